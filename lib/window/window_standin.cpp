@@ -1,0 +1,7 @@
+// STAND-IN for the text window system: the calls the base library makes
+// before the window system exists.  No window ever exists here, so every
+// call answers as "no desktop".  Replaced file by file as the window system lands.
+#include "lib/window/window_standin.h"
+
+void ovwSetDesktopTopLine(const char *, int) {}
+BOOL ovwIsWindow(OVWHANDLE) { return FALSE; }

@@ -1,0 +1,84 @@
+#include "tests/support/testutil.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+
+namespace qrntest
+{
+TempDir::TempDir()
+{
+  const char *base = getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/qrntest.XXXXXX";
+  if (mkdtemp(tmpl.data()) == nullptr)
+  {
+    throw std::runtime_error("mkdtemp failed");
+  }
+  dir_ = tmpl;
+}
+
+TempDir::~TempDir()
+{
+  std::string cmd = "rm -rf " + shellQuote(dir_);
+  if (system(cmd.c_str()) != 0)
+  {
+    fprintf(stderr, "could not remove %s\n", dir_.c_str());
+  }
+}
+
+std::string shellQuote(const std::string &text)
+{
+  std::string q = "'";
+  for (char c : text)
+  {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  return q + "'";
+}
+
+RunResult run(const std::string &commandLine)
+{
+  RunResult r{-1, ""};
+  std::string cmd = "(" + commandLine + ") </dev/null 2>&1";
+  FILE *p = popen(cmd.c_str(), "r");
+  if (p == nullptr)
+  {
+    return r;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+  {
+    r.output.append(buf, n);
+  }
+  int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string fixtureDir()
+{
+  const char *d = getenv("QRN_FIXTURES");
+  return d ? d : "fixtures";
+}
+
+std::string readFile(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFile(const std::string &path, const std::string &content)
+{
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+}

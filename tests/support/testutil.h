@@ -1,0 +1,41 @@
+// Helpers shared by the tests: scratch folders and running programs.
+#pragma once
+
+#include <string>
+
+namespace qrntest
+{
+// A fresh folder under the system's temporary directory, removed by the
+// destructor with everything in it.
+class TempDir
+{
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  const std::string &path() const { return dir_; }
+  std::string file(const std::string &name) const { return dir_ + "/" + name; }
+
+private:
+  std::string dir_;
+};
+
+struct RunResult
+{
+  int         exitCode;   // the program's exit status, or -1 when it did not exit normally
+  std::string output;     // standard output and standard error, in order
+};
+
+// Runs a shell command line with standard input from /dev/null.
+RunResult run(const std::string &commandLine);
+
+// Folder where the fixture builders put their images (QRN_FIXTURES).
+std::string fixtureDir();
+
+// Quotes a text for the shell so it stays one word.
+std::string shellQuote(const std::string &text);
+
+std::string readFile(const std::string &path);
+void writeFile(const std::string &path, const std::string &content);
+}
