@@ -7,6 +7,18 @@
 
 static long ov_blocks_in_use = 0;
 
+// Run-long buffers are few; they are named so a test can tell them apart
+// from a leak.
+constexpr int OV_KEPT_MAX = 16;
+struct OV_KEPT
+{
+  const void *ptr;
+  const char *name;
+};
+static OV_KEPT ov_kept[OV_KEPT_MAX];
+static int     ov_kept_count = 0;
+
+// Not traced on entry: the print routine allocates its buffer through here.
 void *OvAllocMemory(size_t count, size_t size)
 {
   if (size != 0 && count > SIZE_MAX / size)
@@ -31,6 +43,15 @@ void OvFreeMemory(void *ptr)
     return;
   }
   TRACES(70, "OvFreeMem: %p\n", ptr);
+  for (int i = 0; i < ov_kept_count; i++)
+  {
+    if (ov_kept[i].ptr == ptr)           // a kept block given back after all
+    {
+      ov_kept[i] = ov_kept[--ov_kept_count];
+      ov_blocks_in_use++;
+      break;
+    }
+  }
   ov_blocks_in_use--;
   free(ptr);
 }
@@ -38,4 +59,29 @@ void OvFreeMemory(void *ptr)
 long ovMemoryBlocksInUse()
 {
   return ov_blocks_in_use;
+}
+
+BOOL ovMemoryKeptForRun(const void *ptr, const char *name)
+{
+  if (ptr == nullptr || ov_kept_count >= OV_KEPT_MAX)
+  {
+    return FALSE;
+  }
+  for (int i = 0; i < ov_kept_count; i++)
+  {
+    if (ov_kept[i].ptr == ptr)
+    {
+      return TRUE;
+    }
+  }
+  ov_kept[ov_kept_count].ptr  = ptr;
+  ov_kept[ov_kept_count].name = name;
+  ov_kept_count++;
+  ov_blocks_in_use--;
+  return TRUE;
+}
+
+const char *ovMemoryKeptName(int index)
+{
+  return (index >= 0 && index < ov_kept_count) ? ov_kept[index].name : nullptr;
 }

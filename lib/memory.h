@@ -9,5 +9,14 @@
 // Frees a block of OvAllocMemory; NULL is ignored.
 void OvFreeMemory(void *ptr);
 
-// Number of blocks taken and not yet given back; tests compare it around a run.
+// Number of blocks taken and not yet given back, not counting the buffers
+// kept for the whole run; tests compare it around a run.
 long ovMemoryBlocksInUse();
+
+// Marks a block of OvAllocMemory as kept for the whole run (the print
+// buffer, the LVM CRC table), so it no longer counts as in use.  The name
+// is a static text.  FALSE when the table of kept blocks is full.
+BOOL ovMemoryKeptForRun(const void *ptr, const char *name);
+
+// Name of the kept block number index (from 0), NULL past the last one.
+const char *ovMemoryKeptName(int index);

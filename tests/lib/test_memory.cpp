@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 TEST(Memory, BlocksAreZeroFilledAndCounted)
 {
   long before = ovMemoryBlocksInUse();
@@ -24,4 +26,31 @@ TEST(Memory, EdgeCases)
   OvFreeMemory(nullptr);            // ignored
   EXPECT_EQ(OvAllocMemory(SIZE_MAX / 2, 4), nullptr) << "count * size overflow must fail";
   EXPECT_EQ(ovMemoryBlocksInUse(), before);
+}
+
+// A buffer kept for the whole run leaves the count of blocks in use, under
+// its name, so a leak check around a run does not mistake it for a leak.
+TEST(Memory, KeptBuffersAreExemptByName)
+{
+  long before = ovMemoryBlocksInUse();
+  void *kept = OvAllocMemory(1, 64);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_TRUE(ovMemoryKeptForRun(kept, "test table"));
+  EXPECT_TRUE(ovMemoryKeptForRun(kept, "test table")) << "marking twice must not count twice";
+  EXPECT_EQ(ovMemoryBlocksInUse(), before);
+  EXPECT_FALSE(ovMemoryKeptForRun(nullptr, "nothing"));
+
+  int found = 0;
+  for (int i = 0; ovMemoryKeptName(i) != nullptr; i++)
+  {
+    found += strcmp(ovMemoryKeptName(i), "test table") == 0;
+  }
+  EXPECT_EQ(found, 1);
+
+  OvFreeMemory(kept);                    // given back after all
+  EXPECT_EQ(ovMemoryBlocksInUse(), before);
+  for (int i = 0; ovMemoryKeptName(i) != nullptr; i++)
+  {
+    EXPECT_STRNE(ovMemoryKeptName(i), "test table");
+  }
 }

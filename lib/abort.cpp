@@ -1,0 +1,390 @@
+// Abort polling, confirmation questions, messages and prompts.
+#include "lib/abort.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+#include "lib/anchor.h"
+#include "lib/args.h"
+#include "lib/dump.h"
+#include "lib/kbd.h"
+#include "lib/keys.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/screen.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+
+BYTE ovk_Abort = 0;
+BOOL ovkThread = FALSE;
+
+char ovConfirmTitle[OV_TITLE_SIZE] = " Confirmation request ";
+char ovMsgWarnTitle[OV_TITLE_SIZE] = " Notification or warning message ";
+char ovMsgPromTitle[OV_TITLE_SIZE] = " Request for additional input ";
+
+static BOOL ovBatch = FALSE;
+
+// Style bits of the window system's boxes.
+static constexpr ULONG OV_STYLE_CONFIRM = 0xE005;   // Yes, No and Cancel
+static constexpr ULONG OV_STYLE_MESSAGE = 0xE000;   // OK
+static constexpr ULONG OV_STYLE_PROMPT  = 0x6000;
+
+void OvSetBatchMode(BOOL batch)
+{
+  ovBatch = batch ? TRUE : FALSE;
+}
+
+BOOL OvBatchMode()
+{
+  return (ovBatch || OvaOptionYes(OVA_SEL_FIRST, 'b') || OvaOptionYes(OVA_SEL_CURRENT, 'B'))
+           ? TRUE : FALSE;
+}
+
+BOOL OvClaimKeyboard()
+{
+  BOOL previous = ovkThread;
+  ovkThread = TRUE;
+  return previous;
+}
+
+void OvCancelAbort()
+{
+  ovk_Abort = 0;
+}
+
+void OvSetPendingAbort()
+{
+  ovk_Abort = 1;
+}
+
+static BOOL ovWindowed()
+{
+  return (ovwa->desktop != 0) ? TRUE : FALSE;
+}
+
+BOOL OvAbort()
+{
+  ULONG key;
+
+  if (ovk_Abort != 0)
+  {
+    return TRUE;
+  }
+  if (!ovkThread || !kbhit() || OvBatchMode())
+  {
+    return FALSE;
+  }
+  key = ovwGetInputEvent(FALSE, NULL);
+  switch (key)
+  {
+    case a_SLASH:                              // cycle tracing while a long run goes on
+      OvTrLevel = (OvTrLevel == 1) ? 100 : (OvTrLevel == 0) ? 1 : 0;
+      return FALSE;
+
+    case k_ESCAPE:
+      OvSetPendingAbort();
+      return TRUE;
+
+    case k_ENTER:
+      return FALSE;
+
+    default:
+      if (ovWindowed())
+      {
+        ovwSendMsg(ovwa->focus, WM_CHAR, NULL, (void *)(uintptr_t)key);
+      }
+      return FALSE;
+  }
+}
+
+// Prints text word-wrapped to the screen width minus margin (at least 20).
+static void ovShowWrapped(const char *text, int margin)
+{
+  int    width = OvScreenCols() - margin;
+  int    lines = 0;
+  char **wrapped;
+
+  if (width < 20)
+  {
+    width = 20;
+  }
+  wrapped = ovString2Text(text, &width, &lines);
+  if (wrapped != NULL)
+  {
+    OvShowTxt(wrapped);
+    ovFreeText(wrapped);
+  }
+  else
+  {
+    OvPrint("%s", text);
+  }
+}
+
+// In windowed mode the text only reaches the log, unless -p asks for the
+// screen too.  Returns the state to restore.
+static int ovQuietInWindow()
+{
+  int previous = OvScreenState(2);
+  if (ovWindowed() && !ovwa->msgEcho)
+  {
+    OvScreenState(1);
+  }
+  return previous;
+}
+
+BOOL OvConfirmWidgets(ULONG helpid, OVWIDGETGROUP *widgets, char *text)
+{
+  char answer = 'n';
+  int  state;
+
+  ENTER();
+  state = ovQuietInWindow();
+  OvPrint("\n");
+  ovShowWrapped(text, 12);
+
+  if (ovWindowed())
+  {
+    OvStripAnsiCodes(text);
+    char *choice = strstr(text, "[Y/N]");
+    if (choice != NULL)
+    {
+      *choice = 0;
+    }
+    ULONG button = ovwMessageBoxWidgets(OVW_DESKTOP, OVW_DESKTOP, widgets, text,
+                                        ovConfirmTitle, helpid, OV_STYLE_CONFIRM);
+    if (button == OVW_MBID_YES || button == OVW_MBID_OK)
+    {
+      answer = 'y';
+    }
+    else if (button == OVW_MBID_CANCEL)
+    {
+      OvSetPendingAbort();
+      OvPrint("Abort");
+      answer = '!';
+    }
+  }
+  else if (OvAbort())
+  {
+    OvSetPendingAbort();
+    OvPrint("Abort");
+    answer = '!';
+  }
+  else
+  {
+    for (;;)
+    {
+      int key = getch();
+      if (key == 0 && ovKbdEndOfInput())
+      {
+        // A closed or exhausted input can never answer: stop as if aborted
+        // rather than wait forever.
+        OvSetPendingAbort();
+        OvPrint("Abort");
+        answer = '!';
+        break;
+      }
+      if (key == 'Y' || key == 'y' || key == 'J' || key == 'j')
+      {
+        answer = 'y';
+        break;
+      }
+      if (key == 'N' || key == 'n')
+      {
+        answer = 'n';
+        break;
+      }
+      if (key == k_ESCAPE || OvAbort())
+      {
+        OvSetPendingAbort();
+        OvPrint("Abort");
+        answer = '!';
+        break;
+      }
+    }
+  }
+  OvPrint("%c\n", answer);
+  OvScreenState(state);
+  BRETURN((answer == 'y') ? TRUE : FALSE);
+}
+
+BOOL OvConfirm(ULONG helpid, const char *fmt, ...)
+{
+  char    text[OV_QUESTION_SIZE];
+  va_list ap;
+
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof(text), fmt, ap);
+  va_end(ap);
+  return OvConfirmWidgets(helpid, NULL, text);
+}
+
+BOOL OvwConfirm(ULONG helpid, OVWIDGETGROUP *widgets, const char *fmt, ...)
+{
+  char    text[OV_QUESTION_SIZE];
+  va_list ap;
+
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof(text), fmt, ap);
+  va_end(ap);
+  return OvConfirmWidgets(helpid, widgets, text);
+}
+
+BOOL OvMessageWidgets(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const char *title,
+                      char *text)
+{
+  BOOL result = TRUE;
+
+  ENTER();
+  if (!wait)
+  {
+    OvPrint("\n");
+    ovShowWrapped(text, 4);
+    OvPrint("\n");
+    BRETURN(TRUE);
+  }
+  int state = ovQuietInWindow();
+  OvPrint("\n");
+  ovShowWrapped(text, 4);
+  OvPrint("\n");
+  if (ovWindowed())
+  {
+    OvStripAnsiCodes(text);
+    ULONG button = ovwMessageBoxWidgets(OVW_DESKTOP, OVW_DESKTOP, widgets, text, title,
+                                        helpid, OV_STYLE_MESSAGE);
+    OvCancelAbort();
+    result = (button == OVW_MBID_OK) ? TRUE : FALSE;
+  }
+  else
+  {
+    OvPrint("Press [Space-bar] to continue ...\n");
+    int key = getch();
+    // At end of input nobody can continue: answer as for Esc.
+    result = (key == k_ESCAPE || (key == 0 && ovKbdEndOfInput())) ? FALSE : TRUE;
+  }
+  OvScreenState(state);
+  BRETURN(result);
+}
+
+BOOL OvMessage(BOOL wait, ULONG helpid, const char *fmt, ...)
+{
+  char    text[OV_QUESTION_SIZE];
+  va_list ap;
+
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof(text), fmt, ap);
+  va_end(ap);
+  return OvMessageWidgets(wait, helpid, NULL, ovMsgWarnTitle, text);
+}
+
+BOOL OvNamedMessage(BOOL wait, ULONG helpid, const char *title, const char *fmt, ...)
+{
+  char    text[OV_QUESTION_SIZE];
+  va_list ap;
+
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof(text), fmt, ap);
+  va_end(ap);
+  return OvMessageWidgets(wait, helpid, NULL, title, text);
+}
+
+BOOL OvwNamedMessage(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const char *title,
+                     const char *fmt, ...)
+{
+  char    text[OV_QUESTION_SIZE];
+  va_list ap;
+
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof(text), fmt, ap);
+  va_end(ap);
+  return OvMessageWidgets(wait, helpid, widgets, title, text);
+}
+
+// One line from standard input, read byte by byte so nothing beyond the
+// line is taken from the descriptor (the keyboard primitives read it raw).
+// Keeps at most size - 1 characters and drops the rest of a longer line.
+static void ovReadLine(char *buffer, ULONG size)
+{
+  ULONG used = 0;
+  char  ch;
+
+  for (;;)
+  {
+    ssize_t n = read(STDIN_FILENO, &ch, 1);
+    if (n < 0 && errno == EINTR)
+    {
+      continue;
+    }
+    if (n != 1 || ch == '\n')
+    {
+      break;
+    }
+    if (ch == '\r')
+    {
+      continue;
+    }
+    if (used + 1 < size)
+    {
+      buffer[used++] = ch;
+    }
+  }
+  buffer[used] = 0;
+}
+
+BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
+{
+  char    text[OV_PROMPT_SIZE];
+  va_list ap;
+  int     state;
+
+  ENTER();
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof(text), fmt, ap);
+  va_end(ap);
+  if (length == 0)
+  {
+    BRETURN(FALSE);
+  }
+  state = ovQuietInWindow();
+  OvPrint("\n");
+  ovShowWrapped(text, 12);
+  OvPrint("\n");
+
+  if (ovWindowed())
+  {
+    OvStripAnsiCodes(text);
+    ULONG button = ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, NULL, text, ovMsgPromTitle, helpid,
+                                OV_STYLE_PROMPT, length, buffer);
+    if (button == OVW_MBID_CANCEL)
+    {
+      buffer[0] = 0;
+      OvCancelAbort();
+    }
+  }
+  else
+  {
+    char  def[OV_PROMPT_SIZE];
+    ULONG keep = (length < OV_PROMPT_SIZE) ? length : OV_PROMPT_SIZE;
+    strncpy(def, buffer, keep - 1);
+    def[keep - 1] = 0;
+    OvPrint("\nDefault on <Enter>: '%s'\n", def);
+    OvPrint("or different value: ");
+    ovReadLine(buffer, length);
+    OvPrint("\n");
+    if (buffer[0] == 0)
+    {
+      strcpy(buffer, def);
+    }
+  }
+  OvScreenState(state);
+  BRETURN((buffer[0] != 0) ? TRUE : FALSE);
+}
+
+void OvSetAppWindowTitle(const char *title)
+{
+  fflush(stdout);
+  printf("\33]0;%s\a", title);
+  fflush(stdout);
+}

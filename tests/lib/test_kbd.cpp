@@ -1,0 +1,103 @@
+// Keyboard primitives on a pseudo-terminal and on a pipe: the bytes come
+// through and the terminal settings are left exactly as they were.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "lib/kbd.h"
+
+namespace
+{
+bool sameSettings(const struct termios &a, const struct termios &b)
+{
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && memcmp(a.c_cc, b.c_cc, sizeof(a.c_cc)) == 0;
+}
+
+class KbdOnPty : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_EQ(openpty(&master_, &slave_, NULL, NULL, NULL), 0);
+    savedStdin_ = dup(STDIN_FILENO);
+    ASSERT_GE(dup2(slave_, STDIN_FILENO), 0);
+  }
+  void TearDown() override
+  {
+    dup2(savedStdin_, STDIN_FILENO);
+    close(savedStdin_);
+    close(slave_);
+    close(master_);
+  }
+  void feed(const char *bytes)
+  {
+    ASSERT_EQ(write(master_, bytes, strlen(bytes)), (ssize_t)strlen(bytes));
+    usleep(20000);
+  }
+  int master_ = -1;
+  int slave_ = -1;
+  int savedStdin_ = -1;
+};
+}
+
+TEST_F(KbdOnPty, BytesArriveAndSettingsAreRestored)
+{
+  // Two starting modes: the terminal's default (canonical, echo) and a raw one.
+  for (int variant = 0; variant < 2; variant++)
+  {
+    struct termios before, after;
+    if (variant == 1)
+    {
+      struct termios raw;
+      tcgetattr(STDIN_FILENO, &raw);
+      cfmakeraw(&raw);
+      raw.c_cc[VMIN] = 0;
+      raw.c_cc[VTIME] = 3;
+      tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    tcgetattr(STDIN_FILENO, &before);
+
+    EXPECT_FALSE(kbhit()) << "variant " << variant;
+    tcgetattr(STDIN_FILENO, &after);
+    EXPECT_TRUE(sameSettings(before, after)) << "kbhit, variant " << variant;
+
+    // In canonical mode the byte only becomes readable once the line ends.
+    feed(variant == 0 ? "q\n" : "q");
+    EXPECT_TRUE(kbhit());
+    EXPECT_EQ(getch(), 'q');
+    EXPECT_FALSE(ovKbdEndOfInput());
+    if (variant == 0)
+    {
+      EXPECT_EQ(getch(), '\n');
+    }
+    tcgetattr(STDIN_FILENO, &after);
+    EXPECT_TRUE(sameSettings(before, after)) << "getch, variant " << variant;
+  }
+}
+
+TEST(KbdOnPipe, EndOfInputReadsAsZero)
+{
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int saved = dup(STDIN_FILENO);
+  dup2(fds[0], STDIN_FILENO);
+  ASSERT_EQ(write(fds[1], "\0z", 2), 2);
+  close(fds[1]);
+
+  EXPECT_TRUE(kbhit());
+  EXPECT_EQ(getch(), 0);                  // a typed NUL ...
+  EXPECT_FALSE(ovKbdEndOfInput());        // ... is not the end
+  EXPECT_EQ(getch(), 'z');
+  EXPECT_TRUE(kbhit());                   // end of input is readable at once
+  EXPECT_EQ(getch(), 0);
+  EXPECT_TRUE(ovKbdEndOfInput());
+
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  close(fds[0]);
+}
