@@ -14,6 +14,8 @@ endfunction()
 set(QRN_TEST_ENV
   "TERM=xterm" "OVTERM=" "COLORTERM=" "RGBDEF=" "TZ=UTC" "QUARNTRACE=" "TZQUARN="
   "LC_ALL=C")
+set(QRN_TEST_ENV_CMD /usr/bin/env -u OVTERM -u COLORTERM -u RGBDEF -u QUARNTRACE -u TZQUARN
+  TERM=xterm TZ=UTC LC_ALL=C)
 
 function(qrn_gtests prefix)
   cmake_parse_arguments(Q "" "" "LIBS;FIXTURES" ${ARGN})
@@ -23,7 +25,12 @@ function(qrn_gtests prefix)
     set(exe ${prefix}_${stem})
     add_executable(${exe} ${t})
     target_link_libraries(${exe} PRIVATE ${Q_LIBS} qrntestsupport GTest::gtest GTest::gtest_main)
-    set(props ENVIRONMENT "${QRN_TEST_ENV};QRN_FIXTURES=${CMAKE_BINARY_DIR}/fixtures;QRN_BIN=${CMAKE_BINARY_DIR}/bin")
+    # gtest_discover_tests splits an ENVIRONMENT list into separate values
+    # and keeps only the first, so the fixed environment comes from env(1)
+    # run in front of the test program instead.
+    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR
+      "${QRN_TEST_ENV_CMD};QRN_FIXTURES=${CMAKE_BINARY_DIR}/fixtures;QRN_BIN=${CMAKE_BINARY_DIR}/bin")
+    set(props "")
     if(Q_FIXTURES)
       list(APPEND props FIXTURES_REQUIRED "${Q_FIXTURES}")
     endif()

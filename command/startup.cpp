@@ -304,9 +304,9 @@ static void stuRunProfile()
     for (int d = 0; d < ndirs; d++)
     {
       char path[2 * OV_PATH_SIZE];
-      char text[QRN_CMD_SIZE];
+      char text[2 * OV_PATH_SIZE + 8];
 
-      if ((snprintf(path, sizeof(path), "%s/%s", dirs[d], name) >= (int)OV_PATH_SIZE) ||
+      if ((snprintf(path, sizeof(path), "%s/%s", dirs[d], name) >= (int)(QRN_CMD_SIZE - 8)) ||
           !stuTrustedProfile(path))
       {
         continue;
@@ -317,6 +317,7 @@ static void stuRunProfile()
         VRETURN();
       }
       snprintf(text, sizeof(text), "run '%s'", path);
+      text[QRN_CMD_SIZE - 1] = 0;          // the path was checked to fit, so this cuts nothing
       (void)qrnMultiCommand(text, 0, FALSE, FALSE, TRUE);
       VRETURN();
     }

@@ -411,9 +411,7 @@ TEST_F(Screen, CursorAndTerminate)
   EXPECT_EQ(OvCursorCol(), 4);
   OvSetCursorStyle(TRUE);
   EXPECT_EQ(sent(), "\033[4;5H\033[?25h");
-  ovwScrDrawCharString(0, 0, NULL, "z");   // the update puts the cursor back
-  EXPECT_EQ(sent().substr(0, 0), "");
-  ovwScrDrawCharString(0, 1, NULL, "y");
+  ovwScrDrawCharString(0, 1, NULL, "y");   // the update puts the cursor back
   std::string out = sent();
   EXPECT_EQ(out.substr(out.size() - 6), "\033[4;5H");
   OvSetCursorPos(-1, 4);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -271,11 +272,16 @@ TEST_F(ForcedGeometry, LastSectorFollowsTheMediumUnlessSynced)
   }
 }
 
+std::string fixturePath(const std::string &name)
+{
+  return std::string(getenv("QRN_FIXTURES") ? qrntest::fixtureDir() : QRN_STORE_FIXTURES) + "/" + name;
+}
+
 // The first 255 sectors of a fixture image, as the geometry read gives them.
 std::vector<BYTE> firstSectors(const std::string &name)
 {
   std::vector<BYTE> buf(QRNT_GEO_SCAN * 512, 0);
-  std::string path = qrntest::fixtureDir() + "/" + name;
+  std::string path = fixturePath(name);
   int fd = open(path.c_str(), O_RDONLY);
   EXPECT_GE(fd, 0) << path;
   if (fd >= 0)
@@ -390,7 +396,7 @@ TEST(GeometryAnalysis, PartitionEndRaisesTheMediumSize)
 TEST(GeometryAnalysis, ReadsTheImageItself)
 {
   resetStores();
-  std::string path = qrntest::fixtureDir() + "/geo_mib.img";
+  std::string path = fixturePath("geo_mib.img");
   int fd = open(path.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0) << path;
   struct stat st;

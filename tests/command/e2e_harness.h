@@ -1,0 +1,128 @@
+// End-to-end runs of qrnlinx: a case names the switches, the commands and
+// what the output and the exit code must show.  Later command sets add
+// cases to their own tables and call checkCase for each.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/testutil.h"
+
+namespace qrne2e
+{
+// Every run stays off the machine's disks (-d-), asks nothing (-b), runs in
+// line mode (-w-) without the banner (-B-) and quits after its commands (-Q).
+inline const char *kDefaultSwitches = "-d- -b -w- -B- -Q";
+
+struct Count
+{
+  const char *text;
+  int         times;
+};
+
+struct Case
+{
+  const char              *name;
+  const char              *commands;      // the start-up command, one argument; nullptr: none
+  int                      exitCode;      // the process status: the result modulo 256
+  std::vector<const char *> expect;       // substrings that appear in this order
+  std::vector<const char *> absent = {};  // substrings that must not appear
+  std::vector<Count>        counts = {};  // substrings that appear exactly so often
+  const char              *switches = nullptr;  // replaces kDefaultSwitches
+  const char              *input = nullptr;     // piped to standard input
+  const char              *script = nullptr;    // written to script.qrn in the working folder
+};
+
+inline std::string program()
+{
+  const char *bin = getenv("QRN_BIN");
+  return std::string(bin ? bin : "bin") + "/qrnlinx";
+}
+
+// Colour and cursor sequences out, so cases match the text as a reader sees it.
+inline std::string stripEscapes(const std::string &text)
+{
+  std::string out;
+
+  for (size_t i = 0; i < text.size(); i++)
+  {
+    unsigned char c = (unsigned char)text[i];
+
+    if (c == 0x1B && i + 1 < text.size())
+    {
+      char kind = text[++i];
+
+      if (kind == '[')
+      {
+        while (i + 1 < text.size() && !((text[i + 1] >= '@' && text[i + 1] <= '~')))
+          i++;
+        i++;                                   // the final character
+      }
+      else if (kind == '(' || kind == ')')
+      {
+        i++;                                   // character-set selection
+      }
+      continue;
+    }
+    if (c == 0x0E || c == 0x0F)
+      continue;                                // shift out / shift in
+    out += (char)c;
+  }
+  return out;
+}
+
+inline int occurrences(const std::string &text, const std::string &what)
+{
+  int    n   = 0;
+  size_t pos = 0;
+
+  while ((pos = text.find(what, pos)) != std::string::npos)
+  {
+    n++;
+    pos += what.size();
+  }
+  return n;
+}
+
+inline qrntest::RunResult runCase(const Case &c, const std::string &workDir)
+{
+  std::string line = "cd " + qrntest::shellQuote(workDir) + " && ";
+
+  if (c.input != nullptr)
+    line += "printf '%s' " + qrntest::shellQuote(c.input) + " | ";
+  line += qrntest::shellQuote(program()) + " " + (c.switches ? c.switches : kDefaultSwitches);
+  if (c.commands != nullptr)
+    line += " " + qrntest::shellQuote(c.commands);
+  return qrntest::run(line);
+}
+
+inline void checkCase(const Case &c)
+{
+  qrntest::TempDir dir;
+
+  if (c.script != nullptr)
+    qrntest::writeFile(dir.file("script.qrn"), c.script);
+
+  qrntest::RunResult r    = runCase(c, dir.path());
+  std::string        text = stripEscapes(r.output);
+  size_t             pos  = 0;
+
+  SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + text);
+  EXPECT_EQ(c.exitCode, r.exitCode);
+  for (const char *e : c.expect)
+  {
+    size_t at = text.find(e, pos);
+
+    EXPECT_NE(std::string::npos, at) << "missing, or out of order: \"" << e << "\"";
+    if (at != std::string::npos)
+      pos = at + strlen(e);
+  }
+  for (const char *a : c.absent)
+    EXPECT_EQ(std::string::npos, text.find(a)) << "unexpected: \"" << a << "\"";
+  for (const Count &n : c.counts)
+    EXPECT_EQ(n.times, occurrences(text, n.text)) << "count of \"" << n.text << "\"";
+}
+}
