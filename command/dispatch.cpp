@@ -15,12 +15,14 @@
 #include "lib/optvalue.h"
 #include "lib/paths.h"
 #include "lib/print.h"
-#include "lib/script/script_run_standin.h"
+#include "lib/script/runner.h"
+#include "lib/extcmd.h"
 #include "lib/stdcmd.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/window_standin.h"
 #include "store/anchor.h"
+#include "store/rctext.h"
 #include "store/statusline_standin.h"
 #include "store/store.h"
 
@@ -125,6 +127,46 @@ static ULONG dspBatch(DSPCONTEXT *ctx)
   RETURN(rc_ok);
 }
 
+// The script runner reads -v, -s, -p and -E from runscript's own command,
+// so run hands on the ones it was given.
+static void dspPassRunOptions(char *text, size_t size)
+{
+  static const char codes[] = {'v', 's', 'p', 'E'};
+  size_t used = strlen(text);
+
+  for (char code : codes)
+  {
+    char value[64] = "";
+
+    if (!dspGiven(OVA_SEL_CURRENT, (ULONG)code))
+    {
+      continue;
+    }
+    if (OvaOptionAsString(OVA_SEL_CURRENT, (ULONG)code, sizeof(value), value) == nullptr)
+    {
+      value[0] = 0;
+    }
+    if ((code == 'v') || (code == 's'))
+    {
+      snprintf(text + used, size - used, " -%c%s", code, OvaOptionYes(OVA_SEL_CURRENT, (ULONG)code) ? "" : "-");
+    }
+    else if (code == 'p')
+    {
+      snprintf(text + used, size - used, " -p:%llu",
+               (unsigned long long)OvaOptionNum(OVA_SEL_CURRENT, 'p', nullptr, 3));
+    }
+    else if ((value[0] != 0) && (strcspn(value, " \"'#;") == strlen(value)))
+    {
+      snprintf(text + used, size - used, " -E:%s", value);
+    }
+    else
+    {
+      snprintf(text + used, size - used, " -E");
+    }
+    used = strlen(text);
+  }
+}
+
 static ULONG dspRun()
 {
   ULONG       rc    = rc_ok;
@@ -166,6 +208,7 @@ static ULONG dspRun()
     BOOL quitAfter = OvaOptionYes(OVA_SEL_CURRENT, 'q');
 
     snprintf(text, sizeof(text), "runscript %s", script);
+    dspPassRunOptions(text, sizeof(text));
     rc = qrnMultiCommand(text, 0, TRUE, FALSE, TRUE);
     if (quitAfter)
     {
@@ -344,7 +387,10 @@ static ULONG dspPasses(DSPCONTEXT *ctx, const char *callerText)
   ENTER();
   for (;;)
   {
-    const char *word = OvaGetArgv(OVA_SEL_CURRENT, 0);
+    char word[QRN_CMD_SIZE];
+
+    // A copy: a handler that rewrites the command frees the parsed words.
+    OvCopy(word, OvaGetArgv(OVA_SEL_CURRENT, 0), sizeof(word));
 
     if ((strcmp(word, "/?") == 0) || (strcmp(word, "?") == 0))
     {

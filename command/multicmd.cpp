@@ -10,14 +10,15 @@
 #include "lib/optvalue.h"
 #include "lib/memory.h"
 #include "lib/print.h"
-#include "lib/script/script_run_standin.h"
+#include "lib/script/runner.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "store/anchor.h"
+#include "store/rctext.h"
 #include "store/store.h"
 
-constexpr ULONG MCM_MESSAGE_SIZE = 128;      // resolution messages
-constexpr ULONG MCM_RCTEXT_SIZE  = 520;      // what a result-code text may take
+constexpr ULONG MCM_MESSAGE_SIZE = 160;      // resolution messages (at least 142)
+constexpr size_t MCM_RCTEXT_SIZE  = QRN_RCSTRING_SIZE;
 constexpr ULONG MCM_MENU_LETTER  = 3030;     // open the pulldown of menuLetter
 constexpr ULONG MCM_MENU_REFRESH = 3040;
 

@@ -8,22 +8,6 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 
-__attribute__((weak)) char *qrnGetRcString(ULONG rc, char *text)
-{
-  snprintf(text, 520, "\nMsg: %-5u %04X Result code %u", ovRcCode(rc), ovRcCode(rc), ovRcCode(rc));
-  return text;
-}
-
-__attribute__((weak)) void qrnExplainRC(ULONG rc)
-{
-  char text[520];
-
-  if (ovRcCode(rc) != 0)
-  {
-    OvPrint("%s\n\n", qrnGetRcString(rc, text));
-  }
-}
-
 __attribute__((weak)) ULN64 qrntIgnoreLockErr(ULONG, ULN64 value)
 {
   return value;

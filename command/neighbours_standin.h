@@ -1,5 +1,5 @@
 // STAND-IN declarations of what the command interpreter calls in layers
-// that are built later: result-code texts and the store's lock setting,
+// that are built later: the store's lock setting,
 // the disk model, host variables, the navigation record, the windowed
 // application and the window system.  The bodies are weak, so the real
 // definitions replace them at link time as they land; replace this header
@@ -8,14 +8,10 @@
 
 #include "lib/ovtypes.h"
 #include "lib/anchor.h"                      // OVWHANDLE
-#include "lib/script/script_run_standin.h"   // OVSVALUE
+#include "lib/script/runner.h"   // OVSVALUE
 
 struct OVSELIST;
 
-// Result-code texts: the message line for a code into text (520 bytes).
-char *qrnGetRcString(ULONG rc, char *text);
-// Prints the message line and an empty line; nothing for 0 and the quit bit.
-void  qrnExplainRC(ULONG rc);
 // Sets whether the store ignores lock errors; the previous setting.
 ULN64 qrntIgnoreLockErr(ULONG store, ULN64 value);
 

@@ -24,11 +24,12 @@
 #include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/screen.h"
-#include "lib/script/script_run_standin.h"
+#include "lib/script/runner.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/window_standin.h"
 #include "store/anchor.h"
+#include "store/mediamap.h"
 #include "store/mediamap_standin.h"
 #include "store/store.h"
 
@@ -219,9 +220,11 @@ static void stuNoteInvocation(int argc, char **argv)
   qrna->exeName = QrnExecutableName;
 }
 
-// The start-up command from the arguments after the switches.  An argument
-// holding the separator is taken as it stands: quoting it would glue the
-// commands on both sides of the separator into one.
+// The start-up command from the arguments after the switches.  A single
+// argument is the whole command line as the user quoted it for the shell,
+// and an argument holding the separator is taken as it stands: quoting
+// either would turn a command line into one word, or glue the commands on
+// both sides of the separator into one.
 static void stuArgsCommand(char *command)
 {
   const char sep  = qrna->separator[0];
@@ -229,6 +232,11 @@ static void stuArgsCommand(char *command)
   size_t     used = 0;
 
   command[0] = 0;
+  if (argc == 2)
+  {
+    OvCopy(command, OvaGetArgv(OVA_SEL_FIRST, 1), QRN_CMD_SIZE);
+    return;
+  }
   for (int i = 1; i < argc; i++)
   {
     const char *arg   = OvaGetArgv(OVA_SEL_FIRST, i);

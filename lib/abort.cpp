@@ -46,7 +46,13 @@ BOOL OvBatchMode()
 BOOL OvClaimKeyboard()
 {
   BOOL previous = ovkThread;
-  ovkThread = TRUE;
+
+  // Input from a pipe or a file carries commands, not keystrokes: polling it
+  // for Esc during long operations would eat the next command line.
+  if (isatty(STDIN_FILENO))
+  {
+    ovkThread = TRUE;
+  }
   return previous;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "lib/window/window_standin.h"   // OVWHANDLE
+#include "lib/window/window_standin.h"   // OVWHANDLE, OVRECT
 
 struct OVWANCHOR
 {
@@ -20,6 +20,26 @@ struct OVWANCHOR
   OVWHANDLE  desktop;      // set while the windowed interface runs
   OVWHANDLE  sbview;       // the output window, once the application registered it
   ULONG      clipSelect;   // X selection for pasting: 0 PRIMARY, other CLIPBOARD
+
+  // Window system: the desktop state.
+  ULONG      arrowMode = {};       // keyboard move/size mode: 0 off, 1 move, 2 size, 4 colour
+  int16_t    autoId = {};          // next automatic window id, counting down from 0
+  int16_t    savedCursorRow = {};  // cursor when the desktop was made, put back at the end
+  int16_t    savedCursorCol = {};
+  OVRECT     screen = {};          // 0, 0, columns - 1, rows - 1
+  USHORT     menuOpenId = {};      // menu heading the menu bar opens next
+  int16_t    dragRow = {};         // drag start or last drag position
+  int16_t    dragCol = {};
+  ULONG      dragFlags = {};       // 1 size, 2 move, 0x100 mark
+  OVWHANDLE  capture = {};         // window holding the mouse capture
+  OVWHANDLE  modality = {};        // modal area; 1 (the desktop) or none: no restriction
+  OVWHANDLE  lastWindow = {};      // topmost window of the list
+  LLONG      windowCount = {};
+  OVWHANDLE  maincmd = {};         // main command entry field
+  OVWHANDLE  mainmenu = {};        // menu-bar frame while the main menu runs
+  ULONG      codepage = {};        // 0 on Linux and macOS, the ANSI code page on Windows
+  ULONG     *sysAccelTable = {};   // 512 entries, NULL until the first binding
+  char       typeAheadText[64] = {};
 };
 
 extern OVWANCHOR  ovwanchor;

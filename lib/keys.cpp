@@ -552,7 +552,8 @@ ULONG OvInputInitialize()
   {
     signal(SIGINT, OvSigintHandler);
   }
-  int rc = system("stty -echo");
+  // Quiet when standard input is no terminal (a pipe or a file in batch use).
+  int rc = system("stty -echo 2>/dev/null");
   (void)rc;
   RETURN(rc_ok);
 }

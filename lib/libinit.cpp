@@ -136,7 +136,7 @@ int OvLibraryExit()
   OvInputTerminate();
   OvScreenTerminate();
   fflush(stdout);
-  rc = system(ovwa->resetterm ? "reset" : "stty echo");
+  rc = system(ovwa->resetterm ? "reset" : "stty echo 2>/dev/null");
   if (rc != -1 && WIFEXITED(rc))
   {
     rc = WEXITSTATUS(rc);

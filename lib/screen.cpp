@@ -413,6 +413,7 @@ int16_t OvCursorRow()  { return ovUxVirtRow; }
 
 void OvUnixSetCursorPos(int16_t row, int16_t col)
 {
+  ENTER();
   ovUxVirtRow = row;
   ovUxVirtCol = col;
   if (row < 0 || col < 0 || row >= virtualScreen.rows || col >= virtualScreen.cols)
@@ -427,6 +428,7 @@ void OvUnixSetCursorPos(int16_t row, int16_t col)
     ovUxDispCol = col;
   }
   ovUxFlush();
+  VRETURN();
 }
 
 void OvSetCursorPos(int16_t row, int16_t col)
@@ -436,6 +438,7 @@ void OvSetCursorPos(int16_t row, int16_t col)
 
 void OvSetCursorStyle(BOOL visible)
 {
+  ENTER();
   if (visible)
   {
     cursorVisible = TRUE;
@@ -447,6 +450,7 @@ void OvSetCursorStyle(BOOL visible)
     cursorVisible = FALSE;
     ovUxFlush();
   }
+  VRETURN();
 }
 
 void OvSetBrightBgMode(BOOL)
@@ -545,19 +549,23 @@ static void ovUxSendDifferences()
 
 int OvUnixUpdateScreen(int flag)
 {
+  ENTER();
   if (flag == 0)
   {
-    return ++ovUxNesting;
+    ++ovUxNesting;
   }
-  if (ovUxNesting > 0)
+  else
   {
-    ovUxNesting--;
+    if (ovUxNesting > 0)
+    {
+      ovUxNesting--;
+    }
+    if (ovUxNesting == 0 && virtualScreen.cells != NULL)
+    {
+      ovUxSendDifferences();
+    }
   }
-  if (ovUxNesting == 0 && virtualScreen.cells != NULL)
-  {
-    ovUxSendDifferences();
-  }
-  return ovUxNesting;
+  RETURN((ULONG)ovUxNesting);
 }
 
 BOOL OvUnixScreenSizeInValid()
@@ -565,21 +573,24 @@ BOOL OvUnixScreenSizeInValid()
   int16_t cols;
   int16_t rows;
 
+  ENTER();
   if (OvaGetOption(OVA_SEL_FIRST, OVA_OPT_SCREEN) != NULL)
   {
-    return FALSE;
+    BRETURN(FALSE);
   }
   ovUxTerminalSize(&cols, &rows);
-  return (cols != displayScreen.cols || rows != displayScreen.rows) ? TRUE : FALSE;
+  BRETURN((cols != displayScreen.cols || rows != displayScreen.rows) ? TRUE : FALSE);
 }
 
 void OvUnixClearTerminal()
 {
+  ENTER();
   if (displayScreen.cells != NULL)
   {
     memset(displayScreen.cells, 0xFF,
            (size_t)displayScreen.cols * (size_t)displayScreen.rows * sizeof(OVCELL));
   }
+  VRETURN();
 }
 
 // The visible span of a string at (row, col): clipped to the rectangle when
@@ -626,6 +637,8 @@ void ovwScrDrawCharString(int16_t row, int16_t col, const OVRECT *clip, const ch
   int first;
   int count;
 
+  ENTER();
+  TRACES(30, "row:%hd col:%hd text:'%s'\n", row, col, text);
   OvUnixUpdateScreen(0);
   if (ovUxSpan(row, col, clip, (int)strlen(text), &first, &count))
   {
@@ -636,6 +649,7 @@ void ovwScrDrawCharString(int16_t row, int16_t col, const OVRECT *clip, const ch
     }
   }
   OvUnixUpdateScreen(1);
+  VRETURN();
 }
 
 void ovwScrDrawCharStrCol(int16_t row, int16_t col, const OVRECT *clip, const char *text,
@@ -644,6 +658,8 @@ void ovwScrDrawCharStrCol(int16_t row, int16_t col, const OVRECT *clip, const ch
   int first;
   int count;
 
+  ENTER();
+  TRACES(30, "row:%hd col:%hd attr:%2.2hhx text:'%s'\n", row, col, attr, text);
   if (ovUxColors() < 3)
   {
     attr = 7;
@@ -659,6 +675,7 @@ void ovwScrDrawCharStrCol(int16_t row, int16_t col, const OVRECT *clip, const ch
     }
   }
   OvUnixUpdateScreen(1);
+  VRETURN();
 }
 
 static inline BYTE ovUxMapCellAttr(BYTE attr, ULONG flags, ULONG colors)
@@ -704,6 +721,8 @@ void ovwScrDrawCellString(int16_t row, int16_t col, const OVRECT *clip, const OV
   int   visible;
   ULONG colors = ovUxColors();
 
+  ENTER();
+  TRACES(30, "row:%hd col:%hd count:%hd flags:%lx\n", row, col, count, (unsigned long)flags);
   OvUnixUpdateScreen(0);
   if (ovUxSpan(row, col, clip, count, &first, &visible))
   {
@@ -723,10 +742,12 @@ void ovwScrDrawCellString(int16_t row, int16_t col, const OVRECT *clip, const OV
     }
   }
   OvUnixUpdateScreen(1);
+  VRETURN();
 }
 
 void ovwScrReadCellString(int16_t row, int16_t col, OVCELL *buffer, int16_t count)
 {
+  ENTER();
   // No clipping, but never past the buffer: cells outside read as blanks.
   for (int i = 0; i < count; i++)
   {
@@ -742,6 +763,7 @@ void ovwScrReadCellString(int16_t row, int16_t col, OVCELL *buffer, int16_t coun
       buffer[i].attr = 0;
     }
   }
+  VRETURN();
 }
 
 // The part of a rectangle that lies on the screen; FALSE when none does.
@@ -759,6 +781,7 @@ void ovwScrShadowRectangle(const OVRECT *rect)
   int    left, top, right, bottom;
   OVCELL line[OV_UX_MAX_COLS];
 
+  ENTER();
   OvUnixUpdateScreen(0);
   if (ovUxClampRect(rect, &left, &top, &right, &bottom))
   {
@@ -775,6 +798,7 @@ void ovwScrShadowRectangle(const OVRECT *rect)
     }
   }
   OvUnixUpdateScreen(1);
+  VRETURN();
 }
 
 void ovwScrFillRectangle(const OVRECT *rect, USHORT cellValue)
@@ -783,6 +807,7 @@ void ovwScrFillRectangle(const OVRECT *rect, USHORT cellValue)
   OVRECT r = *rect;
   OVCELL cell;
 
+  ENTER();
   cell.ch   = (BYTE)(cellValue & 0xFF);
   cell.attr = (ovUxColors() < 3) ? 7 : (BYTE)(cellValue >> 8);
   OvUnixUpdateScreen(0);
@@ -798,6 +823,7 @@ void ovwScrFillRectangle(const OVRECT *rect, USHORT cellValue)
     }
   }
   OvUnixUpdateScreen(1);
+  VRETURN();
 }
 
 int16_t ovwScrVisibleLines() { return 50; }

@@ -1,5 +1,5 @@
-// The library's standard command set and the running of operating-system
-// commands, as the application's dispatcher calls them.
+// The library's standard command set, as the application's dispatcher
+// calls it.
 #pragma once
 
 #include "lib/ovtypes.h"
@@ -8,6 +8,10 @@
 // standard commands; 222 when it is none of them, 228 after "mode".
 ULONG OvStdCommand();
 
-// Runs an operating-system command with its output passed through OvPrint;
-// its exit code, 1041 when the program does not exist.
-ULONG OvExternalCommand(const char *command);
+// Records the process priority letter M, L, S (initial), H or X when one
+// of "mlshxMLSHX" is given (stored in upper case); any other value only
+// queries.  Returns the current letter.  Unix changes no scheduling.
+char OvSetPriority(char priority);
+
+// The help lines of the standard commands, NULL-terminated.
+const char **OvGetStdCmdHelp();

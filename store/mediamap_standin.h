@@ -1,11 +1,6 @@
-// STAND-IN declarations of the media map calls made at start-up and
-// shut-down; the media map's own header replaces them as it lands.
+// Forwards to the media map and the detach call until the start-up code
+// includes their own headers; nothing is declared here any more.
 #pragma once
 
-#include "lib/ovtypes.h"
-
-// Rebuilds the media map with at most maxDisks physical disks (0: none).
-ULONG qrnInitMediaMap(ULONG maxDisks);
-
-// Removes a medium (0: all of them) from the media map.
-ULONG qrnmDetachMedium(USHORT diskId, ULONG flags);
+#include "store/devaccess_standin.h"   // qrnmDetachMedium
+#include "store/mediamap.h"

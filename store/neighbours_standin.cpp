@@ -42,44 +42,6 @@ __attribute__((weak)) BYTE qrnStandinPartType(const QRNPARTINFO *) { return 0; }
 __attribute__((weak)) const char *qrnStandinPartDrive(const QRNPARTINFO *) { return ""; }
 __attribute__((weak)) const char *qrnStandinDiskName(const QRNDISKINFO *) { return ""; }
 
-__attribute__((weak)) ULONG qrnGeoPsn2Chs(ULN64 psn, ULONG heads, ULONG secs,
-                                          ULONG *cyl, ULONG *head, ULONG *sector)
-{
-  ULN64 track;
-
-  if (psn == QRNT_NO_LIMIT)
-  {
-    *cyl = 0;
-    *head = 0;
-    *sector = 1;
-    return rc_psn_limit;
-  }
-  if (secs == 0)
-  {
-    secs = 63;
-  }
-  if (heads == 0)
-  {
-    heads = 255;
-  }
-  *cyl    = (ULONG)(psn / ((ULN64)heads * secs));
-  track   = psn % ((ULN64)heads * secs);
-  *head   = (ULONG)(track / secs);
-  *sector = (ULONG)(track % secs) + 1;
-  return rc_ok;
-}
-
-__attribute__((weak)) ULONG qrnGeoChs2Psn(ULONG heads, ULONG secs, ULONG cyl, ULONG head, ULONG sector)
-{
-  ULONG psn = (cyl * heads + head) * secs;
-
-  if (sector != 0)
-  {
-    psn += sector - 1;
-  }
-  return psn;
-}
-
 __attribute__((weak)) ULONG qrn16bitCylLimitGiB(ULONG heads, ULONG secs)
 {
   return (heads * secs * 65535U) >> 21;

@@ -36,6 +36,12 @@ struct Case
   const char              *script = nullptr;    // written to script.qrn in the working folder
 };
 
+// Test names carry the case name; the default would dump the record's bytes.
+inline void PrintTo(const Case &c, std::ostream *os)
+{
+  *os << c.name;
+}
+
 inline std::string program()
 {
   const char *bin = getenv("QRN_BIN");
@@ -89,13 +95,15 @@ inline int occurrences(const std::string &text, const std::string &what)
 
 inline qrntest::RunResult runCase(const Case &c, const std::string &workDir)
 {
-  std::string line = "cd " + qrntest::shellQuote(workDir) + " && ";
+  std::string line;
 
+  line.append("cd ").append(qrntest::shellQuote(workDir)).append(" && ");
   if (c.input != nullptr)
-    line += "printf '%s' " + qrntest::shellQuote(c.input) + " | ";
-  line += qrntest::shellQuote(program()) + " " + (c.switches ? c.switches : kDefaultSwitches);
+    line.append("printf '%s' ").append(qrntest::shellQuote(c.input)).append(" | ");
+  line.append(qrntest::shellQuote(program())).append(" ");
+  line.append(c.switches ? c.switches : kDefaultSwitches);
   if (c.commands != nullptr)
-    line += " " + qrntest::shellQuote(c.commands);
+    line.append(" ").append(qrntest::shellQuote(c.commands));
   return qrntest::run(line);
 }
 

@@ -236,6 +236,12 @@ TEST(KeysSwitches, SigintSwitchLeavesTheDefaultAction)
     {"-sigint-", true},
     {"-d-", true},
   };
+  // The set-up also runs "stty -echo": keep it away from the terminal
+  // that runs the tests.
+  int savedStdin = dup(STDIN_FILENO);
+  int devnull = open("/dev/null", O_RDONLY);
+  dup2(devnull, STDIN_FILENO);
+  close(devnull);
   for (const auto &c : cases)
   {
     signal(SIGINT, SIG_DFL);
@@ -251,6 +257,8 @@ TEST(KeysSwitches, SigintSwitchLeavesTheDefaultAction)
     OvaDropParsedCommand(TRUE);
   }
   signal(SIGINT, SIG_DFL);
+  dup2(savedStdin, STDIN_FILENO);
+  close(savedStdin);
 }
 
 TEST_F(KeysOnPty, EchoModeShowsTheBytes)

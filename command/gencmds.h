@@ -1,0 +1,36 @@
+// The navigation, object and image families of the generic command set,
+// the SET built-in and the host-variable provider, with the small helpers
+// they share for reading the current command.
+#pragma once
+
+#include "command/generic.h"
+#include "lib/args.h"
+#include "lib/ovtypes.h"
+
+// Colour entries of the ansi table the commands use.
+constexpr int QRNG_BRIGHT_GREEN   = 10;
+constexpr int QRNG_BRIGHT_RED     = 12;
+constexpr int QRNG_BRIGHT_MAGENTA = 13;
+
+// Path separator of this build.
+constexpr char QRNG_PATHSEP = '/';
+
+// Arguments and options of the current command.
+inline const char *qrnGenArg(int n) { return OvaGetArgv(OVA_SEL_CURRENT, n); }
+inline int         qrnGenArgc()     { return OvaGetArgc(OVA_SEL_CURRENT); }
+inline BOOL        qrnGenOption(ULONG code) { return OvaGetOption(OVA_SEL_CURRENT, code) != nullptr; }
+
+// The family bodies; the family handlers of generic.h call them.
+ULONG qrnNavCommand(ULONG code, const char *word);   // lsn, psn, chs, gb, gf, next, trans, show, raw, cs, cv, findpath, fi, cl, cl2s, s2cl
+ULONG qrnObjCommand(ULONG code, const char *word);   // base, map, part, pt, disk, walk, fs, fdisk, vol, dev, sto, close, media, memstat, lock, unlock, eject, bps, scl, geo, query
+ULONG qrnImgCommand(ULONG code, const char *word);   // im, imz, vdi, raw2imz, imz2raw, imzinfo, sim, image, wrim, restore, svexpand, svgrab, imgrab
+
+// A file name to be pasted into a command string between single quotes:
+// FALSE, after saying why, when quoting cannot keep it one safe argument
+// (the separator, both kinds of quote, or "$" and "{{" while variables
+// are resolved).  quote receives the quote character to use.
+BOOL  qrnGenQuotableName(const char *name, char *quote);
+
+// The value of a script constant of the program (rc_value_error ...);
+// FALSE for a name that is none of them.
+BOOL  qrnHostConstant(const char *name, LLONG *value);

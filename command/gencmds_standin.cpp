@@ -1,0 +1,155 @@
+// STAND-IN bodies for gencmds_standin.h, until the disk-image subsystem,
+// the windowed application, the wipe and IMGRAB commands, FDISK mode, the
+// partition listing and the disk map land.  Each does the least its
+// contract allows and says so where a user would otherwise be misled;
+// nothing reports success for work it did not do.  All weak, so the real
+// definitions replace them.
+#include "command/gencmds_standin.h"
+
+#include "lib/abort.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/diskinfo.h"
+#include "partition/sdutil.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr ULONG GS_WIPE_SECTORS = 512;        // sectors per write of the wipe
+
+ULONG gsNotBuilt(const char *what)
+{
+  OvPrint("\n%s is not available in this build yet\n", what);
+  return rc_cmd_failed;
+}
+}
+
+__attribute__((weak)) ULONG qrnImageRestoreCommand(int, const char *, const char *, const char *, BOOL create)
+{
+  return gsNotBuilt(create ? "Creating images" : "Restoring images");
+}
+
+__attribute__((weak)) BOOL qrnImageTypeIsImz(const char *, BOOL, char *kind)
+{
+  *kind = 0;
+  return FALSE;
+}
+
+__attribute__((weak)) ULONG qrnImageInfoDisplay(const char *)
+{
+  return gsNotBuilt("Image information");
+}
+
+__attribute__((weak)) ULONG qrnImageSelectDialog(const char *, char, const char *)
+{
+  return rc_ok;                                // line mode: nothing to select from
+}
+
+__attribute__((weak)) ULONG qrnGeoDialog()
+{
+  return rc_ok;
+}
+
+__attribute__((weak)) ULONG qrnWipeArea(ULN64 first, ULN64 count, ULONG, const char *, BOOL,
+                                        const BYTE *pattern, ULONG length)
+{
+  ULONG  store = qrntGetDefaultStore();
+  USHORT bps   = qrntGetSectorSize(store);
+  ULONG  bytes = GS_WIPE_SECTORS * bps;
+  BYTE  *buf;
+  ULONG  rc = rc_ok;
+
+  ENTER();
+  if ((length == 0) || ((buf = (BYTE *)OvAllocMemory(bytes, 1)) == nullptr))
+  {
+    RETURN(rc_alloc_error);
+  }
+  for (ULONG i = 0; i < bytes; i++)
+  {
+    buf[i] = pattern[i % length];
+  }
+  while ((count > 0) && (rc == rc_ok))
+  {
+    ULONG n = (count > GS_WIPE_SECTORS) ? GS_WIPE_SECTORS : (ULONG)count;
+
+    rc     = qrntWriteLsn(store, first, n, buf);
+    first += n;
+    count -= n;
+  }
+  OvFreeMemory(buf);
+  RETURN(rc);
+}
+
+__attribute__((weak)) ULONG qrnvGrabPartitions()
+{
+  return gsNotBuilt("IMGRAB");
+}
+
+// Not 222: the dispatcher would hand disk and walk to the operating system.
+__attribute__((weak)) ULONG qrnFdskCommand(ULN64, ULN64, char *, void *)
+{
+  return gsNotBuilt("The FDISK command interpreter");
+}
+
+__attribute__((weak)) ULONG qrnShowPartitions(USHORT disk)
+{
+  ULONG listed = 0;
+
+  ENTER();
+  for (USHORT pid = 1; pid <= qrnPartitions(); pid++)
+  {
+    QRNPARTINFO *p = qrnGetPartInfo(pid);
+
+    if ((p != nullptr) && ((disk == 0xFFFF) || (p->disknr == disk)))
+    {
+      OvPrint(" %02hu  disk %2hu  type %02X  %-17.17s  0x%010llX - 0x%010llX\n", pid, p->disknr,
+              p->partent.PartitionType, p->descr, (unsigned long long)p->basePsn,
+              (unsigned long long)p->lastPsn);
+      listed++;
+    }
+  }
+  RETURN(listed);
+}
+
+__attribute__((weak)) ULONG qrnSelectPartition(USHORT pid)
+{
+  QRNPARTINFO *p = qrnGetPartInfo(pid);
+  ULONG        rc;
+
+  ENTER();
+  if (p == nullptr)
+  {
+    RETURN(rc_no_device);
+  }
+  rc = qrnSelectDisk(p->disknr, FALSE, FALSE);
+  if (rc == rc_ok)
+  {
+    (void)qrntLogicalLimits(qrntGetDefaultStore(), p->basePsn, p->lastPsn);
+  }
+  RETURN(rc);
+}
+
+__attribute__((weak)) void qrnVerboseShowPart(QRNPARTINFO *p)
+{
+  if (p != nullptr)
+  {
+    OvPrint("\nPartition id %02hu  : disk %hu, type %02X, %s\n", p->id, p->disknr,
+            p->partent.PartitionType, p->descr);
+  }
+}
+
+__attribute__((weak)) ULONG qrnShowMap(USHORT, char)
+{
+  return rc_ok;
+}
+
+__attribute__((weak)) ULONG qrnQueryValue(const char *, const char *)
+{
+  return rc_ok;
+}

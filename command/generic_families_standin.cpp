@@ -1,0 +1,25 @@
+// STAND-IN for the command families of the generic set that are not built
+// yet.  Contract of each family handler: run the command of the code (the
+// word as typed is given too) and return its result; -? prints the usage.
+// Until a family lands its handler accepts every word of its family and
+// does nothing, so that a generic command never reaches the operating
+// system as an external command.  A family that lands removes its
+// function here.
+#include "command/generic.h"
+
+#include "lib/trace.h"
+
+static ULONG genStandin(ULONG code, const char *word)
+{
+  TRACES(30, "generic command %u '%s' is not built yet\n", (unsigned)code, word);
+  return rc_ok;
+}
+
+__attribute__((weak)) ULONG qrnGenSectorCommand(ULONG code, const char *word) { return genStandin(code, word); }
+__attribute__((weak)) ULONG qrnGenObjectCommand(ULONG code, const char *word) { return genStandin(code, word); }
+__attribute__((weak)) ULONG qrnGenImageCommand(ULONG code, const char *word)  { return genStandin(code, word); }
+__attribute__((weak)) ULONG qrnGenListCommand(ULONG code, const char *word)   { return genStandin(code, word); }
+__attribute__((weak)) ULONG qrnGenSltCommand(ULONG code, const char *word)    { return genStandin(code, word); }
+__attribute__((weak)) ULONG qrnGenEditCommand(ULONG code, const char *word)   { return genStandin(code, word); }
+__attribute__((weak)) ULONG qrnGenToolCommand(ULONG code, const char *word)   { return genStandin(code, word); }
+__attribute__((weak)) ULONG qrnGenInfoCommand(ULONG code, const char *word)   { return genStandin(code, word); }

@@ -1,0 +1,70 @@
+// STAND-IN filesystem module Inits, until the modules land: each records the
+// call, installs its mode number and a Close handler, and fills nothing
+// else, so every command goes on to the generic set.  The other services
+// do the least their contracts allow: no dump partition or JFS is
+// recognised, there is no menu bar, and the sector list is only emptied.
+// All weak, so the real definitions replace them.
+#include "command/modeselect_standin.h"
+
+#include "command/modeselect.h"
+#include "lib/trace.h"
+#include "store/anchor.h"
+
+#include <cstdio>
+
+QRNINITRECORD qrnStandinInitRecord = {};
+
+static ULONG msStandinClose(ULN64, ULN64, char *, void *)
+{
+  return qrnCloseFileSystem();
+}
+
+static ULONG msStandinInit(const char *init, ULONG mode, const char *name)
+{
+  snprintf(qrnStandinInitRecord.init, sizeof(qrnStandinInitRecord.init), "%s", init);
+  snprintf(qrnStandinInitRecord.name, sizeof(qrnStandinInitRecord.name), "%s", name);
+  qrnStandinInitRecord.calls++;
+  qrnEmptyHandlerTable();
+  qrna->FsClose     = msStandinClose;
+  qrna->fsMode      = mode;
+  qrna->DirtyStatus = QRN_DIRTY_UNKNOWN;
+  return rc_ok;
+}
+
+__attribute__((weak)) ULONG qrnAuxInit(const char *n)  { return msStandinInit("qrnAuxInit", QRNFS_AUX, n); }
+__attribute__((weak)) ULONG qrnExtInit(const char *n)  { return msStandinInit("qrnExtInit", QRNFS_EXT, n); }
+__attribute__((weak)) ULONG qrnFatInit(const char *n)  { return msStandinInit("qrnFatInit", QRNFS_FAT, n); }
+__attribute__((weak)) ULONG qrnEfatInit(const char *n) { return msStandinInit("qrnEfatInit", QRNFS_EFAT, n); }
+__attribute__((weak)) ULONG qrnHfsInit(const char *n)  { return msStandinInit("qrnHfsInit", QRNFS_HFS, n); }
+__attribute__((weak)) ULONG qrnApfsInit(const char *n) { return msStandinInit("qrnApfsInit", QRNFS_APFS, n); }
+__attribute__((weak)) ULONG qrnHpfsInit(const char *n) { return msStandinInit("qrnHpfsInit", QRNFS_HPFS, n); }
+__attribute__((weak)) ULONG qrnJfsInit(const char *n)  { return msStandinInit("qrnJfsInit", QRNFS_JFS, n); }
+__attribute__((weak)) ULONG qrnNtfsInit(const char *n) { return msStandinInit("qrnNtfsInit", QRNFS_NTFS, n); }
+__attribute__((weak)) ULONG qrnRsrInit(const char *n)  { return msStandinInit("qrnRsrInit", QRNFS_REISER, n); }
+__attribute__((weak)) ULONG qrnSwapInit(const char *n) { return msStandinInit("qrnSwapInit", QRNFS_SWAP, n); }
+__attribute__((weak)) ULONG qrnDumpInit(const char *n) { return msStandinInit("qrnDumpInit", QRNFS_DUMPFS, n); }
+__attribute__((weak)) ULONG qrnXfsInit(const char *n)  { return msStandinInit("qrnXfsInit", QRNFS_XFS, n); }
+
+__attribute__((weak)) BOOL qrnBootsecIsDumpFS(const BYTE *, char *)
+{
+  return FALSE;
+}
+
+__attribute__((weak)) BOOL qrnBootAreaIsJFS(const BYTE *, ULONG, char *)
+{
+  return FALSE;
+}
+
+__attribute__((weak)) void qrnAttachFsPulldown() {}
+
+__attribute__((weak)) ULONG qrnInitList(ULONG, const char *compact, const char *detail)
+{
+  if ((qrna->snlist != NULL) && (qrna->sninfo != NULL))
+  {
+    qrna->snlist[0] = 0;
+    qrna->sninfo[0] = 0;
+  }
+  snprintf(qrna->snCompact, sizeof(qrna->snCompact), "%s", compact);
+  snprintf(qrna->snVerbose, sizeof(qrna->snVerbose), "%s", detail);
+  return rc_ok;
+}

@@ -1,0 +1,40 @@
+// STAND-IN declarations of the filesystem modules' Init functions and of
+// the services the mode selection uses from modules and layers built later.
+// Each Init takes the mode name and returns a result code.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+ULONG qrnAuxInit(const char *name);
+ULONG qrnExtInit(const char *name);
+ULONG qrnFatInit(const char *name);
+ULONG qrnEfatInit(const char *name);
+ULONG qrnHfsInit(const char *name);
+ULONG qrnApfsInit(const char *name);
+ULONG qrnHpfsInit(const char *name);
+ULONG qrnJfsInit(const char *name);
+ULONG qrnNtfsInit(const char *name);
+ULONG qrnRsrInit(const char *name);
+ULONG qrnSwapInit(const char *name);
+ULONG qrnDumpInit(const char *name);
+ULONG qrnXfsInit(const char *name);
+
+// What the stand-in Inits recorded: the Init called last, the name it got
+// and the number of calls.
+struct QRNINITRECORD
+{
+  char  init[32];
+  char  name[128];
+  ULONG calls;
+};
+extern QRNINITRECORD qrnStandinInitRecord;
+
+// OS/2 dump partition and JFS recognition of the first sectors.
+BOOL  qrnBootsecIsDumpFS(const BYTE *sector, char *label);
+BOOL  qrnBootAreaIsJFS(const BYTE *sectors, ULONG count, char *label);
+
+// Puts the current mode's pulldown into the menu bar.
+void  qrnAttachFsPulldown();
+
+// Re-initialises the sector list empty with the given display options.
+ULONG qrnInitList(ULONG flags, const char *compact, const char *detail);

@@ -1,0 +1,26 @@
+// Running operating-system commands with their output captured: the
+// fallback of the dispatcher for words no handler knows, and the
+// redirection the clipboard tools run through.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+// Trusted first words, each enclosed in blanks, upper case.
+extern const char ovcTrustedExternals[];
+
+constexpr ULONG OVC_CAPTURE_LIMIT = 0x100000;   // captured output is cut at 1 MiB
+constexpr ULONG OVC_LINE_SIZE     = 512;        // printed output is read 511 characters at a time
+
+// Runs the command line through the shell; its output (standard output and
+// error together) is printed line by line.  A first word outside the
+// trusted list asks first unless batch mode is on (a no gives 0).  Result:
+// the wait status in 16 bits (exit code n gives n * 256), 1041 for a
+// program that cannot be run, 0xFFFF when no process could be started.
+ULONG OvExternalCommand(const char *command);
+
+// Runs the command through the shell with input (or NULL) as its standard
+// input; with output not NULL *output receives the captured text (at most
+// 1 MiB, zero-terminated, from OvAllocMemory; NULL when nothing could be
+// captured).  Returns the shell's wait status, 218 when the input cannot be
+// passed, 0xFFFF when no process could be started.
+ULONG ovcExecRedirectIO(const char *command, const char *input, char **output);

@@ -1,0 +1,30 @@
+// Accelerator tables and event hooks.  A window's table is asked first,
+// then the system table; a hit turns the key into WM_COMMAND or WM_HELP
+// for the same window.  Event hooks are ten slots that each hold one
+// window, which receives WM_HOOKEVENT when the hook is signalled.
+#pragma once
+
+#include "lib/ovtypes.h"
+#include "lib/window/ovwindow.h"
+
+constexpr ULONG OVW_ACCEL_ENTRIES = 512;           // indexed by key & 0x1FF
+constexpr ULONG OVW_ACCEL_KEYMASK = 0x1FF;
+constexpr ULONG OVW_ACCEL_UNBOUND = 0;             // window table: ask the system table
+constexpr ULONG OVW_ACCEL_HELP    = 0xFFFFFFFEu;   // the key becomes WM_HELP
+constexpr ULONG OVW_ACCEL_NONE    = 0xFFFFFFFFu;   // not an accelerator, hides the system's
+
+// mp2 of a message an accelerator made, beside 2 for a menu's WM_COMMAND.
+constexpr uintptr_t OVW_FROM_ACCEL = 3;
+
+constexpr ULONG OVW_EVENT_HOOKS = 10;
+
+BOOL      ovwTranslateAccel(OVWHANDLE hwnd, OVWQMSG *message);
+// Binds in the window's table, or in the system table when hwnd names no window.
+ULONG     ovwSetAccelerator(OVWHANDLE hwnd, ULONG key, ULONG command);
+BOOL      ovwIsAccelCandidate(ULONG key);
+
+ULONG     ovwAttachEventHook(ULONG hook, OVWHANDLE hwnd);
+ULONG     ovwDetachEventHook(ULONG hook, OVWHANDLE hwnd);
+OVWHANDLE ovwQueryEventHook(ULONG hook);
+
+extern OVWHANDLE ovwEventHookHandle[OVW_EVENT_HOOKS];

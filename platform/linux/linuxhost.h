@@ -1,0 +1,31 @@
+// Linux-only host queries shared by the platform bodies, and the root
+// prefix under which they read the host's files.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+constexpr int OV_LX_NAME_SIZE = 128;        // device paths and the root-device text
+
+// Prefix put before /proc, /sys and /etc names; empty on a real run, a
+// fixture folder in tests.
+extern char ovLinuxHostRoot[256];
+
+// The prefixed name of a host file in out (size bytes); returns out.
+char *ovLinuxHostFile(const char *name, char *out, size_t size);
+
+// TRUE when name begins with "/dev/root" and the device mounted on / was
+// found in /etc/fstab: device (128 bytes) receives it.  Otherwise the name
+// is copied (at most 127 characters) unless it is the same buffer; FALSE.
+BOOL  OvLinuxRootDevice(const char *name, char *device);
+
+// Forgets the resolved root device (tests only; a run resolves it once).
+void  ovLinuxForgetRootDevice();
+
+// Distribution description from os-release (or lsb-release) into text
+// (128 bytes); its length, 0 when none.
+ULONG OvGetDistroDescription(char *text);
+
+// The version number of a kernel identification (major * 10,000 + minor *
+// 100 + patch); with desc (OV_OSDESC_SIZE bytes) also the description line.
+ULONG ovLinuxOsVersionOf(const char *sysname, const char *release, const char *machine,
+                         char *desc);

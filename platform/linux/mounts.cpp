@@ -1,0 +1,424 @@
+// Linux bodies of the volume queries: the mount table, the filesystem
+// table for the kernel's /dev/root alias, and the block-device attributes
+// under /sys/block.  A volume is named by its device path.
+#include "lib/volume.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <strings.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "lib/window/window_boxes_standin.h"
+#include "platform/linux/linuxhost.h"
+
+static constexpr int OV_LX_LINE_SIZE  = 512;     // lines are read 511 characters at a time
+static constexpr int OV_LX_FIELDS_CUT = 127;     // a line is cut here before it is split
+static constexpr int OV_LX_TYPE_SIZE  = 32;      // every caller's type text
+static constexpr int OV_LX_LEAD_SIZE  = 64;      // lead and kind text of OvFsShow
+static constexpr int OV_LX_LEAD_KEEP  = 50;      // 49 characters of lead, room for the kind
+
+static char ovLxRootCache[OV_LX_NAME_SIZE];      // resolved once per run
+
+static FILE *ovLxOpen(const char *name)
+{
+  char fname[512];
+  return fopen(ovLinuxHostFile(name, fname, sizeof(fname)), "r");
+}
+
+void ovLinuxForgetRootDevice()
+{
+  ovLxRootCache[0] = 0;
+}
+
+BOOL OvLinuxRootDevice(const char *name, char *device)
+{
+  ENTER();
+  if (strncmp(name, "/dev/root", 9) == 0)
+  {
+    if (ovLxRootCache[0] == 0)
+    {
+      FILE *fp = ovLxOpen("/etc/fstab");
+      if (fp != nullptr)
+      {
+        char line[OV_LX_LINE_SIZE];
+        while (fgets(line, sizeof(line), fp) != nullptr)
+        {
+          char dev[OV_LX_NAME_SIZE], mount[OV_LX_NAME_SIZE];
+          // The last entry for "/" wins; comments are not told apart.
+          if (sscanf(line, "%127s %127s", dev, mount) == 2 && strcmp(mount, "/") == 0)
+          {
+            strcpy(ovLxRootCache, dev);
+          }
+        }
+        fclose(fp);
+      }
+    }
+    if (ovLxRootCache[0] != 0)
+    {
+      strcpy(device, ovLxRootCache);
+      TRACES(70, "/dev/root is '%s'\n", device);
+      BRETURN(TRUE);
+    }
+  }
+  if (name != device)
+  {
+    OvCopy(device, name, OV_LX_NAME_SIZE);
+  }
+  BRETURN(FALSE);
+}
+
+void OvFsSetCritErrHandler(BOOL flag)
+{
+  ENTER();
+  TRACES(30, "flag: %d\n", flag);                 // Linux asks the user nothing
+  VRETURN();
+}
+
+ULONG OvFsVolumes(ULONG kinds, char *out)
+{
+  ENTER();
+  (void)kinds;
+  if (out != nullptr)
+  {
+    out[0] = 0;                                   // no drive letters here
+  }
+  RETURN(0);
+}
+
+char *OvFsVolumeLabel(const char *drive, char *label)
+{
+  ENTER();
+  (void)drive;
+  strcpy(label, "-not-ready-");
+  RETPTR(label);
+}
+
+ULONG OvFsEjectRemovable(const char *drive)
+{
+  ENTER();
+  (void)drive;
+  RETURN(0);
+}
+
+BOOL OvFsType(const char *drive, char *fsname, char *details)
+{
+  char  match[OV_LX_NAME_SIZE + 1];
+  char  line[OV_LX_LINE_SIZE];
+  BOOL  found = FALSE;
+  FILE *fp;
+
+  ENTER();
+  strcpy(fsname, "none");
+  if (details != nullptr)
+  {
+    details[0] = 0;
+  }
+  fp = ovLxOpen("/proc/mounts");
+  if (fp == nullptr)
+  {
+    BRETURN(FALSE);
+  }
+  snprintf(match, sizeof(match), "%.127s ", drive);
+  size_t mlen = strlen(match);
+  while (!found && fgets(line, sizeof(line), fp) != nullptr)
+  {
+    if (strncasecmp(line, match, mlen) == 0)
+    {
+      found = TRUE;
+    }
+    else if (strncmp(line, "/dev/root", 9) == 0)
+    {
+      char resolved[OV_LX_NAME_SIZE + 1];
+      OvLinuxRootDevice(line, resolved);
+      resolved[strcspn(resolved, " \t\n")] = 0;
+      strcat(resolved, " ");
+      found = (strncasecmp(resolved, match, mlen) == 0);
+    }
+    if (found)
+    {
+      char mount[OV_LX_NAME_SIZE] = "", type[OV_LX_TYPE_SIZE] = "", opts[OV_LX_NAME_SIZE] = "";
+      line[OV_LX_FIELDS_CUT] = 0;
+      sscanf(line, "%*s %127s %31s %127s", mount, type, opts);
+      strcpy(fsname, type);
+      if (details != nullptr)
+      {
+        opts[2] = 0;
+        OvStrToUpper(opts);
+        sprintf(details, "%s %s", opts, mount);
+      }
+    }
+  }
+  fclose(fp);
+  TRACES(70, "'%s': type '%s'\n", drive, fsname);
+  BRETURN(found);
+}
+
+ULONG OvFsSpace(const char *drive, ULN64 *freeSects, ULN64 *totalSects, USHORT *bps)
+{
+  char          device[OV_LX_NAME_SIZE];
+  unsigned long blocks = 0;
+  int           fd;
+
+  ENTER();
+  *freeSects  = 0;
+  *totalSects = 0;
+  *bps        = 512;
+  OvLinuxRootDevice(drive, device);
+  fd = open(device, O_RDONLY | O_LARGEFILE | O_CLOEXEC);
+  if (fd < 0)
+  {
+    RETURN(rc_invalid_drive);
+  }
+  // Counts of 2 TiB and more do not fit the 32 bits the answer is kept in:
+  // they count as refused rather than wrap to a wrong size.
+  if (ioctl(fd, BLKGETSIZE, &blocks) == 0 && blocks <= 0xFFFFFFFFUL)
+  {
+    *totalSects = blocks;
+  }
+  close(fd);
+  TRACES(70, "'%s': %llu blocks\n", device, (unsigned long long)*totalSects);
+  RETURN(0);
+}
+
+// "/sys/block/<disk>/<leaf>" for a device path into fname; FALSE without a "/".
+static BOOL ovLxSysBlockFile(const char *path, const char *leaf, char *fname, size_t size)
+{
+  char device[OV_LX_NAME_SIZE];
+  char name[OV_LX_NAME_SIZE + 64];
+
+  OvLinuxRootDevice(path, device);
+  size_t n = strlen(device);
+  while (n > 0 && device[n - 1] == ' ')
+  {
+    device[--n] = 0;
+  }
+  const char *last = strrchr(device, '/');
+  if (last == nullptr)
+  {
+    return FALSE;
+  }
+  snprintf(name, sizeof(name), "/sys/block%s/%s", last, leaf);
+  ovLinuxHostFile(name, fname, size);
+  return TRUE;
+}
+
+BOOL OvFsIsRemovable(const char *device)
+{
+  char fname[512];
+  char line[OV_LX_LINE_SIZE];
+  BOOL removable = FALSE;
+
+  ENTER();
+  OvFsAutoFailCriticalErrors(TRUE);
+  if (ovLxSysBlockFile(device, "removable", fname, sizeof(fname)))
+  {
+    FILE *fp = fopen(fname, "r");
+    if (fp != nullptr)
+    {
+      removable = (fgets(line, sizeof(line), fp) != nullptr && line[0] == '1');
+      fclose(fp);
+    }
+  }
+  OvFsAutoFailCriticalErrors(FALSE);
+  BRETURN(removable);
+}
+
+BOOL OvDiskModelname(ULONG disknr, const char *device, ULONG maxlen, char *out)
+{
+  char fname[512];
+  char line[OV_LX_LINE_SIZE];
+  BOOL found = FALSE;
+
+  ENTER();
+  (void)disknr;
+  OvFsAutoFailCriticalErrors(TRUE);
+  if (ovLxSysBlockFile(device, "device/model", fname, sizeof(fname)))
+  {
+    FILE *fp = fopen(fname, "r");
+    if (fp != nullptr)
+    {
+      if (fgets(line, sizeof(line), fp) != nullptr)
+      {
+        size_t n = strcspn(line, "\r\n");
+        while (n > 0 && line[n - 1] == ' ')
+        {
+          n--;
+        }
+        line[n] = 0;
+        if (n > 0 && maxlen > 1)
+        {
+          OvCopy(out, line, (int)maxlen);
+          found = TRUE;
+        }
+      }
+      fclose(fp);
+    }
+  }
+  OvFsAutoFailCriticalErrors(FALSE);
+  BRETURN(found);
+}
+
+ULONG OvFsShow(const char *lead, const char *device)
+{
+  char   leadText[OV_LX_LEAD_SIZE];
+  char   disk[OV_LX_NAME_SIZE];
+  char   type[OV_LX_TYPE_SIZE];
+  char   details[OV_LX_NAME_SIZE + 8];
+  ULN64  freeSects = 0, total = 0;
+  USHORT bps = 512;
+  ULONG  rc;
+  BOOL   found;
+
+  ENTER();
+  OvFsAutoFailCriticalErrors(TRUE);
+  OvCopy(leadText, lead, OV_LX_LEAD_KEEP);
+  OvCopy(disk, device, sizeof(disk));
+  if (strlen(disk) > 8 && isdigit((unsigned char)disk[8]))
+  {
+    disk[8] = 0;                                  // /dev/sda1 is on /dev/sda
+  }
+  strcat(leadText, OvFsIsRemovable(disk) ? "Removable dev." : "Mounted device");
+
+  found = OvFsType(device, type, details);
+  size_t n = strlen(type);
+  while (n > 0 && type[n - 1] == ' ')
+  {
+    type[--n] = 0;
+  }
+  if (strcmp(type, "UNKNOWN") != 0)
+  {
+    OvStrToUpper(type);
+    rc = OvFsSpace(device, &freeSects, &total, &bps);
+  }
+  else
+  {
+    rc = rc_invalid_drive;
+  }
+  if (rc == 0)
+  {
+    char   shown[OV_LX_NAME_SIZE];
+    double mib = (total != 0) ? ((double)total * bps / 1048576.0) : 0.0;
+
+    OvLinuxRootDevice(device, shown);
+    OvPrint("%-18.18s: %s%-15.15s%s Size% 9.1lf MiB, fs: %s%-8.8s%s  %s%s\n", leadText,
+            ansi[10], shown, ansi[OV_ANSI_RESET], mib, ansi[13], type, ansi[14], details,
+            ansi[OV_ANSI_RESET]);
+  }
+  else
+  {
+    OvPrint("%-18.18s: %s%-15.15s%s is not accessible, fs: %s%s%s\n", leadText, ansi[10],
+            device, ansi[OV_ANSI_RESET], ansi[13], found ? type : "-", ansi[OV_ANSI_RESET]);
+  }
+  OvFsAutoFailCriticalErrors(FALSE);
+  RETURN(rc);
+}
+
+ULONG OvFsDrivemap(const char *spec, ULONG options)
+{
+  char  line[OV_LX_LINE_SIZE];
+  FILE *fp;
+
+  ENTER();
+  (void)options;
+  fp = ovLxOpen("/proc/mounts");
+  if (fp != nullptr)
+  {
+    while (fgets(line, sizeof(line), fp) != nullptr)
+    {
+      char *blank = strchr(line, ' ');
+      if (strncasecmp(line, "/dev/", 5) == 0 && blank != nullptr)
+      {
+        *blank = 0;
+        (void)OvFsShow(spec, line);
+      }
+    }
+    fclose(fp);
+  }
+  RETURN(0);
+}
+
+static constexpr int OV_LX_ITEM_TEXT = 512;
+
+OVSELIST *OvFsDriveSelist(ULONG kinds, ULONG second)
+{
+  OVSELIST *list = nullptr;
+  char      line[OV_LX_LINE_SIZE];
+  FILE     *fp;
+
+  ENTER();
+  (void)kinds;
+  (void)second;
+  fp = ovLxOpen("/proc/mounts");
+  if (fp != nullptr)
+  {
+    ULONG n = 0;
+    while (fgets(line, sizeof(line), fp) != nullptr)
+    {
+      n += (strncasecmp(line, "/dev/", 5) == 0);
+    }
+    if (OvSelCreate(n, n, n, 0xFFFF, FALSE, nullptr, &list) == 0)
+    {
+      list->astatus = OVSEL_OWNS_ALL;
+      list->miscInfo = (char *)OvAllocMemory(1, 128);
+      if (list->miscInfo != nullptr)
+      {
+        strcpy(list->miscInfo, "mounted device to be used (from /proc/mount)");
+      }
+      rewind(fp);
+      while (list->count < n && fgets(line, sizeof(line), fp) != nullptr)
+      {
+        if (strncasecmp(line, "/dev/", 5) != 0)
+        {
+          continue;
+        }
+        OVSELITEM *item = (OVSELITEM *)OvAllocMemory(1, sizeof(OVSELITEM));
+        char      *text = (char *)OvAllocMemory(1, OV_LX_ITEM_TEXT);
+        char      *desc = (char *)OvAllocMemory(1, OV_LX_ITEM_TEXT);
+        if (item == nullptr || text == nullptr || desc == nullptr)
+        {
+          OvFreeMemory(item);                     // left out; the list keeps what it has
+          OvFreeMemory(text);
+          OvFreeMemory(desc);
+          continue;
+        }
+        char dev[OV_LX_NAME_SIZE] = "", mount[OV_LX_NAME_SIZE] = "";
+        char type[OV_LX_TYPE_SIZE] = "", opts[OV_LX_NAME_SIZE] = "";
+        line[OV_LX_FIELDS_CUT] = 0;
+        sscanf(line, "%127s %127s %31s %127s", dev, mount, type, opts);
+        OvLinuxRootDevice(dev, dev);
+        opts[2] = 0;
+        OvStrToUpper(opts);
+        snprintf(text, OV_LX_ITEM_TEXT, "%-20s %s", dev, type);
+        snprintf(desc, OV_LX_ITEM_TEXT, "%-8.8s %-20.20s mounted %s at: %-35s", type, dev, opts,
+                 mount);
+        item->value  = 100 + list->count;
+        item->helpid = 1;
+        item->index  = 0;
+        item->text   = text;
+        item->desc   = desc;
+        list->items[list->count++] = item;
+      }
+    }
+    fclose(fp);
+  }
+  if (list == nullptr)
+  {
+    list = OvSelEmptyList("- No volumes matching the criteria -",
+                          "No volumes found that match the criteria for this list", FALSE);
+  }
+  if (list != nullptr)
+  {
+    list->sortinfo = &ovfd_vol_sort;
+    OvSelSortCurrent(list);
+    list->selected = 0;
+  }
+  RETPTR(list);
+}

@@ -1,0 +1,29 @@
+// What the host's block-device interface tells about an open device: its
+// geometry, logical sector size and size.  One contract, one body per
+// platform (platform/linux/blockdev.cpp for Linux); a refused request is
+// a valid answer and every caller copes with it.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+struct QRNBLKINFO
+{
+  BOOL   geoKnown;        // the geometry request answered
+  ULONG  cyls;            // as reported; 16 bits on Linux
+  ULONG  heads;
+  ULONG  secs;
+  BOOL   bpsKnown;        // the logical sector size request answered
+  ULONG  bps;
+  ULN64  endOffset;       // byte offset of a 64-bit seek to the end, 0 when refused
+  BOOL   blocksKnown;     // the size request in 512-byte blocks answered
+  ULN64  blocks512;
+  BOOL   blockDevice;     // the descriptor is a block device
+};
+
+// Opens a device or file with large-file support, read-write or read-only;
+// the descriptor, or -1 with errno set.
+int  qrnUxOpenDevice(const char *path, BOOL readWrite);
+
+// Asks the device everything the record holds; the file position is back
+// at 0 afterwards.
+void qrnUxQueryBlockDevice(int fd, QRNBLKINFO *info);

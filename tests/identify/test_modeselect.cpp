@@ -1,0 +1,169 @@
+// Mode selection on images made by real tools: each case starts from a
+// cleared mode name (as opening an image does) and checks the mode name,
+// the module whose Init ran and what was said.  The modules' Inits are
+// still stand-ins that record their call.
+#include "command/modeselect.h"
+
+#include "command/command.h"
+#include "command/modeselect_standin.h"
+#include "lib/args.h"
+#include "lib/memory.h"
+#include "store/readdisplay.h"
+#include "tests/identify/identutil.h"
+
+#include <cstring>
+#include <random>
+
+namespace
+{
+struct ModeCase
+{
+  const char *image;
+  const char *mode;
+  const char *init;       // nullptr: FDISK mode
+  ULONG       fsMode;
+  const char *said;       // nullptr: nothing particular
+};
+
+class ModeSelect : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    qrnid::resetStores();
+    qrnSetLongSwitchNames();
+    if (brec == nullptr)
+    {
+      brec = (BYTE *)OvAllocMemory(QRN_BREC_SECTORS, QRN_SECTOR_BYTES);
+    }
+    qrna->warnLevel  = 0;
+    qrna->snModeCmd[0] = 0;
+    qrnStandinInitRecord = {};
+  }
+  std::string select(const std::string &path)
+  {
+    qrntest::PrintCapture out;
+    EXPECT_EQ(qrnid::openImage(path), rc_ok) << path;
+    sti[1].Fsi.mode[0] = 0;
+    EXPECT_EQ(qrnInitFileSystem(), rc_ok);
+    return out.text();
+  }
+};
+
+TEST_F(ModeSelect, ImagesOfRealTools)
+{
+  static const ModeCase cases[] =
+  {
+    {"fat12.img",   "FAT12", "qrnFatInit",  QRNFS_FAT,   "Bootsec. checksum : 0x"},
+    {"fat16.img",   "FAT16", "qrnFatInit",  QRNFS_FAT,   "Bootsec. checksum : 0x"},
+    {"fat32.img",   "FAT32", "qrnFatInit",  QRNFS_FAT,   nullptr},
+    {"exfat.img",   "EFAT",  "qrnEfatInit", QRNFS_EFAT,  nullptr},
+    {"ntfs.img",    "NTFS",  "qrnNtfsInit", QRNFS_NTFS,  nullptr},
+    {"mbr_ext.img", "FDISK", nullptr,       QRNFS_FDISK, "Enabling FS /mode : FDISK ...\n"},
+    {"gpt.img",     "FDISK", nullptr,       QRNFS_FDISK, nullptr},
+    {"mac.img",     "FDISK", nullptr,       QRNFS_FDISK, "WARNING: MAC driver description record ...\n"},
+    // swap is named only from a partition type: a whole image is plain data
+    {"swap.img",    "AUX",   "qrnAuxInit",  QRNFS_AUX,
+     "No dedicated analysis module for filesystem: Binary\n"},
+  };
+  for (const auto &c : cases)
+  {
+    qrnStandinInitRecord = {};
+    std::string said = select(qrnid::image(c.image));
+    EXPECT_STREQ(sti[1].Fsi.mode, c.mode) << c.image << "\n" << said;
+    EXPECT_EQ(qrna->fsMode, c.fsMode) << c.image;
+    EXPECT_STREQ(qrnStandinInitRecord.init, (c.init != nullptr) ? c.init : "") << c.image;
+    if (c.said != nullptr)
+    {
+      EXPECT_NE(said.find(c.said), std::string::npos) << c.image << "\n" << said;
+    }
+  }
+}
+
+TEST_F(ModeSelect, InitGetsTheFullName)
+{
+  (void)select(qrnid::image("fat32.img"));
+  EXPECT_STREQ(qrnStandinInitRecord.name, "FAT32");
+  EXPECT_STREQ(qrna->browseTitle, "FAT32 directory contents");
+  EXPECT_EQ(nav.xtra, qrntGetLogicalSize(1) - 1);
+  EXPECT_EQ(qrna->boot, brec);
+}
+
+TEST_F(ModeSelect, RandomBytesGetTheAuxiliaryModule)
+{
+  qrntest::TempDir dir;
+  std::string      data(128 * 1024, 0);
+  std::mt19937     gen(12345);
+  for (char &c : data) c = (char)(gen() & 0xFF);
+  data[510] = 0;                                   // no boot signature
+  qrntest::writeFile(dir.file("random.img"), data);
+
+  std::string said = select(dir.file("random.img"));
+  EXPECT_STREQ(sti[1].Fsi.mode, "AUX");
+  EXPECT_STREQ(qrnStandinInitRecord.init, "qrnAuxInit");
+  EXPECT_STREQ(qrnStandinInitRecord.name, "Binary");
+  EXPECT_NE(said.find("\nFirst sector (0) is not a valid filesystem BOOT record!\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("\nNo filesystem known, using Binary mode.\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("No dedicated analysis module for filesystem: Binary\n"), std::string::npos) << said;
+  for (int i = 0; i < 512; i++)
+  {
+    ASSERT_EQ(brec[i], 0) << "the first sector is no boot record: cleared at " << i;
+  }
+}
+
+TEST_F(ModeSelect, EmptyFirstSectorIsReported)
+{
+  std::string said = select(qrnid::image("swap.img"));
+  EXPECT_NE(said.find("The first sector seems to be cleared to 0x00, it is EMPTY!\n"), std::string::npos) << said;
+}
+
+TEST_F(ModeSelect, FsSwitchForcesTheMode)
+{
+  struct { const char *image; const char *command; const char *mode; const char *init; } cases[] =
+  {
+    {"fat16.img", "im x -fs:HPFS", "HPFS", "qrnHpfsInit"},
+    {"ntfs.img",  "im x -fs:FAT",  "FAT",  "qrnFatInit"},
+  };
+  for (const auto &c : cases)
+  {
+    OVA_ELEMENT *cmd = nullptr;
+    ASSERT_EQ(OvaParseCommandString(c.command, TRUE, &cmd), rc_ok);
+    qrna->warnLevel = 2;
+    std::string said = select(qrnid::image(c.image));
+    EXPECT_STREQ(sti[1].Fsi.mode, c.mode) << c.command;
+    EXPECT_STREQ(qrnStandinInitRecord.init, c.init) << c.command;
+    EXPECT_NE(said.find(std::string("Warning: FS-type '") + c.mode + "' does not match bootrecord info"),
+              std::string::npos) << said;
+    (void)OvaDropParsedCommand(FALSE);
+  }
+}
+
+TEST_F(ModeSelect, QuietCommandOmitsTheChecksum)
+{
+  OVA_ELEMENT *cmd = nullptr;
+  ASSERT_EQ(OvaParseCommandString("im x -q", TRUE, &cmd), rc_ok);
+  std::string said = select(qrnid::image("fat16.img"));
+  EXPECT_EQ(said.find("Bootsec. checksum"), std::string::npos) << said;
+  (void)OvaDropParsedCommand(FALSE);
+}
+
+TEST_F(ModeSelect, KnownModeNameStays)
+{
+  ASSERT_EQ(qrnid::openImage(qrnid::image("mbr_ext.img")), rc_ok);
+  snprintf(sti[1].Fsi.mode, sizeof(sti[1].Fsi.mode), "EXT4");
+  EXPECT_EQ(qrnInitFileSystem(), rc_ok);
+  EXPECT_STREQ(qrnStandinInitRecord.init, "qrnExtInit");
+}
+
+TEST_F(ModeSelect, CloseEmptiesTheTable)
+{
+  (void)select(qrnid::image("ntfs.img"));
+  ASSERT_NE(qrna->FsClose, nullptr);
+  qrna->maxSize = 99;
+  EXPECT_EQ(qrna->FsClose(0, 0, nullptr, nullptr), rc_ok);
+  EXPECT_EQ(qrna->FsClose, nullptr);
+  EXPECT_EQ(qrna->fsMode, QRNFS_AUX);
+  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_UNKNOWN);
+  EXPECT_EQ(qrna->maxSize, 0u);
+}
+}
