@@ -15,9 +15,6 @@ static ULONG genStandin(ULONG code, const char *word)
   return rc_ok;
 }
 
-__attribute__((weak)) ULONG qrnGenSectorCommand(ULONG code, const char *word) { return genStandin(code, word); }
-__attribute__((weak)) ULONG qrnGenObjectCommand(ULONG code, const char *word) { return genStandin(code, word); }
-__attribute__((weak)) ULONG qrnGenImageCommand(ULONG code, const char *word)  { return genStandin(code, word); }
 __attribute__((weak)) ULONG qrnGenListCommand(ULONG code, const char *word)   { return genStandin(code, word); }
 __attribute__((weak)) ULONG qrnGenSltCommand(ULONG code, const char *word)    { return genStandin(code, word); }
 __attribute__((weak)) ULONG qrnGenEditCommand(ULONG code, const char *word)   { return genStandin(code, word); }

@@ -111,7 +111,15 @@ ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL outp
       memcpy(piece, start, len);
       piece[len] = 0;
 
-      if (qrna->resolveVars)
+      // An empty piece is pending whether or not variables are resolved:
+      // the resolver would call it "nothing to run" (0), and a trailing or
+      // doubled separator must still stop the rest under the quit strategy.
+      if (piece[0] == 0)
+      {
+        rc  = rc_pending;
+        run = FALSE;
+      }
+      else if (qrna->resolveVars)
       {
         // Error positions count from the start of the whole line.
         const char *ref = (const char *)((uintptr_t)piece - (uintptr_t)(start - cmd));
@@ -134,21 +142,18 @@ ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL outp
           }
         }
       }
-      if (run)
+      if (run && (piece[0] == 0))
       {
-        if (piece[0] == 0)
+        rc = rc_pending;                // resolved to nothing at all
+      }
+      else if (run)
+      {
+        OvCancelAbort();
+        rc = qrnSingleCommand(piece, echo, (last && !qrna->autoQuit) ? prompt : FALSE, output);
+        if ((lineNr != 0) && (ovRcCode(rc) != 0))
         {
-          rc = rc_pending;
-        }
-        else
-        {
-          OvCancelAbort();
-          rc = qrnSingleCommand(piece, echo, (last && !qrna->autoQuit) ? prompt : FALSE, output);
-          if ((lineNr != 0) && (ovRcCode(rc) != 0))
-          {
-            qrnGetRcString(rc, failure);
-            failed = TRUE;
-          }
+          qrnGetRcString(rc, failure);
+          failed = TRUE;
         }
       }
       if (rc & RC_QUIT_BIT)

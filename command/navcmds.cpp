@@ -56,6 +56,62 @@ ULONG navDisplay(ULN64 lsn, ULN64 info, BYTE type)
   return qrnReadAnDisplay(lsn, info, &type);
 }
 
+// Usage of the commands whose -? is not handled in their own body.
+struct NAVUSAGE
+{
+  ULONG       code;
+  const char *title;
+  const char *usage;             // the command word is its "%s"
+};
+
+const NAVUSAGE navUsages[] = {
+  {QRNG_LSN,   "Display sector by its logical sector number (LSN)",
+   " Usage:  %s  [ssn] [-e:N]\n\n   ssn  = symbolic sector number, default 0\n"
+   "   -e:N = entry index within the sector, for directory sectors\n"},
+  {QRNG_PSN,   "Display sector by its physical sector number (PSN)",
+   " Usage:  %s  [sn]\n\n   sn   = physical sector number on the disk, default 0\n"},
+  {QRNG_GB,    "Go back a number of sectors from the current one, and display",
+   " Usage:  %s  [distance]\n\n   distance = number of sectors, default 1\n"},
+  {QRNG_GF,    "Go forward a number of sectors from the current one, and display",
+   " Usage:  %s  [distance]\n\n   distance = number of sectors, default 1\n"},
+  {QRNG_NEXT,  "Display the next sector, 'down' from the current one",
+   " Usage:  %s  [type] [-e:N]\n\n   type = sector-type letter to display it as\n"},
+  {QRNG_TRANS, "Translate a sector number to LSN, PSN and CHS values",
+   " Usage:  %s  [lsn] | -p psn | -i head cl ch | -c cyl head sect\n\n"
+   "   lsn  = logical sector number, default 'this'\n"
+   "   -p   = the value is a physical sector number\n"
+   "   -i   = BIOS disk-service register values, hexadecimal\n"
+   "   -c   = cylinder, head and sector\n"},
+  {QRNG_SHOW,  "Show the contents of the edit/write buffer",
+   " Usage:  %s  [size [S]]\n\n   size = 1 to 64 sectors, larger sizes in bytes\n"
+   "   S    = count the size in sectors, also when larger than 64\n"},
+  {QRNG_RAW,   "Show the raw size of the medium behind the current store",
+   " Usage:  %s\n"},
+  {QRNG_FI,    "Show file information for a sector",
+   " Usage:  %s  [sSN] [-e:N]\n\n   sSN  = symbolic sector number, default 'this'\n"},
+  {QRNG_CL,    "Convert a cluster number to a sector, and run a command on it",
+   " Usage:  %s  [cluster [command]]\n\n   cluster = cluster number, default 2\n"
+   "   command = display command for the sector, default a display\n"},
+  {QRNG_CL2S,  "Show the sector number of a cluster",
+   " Usage:  %s  cluster\n"},
+  {QRNG_S2CL,  "Show the cluster number of a sector",
+   " Usage:  %s  [lsn]\n\n   lsn  = sector number, default 'this'\n"},
+};
+
+BOOL navUsage(ULONG code, const char *word)
+{
+  for (const NAVUSAGE &u : navUsages)
+  {
+    if (u.code == code)
+    {
+      OvPrint("\n%s\n\n", u.title);
+      OvPrint(u.usage, word);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 ULONG navChsUsage(const char *word)
 {
   OvPrint("\nDisplay sector specified by CHS address\n");
@@ -463,6 +519,10 @@ ULONG qrnNavCommand(ULONG code, const char *word)
   BYTE  type;
 
   ENTER();
+  if (qrnGenOption('?') && navUsage(code, word))
+  {
+    RETURN(rc_ok);
+  }
   switch (code)
   {
     case QRNG_LSN:

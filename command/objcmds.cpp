@@ -226,6 +226,43 @@ ULONG objRunText(const char *cmd, BOOL echo)
   return qrnMultiCommand(text, 0, echo, FALSE, TRUE);
 }
 
+// Usage of the commands whose -? is not handled in their own body.
+struct OBJUSAGE
+{
+  ULONG       code;
+  const char *title;
+  const char *usage;             // the command word is its "%s"
+};
+
+const OBJUSAGE objUsages[] = {
+  {QRNG_BPS,     "Display or set the number of bytes per sector for the current store",
+   " Usage:  %s  [bytes]\n\n   bytes = 512, 1024, 2048 or 4096\n"},
+  {QRNG_SCL,     "Display or set the number of sectors per cluster for the current store",
+   " Usage:  %s  [sectors]\n"},
+  {QRNG_CLOSE,   "Close the current object, reset the status values",
+   " Usage:  %s\n"},
+  {QRNG_MEMSTAT, "Show the status of all memory disks",
+   " Usage:  %s\n"},
+  {QRNG_LOCK,    "Lock the volume behind the current store",
+   " Usage:  %s  [any]\n"},
+  {QRNG_UNLOCK,  "Unlock the volume behind the current store",
+   " Usage:  %s\n"},
+};
+
+BOOL objUsage(ULONG code, const char *word)
+{
+  for (const OBJUSAGE &u : objUsages)
+  {
+    if (u.code == code)
+    {
+      OvPrint("\n%s\n\n", u.title);
+      OvPrint(u.usage, word);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 // --- base ---------------------------------------------------------------
 
 // A partition id from -p or -t: a number, a drive letter or the selected
@@ -1088,6 +1125,10 @@ ULONG qrnObjCommand(ULONG code, const char *word)
   ULONG rc;
 
   ENTER();
+  if (qrnGenOption('?') && objUsage(code, word))
+  {
+    RETURN(rc_ok);
+  }
   switch (code)
   {
     case QRNG_BASE:    rc = objBase();               break;

@@ -395,6 +395,9 @@ ULONG qrnBootSector(const BYTE *sector)
       bsBpb(b, sector, kind, format, label);
     }
   }
-  nav.down = qrna->rootSn;
+  if (qrna->rootSn != 0)
+  {
+    nav.down = qrna->rootSn;          // 0: the mode has no first structure, keep walking on
+  }
   RETURN(rc_ok);
 }

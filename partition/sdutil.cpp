@@ -47,13 +47,38 @@ BYTE *qrnSectorBuffer(ULONG sectors)
 }
 }
 
+namespace
+{
+constexpr ULONG QRN_SEARCH_CHUNK = 128;     // sectors read at a time by the searches
+
+// Reads up to count sectors from lsn into buf; after a failure sector by
+// sector, so that the sectors before the bad one still count.  The number
+// of sectors read; fewer than asked after a read error.
+ULONG qrnSearchRead(ULONG store, ULN64 lsn, ULONG count, BYTE *buf, USHORT bps)
+{
+  ULONG done = 0;
+
+  if (qrntReadLsn(store, lsn, count, buf) == rc_ok)
+  {
+    return count;
+  }
+  while ((done < count) && (qrntReadLsn(store, lsn + done, 1, buf + (size_t)done * bps) == rc_ok))
+  {
+    done++;
+  }
+  return done;
+}
+}
+
 ULONG qrnLocateDuplicateSector(ULONG first, ULONG count, ULONG bytes)
 {
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = qrnDefaultBps();
   ULONG  found = 0;
-  BYTE  *model = qrnSectorBuffer(2);
+  BYTE  *model = qrnSectorBuffer(1 + QRN_SEARCH_CHUNK);
   BYTE  *probe;
+  ULN64  sn    = (ULN64)first + 1;
+  ULN64  end   = (ULN64)first + count;       // the last sector compared
 
   ENTER();
   if (model == NULL)
@@ -67,17 +92,24 @@ ULONG qrnLocateDuplicateSector(ULONG first, ULONG count, ULONG bytes)
   }
   if (qrntReadLsn(store, first, 1, model) == rc_ok)
   {
-    for (ULN64 sn = (ULN64)first + 1; sn <= (ULN64)first + count; sn++)
+    while ((found == 0) && (sn <= end) && !OvAbort())
     {
-      if ((qrntReadLsn(store, sn, 1, probe) != rc_ok) || OvAbort())
+      ULONG want = (end - sn + 1 < QRN_SEARCH_CHUNK) ? (ULONG)(end - sn + 1) : QRN_SEARCH_CHUNK;
+      ULONG got  = qrnSearchRead(store, sn, want, probe, bps);
+
+      for (ULONG i = 0; i < got; i++)
+      {
+        if (memcmp(model, probe + (size_t)i * bps, bytes) == 0)
+        {
+          found = (ULONG)(sn + i);
+          break;
+        }
+      }
+      if (got < want)
       {
         break;
       }
-      if (memcmp(model, probe, bytes) == 0)
-      {
-        found = (ULONG)sn;
-        break;
-      }
+      sn += want;
     }
   }
   OvFreeMemory(model);
@@ -90,24 +122,33 @@ ULONG qrnLocateSignatureSector(ULONG first, ULONG count, const BYTE *signature,
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = qrnDefaultBps();
   ULONG  found = 0;
+  ULN64  sn    = first;
+  ULN64  end   = (ULN64)first + count;       // the first sector not searched
   BYTE  *probe;
 
   ENTER();
-  if (((ULN64)offset + length > bps) || ((probe = qrnSectorBuffer(1)) == NULL))
+  if (((ULN64)offset + length > bps) || ((probe = qrnSectorBuffer(QRN_SEARCH_CHUNK)) == NULL))
   {
     RETURN(0);
   }
-  for (ULN64 sn = first; sn < (ULN64)first + count; sn++)
+  while ((found == 0) && (sn < end))
   {
-    if (qrntReadLsn(store, sn, 1, probe) != rc_ok)
+    ULONG want = (end - sn < QRN_SEARCH_CHUNK) ? (ULONG)(end - sn) : QRN_SEARCH_CHUNK;
+    ULONG got  = qrnSearchRead(store, sn, want, probe, bps);
+
+    for (ULONG i = 0; i < got; i++)
+    {
+      if (memcmp(probe + (size_t)i * bps + offset, signature, length) == 0)
+      {
+        found = (ULONG)(sn + i);
+        break;
+      }
+    }
+    if (got < want)
     {
       break;
     }
-    if (memcmp(probe + offset, signature, length) == 0)
-    {
-      found = (ULONG)sn;
-      break;
-    }
+    sn += want;
   }
   OvFreeMemory(probe);
   RETURN(found);
@@ -140,7 +181,9 @@ BOOL qrnChangeReadMedium(const char *lead, const char *path)
   ENTER();
   while (!OvFileExists(path))
   {
-    if (!OvConfirm(QRN_HELP_READ_MEDIUM,
+    // Nobody can change the medium in batch mode: asking again would loop.
+    if ((qrna->batch != 0) ||
+        !OvConfirm(QRN_HELP_READ_MEDIUM,
                    "%s%s\n\nThis required file was not found. When the drive is a removable, "
                    "change the medium to the one containing the requested file.\n\n"
                    "Retry on changed removable medium now ? [Y/N]: ", lead, path))
@@ -176,7 +219,8 @@ BOOL qrnChangeWriteMedium(const char *path, ULN64 maxBytes)
   }
   (void)qrntrSizeXiB(space, "Maximum space required is : ",
                      (sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFUL : (ULONG)sectors, qrnDefaultBps(), "");
-  if (!OvConfirm(QRN_HELP_WRITE_MEDIUM,
+  if ((qrna->batch == 0) &&
+      !OvConfirm(QRN_HELP_WRITE_MEDIUM,
                  "%s\n\nThis file is about to be created/written. When the drive is a removable, "
                  "change the medium to a new (empty) one if needed.\n\n%s\n\n"
                  "Continue with create/write now ? [Y/N]: ", path, space))
@@ -185,7 +229,8 @@ BOOL qrnChangeWriteMedium(const char *path, ULN64 maxBytes)
   }
   while (needDir && (OvMakePath(dir) != rc_ok))
   {
-    if (!OvConfirm(QRN_HELP_WRITE_MEDIUM,
+    if ((qrna->batch != 0) ||
+        !OvConfirm(QRN_HELP_WRITE_MEDIUM,
                    "%s\n\nCreating the path for this file failed!\n\nMake sure no write-protection "
                    "is active and the medium is not full, change to a new (empty) one if needed.\n\n%s\n\n"
                    "Continue with create/write now ? [Y/N]: ", path, space))

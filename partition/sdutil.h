@@ -22,11 +22,13 @@ ULONG qrnLocateSignatureSector(ULONG first, ULONG count, const BYTE *signature,
 // times; bytes after the last whole word are not looked at.
 BOOL  qrnRleCompressable(const BYTE *buffer, ULONG length);
 
-// Asks for another medium until the file exists; FALSE when the user says no.
+// Asks for another medium until the file exists; FALSE when the user says
+// no, and at once in batch mode, where nobody can change it.
 BOOL  qrnChangeReadMedium(const char *lead, const char *path);
 
-// Asks before a file of at most maxBytes is written and makes its folder;
-// FALSE when the user says no.
+// Asks before a file of at most maxBytes is written (batch mode answers
+// yes) and makes its folder; FALSE when the user says no, or when the
+// folder cannot be made in batch mode.
 BOOL  qrnChangeWriteMedium(const char *path, ULN64 maxBytes);
 
 // The type letter of a sector of the default store; 'H' when it cannot be read.

@@ -14,8 +14,6 @@
 
 #include <cstring>
 
-__attribute__((weak)) QRNIDISK qrnidisk[25];
-
 __attribute__((weak)) ULONG qrnReadDiskInfo(ULONG)
 {
   return rc_ok;
@@ -52,66 +50,6 @@ __attribute__((weak)) ULONG qrnGetDisplayMargin()
 
 __attribute__((weak)) void ovwSetSbviewStatus(const char *, ULONG)
 {
-}
-
-// No memory disks exist yet.
-__attribute__((weak)) ULONG qrnRemoveMemoryDisk(USHORT)
-{
-  return rc_no_device;
-}
-
-__attribute__((weak)) ULONG qrnGetMdiskGeometry(USHORT, ULN64 *, ULONG *, ULONG *, ULONG *, USHORT *)
-{
-  return rc_no_device;
-}
-
-__attribute__((weak)) ULONG qrnReadMdiskSector(USHORT, ULN64, USHORT, BYTE *)
-{
-  return rc_no_device;
-}
-
-__attribute__((weak)) ULONG qrnWriteMdiskSector(USHORT, ULN64, USHORT, const BYTE *)
-{
-  return rc_no_device;
-}
-
-__attribute__((weak)) ULONG qrnGetImageDiskInfo(USHORT slot, char *name, ULONG *handle, void **access,
-                                                ULONG *cyls, ULONG *heads, ULONG *secs)
-{
-  if ((slot < 1) || (slot > 23) || (qrnidisk[slot].handle == 0))
-  {
-    return rc_no_device;
-  }
-  strcpy(name, qrnidisk[slot].name);
-  *handle = qrnidisk[slot].handle;
-  *access = qrnidisk[slot].access;
-  *cyls   = qrnidisk[slot].cyls;
-  *heads  = qrnidisk[slot].heads;
-  *secs   = qrnidisk[slot].secs;
-  return rc_ok;
-}
-
-__attribute__((weak)) ULONG qrnmDetachMedium(USHORT diskId, ULONG flags)
-{
-  ULONG rc = rc_ok;
-
-  ENTER();
-  if (diskId != 0)
-  {
-    rc = qrnDelMediaMapping(diskId, flags != 0);
-    if (pMediaMapped != 0)
-    {
-      (void)qrnReadDiskInfo(0);
-    }
-  }
-  else
-  {
-    while (pMediaMapped != 0)
-    {
-      (void)qrnDelMediaMapping(pMediaMapped, flags != 0);
-    }
-  }
-  RETURN(rc);
 }
 
 // The Linux probe of the system's disk devices comes with the device

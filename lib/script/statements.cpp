@@ -222,6 +222,10 @@ ULONG ovsGetExpr(OVSRUN *run, const OVSLINE *line, char term, const char **curso
   ENTER();
   rc = ovsEvaluateExpr(line->text, line->nr, TRUE, &q, &ctx);
   ovsVal2Zero(&ctx.value);
+  if ((rc != rc_ok) && (rc != rc_alloc_error))
+  {
+    rc = rc_syntax_error;                        // whatever the evaluator found, the script is wrong
+  }
   if (rc == rc_ok)
   {
     if (term == 0)

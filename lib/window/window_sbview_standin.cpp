@@ -1,5 +1,3 @@
-// STAND-IN: no output window exists yet, so there are no status texts to
-// switch.  Weak, so the output window's own body replaces it.
+// The output window's default status texts are switched by window
+// painting (paint.cpp); this header stays for the callers that include it.
 #include "lib/window/window_sbview_standin.h"
-
-__attribute__((weak)) void ovwDefaultStatusShow(BOOL) {}

@@ -23,6 +23,7 @@ struct Case
   std::vector<const char *> expect;      // substrings that appear in this order
   std::vector<const char *> absent = {};
   const char               *switches = nullptr;
+  const char               *input = nullptr;   // piped to standard input
 };
 
 inline void PrintTo(const Case &c, std::ostream *os)
@@ -51,11 +52,12 @@ inline void copyImages(const qrntest::TempDir &dir, const std::vector<const char
 
 // Runs the program in the folder; the output without colour sequences.
 inline qrntest::RunResult runIn(const qrntest::TempDir &dir, const char *commands,
-                                const char *switches = nullptr)
+                                const char *switches = nullptr, const char *input = nullptr)
 {
   qrne2e::Case c = {"", commands, 0, {}};
 
   c.switches = switches;
+  c.input    = input;
   qrntest::RunResult r = qrne2e::runCase(c, dir.path());
 
   r.output = qrne2e::stripEscapes(r.output);
@@ -84,7 +86,7 @@ inline void checkCase(const Case &c)
   qrntest::TempDir dir;
 
   copyImages(dir, c.images);
-  qrntest::RunResult r = runIn(dir, c.commands, c.switches);
+  qrntest::RunResult r = runIn(dir, c.commands, c.switches, c.input);
 
   SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + r.output);
   EXPECT_EQ(c.exitCode, r.exitCode);

@@ -186,6 +186,7 @@ TEST_F(Generic, SectorNumberWordsDisplayThatSector)
   for (const auto &c : cases)
   {
     shown.clear();
+    nav.this_ = 0x100;
     EXPECT_EQ(rc_ok, run(c.cmd)) << c.cmd;
     ASSERT_EQ(1U, shown.size()) << c.cmd;
     EXPECT_EQ(c.lsn, shown[0].lsn) << c.cmd;
@@ -230,7 +231,7 @@ TEST_F(Generic, UpXtraDownAndRedisplay)
   ASSERT_EQ(3U, shown.size());
   EXPECT_EQ(0x50U, shown[0].lsn);
   EXPECT_EQ(0x60U, shown[1].lsn);
-  EXPECT_EQ(0x78U, shown[2].lsn);                   // 'down' of the display of 0x77 ... of 'x'
+  EXPECT_EQ(0x61U, shown[2].lsn);                   // 'down' as the display of 'xtra' left it
 
   nav.this_ = 0x200;
   nav.down  = 0x300;

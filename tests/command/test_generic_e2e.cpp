@@ -34,3 +34,38 @@ TEST_P(GenericE2e, Runs)
 
 INSTANTIATE_TEST_SUITE_P(Generic, GenericE2e, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case> &i) { return std::string(i.param.name); });
+
+// Sector-number words on an image of 16384 sectors that each start with
+// their own number.
+TEST(GenericE2eImage, HexWordsDisplayAndDumpSectors)
+{
+  qrntest::TempDir dir;
+  std::string      data(16384 * 512, '\0');
+
+  for (int s = 0; s < 16384; s++)
+  {
+    snprintf(&data[s * 512], 16, "s%d.", s);       // short enough for one dump line
+  }
+  qrntest::writeFile(dir.file("g.img"), data);
+
+  std::string line = "cd " + qrntest::shellQuote(dir.path()) + " && " + qrntest::shellQuote(qrne2e::program()) + " " +
+                     qrne2e::kDefaultSwitches + " " + qrntest::shellQuote("im -R- g.img#abc#abc 5#a#+#t");
+  qrntest::RunResult r    = qrntest::run(line);
+  std::string        text = qrne2e::stripEscapes(r.output);
+  const char        *inOrder[] = {"Executing: abc", "LSN : 0x00000ABC", "[s2748.", "Executing: abc 5",
+                                  "LSN : 0x00000005", "s5.", "Executing: a\n", "LSN : 0x0000000A",
+                                  "[s10.", "Executing: +", "Executing: t", "LSN : 0x0000000B",
+                                  "[s11."};
+  size_t             pos = 0;
+
+  SCOPED_TRACE(text);
+  EXPECT_EQ(0, r.exitCode);
+  for (const char *e : inOrder)
+  {
+    size_t at = text.find(e, pos);
+
+    EXPECT_NE(std::string::npos, at) << "missing, or out of order: \"" << e << "\"";
+    if (at != std::string::npos)
+      pos = at + strlen(e);
+  }
+}

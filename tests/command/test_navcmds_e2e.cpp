@@ -59,7 +59,7 @@ const Case kCases[] = {
   {"show_64_counts_sectors", {kFat}, "im q11_fat16.img#lsn 0#show 64", 0,
    {"Current edit/write buffer contents:", "-00000-  eb 3c 90", "-07FF0-"}, {"-08000-"}},
   {"show_65_counts_bytes", {kFat}, "im q11_fat16.img#lsn 0#show 65", 0,
-   {"Current edit/write buffer contents:", "-00040-  be\n"}, {"-00050-"}},
+   {"Current edit/write buffer contents:", "-00040-  be  "}, {"-00050-"}},
   {"show_upper_case_dumps_a_sector", {kFat}, "im q11_fat16.img#lsn 0#SHOW", 0,
    {"-001F0-"}, {"-00200-"}},
   {"show_lower_case_dumps_256_bytes", {kFat}, "im q11_fat16.img#lsn 0#show", 0,
@@ -78,6 +78,10 @@ const Case kCases[] = {
    {"LSN for ClusterNr :        5 = 00000005", "ClusterNr for LSN : 00000007 =        7"}},
   {"next_shows_down", {kFat}, "im q11_fat16.img#lsn 3#next", 0,
    {"Executing: next", "LSN : 0x00000004"}},
+  {"usage_instead_of_the_command", {kFat}, "im q11_fat16.img#lsn 5 -?#gf 3 -?#cl 7 -?#trans 9 -?", 0,
+   {"Usage:  lsn  [ssn] [-e:N]", "Usage:  gf  [distance]", "Usage:  cl  [cluster [command]]",
+    "Usage:  trans  [lsn]"},
+   {"LSN : 0x00000005", "LSN : 0x00000003", "Translations, LSN"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Navigation, NavCommandsE2e, ::testing::ValuesIn(kCases),

@@ -193,6 +193,16 @@ TEST_F(SdImage, SignatureAndDuplicateSearches)
   ASSERT_EQ(rc_ok, qrntWriteLsn(store_, 40, 1, same));
   EXPECT_EQ(40U, qrnLocateDuplicateSector(5, 40, 100));               // only the first bytes count
   EXPECT_EQ(0U, qrnLocateDuplicateSector(5, 40, 512));
+
+  // Longer than one read, and running into the end of the image.
+  memset(same, 200, sizeof(same));
+  sig[0] = sig[1] = 250;
+  EXPECT_EQ(250U, qrnLocateSignatureSector(1, 1000, sig, 2, 0));
+  EXPECT_EQ(0U, qrnLocateSignatureSector(1, 1000, sig, 1, 600));
+  EXPECT_EQ(255U, qrnLocateSignatureSector(3, 5000, (const BYTE *)"\xFF", 1, 511));
+  EXPECT_EQ(0U, qrnLocateDuplicateSector(255, 10, 512));             // nothing after the last sector
+  ASSERT_EQ(rc_ok, qrntWriteLsn(store_, 254, 1, same));
+  EXPECT_EQ(254U, qrnLocateDuplicateSector(200, 300, 512));
 }
 
 TEST_F(SdImage, UnreadableSectorIdentifiesAsUnknownData)
@@ -284,5 +294,27 @@ TEST(SdAlloc, CheckAllocForRangeCountsTheOtherState)
   EXPECT_EQ(rc_value_error, qrnCheckAllocForRange(16, 8, 2, FALSE, nullptr));
   EXPECT_EQ(rc_ok, qrnCheckAllocForRange(20, 8, 2, FALSE, nullptr));
   qrnEmptyHandlerTable();
+}
+}
+
+namespace
+{
+TEST(SdMedium, BatchModeNeitherWaitsNorLoops)
+{
+  qrntest::TempDir dir;
+  ULN64            batch = qrna->batch;
+
+  qrna->batch = 1;
+  qrntest::writeFile(dir.file("there.img"), "x");
+  EXPECT_TRUE(qrnChangeReadMedium("Image : ", dir.file("there.img").c_str()));
+  EXPECT_FALSE(qrnChangeReadMedium("Image : ", dir.file("missing.img").c_str()));
+
+  std::string nested = dir.file("a/b/c/new.img");
+  EXPECT_TRUE(qrnChangeWriteMedium(nested.c_str(), 1048576));
+  EXPECT_EQ(0, qrntest::run("test -d " + qrntest::shellQuote(dir.file("a/b/c"))).exitCode);
+  EXPECT_TRUE(qrnChangeWriteMedium("plain.img", 512));               // no folder to make
+  std::string underFile = dir.file("there.img/sub/new.img");
+  EXPECT_FALSE(qrnChangeWriteMedium(underFile.c_str(), 512));        // a file is in the way
+  qrna->batch = batch;
 }
 }

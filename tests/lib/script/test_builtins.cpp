@@ -166,10 +166,10 @@ TEST_F(Pool, DefinedAndUndef)
 
 TEST_F(Pool, UndefOfAnElementLeavesTheOthers)
 {
-  ASSERT_EQ(eval("$h{'a'} = 1, $h{'b'} = 2").rc, rc_ok);
-  ASSERT_EQ(eval("undef($h{'a'})").rc, rc_ok);
-  EXPECT_EQ(eval("defined($h{'a'})").text, "0");
-  EXPECT_EQ(eval("$h{'b'}").text, "2");
+  ASSERT_EQ(eval("$a[1] = 1, $a[2] = 2").rc, rc_ok);
+  ASSERT_EQ(eval("undef($a[1])").rc, rc_ok);
+  EXPECT_EQ(eval("defined($a[1])").text, "0");
+  EXPECT_EQ(eval("$a[2]").text, "2");
 }
 
 TEST_F(Pool, UndefTouchesOnlyTheInnermostLevel)
@@ -197,7 +197,8 @@ TEST_F(Pool, SkipHasNoEffects)
   qrntest::TempDir dir;
   std::string      made = dir.file("made");
   std::string      expr = "makedir('" + made + "') + print('seen') + undef($x) + confirmed('q?') + "
-                          "length(prompt('p?')) + length(fileselect('f?')) + message('m') + sleep(5000)";
+                          "length(prompt('p?')) + length(fileselect('f?')) + message('m') + sleep(5000) + "
+                          "length(dump()) + length(dirselect('d?'))";
   PrintCapture     out;
   OVSEVAL          ctx;
   const char      *cursor = expr.c_str();

@@ -1,0 +1,156 @@
+// Attaching image files as disks, looking them up, and detaching media.
+#include "store/imgdisk.h"
+
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "store/devaccess.h"
+#include "store/image_standin.h"
+#include "store/mediamap.h"
+#include "store/store.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+QRNIDISK qrnidisk[25];
+
+ULONG qrnGetImageDiskInfo(USHORT slot, char *name, ULONG *handle, void **access, ULONG *cyls, ULONG *heads,
+                          ULONG *secs)
+{
+  if ((slot < 1) || (slot > QRNM_IMGDISK_SLOTS) || (qrnidisk[slot].handle == 0))
+  {
+    return rc_no_device;
+  }
+  strcpy(name, qrnidisk[slot].name);
+  *handle = qrnidisk[slot].handle;
+  *access = qrnidisk[slot].access;
+  *cyls   = qrnidisk[slot].cyls;
+  *heads  = qrnidisk[slot].heads;
+  *secs   = qrnidisk[slot].secs;
+  return rc_ok;
+}
+
+// Gives back what an attach took when it cannot complete.
+static void idReleaseFile(ULONG handle, void **access, BOOL imz)
+{
+  if (*access != nullptr)
+  {
+    (void)(imz ? qrnImzFreeCacheIndex(access) : qrnVdiFreeCacheIndex(access));
+  }
+  if (handle != 0)
+  {
+    close((int)handle);
+  }
+}
+
+ULONG qrnmCreateImageDisk(const char *path)
+{
+  ULONG       prev = qrntGetDefaultStore();
+  ULONG       files = 1;
+  ULONG       handle;
+  void       *access;
+  ULONG       cyls;
+  ULONG       heads;
+  ULONG       secs;
+  USHORT      slot;
+  BOOL        imz = FALSE;
+  BYTE        letter;
+  const char *kind;
+  ULONG       rc;
+
+  ENTER();
+  TRACES(30, "path '%s'\n", path);
+  (void)qrntSetDefaultStore(0);
+  rc = qrntOpenImageFile(0, path, TRUE, FALSE, TRUE, &files);
+  if (rc != rc_ok)
+  {
+    (void)qrntClose(0);
+    (void)qrntRestoreDefaultStore(prev);
+    RETURN(rc);
+  }
+  handle = qrntGetVfHandle(0, TRUE);
+  access = qrntGetAccessInfo(0, TRUE);
+  cyls   = sti[0].GeoCyls;
+  heads  = sti[0].GeoHeads;
+  secs   = sti[0].GeoSecs;
+  (void)qrntClose(0);
+  (void)qrntRestoreDefaultStore(prev);
+
+  if (access != nullptr)
+  {
+    imz = qrnGetImzImageInfo(path, handle, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+  if (!imz && qrnGetVdiImageInfo(path, handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr))
+  {
+    OvPrint("VDI disk image '%s' can not be attached as a disk yet\n", path);
+    idReleaseFile(handle, &access, imz);
+    RETURN(rc_cmd_failed);
+  }
+  for (slot = 1; slot <= QRNM_IMGDISK_SLOTS; slot++)
+  {
+    if (qrnidisk[slot].handle == 0)
+    {
+      break;
+    }
+  }
+  if (slot > QRNM_IMGDISK_SLOTS)
+  {
+    idReleaseFile(handle, &access, imz);
+    RETURN(rc_no_device);
+  }
+  if (imz)
+  {
+    letter = QRNM_IIMZ;
+    kind   = "IMZ ";
+  }
+  else
+  {
+    letter = QRNM_IRAW;
+    kind   = "Iraw";
+  }
+  OvPrint("\nNew %s Imagedisk: %sI%hu%s created as disknr: %hu with Geo CHS:%7lu %3lu %-3lu\n", kind, ansi[13], slot,
+          ansi[OV_ANSI_RESET], (USHORT)(qrnGetDiskCount(FALSE) + 1), (unsigned long)cyls, (unsigned long)heads,
+          (unsigned long)secs);
+  rc = qrnAddMediaMapping(letter, slot, files, nullptr, path, TRUE);
+  if (rc != rc_ok)
+  {
+    idReleaseFile(handle, &access, imz);
+    RETURN(rc);
+  }
+  qrnidisk[slot].cyls   = cyls;
+  qrnidisk[slot].heads  = heads;
+  qrnidisk[slot].secs   = secs;
+  qrnidisk[slot].handle = handle;
+  qrnidisk[slot].access = access;
+  snprintf(qrnidisk[slot].name, sizeof(qrnidisk[slot].name), "%s", path);
+  qrnImageDisks++;
+  if (imz)
+  {
+    (void)qrntSetReadOnly(prev, TRUE, TRUE);
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnmDetachMedium(USHORT diskId, ULONG show)
+{
+  ULONG rc = rc_ok;
+
+  ENTER();
+  if (diskId != 0)
+  {
+    rc = qrnDelMediaMapping(diskId, show != 0);
+    if (pMediaMapped != 0)
+    {
+      (void)qrnReadDiskInfo(0);
+    }
+  }
+  else
+  {
+    while (pMediaMapped != 0)
+    {
+      (void)qrnDelMediaMapping(pMediaMapped, show != 0);
+    }
+  }
+  RETURN(rc);
+}

@@ -1,0 +1,97 @@
+// Native scripts run by the program: RUN with its arguments and options,
+// the error strategy, structure errors, and a script that walks the
+// sectors of an image through host variables.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/command/e2e_harness.h"
+
+namespace
+{
+using qrne2e::Case;
+
+class ScriptsE2E : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ScriptsE2E, Runs)
+{
+  qrne2e::checkCase(GetParam());
+}
+
+const char *kParams = ";;defaultparam 2=dflt\nsay [$0] [$1] [$2]\n";
+const char *kFailing = "say one\nnosuchword_h19\nsay two\n";
+
+const Case cases[] = {
+  {"run_passes_arguments_and_defaults", "run script a .", 0, {"[script] [a] [dflt]"},
+   {}, {}, nullptr, nullptr, kParams},
+  {"run_verbose_shows_numbered_lines", "run script x -v", 0,
+   {"RUN native script : '", "RUN def  $2 value : 'dflt'", "Line   2 : say [script] [x] [dflt]"},
+   {}, {}, nullptr, nullptr, kParams},
+  {"run_question_mark_shows_usage", "run ?", 0, {"#000 OVScript, generic RUN dialog", "upto 9 arguments"}},
+  {"run_missing_script", "run nope", 234, {"Quarn script file : 'nope.qrn' not found"}},
+  {"batch_mode_quits_on_the_first_error", "run script", 1041 % 256, {"one"}, {"two", "Ignore the error"},
+   {}, nullptr, nullptr, kFailing},
+  {"confirm_and_continue", "run script -E:c", 0,
+   {"one", "ERROR 1041 at line number :      2", "Statement type is COMMAND",
+    "Ignore the error and continue with next line of the script ? [Y/N]", "two"},
+   {}, {}, nullptr, "y", kFailing},
+  {"confirm_and_stop", "run script -E:c", 1041 % 256, {"one", "ERROR 1041 at line number :      2"}, {"two"},
+   {}, nullptr, "n", kFailing},
+  {"ignore_strategy_runs_on", "run script -E:i", 0, {"one", "two"}, {"Ignore the error"},
+   {}, nullptr, nullptr, kFailing},
+  {"error_pragma_overrides_batch_default", "run script", 0, {"one", "two"}, {},
+   {}, nullptr, nullptr, ";;error i\nsay one\nnosuchword_h19\nsay two\n"},
+  {"structure_error_runs_nothing", "run script", 210,
+   {"Missing 'ENDWHILE     ' for 'WHILE        ' on line 4"}, {"never"},
+   {}, nullptr, nullptr, "say never\nsay never\nsay never\nwhile 1\nsay never\n"},
+  {"return_value_is_the_result", "run script", 5, {"Executing: runscript script"}, {},
+   {}, nullptr, nullptr, "return 65541\n"},
+  {"quit_in_a_script_ends_the_program", "run script#say after", 0, {"before"}, {"Executing: say after", "never"},
+   {}, "-d- -b -w- -B-", nullptr, "say before\nquit\nsay never\n"},
+  {"word_starting_with_for_is_a_host_command", "run script -E:i", 0, {"Executing: forward_h19 x"},
+   {"Missing"}, {}, nullptr, nullptr, "forward_h19 x\nreturn 0\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptsE2E, ::testing::ValuesIn(cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A loop over the sectors of an image reads them through host variables:
+// each sector starts with four bytes of its own value.
+TEST(ScriptsE2ESectors, LoopReadsSectorsOfAnImage)
+{
+  qrntest::TempDir dir;
+  std::string      image;
+  Case             c = {"sector_loop", "run walk disk.img", 3, {}};
+
+  for (int i = 0; i < 4; i++)
+  {
+    image += std::string(4, (char)(0x10 + i)) + std::string(508, '\0');
+  }
+  qrntest::writeFile(dir.file("disk.img"), image);
+  qrntest::writeFile(dir.file("walk.qrn"),
+                     "im $1\n"
+                     "$n = 0\n"
+                     "for ($i = 1; $i < 4; $i++)\n"
+                     "  lsn $i\n"
+                     "  if $_this == $i\n"
+                     "    $n++\n"
+                     "  endif\n"
+                     "  print 'at ' . $_this . ' starts ' . substr($_h_sector[$_this], 0, 8)\n"
+                     "endfor\n"
+                     "return $n\n");
+
+  qrntest::RunResult r    = qrne2e::runCase(c, dir.path());
+  std::string        text = qrne2e::stripEscapes(r.output);
+
+  EXPECT_EQ(r.exitCode, 3) << text;
+  size_t one   = text.find("at 1 starts 11111111\n");
+  size_t two   = text.find("at 2 starts 12121212\n");
+  size_t three = text.find("at 3 starts 13131313\n");
+  EXPECT_NE(one, std::string::npos) << text;
+  EXPECT_NE(two, std::string::npos) << text;
+  EXPECT_NE(three, std::string::npos) << text;
+  EXPECT_TRUE((one < two) && (two < three)) << text;
+  EXPECT_EQ(text.find("at 0 starts"), std::string::npos) << text;
+}
+}
