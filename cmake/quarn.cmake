@@ -30,10 +30,9 @@ function(qrn_gtests prefix)
     # run in front of the test program instead.
     set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR
       "${QRN_TEST_ENV_CMD};QRN_FIXTURES=${CMAKE_BINARY_DIR}/fixtures;QRN_BIN=${CMAKE_BINARY_DIR}/bin")
-    set(props "")
-    if(Q_FIXTURES)
-      list(APPEND props FIXTURES_REQUIRED "${Q_FIXTURES}")
-    endif()
+    # Every test waits for the fixture images: a test that read an image
+    # while its builder was still writing it would see half a disk.
+    set(props FIXTURES_REQUIRED images)
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       DISCOVERY_MODE PRE_TEST

@@ -7,7 +7,8 @@
 #include <strings.h>
 
 #include "command/command.h"
-#include "command/neighbours_standin.h"
+#include "command/gencmds.h"                 // hostvarhelp
+#include "command/neighbours_standin.h"       // qrnRunScriptDialog
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -22,7 +23,9 @@
 #include "lib/trace.h"
 #include "lib/window/window_standin.h"
 #include "store/anchor.h"
+#include "store/readdisplay.h"              // qrnNavDown
 #include "store/rctext.h"
+#include "store/sectorio.h"                // qrntIgnoreLockErr
 #include "store/statusline_standin.h"
 #include "store/store.h"
 

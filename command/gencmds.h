@@ -6,14 +6,22 @@
 #include "command/generic.h"
 #include "lib/args.h"
 #include "lib/ovtypes.h"
+#include "lib/script/ovsvalue.h"
 
 // Colour entries of the ansi table the commands use.
 constexpr int QRNG_BRIGHT_GREEN   = 10;
 constexpr int QRNG_BRIGHT_RED     = 12;
 constexpr int QRNG_BRIGHT_MAGENTA = 13;
 
-// Path separator of this build.
-constexpr char QRNG_PATHSEP = '/';
+// Path separator of this build, and the other one, which paths have
+// turned into it.
+#if defined(_WIN32)
+constexpr char QRNG_PATHSEP  = '\\';
+constexpr char QRNG_OTHERSEP = '/';
+#else
+constexpr char QRNG_PATHSEP  = '/';
+constexpr char QRNG_OTHERSEP = '\\';
+#endif
 
 // Arguments and options of the current command.
 inline const char *qrnGenArg(int n) { return OvaGetArgv(OVA_SEL_CURRENT, n); }
@@ -34,3 +42,8 @@ BOOL  qrnGenQuotableName(const char *name, char *quote);
 // The value of a script constant of the program (rc_value_error ...);
 // FALSE for a name that is none of them.
 BOOL  qrnHostConstant(const char *name, LLONG *value);
+
+// The host-variable provider the script language calls back into, and the
+// help text of the host variables.
+ULONG qrnGetVariable(const char *name, LLONG index, OVSVALUE *value);
+extern const char *hostvarhelp[];

@@ -25,6 +25,16 @@
 namespace
 {
 constexpr ULONG HV_TEXT_MAX = 512;         // scalar texts are cut here
+#if defined(_WIN32)
+constexpr const char *HV_PLATFORM = "Win32";
+constexpr const char *HV_DIRSEP   = "\\";
+#elif defined(__APPLE__)
+constexpr const char *HV_PLATFORM = "macOS";
+constexpr const char *HV_DIRSEP   = "/";
+#else
+constexpr const char *HV_PLATFORM = "Linux";
+constexpr const char *HV_DIRSEP   = "/";
+#endif
 constexpr LLONG HV_MAGIC    = 0xC0DE0154;
 constexpr LLONG HV_VERSION  = 1 * 1000 + 0 * 10;
 constexpr ULONG HV_WRONG_FORM = 206;      // scalar asked as array element, or the reverse
@@ -109,7 +119,7 @@ ULONG hvScalar(const char *n, OVSVALUE *out)
   if (!strcasecmp(n, "batch"))     { hvNumber(out, (LLONG)qrna->batch);           return rc_ok; }
   if (!strcasecmp(n, "cmdsep"))    { return hvText(out, qrna->separator); }
   if (!strcasecmp(n, "columns"))   { hvNumber(out, qrna->displayWidth);           return rc_ok; }
-  if (!strcasecmp(n, "dirsep"))    { return hvText(out, "/"); }
+  if (!strcasecmp(n, "dirsep"))    { return hvText(out, HV_DIRSEP); }
   if (!strcasecmp(n, "disk"))      { hvNumber(out, hvSinf()->disknr);             return rc_ok; }
   if (!strcasecmp(n, "disks"))     { hvNumber(out, qrnPartitionableDisks());      return rc_ok; }
   if (!strcasecmp(n, "down"))      { hvNumber(out, (LLONG)nav.down);              return rc_ok; }
@@ -132,7 +142,7 @@ ULONG hvScalar(const char *n, OVSVALUE *out)
   if (!strcasecmp(n, "object"))    { hvNumber(out, hvSinf()->object);             return rc_ok; }
   if (!strcasecmp(n, "parts"))     { hvNumber(out, qrnPartitions());              return rc_ok; }
   if (!strcasecmp(n, "pid"))       { hvNumber(out, hvSinf()->partid);             return rc_ok; }
-  if (!strcasecmp(n, "platform"))  { return hvText(out, "Linux"); }
+  if (!strcasecmp(n, "platform"))  { return hvText(out, HV_PLATFORM); }
   if (!strcasecmp(n, "program"))   { return hvText(out, "Quarn"); }
   if (!strcasecmp(n, "readonly"))  { hvNumber(out, (LLONG)qrna->readOnly);        return rc_ok; }
   if (!strcasecmp(n, "retc"))      { hvNumber(out, qrna->retc);                   return rc_ok; }

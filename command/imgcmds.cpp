@@ -65,7 +65,7 @@ void imgFileName(int n, char *name, size_t size)
   OvCopy(name, qrnGenArg(n), (int)size);
   for (char *p = name; *p != 0; p++)
   {
-    if (*p == '\\')
+    if (*p == QRNG_OTHERSEP)
     {
       *p = QRNG_PATHSEP;
     }
@@ -403,8 +403,8 @@ ULONG imgExpandUsage(const char *word)
   OvPrint("\n Use the '-q -G' switches to suppress normal output, and enable\n"
           " error messages and a percentage progress on STDOUT, to drive\n"
           " a GUI frontend progress indicator.  Example invocation:\n\n"
-          " %s -q -G %s x:%svmfile.hdd 3,g\n",
-          (qrna->exeName != nullptr) ? qrna->exeName : QrnExecutableName, word, "/");
+          " %s -q -G %s x:%cvmfile.hdd 3,g\n",
+          (qrna->exeName != nullptr) ? qrna->exeName : QrnExecutableName, word, QRNG_PATHSEP);
   return rc_ok;
 }
 

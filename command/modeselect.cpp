@@ -16,7 +16,8 @@
 #include "partition/allocdisp.h"
 #include "partition/diskinfo.h"
 #include "partition/identify.h"
-#include "partition/symsize_unixfs_standin.h"
+#include "partition/addpart.h"              // qrnDetectUnixFileSystem
+#include "partition/snlist.h"               // qrnInitList
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"

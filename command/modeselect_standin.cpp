@@ -57,14 +57,3 @@ __attribute__((weak)) BOOL qrnBootAreaIsJFS(const BYTE *, ULONG, char *)
 
 __attribute__((weak)) void qrnAttachFsPulldown() {}
 
-__attribute__((weak)) ULONG qrnInitList(ULONG, const char *compact, const char *detail)
-{
-  if ((qrna->snlist != NULL) && (qrna->sninfo != NULL))
-  {
-    qrna->snlist[0] = 0;
-    qrna->sninfo[0] = 0;
-  }
-  snprintf(qrna->snCompact, sizeof(qrna->snCompact), "%s", compact);
-  snprintf(qrna->snVerbose, sizeof(qrna->snVerbose), "%s", detail);
-  return rc_ok;
-}

@@ -36,5 +36,3 @@ BOOL  qrnBootAreaIsJFS(const BYTE *sectors, ULONG count, char *label);
 // Puts the current mode's pulldown into the menu bar.
 void  qrnAttachFsPulldown();
 
-// Re-initialises the sector list empty with the given display options.
-ULONG qrnInitList(ULONG flags, const char *compact, const char *detail);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "command/command.h"
-#include "command/neighbours_standin.h"
+#include "command/neighbours_standin.h"   // qrnSetAppWindowTitle
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
@@ -13,6 +13,7 @@
 #include "lib/script/runner.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/window/ovwindow.h"
 #include "store/anchor.h"
 #include "store/rctext.h"
 #include "store/store.h"
@@ -35,11 +36,11 @@ void qrnWorkLevelDone()
     {
       if (qrna->menuLetter != 0)
       {
-        (void)ovwPostMsg(qrna->menuTarget, QRN_WM_COMMAND, (void *)(uintptr_t)MCM_MENU_LETTER, nullptr);
+        (void)ovwPostMsg(qrna->menuTarget, WM_COMMAND, (void *)(uintptr_t)MCM_MENU_LETTER, nullptr);
       }
       else if (qrna->menuTarget != 0)
       {
-        (void)ovwPostMsg(qrna->menuTarget, QRN_WM_COMMAND, (void *)(uintptr_t)MCM_MENU_REFRESH, nullptr);
+        (void)ovwPostMsg(qrna->menuTarget, WM_COMMAND, (void *)(uintptr_t)MCM_MENU_REFRESH, nullptr);
       }
     }
   }

@@ -362,9 +362,9 @@ ULONG navFindPath(const char *word)
   }
   for (char *p = path; *p != 0; p++)
   {
-    if (*p == '\\')
+    if (*p == QRNG_OTHERSEP)
     {
-      *p = '/';
+      *p = QRNG_PATHSEP;
     }
   }
   memset(&find, 0, sizeof(find));

@@ -723,7 +723,9 @@ ULONG objFsFdisk(const char *word)
   OvCopy(oldMode, sinf->mode, sizeof(oldMode));
   objCloseMode();
   OvCopy(mode, (isFs && (qrnGenArgc() > 1)) ? qrnGenArg(1) : "FDISK", sizeof(mode));
-  if (sinf->disknr == 0)
+  // Without any disk the open object stays: opening a missing disk would
+  // close it.
+  if ((sinf->disknr == 0) && (qrnPartitionableDisks() > 0))
   {
     (void)qrnSelectDisk(1, FALSE, FALSE);
     sinf = objSinf();

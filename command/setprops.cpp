@@ -23,17 +23,13 @@
 #include <cstring>
 #include <strings.h>
 
-// The command families and the host-variable provider replace weak
-// stand-ins of the same names.  A static archive member joins the program
-// only when it defines a symbol that is still missing, and a weak stand-in
-// met first already satisfies those names, so this table names one symbol
-// of each that nothing else defines.  The SET built-in, which the
-// dispatcher always links, holds it.
-extern const void *const qrnGenCmdsLinked[];
-__attribute__((used)) const void *const qrnGenCmdsLinked[] = {
-  (const void *)qrnNavCommand, (const void *)qrnObjCommand, (const void *)qrnImgCommand,
-  (const void *)qrnHostConstant,
-};
+// The host-variable provider replaces a weak stand-in of the same name.  A
+// static archive member joins the program only for a symbol that is still
+// missing, and a stand-in met first already satisfies qrnGetVariable, so
+// this names a symbol that only the provider's file defines.  The SET
+// built-in, which the dispatcher always links, holds it.
+extern const void *const qrnHostVarsLinked;
+__attribute__((used)) const void *const qrnHostVarsLinked = (const void *)qrnHostConstant;
 
 namespace
 {

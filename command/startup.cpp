@@ -11,7 +11,8 @@
 #include <unistd.h>
 
 #include "command/command.h"
-#include "command/neighbours_standin.h"
+#include "command/gencmds.h"                 // qrnGetVariable
+#include "command/neighbours_standin.h"       // the windowed application
 #include "fdisk/fdisk_standin.h"
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -27,10 +28,15 @@
 #include "lib/script/runner.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/window/history.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/selist.h"
 #include "lib/window/window_standin.h"
+#include "partition/diskinfo.h"              // qrnFreeDiskInfo
+#include "partition/snnumber.h"              // qrnGetChsStyle
 #include "store/anchor.h"
+#include "store/imgdisk.h"                   // qrnmDetachMedium
 #include "store/mediamap.h"
-#include "store/mediamap_standin.h"
 #include "store/store.h"
 
 #if defined(_WIN32)
@@ -440,7 +446,7 @@ ULONG qrnStartupLogo(char *command)
 
         (void)qrnMultiCommand(text, 0, FALSE, FALSE, TRUE);
       }
-      ovwAdd2History(qrna->entryWindow, command);
+      (void)ovwAdd2History(qrna->entryWindow, command);
       rc = qrnMultiCommand(command, 0, TRUE, strcmp(command, QrnDefaultStartup) != 0, TRUE);
     }
     else
@@ -691,7 +697,7 @@ static void stuShutDown()
   {
     if (list != nullptr)
     {
-      ovSelDestroy(&list);
+      (void)ovSelDestroy(&list);
     }
   }
   ovsTermVariablePool();

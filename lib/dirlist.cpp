@@ -251,7 +251,7 @@ static BOOL ovFilterMatches(char **filter, const char *fullname)
   return FALSE;
 }
 
-// The entries of one directory that match the specification's wildcard.
+// The entries of one directory that match the pattern's wildcard.
 static ULONG ovListDirectory(OVTREEWALK *w, const char *spec)
 {
   OVFINDHANDLE *h;

@@ -36,11 +36,11 @@ ULONG OvFindNextFile(OVFINDHANDLE *handle, OVFINDDATA *fd);
 ULONG OvFindClose(OVFINDHANDLE *handle);
 ULONG OvUnixNextFile(OVFINDHANDLE *handle, OVFINDDATA *fd);
 
-// Splits spec at its last "/" (backslashes in spec become "/"): dir keeps
+// Splits the pattern at its last "/" (backslashes in it become "/"): dir keeps
 // the "/", name (optional) gets the rest.  Both OV_PATH_SIZE bytes.
 void  ovGetPath(char *spec, char *dir, char *name);
 
-// Walks the specification with option letters S P D F B I A, an attribute
+// Walks the path pattern with option letters S P D F B I A, an attribute
 // mask like "+R-H" and a NULL-terminated filter list (or NULL); 0, the
 // callback's result, 225 when aborted, or a find failure.
 ULONG OvFileTree(const char *spec, const char *options, const char *attrs, char **filter,

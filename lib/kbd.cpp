@@ -1,5 +1,6 @@
 // Keyboard primitives on standard input (Unix).
 #include "lib/kbd.h"
+#include "lib/keys.h"
 
 #include <cerrno>
 
@@ -37,11 +38,16 @@ static BOOL ovKbdRawMode(struct termios *saved, BOOL echoOff)
 BOOL kbhit()
 {
   struct termios saved;
-  BOOL   restore = ovKbdRawMode(&saved, TRUE);
+  BOOL   restore;
   fd_set fds;
   struct timeval tv = {0, 0};
   int    ready;
 
+  if (ovKeyBytesAhead())
+  {
+    return TRUE;                        // the key reader holds the next event's bytes
+  }
+  restore = ovKbdRawMode(&saved, TRUE);
   FD_ZERO(&fds);
   FD_SET(STDIN_FILENO, &fds);
   ready = select(STDIN_FILENO + 1, &fds, NULL, NULL, &tv);

@@ -593,11 +593,114 @@ BOOL OvUnixKbhit(ULONG usec)
   tv.tv_sec  = (time_t)(usec / 1000000);
   tv.tv_usec = (suseconds_t)(usec % 1000000);
   ready = select(STDIN_FILENO + 1, &fds, NULL, NULL, &tv);
+  BOOL failed = (ready < 0) && (errno != EINTR);
   if (restore)
   {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
   }
-  return (ready > 0) ? TRUE : FALSE;
+  // A closed or invalid standard input never becomes readable: count it as
+  // ready, so that the read reports the end of input instead of a reader
+  // waiting for ever.
+  return ((ready > 0) || failed) ? TRUE : FALSE;
+}
+
+// Bytes read from the terminal that belong to the next event: terminals
+// send whatever is waiting in one go, so two mouse reports, or a key and a
+// report, can arrive together and each must stay an event of its own.
+static BYTE ovKeyAhead     = 0;
+static BOOL ovKeyAheadFull = FALSE;
+
+BOOL ovKeyBytesAhead()
+{
+  return ovKeyAheadFull;
+}
+
+// The next byte of the input without taking it: one kept from before, or
+// one that arrives within the wait; FALSE when none came or input ended.
+static BOOL ovKeyPeek(ULONG usec, BYTE *byte)
+{
+  if (!ovKeyAheadFull)
+  {
+    if (!OvUnixKbhit(usec))
+    {
+      return FALSE;
+    }
+    BYTE b = (BYTE)getch();
+    if (ovKbdEndOfInput())
+    {
+      return FALSE;
+    }
+    ovKeyAhead     = b;
+    ovKeyAheadFull = TRUE;
+  }
+  *byte = ovKeyAhead;
+  return TRUE;
+}
+
+static inline BOOL ovKeyInRange(BYTE b, BYTE low, BYTE high)
+{
+  return (b >= low && b <= high) ? TRUE : FALSE;
+}
+
+// Further bytes a multi-byte character of this lead byte has.
+static int ovKeyUtf8Tail(BYTE lead)
+{
+  return (lead >= 0xF0) ? 3 : (lead >= 0xE0) ? 2 : 1;
+}
+
+// Whether byte b continues the sequence seq[0..length] (length = further
+// bytes so far).  Escape sequences end by their grammar: CSI "[" with
+// parameter bytes up to a final byte (rxvt also ends on "$"), the console's
+// "[[" plus one letter, the X10 mouse report "[M" plus three raw bytes,
+// SS3 "O" with optional parameters and a final byte, an Alt-prefixed
+// sequence (a second ESC, then "[" or "O"), Alt with a multi-byte
+// character, and Alt with any other single byte.
+static BOOL ovKeyContinues(const BYTE *seq, int length, BYTE b)
+{
+  if (ovKeyLeadByte(seq[0]))
+  {
+    return (length < ovKeyUtf8Tail(seq[0]) && ovKeyInRange(b, 0x80, 0xBF)) ? TRUE : FALSE;
+  }
+  if (length == 0)
+  {
+    return TRUE;                                  // ESC and whatever follows it
+  }
+  int s = 1;                                      // the introducer after the ESC
+  if (seq[1] == 27)
+  {
+    if (length == 1)
+    {
+      return (b == '[' || b == 'O') ? TRUE : FALSE;
+    }
+    s = 2;
+  }
+  BYTE intro = seq[s];
+  if (ovKeyLeadByte(intro))
+  {
+    return (length - s < ovKeyUtf8Tail(intro) && ovKeyInRange(b, 0x80, 0xBF)) ? TRUE : FALSE;
+  }
+  if (intro != '[' && intro != 'O')
+  {
+    return FALSE;                                 // Alt with one byte
+  }
+  if (length == s)
+  {
+    return ovKeyInRange(b, 0x20, 0x7E);
+  }
+  if (intro == '[' && seq[s + 1] == '[')
+  {
+    return (length == s + 1) ? TRUE : FALSE;      // "[[A" .. "[[E"
+  }
+  if (intro == '[' && seq[s + 1] == 'M')
+  {
+    return (length < s + 4) ? TRUE : FALSE;       // X10 report: three raw bytes
+  }
+  BYTE last = seq[length];
+  if (ovKeyInRange(last, 0x40, 0x7E) || (intro == '[' && last == '$'))
+  {
+    return FALSE;                                 // the final byte came
+  }
+  return ovKeyInRange(b, 0x20, 0x7E);
 }
 
 ULONG ovwGetInputEvent(BOOL echo, OVWINPUTEVENT *event)
@@ -608,7 +711,7 @@ ULONG ovwGetInputEvent(BOOL echo, OVWINPUTEVENT *event)
   ULONG key;
 
   ENTER();
-  while (!OvUnixKbhit(50000) && ovSigintCount == 0)
+  while (!ovKeyAheadFull && !OvUnixKbhit(50000) && ovSigintCount == 0)
   {
   }
   if (ovSigintCount != 0)
@@ -622,18 +725,25 @@ ULONG ovwGetInputEvent(BOOL echo, OVWINPUTEVENT *event)
     }
     RETURN(c_C);
   }
-  seq[0] = (BYTE)getch();
+  if (ovKeyAheadFull)
+  {
+    seq[0]         = ovKeyAhead;
+    ovKeyAheadFull = FALSE;
+  }
+  else
+  {
+    seq[0] = (BYTE)getch();
+  }
   shiftstate = OvUnixShiftState();
   if (seq[0] == 27 || ovKeyLeadByte(seq[0]))
   {
-    while (length < OV_KEY_MAXSEQ && OvUnixKbhit(5000))
+    BYTE b;
+
+    // Only up to the end of this sequence: what follows stays for the next call.
+    while (length < OV_KEY_MAXSEQ && ovKeyPeek(5000, &b) && ovKeyContinues(seq, length, b))
     {
-      BYTE b = (BYTE)getch();
-      if (ovKbdEndOfInput())
-      {
-        break;
-      }
-      seq[++length] = b;
+      seq[++length]  = b;
+      ovKeyAheadFull = FALSE;
     }
   }
   seq[length + 1] = 0;

@@ -107,7 +107,13 @@ ULONG OvUnixShiftState();
 BOOL  OvUnixKbhit(ULONG usec);
 
 // Waits for and decodes one event; fills the record when one is passed.
+// Bytes that arrived with it but start the next event are kept for the
+// next call.
 ULONG ovwGetInputEvent(BOOL echo, OVWINPUTEVENT *event);
+
+// TRUE when bytes of a next event were read already (they count as waiting
+// input even though standard input itself has none).
+BOOL  ovKeyBytesAhead();
 
 // Decodes one complete byte sequence as the reader does after collecting
 // it (first byte, further bytes); the reader and the tests share it.

@@ -14,6 +14,7 @@
 #include "lib/print.h"
 #include "lib/stdcmd.h"
 #include "lib/trace.h"
+#include "lib/window/scheme.h"
 #include "lib/window/window_boxes_standin.h"
 
 static const char ovSetPropertyList[] =
@@ -219,9 +220,9 @@ ULONG ovStdSetProperty()
     }
     else
     {
-      ovwSchemeLineStyle = (ULONG)(OvaParseNumber(value, 0, nullptr) % 4);
+      ovwcs->style = (ULONG)(OvaParseNumber(value, 0, nullptr) % 4);
     }
-    OvPrint("\nSTYLE is currently: %u\n", ovwSchemeLineStyle);
+    OvPrint("\nSTYLE is currently: %u\n", ovwcs->style);
     ovRepaintDesktop();
   }
   else if (ovSetProp(prop, "color", 5))

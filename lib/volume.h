@@ -36,7 +36,7 @@ BOOL  OvFsIsRemovable(const char *device);
 // The volume label of the drive, copied to label and returned.
 char *OvFsVolumeLabel(const char *drive, char *label);
 
-// Prints the volume map for a drive or device specification.
+// Prints the volume map for a drive or device name.
 ULONG OvFsDrivemap(const char *spec, ULONG options);
 
 // Prints one line of information on a volume; 0 or a result code.

@@ -6,7 +6,7 @@
 #include "lib/trace.h"
 #include "lib/volume.h"
 #include "partition/diskinfo.h"
-#include "partition/symsize_unixfs_standin.h"
+#include "partition/snnumber.h"             // qrnGetSymbolicSize
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/store.h"

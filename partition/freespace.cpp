@@ -5,6 +5,7 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/sdutil.h"               // qrnLogarithmicSize
 
 #include <cstdio>
 

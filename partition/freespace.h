@@ -51,6 +51,3 @@ int   qrnComparePartInfo(const void *a, const void *b);
 // Creator, label and format of a Linux swap partition from its first
 // 4,096 bytes or more.
 void  qrnLinuxSwapInfo(const BYTE *sectors, QRNPARTINFO *p);
-
-// Size class of a sector count for the disk map.
-USHORT qrnLogarithmicSize(ULONG sectors);

@@ -11,7 +11,7 @@
 //   6    2  version             108  4  key length (bytes)
 //   8   32  cipher name         168 40  UUID text
 //   40  32  cipher mode         208 + 48n  4  key slot n active marker
-//   72  32  hash specification
+//   72  32  hash name
 // Slots 6 and 7 do not lie wholly within the first 512 bytes.
 constexpr ULONG QRN_LUKS_SLOT0       = 208;
 constexpr ULONG QRN_LUKS_SLOT_SIZE   = 48;

@@ -1,4 +1,4 @@
-// Disk, partition and partition-type specification parsers.
+// Disk, partition and partition-type argument parsers.
 #include "partition/partspec.h"
 
 #include "lib/abort.h"

@@ -1,4 +1,4 @@
-// Disk, partition and partition-type specifications as commands write
+// Disk, partition and partition-type arguments as commands write
 // them: a disk as a number, "." (current), "b" (Boot Manager disk) or "*"
 // (all); a partition as a PID, a drive letter, "." or "*"; an MBR type as
 // a number or a name; a GPT type as a GUID text, a name or a short code.
@@ -18,11 +18,11 @@ constexpr ULONG  QRN_RCLASS_PTYPE = 32;      // radix class of partition-type va
 // range and *last its end (0 when the disk does not exist).
 USHORT qrnParseDiskSpec(const char *spec, USHORT *last);
 
-// The disk named by the current command's option (when given), else spec,
+// The disk named by the current command's option (when given), else the text,
 // else def; reads the disk model again when force is set or it is empty.
 USHORT qrnGetDiskNumber(char option, const char *def, const char *spec, BOOL force);
 
-// PID of the specification on that disk, QRN_ALL_PARTS for all, 0 when
+// PID of the argument on that disk, QRN_ALL_PARTS for all, 0 when
 // not found; *p (may be NULL) receives the record or NULL.
 USHORT qrnParsePartSpec(const char *spec, USHORT disk, QRNPARTINFO **p);
 

@@ -2,7 +2,7 @@
 // and the FDISK commands, until partition editing lands its own header.
 // Contract: a plain record, zeroed per command, disknr 0xFFFF for all
 // disks; the fields and their order are those of the final record.  The
-// specification parsers read sn, nr and partInfo of a create or set-type
+// argument parsers read sn, nr and partInfo of a create or set-type
 // operation.  Replace this header by the real one, keeping the names.
 #pragma once
 

@@ -11,7 +11,7 @@ struct QRNDISKINFO;
 
 constexpr ULONG QRN_SPEC_TEXT = 32;
 
-// A size or position specification, owned by the caller; start every
+// A size or position request, owned by the caller; start every
 // parse from qrnSizeSpecTemplate (or qrnPositionSpecTemplate).
 struct QRNSIZESPEC
 {
@@ -31,11 +31,11 @@ constexpr char QRN_KIND_GPT     = 'G';
 
 void  qrnParseNumValue(const char *text, QRNSIZESPEC *spec);
 
-// spec->value receives the size in sectors, 0 for as large as possible.
+// The record's value receives the size in sectors, 0 for as large as possible.
 void  qrnParseNewSize(const char *text, char kind, const QRNPARTINFO *area, QRNSIZESPEC *spec);
 
 // Places a partition of *size sectors (0 as large as possible; updated) in
-// the freespace area; spec->value receives its start relative to the
+// the freespace area; the record's value receives its start relative to the
 // area's base.  0, or 231 when it does not fit.
 ULONG qrnParsePosition(const char *text, char kind, ULONG ptGap, QRNPARTINFO *area,
                        ULN64 *size, QRNSIZESPEC *spec);
@@ -52,5 +52,5 @@ void  qrnPosition2Fspid(const char *position, char kind, const QRNDISKINFO *disk
 // when it was absent or numeric.
 BOOL  qrnOptionSizeSectors(char option, ULONG store, char unit, ULN64 def, ULN64 *sectors);
 
-// spec->value receives the number of cylinders of the size text.
+// The record's value receives the number of cylinders of the size text.
 void  qrnParseCylinderSize(const char *text, ULONG heads, ULONG secs, USHORT bps, QRNSIZESPEC *spec);

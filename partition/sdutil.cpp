@@ -12,7 +12,7 @@
 #include "partition/identify.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
-#include "store/devaccess_standin.h"    // ovwSetSbviewStatus
+#include "lib/window/paint.h"               // ovwSetSbviewStatus
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"

@@ -17,12 +17,6 @@ static ULONG svDump(const char *title, const BYTE *sector, ULONG offset, ULONG l
   return rc_ok;
 }
 
-__attribute__((weak)) ULONG qrnGptHdr(const BYTE *sector)
-{
-  ENTER();
-  RETURN(svDump("GPT header:", sector, 0, 92));
-}
-
 __attribute__((weak)) ULONG qrnFdskMacDDM(const BYTE *sector)
 {
   ENTER();

@@ -11,12 +11,7 @@
 
 // Disk model
 ULONG  qrnReadDiskInfo(ULONG flags);                                 // rebuilds the disk model
-ULONG  qrnSelectDisk(USHORT disk, BOOL verbose, BOOL reset);         // opens a disk in the default store
 ULONG  qrnMbrEbrIdentifyDisplay(const BYTE *sector, const char *lead);
-ULONG  qrnGetDisplayMargin();
-
-// Output window: a short status text in its frame (style 2 for retries).
-void   ovwSetSbviewStatus(const char *text, ULONG style);
 
 // Memory disks: slots 1..23.
 ULONG  qrnRemoveMemoryDisk(USHORT slot);

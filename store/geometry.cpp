@@ -6,7 +6,10 @@
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "store/neighbours_standin.h"
+#include "partition/allocdisp.h"          // qrn16bitCylLimitGiB
+#include "partition/identify.h"           // qrnIdentifySector
+#include "partition/sdutil.h"             // qrnGeoPsn2Chs, qrnGeoChs2Psn
+#include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 

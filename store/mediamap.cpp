@@ -8,6 +8,8 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "store/devaccess.h"
+#include "partition/allocdisp.h"            // qrnGetDisplayMargin
+#include "partition/sdutil.h"               // qrnSelectDisk
 #include "store/devaccess_standin.h"
 #include "store/geometry.h"
 #include "store/image_standin.h"

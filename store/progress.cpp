@@ -11,7 +11,8 @@
 #include "lib/window/window_sbview_standin.h"
 #include "lib/window/window_standin.h"
 #include "store/anchor.h"
-#include "store/devaccess_standin.h"    // qrnGetDisplayMargin, ovwSetSbviewStatus
+#include "lib/window/paint.h"               // ovwSetSbviewStatus
+#include "partition/allocdisp.h"            // qrnGetDisplayMargin
 #include "store/rctext.h"
 
 #include <cstdio>

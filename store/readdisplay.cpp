@@ -11,7 +11,7 @@
 #include "lib/trace.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
-#include "store/neighbours_standin.h"   // qrnIdentifySector
+#include "partition/identify.h"          // qrnIdentifySector
 #include "store/sectorio.h"
 #include "store/sectortype.h"
 #include "store/sectorviews.h"

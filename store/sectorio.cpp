@@ -13,6 +13,7 @@
 #include "lib/trace.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
+#include "lib/window/paint.h"               // ovwSetSbviewStatus
 #include "store/devaccess_standin.h"
 #include "store/geometry.h"
 #include "store/image_standin.h"

@@ -5,7 +5,8 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "store/geometry.h"
-#include "store/neighbours_standin.h"   // qrnGeoPsn2Chs, qrnIdentifySector
+#include "partition/identify.h"          // qrnIdentifySector
+#include "partition/sdutil.h"            // qrnGeoPsn2Chs
 #include "store/sectorio.h"
 #include "store/sectortype.h"
 #include "store/sizefmt.h"

@@ -6,7 +6,12 @@
 #include "lib/trace.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
-#include "store/neighbours_standin.h"
+#include "lib/abort.h"                   // OvNamedMessage
+#include "partition/diskinfo.h"
+#include "store/devaccess.h"              // qrntClose
+#include "store/mediamap.h"
+#include "store/memdisk.h"                // qrnShowMdiskStatus
+#include "store/neighbours_standin.h"     // qrnInitFileSystem
 #include "store/sizefmt.h"
 
 #include <cstdio>

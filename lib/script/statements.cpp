@@ -511,9 +511,13 @@ ULONG ovsParseStl(OVSRUN *run, OVSLINE **line, ULONG *ending, char **label, OVSS
         {
           rc = ovsGetExpr(run, *line, 0, &rest, &stmt->expr1);
         }
-        else if ((stmt->expr1 = ovsDupText((token == OVS_TK_PRINT) ? "''" : "$_rc", 4)) == nullptr)
+        else
         {
-          rc = rc_alloc_error;
+          const char *dflt = (token == OVS_TK_PRINT) ? "''" : "$_rc";
+          if ((stmt->expr1 = ovsDupText(dflt, strlen(dflt))) == nullptr)
+          {
+            rc = rc_alloc_error;
+          }
         }
         if (rc == rc_ok)
         {

@@ -90,6 +90,9 @@ static void ovwDragView(OVWDRAGVIEW *v, const OVRECT *mark, const OVRECT *client
       LLONG steps = (LLONG)(newCol - client->right) * OVW_DRAG_HSPEED;
       TRACES(70, "scrollCount:%5hd  DragCol:%5d  markSize old:%5hd, <RIGHT>\n", (int16_t)steps,
              ovwa->dragCol, (int16_t)(client->right - mark->left + 1));
+      // The mark keeps beginning at the text under the drag start: the
+      // column it had before this call scrolled the view.
+      LLONG startText = colOffset + v->leftcol;
       v->markSize = client->right - mark->left + 1;
       for (LLONG i = 0; i < steps && v->leftcol < v->maxLeft; i++)
       {
@@ -97,7 +100,7 @@ static void ovwDragView(OVWDRAGVIEW *v, const OVRECT *mark, const OVRECT *client
         ovwa->dragCol--;
         v->markSize++;
       }
-      v->markCol = colOffset + v->leftcol;
+      v->markCol = startText;
     }
     else
     {

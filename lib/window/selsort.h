@@ -14,7 +14,7 @@ constexpr USHORT OVSEL_SORT_KIND     = 0x03FF;
 constexpr USHORT OVSEL_SORT_USERDATA = 0x0800;  // after a sort on user data
 constexpr USHORT OVSEL_SORT_REVERSED = 0x8000;
 
-// Bits of a kind's specification word; 0 = the kind is not available.
+// Bits of a kind's sort-kind word; 0 = the kind is not available.
 constexpr USHORT OVSEL_SPEC_COLUMN  = 0x03FF;  // 1-based column where comparing starts
 constexpr USHORT OVSEL_SPEC_LASTDOT = 0x0400;  // compare from the last '.' (extension)
 constexpr USHORT OVSEL_SPEC_NOCASE  = 0x1000;
@@ -24,7 +24,7 @@ constexpr USHORT OVSEL_SPEC_DESC    = 0x4000;  // compare the descriptions, not 
 struct OVSELSORT
 {
   USHORT sorting;                              // current kind, OVSEL_SORT_... bits
-  USHORT spec[OVSEL_KINDS];                    // kinds 1..7: spec[kind - 1]
+  USHORT spec[OVSEL_KINDS];                    // kinds 1..7 at index kind - 1
   char   kindText[OVSEL_KINDS + 1][OVSEL_SORTTEXT];   // names of kinds 0..7, "" if absent
   char   footer[OVSEL_SORTTEXT];               // the current kind's name for the footer
 };
@@ -40,7 +40,7 @@ extern BOOL   sortDescending;
 extern BOOL   sortCaseIgnore;
 extern USHORT sortAlphaColumn;
 
-// The specification of a kind in a table, 0 for kind 0 or one beyond the table.
+// The sort-kind word of a kind in a table, 0 for kind 0 or one beyond the table.
 USHORT ovSelKindSpec(const OVSELSORT *sort, ULONG kind);
 
 BOOL  OvSelSortString(OVSELIST *list, ULONG kind);

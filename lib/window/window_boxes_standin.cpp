@@ -1,7 +1,7 @@
 // STAND-IN bodies of the window-system services declared in
 // window_boxes_standin.h, until the window system provides them.  No output
 // window and no help system exist here: the help dialog only records its
-// request, help files are only checked for being readable, and the scroll
+// request and the scroll
 // buffer is empty unless a test hands it a text.
 #include "lib/window/window_boxes_standin.h"
 
@@ -14,25 +14,12 @@
 #define OVW_STANDIN __attribute__((weak))
 
 OVW_STANDIN ULONG       ovwSbColor            = 0;
-OVW_STANDIN ULONG       ovwSchemeLineStyle    = 0;
 OVW_STANDIN ULONG       ovwStandinHelpRequest = 0;
 OVW_STANDIN const char *ovwStandinSbText      = nullptr;
 
 OVW_STANDIN ULONG ovwHelpDialog(ULONG, ULONG request, const char *)
 {
   ovwStandinHelpRequest = request;
-  return 0;
-}
-
-OVW_STANDIN ULONG ovwLoadRegisterHelpFile(const char *fname, const char *, ULONG, BOOL)
-{
-  FILE *fp = fopen(fname, "r");
-  if (fp == nullptr)
-  {
-    OvPrint("\nHelp file '%s' cannot be opened\n", fname);
-    return rc_file_not_found;
-  }
-  fclose(fp);
   return 0;
 }
 

@@ -24,7 +24,6 @@ ULONG ovwSavePrintfSB(const char *fname, ULONG lines, BOOL fromEnd);
 // Output window's colour value (bits 1 invert, 2 bright, 4 blue/brown
 // background) and the current scheme's line style 0..3.
 extern ULONG ovwSbColor;
-extern ULONG ovwSchemeLineStyle;
 
 // STAND-IN controls for tests: the request the help dialog got last, and a
 // text that the scroll-buffer copy hands out as its lines (NULL: none).

@@ -2,7 +2,8 @@
 // hex editor's painter (see window_q22_standin.h).  They keep the contract
 // their callers rely on and nothing more: the output window paints its
 // visible rows blank and takes every message as handled, a key handler
-// passes every key on to the owner, the hex editor paints nothing.
+// passes every key on to the owner (list boxes; the other controls'
+// handlers live in keys_text.cpp), the hex editor paints nothing.
 #include "lib/window/window_q22_standin.h"
 
 #include "lib/screen.h"
@@ -34,21 +35,6 @@ static ULONG ovwStandinKeyToOwner(OVWHANDLE hwnd, void *mp1, void *mp2)
   }
   (void)ovwPostMsg(base->owner, WM_CHAR, mp1, mp2);
   return rc_ok;
-}
-
-__attribute__((weak)) ULONG ovwIkeyEntryfield(OVWHANDLE hwnd, void *mp1, void *mp2)
-{
-  return ovwStandinKeyToOwner(hwnd, mp1, mp2);
-}
-
-__attribute__((weak)) ULONG ovwIkeyTextview(OVWHANDLE hwnd, void *mp1, void *mp2)
-{
-  return ovwStandinKeyToOwner(hwnd, mp1, mp2);
-}
-
-__attribute__((weak)) ULONG ovwIkeyButton(OVWHANDLE hwnd, void *mp1, void *mp2)
-{
-  return ovwStandinKeyToOwner(hwnd, mp1, mp2);
 }
 
 __attribute__((weak)) ULONG ovwIkeyListBox(OVWHANDLE hwnd, void *mp1, void *mp2)

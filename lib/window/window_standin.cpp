@@ -9,16 +9,4 @@
 ULONG ovwStandinBoxAnswer = OVW_MBID_CANCEL;
 char  ovwStandinLastText[1024];
 
-ULONG ovwMessageBoxWidgets(OVWHANDLE, OVWHANDLE, OVWIDGETGROUP *, const char *text,
-                           const char *, ULONG, ULONG)
-{
-  snprintf(ovwStandinLastText, sizeof(ovwStandinLastText), "%s", text);
-  return ovwStandinBoxAnswer;
-}
-
-ULONG ovwPromptBox(OVWHANDLE, OVWHANDLE, OVWIDGETGROUP *, const char *message, const char *,
-                   ULONG, ULONG, ULONG, char *)
-{
-  snprintf(ovwStandinLastText, sizeof(ovwStandinLastText), "%s", message);
-  return ovwStandinBoxAnswer;
-}
+// The message and prompt boxes themselves live in msgbox.cpp.

@@ -10,6 +10,7 @@
 #include "command/gencmds.h"
 #include "lib/memory.h"
 #include "lib/script/varpool.h"
+#include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/readdisplay.h"
@@ -187,5 +188,71 @@ TEST_F(HostVars, SectorListEntries)
   EXPECT_EQ(218u, ask("_s_list", 2, beyond));
   qrna->snlist = oldList;
   qrna->sninfo = oldInfo;
+}
+
+// The disk, partition and freespace families read the disk model; a model
+// of one disk with one partition is put in place for the test.
+TEST_F(HostVars, DiskModelRecords)
+{
+  static QRNDISKINFO disks[2];
+  static QRNPARTINFO parts[1];
+  QRNDISKINFO       *oldDisks = qrnDiskInfo;
+  QRNPARTINFO       *oldParts = qrnPartInfo;
+  USHORT             oldNrDisks = qrnDisks;
+  USHORT             oldNrParts = qrnNrPart;
+
+  disks[1] = QRNDISKINFO{};
+  disks[1].sectors = 40960;
+  disks[1].parts   = 1;
+  parts[0] = QRNPARTINFO{};
+  parts[0].id      = 1;
+  parts[0].disknr  = 1;
+  parts[0].basePsn = 2048;
+  qrnDiskInfo = disks;
+  qrnDisks    = 1;
+  qrnPartInfo = parts;
+  qrnNrPart   = 1;
+
+  struct Row
+  {
+    const char *name;
+    LLONG       index;
+    ULONG       rc;
+    LLONG       number;
+    const char *text;           // nullptr for a number
+  } rows[] = {
+    {"_d_size", 1, rc_ok, 40960, nullptr},
+    {"_D_SIZE", 1, rc_ok, 40960, nullptr},
+    {"_d_size", 2, 218, 0, nullptr},          // no such disk
+    {"_d_nosuch", 1, 218, 0, nullptr},        // no such field in the family
+    {"_p_basepsn", 1, rc_ok, 2048, nullptr},
+    {"_p_lvmletter", 1, rc_ok, 0, "-"},       // no LVM drive letter
+    {"_f_size", 1, 218, 0, nullptr},          // no freespace areas
+  };
+  Value disksVar, partsVar;
+
+  for (const Row &r : rows)
+  {
+    Value v;
+
+    ASSERT_EQ(r.rc, ask(r.name, r.index, v)) << r.name << "[" << r.index << "]";
+    if ((r.rc == rc_ok) && (r.text == nullptr))
+    {
+      EXPECT_EQ(r.number, v.v.num) << r.name;
+    }
+    if ((r.rc == rc_ok) && (r.text != nullptr))
+    {
+      EXPECT_EQ(std::string(r.text), std::string(v.v.str, v.v.len)) << r.name;
+    }
+  }
+  ASSERT_EQ(rc_ok, ask("_disks", -1, disksVar));
+  EXPECT_EQ(1, disksVar.v.num);
+  ASSERT_EQ(rc_ok, ask("_parts", -1, partsVar));
+  EXPECT_EQ(1, partsVar.v.num);
+
+  qrnDiskInfo = oldDisks;
+  qrnPartInfo = oldParts;
+  qrnDisks    = oldNrDisks;
+  qrnNrPart   = oldNrParts;
 }
 }

@@ -156,6 +156,22 @@ TEST_F(SvExpand, ChangesNothing)
   }
 }
 
+// A name that exists as given is opened as it stands; only a missing one
+// gets the default extension.
+TEST(ImageOpen, ExistingNameWithoutExtension)
+{
+  qrntest::TempDir dir;
+
+  q11::copyImages(dir, {kFat});
+  ASSERT_EQ(0, qrntest::run("mv " + dir.file(kFat) + " " + dir.file("plainname")).exitCode);
+  qrntest::RunResult r = q11::runIn(dir, "im plainname#say $_drive $_fsys");
+
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(0, r.exitCode);
+  EXPECT_NE(std::string::npos, r.output.find("plainname FAT16\n"));
+  EXPECT_EQ(std::string::npos, r.output.find("plainname.imz"));
+}
+
 // Commands that write the object, run on an image opened read-only.
 TEST(ImageReadOnly, WritingCommandsLeaveTheImage)
 {

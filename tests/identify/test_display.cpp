@@ -115,14 +115,29 @@ TEST_F(Display, HeaderChecksumAndNav)
   EXPECT_EQ(qrnNavDown(), 2u);
 }
 
-TEST_F(Display, MbrViewSetsDownToZero)
+// A partition-table view replaces the 'next sector' link: down leads along
+// the extended chain (sfdisk put the container at 6144) and ends at 0 on
+// the last EBR, so an empty command line follows the chain.
+TEST_F(Display, PartitionTableViewsLeadDownTheChain)
 {
+  struct Case
+  {
+    ULN64 psn;
+    BYTE  type;
+    ULN64 down;
+  } cases[] = {
+    {0,    'r', 6144},
+    {6144, 'e', 0},
+  };
   open("mbr_ext.img");
-  BYTE type = 0;
-  qrntest::PrintCapture out;
-  EXPECT_EQ(qrnReadDisplayPhysical(0, &type), rc_ok);
-  EXPECT_EQ(type, 'r');
-  EXPECT_EQ(nav.down, 0u);
+  for (const auto &c : cases)
+  {
+    BYTE type = 0;
+    qrntest::PrintCapture out;
+    EXPECT_EQ(qrnReadDisplayPhysical(c.psn, &type), rc_ok) << c.psn;
+    EXPECT_EQ(type, c.type) << c.psn;
+    EXPECT_EQ(nav.down, c.down) << c.psn << ": " << out.text();
+  }
 }
 
 TEST_F(Display, RequestedViews)

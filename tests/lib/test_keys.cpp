@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <string>
+#include <vector>
 #include <termios.h>
 #include <unistd.h>
 
 #include "lib/abort.h"
 #include "lib/args.h"
+#include "lib/kbd.h"
 #include "lib/keys.h"
 #include "tests/support/testutil.h"
 
@@ -103,7 +105,6 @@ TEST_F(KeysOnPty, KeyCodesOfSequencesAndBytes)
     {"\xC2\xAF", a_SLASH},
     {"\xC3\xBF", a_BACKSP},
     {"\xC2\xBC", k_INSERT},
-    {"\xC3\x41", 0},
     {"\xC3", 0xC3},                    // a lead byte alone is itself
     {"\x7f", k_BACKSP},
     {"\n", k_ENTER},
@@ -186,17 +187,90 @@ TEST_F(KeysOnPty, MouseReports)
   }
 }
 
-TEST_F(KeysOnPty, MouseNeedsARecordAndOnlyTheFirstSequenceCounts)
+TEST_F(KeysOnPty, MouseNeedsARecord)
 {
   // Without a record a report is just an unknown escape sequence.
   EXPECT_EQ(key(esc("[<0;10;5M"), NULL), 0u);
+}
 
-  // Two keys arriving together: with a record the first one is decoded.
-  OVWINPUTEVENT ev;
-  EXPECT_EQ(key(esc("[A") + esc("[B"), &ev), k_UP);
-  EXPECT_EQ(key(esc("[<0;3;4M") + esc("[<0;9;9M"), &ev), 0xFFFFu);
-  EXPECT_EQ(ev.row, 3);
-  EXPECT_EQ(ev.col, 2);
+// What a terminal sends in one go (keys typed quickly, mouse reports while
+// dragging) is split at the end of each sequence: every part is an event
+// of its own and nothing is lost.
+TEST_F(KeysOnPty, InputArrivingTogetherGivesOneEventEach)
+{
+  struct Event
+  {
+    ULONG   key;
+    int16_t row;                            // mouse events only
+    int16_t col;
+  };
+  struct
+  {
+    std::string        bytes;
+    std::vector<Event> events;
+  } cases[] = {
+    {esc("[<0;3;4M") + esc("[<0;9;9m"), {{0xFFFF, 3, 2}, {0xFFFF, 8, 8}}},
+    {esc("[A") + esc("[B"), {{k_UP, 0, 0}, {k_DOWN, 0, 0}}},
+    {std::string("x") + esc("[<2;5;6M"), {{'x', 0, 0}, {0xFFFF, 5, 4}}},
+    {esc("[<2;5;6M") + "xy", {{0xFFFF, 5, 4}, {'x', 0, 0}, {'y', 0, 0}}},
+    {esc("[M") + std::string{(char)32, (char)(32 + 7), (char)(32 + 2)} + "q",
+     {{0xFFFF, 1, 6}, {'q', 0, 0}}},
+    {esc("[32;10;5M") + esc("OP"), {{0xFFFF, 4, 9}, {k_F1, 0, 0}}},
+    {esc("[[A") + "b", {{k_F1, 0, 0}, {'b', 0, 0}}},
+    {esc("O1;2P") + esc("[23$") + "c", {{s_F1, 0, 0}, {s_F11, 0, 0}, {'c', 0, 0}}},
+    {esc("\033[A") + esc("[15~"), {{a_UP, 0, 0}, {k_F5, 0, 0}}},
+    {esc("a") + "b", {{a_A, 0, 0}, {'b', 0, 0}}},
+    {"\xC3\xA1\xC3\xBA", {{a_A, 0, 0}, {a_Z, 0, 0}}},
+    {"\xC3" "A", {{0xC3, 0, 0}, {'A', 0, 0}}},           // no continuation byte: two keys
+    {esc("[3~") + "\033", {{k_DELETE, 0, 0}, {k_ESCAPE, 0, 0}}},
+  };
+  for (const auto &c : cases)
+  {
+    feed(c.bytes);
+    for (size_t i = 0; i < c.events.size(); i++)
+    {
+      OVWINPUTEVENT ev;
+      memset(&ev, 0, sizeof(ev));
+      const Event &want = c.events[i];
+      if (i > 0 && !kbhit())
+      {
+        ADD_FAILURE() << testing::PrintToString(c.bytes) << ": event " << i << " was lost";
+        break;                              // reading now would wait for ever
+      }
+      EXPECT_EQ(ovwGetInputEvent(FALSE, &ev), want.key) << testing::PrintToString(c.bytes) << " event " << i;
+      if (want.key == 0xFFFF)
+      {
+        EXPECT_EQ(ev.row, want.row) << testing::PrintToString(c.bytes) << " event " << i;
+        EXPECT_EQ(ev.col, want.col) << testing::PrintToString(c.bytes) << " event " << i;
+      }
+    }
+    EXPECT_FALSE(ovKeyBytesAhead()) << testing::PrintToString(c.bytes);
+    OvCancelAbort();
+  }
+}
+
+// A byte kept for the next event counts as waiting input for the pollers.
+TEST_F(KeysOnPty, KeptBytesCountAsWaitingInput)
+{
+  feed(esc("[A") + "z");
+  EXPECT_EQ(ovwGetInputEvent(FALSE, NULL), k_UP);
+  EXPECT_TRUE(kbhit());
+  EXPECT_EQ(ovwGetInputEvent(FALSE, NULL), (ULONG)'z');
+  EXPECT_FALSE(kbhit());
+}
+
+// With standard input closed nothing can ever arrive: the reader returns
+// and reports the end of input instead of waiting for ever.
+TEST(KeysClosedInput, ReaderReturnsAtOnce)
+{
+  int saved = dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  close(STDIN_FILENO);
+  ovwGetInputEvent(FALSE, NULL);
+  BOOL ended = ovKbdEndOfInput();
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  EXPECT_TRUE(ended);
 }
 
 TEST_F(KeysOnPty, EventCarriesATimeStamp)

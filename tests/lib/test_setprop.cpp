@@ -10,6 +10,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/stdcmd.h"
+#include "lib/window/scheme.h"
 #include "lib/window/window_boxes_standin.h"
 #include "tests/lib/cmdrun_h10.h"
 #include "tests/lib/dump_capture.h"
@@ -23,7 +24,7 @@ protected:
   {
     saved_ = *ovwa;
     ascii7_ = OvGetAscii7Mode();
-    ovwSchemeLineStyle = 0;
+    ovwcs->style = 0;
     ovwSbColor = 0;
     ovwa->sbview = 0;
     ovwa->desktop = 0;
@@ -52,8 +53,8 @@ struct PropCase
 TEST_F(SetProps, PropertiesAndTheirValues)
 {
   const PropCase cases[] = {
-    {"set style 7", 0, "\nSTYLE is currently: 3\n", [] { return ovwSchemeLineStyle == 3; }},
-    {"set STYLE 2", 0, "", [] { return ovwSchemeLineStyle == 2; }},
+    {"set style 7", 0, "\nSTYLE is currently: 3\n", [] { return ovwcs->style == 3; }},
+    {"set STYLE 2", 0, "", [] { return ovwcs->style == 2; }},
     {"set hi on", rc_pending, "", [] { return true; }},        // fewer than four letters
     {"set history xyz", 0, "CLASSIC (duplicate removal and completion filtering)",
      [] { return ovwa->historyMode == 3; }},

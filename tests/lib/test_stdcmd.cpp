@@ -45,18 +45,31 @@ protected:
     OvTrLogOnly = FALSE;
     ovwStandinSbText = nullptr;
     ASSERT_EQ(0, chdir(cwd_));
-    dup2(savedIn_, STDIN_FILENO);
-    close(savedIn_);
+    if (savedIn_ >= 0)
+    {
+      dup2(savedIn_, STDIN_FILENO);
+      close(savedIn_);
+    }
+    else
+    {
+      close(STDIN_FILENO);                      // it was closed before the test
+    }
     OvSetNumberRadix(0);
     OvCancelAbort();
   }
-  // Standard input holds these bytes and then ends.
+  // Standard input holds these bytes and then ends, whatever the runner
+  // gave the test (a terminal, nothing, or no descriptor 0 at all: then
+  // open() itself hands out descriptor 0).
   void input(const std::string &bytes)
   {
     qrntest::writeFile(dir_.file("stdin"), bytes);
     int fd = open(dir_.file("stdin").c_str(), O_RDONLY);
-    dup2(fd, STDIN_FILENO);
-    close(fd);
+    ASSERT_GE(fd, 0);
+    if (fd != STDIN_FILENO)
+    {
+      ASSERT_EQ(STDIN_FILENO, dup2(fd, STDIN_FILENO));
+      close(fd);
+    }
   }
   qrntest::TempDir dir_;
   char             cwd_[PATH_MAX];

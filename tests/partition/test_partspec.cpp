@@ -1,4 +1,4 @@
-// Disk, partition and type specifications on a small model of three disks.
+// Disk, partition and type arguments on a small model of three disks.
 #include "partition/partspec.h"
 
 #include "lib/args.h"

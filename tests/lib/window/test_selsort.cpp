@@ -49,7 +49,7 @@ std::vector<std::string> texts(const OVSELIST *list)
   return out;
 }
 
-// A table with one kind of the given specification at kind 1.
+// A table with one kind of the given sort-kind word at kind 1.
 OVSELSORT table(USHORT spec)
 {
   OVSELSORT t = {};

@@ -1,0 +1,22 @@
+// STAND-IN for the parts of the window system that the dialogs, message
+// boxes and the help manager call before they exist: the help dialog's
+// saved search results.  Replaced by the help dialog.
+#pragma once
+
+#include "lib/ovtypes.h"
+#include "lib/window/ovwindow.h"
+
+// Frees the help dialog's saved search-result list (nothing kept yet).
+void ovwFreeHelpSearchResults();
+
+// Destroys the file dialogs' cached volume selection list (none kept yet).
+void ovwFreeFileDlgVolumes();
+
+// List-box popup over a selection list: the chosen item's value, 2 when
+// cancelled, 4 for a delete request, 206 for a NULL list.  The stand-in
+// only notes the title and answers with ovwStandinListAnswer.
+ULONG ovwListBox(OVWHANDLE parent, OVWHANDLE owner, const OVRECT *pos, const char *title,
+                 const char *footer, ULONG helpid, ULONG flags, BYTE clientColor,
+                 BYTE borderColor, OVSELIST *list);
+extern ULONG ovwStandinListAnswer;
+extern char  ovwStandinListTitle[128];

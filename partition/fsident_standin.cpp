@@ -1,0 +1,15 @@
+// STAND-IN bodies of the filesystem identification functions (see
+// fsident_standin.h): weak, and none of them recognises anything, so the
+// disk reader falls back to its generic texts until a module's real
+// function replaces one at link time.
+#include "partition/fsident_standin.h"
+
+__attribute__((weak)) BOOL qrnExtFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
+__attribute__((weak)) BOOL qrnRsrFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
+__attribute__((weak)) BOOL qrnJfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
+__attribute__((weak)) BOOL qrnXfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
+__attribute__((weak)) BOOL qrnHfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
+__attribute__((weak)) BOOL qrnApfsFsIdentify(const BYTE *, QRNPARTINFO *) { return TRUE; }
+
+__attribute__((weak)) BOOL qrnBootsecIsDumpFS(const BYTE *, char *)       { return FALSE; }
+__attribute__((weak)) BOOL qrnBootAreaIsJFS(const BYTE *, ULONG, char *)  { return FALSE; }

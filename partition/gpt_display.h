@@ -1,0 +1,16 @@
+// GPT header and entry-array views: the header fields with their CRC
+// verdicts, then every used entry of the array the header names.
+#pragma once
+
+#include "lib/ovtypes.h"
+#include "store/sectorviews.h"     // qrnGptHdr
+
+constexpr size_t QRN_GPT_NAMETEXT = 160;   // buffer for an entry's name as 8-bit text
+
+// The entry's PartitionName as 8-bit text, control characters made safe
+// for the terminal; returns name (QRN_GPT_NAMETEXT bytes).
+char *qrnGptEntryName(const BYTE *entry, char *name);
+
+// Lists the used entries of an array of entries x size bytes; the number
+// of listed entries whose type is a known one.
+ULONG qrnGptShowPta(const BYTE *array, ULONG entries, ULONG size);

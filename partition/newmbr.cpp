@@ -1,0 +1,271 @@
+// Boot-code recognition by CRC-32 of the code area and by signature texts.
+#include "partition/newmbr.h"
+
+#include "lib/checksum.h"
+#include "lib/dump.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/identify.h"
+#include "store/geometry.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+struct QRNBOOTCODE
+{
+  ULONG       crc;
+  BOOL        of192;      // CRC of the first 192 bytes, else of 384
+  const char *descr;
+  const char *name;       // nullptr: the signature rules decide
+};
+
+const QRNBOOTCODE qrnBootCodes[] =
+{
+  {0x00BE54BB, FALSE, "MS-DOS 6, Nederlands",                  "DOS6-NL"},
+  {0x01F61820, FALSE, "VirtualPC or classic DOS",              "DOS/VPC"},
+  {0x050E59C7, FALSE, "Linux generic non-GRUB bootcode",       "Linux"},
+  {0x0B6012F2, FALSE, "Windows 98 (MS-DOS 7)",                 "W98/DOS7"},
+  {0x132F2C65, FALSE, "IBM OS/2 version 2.xx, US/English",     "OS/2-2.x"},
+  {0x22C6FD33, FALSE, "IBM OS/2 Warp 4 English",               "OS/2Warp"},
+  {0x2F601F85, FALSE, "IBM OS/2 version 2.xx, German",         "OS/2-2.x"},
+  {0x2FB01F85, FALSE, "IBM OS/2 version 2.xx, US/English",     "OS/2-2.x"},
+  {0x2FC0BF03, FALSE, "IBM OS/2 Warp 4 German",                "OS/2Warp"},
+  {0x50047175, FALSE, "Windows (W2K/XP) German NLS version",   "WinXP-DE"},
+  {0x54AF7652, FALSE, "IBM OS/2 Warp 3 English",               "OS/2Warp"},
+  {0x57534A57, FALSE, "IBM Thinkpad, factory preload MBR",     "Thinkpad"},
+  {0x6F3C3048, FALSE, "Symantec/Norton Partition Magic",       "PQ-Magic"},
+  {0x7D590A21, FALSE, "Classic, Warp-3 .. Win-XP",             "XP-Warp3"},
+  {0x7EA9D168, FALSE, "IBM OS/2 LVM, 14.105 May 2006",         "OS/2-LVM"},
+  {0x884764D2, FALSE, "Iomega Corporation boot code (ZIP)",    "Iomega"},
+  {0x99AB7A76, FALSE, "Iomega Corporation boot code (ZIP)",    "Iomega"},
+  {0x9D5AB559, FALSE, "Generic memory-stick bootcode sector",  "USBstick"},
+  {0x9E591529, FALSE, "Lenovo Thinkpad, factory preload MBR",  "Lenovo"},
+  {0xAA3DF0E4, FALSE, "Systemsoft Boot Partition Sector",      "Sys-soft"},
+  {0xAC7036E0, FALSE, "IBM OS/2 Warp 3 Connect US",            "OS/2Warp"},
+  {0xB16C291F, FALSE, "Windows 7, generic English",            "Windows7"},
+  {0xC585AEA1, FALSE, "Windows Vista/8/8.1, generic English",  "WindowsV"},
+  {0xC7A1B67B, FALSE, "Caldera DrDOS",                         "DrDOS"},
+  {0xCA075BCD, FALSE, "VPART bmgr",                            "VPART-BM"},
+  {0xCCE185ED, FALSE, "IBM OS/2 LVM or W4 from FP9",           "OS/2-LVM"},
+  {0xDD3C5A78, FALSE, "IBM Thinkpad, factory preload MBR",     "Thinkpad"},
+  {0xEDC95DC5, FALSE, "IBM OS/2 version 2.xx, US/English",     "OS/2-2.x"},
+  {0xF1680109, FALSE, "Windows NT version 4",                  "Wind-NT4"},
+  {0xFEDD998E, FALSE, "FreeBSD master boot code",              "FreeBSD"},
+  {0x2E1E78BC, TRUE,  "Classic MS orIBM generic bootcode",     "MS / IBM"},
+  {0x32C34502, TRUE,  "OS2LDR.SEK patch",                      "OS2LDR"},
+  {0x3669DC25, TRUE,  "Windows 7, possibly NLS version",       "Windows7"},
+  {0x3860051E, TRUE,  "PendriveLinux Multi ISO boot from USB", "Pendrive"},
+  {0x50C0D3F1, TRUE,  "Linux GRUB loader/bootmanager",         "GRUB"},
+  {0x6F875380, TRUE,  "Syslinux generic MBR code (ISOHybrid)", nullptr},
+  {0x78313BF1, TRUE,  "Windows Vista, possibly NLS version",   "WindowsV"},
+  {0x8C619CC9, TRUE,  "Puppy SysLinux MBR, Quarn Slacko USB",  nullptr},
+  {0xB557F028, TRUE,  "Linux GRUB(2) generic bootcode",        "GRUB"},
+  {0xB5BE8C03, TRUE,  "Windows (W2K/XP) NLS version",          "Win2K/XP"},
+  {0xFC947E97, TRUE,  "IBM OS/2 Warp 3 NLS version",           "OS/2Warp"},
+};
+
+// Texts searched in the whole sector, in this order.
+struct QRNBOOTSIG
+{
+  const char *text;
+  const char *descr;
+  const char *name;       // nullptr: no short name from this text
+};
+
+const QRNBOOTSIG qrnBootSigs[] =
+{
+  {"PLoP Boot Manager", "Plop Boot Manager",                  nullptr},
+  {"SYSCMNDRSYS",       "V Communications System Commander",  "SysCmder"},
+  {"LILO",              "Linux LILO loader and bootmanager",  "LILO"},
+  {"GRUB",              "Linux GRUB loader and bootmanager",  "GRUB"},
+  {"BootMagic",         "PowerQuest BootMagic bootmanager",   "PQ-Magic"},
+  {"Apple iPod",        "Apple iPod partitioned device",      nullptr},
+  {"OS2LDR     ",       "OS2LDR.SEK based FAT bootsector",    "OS2LDR"},
+};
+
+const QRNBOOTCODE *bcLookup(ULONG crc384, ULONG crc192)
+{
+  for (const QRNBOOTCODE &b : qrnBootCodes)
+  {
+    if (!b.of192 && (b.crc == crc384))
+    {
+      return &b;
+    }
+  }
+  for (const QRNBOOTCODE &b : qrnBootCodes)
+  {
+    if (b.of192 && (b.crc == crc192))
+    {
+      return &b;
+    }
+  }
+  return nullptr;
+}
+
+BOOL bcEmptyStart(const BYTE *s)
+{
+  for (ULONG i = 1; i < 384; i++)
+  {
+    if (s[i] != s[0])
+    {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+}
+
+ULONG qrnMbrEbrIdentifyDisplay(const BYTE *sector, const char *lead)
+{
+  ULONG              crc384 = OvCrc32(sector, 384);
+  ULONG              crc192 = OvCrc32(sector, 192);
+  const QRNBOOTCODE *b;
+  char               descr[128];
+  BOOL               rule45 = TRUE;
+
+  ENTER();
+  if ((sector[0] == 'E') && (sector[1] == 'R') && ((sector[2] | sector[3]) != 0) &&
+      ((sector[4] | sector[5] | sector[6] | sector[7]) != 0))
+  {
+    strcpy(descr, "Apple Partition Map. Disk is NOT bootable on a PC!");
+    rule45 = FALSE;
+  }
+  else if (bcEmptyStart(sector))
+  {
+    strcpy(descr, "Bootcode not present. Start of sector is empty!");
+    rule45 = FALSE;
+  }
+  else if ((b = bcLookup(crc384, crc192)) != nullptr)
+  {
+    strcpy(descr, b->descr);
+  }
+  else if (memcmp(sector + 2, "AiRBOOT", 7) == 0)
+  {
+    snprintf(descr, sizeof(descr), "Airboot BM, %2.2hhx-%2.2hhx-%2.2hhx%2.2hhx version %hhx.%2.2hhx Lang:%c",
+             sector[9], sector[10], sector[11], sector[12], sector[13], sector[14], (char)sector[15]);
+  }
+  else
+  {
+    strcpy(descr, "MBR bootcode unknown to Quarn");
+    for (const QRNBOOTSIG &g : qrnBootSigs)
+    {
+      if (OvMemStr(sector, g.text, 512) != nullptr)
+      {
+        strcpy(descr, g.descr);
+        break;
+      }
+    }
+  }
+  if (rule45 && (OvMemStr(sector, "I13X", 500) != nullptr))
+  {
+    strcat(descr, ", I13X");
+  }
+  if (lead != nullptr)
+  {
+    OvPrint("%s %8.8x : 0x%8.8x = %s\n", lead, crc192, crc384, descr);
+  }
+  RETURN(crc384);
+}
+
+ULONG qrnMbrEbrBootcodeDescription(const BYTE *sector, char *name)
+{
+  ULONG              crc384 = OvCrc32(sector, 384);
+  const QRNBOOTCODE *b;
+
+  ENTER();
+  name[0] = 0;
+  if (qrnIdentifySector(1, 0, sector) == 'A')
+  {
+    strcpy(name, "MACdrive");
+  }
+  else if (!bcEmptyStart(sector))
+  {
+    b = bcLookup(crc384, OvCrc32(sector, 192));
+    if ((b != nullptr) && (b->name != nullptr))
+    {
+      strcpy(name, b->name);
+    }
+    else if (OvMemStr(sector, "AiRBOOT", 512) != nullptr)
+    {
+      strcpy(name, "AirBoot");
+    }
+    else
+    {
+      for (const QRNBOOTSIG &g : qrnBootSigs)
+      {
+        if ((g.name != nullptr) && (OvMemStr(sector, g.text, 512) != nullptr))
+        {
+          strcpy(name, g.name);
+          break;
+        }
+      }
+    }
+  }
+  RETURN(crc384);
+}
+
+ULONG qrnGetBootcodeDescription(ULN64 psn, char *name)
+{
+  ULONG  store = qrntGetDefaultStore();
+  USHORT bps   = qrntGetSectorSize(store);
+  BYTE  *buf   = (BYTE *)OvAllocMemory(1, (bps < 512) ? 512 : bps);
+  ULONG  done;
+  ULONG  rc;
+
+  ENTER();
+  if (buf == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  rc = qrntPsnReadCount(store, psn, 1, &done, buf);
+  if (rc == rc_ok)
+  {
+    (void)qrnMbrEbrBootcodeDescription(buf, name);
+  }
+  OvFreeMemory(buf);
+  RETURN(rc);
+}
+
+// The program's own boot code is not written yet: until it is, the template
+// holds no code (a BIOS finds nothing to run and reports the disk as not
+// bootable), the template disk signature, an empty table and 0xAA55.
+const BYTE qrnFdskMbrTemplate[512] =
+{
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x54, 0x01, 0xDE, 0xC0, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x55, 0xAA,
+};

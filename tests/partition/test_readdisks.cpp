@@ -1,0 +1,205 @@
+// Reading whole disks into the model, compared with what sfdisk and sgdisk
+// wrote: MBR primaries and logicals, the NT signature, GPT with its
+// alternate header, and a machine without disks.
+#include "partition/readdisks.h"
+
+#include "partition/diskinfo.h"
+#include "tests/partition/readdisks_fixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+using qrntest::DiskReading;
+using qrntest::PrintCapture;
+
+std::vector<std::string> lines(const std::string &path)
+{
+  std::ifstream            in(path);
+  std::vector<std::string> out;
+  std::string              l;
+
+  while (std::getline(in, l))
+  {
+    out.push_back(l);
+  }
+  return out;
+}
+
+TEST_F(DiskReading, MbrRecordsEqualSfdisk)
+{
+  USHORT disk = attach(images() + "/mbr6.img");
+
+  ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
+  std::vector<std::string> expect = lines(images() + "/mbr6.expect");
+  QRNDISKINFO             *d      = qrnGetDiskInfo(disk);
+
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(qrnNrPart, expect.size());
+  EXPECT_STREQ(d->pstyle, "MBR");
+  EXPECT_EQ(d->parts, expect.size());
+  EXPECT_EQ(d->primaries, 3);
+  for (USHORT pid = 1; pid <= qrnNrPart; pid++)
+  {
+    QRNPARTINFO *p = qrnGetPartInfo(pid);
+    char         mine[128];
+
+    snprintf(mine, sizeof(mine), "%llu %llu %x %s", (unsigned long long)p->basePsn,
+             (unsigned long long)p->sectors, p->partent.PartitionType,
+             (p->partent.Status & 0x80) ? "true" : "false");
+    EXPECT_EQ(mine, expect[pid - 1]) << "PID " << pid;
+    EXPECT_EQ(p->lastPsn, p->basePsn + p->sectors - 1);
+  }
+  // logicals: numbered after the primaries, held by EBR records
+  EXPECT_EQ(qrnGetPartInfo(4)->diskpart, 4);
+  EXPECT_EQ(qrnGetPartInfo(5)->diskpart, 5);
+  ASSERT_NE(qrnGetPartInfo(5)->ebrLink, nullptr);
+  EXPECT_EQ(qrnGetPartInfo(5)->ebrLink->basePsn, qrnGetPartInfo(5)->partPsn);
+  ASSERT_NE(d->ebrHead, nullptr);
+  EXPECT_EQ(d->ebrHead->basePsn, 26624u);
+
+  char sig[16];
+  snprintf(sig, sizeof(sig), "0x%08x", d->ntsig);
+  EXPECT_EQ(sig, lines(images() + "/mbr6.diskid").at(0));
+}
+
+TEST_F(DiskReading, MbrFreespaceAndDeviceNames)
+{
+  USHORT disk = attach(images() + "/mbr6.img");
+
+  ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
+  QRNDISKINFO *d = qrnGetDiskInfo(disk);
+
+  // before the first partition, between the extended start and the first
+  // logical's EBR is none (the EBR sits at the container start), at the end
+  ASSERT_NE(d->freeHead, nullptr);
+  EXPECT_EQ(d->freeHead->basePsn, 0u);
+  EXPECT_EQ(d->freeHead->lastPsn, 2047u);
+  std::string dev = qrnDid2DeviceName(disk);
+  EXPECT_EQ(std::string(qrnGetPartInfo(1)->unixdev), dev + "1");
+  EXPECT_EQ(std::string(qrnGetPartInfo(4)->unixdev), dev + "5");
+  EXPECT_EQ(qrnGetPartInfo(4)->unixnr, 5);
+}
+
+TEST_F(DiskReading, NoDisksGivesHintAnd244)
+{
+  PrintCapture out;
+
+  EXPECT_EQ(qrnReadDiskInfo((USHORT)0), rc_no_device);
+  EXPECT_NE(out.text().find("WARNING: No partitionable disks found at all!"), std::string::npos);
+  EXPECT_NE(out.text().find("Unix: Your userid must be a member of the 'disk' group"), std::string::npos);
+  ASSERT_NE(qrnDiskInfo, nullptr);
+  EXPECT_EQ(qrnDisks, 0);
+  EXPECT_EQ(qrnGetDiskInfo(1), nullptr);
+}
+
+TEST_F(DiskReading, ImageDiskAnnounced)
+{
+  PrintCapture out;
+
+  attach(images() + "/mbr6.img");
+  EXPECT_NE(out.text().find("New Iraw Imagedisk: I1 created as disknr: 1 with Geo CHS:"), std::string::npos)
+    << out.text();
+}
+
+TEST_F(DiskReading, ImageDiskMissingFileFreesSlot)
+{
+  EXPECT_NE(qrnmCreateImageDisk(scratch_.file("absent.img").c_str()), rc_ok);
+  EXPECT_EQ(qrnidisk[1].handle, 0u);
+  EXPECT_EQ(pMediaMapped, 0);
+}
+
+TEST_F(DiskReading, GptPartitionsEqualSgdisk)
+{
+  USHORT disk = attach(images() + "/gpt5.img");
+
+  ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
+  std::vector<std::string> expect = lines(images() + "/gpt5.expect");
+  QRNDISKINFO             *d      = qrnGetDiskInfo(disk);
+
+  EXPECT_STREQ(d->pstyle, "GPT");
+  ASSERT_EQ(qrnNrPart, expect.size());
+  EXPECT_EQ(d->gptParts, expect.size());
+  EXPECT_EQ(d->flags & (QRN_DF_GPT_CRC | QRN_DF_GPT_ALTERNATE | QRN_DF_GPT_ALT_BAD), 0u);
+  const BYTE types[] = {0xEF, 0x07, 0x83, 0x82, 0xAF};
+  for (USHORT pid = 1; pid <= qrnNrPart; pid++)
+  {
+    QRNPARTINFO *p = qrnGetPartInfo(pid);
+    char         mine[64];
+
+    snprintf(mine, sizeof(mine), "%llu %llu", (unsigned long long)p->basePsn, (unsigned long long)p->lastPsn);
+    EXPECT_EQ(mine, expect[pid - 1]) << "PID " << pid;
+    EXPECT_EQ(p->tablenr, QRN_TABLE_GPT);
+    EXPECT_EQ(p->partnr, pid - 1);
+    EXPECT_EQ(p->partent.PartitionType, types[pid - 1]) << "PID " << pid;
+    EXPECT_EQ(memcmp(p->uuid, p->partGuid, 16), 0);
+  }
+  EXPECT_STREQ(qrnGetPartInfo(3)->lvmvolume, "root");
+}
+
+// Header damage and what the reader makes of it, by disk flags.
+TEST_F(DiskReading, GptDamagedHeaders)
+{
+  struct Case
+  {
+    const char *name;
+    off_t       offset;       // byte patched with 4 bytes of 0x5A
+    size_t      parts;
+    ULONG       set;
+  };
+  const Case cases[] =
+  {
+    // without a header at LBA 1 the protective entry is a partition too
+    {"primary_header_zeroed_uses_alternate", 512, 6, QRN_DF_GPT_ALTERNATE},
+    {"both_arrays_crc_bad", -1, 5, QRN_DF_GPT_CRC | QRN_DF_GPT_ALT_BAD},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::string img  = copyImage("gpt5.img");
+    BYTE        junk[512];
+
+    memset(junk, 0x5A, sizeof(junk));
+    if (c.offset >= 0)
+    {
+      memset(junk, 0, sizeof(junk));
+      patchBytes(img, c.offset, junk, 512);
+    }
+    else
+    {
+      // the first entry's name of the primary array (LBA 2) and of the
+      // alternate array (the 32 sectors before the last one)
+      off_t size = 64 * 1024 * 1024;
+
+      patchBytes(img, 2 * 512 + 56, junk, 8);
+      patchBytes(img, size - 33 * 512 + 56, junk, 8);
+    }
+    USHORT disk = attach(img);
+
+    (void)qrnReadDiskInfo((USHORT)0);
+    QRNDISKINFO *d = qrnGetDiskInfo(disk);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->flags & c.set, c.set) << std::hex << d->flags;
+    EXPECT_EQ(qrnNrPart, c.parts);
+    while (pMediaMapped != 0)
+    {
+      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
+    }
+  }
+}
+
+TEST_F(DiskReading, HybridMbrNotReadAsGpt)
+{
+  std::string img = copyImage("gpt5.img");
+
+  ASSERT_EQ(qrntest::run("sgdisk -h 2:3 " + qrntest::shellQuote(img) + " >/dev/null 2>&1").exitCode, 0);
+  USHORT disk = attach(img);
+
+  (void)qrnReadDiskInfo((USHORT)0);
+  QRNDISKINFO *d = qrnGetDiskInfo(disk);
+  EXPECT_NE(d->flags & QRN_DF_GPT_HYBRID, 0u);
+  EXPECT_EQ(d->gptParts, 0u);
+}
+}
