@@ -153,10 +153,6 @@ static OVWHANDLE ovwBoxChild(OVWHANDLE frame, ULONG wclass, USHORT id, int16_t r
                              int16_t rows, int16_t cols, ULONG style, ULONG helpid,
                              OVWINDOW *setup)
 {
-  setup->border.left   = col;
-  setup->border.top    = row;
-  setup->border.right  = (int16_t)(col + cols - 1);
-  setup->border.bottom = (int16_t)(row + rows - 1);
   OVWINDOW s = *setup;
   ovwSetupWindowData(row, col, rows, cols, style, helpid, ' ', ' ', 0, 0, 0, 0, 0, 0,
                      setup->title, "", setup);
@@ -202,35 +198,14 @@ static OVWHANDLE ovwBoxButton(OVWHANDLE frame, ULONG id, int16_t row, int16_t co
                      (int16_t)(strlen(ovwMbLabel[id]) + 4), OVW_BTN_STYLE | extra, helpid, &setup);
 }
 
-// Sends a key to the box's text viewer.  A viewer that does not take the
-// key posts it back to the box; the bounce is then not sent again, so the
-// two can never pass one key to and fro.
-static ULONG ovwBoxBounceKey = 0;
+// Sends a key to the box's text viewer, which scrolls, marks or copies.
 static void ovwBoxToViewer(OVWHANDLE frame, USHORT viewerId, void *mp1, void *mp2)
 {
-  ULONG     key    = (ULONG)(uintptr_t)mp2;
   OVWHANDLE viewer = ovwWindowFromID(frame, viewerId);
-  if (viewer == 0)
+  if (viewer != 0)
   {
-    return;
+    (void)ovwSendMsg(viewer, WM_CHAR, mp1, mp2);
   }
-  BOOL before = ovwQueueMsgPresent(frame, WM_CHAR);
-  (void)ovwSendMsg(viewer, WM_CHAR, mp1, mp2);
-  if (!before && ovwQueueMsgPresent(frame, WM_CHAR))
-  {
-    ovwBoxBounceKey = key;
-  }
-}
-
-static BOOL ovwBoxBounced(ULONG key)
-{
-  if (ovwBoxBounceKey != 0 && ovwBoxBounceKey == key)
-  {
-    ovwBoxBounceKey = 0;
-    return TRUE;
-  }
-  ovwBoxBounceKey = 0;
-  return FALSE;
 }
 
 // --- message box --------------------------------------------------------------
@@ -384,7 +359,6 @@ ULONG ovwMessageBoxWidgets(OVWHANDLE parent, OVWHANDLE owner, OVWIDGETGROUP *gro
                        (int16_t)(w - b1 - (int)strlen(ovwMbLabel[OVW_MB_HELP]) - 7),
                        HELPBUTTON | vm | hm, helpid);
   }
-  ovwBoxBounceKey = 0;
   ULONG result = ovwDlgBox(parent, owner, ovwMsgBoxDlgWinProc, frame, NULL);
   ovFreeText(lines);
   RETURN(result);
@@ -398,10 +372,6 @@ ULONG ovwMsgBoxDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
     RETURN(ovwDefDlgProc(hwnd, msg, mp1, mp2));
   }
   ULONG key = (ULONG)(uintptr_t)mp2;
-  if (ovwBoxBounced(key))
-  {
-    RETURN(ovwDefDlgProc(hwnd, msg, mp1, mp2));
-  }
   ULONG lower = (key >= 'A' && key <= 'Z') ? key + 32 : key;
   for (ULONG id = OVW_MB_OK; id <= OVW_MB_FAIL; id++)
   {
@@ -532,7 +502,6 @@ ULONG ovwPromptBox(OVWHANDLE parent, OVWHANDLE owner, OVWIDGETGROUP *group, cons
   (void)ovwBoxButton(frame, OVW_MB_OK, row, (int16_t)(w / 4 - 5), moveable ? VMOVE_FULL : 0, helpid);
   (void)ovwBoxButton(frame, OVW_MB_CANCEL, row, (int16_t)(bw - w / 4 - 6),
                      moveable ? VMOVE_FULL | HMOVE_FULL : 0, helpid);
-  ovwBoxBounceKey = 0;
   ULONG result = ovwDlgBox(parent, owner, ovwPromptDlgWinProc, frame, NULL);
   ovFreeText(lines);
   RETURN(result);
@@ -541,7 +510,7 @@ ULONG ovwPromptBox(OVWHANDLE parent, OVWHANDLE owner, OVWIDGETGROUP *group, cons
 ULONG ovwPromptDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
 {
   ENTER();
-  if (msg == WM_CHAR && !ovwBoxBounced((ULONG)(uintptr_t)mp2))
+  if (msg == WM_CHAR)
   {
     switch ((ULONG)(uintptr_t)mp2)
     {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "lib/window/selist.h"
+
 // STAND-IN: no search ever ran, so there is no result list to free.
 __attribute__((weak)) void ovwFreeHelpSearchResults()
 {
@@ -29,3 +31,22 @@ __attribute__((weak)) ULONG ovwListBox(OVWHANDLE, OVWHANDLE, const OVRECT *, con
   snprintf(ovwStandinListTitle, sizeof(ovwStandinListTitle), "%s", (title != NULL) ? title : "");
   return ovwStandinListAnswer;
 }
+
+// STAND-IN: keeps the current item visible; the list dialogs replace it.
+__attribute__((weak)) void ovwPositionListBox(OVWHANDLE hwnd)
+{
+  OVWINDOW *w = ovwWindowData(hwnd);
+  if (w == NULL || w->lb.list == NULL || w->lb.list->vsize == 0)
+  {
+    return;
+  }
+  OVSELIST *l = w->lb.list;
+  if (l->selected < l->top || l->selected >= l->top + l->vsize)
+  {
+    l->top = (l->selected >= l->vsize) ? l->selected - (l->vsize - 1) : 0;
+  }
+  w->lb.cpos = (int16_t)(l->selected - l->top);
+}
+
+// STAND-IN: no menu bar runs yet, so the setting stays off.
+__attribute__((weak)) BOOL ovwMenuRightArrow = FALSE;

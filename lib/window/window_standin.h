@@ -35,8 +35,3 @@ ULONG ovwPromptBox(OVWHANDLE parent, OVWHANDLE owner, OVWIDGETGROUP *widgets,
                    const char *message, const char *title, ULONG helpid, ULONG style,
                    ULONG length, char *buffer);
 
-// STAND-IN controls, so that callers of the boxes can be exercised before
-// the window system exists: the button every box answers with (Cancel at
-// start) and a copy of the text the last box showed.
-extern ULONG ovwStandinBoxAnswer;
-extern char  ovwStandinLastText[1024];

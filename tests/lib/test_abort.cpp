@@ -259,55 +259,6 @@ TEST_F(Questions, MessagesInLineMode)
   }
 }
 
-TEST_F(Questions, WindowedModeUsesTheBoxes)
-{
-  ovwa->desktop = 1;
-  struct { ULONG button; bool yes; bool abort; const char *shown; } cases[] = {
-    {OVW_MBID_YES, true, false, "y\n"},
-    {OVW_MBID_OK, true, false, "y\n"},
-    {OVW_MBID_NO, false, false, "n\n"},
-    {OVW_MBID_CANCEL, false, true, "Abort!\n"},
-  };
-  for (const auto &c : cases)
-  {
-    ovwStandinBoxAnswer = c.button;
-    input("y");
-    EXPECT_EQ(OvConfirm(0, "Wipe \033[1;31mall\033[0m ? [Y/N] : ") != FALSE, c.yes);
-    EXPECT_STREQ(ovwStandinLastText, "Wipe all ? ");
-    EXPECT_EQ(ovk_Abort != 0, c.abort);
-    // Without -p the question and the answer reach the log only.
-    EXPECT_EQ(output(), "");
-    EXPECT_EQ(remaining(), "y");
-    OvCancelAbort();
-  }
-
-  ovwa->msgEcho = TRUE;
-  ovwStandinBoxAnswer = OVW_MBID_YES;
-  EXPECT_TRUE(OvConfirm(0, "Echoed? [Y/N] : "));
-  EXPECT_TRUE(endsWith(output(), "Echoed? [Y/N] : y\n"));
-  ovwa->msgEcho = FALSE;
-
-  // A message box clears the pending abort afterwards; OK is TRUE.
-  OvSetPendingAbort();
-  ovwStandinBoxAnswer = OVW_MBID_OK;
-  EXPECT_TRUE(OvMessage(TRUE, 0, "Done"));
-  EXPECT_EQ(ovk_Abort, 0);
-  ovwStandinBoxAnswer = OVW_MBID_CANCEL;
-  EXPECT_FALSE(OvNamedMessage(TRUE, 0, " Title ", "Done"));
-
-  // A cancelled prompt empties the buffer and clears the abort.
-  char buffer[16] = "default";
-  OvSetPendingAbort();
-  EXPECT_FALSE(OvPrompt(0, sizeof(buffer), buffer, "Name?"));
-  EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(ovk_Abort, 0);
-  ovwStandinBoxAnswer = OVW_MBID_OK;
-  snprintf(buffer, sizeof(buffer), "kept");
-  EXPECT_TRUE(OvPrompt(0, sizeof(buffer), buffer, "Name?"));
-  EXPECT_STREQ(buffer, "kept");
-  output();
-}
-
 TEST_F(Questions, WindowTitle)
 {
   OvSetAppWindowTitle("Quarn test");

@@ -90,16 +90,6 @@ protected:
     return to;
   }
 
-  static void patch32(const std::string &path, off_t offset, ULONG value)
-  {
-    BYTE b[4] = {(BYTE)value, (BYTE)(value >> 8), (BYTE)(value >> 16), (BYTE)(value >> 24)};
-    int  fd   = open(path.c_str(), O_WRONLY);
-
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(pwrite(fd, b, 4, offset), 4);
-    close(fd);
-  }
-
 
   // Attaches an image as the next disk; its number.
   USHORT attach(const std::string &path)

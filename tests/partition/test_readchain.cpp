@@ -3,8 +3,11 @@
 // holds, a model that fills up, and disks without a partition table.
 #include "partition/readchain.h"
 
+#include "lib/checksum.h"
 #include "partition/addpart.h"
 #include "partition/diskinfo.h"
+#include "partition/lvm_display.h"
+#include "store/geometry.h"
 #include "store/sectorio.h"
 #include "tests/partition/readdisks_fixture.h"
 
@@ -237,5 +240,70 @@ TEST_F(DiskReading, LuksHeaderIsEncryptedDisk)
   EXPECT_STREQ(d->pstyle, "CRP");
   EXPECT_NE(d->flags & QRN_DF_CRYPTDISK, 0u);
   EXPECT_STREQ(d->pdescr, "aes xts-plain64 sha256 512 bit");
+}
+}
+
+namespace
+{
+// A DLAT beside the MBR of a memory disk: one entry for the first primary,
+// one for a partition that is gone; with a good and with a wrong CRC.
+TEST_F(DiskReading, LvmDlatMatching)
+{
+  struct Case
+  {
+    const char *name;
+    BOOL        badCrc;
+  };
+  const Case cases[] = {{"dlat_crc_good", FALSE}, {"dlat_crc_wrong", TRUE}};
+
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    USHORT    slot = 0;
+    XbrSector mbr;
+    S_LVINF   dlat;
+
+    mbr.entry(0, 0x07, 63, 16002);
+    mbr.entry(1, 0x06, 16065, 16065);
+    memset(&dlat, 0, sizeof(dlat));
+    memcpy(dlat.Signature, sg_lvinf, 8);
+    dlat.DiskSerial     = 0x11223344;
+    dlat.BootDiskSerial = 0x55667788;
+    dlat.Cylinders      = 10;
+    dlat.Heads          = 255;
+    dlat.Sectors        = 63;
+    strcpy(dlat.DiskName, "[ D1 ]");
+    dlat.Entry[0].PartitionSerial = 0xABCD0001;
+    dlat.Entry[0].Size            = 16002;
+    dlat.Entry[0].Start           = 63;
+    dlat.Entry[0].Letter          = 'E';
+    strcpy(dlat.Entry[0].VolumeName, "SYSTEM");
+    dlat.Entry[1].Size  = 100;
+    dlat.Entry[1].Start = 123456;
+    dlat.Crc = OvCalculateLvmCrc(&dlat, 512) ^ (c.badCrc ? 1 : 0);
+    ASSERT_EQ(qrnMakeMemoryDisk(0, 10, 255, 63, 512, &slot), rc_ok);
+    ASSERT_EQ(qrnAddMediaMapping(QRNM_MEM, slot, 0, nullptr, "lvm", FALSE), rc_ok);
+    ASSERT_EQ(qrnWriteMdiskSector(slot, 0, 512, mbr.b), rc_ok);
+    ASSERT_EQ(qrnWriteMdiskSector(slot, 62, 512, (const BYTE *)&dlat), rc_ok);
+
+    PrintCapture out;
+    (void)qrnReadDiskInfo((USHORT)0);
+    QRNDISKINFO *d  = qrnGetDiskInfo(pMediaMapped);
+    QRNPARTINFO *p1 = qrnGetPartInfo(1);
+    EXPECT_NE(out.text().find("Unmatched entry 1 in LVM DLAT sector at 0x03E"), std::string::npos) << out.text();
+    EXPECT_EQ(p1->lvminfo, 1u);
+    EXPECT_EQ(p1->lvmletter, 'E');
+    EXPECT_EQ(p1->lvmsnp, 0xABCD0001u);
+    EXPECT_EQ(qrnGetPartInfo(2)->lvminfo, 0u);
+    EXPECT_EQ(d->lvmsnd, 0x11223344u);
+    EXPECT_STREQ(d->lvmname, "[ D1 ]");
+    EXPECT_EQ(d->lvmparts, 1u);
+    EXPECT_EQ((p1->flags & QRN_PH_DLAT_CRC) != 0, c.badCrc);
+    EXPECT_EQ(qrna->lvmPresent, 1u);
+    while (pMediaMapped != 0)
+    {
+      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
+    }
+  }
 }
 }

@@ -6,6 +6,8 @@
 #include "partition/diskinfo.h"
 #include "tests/partition/readdisks_fixture.h"
 
+#include "lib/strings.h"
+
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -201,5 +203,112 @@ TEST_F(DiskReading, HybridMbrNotReadAsGpt)
   QRNDISKINFO *d = qrnGetDiskInfo(disk);
   EXPECT_NE(d->flags & QRN_DF_GPT_HYBRID, 0u);
   EXPECT_EQ(d->gptParts, 0u);
+}
+}
+
+namespace
+{
+// Filesystems copied into partitions, against blkid through a table of
+// this program's names; labels only where the boot record holds them
+// (exFAT and NTFS labels live in their filesystems).
+TEST_F(DiskReading, FilesystemsAgainstBlkid)
+{
+  struct Kind
+  {
+    const char *blkidType;
+    const char *blkidVersion;   // "*" any
+    const char *fsform;
+    BOOL        labelFromBoot;
+  };
+  const Kind kinds[] =
+  {
+    {"vfat",  "FAT16", "FAT16   ", TRUE},
+    {"vfat",  "FAT32", "FAT32   ", TRUE},
+    {"exfat", "*",     "EFAT",     FALSE},
+    {"ntfs",  "*",     "NTFS    ", FALSE},
+    {"swap",  "*",     "SWAP",     FALSE},
+  };
+  std::string source = __FILE__;
+  std::string script = source.substr(0, source.rfind("/partition/")) + "/fixtures/make_disks_fs.sh";
+  qrntest::RunResult r = qrntest::run("bash " + qrntest::shellQuote(script) + " " +
+                                      qrntest::shellQuote(scratch_.path()));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  attach(scratch_.file("fs5.img"));
+  ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
+  std::vector<std::string> peer = lines(scratch_.file("fs5.blkid"));
+  ASSERT_EQ(qrnNrPart, peer.size());
+  for (USHORT pid = 1; pid <= qrnNrPart; pid++)
+  {
+    QRNPARTINFO       *p = qrnGetPartInfo(pid);
+    std::istringstream in(peer[pid - 1]);
+    std::string        type, version, label;
+    const Kind        *k = nullptr;
+
+    in >> type >> version >> label;
+    for (const Kind &c : kinds)
+    {
+      if ((type == c.blkidType) && ((std::string(c.blkidVersion) == "*") || (version == c.blkidVersion)))
+      {
+        k = &c;
+      }
+    }
+    ASSERT_NE(k, nullptr) << peer[pid - 1];
+    EXPECT_STREQ(p->fsform, k->fsform) << "PID " << pid;
+    if (k->labelFromBoot)
+    {
+      char mine[32];
+
+      (void)OvStrip(mine, p->label, ' ', ' ');
+      EXPECT_EQ(std::string(mine), label) << "PID " << pid;
+      EXPECT_NE(p->flags & QRN_PH_HIDDEN_SECS, 0u) << "PID " << pid;    // copies keep hidden sectors 0
+    }
+  }
+  EXPECT_STREQ(qrnGetPartInfo(5)->label, "SWAPSPACE2");
+}
+}
+
+namespace
+{
+// parted writes a map entry for the map itself, the partitions and the
+// free areas: one record each, and those that are not free space where
+// parted lists them.
+TEST_F(DiskReading, AppleMapEntriesEqualParted)
+{
+  std::string img = scratch_.file("apm.img");
+  std::string q   = qrntest::shellQuote(img);
+  qrntest::RunResult r = qrntest::run("truncate -s 32M " + q + " && parted -s " + q +
+                                      " mklabel mac mkpart primary hfs+ 1MiB 8MiB mkpart primary ext2 8MiB 16MiB"
+                                      " 2>/dev/null && parted -s " + q + " unit s print 2>/dev/null |"
+                                      " awk '/^ +[0-9]+ +[0-9]+s/ {sub(/s$/,\"\",$2); sub(/s$/,\"\",$3); print $2, $3}'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::istringstream       in(r.output);
+  std::vector<std::string> expect;
+  std::string              l;
+  while (std::getline(in, l))
+  {
+    expect.push_back(l);
+  }
+  ASSERT_EQ(expect.size(), 3u);
+
+  USHORT disk = attach(img);
+  ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
+  QRNDISKINFO *d = qrnGetDiskInfo(disk);
+  EXPECT_STREQ(d->pstyle, "APM");
+  EXPECT_EQ(qrnNrPart, 5);                   // the map's own entry count
+  std::vector<std::string> mine;
+  for (USHORT pid = 1; pid <= qrnNrPart; pid++)
+  {
+    QRNPARTINFO *p = qrnGetPartInfo(pid);
+    char         text[64];
+
+    EXPECT_EQ(p->tablenr, QRN_TABLE_APPLE);
+    if (strncmp(p->descr, "Apple_Free", 10) != 0)
+    {
+      snprintf(text, sizeof(text), "%llu %llu", (unsigned long long)p->basePsn, (unsigned long long)p->lastPsn);
+      mine.push_back(text);
+    }
+  }
+  EXPECT_EQ(mine, expect);
 }
 }

@@ -245,6 +245,34 @@ TEST_F(Boxes, PromptEntryField)
   }
 }
 
+TEST_F(Boxes, PromptTypingReachesTheBuffer)
+{
+  struct { ULONG flags; std::vector<ULONG> keys; const char *result; } cases[] = {
+    {0x100, {'a', '7', k_ENTER}, "742"},           // digits only
+    {0x200, {'g', 'F', 'a', k_ENTER}, "Fa42"},
+    {0, {'x', k_ESCAPE}, "x42"},                   // cancelled: the box leaves what was typed
+  };
+  for (const auto &c : cases)
+  {
+    char buffer[8] = "42";
+    for (ULONG k : c.keys)
+    {
+      key(k);
+    }
+    ULONG rc = ovwPromptBox(desk_, desk_, NULL, "Value?", " Ask ", 0, c.flags, sizeof(buffer), buffer);
+    EXPECT_EQ(rc, (c.keys.back() == k_ESCAPE) ? 2u : (ULONG)OVW_PB_ENTRY);
+    EXPECT_STREQ(buffer, c.result);
+  }
+  // The field takes one character less than the buffer holds.
+  char small[4] = "";
+  for (ULONG k : {(ULONG)'1', (ULONG)'2', (ULONG)'3', (ULONG)'4', (ULONG)k_ENTER})
+  {
+    key(k);
+  }
+  (void)ovwPromptBox(desk_, desk_, NULL, "Value?", " Ask ", 0, 0, sizeof(small), small);
+  EXPECT_STREQ(small, "123");
+}
+
 TEST_F(Boxes, NoDesktopNoBox)
 {
   ovwTerminateDesktop();
@@ -259,9 +287,35 @@ TEST_F(Boxes, LibraryQuestionsUseTheBoxes)
   key('y');
   EXPECT_TRUE(OvConfirm(0, "Wipe all ? [Y/N] : "));
   EXPECT_EQ(shot().title, " Confirmation request ");
+
+  // Each button of the confirmation maps to its answer; only Cancel aborts.
+  struct { ULONG key; bool yes; bool abort; } answers[] = {
+    {'y', true, false},
+    {'n', false, false},
+    {k_ESCAPE, false, true},
+  };
+  for (const auto &a : answers)
+  {
+    shot() = Shot();
+    key(a.key);
+    EXPECT_EQ(OvConfirm(0, "Wipe all ? [Y/N] : ") != FALSE, a.yes) << a.key;
+    EXPECT_EQ(ovk_Abort != 0, a.abort) << a.key;
+    OvCancelAbort();
+  }
+
+  // A message box clears a pending abort; OK answers TRUE.
   shot() = Shot();
-  key('n');
-  EXPECT_FALSE(OvConfirm(0, "Wipe all ? [Y/N] : "));
+  OvSetPendingAbort();
+  key(k_ENTER);
+  EXPECT_TRUE(OvMessage(TRUE, 0, "Done"));
+  EXPECT_EQ(ovk_Abort, 0);
+
+  // A confirmed prompt keeps its default text.
+  shot() = Shot();
+  char kept[16] = "kept";
+  key(k_ENTER);
+  EXPECT_TRUE(OvPrompt(0, sizeof(kept), kept, "Name?"));
+  EXPECT_STREQ(kept, "kept");
 
   shot() = Shot();
   char buffer[16] = "default";
