@@ -33,6 +33,18 @@ ULONG qrnNavCommand(ULONG code, const char *word);   // lsn, psn, chs, gb, gf, n
 ULONG qrnObjCommand(ULONG code, const char *word);   // base, map, part, pt, disk, walk, fs, fdisk, vol, dev, sto, close, media, memstat, lock, unlock, eject, bps, scl, geo, query
 ULONG qrnImgCommand(ULONG code, const char *word);   // im, imz, vdi, raw2imz, imz2raw, imzinfo, sim, image, wrim, restore, svexpand, svgrab, imgrab
 
+// Usage of a command whose -? is not handled in its own body.
+struct QRNGUSAGE
+{
+  ULONG       code;
+  const char *title;
+  const char *usage;             // the command word is its "%s"
+};
+
+// Shows the title and usage of code from a table of count entries; FALSE
+// when the table has none for it.
+BOOL  qrnGenUsage(const QRNGUSAGE *table, size_t count, ULONG code, const char *word);
+
 // A file name to be pasted into a command string between single quotes:
 // FALSE, after saying why, when quoting cannot keep it one safe argument
 // (the separator, both kinds of quote, or "$" and "{{" while variables

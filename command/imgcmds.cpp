@@ -72,6 +72,21 @@ void imgFileName(int n, char *name, size_t size)
   }
 }
 
+// Where an image is unpacked to: argument 2, or else the image's own name
+// without its extension.
+static void imgTargetName(char *dest, size_t size)
+{
+  if (qrnGenArgc() > 2)
+  {
+    imgFileName(2, dest, size);
+  }
+  else
+  {
+    imgFileName(1, dest, size);
+    (void)OvStripExtension(dest);
+  }
+}
+
 // The default extension goes on only when the name as given does not exist.
 void imgDefaultExtension(char *name, const char *ext)
 {
@@ -287,15 +302,7 @@ ULONG imgRaw2Imz(const char *word)
     OvPrint("\nRAW image file '%s' not found ...\n", source);
     RETURN(rc_not_found);
   }
-  if (qrnGenArgc() > 2)
-  {
-    imgFileName(2, dest, sizeof(dest));
-  }
-  else
-  {
-    imgFileName(1, dest, sizeof(dest));
-    (void)OvStripExtension(dest);
-  }
+  imgTargetName(dest, sizeof(dest));
   if (qrnGenOption('!'))
   {
     strcat(tail, " -!");
@@ -344,15 +351,7 @@ ULONG imgImz2Raw(const char *word)
     OvPrint("\nCompressed image file '%s' not found ...\n", source);
     RETURN(rc_not_found);
   }
-  if (qrnGenArgc() > 2)
-  {
-    imgFileName(2, dest, sizeof(dest));
-  }
-  else
-  {
-    imgFileName(1, dest, sizeof(dest));
-    (void)OvStripExtension(dest);
-  }
+  imgTargetName(dest, sizeof(dest));
   (void)OvFnameExtension(dest, "img");
   // Quote-check the names before a file is created for them.
   if (!imgQuotedCommand(cmd, sizeof(cmd), "restore %c%s%c -I:%c%s%c -S%s", source, dest,

@@ -56,13 +56,7 @@ ULONG navDisplay(ULN64 lsn, ULN64 info, BYTE type)
   return qrnReadAnDisplay(lsn, info, &type);
 }
 
-// Usage of the commands whose -? is not handled in their own body.
-struct NAVUSAGE
-{
-  ULONG       code;
-  const char *title;
-  const char *usage;             // the command word is its "%s"
-};
+using NAVUSAGE = QRNGUSAGE;
 
 const NAVUSAGE navUsages[] = {
   {QRNG_LSN,   "Display sector by its logical sector number (LSN)",
@@ -100,16 +94,7 @@ const NAVUSAGE navUsages[] = {
 
 BOOL navUsage(ULONG code, const char *word)
 {
-  for (const NAVUSAGE &u : navUsages)
-  {
-    if (u.code == code)
-    {
-      OvPrint("\n%s\n\n", u.title);
-      OvPrint(u.usage, word);
-      return TRUE;
-    }
-  }
-  return FALSE;
+  return qrnGenUsage(navUsages, sizeof(navUsages) / sizeof(navUsages[0]), code, word);
 }
 
 ULONG navChsUsage(const char *word)
@@ -560,4 +545,18 @@ ULONG qrnNavCommand(ULONG code, const char *word)
 ULONG qrnGenSectorCommand(ULONG code, const char *word)
 {
   return qrnNavCommand(code, word);
+}
+
+BOOL qrnGenUsage(const QRNGUSAGE *table, size_t count, ULONG code, const char *word)
+{
+  for (size_t i = 0; i < count; i++)
+  {
+    if (table[i].code == code)
+    {
+      OvPrint("\n%s\n\n", table[i].title);
+      OvPrint(table[i].usage, word);
+      return TRUE;
+    }
+  }
+  return FALSE;
 }

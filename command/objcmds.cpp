@@ -226,13 +226,7 @@ ULONG objRunText(const char *cmd, BOOL echo)
   return qrnMultiCommand(text, 0, echo, FALSE, TRUE);
 }
 
-// Usage of the commands whose -? is not handled in their own body.
-struct OBJUSAGE
-{
-  ULONG       code;
-  const char *title;
-  const char *usage;             // the command word is its "%s"
-};
+using OBJUSAGE = QRNGUSAGE;
 
 const OBJUSAGE objUsages[] = {
   {QRNG_BPS,     "Display or set the number of bytes per sector for the current store",
@@ -251,16 +245,7 @@ const OBJUSAGE objUsages[] = {
 
 BOOL objUsage(ULONG code, const char *word)
 {
-  for (const OBJUSAGE &u : objUsages)
-  {
-    if (u.code == code)
-    {
-      OvPrint("\n%s\n\n", u.title);
-      OvPrint(u.usage, word);
-      return TRUE;
-    }
-  }
-  return FALSE;
+  return qrnGenUsage(objUsages, sizeof(objUsages) / sizeof(objUsages[0]), code, word);
 }
 
 // --- base ---------------------------------------------------------------

@@ -251,6 +251,26 @@ static BOOL ovFilterMatches(char **filter, const char *fullname)
   return FALSE;
 }
 
+// The next entry of a walk's listing, unless the user has asked to stop.
+static ULONG ovWalkNext(const OVTREEWALK *w, OVFINDHANDLE *h, OVFINDDATA *fd)
+{
+  if (w->abortable && OvAbort())
+  {
+    return rc_aborted;
+  }
+  return OvFindNextFile(h, fd);
+}
+
+// Ends a walk's listing; running out of entries is its normal end.
+static ULONG ovWalkClose(OVFINDHANDLE *h, ULONG rc)
+{
+  if (h != nullptr)
+  {
+    (void)OvFindClose(h);
+  }
+  return (rc == rc_no_more_files) ? 0 : rc;
+}
+
 // The entries of one directory that match the pattern's wildcard.
 static ULONG ovListDirectory(OVTREEWALK *w, const char *spec)
 {
@@ -307,22 +327,9 @@ static ULONG ovListDirectory(OVTREEWALK *w, const char *spec)
         }
       }
     }
-    if (w->abortable && OvAbort())
-    {
-      rc = rc_aborted;
-      break;
-    }
-    rc = OvFindNextFile(h, &fd);
+    rc = ovWalkNext(w, h, &fd);
   }
-  if (h != nullptr)
-  {
-    (void)OvFindClose(h);
-  }
-  if (rc == rc_no_more_files)
-  {
-    rc = 0;
-  }
-  RETURN(rc);
+  RETURN(ovWalkClose(h, rc));
 }
 
 // Pre-order over the subdirectories of dir ("/"-terminated): a directory's
@@ -360,22 +367,9 @@ static ULONG ovRecurseDirectories(OVTREEWALK *w, const char *dir)
         }
       }
     }
-    if (w->abortable && OvAbort())
-    {
-      rc = rc_aborted;
-      break;
-    }
-    rc = OvFindNextFile(h, &fd);
+    rc = ovWalkNext(w, h, &fd);
   }
-  if (h != nullptr)
-  {
-    (void)OvFindClose(h);
-  }
-  if (rc == rc_no_more_files)
-  {
-    rc = 0;
-  }
-  RETURN(rc);
+  RETURN(ovWalkClose(h, rc));
 }
 
 static void ovReadAttrMask(const char *mask, ULONG *need, ULONG *refuse)

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <strings.h>
 
-static int ovaDigitValue(char c)
+int ovaDigitValue(char c)
 {
   if ((c >= '0') && (c <= '9'))
   {

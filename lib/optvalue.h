@@ -30,6 +30,10 @@ constexpr ULONG OVA_MUTUALX_SIZE = 1024;
 // NULL a comma and a letter set *unit (a blank when none) and the class.
 ULN64 OvaParseNumber(const char *text, ULONG rclass, char *unit);
 
+// A digit's value in bases up to 16; 99 for any other character, so that
+// "below the base" is the whole test.
+int   ovaDigitValue(char c);
+
 void  OvSetNumberRadix(ULONG mask);
 ULONG OvGetNumberRadix();
 

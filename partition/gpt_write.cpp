@@ -201,6 +201,23 @@ ULONG qrnGptFindEmptyEntry(const BYTE *hdr, const BYTE *array)
   RETURN(QRN_GPT_NO_ENTRY);
 }
 
+// One copy of the table: the header where it says it lies, with its CRC
+// made afresh, then the entry array it points to.
+static ULONG gptWriteCopy(ULONG store, BYTE *copy, ULONG entries, ULONG size, const BYTE *array)
+{
+  S_GPTHDR *c = gptHdr(copy);
+  ULONG     rc;
+
+  c->HeaderCRC32 = 0;
+  c->HeaderCRC32 = qrnGptCrc32(copy, c->HeaderSize);
+  rc = qrntPsnWriteCount(store, c->MyLBA, 1, nullptr, copy);
+  if (rc == rc_ok)
+  {
+    rc = qrnGptWritePta(c->PartitionEntryLBA, entries, size, array);
+  }
+  return rc;
+}
+
 ULONG qrnGptFixupWriteAll(const BYTE *hdr, BYTE *array)
 {
   ULONG     store = qrntGetDefaultStore();
@@ -251,15 +268,9 @@ ULONG qrnGptFixupWriteAll(const BYTE *hdr, BYTE *array)
     RETURN(rc);
   }
   c->PartitionEntryArrayCRC32 = qrnGptCrc32(array, entries * size);
-  c->HeaderCRC32 = 0;
-  c->HeaderCRC32 = qrnGptCrc32(copy, c->HeaderSize);
   TRACES(30, "first copy at 0x%llx, array at 0x%llx\n", (unsigned long long)(ULN64)c->MyLBA,
          (unsigned long long)(ULN64)c->PartitionEntryLBA);
-  rc = qrntPsnWriteCount(store, c->MyLBA, 1, nullptr, copy);
-  if (rc == rc_ok)
-  {
-    rc = qrnGptWritePta(c->PartitionEntryLBA, entries, size, array);
-  }
+  rc = gptWriteCopy(store, copy, entries, size, array);
   if (rc == rc_ok)
   {
     if (c->MyLBA == 1)
@@ -274,15 +285,9 @@ ULONG qrnGptFixupWriteAll(const BYTE *hdr, BYTE *array)
       c->AlternateLBA      = (ULN64)c->MyLBA;
       c->MyLBA             = 1;
     }
-    c->HeaderCRC32 = 0;
-    c->HeaderCRC32 = qrnGptCrc32(copy, c->HeaderSize);
     TRACES(30, "second copy at 0x%llx, array at 0x%llx\n", (unsigned long long)(ULN64)c->MyLBA,
            (unsigned long long)(ULN64)c->PartitionEntryLBA);
-    rc = qrntPsnWriteCount(store, c->MyLBA, 1, nullptr, copy);
-    if (rc == rc_ok)
-    {
-      rc = qrnGptWritePta(c->PartitionEntryLBA, entries, size, array);
-    }
+    rc = gptWriteCopy(store, copy, entries, size, array);
   }
   OvFreeMemory(copy);
   RETURN(rc);

@@ -11,7 +11,7 @@
 #include "lib/trace.h"
 #include "partition/bootsec_display.h"   // qrnDiskText
 #include "partition/diskinfo.h"
-#include "partition/views_q12_standin.h"
+#include "partition/views_fs_standin.h"
 #include "store/anchor.h"
 #include "store/devaccess_standin.h"     // qrnMbrEbrIdentifyDisplay
 #include "store/geometry.h"

@@ -4,6 +4,7 @@
 
 #include "lib/script/ovsvalue.h"
 #include "lib/memory.h"
+#include "lib/optvalue.h"
 #include "lib/trace.h"
 
 static const ULN64 OVS_TWO_TO_63 = 0x8000000000000000ULL;
@@ -17,23 +18,6 @@ static void ovsValFreeText(OVSVALUE *value)
   value->str  = nullptr;
   value->size = 0;
   value->len  = 0;
-}
-
-static int ovsDigitValue(char c)
-{
-  if ((c >= '0') && (c <= '9'))
-  {
-    return c - '0';
-  }
-  if ((c >= 'a') && (c <= 'f'))
-  {
-    return c - 'a' + 10;
-  }
-  if ((c >= 'A') && (c <= 'F'))
-  {
-    return c - 'A' + 10;
-  }
-  return 99;
 }
 
 void ovsScanNumber(const char *text, BOOL allowSign, const char **end, LLONG *number,
@@ -73,7 +57,7 @@ void ovsScanNumber(const char *text, BOOL allowSign, const char **end, LLONG *nu
     case 'x': base = 16; p = q + 1; *prefixed = TRUE; break;
     default:                                          break;
   }
-  while ((d = ovsDigitValue(*p)) < (int)base)
+  while ((d = ovaDigitValue(*p)) < (int)base)
   {
     // The exact test for "beyond 2^63"; a floating-point sum rounds and
     // would refuse 2^63 - 1.

@@ -323,22 +323,6 @@ void ovsFreeSource(OVSLINE **lines)
   VRETURN();
 }
 
-// The text after a pragma word's first blank and any further blanks.
-static const char *ovsPragmaParam(const char *line)
-{
-  const char *p = strchr(line, ' ');
-
-  if (p == nullptr)
-  {
-    return "";
-  }
-  while (*p == ' ')
-  {
-    p++;
-  }
-  return p;
-}
-
 static BOOL ovsIsPragma(const char *line, const char *word)
 {
   return strncasecmp(line, word, strlen(word)) == 0;

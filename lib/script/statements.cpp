@@ -658,7 +658,7 @@ static BOOL ovsAssignsRc(const char *line)
   return FALSE;
 }
 
-static const char *ovsPragmaParam(const char *line)
+const char *ovsPragmaParam(const char *line)
 {
   const char *p = strchr(line, ' ');
 

@@ -89,3 +89,6 @@ char *ovsToken2String(ULONG token, char *buffer);
 
 // Frees the list with everything it holds and empties the head.
 void  ovsFreeListTree(OVSSTMT **list);
+
+// The text after a pragma word's first blank and any further blanks.
+const char *ovsPragmaParam(const char *line);

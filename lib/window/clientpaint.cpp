@@ -15,7 +15,11 @@
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"
 #include "lib/window/selist_menubar_standin.h"
-#include "lib/window/window_q22_standin.h"
+#include "lib/window/sbview.h"
+#include "lib/window/hexedit.h"
+#include "lib/window/keys_list.h"
+#include "lib/window/keys_text.h"
+#include "lib/window/sbview.h"
 
 // Longest row any client paint builds, terminator excluded.
 static const int OVW_MAXROW = (int)OVW_LINEBUF - 1;

@@ -17,7 +17,10 @@
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"
 #include "lib/window/window_boxes_standin.h"
-#include "lib/window/window_q22_standin.h"
+#include "lib/window/hexedit.h"
+#include "lib/window/keys_list.h"
+#include "lib/window/keys_text.h"
+#include "lib/window/sbview.h"
 
 static const char OVW_FOOT_MOVE[] = "Use arrow keys to MOVE window; insert=SIZE, ENTER=end";
 static const char OVW_FOOT_SIZE[] = "Use arrow keys to SIZE window; insert=MOVE, ENTER=end";

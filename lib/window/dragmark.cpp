@@ -3,7 +3,7 @@
 
 #include "lib/anchor.h"
 #include "lib/trace.h"
-#include "lib/window/window_q22_standin.h"
+#include "lib/window/sbview.h"
 
 static void ovwTraceRect(const char *name, const OVRECT *r)
 {

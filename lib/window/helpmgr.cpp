@@ -12,7 +12,7 @@
 #include "lib/paths.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "lib/window/window_q24_standin.h"
+#include "lib/window/window_lists_standin.h"
 
 OVHELPSECTION *ovwh_sections  = NULL;
 ULONG          ovwh_sect_used = 0;

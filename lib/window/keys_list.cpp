@@ -17,8 +17,11 @@
 #include "lib/window/selist.h"
 #include "lib/window/selist_menubar_standin.h"
 #include "lib/window/selsort.h"
-#include "lib/window/window_q22_standin.h"
-#include "lib/window/window_q24_standin.h"
+#include "lib/window/hexedit.h"
+#include "lib/window/keys_list.h"
+#include "lib/window/keys_text.h"
+#include "lib/window/sbview.h"
+#include "lib/window/window_lists_standin.h"
 
 static constexpr ULONG OVW_KEY_MENU_LB = 494;
 

@@ -15,7 +15,7 @@
 #include "lib/window/history.h"
 #include "lib/window/paint.h"
 #include "lib/window/selist.h"
-#include "lib/window/window_q24_standin.h"
+#include "lib/window/window_lists_standin.h"
 
 static inline void *ovwPv(uintptr_t value)
 {

@@ -15,7 +15,7 @@
 #include "lib/window/clientpaint.h"
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"
-#include "lib/window/window_q22_standin.h"
+#include "lib/window/sbview.h"
 
 // Line strings of the built-in styles, sets 0 to 3 of twelve characters each.
 static const char ovwLineStrings[6][OVW_LINESTRING + 1] = {

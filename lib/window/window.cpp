@@ -12,7 +12,7 @@
 #include "lib/print.h"
 #include "lib/screen.h"
 #include "lib/trace.h"
-#include "lib/window/window_q21_standin.h"
+#include "lib/window/window_core_standin.h"
 
 // The handle table: slot i holds the record whose handle has i in its low
 // 32 bits.  Freed slots are stacked for reuse; the serial in the high half

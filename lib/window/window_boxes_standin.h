@@ -15,17 +15,14 @@
 ULONG ovwHelpDialog(ULONG helpid, ULONG request, const char *text);
 // 0 when the help section of the file was loaded and registered.
 ULONG ovwLoadRegisterHelpFile(const char *fname, const char *descr, ULONG base, BOOL script);
-// Lines copied from the output window's scroll buffer into new text (the
-// caller frees it with OvFreeMemory).
-ULONG ovwSaveToMemSB(ULONG lines, ULONG distance, char **text);
-// Lines written from the scroll buffer to the file (errors printed here).
-ULONG ovwSavePrintfSB(const char *fname, ULONG lines, BOOL fromEnd);
+// The scroll-buffer save and copy (ovwSaveToMemSB, ovwSavePrintfSB).
+#include "lib/window/sbview.h"
 
 // Output window's colour value (bits 1 invert, 2 bright, 4 blue/brown
 // background) and the current scheme's line style 0..3.
 extern ULONG ovwSbColor;
 
 // STAND-IN controls for tests: the request the help dialog got last, and a
-// text that the scroll-buffer copy hands out as its lines (NULL: none).
+// text the scroll-buffer copy used to hand out as its lines; the real copy
+// (sbview.h) no longer reads it, it stays until its last user is updated.
 extern ULONG       ovwStandinHelpRequest;
-extern const char *ovwStandinSbText;

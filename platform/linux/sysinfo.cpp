@@ -105,16 +105,27 @@ static const char *ovXclipPasteCommand()
   return OvGetXselClipboard() ? "xclip -o -selection clipboard" : "xclip -o -selection primary";
 }
 
+// Runs the paste command into *output; TRUE, after reporting it, when
+// xclip itself complained.
+static BOOL ovXclipPaste(ULONG *rc, char **output)
+{
+  *rc = ovcExecRedirectIO(ovXclipPasteCommand(), nullptr, output);
+  if (*rc != 0 && *output != nullptr && strstr(*output, "xclip:") != nullptr)
+  {
+    ovXclipError(*output);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 ULONG OvPasteClipBoardLines(ULONG size, BOOL lineOnly, char *text)
 {
   char *output = nullptr;
   ULONG rc;
 
   ENTER();
-  rc = ovcExecRedirectIO(ovXclipPasteCommand(), nullptr, &output);
-  if (rc != 0 && output != nullptr && strstr(output, "xclip:") != nullptr)
+  if (ovXclipPaste(&rc, &output))
   {
-    ovXclipError(output);
     output[0] = 0;
   }
   if (output != nullptr && size > 0)
@@ -139,11 +150,7 @@ ULONG OvPasteClipBoardText()
   ULONG rc;
 
   ENTER();
-  rc = ovcExecRedirectIO(ovXclipPasteCommand(), nullptr, &output);
-  if (rc != 0 && output != nullptr && strstr(output, "xclip:") != nullptr)
-  {
-    ovXclipError(output);
-  }
+  (void)ovXclipPaste(&rc, &output);
   if (output != nullptr && output[0] != 0)
   {
     size_t length = strlen(output);

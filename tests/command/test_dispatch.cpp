@@ -13,6 +13,7 @@
 #include "lib/args.h"
 #include "lib/print.h"
 #include "store/anchor.h"
+#include "tests/command/batch_args.h"
 
 namespace
 {
@@ -62,14 +63,7 @@ class Dispatch : public testing::Test
 protected:
   void SetUp() override
   {
-    static char  arg0[] = "qrntest";
-    static char  argb[] = "-b";
-    char        *argv[] = {arg0, argb, nullptr};
-
-    while (OvaDropParsedCommand(TRUE))
-    {
-    }
-    ASSERT_EQ(rc_ok, OvaParseArgcArgv(2, argv, nullptr, FALSE, nullptr));
+    ASSERT_EQ(rc_ok, qrntest::parseBatchArgs());
     OvScreenState(1);
     OvPrintHook(OVH_CLEAN, OVH_REGISTER, &hook);
     printed.clear();

@@ -10,6 +10,7 @@
 #include "store/devaccess.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
+#include "tests/command/batch_args.h"
 #include "tests/store/capture.h"
 #include "tests/support/testutil.h"
 
@@ -108,14 +109,7 @@ class Generic : public testing::Test
 protected:
   void SetUp() override
   {
-    static char  arg0[] = "qrntest";
-    static char  argb[] = "-b";
-    char        *argv[] = {arg0, argb, nullptr};
-
-    while (OvaDropParsedCommand(TRUE))
-    {
-    }
-    ASSERT_EQ(rc_ok, OvaParseArgcArgv(2, argv, nullptr, FALSE, nullptr));
+    ASSERT_EQ(rc_ok, qrntest::parseBatchArgs());
     std::string data(4096 * 512, '\0');
     for (int s = 0; s < 4096; s++)
     {

@@ -8,11 +8,11 @@
 
 #include "command/gencmds.h"
 #include "store/anchor.h"
-#include "tests/command/q11_harness.h"
+#include "tests/command/image_cases.h"
 
 namespace
 {
-using q11::Case;
+using imgcase::Case;
 
 class ImgCommandsE2e : public ::testing::TestWithParam<Case>
 {
@@ -20,10 +20,10 @@ class ImgCommandsE2e : public ::testing::TestWithParam<Case>
 
 TEST_P(ImgCommandsE2e, Runs)
 {
-  q11::checkCase(GetParam());
+  imgcase::checkCase(GetParam());
 }
 
-const char *kFat = "q11_fat16.img";
+const char *kFat = "cmd_fat16.img";
 
 const Case kCases[] = {
   {"svexpand_usage_without_size", {}, "svexpand vm.hdd", 0,
@@ -38,15 +38,15 @@ const Case kCases[] = {
   {"raw2imz_missing_source", {}, "raw2imz x", 232, {"RAW image file 'x.img' not found ..."}},
   {"raw2imz_usage_without_source", {}, "raw2imz", 0,
    {"Create a compressed imagefile (IMZ) from a RAW image or other file"}},
-  {"raw2imz_builds_the_image_command", {kFat}, "raw2imz q11_fat16.img -M -m:100", 252,
-   {"Executing: image 'q11_fat16' -I:'q11_fat16.img' -z -M -m:100"}},
-  {"raw2imz_default_split_size", {kFat}, "raw2imz q11_fat16 out -m", 252,
-   {"Executing: image 'out' -I:'q11_fat16.img' -z -m:650"}},
+  {"raw2imz_builds_the_image_command", {kFat}, "raw2imz cmd_fat16.img -M -m:100", 252,
+   {"Executing: image 'cmd_fat16' -I:'cmd_fat16.img' -z -M -m:100"}},
+  {"raw2imz_default_split_size", {kFat}, "raw2imz cmd_fat16 out -m", 252,
+   {"Executing: image 'out' -I:'cmd_fat16.img' -z -m:650"}},
   {"imz2raw_missing_source", {}, "imz2raw x", 232,
    {"Compressed image file 'x.imz' not found ..."}},
-  {"im_z_of_a_plain_image_browses_it", {kFat}, "imz q11_fat16.img", 0,
-   {"Executing: im 'q11_fat16.img'"}},
-  {"image_front_reports_the_missing_subsystem", {kFat}, "im q11_fat16.img#image out.imz", 252,
+  {"im_z_of_a_plain_image_browses_it", {kFat}, "imz cmd_fat16.img", 0,
+   {"Executing: im 'cmd_fat16.img'"}},
+  {"image_front_reports_the_missing_subsystem", {kFat}, "im cmd_fat16.img#image out.imz", 252,
    {"Creating images is not available in this build yet"}},
 };
 
@@ -91,9 +91,9 @@ class SvExpand : public ::testing::Test
 protected:
   void SetUp() override
   {
-    q11::copyImages(dir_, {kFat});
+    imgcase::copyImages(dir_, {kFat});
     ASSERT_EQ(0, qrntest::run("mv " + dir_.file(kFat) + " " + dir_.file("vm.hdd")).exitCode);
-    before_ = q11::sha256(image());
+    before_ = imgcase::sha256(image());
   }
   std::string image() const { return dir_.file("vm.hdd"); }
 
@@ -104,7 +104,7 @@ protected:
 TEST_F(SvExpand, ThreeGibIsWholeCylindersWithTheLastSectorWritten)
 {
   // 3 GiB is 391.6 cylinders of 255 x 63 sectors: 392 whole ones.
-  qrntest::RunResult r = q11::runIn(dir_, "svexpand vm.hdd 3,g -z-");
+  qrntest::RunResult r = imgcase::runIn(dir_, "svexpand vm.hdd 3,g -z-");
 
   SCOPED_TRACE(r.output);
   EXPECT_EQ(0, r.exitCode);
@@ -112,19 +112,19 @@ TEST_F(SvExpand, ThreeGibIsWholeCylindersWithTheLastSectorWritten)
   EXPECT_NE(std::string::npos, r.output.find("Finished."));
   EXPECT_EQ(392 * kCylinder, fileSize(image()));
   EXPECT_TRUE(zeroFrom(image(), 392 * kCylinder - 512));
-  EXPECT_EQ(q11::sha256(qrntest::fixtureDir() + "/" + kFat), headSha(image(), kFatBytes));
+  EXPECT_EQ(imgcase::sha256(qrntest::fixtureDir() + "/" + kFat), headSha(image(), kFatBytes));
 }
 
 TEST_F(SvExpand, AddedSectorsAreZeroAndTheOldOnesKept)
 {
   std::string original = qrntest::fixtureDir() + "/" + kFat;
-  qrntest::RunResult r = q11::runIn(dir_, "svexpand vm.hdd 30");
+  qrntest::RunResult r = imgcase::runIn(dir_, "svexpand vm.hdd 30");
 
   SCOPED_TRACE(r.output);
   EXPECT_EQ(0, r.exitCode);
   EXPECT_EQ(4 * kCylinder, fileSize(image()));            // 30 MiB: 3.8 cylinders
   EXPECT_TRUE(zeroFrom(image(), kFatBytes));
-  EXPECT_EQ(q11::sha256(original), headSha(image(), kFatBytes));
+  EXPECT_EQ(imgcase::sha256(original), headSha(image(), kFatBytes));
 }
 
 // Nothing is written when the size does not grow, in test mode, or under
@@ -146,12 +146,12 @@ TEST_F(SvExpand, ChangesNothing)
 
   for (const Row &row : rows)
   {
-    qrntest::RunResult r = q11::runIn(dir_, row.commands, row.switches);
+    qrntest::RunResult r = imgcase::runIn(dir_, row.commands, row.switches);
 
     SCOPED_TRACE(std::string(row.name) + "\n" + r.output);
     EXPECT_EQ(row.exitCode, r.exitCode);
     EXPECT_NE(std::string::npos, r.output.find(row.text));
-    EXPECT_EQ(before_, q11::sha256(image()));
+    EXPECT_EQ(before_, imgcase::sha256(image()));
     EXPECT_EQ(kFatBytes, fileSize(image()));
   }
 }
@@ -162,9 +162,9 @@ TEST(ImageOpen, ExistingNameWithoutExtension)
 {
   qrntest::TempDir dir;
 
-  q11::copyImages(dir, {kFat});
+  imgcase::copyImages(dir, {kFat});
   ASSERT_EQ(0, qrntest::run("mv " + dir.file(kFat) + " " + dir.file("plainname")).exitCode);
-  qrntest::RunResult r = q11::runIn(dir, "im plainname#say $_drive $_fsys");
+  qrntest::RunResult r = imgcase::runIn(dir, "im plainname#say $_drive $_fsys");
 
   SCOPED_TRACE(r.output);
   EXPECT_EQ(0, r.exitCode);
@@ -176,21 +176,21 @@ TEST(ImageOpen, ExistingNameWithoutExtension)
 TEST(ImageReadOnly, WritingCommandsLeaveTheImage)
 {
   const char *commands[] = {
-    "im q11_fat16.img#restore back.imz",
-    "im q11_fat16.img#wrim back.imz",
+    "im cmd_fat16.img#restore back.imz",
+    "im cmd_fat16.img#wrim back.imz",
   };
 
   for (const char *cmd : commands)
   {
     qrntest::TempDir dir;
 
-    q11::copyImages(dir, {kFat});
-    std::string before = q11::sha256(dir.file(kFat));
-    qrntest::RunResult r = q11::runIn(dir, cmd);
+    imgcase::copyImages(dir, {kFat});
+    std::string before = imgcase::sha256(dir.file(kFat));
+    qrntest::RunResult r = imgcase::runIn(dir, cmd);
 
     SCOPED_TRACE(std::string(cmd) + "\n" + r.output);
     EXPECT_NE(0, r.exitCode);
-    EXPECT_EQ(before, q11::sha256(dir.file(kFat)));
+    EXPECT_EQ(before, imgcase::sha256(dir.file(kFat)));
   }
 }
 

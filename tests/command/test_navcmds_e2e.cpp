@@ -13,11 +13,11 @@
 #include "lib/print.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"
-#include "tests/command/q11_harness.h"
+#include "tests/command/image_cases.h"
 
 namespace
 {
-using q11::Case;
+using imgcase::Case;
 
 class NavCommandsE2e : public ::testing::TestWithParam<Case>
 {
@@ -25,60 +25,60 @@ class NavCommandsE2e : public ::testing::TestWithParam<Case>
 
 TEST_P(NavCommandsE2e, Runs)
 {
-  q11::checkCase(GetParam());
+  imgcase::checkCase(GetParam());
 }
 
-const char *kFat = "q11_fat16.img";
+const char *kFat = "cmd_fat16.img";
 
 const Case kCases[] = {
-  {"lsn_psn_show_the_boot_sector", {kFat}, "im -R- q11_fat16.img#lsn 0#psn 0", 0,
-   {"Executing: lsn 0", "Fsys boot sector", "mkfs.fat", "Q11FAT16",
+  {"lsn_psn_show_the_boot_sector", {kFat}, "im -R- cmd_fat16.img#lsn 0#psn 0", 0,
+   {"Executing: lsn 0", "Fsys boot sector", "mkfs.fat", "CMDFAT16",
     "Executing: psn 0", "Fsys boot sector", "mkfs.fat"}},
-  {"trans_chs_of_cylinder_one", {kFat}, "im q11_fat16.img#trans -c 1 0 1", 0,
+  {"trans_chs_of_cylinder_one", {kFat}, "im cmd_fat16.img#trans -c 1 0 1", 0,
    {"Translations, LSN :  0x00003EC1", "CHS:       1   0   1"}, {"WARNING"}},
-  {"trans_last_sector_of_track_no_warning", {kFat}, "im q11_fat16.img#trans -c 0 0 63", 0,
+  {"trans_last_sector_of_track_no_warning", {kFat}, "im cmd_fat16.img#trans -c 0 0 63", 0,
    {"Translations, LSN :  0x0000003E"}, {"WARNING"}},
-  {"trans_sector_beyond_track_warns", {kFat}, "im q11_fat16.img#trans -c 0 0 64", 0,
+  {"trans_sector_beyond_track_warns", {kFat}, "im cmd_fat16.img#trans -c 0 0 64", 0,
    {"WARNING, sector   : 64, invalid for current geometry! Head/Sect recalculated",
     "Translations, LSN :  0x0000003F"}},
-  {"trans_head_beyond_geometry_warns", {kFat}, "im q11_fat16.img#trans -c 0 255 1", 0,
+  {"trans_head_beyond_geometry_warns", {kFat}, "im cmd_fat16.img#trans -c 0 255 1", 0,
    {"WARNING, head-nr  : 255, invalid for current geometry! Cyl/Head  recalculated",
     "CHS:       1   0   1"}},
-  {"trans_bios_registers", {kFat}, "im q11_fat16.img#trans -i 1 C1 FF", 0,
+  {"trans_bios_registers", {kFat}, "im cmd_fat16.img#trans -i 1 C1 FF", 0,
    {"Pte 01 c1 ff", "CHS:    1023   1   1"}},
-  {"trans_without_argument_is_this", {kFat}, "im q11_fat16.img#5#trans", 0,
+  {"trans_without_argument_is_this", {kFat}, "im cmd_fat16.img#5#trans", 0,
    {"Translated 'this' :  0x00000005"}},
-  {"gb_past_zero_stops_at_zero", {kFat}, "im q11_fat16.img#4#gb 10", 0,
+  {"gb_past_zero_stops_at_zero", {kFat}, "im cmd_fat16.img#4#gb 10", 0,
    {"Executing: gb 10", "LSN : 0x00000000 = Fsys boot sector"}},
-  {"gf_default_is_one_on", {kFat}, "im q11_fat16.img#4#gf", 0,
+  {"gf_default_is_one_on", {kFat}, "im cmd_fat16.img#4#gf", 0,
    {"Executing: gf", "LSN : 0x00000005"}},
-  {"chs_displays_by_address", {kFat}, "im q11_fat16.img#chs 0 0 2", 0,
+  {"chs_displays_by_address", {kFat}, "im cmd_fat16.img#chs 0 0 2", 0,
    {"Executing: chs 0 0 2", "LSN : 0x00000001"}},
-  {"chs_without_cylinder_prints_usage", {kFat}, "im q11_fat16.img#chs", 0,
+  {"chs_without_cylinder_prints_usage", {kFat}, "im cmd_fat16.img#chs", 0,
    {"Display sector specified by CHS address", "Usage:  chs  C  [H  [S]]"}},
-  {"show_64_counts_sectors", {kFat}, "im q11_fat16.img#lsn 0#show 64", 0,
+  {"show_64_counts_sectors", {kFat}, "im cmd_fat16.img#lsn 0#show 64", 0,
    {"Current edit/write buffer contents:", "-00000-  eb 3c 90", "-07FF0-"}, {"-08000-"}},
-  {"show_65_counts_bytes", {kFat}, "im q11_fat16.img#lsn 0#show 65", 0,
+  {"show_65_counts_bytes", {kFat}, "im cmd_fat16.img#lsn 0#show 65", 0,
    {"Current edit/write buffer contents:", "-00040-  be  "}, {"-00050-"}},
-  {"show_upper_case_dumps_a_sector", {kFat}, "im q11_fat16.img#lsn 0#SHOW", 0,
+  {"show_upper_case_dumps_a_sector", {kFat}, "im cmd_fat16.img#lsn 0#SHOW", 0,
    {"-001F0-"}, {"-00200-"}},
-  {"show_lower_case_dumps_256_bytes", {kFat}, "im q11_fat16.img#lsn 0#show", 0,
+  {"show_lower_case_dumps_256_bytes", {kFat}, "im cmd_fat16.img#lsn 0#show", 0,
    {"-000F0-"}, {"-00100-"}},
-  {"checksum_verified", {kFat}, "im q11_fat16.img#cs 0 -v:0x7F6D6158", 0,
-   {"Checksum sector   : 0x00000000 = 7F6D6158, verify : OK"}},
-  {"checksum_mismatch_gives_246", {kFat}, "im q11_fat16.img#cs 0 -v:1", 246,
-   {"7F6D6158, mismatch, expected: 00000001"}},
-  {"fi_without_mode_handler_prints_the_type", {kFat}, "im q11_fat16.img#fi 0", 0,
+  {"checksum_verified", {kFat}, "im cmd_fat16.img#cs 0 -v:0x7EFF23B8", 0,
+   {"Checksum sector   : 0x00000000 = 7EFF23B8, verify : OK"}},
+  {"checksum_mismatch_gives_246", {kFat}, "im cmd_fat16.img#cs 0 -v:1", 246,
+   {"7EFF23B8, mismatch, expected: 00000001"}},
+  {"fi_without_mode_handler_prints_the_type", {kFat}, "im cmd_fat16.img#fi 0", 0,
    {"SectorNr 000000000000 : 0x00000000 = Fsys boot sector"}},
-  {"findpath_without_mode_handler", {kFat}, "im q11_fat16.img#findpath /docs", 0,
+  {"findpath_without_mode_handler", {kFat}, "im cmd_fat16.img#findpath /docs", 0,
    {"findpath not implemented for FAT16 yet"}},
-  {"backslash_word_without_mode_handler", {kFat}, "im q11_fat16.img#\\docs", 0,
+  {"backslash_word_without_mode_handler", {kFat}, "im cmd_fat16.img#\\docs", 0,
    {"\\docs not implemented for FAT16 yet"}},
-  {"clusters_without_mode_handler_are_sectors", {kFat}, "im q11_fat16.img#cl2s 5#s2cl 7", 0,
+  {"clusters_without_mode_handler_are_sectors", {kFat}, "im cmd_fat16.img#cl2s 5#s2cl 7", 0,
    {"LSN for ClusterNr :        5 = 00000005", "ClusterNr for LSN : 00000007 =        7"}},
-  {"next_shows_down", {kFat}, "im q11_fat16.img#lsn 3#next", 0,
+  {"next_shows_down", {kFat}, "im cmd_fat16.img#lsn 3#next", 0,
    {"Executing: next", "LSN : 0x00000004"}},
-  {"usage_instead_of_the_command", {kFat}, "im q11_fat16.img#lsn 5 -?#gf 3 -?#cl 7 -?#trans 9 -?", 0,
+  {"usage_instead_of_the_command", {kFat}, "im cmd_fat16.img#lsn 5 -?#gf 3 -?#cl 7 -?#trans 9 -?", 0,
    {"Usage:  lsn  [ssn] [-e:N]", "Usage:  gf  [distance]", "Usage:  cl  [cluster [command]]",
     "Usage:  trans  [lsn]"},
    {"LSN : 0x00000005", "LSN : 0x00000003", "Translations, LSN"}},
@@ -94,11 +94,11 @@ TEST(NavRaw, SizeIsTheFileSizeInSectors)
   struct stat      st;
   char             expect[64];
 
-  q11::copyImages(dir, {kFat});
+  imgcase::copyImages(dir, {kFat});
   ASSERT_EQ(0, stat(dir.file(kFat).c_str(), &st));
   snprintf(expect, sizeof(expect), "Raw disk size is  : 0x%8.8llX = ",
            (unsigned long long)(st.st_size / 512));
-  qrntest::RunResult r = q11::runIn(dir, "im q11_fat16.img#raw");
+  qrntest::RunResult r = imgcase::runIn(dir, "im cmd_fat16.img#raw");
 
   SCOPED_TRACE(r.output);
   EXPECT_NE(std::string::npos, r.output.find(expect));

@@ -1,11 +1,11 @@
 // SET properties typed into the program: the value each keyword takes,
 // the texts it prints, and the settings that change how later commands
 // are split and resolved.
-#include "tests/command/q11_harness.h"
+#include "tests/command/image_cases.h"
 
 namespace
 {
-using q11::Case;
+using imgcase::Case;
 
 class SetPropsE2e : public ::testing::TestWithParam<Case>
 {
@@ -13,7 +13,7 @@ class SetPropsE2e : public ::testing::TestWithParam<Case>
 
 TEST_P(SetPropsE2e, Runs)
 {
-  q11::checkCase(GetParam());
+  imgcase::checkCase(GetParam());
 }
 
 // Line mode reading commands from standard input, so that a setting made by
@@ -31,8 +31,8 @@ const Case kCases[] = {
   {"align_cylinder_and_auto", {}, "set align cyl#set align Auto", 0,
    {"Align setting now : 1 = 0x1   (CYL)", "Align setting now : 0 = 0x0   (AUTO)"}},
   {"align_sectors", {}, "set align 63", 0, {"Align setting now : 63 = 0x3f   (#sectors)"}},
-  {"align_size_in_sectors_of_the_store", {"q11_fat16.img"},
-   "im q11_fat16.img#bps 4096#set align 1,m", 0, {"Align setting now : 256 = 0x100   (#sectors)"}},
+  {"align_size_in_sectors_of_the_store", {"cmd_fat16.img"},
+   "im cmd_fat16.img#bps 4096#set align 1,m", 0, {"Align setting now : 256 = 0x100   (#sectors)"}},
   {"align_usage_without_value", {}, "set alignment", 0,
    {"Set partition alignment on CREATE", "Usage: set alignment Auto | Cyl | MiB | #sectors",
     "Align setting now : 0 = 0x0   (AUTO)"}},

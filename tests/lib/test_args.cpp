@@ -4,6 +4,7 @@
 #include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
+#include "tests/lib/screen_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,34 +51,7 @@ private:
   long blocks_ = 0;
 };
 
-// Collects what OvPrint delivers to a CLEAN hook.
-class PrintCapture
-{
-public:
-  PrintCapture()
-  {
-    hook_.buffer   = buf_;
-    hook_.size     = sizeof(buf_);
-    hook_.callback = [](char *text, void *user) { static_cast<std::string *>(user)->append(text); };
-    hook_.userdata = &text_;
-    hook_.active   = TRUE;
-    saved_         = OvScreenState(2);
-    OvScreenState(1);
-    OvPrintHook(OVH_CLEAN, OVH_REGISTER, &hook_);
-  }
-  ~PrintCapture()
-  {
-    OvPrintHook(OVH_CLEAN, OVH_DEREGISTER, &hook_);
-    OvScreenState(saved_);
-  }
-  const std::string &text() const { return text_; }
-
-private:
-  char        buf_[OV_PRINT_BUFSIZE] = {};
-  OVH_INFO    hook_ = {};
-  std::string text_;
-  int         saved_ = 0;
-};
+using PrintCapture = qrntest::ScreenCapture;
 }
 
 TEST_F(Args, SplitsItemsWithQuotesEscapesAndComment)

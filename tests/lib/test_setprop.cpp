@@ -12,7 +12,7 @@
 #include "lib/stdcmd.h"
 #include "lib/window/scheme.h"
 #include "lib/window/window_boxes_standin.h"
-#include "tests/lib/cmdrun_h10.h"
+#include "tests/lib/cmdrun.h"
 #include "tests/lib/dump_capture.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "lib/stdcmd.h"
 #include "lib/trace.h"
 #include "lib/window/window_boxes_standin.h"
-#include "tests/lib/cmdrun_h10.h"
+#include "tests/lib/cmdrun.h"
 #include "tests/lib/dump_capture.h"
 #include "tests/support/testutil.h"
 
@@ -43,7 +43,6 @@ protected:
     (void)OvAppendToLogFile(nullptr, FALSE);
     OvTrLevel = 0;
     OvTrLogOnly = FALSE;
-    ovwStandinSbText = nullptr;
     ASSERT_EQ(0, chdir(cwd_));
     if (savedIn_ >= 0)
     {
@@ -325,23 +324,20 @@ protected:
   std::string savedPath_;
 };
 
-TEST_F(StdClipboard, CopyLinesAndPaste)
+// Copying output-window lines is shown with a real scroll buffer in the
+// window tests; here the paste framing and the copy without any buffer.
+TEST_F(StdClipboard, PasteAndCopyWithoutOutputWindow)
 {
   std::string lines;
   for (int i = 1; i <= 10; i++)
     lines += "line " + std::to_string(i) + "\n";
-  ovwStandinSbText = lines.c_str();
+  qrntest::writeFile(dir_.file("primary"), lines);
   PrintCapture cap;
-  EXPECT_EQ(0u, runStdCommand("cc 10"));
-  EXPECT_NE(std::string::npos, cap.text().find("\nCopied 10 lines to the clipboard ...\n"));
-  EXPECT_EQ(lines, qrntest::readFile(dir_.file("primary")));
-  cap.clear();
   EXPECT_EQ(0u, runStdCommand("cp"));
   EXPECT_EQ("\n- - - - - - - - - - - - - - Pasted from the clipboard: - - - - - - - - - - - - -\n" +
               lines +
               "- - - - - - - - - - - - - - End paste from  clipboard  - - - - - - - - - - - - -\n",
             cap.text());
-  ovwStandinSbText = nullptr;
   cap.clear();
   EXPECT_EQ(0u, runStdCommand("cc"));
   EXPECT_EQ("\nFailed to get Output-window text lines!\n\n", cap.text());

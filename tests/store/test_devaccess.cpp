@@ -12,6 +12,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/store/capture.h"
+#include "tests/store/store_reset.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -67,14 +68,7 @@ protected:
   }
   void TearDown() override
   {
-    for (ULONG s = 0; s < QRNT_STORES; s++)
-    {
-      (void)qrntClose(s);
-    }
-    while (pMediaMapped != 0)
-    {
-      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
-    }
+    qrntest::closeStoresAndMappings();
     qrntBlockQuery = qrnUxQueryBlockDevice;
     fakeVdi        = FALSE;
     qrna->batch    = 0;

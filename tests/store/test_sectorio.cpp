@@ -14,6 +14,7 @@
 #include "store/rctext.h"
 #include "store/store.h"
 #include "tests/store/capture.h"
+#include "tests/store/store_reset.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +55,7 @@ protected:
   }
   void TearDown() override
   {
-    for (ULONG s = 0; s < QRNT_STORES; s++)
-    {
-      (void)qrntClose(s);
-    }
-    while (pMediaMapped != 0)
-    {
-      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
-    }
+    qrntest::closeStoresAndMappings();
     qrntIo             = {::pread, ::pwrite};
     qrna->readAttempts = 1;
     qrna->batch        = 0;

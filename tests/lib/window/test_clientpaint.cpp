@@ -1,7 +1,7 @@
 // Client areas by class: static texts and lines, canvas and menu-bar
 // indicator, entry fields with marks and history numbers, text viewers
 // with marks, buttons, and the list box in its three forms.
-#include "tests/lib/window/q22_paintharness.h"
+#include "tests/lib/window/paintharness.h"
 
 #include "lib/window/clientpaint.h"
 #include "lib/window/history.h"

@@ -1,7 +1,7 @@
 // Generic window behaviour: closing, minimise, maximise and restore, the
 // keyboard move, size and colour modes, the trace toggle, help, focus
 // messages, mouse presses in client coordinates and window drags.
-#include "tests/lib/window/q22_paintharness.h"
+#include "tests/lib/window/paintharness.h"
 
 #include "lib/abort.h"
 #include "lib/print.h"

@@ -1,7 +1,7 @@
 // Drag marking: the mark rectangle against the client area, scrolling of
 // output windows and text viewers while the pointer is outside, entry
 // fields, the hex editor's byte-stream rectangle and classes without marks.
-#include "tests/lib/window/q22_paintharness.h"
+#include "tests/lib/window/paintharness.h"
 
 #include "lib/window/dragmark.h"
 

@@ -7,7 +7,7 @@
 
 #include "lib/window/history.h"
 #include "lib/window/selist.h"
-#include "tests/lib/cmdrun_h10.h"
+#include "tests/lib/cmdrun.h"
 
 using namespace wintest;
 

@@ -9,7 +9,7 @@
 
 #include "lib/window/history.h"
 #include "lib/window/keys_text.h"
-#include "lib/window/window_q24_standin.h"
+#include "lib/window/window_lists_standin.h"
 #include "tests/support/testutil.h"
 
 namespace

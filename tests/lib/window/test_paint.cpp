@@ -2,7 +2,7 @@
 // marks, scroll marks, shadows, the cells under windows, the output
 // window's status line and progress field, the desktop's top line and the
 // drawing operations in client coordinates.
-#include "tests/lib/window/q22_paintharness.h"
+#include "tests/lib/window/paintharness.h"
 
 #include "lib/window/selist.h"
 

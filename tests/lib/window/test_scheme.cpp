@@ -1,6 +1,6 @@
 // Colour schemes: selection by number, letter and step, the colour maps,
 // the custom line string and the scheme and palette pick lists.
-#include "tests/lib/window/q22_paintharness.h"
+#include "tests/lib/window/paintharness.h"
 
 #include "lib/window/selist.h"
 

@@ -2,44 +2,12 @@
 // keys typed at it with the window system's key names.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "tests/support/testutil.h"
+#include "tests/support/tmux.h"
 
-namespace
-{
-// A tmux server of its own on a private socket, killed in any case.
-class Tmux
-{
-public:
-  explicit Tmux(const std::string &socket) : socket_(socket) {}
-  ~Tmux() { qrntest::run(cmd("kill-server")); }
-  std::string cmd(const std::string &args) const
-  {
-    return "tmux -S " + qrntest::shellQuote(socket_) + " " + args;
-  }
-  std::string capture() const { return qrntest::run(cmd("capture-pane -p -t keys")).output; }
-  void send(const std::string &keys) const { qrntest::run(cmd("send-keys -t keys " + keys)); }
-  bool waitFor(const std::string &text, int ms = 10000) const
-  {
-    for (int waited = 0; waited < ms; waited += 100)
-    {
-      if (capture().find(text) != std::string::npos)
-      {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
-private:
-  std::string socket_;
-};
-}
+using qrntest::Tmux;
 
 TEST(TmuxUiKeys, KeyTestNamesThePressedKeys)
 {
@@ -47,12 +15,9 @@ TEST(TmuxUiKeys, KeyTestNamesThePressedKeys)
   ASSERT_NE(bin, nullptr);
   std::string program = std::string(bin) + "/qrnlinx";
   qrntest::TempDir dir;
-  Tmux tmux(dir.file("sock"));
+  Tmux tmux(dir.file("sock"), "keys");
 
-  std::string inner = "cd " + qrntest::shellQuote(dir.path()) + " && TERM=xterm-256color " +
-                      qrntest::shellQuote(program) + " -d- uikeys; echo \"EXIT CODE $?\"; sleep 30";
-  auto started =
-    qrntest::run(tmux.cmd("new-session -d -x 100 -y 30 -s keys " + qrntest::shellQuote(inner)));
+  auto started = tmux.start(dir.path(), program, "-d- uikeys", 100, 30);
   ASSERT_EQ(started.exitCode, 0) << started.output;
   ASSERT_TRUE(tmux.waitFor("Type <Esc> to abort the test")) << tmux.capture();
 

@@ -3,7 +3,7 @@
 #include "tests/lib/window/winharness.h"
 
 #include "lib/args.h"
-#include "lib/window/window_q21_standin.h"
+#include "lib/window/window_core_standin.h"
 
 using namespace wintest;
 

@@ -10,6 +10,7 @@
 #include "store/mediamap.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tests/store/store_reset.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -85,14 +86,7 @@ protected:
   }
   void TearDown() override
   {
-    for (ULONG s = 0; s < QRNT_STORES; s++)
-    {
-      (void)qrntClose(s);
-    }
-    while (pMediaMapped != 0)
-    {
-      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
-    }
+    qrntest::closeStoresAndMappings();
     qrna->batch   = 0;
     qrna->geoCalc = 1;
   }

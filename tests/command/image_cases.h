@@ -12,7 +12,7 @@
 #include "tests/command/e2e_harness.h"
 #include "tests/support/testutil.h"
 
-namespace q11
+namespace imgcase
 {
 struct Case
 {

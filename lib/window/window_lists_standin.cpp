@@ -1,6 +1,6 @@
 // STAND-IN bodies for the help dialog's parts the help manager calls,
-// until the help dialog lands (see window_q24_standin.h).
-#include "lib/window/window_q24_standin.h"
+// until the help dialog lands (see window_lists_standin.h).
+#include "lib/window/window_lists_standin.h"
 
 #include <cstdio>
 

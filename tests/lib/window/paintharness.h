@@ -11,7 +11,10 @@
 
 #include "lib/window/paint.h"
 #include "lib/window/scheme.h"
-#include "lib/window/window_q22_standin.h"
+#include "lib/window/hexedit.h"
+#include "lib/window/keys_list.h"
+#include "lib/window/keys_text.h"
+#include "lib/window/sbview.h"
 
 namespace wintest
 {

@@ -3,7 +3,7 @@
 // record-size code and the JFS boot-code verdict (NTFS and OS/2
 // filesystems), the Apple partition-map listing (partition editing), and
 // from the disk model the table-entry view and the PID lookups.  Bodies in
-// views_q12_standin.cpp; replace this header by the real ones as they land.
+// views_fs_standin.cpp; replace this header by the real ones as they land.
 #pragma once
 
 #include "lib/ovtypes.h"

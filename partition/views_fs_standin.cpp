@@ -1,11 +1,11 @@
-// STAND-IN bodies for views_q12_standin.h, each with the contract its
+// STAND-IN bodies for views_fs_standin.h, each with the contract its
 // callers rely on, until the FAT filesystems, the NTFS and OS/2
 // filesystems, partition editing and the disk model's lookups and entry
 // view land.  All are weak except the exFAT label reader: the sector list's
 // stand-ins (snlist_standin.cpp) carry a weak one that never finds a label,
 // and a weak body here could lose to it depending on the link order.  The
 // real exFAT module must remove this body when it defines its own.
-#include "partition/views_q12_standin.h"
+#include "partition/views_fs_standin.h"
 
 #include "lib/dump.h"
 #include "lib/memory.h"

@@ -1,6 +1,6 @@
 // STAND-IN for the colour-scheme values the window core reads, until it
 // reads the scheme record itself.
-#include "lib/window/window_q21_standin.h"
+#include "lib/window/window_core_standin.h"
 
 #include "lib/window/scheme.h"
 

@@ -1,0 +1,73 @@
+// A program in a real terminal for end-to-end tests: a tmux server of its
+// own on a private socket, one session, killed in any case.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tests/support/testutil.h"
+
+namespace qrntest
+{
+class Tmux
+{
+public:
+  Tmux(const std::string &socket, const std::string &session) : socket_(socket), session_(session) {}
+  ~Tmux() { run(cmd("kill-server")); }
+  Tmux(const Tmux &) = delete;
+  Tmux &operator=(const Tmux &) = delete;
+
+  std::string cmd(const std::string &args) const { return "tmux -S " + shellQuote(socket_) + " " + args; }
+
+  // Starts the program with its arguments in a pane of the given size, in
+  // folder dir; the pane shows "EXIT CODE n" when the program ends.
+  RunResult start(const std::string &dir, const std::string &program, const std::string &args, int width,
+                  int height) const
+  {
+    std::string inner = "cd " + shellQuote(dir) + " && TERM=xterm-256color " + shellQuote(program) + " " + args +
+                        "; echo \"EXIT CODE $?\"; sleep 30";
+    return run(cmd("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " -s " +
+                   session_ + " " + shellQuote(inner)));
+  }
+
+  std::string capture() const { return run(cmd("capture-pane -p -t " + session_)).output; }
+
+  // tmux send-keys arguments, as typed.
+  void send(const std::string &keys) const { run(cmd("send-keys -t " + session_ + " " + keys)); }
+
+  // Bytes as the terminal would send them, one report per write: the
+  // reader takes everything waiting as one sequence.
+  void raw(const std::string &bytes) const
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::string hex;
+    for (unsigned char ch : bytes)
+    {
+      char b[4];
+      snprintf(b, sizeof(b), " %02x", ch);
+      hex += b;
+    }
+    send("-H" + hex);
+  }
+
+  // Polls the pane until it shows the text; false after the time-out.
+  bool waitFor(const std::string &text, int ms = 10000) const
+  {
+    for (int waited = 0; waited < ms; waited += 100)
+    {
+      if (capture().find(text) != std::string::npos)
+      {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+private:
+  std::string socket_;
+  std::string session_;
+};
+}
