@@ -1,5 +1,5 @@
 // Disk, partition and partition-type argument parsers.
-#include "partition/partspec.h"
+#include "partition/partarg.h"
 
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -8,8 +8,8 @@
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
 #include "partition/gpttypes.h"
-#include "partition/partspec_cbinfo_standin.h"
-#include "partition/partspec_standin.h"
+#include "partition/cbinfo_standin.h"
+#include "partition/partarg_standin.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
 #include "store/store.h"

@@ -1,6 +1,6 @@
 // STAND-IN body of the partition lookup by drive letter until the disk
 // model's lookup functions land.  Weak, so the real one replaces it.
-#include "partition/partspec_standin.h"
+#include "partition/partarg_standin.h"
 
 #include "partition/diskinfo.h"
 

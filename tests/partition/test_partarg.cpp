@@ -1,11 +1,11 @@
 // Disk, partition and type arguments on a small model of three disks.
-#include "partition/partspec.h"
+#include "partition/partarg.h"
 
 #include "lib/args.h"
 #include "lib/optvalue.h"
 #include "partition/diskinfo.h"
 #include "partition/gpttypes.h"
-#include "partition/partspec_cbinfo_standin.h"
+#include "partition/cbinfo_standin.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
 #include "store/store.h"
