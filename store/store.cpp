@@ -556,7 +556,9 @@ void qrntUpdateStoreInfo(BOOL verbose)
   for (store = 0; store < QRNT_STORES; store++)
   {
     si = &sti[store];
-    if ((si->Type != QRNST_PHYSDISK) || (si->Fsi.partid == 0))
+    // Every disk-backed store can hold a pointer into the partition array,
+    // which a re-read of the disks frees.
+    if ((si->Type < QRNST_PHYSDISK) || (si->Type > QRNST_VDIDISK) || (si->Fsi.partid == 0))
     {
       continue;
     }

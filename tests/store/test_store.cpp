@@ -214,6 +214,33 @@ TEST_F(Stores, UpdateLeavesWholeDisksAlone)
   EXPECT_EQ(cap.text(), "");
 }
 
+// A re-read of the disks frees the partition array: every disk-backed store
+// that had a partition opened drops its pointer when the partition is gone,
+// a store on an image file never had one.
+TEST_F(Stores, UpdateRefreshesEveryDiskBackedStore)
+{
+  struct { ULONG type; bool closed; } cases[] = {
+    {QRNST_RAWFILE, false},
+    {QRNST_PHYSDISK, true},
+    {QRNST_MEMDISK, true},
+    {QRNST_RAWDISK, true},
+    {QRNST_VDIDISK, true},
+  };
+  for (const auto &c : cases)
+  {
+    qrntInitStoreInfo();
+    sti[1].Type       = c.type;
+    sti[1].Fsi.disknr = 1;
+    sti[1].Fsi.partid = 7;                // no such partition in the model
+    sti[1].FileHandle = 0;                // none
+    qrntest::PrintCapture cap;
+    qrntUpdateStoreInfo(TRUE);
+    EXPECT_EQ(cap.text().find("may have been ejected") != std::string::npos, c.closed) << c.type;
+    EXPECT_EQ(sti[1].Fsi.p, nullptr) << c.type;
+  }
+  qrntInitStoreInfo();
+}
+
 TEST_F(Stores, DisplayOfAnImageStore)
 {
   openImage(1, "/tmp/disk.img");
