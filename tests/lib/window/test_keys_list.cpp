@@ -11,43 +11,10 @@
 #include "lib/window/selsort.h"
 #include "tests/support/testutil.h"
 
-namespace
-{
-// Puts a folder first on PATH for the life of the object.
-class PathFirst
-{
-public:
-  explicit PathFirst(const std::string &dir) : old_(getenv("PATH") ? getenv("PATH") : "")
-  {
-    setenv("PATH", (dir + ":" + old_).c_str(), 1);
-  }
-  ~PathFirst() { setenv("PATH", old_.c_str(), 1); }
-
-private:
-  std::string old_;
-};
-}
-
 using namespace wintest;
 
 namespace
 {
-std::string &boxTitle()
-{
-  static std::string t;
-  return t;
-}
-
-ULONG titleReader(BOOL echo, OVWINPUTEVENT *event)
-{
-  OVWINDOW *f = ovwWindowData(ovwa->modality);
-  if (f != NULL && ovwa->modality > OVW_DESKTOP4 && f->title != NULL)
-  {
-    boxTitle() = f->title;
-  }
-  return injectedReader(echo, event);
-}
-
 class ListKeys : public Desk
 {
 protected:

@@ -12,44 +12,10 @@
 #include "lib/window/window_lists_standin.h"
 #include "tests/support/testutil.h"
 
-namespace
-{
-// Puts a folder first on PATH for the life of the object.
-class PathFirst
-{
-public:
-  explicit PathFirst(const std::string &dir) : old_(getenv("PATH") ? getenv("PATH") : "")
-  {
-    setenv("PATH", (dir + ":" + old_).c_str(), 1);
-  }
-  ~PathFirst() { setenv("PATH", old_.c_str(), 1); }
-
-private:
-  std::string old_;
-};
-}
-
 using namespace wintest;
 
 namespace
 {
-std::string &boxTitle()
-{
-  static std::string t;
-  return t;
-}
-
-// Notes the title of a message box the moment it waits for input.
-ULONG titleReader(BOOL echo, OVWINPUTEVENT *event)
-{
-  OVWINDOW *f = ovwWindowData(ovwa->modality);
-  if (f != NULL && ovwa->modality > OVW_DESKTOP4 && f->title != NULL)
-  {
-    boxTitle() = f->title;
-  }
-  return injectedReader(echo, event);
-}
-
 class Keys : public Desk
 {
 protected:

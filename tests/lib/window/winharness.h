@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -198,4 +199,36 @@ protected:
   int  null_ = -1;
   int  savedFd_ = 1;
 };
+
+// Puts a folder first on PATH for the life of the object (a fake xclip).
+class PathFirst
+{
+public:
+  explicit PathFirst(const std::string &dir) : old_(getenv("PATH") ? getenv("PATH") : "")
+  {
+    setenv("PATH", (dir + ":" + old_).c_str(), 1);
+  }
+  ~PathFirst() { setenv("PATH", old_.c_str(), 1); }
+
+private:
+  std::string old_;
+};
+
+// The title of the last message box that waited for input.
+inline std::string &boxTitle()
+{
+  static std::string t;
+  return t;
+}
+
+// Notes the title of a message box the moment it waits for input.
+inline ULONG titleReader(BOOL echo, OVWINPUTEVENT *event)
+{
+  OVWINDOW *f = ovwWindowData(ovwa->modality);
+  if (f != NULL && ovwa->modality > OVW_DESKTOP4 && f->title != NULL)
+  {
+    boxTitle() = f->title;
+  }
+  return injectedReader(echo, event);
+}
 }
