@@ -4,7 +4,7 @@
 #include "lib/checksum.h"
 #include "lib/memory.h"
 #include "lib/trace.h"
-#include "partition/cbinfo_standin.h"
+#include "partition/cbinfo.h"
 #include "partition/sdutil.h"
 #include "store/geometry.h"
 #include "store/sectorio.h"

@@ -13,7 +13,7 @@
 #include "partition/gpt_read.h"
 #include "partition/gpttypes.h"
 #include "partition/identify.h"
-#include "partition/cbinfo_standin.h"
+#include "partition/cbinfo.h"
 #include "partition/sdutil.h"
 #include "partition/snlist_standin.h"
 #include "store/anchor.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "partition/cbinfo_standin.h"   // QRNCBINFO
+#include "partition/cbinfo.h"   // QRNCBINFO
 
 struct QRNPARTINFO;
 

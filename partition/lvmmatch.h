@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "partition/cbinfo_standin.h"   // QRNCBINFO
+#include "partition/cbinfo.h"   // QRNCBINFO
 
 // Boot-disk serial of the first DLAT seen in the last reading, 0 none.
 extern ULONG qrnLvmBootSerial;

@@ -8,7 +8,7 @@
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
 #include "partition/gpttypes.h"
-#include "partition/cbinfo_standin.h"
+#include "partition/cbinfo.h"
 #include "partition/partarg_standin.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"

@@ -8,7 +8,7 @@
 #include "lib/print.h"
 #include "lib/reboot.h"
 #include "lib/trace.h"
-#include "partition/cbinfo_standin.h"
+#include "partition/cbinfo.h"
 #include "partition/parttype.h"
 #include "partition/sdutil.h"
 #include "partition/snnumber.h"

@@ -19,7 +19,7 @@
 #include "partition/lvmmatch.h"
 #include "partition/readchain.h"
 #include "partition/sdutil.h"
-#include "partition/cbinfo_standin.h"
+#include "partition/cbinfo.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/mediamap.h"

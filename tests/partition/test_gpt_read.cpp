@@ -3,7 +3,7 @@
 #include "partition/gpt_display.h"
 #include "partition/gpt_read.h"
 #include "partition/gpttypes.h"
-#include "partition/cbinfo_standin.h"
+#include "partition/cbinfo.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "tests/partition/gpt_testdisk.h"

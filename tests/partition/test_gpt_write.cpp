@@ -4,7 +4,7 @@
 #include "partition/gpt_read.h"
 #include "partition/gpt_write.h"
 #include "partition/gpttypes.h"
-#include "partition/cbinfo_standin.h"
+#include "partition/cbinfo.h"
 #include "store/sectorio.h"
 #include "tests/partition/gpt_testdisk.h"
 

@@ -5,7 +5,7 @@
 #include "lib/optvalue.h"
 #include "partition/diskinfo.h"
 #include "partition/gpttypes.h"
-#include "partition/cbinfo_standin.h"
+#include "partition/cbinfo.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
 #include "store/store.h"

@@ -2,7 +2,7 @@
 // chain recomputed against the chain sfdisk wrote, the table before a
 // given one, the VCU preservation array and the reboot fallback.
 #include "lib/reboot.h"
-#include "partition/cbinfo_standin.h"
+#include "partition/cbinfo.h"
 #include "partition/ptentry.h"
 #include "partition/snnumber.h"
 #include "tests/partition/gpt_testdisk.h"

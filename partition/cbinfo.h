@@ -1,10 +1,12 @@
-// STAND-IN for the callback-information block of the partition iterators
-// and the FDISK commands, until partition editing lands its own header.
-// Contract: a plain record, zeroed per command, disknr 0xFFFF for all
-// disks; the fields and their order are those of the final record.  The
-// argument parsers read sn, nr and partInfo of a create or set-type
-// operation.  Replace this header by the real one, keeping the names.
+// The record in which an FDISK command tells the partition iterators and
+// their callbacks what to do.  One record serves every command, so several
+// fields carry a different meaning per command; the comments name them.
+// The command prepares it as all zero with disknr 0xFFFF (all disks), so
+// every field defaults to "nothing special".  Callbacks may change it, and
+// later calls of the same iteration see the change (Confirmed, count).
 #pragma once
+
+#include <cstring>
 
 #include "lib/ovtypes.h"
 
@@ -12,8 +14,8 @@ struct QRNPARTINFO;
 
 struct QRNCBINFO
 {
-  USHORT       disknr;
-  USHORT       entry;
+  USHORT       disknr;         // 0xFFFF all, 0 the current store, else one disk
+  USHORT       entry;          // table entry of the partition concerned
   ULONG        mbrCode;
   ULN64        newEbr;
   ULN64        Related;
@@ -47,3 +49,10 @@ struct QRNCBINFO
   BYTE         typeGuid[16];
   BYTE         partGuid[16];
 };
+
+// All zero, every disk: the state every command starts from.
+inline void qrnPrepareCbInfo(QRNCBINFO *cbi)
+{
+  memset(cbi, 0, sizeof(*cbi));
+  cbi->disknr = 0xFFFF;
+}

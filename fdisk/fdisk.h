@@ -1,0 +1,55 @@
+// FDISK mode: the analysis mode in which the whole disk is the object
+// (partition tables, the extended chain, GPT, LVM information, boot
+// manager data, the Apple map).  Its handlers, its small anchor with the
+// AutoShow state, the command-word test and the command interpreter.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+struct QRNPARTINFO;
+
+constexpr ULONG QRN_FDSK_AUTOSHOW_LEN = 128;    // including the terminator
+
+struct fdsk_anchor
+{
+  ULONG logAppended;                     // Init started appending the log to qrnfdisk.log
+  ULONG autoShowPending;                 // a change asked for the display at command end
+  ULONG autoShowBusy;                    // the AutoShow command runs: no recursion
+  char  autoShowCmd[QRN_FDSK_AUTOSHOW_LEN]; // empty: default next command; "-...": off
+};
+extern fdsk_anchor *fdsk;
+
+// Installs the mode into the mode anchor; always 0.
+ULONG qrnFdskInit();
+
+// Mode handlers (QRN_FS_FUNC shape; unused arguments ignored).
+ULONG qrnFdskClose(ULN64 sn, ULN64 info, char *text, void *data);
+ULONG qrnFdskIdent(ULN64 sn, ULN64 info, char *type, void *sector);
+ULONG qrnFdskStype(ULN64 sn, ULN64 info, char *type, void *description);
+ULONG qrnFdskDispl(ULN64 sn, ULN64 info, char *text, void *data);
+ULONG qrnFdskSltBuild(ULN64 sn, ULN64 info, char *text, void *data);
+ULONG qrnFdskDispError(ULN64 flags, ULN64 info, char *lead, void *data);
+
+// The command interpreter (FsCommand): 0 done, 217 command line rewritten,
+// 222 not an FDISK word, else the command's result.
+ULONG qrnFdskCommand(ULN64 sn, ULN64 info, char *text, void *data);
+
+// TRUE when word is (a prefix of) an FDISK command word; with
+// excludeVirtual the words of virtual disks do not count.
+BOOL  qrnFdskIsFdskCmd(const char *word, BOOL excludeVirtual);
+
+// Asks for the AutoShow display after a change on one disk.
+void  qrnFdskSingleAutoShow(USHORT disk);
+
+// Shows the table sector of a partition and, with -r, its related sectors.
+ULONG qrnFdskPtableRelated(QRNPARTINFO *p);
+
+// The default AutoShow command of this run ("-m" switch, else "part -r").
+void  qrnFdskDefaultAutoShow(char *command);
+
+// Help texts of the partition dialogs, registered at start-up.
+void  qrnFdskLvmInitHelp();
+void  qrnCreateMbrInitHelp();
+void  qrnCreateGptInitHelp();
+void  qrnFdskPteMbrInitHelp();
+void  qrnFdskPteGptInitHelp();
