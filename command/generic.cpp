@@ -4,7 +4,7 @@
 #include "command/generic.h"
 
 #include "command/generic_neighbours_standin.h"
-#include "fdisk/fdisk_standin.h"
+#include "fdisk/fdisk.h"
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/optvalue.h"

@@ -7,7 +7,7 @@
 
 #include "command/command.h"
 #include "command/modeselect_standin.h"
-#include "fdisk/fdisk_standin.h"
+#include "fdisk/fdisk.h"
 #include "lib/args.h"
 #include "lib/checksum.h"
 #include "lib/optvalue.h"

@@ -13,7 +13,7 @@
 #include "command/command.h"
 #include "command/gencmds.h"                 // qrnGetVariable
 #include "command/neighbours_standin.h"       // the windowed application
-#include "fdisk/fdisk_standin.h"
+#include "fdisk/fdisk.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"

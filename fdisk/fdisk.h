@@ -47,6 +47,19 @@ ULONG qrnFdskPtableRelated(QRNPARTINFO *p);
 // The default AutoShow command of this run ("-m" switch, else "part -r").
 void  qrnFdskDefaultAutoShow(char *command);
 
+// The mode's help table, shown by "?": NULL-terminated.
+extern const char *fdsk_txt[];
+
+// The mode's own sector-type letters: none beyond the shared set.
+extern const char qrnFdskSectorTypes[];
+
+// The AutoShow frame of every FDISK command: the start restores the text
+// (default, or the single-disk suffix of the last command taken off); the
+// end runs a pending display when the command succeeded and clears the
+// request.  The end returns rc.
+void  qrnFdskAutoShowStart();
+ULONG qrnFdskAutoShowEnd(ULONG rc);
+
 // Help texts of the partition dialogs, registered at start-up.
 void  qrnFdskLvmInitHelp();
 void  qrnCreateMbrInitHelp();

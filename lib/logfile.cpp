@@ -9,7 +9,10 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FILE *log_handle  = NULL;
@@ -23,6 +26,8 @@ ULONG log_written = 50;
 int   logfile_act = OV_LOG_ACTIVE;
 
 static BOOL log_reopen_failed = FALSE;    // the re-open error is shown once per run
+static BOOL log_checked = FALSE;          // every open of this log checks the file opened
+static BOOL log_refused = FALSE;          // the last checked open found a file it must not use
 
 // Bounded copy that always terminates.
 static void ovLogCopy(char *dest, const char *src, size_t size)
@@ -87,15 +92,51 @@ static BOOL ovLogEightBitAsked()
   return opt != NULL && opt->type == OVA_NUMBER && opt->value.number == 0;
 }
 
+// Non-blocking, so that a FIFO planted under a log name cannot stop the run.
 static BOOL ovLogFileExists(const char *name)
 {
-  FILE *fp = fopen(name, "rb");
-  if (fp != NULL)
+  int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0)
   {
-    fclose(fp);
+    close(fd);
     return TRUE;
   }
   return FALSE;
+}
+
+// Opens the log for appending.  A checked log is opened without following a
+// final symbolic link, and the descriptor, not the name, is then judged:
+// a link swapped in between the test and the open cannot redirect it.
+static FILE *ovLogOpenAppend(const char *name)
+{
+  struct stat st;
+  FILE       *fp;
+  int         fd;
+
+  if (!log_checked)
+  {
+    return fopen(name, "ab");
+  }
+  log_refused = FALSE;
+  fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0)
+  {
+    log_refused = (errno == ELOOP) || (errno == ENXIO);
+    return NULL;
+  }
+  if ((fstat(fd, &st) != 0) || !S_ISREG(st.st_mode) || (st.st_nlink != 1) ||
+      (st.st_uid != geteuid()) || ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0))
+  {
+    log_refused = TRUE;
+    close(fd);
+    return NULL;
+  }
+  fp = fdopen(fd, "ab");
+  if (fp == NULL)
+  {
+    close(fd);
+  }
+  return fp;
 }
 
 BOOL OvAutoNumberedFname(const char *name, const char *defext, char *out)
@@ -188,7 +229,7 @@ static BOOL ovLogOpen(const char *fullname, BOOL existed, BOOL verbose, const ch
 {
   ovLogClose(verbose, closingName);
   ovLogCopy(log_fname, fullname, OV_LOGNAME_SIZE);
-  log_handle = fopen(log_fname, "ab");
+  log_handle = ovLogOpenAppend(log_fname);
   if (log_handle != NULL || !verbose)
   {
     logfile_act = OV_LOG_ACTIVE;
@@ -207,6 +248,11 @@ static BOOL ovLogOpen(const char *fullname, BOOL existed, BOOL verbose, const ch
                 log_fname, log_7bit ? "8" : "7");
       }
     }
+    else if (log_checked && log_refused)
+    {
+      OvPrint("Log file ignored  : '%s' is not a regular file of this user with a single link,"
+              " or others may write it\n", log_fname);
+    }
     else
     {
       OvPrint("Error opening log : '%s'\n", log_fname);
@@ -215,9 +261,8 @@ static BOOL ovLogOpen(const char *fullname, BOOL existed, BOOL verbose, const ch
   return log_handle != NULL;
 }
 
-BOOL OvAppendToLogFile(const char *name, BOOL verbose)
+static BOOL ovLogAppendTo(const char *name, BOOL verbose, BOOL checked)
 {
-  ENTER();
   char given[OV_LOGNAME_SIZE];
   char previous[OV_LOGNAME_SIZE];
   char full[OV_LOGNAME_SIZE];
@@ -228,7 +273,8 @@ BOOL OvAppendToLogFile(const char *name, BOOL verbose)
   if (name == NULL || name[0] == 0)
   {
     ovLogClose(verbose, previous);
-    BRETURN(FALSE);
+    log_checked = FALSE;
+    return FALSE;
   }
   ovLogCopy(given, name, sizeof(given));
   for (char *s = given; *s; s++)
@@ -243,6 +289,7 @@ BOOL OvAppendToLogFile(const char *name, BOOL verbose)
   {
     ovLogCopy(resolved, previous, sizeof(resolved));
     existed = TRUE;
+    checked = checked || log_checked;     // the same log keeps its checks
   }
   else
   {
@@ -251,7 +298,20 @@ BOOL OvAppendToLogFile(const char *name, BOOL verbose)
     ovLogAbsoluteName(given, full);
     existed = OvAutoNumberedFname(full, "log", resolved);
   }
-  BRETURN(ovLogOpen(resolved, existed, verbose, previous));
+  log_checked = checked;
+  return ovLogOpen(resolved, existed, verbose, previous);
+}
+
+BOOL OvAppendToLogFile(const char *name, BOOL verbose)
+{
+  ENTER();
+  BRETURN(ovLogAppendTo(name, verbose, FALSE));
+}
+
+BOOL OvAppendToCheckedLogFile(const char *name, BOOL verbose)
+{
+  ENTER();
+  BRETURN(ovLogAppendTo(name, verbose, TRUE));
 }
 
 void OvCloseReopenLogFile()
@@ -261,7 +321,7 @@ void OvCloseReopenLogFile()
     return;
   }
   fclose(log_handle);
-  log_handle = fopen(log_fname, "ab");
+  log_handle = ovLogOpenAppend(log_fname);
   if (log_handle == NULL && !log_reopen_failed)
   {
     log_reopen_failed = TRUE;

@@ -29,6 +29,13 @@ constexpr int OV_LOG_QUERY  = 2;
 // absolute.  TRUE when a log is open afterwards.
 BOOL  OvAppendToLogFile(const char *name, BOOL verbose);
 
+// As OvAppendToLogFile, for a log in a folder others may write to: the file
+// actually opened (never through a symbolic link) must be a regular file
+// with one link, owned by the effective user and not writable by group or
+// others; re-opens and rotation of this log check the same.  Otherwise it
+// is ignored with a message and FALSE.
+BOOL  OvAppendToCheckedLogFile(const char *name, BOOL verbose);
+
 // Resolves a trailing "^" to the first free name^001.ext .. name^000.ext, or
 // appends "." and defext when the name has no extension.  out holds
 // OV_LOGNAME_SIZE bytes.  TRUE when the resulting file already exists.

@@ -1,14 +1,15 @@
-// STAND-IN for FDISK mode's automatic partition display after a change:
-// contract (disk) -> result, showing the disk's partitions.  Until FDISK
-// mode lands there is no display command to run, so it shows nothing.
-// Weak, so the real one replaces it at link time.
-#include "partition/gpt_autoshow_standin.h"
+// STAND-IN for FDISK mode's AutoShow request, for programs that link the
+// disk model without FDISK mode (the partition tests).  Contract: a change
+// on the disk asks for the partition display at the end of the command;
+// without FDISK mode there is no display to run, so nothing happens.
+// Weak: wherever FDISK mode links, its own request replaces this one.
+#include "fdisk/fdisk.h"
 
 #include "lib/trace.h"
 
-__attribute__((weak)) ULONG qrnFdskSingleAutoShow(USHORT disk)
+__attribute__((weak)) void qrnFdskSingleAutoShow(USHORT disk)
 {
   ENTER();
   TRACES(30, "disk %hu\n", disk);
-  RETURN(rc_ok);
+  VRETURN();
 }

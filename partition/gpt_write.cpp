@@ -8,7 +8,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "partition/gpt_autoshow_standin.h"
+#include "fdisk/fdisk.h"                   // qrnFdskSingleAutoShow
 #include "partition/gpt_display.h"
 #include "partition/gpt_read.h"
 #include "partition/gpttypes.h"

@@ -12,6 +12,7 @@
 #include "partition/bootsec_display.h"   // qrnDiskText
 #include "partition/diskinfo.h"
 #include "partition/views_fs_standin.h"
+#include "fdisk/fdskapm.h"                // qrnFdskMacPartMap
 #include "store/anchor.h"
 #include "store/devaccess_standin.h"     // qrnMbrEbrIdentifyDisplay
 #include "store/geometry.h"

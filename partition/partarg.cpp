@@ -9,7 +9,7 @@
 #include "partition/diskinfo.h"
 #include "partition/gpttypes.h"
 #include "partition/cbinfo.h"
-#include "partition/partarg_standin.h"
+#include "partition/partselect.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
 #include "store/store.h"

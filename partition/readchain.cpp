@@ -537,7 +537,7 @@ ULONG qrnReadPartInfo(USHORT disk)
   USHORT       counter  = 1;
   ULONG        done;
   ULONG        rc;
-  char         size[40];
+  char         size[40] = "";
 
   ENTER();
   TRACES(30, "disk %hu\n", disk);

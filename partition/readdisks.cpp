@@ -2,6 +2,7 @@
 // tables, then numbering, LVM matching, drive letters, the Boot Manager,
 // the checks of partitions against each other and the freespace areas.
 #include "partition/readdisks.h"
+#include "partition/sellists.h"
 
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -725,6 +726,7 @@ ULONG qrnReadDiskInfo(USHORT verbose)
       }
     }
   }
+  qrnSelistsRebuild();                    // also after a failed allocation: no stale lists
   if (rc != rc_ok)
   {
     if (verbose == 0)

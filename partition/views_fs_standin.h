@@ -1,9 +1,9 @@
 // STAND-IN declarations of what the partitioning-sector views use of parts
 // built later: the exFAT root-directory label (FAT filesystems), the NTFS
 // record-size code and the JFS boot-code verdict (NTFS and OS/2
-// filesystems), the Apple partition-map listing (partition editing), and
-// from the disk model the table-entry view and the PID lookups.  Bodies in
-// views_fs_standin.cpp; replace this header by the real ones as they land.
+// filesystems), and from the disk model the table-entry view and the PID
+// lookups.  Bodies in views_fs_standin.cpp; replace this header by the real
+// ones as they land.
 #pragma once
 
 #include "lib/ovtypes.h"
@@ -20,10 +20,6 @@ ULONG  qrnNtfsV2S(ULONG code, ULONG sectorsPerCluster);
 
 // Prints the verdict line on a JFS boot sector's boot code.
 ULONG  qrnJfsBootSectorDetails(const BYTE *sector);
-
-// Lists the Apple partition-map entries in the first track of the default
-// store; the number listed.
-ULONG  qrnFdskMacPartMap(BOOL detail);
 
 // One MBR/EBR table entry decoded; kind 'r' for an MBR entry, 0 to leave
 // nav alone; tablePsn is the sector that holds the entry.

@@ -53,7 +53,13 @@ BOOL qrnUxDeviceExists(const char *path, BOOL report)
   ENTER();
   if (stat(path, &st) != 0)
   {
-    BRETURN(FALSE);
+    struct stat64 st64;
+
+    // a size beyond the 32-bit status record is still a device
+    if ((errno != EOVERFLOW) || (stat64(path, &st64) != 0))
+    {
+      BRETURN(FALSE);
+    }
   }
   fd = open(path, O_RDONLY | O_LARGEFILE);
   if (fd >= 0)
@@ -69,9 +75,7 @@ BOOL qrnUxDeviceExists(const char *path, BOOL report)
   BRETURN(FALSE);
 }
 
-// Real disk number from a Linux device name: /dev/sdX counts from 1 for
-// 'a', hdX from 13 and every other family from 21, modulo 24 by the caller.
-static int mmapDeriveNumber(const char *device)
+int qrnUxDevice2DiskNr(const char *device)
 {
   int n;
 
@@ -121,7 +125,7 @@ ULONG qrnAddMediaMapping(BYTE type, USHORT disknr, ULONG value, const char *devi
     qrnPhysDisks++;
     if (n == 0)
     {
-      n = mmapDeriveNumber(device);
+      n = qrnUxDevice2DiskNr(device);
     }
   }
   e->type   = type;

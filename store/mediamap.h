@@ -38,8 +38,14 @@ extern USHORT        qrnImageDisks;       // kept by the image-disk code
 // mapped reads the disks and makes disk 1 current.  Always 0.
 ULONG  qrnInitMediaMap(ULONG maxDisks);
 
-// TRUE when the path has a file status and opens for reading.
+// TRUE when the path has a file status and opens for reading; with report
+// set, a node that exists but does not open is explained.
 BOOL   qrnUxDeviceExists(const char *path, BOOL report);
+
+// Real disk number of a Linux disk name before the modulo 24 (the number
+// the description shows): /dev/sdX counts from 1 for 'a', hdX from 13 and
+// every other family from 21; 23 for a name shorter than 8 characters.
+int    qrnUxDevice2DiskNr(const char *device);
 
 // Adds the next id; disknr 0 derives the real disk number from the device
 // name.  0, or 232 with 24 ids in use; 231 for a physical-disk name that
@@ -65,5 +71,6 @@ USHORT qrnGetPhysicalDisks();
 USHORT qrnGetPmImageDisks();
 USHORT qrnGetDiskCount(BOOL verbose);
 
-// Adds the system's physical disks while fewer than maxDisks are mapped.
+// Adds the system's physical disks while fewer than maxDisks are mapped,
+// in the platform's fixed order.
 void   qrnUxProbeMedia(ULONG maxDisks);

@@ -1,7 +1,6 @@
 // Views of partitioning sectors that the sector display hands a sector to;
 // they belong to the disk and partition model and to FDISK mode, which
-// define them (partition/sectorviews_standin.cpp until they land).  Each
-// takes the sector contents and returns a result code.
+// define them.  Each takes the sector contents and returns a result code.
 #pragma once
 
 #include "lib/ovtypes.h"

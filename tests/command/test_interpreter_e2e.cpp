@@ -73,7 +73,7 @@ static const Case kCases[] = {
    {"Executing:"}, {}, "-d- -?"},
   {"line_mode_prompt_status_and_quit", nullptr, 0,
    {"Quarn Linux;  Cmd : ", "Executing: rem x", "Executing: batch ?", "BATCH mode is now : 'ON'",
-    "RC:0 <Enter>", "______ 1", "Quarn Linux;  Cmd : ", "Executing: quit"},
+    "RC:0      <Enter> : ", "______ 1", "Quarn Linux;  Cmd : ", "Executing: quit"},
    {}, {{"Quarn Linux;  Cmd : ", 2}}, "-w- -d- -B- -b", "rem x#batch ?\nquit\n"},
   {"end_of_input_keeps_last_result", nullptr, 1041 % 256,
    {"Executing: nosuchword", "Quarn Linux;  Cmd : "}, {}, {}, "-w- -d- -B- -b", "nosuchword\n"},

@@ -17,6 +17,7 @@
 #include "lib/screen.h"
 #include "lib/stdcmd.h"
 #include "lib/trace.h"
+#include "lib/window/helpdlg.h"
 #include "lib/window/window_boxes_standin.h"
 #include "tests/lib/cmdrun.h"
 #include "tests/lib/dump_capture.h"
@@ -263,9 +264,9 @@ TEST_F(StdCmds, HelpRequests)
                {"help two words", 5}, {"help ii", 5}};
   for (const auto &c : cases)
   {
-    ovwStandinHelpRequest = 0;
+    ovwHelpLastRequest = 0;
     EXPECT_EQ(0u, runStdCommand(c.command)) << c.command;
-    EXPECT_EQ(c.request, ovwStandinHelpRequest) << c.command;
+    EXPECT_EQ(c.request, ovwHelpLastRequest) << c.command;
   }
 }
 

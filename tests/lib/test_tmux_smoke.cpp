@@ -22,7 +22,7 @@ TEST(TmuxSmoke, LineModeTakesTypedCommandsAndExits)
   ASSERT_EQ(started.exitCode, 0) << started.output;
 
   ASSERT_TRUE(tmux.waitFor("Cmd :")) << tmux.capture();
-  std::string first = tmux.capture();
+  std::string first = tmux.history();   // the start-up output can scroll the banner off
   EXPECT_NE(first.find("Quarn version"), std::string::npos) << first;
   // No raw escape bytes or line-drawing letters where text belongs.
   EXPECT_EQ(first.find("[?1002h"), std::string::npos) << first;

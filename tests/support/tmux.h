@@ -33,6 +33,8 @@ public:
   }
 
   std::string capture() const { return run(cmd("capture-pane -p -t " + session_)).output; }
+  // The visible pane with everything scrolled off above it.
+  std::string history() const { return run(cmd("capture-pane -p -S - -t " + session_)).output; }
 
   // tmux send-keys arguments, as typed.
   void send(const std::string &keys) const { run(cmd("send-keys -t " + session_ + " " + keys)); }

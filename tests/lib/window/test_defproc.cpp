@@ -6,6 +6,7 @@
 #include "lib/abort.h"
 #include "lib/print.h"
 #include "lib/window/defproc.h"
+#include "lib/window/helpdlg.h"
 #include "lib/window/selist.h"
 #include "lib/window/window_boxes_standin.h"
 
@@ -393,10 +394,10 @@ TEST_F(Behaviour, HelpFromTheWindowTheListItemOrTheOwner)
   EXPECT_EQ(helps[0].mp1, pv(5));
   // Shown here: the pending abort of the Esc that closed the help is gone.
   ovwWindowData(box)->lb.cpos = 0;
-  ovwStandinHelpRequest = 99;
+  ovwHelpLastRequest = 99;
   OvSetPendingAbort();
   EXPECT_EQ(ovwSendMsg(box, WM_HELP, NULL, NULL), 0u);
-  EXPECT_EQ(ovwStandinHelpRequest, 0u) << "the help dialog ran";
+  EXPECT_EQ(ovwHelpLastRequest, 0u) << "the help dialog ran";
   EXPECT_EQ(ovk_Abort, 0);
   EXPECT_TRUE(take(WM_HELP).empty());
 }

@@ -1,5 +1,6 @@
 // Keys of entry fields, text viewers and buttons: editing, marking, the
 // clipboard, history, paging and the messages buttons send their owner.
+#include "tests/lib/window/popupharness.h"
 #include "tests/lib/window/winharness.h"
 
 #include <cstdlib>
@@ -9,7 +10,6 @@
 
 #include "lib/window/history.h"
 #include "lib/window/keys_text.h"
-#include "lib/window/window_lists_standin.h"
 #include "tests/support/testutil.h"
 
 using namespace wintest;
@@ -213,12 +213,16 @@ TEST_F(Keys, EntryFieldMessagesAndHistoryList)
 
   ovwPutHistory(&hist, "first");
   ovwPutHistory(&hist, "second");
-  ovwStandinListAnswer = 101;       // the first item of the list
+  ovwSetInputReader(popupTitleReader, injectedKbhit);
+  popupTitle().clear();
+  key(k_HOME);                      // the oldest entry is listed first,
+  key(k_DOWN);                      // the newest (value 101) below it
+  key(k_ENTER);
   press(ef, k_F11);
-  EXPECT_STREQ(ovwStandinListTitle, "History (2)");
+  EXPECT_EQ(popupTitle(), "History (2)");
   EXPECT_STREQ(buf_, "second") << "item 101 is entry 0, the newest";
-  ovwStandinListAnswer = 2;
   strcpy(buf_, "kept");
+  key(k_ESCAPE);
   press(ef, c_O);
   EXPECT_STREQ(buf_, "kept") << "a cancelled list leaves the text";
   (void)ovwDestroyWindow(ef);

@@ -14,8 +14,8 @@
 #include "lib/window/sbview.h"
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"
-#include "lib/window/window_lists_standin.h"
 #include "tests/lib/cmdrun.h"
+#include "tests/lib/window/popupharness.h"
 #include "tests/lib/window/winharness.h"
 #include "tests/support/testutil.h"
 
@@ -541,7 +541,6 @@ protected:
     sb_.view     = view_;
     ovwa->sbview = view_;
     dialogScreens().clear();
-    ovwStandinListAnswer = 2;
   }
   void TearDown() override
   {
@@ -823,15 +822,27 @@ TEST_F(SbView, HitListAndF8)
   std::vector<OVWQMSG> q = queued();
   ASSERT_EQ(q.size(), 1u);
   EXPECT_EQ((ULONG)(uintptr_t)q[0].mp2, (ULONG)k_F8);
-  ovwStandinListAnswer = 101;
+  ovwSetInputReader(popupTitleReader, injectedKbhit);
+  popupTitle().clear();
+  key(k_DOWN);                       // from the first hit to the second, value 101
+  key(k_ENTER);
   (void)ovwSendMsg(view_, WM_CHAR, q[0].mp1, q[0].mp2);
-  EXPECT_STREQ(ovwStandinListTitle, " 5 search hits, select with <F8> to view in context ");
+  EXPECT_EQ(popupTitle(), " 5 search hits, select with <F8> to view in context ");
   EXPECT_EQ(sb_.markRel, 3u);
   EXPECT_EQ(sb_.markCol, 2u);
   EXPECT_EQ(sbg_index, 2u);
-  ovwStandinListAnswer = 104;
+  key(k_DOWN);                       // the list opens on hit 2: two down is the last
+  key(k_DOWN);
+  key(k_ENTER);
   (void)press(k_F8);
+  EXPECT_EQ(sb_.markRel, 12u) << "the last hit is shown";
   EXPECT_EQ(sbg_index, 0u) << "after the last hit the first";
+  popupTitle().clear();
+  key(k_ESCAPE);
+  (void)press(k_F8);
+  EXPECT_EQ(popupTitle(), " 5 search hits, select with <F8> to view in context ");
+  EXPECT_EQ(sb_.markRel, 12u) << "a cancelled list leaves the mark";
+  (void)queued();
 
   snprintf(sbEntrySearchArgument, sizeof(sbEntrySearchArgument), "nowhere");
   (void)ovwSendMsg(view_, WM_PERFORM_GREP, NULL, NULL);

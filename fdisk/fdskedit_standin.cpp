@@ -1,0 +1,65 @@
+// STAND-IN bodies for fdskedit_standin.h (see there for the contract):
+// the partition edits of FDISK mode that are built later.  Each prints one
+// line that the work is not available in this build and fails; callbacks
+// fail in their check phase, so no iterator writes a sector for them.
+// Weak, so the real definitions replace them.  The dialog help texts
+// register nothing until the partition dialogs exist.
+#include "fdisk/fdskedit_standin.h"
+#include "fdisk/fdisk.h"
+
+#include "lib/print.h"
+#include "lib/trace.h"
+
+static ULONG fdskNotAvailable(const char *what)
+{
+  OvPrint("\n%s is not available in this build\n", what);
+  return QRN_FDSK_NOT_BUILT;
+}
+
+__attribute__((weak)) ULONG qrnFdskCmdNotBuilt(const char *word)
+{
+  ENTER();
+  OvPrint("\nThe FDISK command '%s' is not available in this build\n", word);
+  RETURN(QRN_FDSK_NOT_BUILT);
+}
+
+__attribute__((weak)) ULONG qrnFdskDelete(QRNPARTINFO *, BYTE *, ULONG, QRNCBINFO *)
+{
+  return fdskNotAvailable("Deleting a partition");
+}
+
+__attribute__((weak)) ULONG qrnFdskSetType(QRNPARTINFO *, BYTE *, ULONG, QRNCBINFO *)
+{
+  return fdskNotAvailable("Changing a partition type");
+}
+
+__attribute__((weak)) ULONG qrnFdskSetStatus(QRNPARTINFO *, BYTE *, ULONG, QRNCBINFO *)
+{
+  return fdskNotAvailable("Changing the partition status");
+}
+
+__attribute__((weak)) ULONG qrnFdskFat2Boot(QRNPARTINFO *, BYTE *, ULONG, QRNCBINFO *)
+{
+  return fdskNotAvailable("Changing the FAT boot code");
+}
+
+__attribute__((weak)) ULONG qrnFdskSetPriBm(QRNPARTINFO *, const char *, BOOL)
+{
+  return fdskNotAvailable("Setting a Boot Manager name");
+}
+
+__attribute__((weak)) ULONG qrnFdskSetLogBm(QRNPARTINFO *, const char *, BOOL)
+{
+  return fdskNotAvailable("Setting a Boot Manager name");
+}
+
+__attribute__((weak)) ULONG setbCommand()
+{
+  return fdskNotAvailable("The Boot Manager setup (setboot)");
+}
+
+__attribute__((weak)) void qrnFdskLvmInitHelp()    {}
+__attribute__((weak)) void qrnCreateMbrInitHelp()  {}
+__attribute__((weak)) void qrnCreateGptInitHelp()  {}
+__attribute__((weak)) void qrnFdskPteMbrInitHelp() {}
+__attribute__((weak)) void qrnFdskPteGptInitHelp() {}

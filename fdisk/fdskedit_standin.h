@@ -1,0 +1,36 @@
+// STAND-IN declarations of the FDISK partition edits that are built later:
+// create, the delete, type, status and boot-manager callbacks, the GPT,
+// LVM and conversion commands, the table maintenance and listing commands,
+// the boot-manager settings (setboot) and the FAT boot-code callback of
+// the FAT module.  Contract: each command works on the current parsed
+// command and returns its result; each callback has the partition-callback
+// shape of the iterators (phase 0 check, 1 work with 217 to write, 2 after
+// the write).  Until they land every one of them says in one line that it
+// is not available and fails, so nothing reports success for work it did
+// not do.  Replace this header and fdskedit_standin.cpp by the real ones.
+#pragma once
+
+#include "lib/ovtypes.h"
+#include "partition/cbinfo.h"
+
+struct QRNPARTINFO;
+
+// What the stand-ins return: the command did not do its work.
+constexpr ULONG QRN_FDSK_NOT_BUILT = rc_cmd_failed;
+
+// Every FDISK command word whose command is not built yet.
+ULONG qrnFdskCmdNotBuilt(const char *word);
+
+// Callbacks of delete, settype, startable/setaccess and FAT2OS.
+ULONG qrnFdskDelete(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
+ULONG qrnFdskSetType(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
+ULONG qrnFdskSetStatus(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
+ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
+
+// Boot Manager name of a primary (NULL deletes its entry) or logical
+// partition; an empty name removes it.
+ULONG qrnFdskSetPriBm(QRNPARTINFO *p, const char *name, BOOL confirmed);
+ULONG qrnFdskSetLogBm(QRNPARTINFO *p, const char *name, BOOL confirmed);
+
+// The whole setboot command.
+ULONG setbCommand();

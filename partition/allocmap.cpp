@@ -1,0 +1,560 @@
+// The allocation map of FDISK mode.
+//
+// A whole disk is cut into areas as the map walks it: partitioning and
+// boot structures ("B"), free space ("F"), partitions whose filesystem
+// module can answer per sector ("!") and other partitions ("?").  The map
+// asks sector by sector only inside "!" areas; for the other three the
+// answer is the same for every sector of the area, so whole runs are
+// counted at once.  That keeps a 64 GiB disk to a few thousand area
+// look-ups instead of 134 million questions, with the same counts.
+#include "partition/allocmap.h"
+
+#include "lib/abort.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/allocdisp.h"
+#include "partition/areas_standin.h"
+#include "partition/diskinfo.h"
+#include "partition/gpt_read.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/progress.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+const char mapchar[] = ".-+=*!$@#";
+
+// The area the last question fell into.
+static BOOL   amValid  = FALSE;
+static USHORT amDisk   = 0;
+static ULN64  amFirst  = 0;
+static ULN64  amLast   = 0;
+static char   amType   = QRN_AREA_OTHER;
+
+static const BYTE AM_VBAR   = 0xB3;
+static const BYTE AM_HLINE  = 0xC4;
+static const BYTE AM_TOPL   = 0xDA;
+static const BYTE AM_TOPR   = 0xBF;
+static const BYTE AM_BOTL   = 0xC0;
+static const BYTE AM_BOTR   = 0xD9;
+static const int  AM_FRAME  = 11;        // colour entry of the frame
+
+typedef ULONG (*QRN_AREA_INIT)();
+
+struct AMMODULE
+{
+  const char    *name;                   // start of fsform, any case
+  QRN_AREA_INIT  init;
+};
+
+// Compared with the start of fsform, so "FAT" takes FAT12/16/32, "EXT"
+// EXT2/3/4 and "HFS" HFS+; no name here is the start of another.
+static const AMMODULE amModules[] =
+{
+  {"HPFS",   qrnHpfsAreaInit},
+  {"FAT",    qrnFatAreaInit},
+  {"VFAT",   qrnFatAreaInit},
+  {"EFAT",   qrnEfatAreaInit},
+  {"NTFS",   qrnNtfsAreaInit},
+  {"JFS",    qrnJfsAreaInit},
+  {"HFS",    qrnHfsAreaInit},
+  {"EXT",    qrnExtAreaInit},
+  {"REISER", qrnRsrAreaInit},
+  {"SWAP",   qrnSwapAreaInit},
+  {"DUMPFS", qrnDumpAreaInit},
+};
+
+static const AMMODULE *amFindModule(const char *fsform)
+{
+  for (const AMMODULE &m : amModules)
+  {
+    if (strncasecmp(fsform, m.name, strlen(m.name)) == 0)
+    {
+      return &m;
+    }
+  }
+  return nullptr;
+}
+
+static void amCloseModule()
+{
+  if (qrna->FsAreaClose != nullptr)
+  {
+    (void)qrna->FsAreaClose(0, 0, nullptr, nullptr);
+  }
+  qrna->FsAreaClose     = nullptr;
+  qrna->FsAreaAllocated = nullptr;
+}
+
+static void amSet(ULN64 first, ULN64 last, char type)
+{
+  amFirst = first;
+  amLast  = last;
+  amType  = type;
+}
+
+// Sectors of the object.  In FDISK mode that is the whole disk, as large
+// as the disk model found the medium: a store whose limits come from a
+// geometry rounded up to whole cylinders would run the map past its end.
+// Without a disk record, the store's limits.
+static ULN64 amObjectSize(ULONG store)
+{
+  ULN64              size = qrntGetLogicalSize(store);
+  const QRNDISKINFO *d    = qrnGetDiskInfo(sti[store].Fsi.disknr);
+
+  if ((d != nullptr) && (d->sectors != 0))
+  {
+    return d->sectors;
+  }
+  if ((size == QRNT_NO_LIMIT) || (size == 0))
+  {
+    size = sti[store].Sectors;
+  }
+  return (size == QRNT_NO_LIMIT) ? 0 : size;
+}
+
+// Finds the area of sn on the disk; 0, or the reason the set-up failed.
+static ULONG amFindArea(const QRNDISKINFO *d, ULN64 sn, ULN64 storeLast, const QRNPARTINFO **part)
+{
+  ULN64 gFirst;
+  ULN64 gLast;
+  ULN64 track = (d->geosect != 0) ? d->geosect : 1;
+  ULN64 prev  = track - 1;
+  ULN64 end;
+
+  *part = nullptr;
+  if (qrnGptLsnInTableArea(d, sn, &gFirst, &gLast))
+  {
+    amSet(gFirst, gLast, QRN_AREA_BOOT);
+    return rc_ok;
+  }
+  if (sn < track)
+  {
+    amSet(0, track - 1, QRN_AREA_BOOT);
+    return rc_ok;
+  }
+  for (USHORT i = 0; i < qrnNrPart; i++)
+  {
+    const QRNPARTINFO *p = &qrnPartInfo[i];
+    ULN64              first;
+
+    if (p->disknr != d->disknr)
+    {
+      continue;
+    }
+    if (!p->primary && (p->partPsn <= sn) && (p->basePsn >= sn))
+    {
+      amSet(p->partPsn, p->basePsn, QRN_AREA_BOOT);
+      return rc_ok;
+    }
+    // A logical's area starts at its table sector; a damaged chain can put
+    // the table sector after the data, and the data must never read as free.
+    first = p->basePsn;
+    if (!p->primary && (p->partPsn < first))
+    {
+      first = p->partPsn;
+    }
+    if (sn < first)
+    {
+      amSet(prev + 1, first - 1, QRN_AREA_FREE);
+      return rc_ok;
+    }
+    if (sn == p->basePsn)
+    {
+      amSet(sn, sn, QRN_AREA_BOOT);
+      return rc_ok;
+    }
+    if (sn <= p->lastPsn)
+    {
+      amSet(p->basePsn, p->lastPsn, (amFindModule(p->fsform) != nullptr) ? QRN_AREA_FSYS
+                                                                          : QRN_AREA_OTHER);
+      *part = p;
+      return rc_ok;
+    }
+    prev = p->lastPsn;
+  }
+  if (sn <= prev)
+  {
+    amSet(sn, sn, QRN_AREA_OTHER);
+    return rc_not_found;
+  }
+  end = (d->sectors != 0) ? d->sectors - 1 : storeLast;
+  if (end < storeLast)
+  {
+    end = storeLast;                     // a store larger than the disk record says
+  }
+  if (qrnGptLsnInTableArea(d, end, &gFirst, &gLast))
+  {
+    if (sn >= gFirst)
+    {
+      amSet(gFirst, gLast, QRN_AREA_BOOT);
+      return rc_ok;
+    }
+    end = gFirst - 1;
+  }
+  amSet(prev + 1, end, QRN_AREA_FREE);
+  return rc_ok;
+}
+
+// Sets up the area of sn on the default store's disk.
+static void amSetupArea(ULONG store, USHORT disk, ULN64 sn)
+{
+  const QRNDISKINFO *d     = qrnGetDiskInfo(disk);
+  const QRNPARTINFO *p     = nullptr;
+  ULN64              size  = amObjectSize(store);
+  ULN64              sLast = (size != 0) ? size - 1 : 0;
+  ULONG              rc;
+
+  ENTER();
+  TRACES(70, "disk %hu sn 0x%llx\n", disk, (unsigned long long)sn);
+  amValid = TRUE;
+  amDisk  = disk;
+  if (d == nullptr)
+  {
+    // No disk to walk: everything counts as in use, in one area.
+    amSet(sn, (sLast > sn) ? sLast : sn, QRN_AREA_OTHER);
+    rc = rc_no_device;
+  }
+  else
+  {
+    rc = amFindArea(d, sn, sLast, &p);
+  }
+  (void)qrntSetAreaLimits(store, amFirst, amLast);
+  if ((rc == rc_ok) && (amType == QRN_AREA_FSYS))
+  {
+    const AMMODULE *m = amFindModule(p->fsform);
+
+    amCloseModule();
+    if ((m == nullptr) || (m->init() != rc_ok))
+    {
+      amType = QRN_AREA_OTHER;
+    }
+  }
+  TRACES(70, "area %c 0x%llx - 0x%llx rc %u\n", amType, (unsigned long long)amFirst,
+         (unsigned long long)amLast, rc);
+  VRETURN();
+}
+
+// Makes the cached area the one holding sn; the answer for a whole area.
+static void amEnsureArea(ULN64 sn)
+{
+  ULONG  store = qrntGetDefaultStore();
+  USHORT disk  = sti[store].Fsi.disknr;
+
+  if (!amValid || (disk != amDisk) || (sn < amFirst) || (sn > amLast))
+  {
+    amSetupArea(store, disk, sn);
+  }
+}
+
+static ULONG amAnswer(ULN64 sn)
+{
+  switch (amType)
+  {
+    case QRN_AREA_FREE:
+      return 0;
+    case QRN_AREA_FSYS:
+      return (qrna->FsAreaAllocated != nullptr) ? qrna->FsAreaAllocated(sn, 0, nullptr, nullptr)
+                                                : rc_pending;
+    default:
+      return 1;
+  }
+}
+
+ULONG qrnFdskAreaAllocated(ULN64 sn, ULN64, char *type, void *)
+{
+  ULONG answer;
+
+  ENTER();
+  amEnsureArea(sn);
+  answer = amAnswer(sn);
+  if (type != nullptr)
+  {
+    *type = amType;
+  }
+  RETURN(answer);
+}
+
+BOOL qrnFdskCurrentArea(ULN64 *first, ULN64 *last, char *type)
+{
+  if (!amValid)
+  {
+    return FALSE;
+  }
+  *first = amFirst;
+  *last  = amLast;
+  *type  = amType;
+  return TRUE;
+}
+
+void qrnFdskAreaReset()
+{
+  ENTER();
+  if (amValid)
+  {
+    amCloseModule();                     // the module of an earlier area may still be installed
+  }
+  amValid = FALSE;
+  amDisk  = 0;
+  VRETURN();
+}
+
+// Counting state of one map run.
+struct AMCOUNT
+{
+  ULN64 allocated;                       // whole object
+  ULN64 freeRun;                         // free sectors since the last allocated one
+  ULN64 buffer;                          // smart buffer in sectors
+};
+
+static void amEndFreeRun(AMCOUNT *c)
+{
+  if ((c->buffer != 0) && (c->freeRun >= c->buffer))
+  {
+    qrna->smartUse += ((c->freeRun - c->buffer / 2) / c->buffer) * c->buffer;
+  }
+  c->freeRun = 0;
+}
+
+// Counts sectors first..last of one map character; returns the allocated
+// ones and notes whether a "B" or an "F" area was touched.
+static ULN64 amCountGroup(AMCOUNT *c, ULN64 first, ULN64 last, BOOL *boot, BOOL *inFree)
+{
+  ULN64 used = 0;
+  ULN64 sn   = first;
+
+  while (sn <= last)
+  {
+    ULN64 upto;
+
+    amEnsureArea(sn);
+    upto = (amLast < last) ? amLast : last;
+    if ((sn < amFirst) || (upto < sn))
+    {
+      upto = sn;                         // an area that does not hold sn: one sector
+    }
+    switch (amType)
+    {
+      case QRN_AREA_FSYS:
+        for (; sn <= upto; sn++)
+        {
+          if (amAnswer(sn) != 0)
+          {
+            amEndFreeRun(c);
+            used++;
+          }
+          else
+          {
+            c->freeRun++;
+          }
+        }
+        break;
+
+      case QRN_AREA_FREE:
+        *inFree = TRUE;
+        c->freeRun += upto - sn + 1;
+        sn = upto + 1;
+        break;
+
+      default:
+        if (amType == QRN_AREA_BOOT)
+        {
+          *boot = TRUE;
+        }
+        amEndFreeRun(c);
+        used += upto - sn + 1;
+        sn = upto + 1;
+        break;
+    }
+    if (upto == ~0ULL)
+    {
+      break;
+    }
+  }
+  return used;
+}
+
+static void amRepeat(char *line, size_t room, BYTE ch, ULONG count)
+{
+  size_t n = strlen(line);
+
+  for (ULONG i = 0; (i < count) && (n + 1 < room); i++)
+  {
+    line[n++] = (char)ch;
+  }
+  line[n] = 0;
+}
+
+// Characters per map character for the whole object; the sizing rule
+// counts in 32 bits, so a larger disk is sized in scaled units.
+static ULN64 amItemsPerChar(const char *text, ULN64 size, ULONG chars)
+{
+  ULONG shift = 0;
+
+  if ((text != nullptr) && isxdigit((unsigned char)text[0]))
+  {
+    return qrnAllocItemsPerChar('l', text, (ULONG)((size > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : size),
+                                chars);
+  }
+  while ((size >> shift) > 0xFFFFFFFFULL)
+  {
+    shift++;
+  }
+  return (ULN64)qrnAllocItemsPerChar('l', text, (ULONG)(size >> shift), chars) << shift;
+}
+
+ULONG qrnFdskAllocMap(ULN64, ULN64, char *text, void *)
+{
+  ULONG       store = qrntGetDefaultStore();
+  USHORT      bps   = qrntGetSectorSize(store);
+  ULN64       size  = amObjectSize(store);
+  ULONG       chars = qrnAllocCharsPerLine('c');
+  ULN64       spc;
+  const char *fc    = ansi[AM_FRAME];
+  const char *rs    = ansi[OV_ANSI_RESET];
+  BOOL        oneLine;
+  BOOL        aborted = FALSE;
+  AMCOUNT     c     = {};
+  char        line[1024];
+  ULONG       inLine = 0;
+  ULN64       lineUsed = 0;
+  ULONG       lastChars = 0;
+
+  ENTER();
+  if (bps == 0)
+  {
+    bps = 512;
+  }
+  qrna->smartUse = 0;
+  // The partitioning may have changed since the last question: a free area
+  // remembered from before could now hold a partition.
+  qrnFdskAreaReset();
+  c.buffer = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+  if (chars > sizeof(line) - 64)
+  {
+    chars = sizeof(line) - 64;
+  }
+  spc     = amItemsPerChar(text, size, chars);
+  oneLine = (spc * chars >= size);
+  qrnProgressInit(0, size, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
+                  QRNP_PERCENT, 1);
+  if ((text == nullptr) || (text[0] != '~'))
+  {
+    qrnSz64Bps("Size for one line : ", spc * chars, bps, "  ");
+    OvPrint("with %3lu characters,", (unsigned long)chars);
+    qrnSz64Bps(" size : ", spc, bps, "\n");
+    OvPrint(" %16.16s = Allocation grade.  f=Free  B=Boot    ", mapchar);
+    qrnSz64Bps(" SmartBuf size : ", c.buffer, bps, "\n");
+  }
+  line[0] = 0;
+  amRepeat(line, sizeof(line), AM_HLINE, chars);
+  OvPrint("          %s%c%s%c%s\n", fc, AM_TOPL, line, AM_TOPR, rs);
+
+  ULN64 sn = 0;
+  line[0]  = 0;
+  while ((sn < size) && !aborted)
+  {
+    ULN64 last = ((size - sn) > spc) ? sn + spc - 1 : size - 1;
+    BOOL  boot = FALSE;
+    BOOL  inFree = FALSE;
+    ULN64 used;
+    char  ch;
+
+    if (inLine == 0)
+    {
+      qrnX10("", sn, nullptr, "");
+      OvPrint("%s%c%s", fc, AM_VBAR, rs);
+      lineUsed = 0;
+    }
+    used       = amCountGroup(&c, sn, last, &boot, &inFree);
+    c.allocated += used;
+    lineUsed   += used;
+    if (boot)
+    {
+      ch = 'B';
+    }
+    else if (used != 0)
+    {
+      ULN64 grade = used * 8 / spc;
+
+      ch = mapchar[(grade > 8) ? 8 : grade];
+    }
+    else
+    {
+      ch = inFree ? 'f' : ' ';
+    }
+    if (oneLine)
+    {
+      OvPrint("%c", ch);
+    }
+    else
+    {
+      size_t n = strlen(line);
+
+      line[n]     = ch;
+      line[n + 1] = 0;
+    }
+    inLine++;
+    qrnProgressShow(last + 1, 0, 0, "");
+    if (OvAbort())
+    {
+      aborted = TRUE;
+    }
+    sn = last + 1;
+    if ((inLine == chars) || (sn >= size) || aborted)
+    {
+      ULN64 percent = lineUsed * 100 / (spc * inLine);
+
+      if (!oneLine)
+      {
+        OvPrint("%s", line);
+      }
+      if (inLine == chars)
+      {
+        OvPrint("%s%c%s%3lu%%\n", fc, AM_VBAR, rs, (unsigned long)percent);
+      }
+      else
+      {
+        line[0] = 0;
+        amRepeat(line, sizeof(line), AM_HLINE, chars - inLine - 1);
+        OvPrint("%s%c%s%c%s%3llu%%\n", fc, AM_TOPL, line, AM_BOTR, rs,
+                (unsigned long long)percent);
+      }
+      lastChars = inLine;
+      inLine    = 0;
+      line[0]   = 0;
+    }
+  }
+  if (!aborted)
+  {
+    amEndFreeRun(&c);                    // a free run up to the end of the disk
+  }
+  line[0] = 0;
+  amRepeat(line, sizeof(line), AM_HLINE, lastChars);
+  OvPrint("          %s%c%s%c%s\n", fc, AM_BOTL, line, AM_BOTR, rs);
+  if (aborted)
+  {
+    qrna->smartUse = 0;
+    OvPrint("\nAllocation check and display aborted! Used/Free info not available.\n");
+  }
+  else
+  {
+    double total = (size != 0) ? (double)size : 1.0;
+
+    qrna->freeSectors = size - c.allocated;
+    qrnSz64Bps("Unallocated sects : ", qrna->freeSectors, bps, " ");
+    qrnSz64Bps("SmartUse ", qrna->smartUse, bps, "");
+    OvPrint("=% 5.1lf%%\n", (double)qrna->smartUse * 100.0 / total);
+    qrnSz64Bps("Allocated sectors : ", c.allocated, bps, "");
+    qrnSz64Bps("of total ", size, bps, "");
+    OvPrint("=% 5.1lf%%\n", (double)c.allocated * 100.0 / total);
+  }
+  qrnProgressTerm();
+  RETURN(rc_ok);
+}

@@ -1,0 +1,22 @@
+// STAND-IN: the filesystem modules' area initialisers for the FDISK
+// allocation map, until the FAT, exFAT, NTFS, HPFS, JFS, dump, EXT,
+// ReiserFS, HFS+ and swap modules bring their own.
+//
+// Contract of each: () -> result code, 0 when ready.  Sets up the module's
+// area state for the default store's current area limits and installs the
+// module's FsAreaClose and FsAreaAllocated handlers in the mode anchor.
+// A non-zero result makes the map count the whole partition as allocated.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+ULONG qrnHpfsAreaInit();
+ULONG qrnFatAreaInit();
+ULONG qrnEfatAreaInit();
+ULONG qrnNtfsAreaInit();
+ULONG qrnJfsAreaInit();
+ULONG qrnHfsAreaInit();
+ULONG qrnExtAreaInit();
+ULONG qrnRsrAreaInit();
+ULONG qrnSwapAreaInit();
+ULONG qrnDumpAreaInit();
