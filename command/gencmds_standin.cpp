@@ -1,6 +1,5 @@
 // STAND-IN bodies for gencmds_standin.h, until the disk-image subsystem,
-// the windowed application, the wipe and IMGRAB commands, FDISK mode, the
-// partition listing and the disk map land.  Each does the least its
+// the windowed application and the wipe and IMGRAB commands land.  Each does the least its
 // contract allows and says so where a user would otherwise be misled;
 // nothing reports success for work it did not do.  All weak, so the real
 // definitions replace them.

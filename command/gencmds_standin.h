@@ -1,8 +1,6 @@
 // STAND-IN declarations of what the navigation, object and image commands
 // call in parts that are built later: the disk-image subsystem, the
-// windowed application's dialogs, the wipe and IMGRAB commands, FDISK
-// mode's command interpreter, the partition listing and selection of the
-// disk model and the disk map.  The bodies in gencmds_standin.cpp are weak;
+// windowed application's dialogs and the wipe and IMGRAB commands.  The bodies in gencmds_standin.cpp are weak;
 // replace this header by the real ones as they land.
 #pragma once
 
@@ -29,19 +27,3 @@ ULONG qrnWipeArea(ULN64 first, ULN64 count, ULONG progress, const char *text, BO
 
 // IMGRAB: selected partitions to a raw disk image.
 ULONG qrnvGrabPartitions();
-
-// FDISK mode's command interpreter: (0, 0, command text, 0); 222 for a
-// word it does not know.
-ULONG qrnFdskCommand(ULN64 sn, ULN64 info, char *text, void *data);
-
-// Disk model: the partition overview of a disk (0xFFFF all); opening a
-// partition as the default store's area (244 for an invalid PID); the
-// verbose one-partition display.
-ULONG qrnShowPartitions(USHORT disk);
-ULONG qrnSelectPartition(USHORT pid);
-void  qrnVerboseShowPart(QRNPARTINFO *p);
-
-// Disk map of a disk (0 all) with detail '+' or '-'; the query command's
-// value of an item.
-ULONG qrnShowMap(USHORT disk, char detail);
-ULONG qrnQueryValue(const char *item, const char *argument);

@@ -1,7 +1,6 @@
 // STAND-IN bodies for views_fs_standin.h, each with the contract its
-// callers rely on, until the FAT filesystems, the NTFS and OS/2
-// filesystems, partition editing and the disk model's lookups and entry
-// view land.  All are weak except the exFAT label reader: the sector list's
+// callers rely on, until the FAT filesystems and the NTFS and OS/2
+// filesystems land.  All are weak except the exFAT label reader: the sector list's
 // stand-ins (snlist_standin.cpp) carry a weak one that never finds a label,
 // and a weak body here could lose to it depending on the link order.  The
 // real exFAT module must remove this body when it defines its own.
@@ -108,47 +107,4 @@ __attribute__((weak)) ULONG qrnNtfsV2S(ULONG code, ULONG sectorsPerCluster)
 __attribute__((weak)) ULONG qrnJfsBootSectorDetails(const BYTE *)
 {
   return rc_ok;
-}
-
-__attribute__((weak)) USHORT qrnLvmSnP2PartId(USHORT disk, ULONG serial)
-{
-  for (USHORT i = 0; (qrnPartInfo != NULL) && (i < qrnNrPart); i++)
-  {
-    const QRNPARTINFO *p = &qrnPartInfo[i];
-
-    if ((p->disknr == disk) && (p->lvminfo != 0) && (p->lvmsnp == serial))
-    {
-      return p->id;
-    }
-  }
-  return 0;
-}
-
-__attribute__((weak)) USHORT qrnDevNr2PartId(USHORT disk, USHORT devnr)
-{
-  for (USHORT i = 0; (qrnPartInfo != NULL) && (i < qrnNrPart); i++)
-  {
-    const QRNPARTINFO *p = &qrnPartInfo[i];
-
-    if ((p->disknr == disk) && (p->unixnr == devnr))
-    {
-      return p->id;
-    }
-  }
-  return 0;
-}
-
-__attribute__((weak)) USHORT qrnDiskPsn2PartId(USHORT disk, ULN64 psn)
-{
-  for (USHORT i = 0; (qrnPartInfo != NULL) && (i < qrnNrPart); i++)
-  {
-    const QRNPARTINFO *p     = &qrnPartInfo[i];
-    ULN64              start = (p->primary != 0) ? p->basePsn : p->partPsn;
-
-    if ((p->disknr == disk) && (start <= psn) && (psn <= p->lastPsn))
-    {
-      return p->id;
-    }
-  }
-  return 0;
 }

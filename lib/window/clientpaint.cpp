@@ -14,7 +14,7 @@
 #include "lib/window/paint.h"
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"
-#include "lib/window/selist_menubar_standin.h"
+#include "lib/window/menubar.h"
 #include "lib/window/sbview.h"
 #include "lib/window/hexedit.h"
 #include "lib/window/keys_list.h"

@@ -15,7 +15,7 @@
 #include "lib/window/fieldhelp.h"
 #include "lib/window/paint.h"
 #include "lib/window/selist.h"
-#include "lib/window/selist_menubar_standin.h"
+#include "lib/window/menubar.h"
 #include "lib/window/selsort.h"
 #include "lib/window/hexedit.h"
 #include "lib/window/keys_list.h"

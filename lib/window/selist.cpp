@@ -7,7 +7,7 @@
 
 #include "lib/memory.h"
 #include "lib/trace.h"
-#include "lib/window/selist_menubar_standin.h"
+#include "lib/window/menubar.h"
 
 // Deepest submenu level that is still searched for its own submenus.
 static const ULONG OVSEL_MAX_DEPTH = 98;

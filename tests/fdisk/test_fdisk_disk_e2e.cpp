@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <deque>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,10 +29,10 @@ std::string image(const char *name)
 // Holds the texts the cases point at for the whole run.
 const char *keep(const std::string &text)
 {
-  static std::vector<std::string *> kept;
+  static std::deque<std::string> kept;     // push_back keeps earlier elements in place
 
-  kept.push_back(new std::string(text));
-  return kept.back()->c_str();
+  kept.push_back(text);
+  return kept.back().c_str();
 }
 
 const char *attach(const char *name, const char *more = "")

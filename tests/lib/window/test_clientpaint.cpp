@@ -6,7 +6,7 @@
 #include "lib/window/clientpaint.h"
 #include "lib/window/history.h"
 #include "lib/window/selist.h"
-#include "lib/window/selist_menubar_standin.h"
+#include "lib/window/menubar.h"
 
 using namespace wintest;
 

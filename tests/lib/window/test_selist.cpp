@@ -9,7 +9,7 @@
 
 #include "lib/memory.h"
 #include "lib/window/selist.h"
-#include "lib/window/selist_menubar_standin.h"
+#include "lib/window/menubar.h"
 
 namespace
 {
