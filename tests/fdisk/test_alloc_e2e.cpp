@@ -12,29 +12,15 @@ std::string image(const char *name)
   return qrntest::fixtureDir() + "/" + name;
 }
 
-// The generic alloc command still being the family stand-in, nothing
-// reaches the map yet; its usage text shows when the command is real.
-bool allocCommandBuilt()
-{
-  qrne2e::Case probe = {"probe", "alloc -?", 0, {}};
-  qrntest::TempDir dir;
-
-  return qrne2e::stripEscapes(qrne2e::runCase(probe, dir.path()).output)
-           .find("Show disk/filesystem data distribution, RESIZE limits") != std::string::npos;
-}
-
 TEST(FdiskAllocE2e, MapLegendAndTotals)
 {
-  if (!allocCommandBuilt())
-  {
-    GTEST_SKIP() << "the generic alloc command is not built yet (family stand-in)";
-  }
   const std::string free  = "attach -i:" + image("allocmap_free.img") + "#alloc";
   const std::string tilde = "attach -i:" + image("allocmap_free.img") + "#alloc ~";
   // In use: the first track (32 sectors with the 1-MiB cylinders the table
   // suggests), both primaries, the EBR up to and with the logical's first
   // sector, the logical; 0x6760 sectors of the image's 0x10000.
   const qrne2e::Case cases[] = {
+    {"usage", "alloc -?", 0, {"Show disk/filesystem data distribution, RESIZE limits", " Usage:  alloc  [~ | - "}},
     {"legend_and_totals", free.c_str(), 0,
      {"Size for one line : ", "with ", " characters,", " size : ",
       " .-+=*!$@# = Allocation grade.  f=Free  B=Boot    ", " SmartBuf size : ", "0x00000000",
@@ -52,10 +38,6 @@ TEST(FdiskAllocE2e, MapLegendAndTotals)
 
 TEST(FdiskAllocE2e, SixtyFourGiBDiskInSeconds)
 {
-  if (!allocCommandBuilt())
-  {
-    GTEST_SKIP() << "the generic alloc command is not built yet (family stand-in)";
-  }
   const std::string  big = "attach -i:" + image("allocmap_big64.img") + "#alloc";
   const qrne2e::Case c   = {"big64", big.c_str(), 0,
                             {"Unallocated sects : ", "Allocated sectors : ", "of total 0x08000000"}};
