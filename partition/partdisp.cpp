@@ -65,9 +65,38 @@ static BOOL pdAreaShown(const QRNPARTINFO *f)
 
 // The line, composed in full, to the output and in engine mode (-g) also
 // to standard output at once.
+void qrnPrintInPieces(const char *text, size_t length)
+{
+  constexpr size_t PIECE = 2048;            // well inside one print buffer
+
+  for (size_t at = 0; at < length;)
+  {
+    size_t n = length - at;
+
+    if (n > PIECE)
+    {
+      n = PIECE;
+      for (size_t back = 1; back < 32; back++)      // a colour sequence is short
+      {
+        if (text[at + n - back] == 0x1B)
+        {
+          n -= back;
+          break;
+        }
+        if (text[at + n - back] == 'm')
+        {
+          break;
+        }
+      }
+    }
+    OvPrint("%.*s", (int)n, text + at);
+    at += n;
+  }
+}
+
 static void pdEmitLine(char *line)
 {
-  OvPrint("%s", line);
+  qrnPrintInPieces(line, strlen(line));
   if (OvaGetOption(OVA_SEL_FIRST, 'g') != NULL)
   {
     (void)OvStripAnsiCodes(line);

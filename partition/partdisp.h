@@ -33,6 +33,11 @@ void  qrnShowFreeSpaceSep(QRNPARTINFO *f, const char *sep, const char *lineEnd, 
 void  qrnShowFreeSpaceQuery(QRNPARTINFO *f, const char *sep, const char *lineEnd, char *line, size_t size);
 void  qrnShowNonMbrQuery(QRNDISKINFO *d, const char *sep, const char *lineEnd, char *line, size_t size);
 
+// Prints text of any length: OvPrint takes one print buffer per call, so a
+// line made long by a long separator goes out in pieces, never cut inside
+// a colour sequence (the log and the clean hooks strip whole sequences).
+void  qrnPrintInPieces(const char *text, size_t length);
+
 // Verbose block of one partition with all its warnings (-q shortens it).
 void  qrnVerboseShowPart(QRNPARTINFO *p);
 

@@ -9,7 +9,6 @@ struct QRNDISKINFO;
 constexpr size_t QRN_PART_NAME_MAX = 63;     // GPT and Apple-map names, as listed
 constexpr size_t QRN_PL_CMD_SIZE   = 512;    // command strings built for other commands
 constexpr size_t QRN_PL_SEP_SIZE   = 256;    // separator texts of -s and -C
-constexpr size_t QRN_PL_PRINT_PIECE = 2048;  // bytes handed to one OvPrint call
 
 // The command interpreter's runner; the listings hand it commands that open
 // partitions and run filesystem displays and checks.

@@ -96,20 +96,13 @@ BOOL qrnPlLineAdd(QRNPLLINE *line, const char *fmt, ...)
   return TRUE;
 }
 
-// OvPrint takes at most one print buffer per call; a line made long by a
-// long separator goes out in pieces.
 void qrnPlLineShow(QRNPLLINE *line)
 {
   if ((line->text == nullptr) || (line->len == 0))
   {
     return;
   }
-  for (size_t at = 0; at < line->len; at += QRN_PL_PRINT_PIECE)
-  {
-    size_t n = line->len - at;
-
-    OvPrint("%.*s", (int)((n > QRN_PL_PRINT_PIECE) ? QRN_PL_PRINT_PIECE : n), line->text + at);
-  }
+  qrnPrintInPieces(line->text, line->len);
   if (OvaOptionYes(OVA_SEL_FIRST, 'g'))
   {
     fwrite(line->text, 1, line->len, stdout);

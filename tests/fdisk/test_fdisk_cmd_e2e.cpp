@@ -4,7 +4,6 @@
 // plain file, never through a planted link.
 #include "tests/command/e2e_harness.h"
 
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,28 +36,10 @@ TEST_P(FdiskCmdE2e, Runs)
 INSTANTIATE_TEST_SUITE_P(Cases, FdiskCmdE2e, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<qrne2e::Case> &i) { return std::string(i.param.name); });
 
-// The set-up's sfdisk image, else one made here by the same script.
+// The sfdisk image the fixture set-up made (tests/fixtures/make_fdisk_core.sh).
 std::string coreImage()
 {
-  static std::unique_ptr<qrntest::TempDir> own;
-  static std::string                       path;
-  struct stat                              st;
-
-  if (path.empty())
-  {
-    path = qrntest::fixtureDir() + "/fdisk/fdisk_core.img";
-    if (stat(path.c_str(), &st) != 0)
-    {
-      std::string here   = __FILE__;
-      std::string script = here.substr(0, here.rfind("/fdisk/")) + "/fixtures/make_fdisk_core.sh";
-
-      own = std::make_unique<qrntest::TempDir>();
-      qrntest::RunResult r = qrntest::run("bash " + qrntest::shellQuote(script) + " " + own->path());
-      EXPECT_EQ(r.exitCode, 0) << r.output;
-      path = own->path() + "/fdisk/fdisk_core.img";
-    }
-  }
-  return path;
+  return qrntest::fixtureDir() + "/fdisk/fdisk_core.img";
 }
 
 struct DiskCase

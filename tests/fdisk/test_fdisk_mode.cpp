@@ -26,35 +26,16 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-// The set-up's image, else one made here by the same script.
+// The sfdisk image the fixture set-up made (tests/fixtures/make_fdisk_core.sh).
 std::string coreImage()
 {
-  static std::unique_ptr<qrntest::TempDir> own;
-  static std::string                       path;
-  struct stat                              st;
-
-  if (path.empty())
-  {
-    path = qrntest::fixtureDir() + "/fdisk/fdisk_core.img";
-    if (stat(path.c_str(), &st) != 0)
-    {
-      std::string here   = __FILE__;
-      std::string script = here.substr(0, here.rfind("/fdisk/")) + "/fixtures/make_fdisk_core.sh";
-
-      own = std::make_unique<qrntest::TempDir>();
-      qrntest::RunResult r = qrntest::run("bash " + qrntest::shellQuote(script) + " " + own->path());
-      EXPECT_EQ(r.exitCode, 0) << r.output;
-      path = own->path() + "/fdisk/fdisk_core.img";
-    }
-  }
-  return path;
+  return qrntest::fixtureDir() + "/fdisk/fdisk_core.img";
 }
 
 // Parses the command, hands it to the interpreter and lets the caller look

@@ -350,7 +350,7 @@ TEST_F(PartList, LongSeparatorStillGivesWholeLines)
 {
   useImages({"partlist_mbr.img"});
   std::string sep(200, ':');
-  std::string cmd    = "part -s:" + sep + " -u -f-";
+  std::string cmd    = "part -s:" + sep + " -u";     // freespace lines too: each a whole line
   long        before = ovMemoryBlocksInUse();
   std::string text   = list(cmd.c_str());
   auto        rows   = sepRows(text, sep);
