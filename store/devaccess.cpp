@@ -500,9 +500,20 @@ ULONG qrntOpenImageFile(ULONG store, const char *path, BOOL append, BOOL forceRa
   fd = qrnUxOpenDevice(path, TRUE);
   if (fd < 0)
   {
+    struct stat st;
+
     fd = qrnUxOpenDevice(path, FALSE);
     if (fd < 0)
     {
+      RETURN(OvRcFromErrno());
+    }
+    // A directory opens read-only, and its "size" would be taken as a disk
+    // of 8 EiB: it is no image.
+    if ((fstat(fd, &st) == 0) && S_ISDIR(st.st_mode))
+    {
+      close(fd);
+      OvPrint("Not an image file : '%s' is a directory\n", path);
+      errno = EISDIR;
       RETURN(OvRcFromErrno());
     }
     OvPrint("Read-only access  : %s, writing not possible!\n", path);
