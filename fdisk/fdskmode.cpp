@@ -306,16 +306,18 @@ ULONG qrnFdskAutoShowEnd(ULONG rc)
   ENTER();
   if ((rc == rc_ok) && fdsk->autoShowPending && (fdsk->autoShowCmd[0] != 0) && (fdsk->autoShowCmd[0] != '-'))
   {
+    OvPrint("Execute autoshow  : '%s'\n", fdsk->autoShowCmd);
     if (fdsk->autoShowBusy)
     {
-      OvPrint("Warning: '%s%s%s' is not suitable as AutoShow command!\n", ansi[10],
+      // The command that runs as AutoShow changed a disk itself: running
+      // it again from here would never end.
+      OvPrint("Warning: '%s%s%s' is not suitable as AutoShow command!", ansi[10],
               OvaGetArgv(OVA_SEL_CURRENT, 0), ansi[OV_ANSI_RESET]);
     }
     else
     {
       char command[QRN_CMD_SIZE];
 
-      OvPrint("Execute autoshow  : '%s'\n", fdsk->autoShowCmd);
       snprintf(command, sizeof(command), "%s", fdsk->autoShowCmd);
       fdsk->autoShowPending = 0;
       OvCancelAbort();

@@ -121,6 +121,7 @@ void qrnPlOpenForFigures(USHORT pid)
 }
 
 // The filter of -x: "*", or a list that holds the format without blanks.
+// A partition without a format is in no list of names.
 BOOL qrnPlFilterMatch(const char *filter, const char *fsform)
 {
   char name[32];
@@ -130,7 +131,7 @@ BOOL qrnPlFilterMatch(const char *filter, const char *fsform)
     return TRUE;
   }
   (void)OvStrip(name, fsform, ' ', ' ');
-  return strstr(filter, name) != nullptr;
+  return (name[0] != 0) && (strstr(filter, name) != nullptr);
 }
 
 const char *qrnPlStatusWord(BOOL capital)

@@ -366,7 +366,6 @@ void qrnShowDiskMapLine(USHORT disk, USHORT line)
   char         work[80];
   char         marker = ' ';
   ULONG        run    = 2;
-  ULONG        hops;
 
   ENTER();
   if ((d == nullptr) || ((text = (char *)OvAllocMemory(QRN_MAP_LINE_SIZE, 1)) == nullptr))
@@ -404,13 +403,13 @@ void qrnShowDiskMapLine(USHORT disk, USHORT line)
     dmPartBox(text, p, d, line, work);
     run += p->mapBoxWidth;
   }
-  // What is left of the chain: normally the area after the last partition.
-  f    = (lastArea != nullptr) ? lastArea->next : d->freeHead;
-  hops = 0;
-  for (; (f != nullptr) && (hops < DM_CHAIN_LIMIT) && (run < DM_MAX_RUN); f = f->next, hops++)
+  // One more area: normally the one after the last partition.  Only one,
+  // also when the line stopped early: the line's capacity leaves room for
+  // just that box and the closing border.
+  f = (lastArea != nullptr) ? lastArea->next : d->freeHead;
+  if (f != nullptr)
   {
     dmFreeBox(text, f, d, line, work);
-    run += f->mapBoxWidth;
   }
   dmCat(text, "%s%c%s\n", ansi[DM_FRAME], 0xB3, ansi[OV_ANSI_RESET]);
   OvPrint("%s", text);

@@ -355,8 +355,8 @@ static BOOL ovwHdSearchDialog(OVWHANDLE hwnd)
   for (;;)
   {
     ULONG rc = ovwPromptBox(1, hwnd, &ovwHdGroup, "Search in current or all HELP sections, for:",
-                            " Specify HELP search string and options ", 902400, 0xE000, 60,
-                            ovwHelpSearch.argument);
+                            " Specify HELP search string and options ", 902400, 0xE000,
+                            61, ovwHelpSearch.argument);   // 60 characters and the end
     if (rc == OVW_DLG_CANCEL || rc == OVW_RC_BADHANDLE)
     {
       BRETURN(FALSE);

@@ -147,7 +147,9 @@ void ovwSbPerformSearch(OVWHANDLE hwnd, OVWINDOW *w)
                     : ((w->sb.top > sb->firstline) ? w->sb.top - sb->firstline : 0);
   USHORT       col  = 0;
 
-  if (sbCheckBack)
+  // Backward without a mark starts below the page; from a mark it starts at
+  // the mark, or searching again would find the marked hit once more.
+  if (sbCheckBack && sb->markCols == 0)
   {
     line += page;
   }

@@ -35,6 +35,11 @@ const char *kMbr3Line0 = "|m|1  ||1         ||2    ||2         ||3            ||
 const char *kMbr3Top   = "| |   |+==========+|     |+==========+|             |+==========+|           ||\n";
 
 const Case kCases[] = {
+  {"usage", {}, "map -?", 0,
+   {"\nShow pseudo graphical allocation map for one or more disks\n", " Usage: MAP   [disknr | * | .]  [+ | -]\n",
+    "   disknr|*|.   : disknumber to show map for, * = all; . = current\n",
+    "   -M           : Display a partitionable Media map too\n",
+    "   -r           : Re-read partition-tables from disk  (refresh)\n"}},
   {"widths_follow_the_size_classes", {kMbr3}, ATTACH_MBR3 "map", 0,
    {"Executing: map\n", "+-<MBR disk  1>--</dev/Ida>--<", kMbr3Top, kMbr3Line0,
     "|b|   ||          ||     ||          ||             ||          ||           ||\n",
@@ -109,5 +114,35 @@ TEST(MapWidths, SmallerDisksAreDrawnTwoNarrowerPerLargerDisk)
   ASSERT_EQ(3u, widths.size());
   EXPECT_EQ(widths[0] - 2, widths[1]);     // 1 TiB, then 100 MiB: one larger disk
   EXPECT_EQ(widths[0] - 4, widths[2]);     // 8 MiB: two larger disks
+}
+
+// A disk with more boxes than a line holds: each line stops adding
+// partitions, closes with its border and ends; none runs into the next.
+TEST(MapWidths, CrowdedDiskStillGivesWholeLines)
+{
+  qrntest::TempDir dir;
+
+  imgcase::copyImages(dir, {"qm_gaps.img"});
+  qrntest::RunResult r = imgcase::runIn(dir, "attach -o- -i:qm_gaps.img#map");
+  SCOPED_TRACE(r.output);
+  ASSERT_EQ(0, r.exitCode);
+  std::istringstream lines(r.output.substr(r.output.rfind("Executing: map")));
+  std::string        line;
+  std::vector<std::string> map;
+
+  while (std::getline(lines, line))
+  {
+    if ((line.size() > 2) && ((line.front() == '|') || (line.front() == '+')))
+    {
+      map.push_back(line);
+    }
+  }
+  ASSERT_EQ(10u, map.size());                    // header, 2 + 4 + 2 lines, closing
+  for (const std::string &l : map)
+  {
+    EXPECT_TRUE((l.back() == '|') || (l.back() == '+')) << l;
+    EXPECT_LT(l.size(), 800u) << l;
+  }
+  EXPECT_NE(std::string::npos, map[3].find("|m|1  ||1 ||2  ||2 ||3  |"));
 }
 }

@@ -267,12 +267,15 @@ TEST_F(FdiskApm, DriverMapViews)
     const char *name;
     BOOL        bigBlockCount;
     BOOL        pcSignature;
+    USHORT      drivers;                     // 0: as parted wrote it
     const char *present;
     const char *absent;
   } cases[] = {
-    {"plain", FALSE, FALSE, "Disk blocks, size :      16384 dec", "Warning: size interpreted as little-endian"},
-    {"block count beyond the disk", TRUE, FALSE, "Warning: size interpreted as little-endian", nullptr},
-    {"hybrid with a PC table", FALSE, TRUE, "Partition Table", nullptr},
+    {"plain", FALSE, FALSE, 0, "Disk blocks, size :      16384 dec", "Warning: size interpreted as little-endian"},
+    {"block count beyond the disk", TRUE, FALSE, 0, "Warning: size interpreted as little-endian", nullptr},
+    {"hybrid with a PC table", FALSE, TRUE, 0, "Partition Table", nullptr},
+    {"driver count beyond the sector", FALSE, FALSE, 0x0100,
+     "DDM key values seem to be invalid, restrict display to 60 entries!\n  Driver #1 start", "  Driver #61 "},
   };
 
   open();
@@ -285,6 +288,10 @@ TEST_F(FdiskApm, DriverMapViews)
     if (c.bigBlockCount)
     {
       s[4] = 0x10; s[5] = 0; s[6] = 0; s[7] = 0;       // 0x10000000 blocks big-endian
+    }
+    if (c.drivers != 0)
+    {
+      s[16] = (char)(c.drivers >> 8); s[17] = (char)(c.drivers & 0xFF);
     }
     if (c.pcSignature)
     {
@@ -301,6 +308,10 @@ TEST_F(FdiskApm, DriverMapViews)
       EXPECT_EQ(cap.text().find(c.absent), std::string::npos) << cap.text();
     }
     EXPECT_NE(cap.text().find("#of MAC partitions: 5"), std::string::npos);
+    if (c.drivers != 0)
+    {
+      EXPECT_NE(cap.text().find("  Driver #60 start"), std::string::npos) << cap.text();
+    }
   }
 }
 }

@@ -308,7 +308,10 @@ TEST_F(FdiskMode, AutoShowRunsOnceAtTheEndOfASuccessfulCommand)
     {"rem shown", rc_ok, FALSE, "Execute autoshow  : 'rem shown'"},
     {"rem shown", rc_value_error, FALSE, nullptr},
     {"-rem off", rc_ok, FALSE, nullptr},
-    {"rem shown", rc_ok, TRUE, "Warning: 'settype' is not suitable as AutoShow command!"},
+    // The command running as AutoShow changed a disk itself: it is named,
+    // refused, and the warning is the last text.
+    {"rem shown", rc_ok, TRUE,
+     "Execute autoshow  : 'rem shown'\nWarning: 'settype' is not suitable as AutoShow command!"},
   };
 
   for (const auto &c : cases)
@@ -329,6 +332,10 @@ TEST_F(FdiskMode, AutoShowRunsOnceAtTheEndOfASuccessfulCommand)
     else
     {
       EXPECT_EQ(std::string::npos, out.text().find("autoshow")) << c.text << "\n" << out.text();
+    }
+    if (c.busy)
+    {
+      EXPECT_EQ(out.text().size() - strlen(c.shows), out.text().rfind(c.shows)) << out.text();
     }
     fdsk->autoShowBusy = 0;
   }
@@ -390,6 +397,57 @@ TEST_F(FdiskMode, EditMarksTheTableOfPartitionSectors)
   }
 }
 
+// The table sector of a partition, with -r its boot record and, on a disk
+// with LVM information, the DLAT sector ("x") and for type 0x35 also the
+// signature sector ("u"); "down" stays as the table sector's display set it.
+TEST_F(FdiskMode, PartTableWithRelatedSectors)
+{
+  USHORT       pid = pidOf(TRUE, 0x83);
+  QRNPARTINFO *p   = qrnGetPartInfo(pid);
+  struct
+  {
+    const char *cmd;
+    ULONG       lvm;
+    BYTE        type;                        // put into the record for the run
+    BOOL        bootRec, dlat, bbr;
+  } cases[] = {
+    {"pt -r", 1, 0x35, TRUE, TRUE, TRUE},
+    {"pt -r", 1, 0x83, TRUE, TRUE, FALSE},
+    {"pt -r", 0, 0x35, TRUE, FALSE, FALSE},
+    {"pt", 1, 0x35, FALSE, FALSE, FALSE},
+  };
+
+  ASSERT_NE(nullptr, p);
+  EXPECT_EQ(rc_ok, qrnFdskPtableRelated(nullptr));
+  for (const auto &c : cases)
+  {
+    qrntest::PrintCapture out;
+    BYTE                  type = p->partent.PartitionType;
+
+    SCOPED_TRACE(std::string(c.cmd) + " lvm " + std::to_string(c.lvm) + " type " + std::to_string(c.type));
+    qrna->lvmPresent           = c.lvm;
+    p->partent.PartitionType   = c.type;
+    nav.down                   = 0x1234;
+    ASSERT_EQ(OvaParseCommandString(c.cmd, TRUE, nullptr), rc_ok);
+    EXPECT_EQ(rc_ok, qrnFdskPtableRelated(p));
+    OvaDropParsedCommand(FALSE);
+    p->partent.PartitionType = type;
+    qrna->lvmPresent         = 0;
+
+    const std::string &text = out.text();
+    char               head[64];
+
+    snprintf(head, sizeof(head), "PartTable for PID : %hu on disk 1", pid);
+    EXPECT_NE(std::string::npos, text.find(head)) << text;
+    EXPECT_EQ(c.bootRec, text.find("Related bootsector") != std::string::npos) << text;
+    EXPECT_EQ(c.dlat, text.find(";related LVM-info (DLAT) sector") != std::string::npos) << text;
+    EXPECT_EQ(c.bbr, text.find(";related LVM signature (BBR) sector") != std::string::npos) << text;
+    // The MBR's link to the first EBR (make_fdisk_core.sh: 0x2800), not
+    // whatever the boot record and the LVM sectors point at.
+    EXPECT_EQ(0x2800U, nav.down);
+  }
+}
+
 // The session log is re-opened after every text: a link swapped in under
 // its name while the program runs must not receive the next text.
 TEST(FdiskSessionLog, ReopenRefusesALinkSwappedInLater)
@@ -411,6 +469,32 @@ TEST(FdiskSessionLog, ReopenRefusesALinkSwappedInLater)
   OvPrint("third text\n");
   EXPECT_EQ("keep\n", qrntest::readFile(victim));
   EXPECT_EQ(nullptr, OvQueryLogName());
+  (void)OvAppendToLogFile(nullptr, FALSE);
+}
+
+// The next file of a rotation is judged like the first: a link planted
+// under its numbered name receives nothing.
+TEST(FdiskSessionLog, RotationRefusesALinkPlantedUnderTheNextName)
+{
+  qrntest::TempDir dir;
+  std::string      log    = dir.file("qrnfdisk.log");
+  std::string      victim = dir.file("victim.txt");
+  std::string      line(99, 'r');
+
+  qrntest::writeFile(log, "");
+  qrntest::writeFile(victim, "keep\n");
+  ASSERT_EQ(0, symlink(victim.c_str(), dir.file("qrnfdisk.l01").c_str()));
+  ASSERT_TRUE(OvAppendToCheckedLogFile(log.c_str(), FALSE));
+  OvSetLogMaxSize(1024);
+  OvSetLogRetain(3);
+  for (int i = 0; i < 40; i++)
+  {
+    OvPrint("%s\n", line.c_str());
+  }
+  OvSetLogMaxSize(0);
+  OvSetLogRetain(0);
+  EXPECT_EQ("keep\n", qrntest::readFile(victim));
+  EXPECT_NE(std::string::npos, qrntest::readFile(log).find("Closing logfile at size limit"));
   (void)OvAppendToLogFile(nullptr, FALSE);
 }
 

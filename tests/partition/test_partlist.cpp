@@ -454,6 +454,28 @@ TEST_F(PartList, XmlFilterLeavesPartitionsOutOfElementsAndSequence)
   }
 }
 
+// Partition 2 of the GPT image holds no filesystem: a filter of names
+// never takes it, in the overview nor in the separated list.
+TEST_F(PartList, FilterLeavesOutPartitionsWithoutAFormat)
+{
+  useImages({"partlist_gpt.img"});
+  std::string base = scratch_.file("fat");
+  std::string cmd  = "part -xml -x:FAT32 -file:" + base;
+
+  (void)list(cmd.c_str());
+  std::string xml = qrntest::readFile(base + ".rdf");
+
+  EXPECT_NE(xml.find("urn:qrn:part01\""), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("urn:qrn:part02"), std::string::npos) << xml;
+
+  std::string text = list("part -s:| -x:FAT32");
+  auto        rows = sepRows(text, "|");
+
+  ASSERT_EQ(rows.size(), 4u) << text;
+  EXPECT_EQ(trim(rows[0][27]), "Unknown") << text;
+  EXPECT_EQ(trim(rows[1][27]), "") << text;
+}
+
 TEST_F(PartList, XmlFileThatCannotBeCreated)
 {
   useImages({"partlist_mbr.img"});

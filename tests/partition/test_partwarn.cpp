@@ -31,6 +31,7 @@ struct WarnCase
   std::vector<Count>        counts = {};
   int                       listings = 1;
   bool                      silent = false;  // nothing at all, not even the count line
+  ULN64                     force = 0;       // flag bits added to every partition after reading
 };
 
 const char *kMultiActive = " Pid02=   ERROR   : Multiple partitions are marked ACTIVE on this disk\n";
@@ -56,12 +57,20 @@ const WarnCase kCases[] = {
   {"two_active_level0", "pw_active2", 0, "part", {kMultiActive, kCleanupHint,
    "\nAt least 2 non-trivial minor warnings were not shown. Use 'part -w:t -t-' for details.\n"},
    {}, {{kCleanupHint, 1}}},
+  {"two_active_level1", "pw_active2", 1, "part", {kMultiActive, kCleanupHint,
+   "\nAt least 4 trivial only minor warnings were not shown. Use 'part -w -t-' for details.\n"},
+   {"Mismatch"}},
+  {"two_active_level2_shows_trivial_too", "pw_active2", 2, "part",
+   {" Pid01=   warning : ", kMultiActive, kCleanupHint, " Pid02=   warning : "},
+   {kMinorCount}, {{kCleanupHint, 1}}},
   {"two_active_w0_prints_nothing", "pw_active2", 0, "part -w:0", {}, {}, {}, 1, true},
   {"two_active_wminus_prints_nothing", "pw_active2", 1, "part -w-", {}, {}, {}, 1, true},
   {"two_active_level2_w0_prints_nothing", "pw_active2", 2, "part -w:0", {}, {}, {}, 1, true},
 
   // FAT32 in a type 06 partition; the boot sector's geometry as a minor line
   {"fat32_in_06_level0", "pw_fat32in06", 0, "part", {kFat32In16}, {kBootGeo, kHiddenSecs}},
+  {"fat32_in_06_level1_hidden_sectors_no_longer_trivial", "pw_fat32in06", 1, "part",
+   {kHiddenSecs, kFat32In16, "\nAt least 3 trivial only minor warnings were not shown."}, {kBootGeo}},
   {"fat32_in_06_upper_M_is_default", "pw_fat32in06", 0, "part -w:M", {kFat32In16, kMinorCount}, {kBootGeo}},
   {"fat32_in_06_lower_m_minor_only", "pw_fat32in06", 0, "part -w:m", {kBootGeo},
    {kFat32In16, kHiddenSecs, kMinorCount}},
@@ -74,6 +83,7 @@ const WarnCase kCases[] = {
   {"ext_0f_level1_counted_trivial", "pw_ext0f", 1, "part", {kExtBegin,
    "\nAt least 6 trivial only minor warnings were not shown. Use 'part -w -t-' for details.\n"},
    {"windows-compatible"}},
+  {"ext_0f_level2_shows_it", "pw_ext0f", 2, "part", {kWinExt}, {kMinorCount}},
   {"ext_0f_wf_shows_it_only", "pw_ext0f", 0, "part -w:f", {kWinExt}, {kExtBegin, kMinorCount, "NO partition"}},
   {"ext_0f_first_letter_counts", "pw_ext0f", 1, "part -w:fixed", {kWinExt}, {kExtBegin, kMinorCount}},
 
@@ -81,9 +91,13 @@ const WarnCase kCases[] = {
   {"beyond_end_level0", "pw_beyond", 0, "part", {kNoActive, kBeyond}},
   {"beyond_end_ws", "pw_beyond", 1, "part -w:s", {kBeyond}, {"NO partition", kMinorCount}},
   {"beyond_end_wx_hides_it", "pw_beyond", 1, "part -w:x", {}, {kBeyond}},
+  {"beyond_end_level2_ignores_wx", "pw_beyond", 2, "part -w:x", {" Pid01=   warning : ", kNoActive, kBeyond},
+   {kMinorCount}},
 
   // overlapping start, its CHS then wrong as well
   {"overlap_level0", "pw_overlap", 0, "part", {kOverlap}, {"Mismatch Geometry"}},
+  {"overlap_level1", "pw_overlap", 1, "part", {kOverlap, "\nAt least "}, {"Mismatch Geometry"}},
+  {"overlap_level2", "pw_overlap", 2, "part", {kOverlap, kChsBegin2}, {kMinorCount}},
   {"overlap_wc_chs_only", "pw_overlap", 1, "part -w:c",
    {" Pid02=   warning : Mismatch Geometry + CHS-Begin with LBA offset\n",
     " Pid02=   warning : Mismatch Geometry + CHS-End with LBA offset+size\n", kChsCauses},
@@ -112,6 +126,12 @@ const WarnCase kCases[] = {
   {"second_extended_masked_by_wt", "pw_twoext", 0, "part -w:t", {}, {"EXTENDED containers"}},
   {"mbr_without_signature", "pw_nosig", 0, "part",
    {" Disk  1  WARNING : MBR contains valid table entries but no 0x55AA signature!\n"}},
+
+  // faults no tool makes, forced into the flags: every line, one tip per listing
+  {"lvm_crc_bad_twice_tip_once", "pw_badchs2", 0, "part",
+   {" Pid01=   WARNING : CRC value for the LVM-info sector (DLAT) is BAD!\n", "Use 'lvm -c' to fix",
+    " Pid02=   WARNING : CRC value for the LVM-info sector (DLAT) is BAD!\n"},
+   {}, {{"Use 'lvm -c' to fix", 1}}, 1, false, QRN_PH_DLAT_CRC},
 
   // our own type df: its ERROR lines only, whatever the level
   {"own_type_df_error_only", "pw_own", 2, "part", {kNoActive, kOverlap},
@@ -147,6 +167,10 @@ protected:
 
     attach(warnImages() + "/" + c.image + ".img");
     EXPECT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
+    for (USHORT pid = 1; (c.force != 0) && (pid <= qrnNrPart); pid++)
+    {
+      qrnGetPartInfo(pid)->flags |= c.force;
+    }
     qrna->warnLevel = c.level;
     EXPECT_EQ(OvaParseCommandString(c.command, FALSE, &el), rc_ok);
     {
@@ -211,5 +235,87 @@ TEST_F(PartWarn, FaultsUnderLevelsAndMasks)
       EXPECT_EQ(occurrences(text, n.text), n.times) << n.text << "\n--- got:\n" << text;
     }
   }
+}
+
+// Boot code without I13X cannot reach a bootable partition that starts
+// beyond cylinder 1023; the check reads the unmasked flag, whatever -w says.
+struct I13xCase
+{
+  const char               *name;
+  ULONG                     cylinder;    // where the partition starts, 255/63
+  BYTE                      status;
+  const char               *blabel;
+  USHORT                    bmgrDisk;
+  ULONG                     i13xStatus;
+  ULN64                     mbrI13x;
+  std::vector<const char *> expect;
+};
+
+const char *kNoI13xMbr = " Pid03=C: WARNING : Cylinder > 1023 but MBR does not have I13X support!\n"
+                         "                    Refresh MBR-code on disk ";
+const char *kBmMenu    = " Pid03=C: WARNING : Partition might not show up on the BMGR menu!\n"
+                         "                    Cylinder > 1023 but no known I13X capable BMGR present!\n"
+                         "                    Reinstall BMGR on disk 2 using LVM, Quarn or recent FDISK\n";
+const char *kBmBoot    = " Pid03=C: WARNING : Partition may not boot correctly without 'I13X' support!\n"
+                         "                    Cylinder > 1023 but no known I13X capable MBR-code!\n"
+                         "                    Refresh MBR-code on disk 2 using LVM or Quarn 'newmbr'\n";
+
+const I13xCase kI13xCases[] = {
+  {"below_cylinder_1024", 1023, 0x80, "", 0, 0, 0, {}},
+  {"active_ntfs_primary_beyond", 1024, 0x80, "", 0, 0, 0, {kNoI13xMbr}},
+  {"mbr_has_i13x", 1024, 0x80, "", 0, 0, 1, {}},
+  {"not_bootable", 2000, 0x00, "", 0, 0, 0, {}},
+  {"on_the_bmgr_menu", 2000, 0x00, "eCS", 2, 0, 0, {kBmMenu, kBmBoot}},
+  {"bmgr_knows_i13x", 2000, 0x00, "eCS", 2, 2, 0, {kBmBoot}},
+  {"menu_and_active", 2000, 0x80, "eCS", 2, 1, 0, {kBmBoot, kNoI13xMbr}},
+};
+
+TEST_F(PartWarn, I13xBeyondCylinder1023)
+{
+  for (const I13xCase &c : kI13xCases)
+  {
+    SCOPED_TRACE(c.name);
+    QRNPARTINFO p = {};
+
+    p.id                    = 3;
+    p.disknr                = 1;
+    p.primary               = 1;
+    p.geohead               = 255;
+    p.geosect               = 63;
+    p.basePsn               = (ULN64)c.cylinder * 255 * 63;
+    p.partent.Status        = c.status;
+    p.partent.PartitionType = 0x07;
+    p.flags                 = QRN_PH_I13X_CODE;
+    snprintf(p.drive, sizeof(p.drive), "%s", "C:");
+    snprintf(p.blabel, sizeof(p.blabel), "%s", c.blabel);
+    qrna->bmgrDisk   = c.bmgrDisk;
+    qrna->i13xStatus = c.i13xStatus;
+    qrna->mbrI13x    = c.mbrI13x;
+
+    std::string text;
+    {
+      PrintCapture out;
+
+      qrnShowPartWarnings(nullptr, 0, nullptr);
+      qrnShowPartWarnings(&p, QRN_WMASK_PART_DEFAULT, nullptr);   // the mask drops the bit
+      text = out.text();
+    }
+    size_t at = 0;
+    for (const char *e : c.expect)
+    {
+      size_t found = text.find(e, at);
+
+      EXPECT_NE(found, std::string::npos) << "missing, in order: " << e << "\n--- got:\n" << text;
+      at = (found != std::string::npos) ? found + 1 : at;
+    }
+    if (c.expect.empty())
+    {
+      EXPECT_EQ(text, "");
+    }
+    EXPECT_EQ(occurrences(text, " WARNING : "), (int)c.expect.size()) << text;
+  }
+  qrna->bmgrDisk   = 0;
+  qrna->i13xStatus = 0;
+  qrna->mbrI13x    = 0;
 }
 }

@@ -222,6 +222,13 @@ TEST_F(HelpDlg, SearchDialogFindsInOtherSectionsAndAsksForArgument)
   script = {k_ENTER};
   (void)ovwHelpDialog((ULONG)-16, 3, NULL);
   EXPECT_TRUE(shotHas(" FIND: missing argument "));
+
+  // The argument field takes 60 characters.
+  ovwHelpSearch.argument[0] = 0;
+  script.assign(61, (ULONG)'q');
+  script.push_back(k_ENTER);
+  (void)ovwHelpDialog((ULONG)-16, 3, NULL);
+  EXPECT_EQ(std::string(ovwHelpSearch.argument), std::string(60, 'q'));
   script.clear();
 }
 

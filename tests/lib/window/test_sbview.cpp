@@ -760,6 +760,37 @@ TEST_F(SbView, SearchHitAndNotFound)
   EXPECT_NE(status().find(" Search argument 'x' not found. "), std::string::npos) << status();
 }
 
+TEST_F(SbView, SearchAgainContinuesFromTheMark)
+{
+  // Three hits, all on the first page.
+  lines(1, 3);
+  OvPrint("disk one\n");
+  lines(5, 5);
+  OvPrint("disk two\n");
+  lines(7, 7);
+  OvPrint("disk three\n");
+  lines(9, 20);
+  snprintf(sbEntrySearchArgument, sizeof(sbEntrySearchArgument), "disk");
+  w()->sb.top = sb_.firstline;
+  sbCheckBack = FALSE;
+  (void)ovwSendMsg(view_, WM_PERFORM_SEARCH, NULL, NULL);
+  ASSERT_EQ(lineText(sb_.firstline + sb_.markRel), "disk one");
+  struct Case
+  {
+    ULONG       key;
+    const char *line;                   // the marked line after the key
+  } cases[] = {
+    {'n', "disk two"}, {'n', "disk three"}, {'b', "disk two"}, {'b', "disk one"}, {'f', "disk two"},
+  };
+  for (const Case &c : cases)
+  {
+    (void)press(c.key);
+    settle();
+    ASSERT_NE(sb_.markCols, 0) << ovwKeyDescription(c.key) << " " << c.line;
+    EXPECT_EQ(lineText(sb_.firstline + sb_.markRel), c.line) << ovwKeyDescription(c.key);
+  }
+}
+
 TEST_F(SbView, FindKeyOpensTheSearchDialog)
 {
   lines(1, 3);

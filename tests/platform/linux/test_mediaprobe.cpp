@@ -4,6 +4,7 @@
 // files lie), the limit on the number of disks, and the device test.
 #include "store/mediamap.h"
 
+#include "lib/args.h"
 #include "lib/print.h"
 #include "partition/diskinfo.h"
 #include "platform/linux/linuxhost.h"
@@ -211,4 +212,24 @@ TEST_F(MediaProbe, DeviceTestNeedsStatusAndOpen)
                         "You may need root rights to access it (su/sudo).\n");
   close(s);
 }
+}
+
+// The device letter of switch -D only shapes names the map makes up: a
+// device the user named keeps its name, or another disk would be read.
+TEST_F(MediaProbe, DeviceLetterOnlyShapesMadeUpNames)
+{
+  static char  prog[]   = "qrnlinx";
+  static char  letter[] = "-D:h";
+  char        *argv[]   = {prog, letter, nullptr};
+  OVA_ELEMENT *el       = nullptr;
+
+  ASSERT_EQ(ova1st, nullptr);
+  ASSERT_EQ(OvaParseArgcArgv(2, argv, nullptr, FALSE, &el), rc_ok);
+  node("sdb");
+  EXPECT_EQ(qrnAddMediaMapping(QRNM_PHYS, 0, 0, devPath("sdb").c_str(), NULL, FALSE), rc_ok);
+  EXPECT_EQ(qrnAddMediaMapping(QRNM_PHYS, 0, 0, NULL, NULL, FALSE), rc_ok);
+  OvaDropParsedCommand(TRUE);
+  EXPECT_EQ(devPath("sdb"), qrnDid2DeviceName(1));
+  EXPECT_STREQ(qrnDid2DeviceName(2), "/dev/hdw");    // no name: 23 from the short name rule
+  EXPECT_STREQ(pMediaMap[2].descr, "Physical disk 23 ");
 }
