@@ -97,15 +97,15 @@ ULONG fdskDiskWalk(FDSKCMD *c)
   return qrnFdskCmdDiskWalk(strcasecmp(c->word, "walk") == 0);
 }
 
-// The partition of a specification on a disk; FALSE after the message
+// The partition a PID, letter or "*" text names on a disk; FALSE after the message
 // when there is none.  *pid is QRN_ALL_PARTS for "all".
-BOOL fdskPartition(const char *spec, USHORT disk, USHORT *pid, QRNPARTINFO **p)
+BOOL fdskPartition(const char *which, USHORT disk, USHORT *pid, QRNPARTINFO **p)
 {
   *p   = nullptr;
-  *pid = qrnParsePartSpec(spec, disk, p);
+  *pid = qrnParsePartSpec(which, disk, p);
   if ((*pid == 0) || ((*pid != QRN_ALL_PARTS) && (*p == nullptr)))
   {
-    OvPrint("Partition '%s' not found\n", spec);
+    OvPrint("Partition '%s' not found\n", which);
     return FALSE;
   }
   return TRUE;

@@ -12,7 +12,7 @@ constexpr ULONG QRN_QUERY_CUT     = 0x7FFF;       // computed values are cut to 
 extern const char *qrnQueryUsage[];
 
 // Value of the item (its first one to three letters count, any case) for
-// the parameter: a disk number, a freespace id, a PID or a partition
-// specification such as a drive letter.  An empty item shows the compact
+// the parameter: a disk number, a freespace id, a PID or another partition
+// selector such as a drive letter.  An empty item shows the compact
 // partition list and gives 0.
 ULONG qrnQueryValue(const char *item, const char *argument);
