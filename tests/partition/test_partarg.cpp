@@ -10,6 +10,7 @@
 #include "store/guidtext.h"
 #include "store/store.h"
 #include "tests/store/capture.h"
+#include "tests/support/withcommand.h"
 
 #include <gtest/gtest.h>
 
@@ -68,11 +69,7 @@ protected:
   template <typename F>
   void withCommand(const char *cmd, F f)
   {
-    OVA_ELEMENT *el = nullptr;
-
-    ASSERT_EQ(rc_ok, OvaParseCommandString(cmd, FALSE, &el)) << cmd;
-    f();
-    OvaDropParsedCommand(FALSE);
+    qrntest::withCommand(cmd, f);
   }
 
   QRNDISKINFO disks_[4];

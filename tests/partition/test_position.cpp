@@ -8,6 +8,7 @@
 #include "store/anchor.h"
 #include "store/store.h"
 #include "tests/store/capture.h"
+#include "tests/support/withcommand.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,7 @@ protected:
   template <typename F>
   void withCommand(const char *cmd, F f)
   {
-    OVA_ELEMENT *el = nullptr;
-
-    ASSERT_EQ(rc_ok, OvaParseCommandString(cmd, FALSE, &el)) << cmd;
-    f();
-    OvaDropParsedCommand(FALSE);
+    qrntest::withCommand(cmd, f);
   }
 
   // Disk n of the model, 255/63 geometry, with the given size.
