@@ -1,8 +1,7 @@
-// STAND-IN declarations of what the partitioning-sector views use of parts
-// built later: the exFAT root-directory label (FAT filesystems), the NTFS
-// record-size code and the JFS boot-code verdict (NTFS and OS/2
-// filesystems).  Bodies in views_fs_standin.cpp; replace this header by the real
-// ones as they land.
+// Declarations of what the partitioning-sector views use of the filesystem
+// modules: the exFAT root-directory label (defined by fs/exfat), and as
+// STAND-INs until the NTFS and OS/2 filesystems land, the NTFS record-size
+// code and the JFS boot-code verdict (bodies in views_fs_standin.cpp).
 #pragma once
 
 #include "lib/ovtypes.h"

@@ -1,0 +1,131 @@
+// The boot-region checksum of exFAT.
+#include "fs/exfat/exfat_bootsum.h"
+
+#include "fs/exfat/exfat_ondisk.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+#include <cstring>
+
+namespace
+{
+BOOL validShift(BYTE shift)
+{
+  return (shift >= 9) && (shift <= 12);
+}
+}
+
+ULONG qrnEfatBootCheckSum(const BYTE *region, ULONG size)
+{
+  ULONG cap = (size > 108) && validShift(region[108]) ? 11U << region[108] : 65536U;
+  ULONG sum = 0;
+
+  if (size > cap)
+  {
+    size = cap;
+  }
+  for (ULONG i = 0; i < size; i++)
+  {
+    if ((i == 106) || (i == 107) || (i == 112))
+    {
+      continue;
+    }
+    sum = ((sum >> 1) | (sum << 31)) + region[i];
+  }
+  return sum;
+}
+
+ULONG qrnEfatStoredChecksum(const BYTE *region, ULONG size)
+{
+  ULONG       bps;
+  const BYTE *sum;
+  ULONG       first;
+
+  if ((size <= 108) || !validShift(region[108]))
+  {
+    return 0;
+  }
+  bps = 1U << region[108];
+  if (size < QRNEX_REGION * bps)
+  {
+    return 0;
+  }
+  sum   = region + QRNEX_SUMSECTOR * bps;
+  first = *(const QRN_LE32 *)sum;
+  for (ULONG at = 4; at < bps; at += 4)
+  {
+    if (*(const QRN_LE32 *)(sum + at) != first)
+    {
+      return 0;
+    }
+  }
+  return first;
+}
+
+ULONG qrnEfatCrcSyncBootAreas(ULN64 source, ULONG area)
+{
+  ULONG  store = qrntGetDefaultStore();
+  ULONG  bps   = qrntGetSectorSize(store);
+  ULONG  bytes = QRNEX_REGION * bps;
+  BYTE  *own   = nullptr;
+  BYTE  *region;
+  ULONG  rc;
+  ULONG  sum;
+
+  ENTER();
+  if (!qrntCheckWriteAccess(store, FALSE))
+  {
+    RETURN(RC_READ_ONLY_OBJECT);
+  }
+  // The shared boot-record buffer holds 128 sectors of 512 bytes.
+  if ((qrna->boot != nullptr) && (bytes <= 128 * 512))
+  {
+    region = qrna->boot;
+  }
+  else if ((region = own = (BYTE *)OvAllocMemory(QRNEX_REGION, bps)) == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  if ((rc = qrntReadLsn(store, source, QRNEX_REGION, region)) == rc_ok)
+  {
+    // A region of another sector size than the store's cannot be written
+    // back as 12 of the store's sectors.
+    if (!validShift(region[108]) || ((1U << region[108]) != bps))
+    {
+      rc = rc_invalid_data;
+    }
+    else
+    {
+      sum = qrnEfatBootCheckSum(region, bytes);
+      for (ULONG at = 0; at < bps; at += 4)
+      {
+        *(QRN_LE32 *)(region + QRNEX_SUMSECTOR * bps + at) = sum;
+      }
+      ULONG primary = rc_ok;
+      ULONG spare   = rc_ok;
+
+      if ((area == 0) || (area == 1))
+      {
+        primary = qrntWriteLsn(store, 0, QRNEX_REGION, region);
+      }
+      if ((area == 0) || (area == 2))
+      {
+        spare = qrntWriteLsn(store, QRNEX_SPARE, QRNEX_REGION, region);
+      }
+      rc = (primary != rc_ok) ? primary : spare;
+    }
+  }
+  OvFreeMemory(own);
+  RETURN(rc);
+}
+
+ULONG qrnEfatMkBootRec(ULONG, ULONG)
+{
+  OvPrint("\nFixboot by creating from scratch is NOT IMPLEMENTED for EFAT yet.\n");
+  return rc_no_change;
+}

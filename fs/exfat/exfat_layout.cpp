@@ -1,0 +1,67 @@
+// The module record, the sector-type texts and the cluster conversions.
+#include "fs/exfat/exfat_layout.h"
+
+QRNEXINFO  efat_anchor = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE, 0,
+                          {QRNFAT_EMPTY, nullptr, 0, FALSE, 'A'},
+                          {QRNFAT_EMPTY, nullptr, 0, FALSE, 'B'},
+                          {0, nullptr, 0, 0, 0, FALSE, nullptr},
+                          0, 0, 0, 0, nullptr, {}};
+QRNEXINFO *efat = &efat_anchor;
+
+const char qrnEfatSectorTypes[] = {(char)ST_EFAT_1ST, (char)ST_EFAT_2ND, ST_EFAT_START, (char)ST_EFAT_ROOT,
+                                   ST_EFAT_DIRDT, 0};
+
+const char *qrnEfatSectorTypeText(BYTE letter)
+{
+  switch (letter & 0x7F)
+  {
+    case '1':  return "First  FAT area  ";
+    case '2':  return "Second FAT area  ";
+    case '8':  return "Start EFAT area ";
+    case '\\': return "Root directory   ";
+    case 'D':  return "Directory data   ";
+    default:   return nullptr;
+  }
+}
+
+ULONG qrnEfatCl2Lsn(ULN64 cluster, ULN64, char *, void *)
+{
+  if ((cluster < 2) && (efat->Root != 0))
+  {
+    return (ULONG)efat->Root;
+  }
+  return (ULONG)((cluster - 2) * efat->ClustSize + efat->ClHeap);
+}
+
+ULONG qrnEfatLsn2Cl(ULN64 lsn, ULN64, char *, void *)
+{
+  if (lsn == ~0ULL)
+  {
+    return efat->RawClust - 1;
+  }
+  if (lsn < efat->ClHeap)
+  {
+    return (lsn >= efat->FatOffset) ? 1 : 0;
+  }
+  if (efat->ClustSize == 0)
+  {
+    return 2;
+  }
+  return (ULONG)((lsn - efat->ClHeap) / efat->ClustSize + 2);
+}
+
+ULONG qrnEfatDir2Clust(const S_EFATDIR *entry)
+{
+  return entry->Stream.FirstCluster;
+}
+
+void qrnEfatClust2Dir(ULONG cluster, S_EFATDIR *entry)
+{
+  entry->Stream.FirstCluster = cluster;
+}
+
+BOOL qrnEfatValidBootSector(const S_EFAT *bs)
+{
+  return (bs->BootSignature == 0xAA55) && (bs->BytesPerSectorShift >= 9) && (bs->BytesPerSectorShift <= 12) &&
+         (bs->SectorsPerClusterShift <= 25) && (bs->NumberOfFats <= 2) && (bs->FatLength != 0);
+}
