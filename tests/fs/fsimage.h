@@ -215,8 +215,9 @@ inline std::vector<ULONG> showfatChain(const std::string &img, const std::string
   return chain;
 }
 
-// Every file and directory below the root, as mdir lists them.
-inline std::vector<std::string> allNames(const std::string &img)
+// Every file and directory below the root (only the directories with
+// dirsOnly), as mdir lists them.
+inline std::vector<std::string> allNames(const std::string &img, bool dirsOnly = false)
 {
   std::string              text = tool("mdir -/ -b -a -i " + shellQuote(img) + " ::");
   std::vector<std::string> names;
@@ -227,7 +228,7 @@ inline std::vector<std::string> allNames(const std::string &img)
     size_t end = text.find('\n', at);
     std::string line = text.substr(at, (end == std::string::npos) ? std::string::npos : end - at);
 
-    if (line.rfind("::/", 0) == 0)
+    if ((line.rfind("::/", 0) == 0) && (!dirsOnly || (line.back() == '/')))
     {
       if (line.back() == '/')
       {
