@@ -159,7 +159,8 @@ inline void freeFatRecord()
 // cache windows allocated and empty.
 inline void fillFatRecord(const std::string &path)
 {
-  std::string v    = tool("fsck.fat -n -v " + shellQuote(path));
+  // Exit 1 only says what a repair would change (a label out of step).
+  std::string v    = tool("fsck.fat -n -v " + shellQuote(path), false);
   ULONG       bps  = num(v, "(\\d+) bytes per logical sector");
   ULONG       cs   = num(v, "(\\d+) bytes per cluster") / bps;
   ULONG       bits = num(v, "FATs, (\\d+) bit entries");
