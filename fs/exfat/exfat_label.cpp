@@ -17,8 +17,8 @@ BOOL qrnEfatRootLabel(const BYTE *bootRecord, ULN64 base, char *label)
   const S_EFAT *bs    = (const S_EFAT *)bootRecord;
   ULONG         store = qrntGetDefaultStore();
   ULONG         bps   = qrntGetSectorSize(store);
-  ULONG         shift = bs->SectorsPerClusterShift;
-  ULONG         root  = bs->FirstClusterOfRootDirectory;
+  ULONG         shift = bs->SpcShift;
+  ULONG         root  = bs->RootCluster;
   ULN64         first;
   ULONG         sectors;
   BYTE         *sector;

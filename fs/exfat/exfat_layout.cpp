@@ -62,6 +62,8 @@ void qrnEfatClust2Dir(ULONG cluster, S_EFATDIR *entry)
 
 BOOL qrnEfatValidBootSector(const S_EFAT *bs)
 {
-  return (bs->BootSignature == 0xAA55) && (bs->BytesPerSectorShift >= 9) && (bs->BytesPerSectorShift <= 12) &&
-         (bs->SectorsPerClusterShift <= 25) && (bs->NumberOfFats <= 2) && (bs->FatLength != 0);
+  const BYTE *raw = (const BYTE *)bs;
+
+  return (raw[EFAT_SIGNATURE_AT] == 0x55) && (raw[EFAT_SIGNATURE_AT + 1] == 0xAA) && (bs->BpsShift >= 9) &&
+         (bs->BpsShift <= 12) && (bs->SpcShift <= 25) && (bs->NumberOfFats <= 2) && (bs->FatLength != 0);
 }

@@ -7,6 +7,7 @@
 
 #include "fs/fat/fat_ondisk.h"      // QRNFATCACHE
 #include "lib/ovtypes.h"
+#include "partition/bootsec_display.h"  // S_EXFATBS
 #include "partition/diskinfo.h"     // QRN_LE16 / QRN_LE32 / QRN_LE64
 
 struct S_SPACE;
@@ -15,43 +16,12 @@ constexpr ULONG QRNEX_REGION     = 12;   // sectors of a boot region
 constexpr ULONG QRNEX_SPARE      = 12;   // LSN of the spare region
 constexpr ULONG QRNEX_SUMSECTOR  = 11;   // checksum sector within a region
 
-// Boot sector.
-//   0x00  3  jump                     0x60  4  first cluster of the root
-//   0x03  8  "EXFAT   "               0x64  4  volume serial
-//   0x0B 53  zero                     0x68  2  revision
-//   0x40  8  partition offset         0x6A  2  volume flags (bit 1 dirty)
-//   0x48  8  volume length            0x6C  1  bytes-per-sector shift, 9..12
-//   0x50  4  FAT offset               0x6D  1  sectors-per-cluster shift, 0..25
-//   0x54  4  FAT length               0x6E  1  number of FATs, 0..2
-//   0x58  4  cluster heap offset      0x6F  1  drive select
-//   0x5C  4  cluster count            0x70  1  percent in use
-//                                     0x1FE 2  0xAA55
-#pragma pack(push, 1)
-struct S_EFAT
-{
-  BYTE     JumpBoot[3];                  // 0x00
-  char     FileSystemName[8];            // 0x03
-  BYTE     MustBeZero[53];               // 0x0B
-  QRN_LE64 PartitionOffset;              // 0x40
-  QRN_LE64 VolumeLength;                 // 0x48
-  QRN_LE32 FatOffset;                    // 0x50
-  QRN_LE32 FatLength;                    // 0x54
-  QRN_LE32 ClusterHeapOffset;            // 0x58
-  QRN_LE32 ClusterCount;                 // 0x5C
-  QRN_LE32 FirstClusterOfRootDirectory;  // 0x60
-  QRN_LE32 VolumeSerialNumber;           // 0x64
-  QRN_LE16 FileSystemRevision;           // 0x68
-  QRN_LE16 VolumeFlags;                  // 0x6A
-  BYTE     BytesPerSectorShift;          // 0x6C
-  BYTE     SectorsPerClusterShift;       // 0x6D
-  BYTE     NumberOfFats;                 // 0x6E
-  BYTE     DriveSelect;                  // 0x6F
-  BYTE     PercentInUse;                 // 0x70
-  BYTE     Reserved[7];                  // 0x71
-  BYTE     BootCode[390];                // 0x78
-  QRN_LE16 BootSignature;                // 0x1FE
-};
+// The boot sector is the disk model's exFAT view (S_EXFATBS); the boot
+// signature 0xAA55 sits at 0x1FE.
+typedef S_EXFATBS S_EFAT;
+constexpr ULONG EFAT_SIGNATURE_AT = 0x1FE;
 
+#pragma pack(push, 1)
 // Directory entries, 32 bytes; byte 0 is the type, bit 7 in use.
 //   file 0x85:    0x01 secondary count, 0x02 set checksum, 0x04 attributes,
 //                 0x08 create, 0x0C modified, 0x10 accessed (time, date
@@ -138,7 +108,6 @@ union S_EFATDIR
   BYTE          Raw[32];
 };
 #pragma pack(pop)
-static_assert(sizeof(S_EFAT) == 512);
 static_assert(sizeof(S_EFATFILE) == 32);
 static_assert(sizeof(S_EFATSTREAM) == 32);
 static_assert(sizeof(S_EFATNAME) == 32);

@@ -231,11 +231,12 @@ TEST(EfatLayout, ConversionsAndBootSectorValidity)
   {
     S_EFAT bs = {};
 
-    bs.BytesPerSectorShift    = c.bps;
-    bs.SectorsPerClusterShift = c.spc;
-    bs.NumberOfFats           = c.fats;
-    bs.FatLength              = c.fatLength;
-    bs.BootSignature          = c.sig;
+    bs.BpsShift     = c.bps;
+    bs.SpcShift     = c.spc;
+    bs.NumberOfFats = c.fats;
+    bs.FatLength    = c.fatLength;
+    ((BYTE *)&bs)[510] = (BYTE)c.sig;
+    ((BYTE *)&bs)[511] = (BYTE)(c.sig >> 8);
     EXPECT_EQ(qrnEfatValidBootSector(&bs), c.valid) << c.name;
   }
 }
