@@ -1,6 +1,7 @@
 // The boot-region checksum of exFAT.
 #include "fs/exfat/exfat_bootsum.h"
 
+#include "command/command.h"      // the size of the boot-record buffer
 #include "fs/exfat/exfat_ondisk.h"
 #include "lib/memory.h"
 #include "lib/print.h"
@@ -82,8 +83,7 @@ ULONG qrnEfatCrcSyncBootAreas(ULN64 source, ULONG area)
   {
     RETURN(RC_READ_ONLY_OBJECT);
   }
-  // The shared boot-record buffer holds 128 sectors of 512 bytes.
-  if ((qrna->boot != nullptr) && (bytes <= 128 * 512))
+  if ((qrna->boot != nullptr) && (bytes <= QRN_BREC_SECTORS * QRN_SECTOR_BYTES))
   {
     region = qrna->boot;
   }
