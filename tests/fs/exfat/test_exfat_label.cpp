@@ -102,6 +102,30 @@ TEST_F(EfatLabel, SetLabelAsExfatlabelAndFsckSeeIt)
   EXPECT_EQ(exfatlabel(img.path()), "TWELVELETTE");
 }
 
+TEST_F(EfatLabel, SetLabelTakesAFreeEntryWithoutALabelEntry)
+{
+  Image img("ex4K.img");
+
+  efimg::fillEfatRecord(img.path());
+  std::vector<BYTE> root = bytesAt(img.path(), efat->Root * 512, 512);
+  size_t            at   = 0;
+
+  while ((at < 512) && (root[at] != EFAT_LABEL))
+  {
+    at += 32;
+  }
+  ASSERT_LT(at, 512u);
+  fsimg::patch(img.path(), efat->Root * 512 + at, {EFAT_LABEL & 0x7F});   // a deleted label
+  img.reopen();
+  BOOL found;
+  rootLabel(img.path(), &found);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(qrnEfatSetRootLabel("NEWLBL"), rc_ok);
+  img.close();
+  EXPECT_EQ(exfatlabel(img.path()), "NEWLBL");
+  EXPECT_EQ(fsimg::run("fsck.exfat -n " + shellQuote(img.path())).exitCode, 0);
+}
+
 TEST_F(EfatLabel, OverlongCountGivesElevenCharacters)
 {
   Image img("ex4K.img");
