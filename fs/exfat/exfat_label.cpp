@@ -29,7 +29,9 @@ BOOL qrnEfatRootLabel(const BYTE *bootRecord, ULN64 base, char *label)
   {
     BRETURN(FALSE);
   }
-  sectors = 1U << shift;
+  // No exFAT cluster is larger than 32 MiB; a damaged shift must not turn
+  // the search into gigabytes of single-sector reads.
+  sectors = ((1ULL << shift) * bps > (32ULL << 20)) ? (ULONG)((32ULL << 20) / bps) : 1U << shift;
   first   = base + bs->ClusterHeapOffset + ((ULN64)(root - 2) << shift);
   if ((sector = (BYTE *)OvAllocMemory(1, bps)) == nullptr)
   {

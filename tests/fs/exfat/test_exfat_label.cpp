@@ -20,6 +20,13 @@ std::string exfatlabel(const std::string &path)
   return (at == std::string::npos) ? "" : out.substr(at + 7, out.find('\n', at) - at - 7);
 }
 
+ULONG   countedReads = 0;
+ssize_t countingRead(int fd, void *b, size_t n, off_t o)
+{
+  countedReads++;
+  return ::pread(fd, b, n, o);
+}
+
 class EfatLabel : public ::testing::Test
 {
 protected:
@@ -124,6 +131,27 @@ TEST_F(EfatLabel, SetLabelTakesAFreeEntryWithoutALabelEntry)
   img.close();
   EXPECT_EQ(exfatlabel(img.path()), "NEWLBL");
   EXPECT_EQ(fsimg::run("fsck.exfat -n " + shellQuote(img.path())).exitCode, 0);
+}
+
+TEST_F(EfatLabel, DamagedClusterShiftKeepsTheSearchWithinOneCluster)
+{
+  qrntest::TempDir tmp;
+  std::string       path = tmp.file("shift25.img");
+  std::vector<BYTE> bs(512, 0);
+
+  ASSERT_EQ(fsimg::run("truncate -s 100M " + shellQuote(path)).exitCode, 0);
+  memcpy(bs.data() + 3, "EXFAT   ", 8);
+  bs[0x60] = 2;       // root at cluster 2, the heap at LSN 0
+  bs[0x6C] = 9;
+  bs[0x6D] = 25;
+  Image img(path, 512, true, true);
+  char label[12] = "";
+
+  countedReads = 0;
+  qrntIo = {countingRead, ::pwrite};
+  EXPECT_FALSE(qrnEfatRootLabel(bs.data(), 0, label));
+  qrntIo = {::pread, ::pwrite};
+  EXPECT_EQ(countedReads, (32u << 20) / 512);
 }
 
 TEST_F(EfatLabel, OverlongCountGivesElevenCharacters)
