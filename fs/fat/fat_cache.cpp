@@ -24,6 +24,13 @@
 
 static ULONG lastCacheStamp = 0;
 
+// The range whose last load failed and the error it gave: until the next
+// successful load, reads there answer bad clusters without going back to a
+// disk that just failed, so a scan over every cluster does not retry an
+// unreadable part of the FAT 4,096 times.
+static ULONG failedFirst = QRNFAT_EMPTY;
+static ULONG failedRc    = rc_ok;
+
 namespace
 {
 ULONG entriesPerSector()
@@ -187,6 +194,10 @@ ULONG findWindow(ULONG cluster, BOOL forWrite, QRNFATCACHE **found)
   {
     return rc_invalid_data;
   }
+  if (!forWrite && ((cluster & ~(QRNFAT_WINDOW - 1)) == failedFirst))
+  {
+    return failedRc;
+  }
   older = (b->Stamp < a->Stamp) ? b : a;
   if (a->Dirty != b->Dirty)
   {
@@ -238,9 +249,12 @@ ULONG qrnFatGetFAT(ULONG cluster, QRNFATCACHE *window)
   {
     newStamp(window);
     window->Dirty = FALSE;
+    failedFirst = QRNFAT_EMPTY;     // a disk that answers, or another volume
   }
   else
   {
+    failedFirst = window->First;
+    failedRc    = rc;
     // A window that failed to load is empty and never reaches the disk;
     // the range reads as bad clusters.
     markEmpty(window);
@@ -384,6 +398,7 @@ void qrnFatSetFatInUse(ULN64 fatLsn)
       }
     }
     fat->FatInUse = fatLsn;
+    failedFirst   = QRNFAT_EMPTY;
     forgetAllocMemo();
     // A window whose write-back failed keeps its changes; its next
     // write-back still reaches both copies through the mirror.

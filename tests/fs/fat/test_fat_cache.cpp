@@ -448,11 +448,21 @@ TEST_F(FatCache, FailedLoadReadsAsBadAndIsNeverWritten)
     EXPECT_NE(out.text().find("\nFailed to read FAT sectors at LSN : "), std::string::npos);
   }
   EXPECT_EQ(fat->CacheA.First, QRNFAT_EMPTY);
-  EXPECT_EQ(qrnFatValue(3000), QRNFAT_BAD);
+  ULONG reads = 0;
+  seamRead = [&](int, void *, size_t, off_t) -> ssize_t { reads++; errno = EIO; return -1; };
+  for (ULONG c = 2; c < 4096; c++)
+  {
+    EXPECT_EQ(qrnFatValue(c), QRNFAT_BAD);
+  }
+  EXPECT_EQ(reads, 0u) << "the failed range is not read again for every value";
   EXPECT_EQ(qrnFatAllocated(fat->ClTwo + (3000 - 2) * fat->ClustSize, 0, nullptr, nullptr), 1u);
   EXPECT_NE(qrnFatSetCluster(3000, 0), rc_ok);
   EXPECT_EQ(qrnFatFlushFAT(&fat->CacheA), rc_invalid_data);
   EXPECT_EQ(writes, 0u);
+  // Once the disk answers again, so does the range.
+  seamRead = ::pread;
+  EXPECT_EQ(qrnFatGetFAT(0, &fat->CacheB), rc_ok);
+  EXPECT_EQ(qrnFatValue(1000), 0u);
   img.close();
   EXPECT_EQ(fsimg::sha256(img.path()), sum);
 }

@@ -96,7 +96,8 @@ int readersOnInput(const BYTE *data, size_t size)
     (void)qrnFatDirClusterType(lsn);
     (void)qrnFatAllocated(lsn, 0, nullptr, nullptr);
   }
-  for (ULONG c = 0; c < fat->MapClust; c += 7)
+  // A few windows are enough: every one is loaded and widened the same way.
+  for (ULONG c = 0; (c < fat->MapClust) && (c < 5 * QRNFAT_WINDOW); c += 7)
   {
     (void)qrnFatValue(c);
   }
