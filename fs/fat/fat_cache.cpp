@@ -170,9 +170,8 @@ ULONG loadValues(ULONG first, ULONG *values)
   return rc;
 }
 
-// Finds the window holding the cluster, or makes one hold it.  forWrite
-// chooses which window gives way.  value receives the cluster's value when
-// the window could not be had but the range could be read privately.
+// Finds the window holding the cluster, or makes one hold it; forWrite
+// chooses which window gives way.  found stays NULL on an error.
 ULONG findWindow(ULONG cluster, BOOL forWrite, QRNFATCACHE **found)
 {
   QRNFATCACHE *a = &fat->CacheA;

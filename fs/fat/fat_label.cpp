@@ -121,6 +121,7 @@ ULONG qrnFatSetAltBrecLabel(ULN64, ULN64, char *label, void *)
   ULONG  sectors;
   BYTE  *sector;
   ULONG  rc = rc_cmd_failed;
+  BOOL   readError = FALSE;
 
   ENTER();
   if ((qrna->boot == nullptr) || !rootArea((const S_BOOTR *)qrna->boot, &start, &sectors))
@@ -132,16 +133,15 @@ ULONG qrnFatSetAltBrecLabel(ULN64, ULN64, char *label, void *)
     RETURN(rc_alloc_error);
   }
   snprintf(name, sizeof(name), "%-11.11s", label);
-  for (int pass = 0; (pass < 2) && (rc == rc_cmd_failed); pass++)
+  for (int pass = 0; (pass < 2) && (rc == rc_cmd_failed) && !readError; pass++)
   {
-    ULONG s;
-
-    for (s = 0; s < sectors; s++)
+    for (ULONG s = 0; s < sectors; s++)
     {
       int at;
 
       if (qrntReadLsn(store, start + s, 1, sector) != rc_ok)
       {
+        readError = TRUE;
         break;
       }
       if ((at = findEntry(sector, bps, pass == 1)) >= 0)
@@ -168,10 +168,6 @@ ULONG qrnFatSetAltBrecLabel(ULN64, ULN64, char *label, void *)
         }
         break;
       }
-    }
-    if (s < sectors && rc == rc_cmd_failed)
-    {
-      break;                       // read error: no second pass
     }
   }
   OvFreeMemory(sector);
