@@ -5,6 +5,7 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "store/store.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -118,6 +119,12 @@ QRNPARTINFO *qrnGetFreeAfter(USHORT pid)
 void qrnFreeDiskInfo()
 {
   ENTER();
+  // A store's open partition points into the records freed here; the
+  // re-read that follows looks it up again by its PID.
+  for (ULONG store = 0; store < QRNT_STORES; store++)
+  {
+    sti[store].Fsi.p = nullptr;
+  }
   if (qrnDiskInfo != nullptr)
   {
     for (USHORT disk = 1; disk <= qrnDisks; disk++)

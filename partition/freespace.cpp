@@ -178,6 +178,10 @@ void qrnAddFreeSpaceInfo(QRNPARTINFO *following, USHORT disk, ULN64 first, ULN64
   ENTER();
   TRACES(30, "disk %hu, 0x%llx .. 0x%llx, before PID %hu\n", disk, (unsigned long long)first, (unsigned long long)last,
          following ? following->id : 0);
+  if ((d != nullptr) && (d->sectors != 0) && (last >= d->sectors))
+  {
+    last = d->sectors - 1;                 // a table entry past the end leaves no space beyond the disk
+  }
   if ((d == nullptr) || (last < first) ||
       ((f = (QRNPARTINFO *)OvAllocMemory(1, sizeof(QRNPARTINFO))) == nullptr))
   {

@@ -37,23 +37,6 @@
 
 static BOOL rdHintShown = FALSE;
 
-// An attached RAW image opens with the size of its geometry, whole
-// cylinders rounded up; the disk is as large as the file, or a GPT's
-// alternate header and every end-of-disk check would look past its end.
-static void rdImageDiskSize(ULONG store)
-{
-  QRNSTOREINFO *si = &sti[store];
-  struct stat   st;
-  USHORT        bps = qrntGetSectorSize(store);
-
-  if ((si->Type == QRNST_RAWDISK) && (si->FileHandle != 0) && (fstat((int)si->FileHandle, &st) == 0) &&
-      S_ISREG(st.st_mode) && ((ULN64)st.st_size / bps != 0) && ((ULN64)st.st_size / bps < si->Sectors))
-  {
-    si->Sectors = (ULN64)st.st_size / bps;
-    (void)qrntLogicalLimits(store, 0, si->Sectors - 1);
-  }
-}
-
 void qrnShowAdminHint(const char *lead)
 {
   char *text = (char *)OvAllocMemory(1, 1024);
@@ -569,7 +552,6 @@ ULONG qrnReadDiskInfo(USHORT verbose)
         d->removable = 1;
       }
       orc = qrntOpenDisk(0, disk, (verbose == disk) || (verbose == 0xFFFF), FALSE);
-      rdImageDiskSize(0);
       (void)qrnReadPartInfo(disk);      // a store that did not open fails the first read
       if (orc != rc_ok)
       {
@@ -727,22 +709,19 @@ ULONG qrnReadDiskInfo(USHORT verbose)
     }
   }
   qrnSelistsRebuild();                    // also after a failed allocation: no stale lists
+  (void)qrntClose(0);
+  // on every path: each store's open partition is looked up in the new records
+  qrntUpdateStoreInfo(verbose != 0);
   if (rc != rc_ok)
   {
     if (verbose == 0)
     {
-      (void)qrntClose(0);
       (void)qrntRestoreDefaultStore(prevStore);
       RETURN(rc);
     }
     OvPrint("Error %u in ReadDiskInfo\n", rc);
     qrnExplainRC(rc);
   }
-  else
-  {
-    qrntUpdateStoreInfo(verbose != 0);
-  }
-  (void)qrntClose(0);
   (void)qrntRestoreDefaultStore(prevStore);
   if ((verbose != 0) && (qrnNrPart == 0) && (qrnDisks != 0) && !rdNoPhysDisks())
   {

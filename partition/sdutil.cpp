@@ -448,7 +448,14 @@ ULONG qrnSelectDisk(USHORT disk, BOOL verbose, BOOL reset)
   if (sti[store].Type != QRNST_UNUSED)
   {
     size = qrntRawDiskSize(store);
-    (void)qrntLogicalLimits(store, 0, ((size <= 1) || (size == QRNT_NO_LIMIT)) ? QRNT_NO_LIMIT : size - 1);
+    if (qrntSizeFromMedium(&sti[store]))
+    {
+      (void)qrntLogicalLimits(store, 0, (size != 0) ? size - 1 : 0);   // empty: refused by the store itself
+    }
+    else
+    {
+      (void)qrntLogicalLimits(store, 0, ((size <= 1) || (size == QRNT_NO_LIMIT)) ? QRNT_NO_LIMIT : size - 1);
+    }
     qrntSetClusterSize(store, 1);
     sti[store].Fsi.disknr = disk;
   }

@@ -203,7 +203,7 @@ static ULONG devCompleteDiskOpen(ULONG store, USHORT diskId, USHORT real, QRNGEO
   ULONG         rc;
 
   ENTER();
-  if (((si->Sectors == 0) || (si->Sectors == QRNT_NO_LIMIT)) && (si->GeoCyls != 0))
+  if (((si->Sectors == 0) || (si->Sectors == QRNT_NO_LIMIT)) && (si->GeoCyls != 0) && !qrntSizeFromMedium(si))
   {
     // 64-bit: a 32-bit product would wrap on disks beyond 2 TiB
     si->Sectors = (ULN64)si->GeoCyls * si->GeoHeads * si->GeoSecs;
@@ -328,6 +328,10 @@ ULONG qrntOpenDisk(ULONG store, USHORT diskId, BOOL verbose, BOOL reset)
       si->Bpsector   = 512;
       rc = qrnGetImageDiskInfo(real, si->Name, &handle, &si->ImageInfo, &si->GeoCyls, &si->GeoHeads, &si->GeoSecs);
       si->FileHandle = handle;
+      if (rc == rc_ok)
+      {
+        si->Sectors = qrnidisk[real].sectors;
+      }
       if ((si->GeoHeads == 0) || (si->GeoSecs == 0))
       {
         si->GeoHeads = DEV_MADEUP_HEADS;    // never divide by a crafted header's zero

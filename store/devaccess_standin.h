@@ -27,6 +27,7 @@ struct QRNIDISK
   ULONG  heads;
   ULONG  secs;
   ULONG  handle;
+  ULN64  sectors;           // readable size, from the file (its geometry may round up)
   void  *access;            // IMZ index cache or VDI chain, NULL for RAW
   char   name[512];
 };

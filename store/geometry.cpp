@@ -176,6 +176,28 @@ ULN64 qrntGetByteSize(ULONG store)              { return sti[store].ByteSize; }
 void  qrntSetByteSize(ULONG store, ULN64 bytes) { sti[store].ByteSize = bytes; }
 ULN64 qrntRawDiskSize(ULONG store)              { return sti[store].Sectors; }
 
+BOOL qrntSizeFromMedium(const QRNSTOREINFO *si)
+{
+  switch (si->Type)
+  {
+    case QRNST_RAWFILE:
+    case QRNST_IMZFILE:
+    case QRNST_RAWDISK:
+    case QRNST_IMZDISK:
+    case QRNST_VDIDISK:
+    case QRNST_MEMDISK:
+      return TRUE;
+
+    default:
+      return FALSE;
+  }
+}
+
+BOOL qrntEmptyMedium(const QRNSTOREINFO *si)
+{
+  return (si->Sectors == 0) && qrntSizeFromMedium(si);
+}
+
 void qrntGeo2Sys(QRNSTOREINFO *si)
 {
   si->SysCyls     = si->GeoCyls;
@@ -526,13 +548,14 @@ void qrntGeoAnalyseSectors(ULONG store, const BYTE *buf, BOOL verbose, QRNGEOINF
       OvPrint("MBR table, matches for H:%u S:%u", hVotes, sVotes);
     }
   }
-  if (si->Sectors < endUsed)
+  // a table's end only hints at the size of a medium that does not know it
+  if ((si->Sectors < endUsed) && !qrntSizeFromMedium(si))
   {
     si->Sectors = endUsed;
   }
   geo->calcHeads = heads;
   geo->calcSecs  = secs;
-  geo->calcCyls  = (ULONG)((si->Sectors - 1) / ((ULN64)heads * secs) + 1);
+  geo->calcCyls  = (si->Sectors != 0) ? (ULONG)((si->Sectors - 1) / ((ULN64)heads * secs) + 1) : 0;
   VRETURN();
 }
 
@@ -657,6 +680,10 @@ ULONG qrntDiskGeometry(ULONG store, ULN64 base, ULONG cyls, ULONG heads, ULONG s
   {
     last = si->Sectors - 1;                // never shrink the area below the medium
   }
+  if (qrntSizeFromMedium(si) && (si->Sectors != 0) && (last > si->Sectors - 1))
+  {
+    last = si->Sectors - 1;                // whole cylinders beyond the file's end are no sectors
+  }
   if ((base != 0) || (cyls != 0) || (heads != 0) || (secs != 0))
   {
     (void)qrntLogicalLimits(store, base, last);
@@ -664,7 +691,10 @@ ULONG qrntDiskGeometry(ULONG store, ULN64 base, ULONG cyls, ULONG heads, ULONG s
   if (sync)
   {
     qrntGeo2Sys(si);
-    si->Sectors = (ULN64)si->GeoCyls * si->GeoHeads * si->GeoSecs;
+    if (!qrntSizeFromMedium(si))
+    {
+      si->Sectors = (ULN64)si->GeoCyls * si->GeoHeads * si->GeoSecs;
+    }
   }
   if (verbose)
   {

@@ -72,6 +72,11 @@ ULN64  qrntGetByteSize(ULONG store);
 void   qrntSetByteSize(ULONG store, ULN64 bytes);
 ULN64  qrntRawDiskSize(ULONG store);
 struct QRNSTOREINFO;
+// The file or memory behind the store gives its size: the geometry only
+// describes it and never makes the readable area larger.
+BOOL   qrntSizeFromMedium(const QRNSTOREINFO *si);
+// A store sized by its medium that holds no sector at all.
+BOOL   qrntEmptyMedium(const QRNSTOREINFO *si);
 void   qrntGeo2Sys(QRNSTOREINFO *si);
 ULN64  qrntLogicalLimits(ULONG store, ULN64 first, ULN64 last);
 ULN64  qrntSetAreaLimits(ULONG store, ULN64 first, ULN64 last);

@@ -52,6 +52,7 @@ ULONG qrnmCreateImageDisk(const char *path)
   ULONG       cyls;
   ULONG       heads;
   ULONG       secs;
+  ULN64       sectors;
   USHORT      slot;
   BOOL        imz = FALSE;
   BYTE        letter;
@@ -73,6 +74,7 @@ ULONG qrnmCreateImageDisk(const char *path)
   cyls   = sti[0].GeoCyls;
   heads  = sti[0].GeoHeads;
   secs   = sti[0].GeoSecs;
+  sectors = sti[0].Sectors;
   (void)qrntClose(0);
   (void)qrntRestoreDefaultStore(prev);
 
@@ -121,6 +123,7 @@ ULONG qrnmCreateImageDisk(const char *path)
   qrnidisk[slot].cyls   = cyls;
   qrnidisk[slot].heads  = heads;
   qrnidisk[slot].secs   = secs;
+  qrnidisk[slot].sectors = sectors;
   qrnidisk[slot].handle = handle;
   qrnidisk[slot].access = access;
   snprintf(qrnidisk[slot].name, sizeof(qrnidisk[slot].name), "%s", path);

@@ -217,7 +217,7 @@ ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *b
     RETURN(rc_value_error);
   }
   si = &sti[store];
-  if (psn > si->FinalPsn)
+  if ((psn > si->FinalPsn) || qrntEmptyMedium(si))
   {
     if (psn != QRNT_NO_LIMIT)
     {
@@ -326,7 +326,7 @@ ULONG qrntPsnWriteCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, const 
     si->LastPsn = psn;
     RETURN(rc_psn_limit);
   }
-  if ((psn > si->FinalPsn) && (si->Type != QRNST_RAWFILE))
+  if (((psn > si->FinalPsn) || qrntEmptyMedium(si)) && (si->Type != QRNST_RAWFILE))
   {
     if (psn != QRNT_NO_LIMIT)
     {
