@@ -27,6 +27,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -90,7 +91,11 @@ static void imgTargetName(char *dest, size_t size)
 // The default extension goes on only when the name as given does not exist.
 void imgDefaultExtension(char *name, const char *ext)
 {
-  if (!OvFileExists(name))
+  struct stat st;
+
+  // anything of that name is what was meant: a folder or FIFO is refused
+  // by the open, not taken for a missing image of another name
+  if (stat(name, &st) != 0)
   {
     (void)OvFnameExtension(name, ext);
   }
@@ -171,7 +176,10 @@ ULONG imgOpen(const char *word)
   rc = qrntOpenImageFile(store, name, imgDefaultOn('A'), qrnGenOption(OVA_OPT_RAW), TRUE, &files);
   if (rc != rc_ok)
   {
-    OvPrint("Image file '%s' not found\n", name);
+    if (rc == rc_file_not_found)
+    {
+      OvPrint("Image file '%s' not found\n", name);
+    }
     OvCopy(sinf->drive, "--", sizeof(sinf->drive));
     RETURN(rc);
   }

@@ -72,7 +72,8 @@ BOOL OvFileExists(const char *path)
   BOOL exists = FALSE;
   if (path != nullptr)
   {
-    int fd = open(path, O_RDONLY | O_NOCTTY);
+    // non-blocking: opening a FIFO would wait for a writer
+    int fd = open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0)
     {
       struct stat st;

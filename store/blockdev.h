@@ -20,8 +20,10 @@ struct QRNBLKINFO
   BOOL   blockDevice;     // the descriptor is a block device
 };
 
-// Opens a device or file with large-file support, read-write or read-only;
-// the descriptor, or -1 with errno set.
+// Opens a block device or regular file with large-file support, read-write
+// or read-only; the descriptor, or -1 with errno set.  Anything else is
+// refused without waiting: a folder with EISDIR, a FIFO, socket or
+// character device with ENODEV.
 int  qrnUxOpenDevice(const char *path, BOOL readWrite);
 
 // Asks the device everything the record holds; the file position is back

@@ -289,6 +289,36 @@ static ULONG devCompleteDiskOpen(ULONG store, USHORT diskId, USHORT real, QRNGEO
   RETURN(rc);
 }
 
+// Opens an image file or volume path read-write, else read-only (noted in
+// the store).  A folder, FIFO, socket or character device is no medium: it
+// is refused at once, saying what it is; the descriptor, or -1 with errno set.
+static int devOpenMedium(QRNSTOREINFO *si, const char *path, const char *lead, BOOL verbose)
+{
+  int fd = qrnUxOpenDevice(path, TRUE);
+
+  if ((fd < 0) && (errno != EISDIR) && (errno != ENODEV))
+  {
+    fd = qrnUxOpenDevice(path, FALSE);
+    if (fd >= 0)
+    {
+      if (verbose)
+      {
+        OvPrint("Read-only access  : %s, writing not possible!\n", path);
+      }
+      si->ReadOnly = 1;
+    }
+  }
+  if ((fd < 0) && ((errno == EISDIR) || (errno == ENODEV)))
+  {
+    int err = errno;
+
+    OvPrint("%s: '%s' is %s\n", lead, path,
+            (err == EISDIR) ? "a directory" : "not a regular file or block device");
+    errno = err;
+  }
+  return fd;
+}
+
 ULONG qrntOpenDisk(ULONG store, USHORT diskId, BOOL verbose, BOOL reset)
 {
   QRNSTOREINFO *si;
@@ -390,6 +420,12 @@ ULONG qrntOpenVolume(ULONG store, const char *path, char *fsname, BOOL verbose)
   }
   si = &sti[store];
   (void)qrntClose(store);
+  fd = devOpenMedium(si, path, "Not a volume      ", verbose);
+  if (fd < 0)
+  {
+    rc = OvRcFromErrno();
+    RETURN((rc != rc_ok) ? rc : rc_no_device);
+  }
   OvFsAutoFailCriticalErrors(TRUE);
   if (!OvFsType(path, fsname, NULL))
   {
@@ -400,32 +436,8 @@ ULONG qrntOpenVolume(ULONG store, const char *path, char *fsname, BOOL verbose)
   si->Bpsector = 0;
   si->GeoCyls  = 0;
 
-  fd = qrnUxOpenDevice(path, TRUE);
-  if (fd < 0)
-  {
-    fd = qrnUxOpenDevice(path, FALSE);
-    if (fd >= 0)
-    {
-      if (verbose)
-      {
-        OvPrint("Read-only access  : %s, writing not possible!\n", path);
-      }
-      si->ReadOnly = 1;
-    }
-    else
-    {
-      rc = OvRcFromErrno();
-      if (rc != rc_ok)
-      {
-        RETURN(rc);
-      }
-    }
-  }
   memset(&info, 0, sizeof(info));
-  if (fd >= 0)
-  {
-    qrntBlockQuery(fd, &info);
-  }
+  qrntBlockQuery(fd, &info);
   if (info.geoKnown)
   {
     si->GeoHeads = info.heads;
@@ -459,6 +471,15 @@ ULONG qrntOpenVolume(ULONG store, const char *path, char *fsname, BOOL verbose)
     si->GeoCyls = (si->Sectors != 0)
                   ? devCyls(si->Sectors - 1, si->GeoHeads, si->GeoSecs) + 1 : 1;
   }
+  else if (!info.blockDevice)
+  {
+    // a regular file named as a volume is as large as the file
+    si->Bpsector = 512;
+    si->Sectors  = info.endOffset / 512;
+    si->GeoHeads = 32768 / 512;
+    si->GeoSecs  = 32;
+    si->GeoCyls  = (si->Sectors != 0) ? devCyls(si->Sectors - 1, si->GeoHeads, si->GeoSecs) + 1 : 0;
+  }
   else if ((si->GeoCyls == 0) || (si->GeoHeads == 0) || (si->GeoSecs == 0))
   {
     if (si->Sectors == 0)
@@ -469,14 +490,14 @@ ULONG qrntOpenVolume(ULONG store, const char *path, char *fsname, BOOL verbose)
     si->GeoSecs  = 32;
     si->GeoCyls  = (si->Sectors != 0) ? devCyls(si->Sectors - 1, si->GeoHeads, si->GeoSecs) + 1 : 64000;
   }
-  if (si->Sectors == 0)
+  if ((si->Sectors == 0) && info.blockDevice)
   {
     si->Sectors = (ULN64)si->GeoCyls * si->GeoHeads * si->GeoSecs;
   }
   snprintf(si->Name, sizeof(si->Name), "%s", path);
   qrntGeo2Sys(si);
   (void)qrntDiskGeometry(store, 0, 0, 0, 0, 0, FALSE, verbose);
-  (void)qrntLogicalLimits(store, 0, si->Sectors - 1);
+  (void)qrntLogicalLimits(store, 0, (si->Sectors != 0) ? si->Sectors - 1 : 0);
   RETURN(rc_ok);
 }
 
@@ -501,27 +522,10 @@ ULONG qrntOpenImageFile(ULONG store, const char *path, BOOL append, BOOL forceRa
   }
   si = &sti[store];
   (void)qrntClose(store);
-  fd = qrnUxOpenDevice(path, TRUE);
+  fd = devOpenMedium(si, path, "Not an image file ", TRUE);
   if (fd < 0)
   {
-    struct stat st;
-
-    fd = qrnUxOpenDevice(path, FALSE);
-    if (fd < 0)
-    {
-      RETURN(OvRcFromErrno());
-    }
-    // A directory opens read-only, and its "size" would be taken as a disk
-    // of 8 EiB: it is no image.
-    if ((fstat(fd, &st) == 0) && S_ISDIR(st.st_mode))
-    {
-      close(fd);
-      OvPrint("Not an image file : '%s' is a directory\n", path);
-      errno = EISDIR;
-      RETURN(OvRcFromErrno());
-    }
-    OvPrint("Read-only access  : %s, writing not possible!\n", path);
-    si->ReadOnly = 1;
+    RETURN(OvRcFromErrno());
   }
   snprintf(si->Name, sizeof(si->Name), "%s", path);
   si->FileHandle = (ULONG)fd;

@@ -450,6 +450,10 @@ ULN64 qrntGetLogicalSize(ULONG store)
 {
   QRNSTOREINFO *si = &sti[store];
 
+  if (qrntEmptyMedium(si))
+  {
+    return 0;
+  }
   if (si->FinalPsn + 1 == si->BasePsn)
   {
     return QRNT_NO_LIMIT;

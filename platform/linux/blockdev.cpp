@@ -4,6 +4,7 @@
 
 #include "lib/trace.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -16,10 +17,33 @@ static_assert(sizeof(off_t) == 8, "byte positions beyond 2 GiB need a 64-bit off
 
 int qrnUxOpenDevice(const char *path, BOOL readWrite)
 {
-  int fd;
+  struct stat st;
+  int         fd;
 
   ENTER();
-  fd = open(path, (readWrite ? O_RDWR : O_RDONLY) | O_LARGEFILE | O_CLOEXEC);
+  // Non-blocking for the open itself: a FIFO would wait for a writer forever.
+  fd = open(path, (readWrite ? O_RDWR : O_RDONLY) | O_LARGEFILE | O_CLOEXEC | O_NONBLOCK);
+  if (fd >= 0)
+  {
+    if (fstat(fd, &st) != 0)
+    {
+      int err = errno;
+
+      close(fd);
+      errno = err;
+      fd    = -1;
+    }
+    else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode))
+    {
+      close(fd);
+      errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+      fd    = -1;
+    }
+    else
+    {
+      (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+  }
   TRACES(30, "path '%s' rw %d fd %d\n", path, readWrite, fd);
   RETURN((ULONG)fd);
 }
