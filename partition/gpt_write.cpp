@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -106,6 +107,35 @@ BOOL gptGuidIsZero(const BYTE *guid)
 BOOL gptWriteAllowed()
 {
   return qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE);
+}
+
+// The disk's entry array as it is before an edit.  A write that fails puts
+// it back, so the refused edit never rides along with a later one.
+struct GptSaved
+{
+  std::vector<BYTE> array;
+};
+
+void gptSave(const QRNDISKINFO *d, GptSaved *saved)
+{
+  ULONG entries = 0;
+  ULONG size    = 0;
+
+  if ((d->gptArray != nullptr) && qrnGptArrayShape(d->gptHdr, &entries, &size))
+  {
+    saved->array.assign(d->gptArray, d->gptArray + (size_t)entries * size);
+  }
+}
+
+ULONG gptWriteEdit(QRNDISKINFO *d, const GptSaved &saved)
+{
+  ULONG rc = qrnGptFixupWriteAll(d->gptHdr, d->gptArray);
+
+  if ((rc != rc_ok) && !saved.array.empty())
+  {
+    memcpy(d->gptArray, saved.array.data(), saved.array.size());
+  }
+  return rc;
 }
 }
 
@@ -226,6 +256,8 @@ ULONG qrnGptFixupWriteAll(const BYTE *hdr, BYTE *array)
   ULONG     size;
   ULONG     n;
   ULN64     alt;
+  ULN64     disk;
+  ULN64     top;
   BYTE     *copy;
   S_GPTHDR *c;
   ULONG     rc;
@@ -251,6 +283,27 @@ ULONG qrnGptFixupWriteAll(const BYTE *hdr, BYTE *array)
   if (alt <= 2 * (ULN64)n + 1)
   {
     RETURN(rc_invalid_data);
+  }
+  // both copies must fit on the disk before either is written: a primary
+  // alone leaves two tables that differ, and a write past an image's end
+  // would grow the file
+  disk = qrntGetLogicalSize(store);
+  top  = alt;
+  if ((ULN64)src->PartitionEntryLBA > QRNT_NO_LIMIT - n)
+  {
+    RETURN(rc_psn_limit);
+  }
+  if ((ULN64)src->MyLBA > top)
+  {
+    top = src->MyLBA;
+  }
+  if ((ULN64)src->PartitionEntryLBA + n - 1 > top)
+  {
+    top = (ULN64)src->PartitionEntryLBA + n - 1;
+  }
+  if ((disk == 0) || (top >= disk))
+  {
+    RETURN(rc_psn_limit);
   }
   if (!gptWriteAllowed())
   {
@@ -502,6 +555,7 @@ ULONG qrnGptSetType(const QRNPARTINFO *p, QRNCBINFO *cbi)
   char         text[1024];
   char         name[QRN_GPT_NAMETEXT];
   char         desc[QRN_GPT_DESCLEN + 1];
+  GptSaved     saved;
 
   ENTER();
   if ((qrnGptDiskGetEntry(cbi, nullptr, nullptr) == nullptr) || ((d = qrnGetDiskInfo(cbi->disknr)) == nullptr) ||
@@ -524,8 +578,9 @@ ULONG qrnGptSetType(const QRNPARTINFO *p, QRNCBINFO *cbi)
   {
     RETURN(rc_cmd_failed);
   }
+  gptSave(d, &saved);
   memcpy(gptEntry(entry)->PartitionTypeGUID, cbi->typeGuid, 16);
-  rc = qrnGptFixupWriteAll(d->gptHdr, d->gptArray);
+  rc = gptWriteEdit(d, saved);
   if (rc == rc_ok)
   {
     OvPrint(gptWrittenText, cbi->disknr);
@@ -540,6 +595,7 @@ ULONG qrnGptCreatePartition(QRNCBINFO *cbi)
   ULONG        slot;
   ULONG        size;
   ULONG        rc;
+  GptSaved     saved;
 
   ENTER();
   if ((d == nullptr) || (d->gptHdr == nullptr) || (d->gptArray == nullptr) ||
@@ -565,6 +621,7 @@ ULONG qrnGptCreatePartition(QRNCBINFO *cbi)
     RETURN(rc_cmd_failed);
   }
   OvPrint("\nUsing PTA entry # : %lu for new GPT partition %s\n", (unsigned long)slot, cbi->pname);
+  gptSave(d, &saved);
   e = gptEntry(d->gptArray + (size_t)slot * size);
   e->StartingLBA = cbi->sn;
   e->EndingLBA   = cbi->sn + cbi->nr - 1;
@@ -578,7 +635,7 @@ ULONG qrnGptCreatePartition(QRNCBINFO *cbi)
   (void)OvAscii2Unic(cbi->pname, e->PartitionName, QRN_GPT_NAMELEN);
   e->Attributes = (ULN64)strtoull(cbi->attrib, nullptr, 16);
   OvPrint("Writing the modified GPT header and partition table array for disk %hu.\n", cbi->disknr);
-  rc = qrnGptFixupWriteAll(d->gptHdr, d->gptArray);
+  rc = gptWriteEdit(d, saved);
   if (rc == rc_ok)
   {
     OvPrint(gptWrittenText, cbi->disknr);
@@ -596,6 +653,7 @@ ULONG qrnGptDeletePartition(const QRNPARTINFO *p, USHORT disk)
   ULONG        rc;
   char         text[1024];
   char         name[QRN_GPT_NAMETEXT] = "";
+  GptSaved     saved;
 
   ENTER();
   if (p == nullptr)
@@ -619,20 +677,27 @@ ULONG qrnGptDeletePartition(const QRNPARTINFO *p, USHORT disk)
   snprintf(text, sizeof(text), "Partition %hu disk %hu, %s\nLabel %s by %s\nGPT type: %s named '%s'\nPartition size: ",
            p->id, pdisk, p->fsform, p->label, p->creatr, qrnGptGuidDescription(p->typeGuid), name);
   (void)qrntrSz64Bps(text, "", p->sectors, (p->bpsector != 0) ? p->bpsector : 512, "\n\n");
-  if (!qrna->batch && !OvConfirm(5071, "%sDelete this partition ? [Y/N] : ", text))
-  {
-    RETURN(rc_cmd_failed);
-  }
+  // check, ask, then change the table in memory and write it
   if ((rc = qrnSelectDisk(pdisk, FALSE, FALSE)) != rc_ok)
   {
     RETURN(rc);
+  }
+  if (!gptWriteAllowed())
+  {
+    OvPrint(gptFailedText, pdisk);
+    RETURN(RC_READ_ONLY_OBJECT);
+  }
+  if (!qrna->batch && !OvConfirm(5071, "%sDelete this partition ? [Y/N] : ", text))
+  {
+    RETURN(rc_cmd_failed);
   }
   if (slot == QRN_GPT_NO_ENTRY)
   {
     RETURN(rc_invalid_data);
   }
+  gptSave(d, &saved);
   memset(d->gptArray + (size_t)slot * size, 0, size);
-  rc = qrnGptFixupWriteAll(d->gptHdr, d->gptArray);
+  rc = gptWriteEdit(d, saved);
   if (rc != rc_ok)
   {
     OvPrint(gptFailedText, pdisk);
@@ -652,6 +717,7 @@ ULONG qrnGptDeleteAll(QRNDISKINFO *d)
   ULONG  size;
   ULONG  rc;
   char   text[1024];
+  GptSaved saved;
 
   ENTER();
   if (d == nullptr)
@@ -666,16 +732,22 @@ ULONG qrnGptDeleteAll(QRNDISKINFO *d)
   snprintf(text, sizeof(text), "Disk %hu, GUID: %s\nDisk size from GPT header: ", disk,
            qrnFsUuidValueString(gptHdr(d->gptHdr)->DiskGUID));
   (void)qrntrSz64Bps(text, "", gptHdr(d->gptHdr)->AlternateLBA + 1, (d->bpsector != 0) ? d->bpsector : 512, "\n\n");
-  if (!qrna->batch && !OvConfirm(5072, "%sDelete ALL partitions on this disk ? [Y/N] : ", text))
-  {
-    RETURN(rc_cmd_failed);
-  }
   if ((rc = qrnSelectDisk(disk, FALSE, FALSE)) != rc_ok)
   {
     RETURN(rc);
   }
+  if (!gptWriteAllowed())
+  {
+    OvPrint(gptFailedText, disk);
+    RETURN(RC_READ_ONLY_OBJECT);
+  }
+  if (!qrna->batch && !OvConfirm(5072, "%sDelete ALL partitions on this disk ? [Y/N] : ", text))
+  {
+    RETURN(rc_cmd_failed);
+  }
+  gptSave(d, &saved);
   memset(d->gptArray, 0, (size_t)entries * size);
-  rc = qrnGptFixupWriteAll(d->gptHdr, d->gptArray);
+  rc = gptWriteEdit(d, saved);
   if (rc != rc_ok)
   {
     OvPrint(gptFailedText, disk);

@@ -360,7 +360,12 @@ ULONG qrntOpenDisk(ULONG store, USHORT diskId, BOOL verbose, BOOL reset)
       si->FileHandle = handle;
       if (rc == rc_ok)
       {
-        si->Sectors = qrnidisk[real].sectors;
+        struct stat st;
+
+        // a RAW file is measured at each open: it may have been enlarged
+        // or cut since it was attached
+        si->Sectors = ((type == QRNM_IRAW) && (fstat((int)handle, &st) == 0) && S_ISREG(st.st_mode))
+                      ? (ULN64)st.st_size / 512 : qrnidisk[real].sectors;
       }
       if ((si->GeoHeads == 0) || (si->GeoSecs == 0))
       {

@@ -548,8 +548,9 @@ void qrntGeoAnalyseSectors(ULONG store, const BYTE *buf, BOOL verbose, QRNGEOINF
       OvPrint("MBR table, matches for H:%u S:%u", hVotes, sVotes);
     }
   }
-  // a table's end only hints at the size of a medium that does not know it
-  if ((si->Sectors < endUsed) && !qrntSizeFromMedium(si))
+  // a table's end only hints at the size of a medium that does not know
+  // its own; it never makes a known medium larger
+  if ((si->Sectors == 0) && !qrntSizeFromMedium(si))
   {
     si->Sectors = endUsed;
   }

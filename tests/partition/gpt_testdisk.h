@@ -97,11 +97,19 @@ protected:
     qrnidisk[1].handle = (ULONG)fd_;
     qrnidisk[1].heads  = 255;
     qrnidisk[1].secs   = 63;
+    qrnidisk[1].sectors = imageSectors();
     snprintf(qrnidisk[1].name, sizeof(qrnidisk[1].name), "%s", img_.c_str());
     qrnImageDisks = 1;
     ASSERT_EQ(qrnAddMediaMapping('I', 1, 1, NULL, img_.c_str(), FALSE), rc_ok);
     ASSERT_EQ(qrnSelectDisk(1, FALSE, FALSE), rc_ok);
     buildModel();
+  }
+
+  ULN64 imageSectors() const
+  {
+    struct stat st;
+
+    return (fstat(fd_, &st) == 0) ? (ULN64)st.st_size / 512 : 0;
   }
 
   // One disk record for the attached image; its GPT copies loaded when asked.

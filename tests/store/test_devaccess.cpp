@@ -295,7 +295,8 @@ TEST_F(DevAccess, ImageDiskWithZeroGeometryInItsSlot)
   int         fd   = open(path.c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
   qrnidisk[1] = {};
-  qrnidisk[1].handle = (ULONG)fd;
+  qrnidisk[1].handle  = (ULONG)fd;
+  qrnidisk[1].sectors = 2048;
   snprintf(qrnidisk[1].name, sizeof(qrnidisk[1].name), "%s", path.c_str());
   qrnImageDisks = 1;
   ASSERT_EQ(qrnAddMediaMapping('I', 1, 1, NULL, path.c_str(), FALSE), rc_ok);
@@ -342,9 +343,9 @@ TEST_F(DevAccess, RegularFileAsVolume)
   EXPECT_EQ(sti[1].Fsi.object, QRNOBJ_VOLUME);
   EXPECT_EQ(sti[1].GeoHeads, 64u);
   EXPECT_EQ(sti[1].GeoSecs, 32u);
-  EXPECT_EQ(sti[1].GeoCyls, 64000u);
-  EXPECT_EQ(sti[1].Sectors, 131072000u);
-  EXPECT_EQ(sti[1].FinalPsn, 131071999u);
+  EXPECT_EQ(sti[1].GeoCyls, 1u);         // as large as the file, not a made-up device
+  EXPECT_EQ(sti[1].Sectors, 2048u);
+  EXPECT_EQ(sti[1].FinalPsn, 2047u);
   EXPECT_EQ(qrntOpenVolume(1, tmp.file("none").c_str(), fs, FALSE), rc_file_not_found);
   EXPECT_EQ(sti[1].Type, QRNST_UNUSED);
 }

@@ -332,8 +332,8 @@ TEST(GeometryAnalysis, TablesOfRealImages)
   const AnalysisCase cases[] = {
     {"partition_at_63_ends_on_cylinder", [] { return firstSectors("geo_mbr63.img"); }, 64260, 63,
      kLead + h1s3, 4, 255, 63},
-    {"medium_smaller_than_partitions", [] { return firstSectors("geo_mbr63.img"); }, 1000, 63,
-     kLead + h1s3, 4, 255, 63},
+    {"medium_smaller_than_partitions_keeps_its_size", [] { return firstSectors("geo_mbr63.img"); }, 1000, 63,
+     kLead + h1s3, 1, 255, 63},
     {"mib_aligned_partitions", [] { return firstSectors("geo_mib.img"); }, 32768, 63,
      kLead + "MBR table, likely 1-MiB cylinders (like SSD or 4Kb sectors)", 16, 64, 32},
     {"gpt_protective_mbr", [] { return firstSectors("geo_gpt.img"); }, 16384, 63,
@@ -382,15 +382,32 @@ TEST(GeometryAnalysis, TablesOfRealImages)
   }
 }
 
-TEST(GeometryAnalysis, PartitionEndRaisesTheMediumSize)
+// The end of the last partition sizes only a medium that does not know its
+// size; a file or a device that does stays as large as it is.
+TEST(GeometryAnalysis, PartitionEndSizesOnlyAnUnknownMedium)
 {
-  resetStores();
-  sti[1].Type    = QRNST_RAWFILE;
-  sti[1].Sectors = 1000;
+  const struct
+  {
+    ULONG type;
+    ULN64 sectors;
+    ULN64 after;
+  } cases[] = {
+    {QRNST_PHYSDISK, 0, 64260},
+    {QRNST_PHYSDISK, 1000, 1000},
+    {QRNST_RAWDISK, 1000, 1000},
+    {QRNST_RAWFILE, 1000, 1000},
+  };
   std::vector<BYTE> buf = firstSectors("geo_mbr63.img");
-  QRNGEOINFO geo = {};
-  qrntGeoAnalyseSectors(1, buf.data(), FALSE, &geo);
-  EXPECT_EQ(sti[1].Sectors, 64260u);
+
+  for (const auto &c : cases)
+  {
+    resetStores();
+    sti[1].Type    = c.type;
+    sti[1].Sectors = c.sectors;
+    QRNGEOINFO geo = {};
+    qrntGeoAnalyseSectors(1, buf.data(), FALSE, &geo);
+    EXPECT_EQ(sti[1].Sectors, c.after) << "type " << c.type << " of " << c.sectors;
+  }
 }
 
 TEST(GeometryAnalysis, ReadsTheImageItself)
