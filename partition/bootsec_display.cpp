@@ -19,6 +19,11 @@
 #include <cstdio>
 #include <strings.h>
 
+static inline BOOL bsControl(BYTE c)
+{
+  return (c < 0x20) || (c == 0x7F);
+}
+
 char *qrnDiskText(char *out, const void *in, ULONG length)
 {
   const BYTE *p = (const BYTE *)in;
@@ -26,10 +31,21 @@ char *qrnDiskText(char *out, const void *in, ULONG length)
 
   for (i = 0; (i < length) && (p[i] != 0); i++)
   {
-    out[i] = ((p[i] < 0x20) || (p[i] == 0x7F)) ? '.' : (char)p[i];
+    out[i] = bsControl(p[i]) ? '.' : (char)p[i];
   }
   out[i] = 0;
   return out;
+}
+
+void qrnDiskTextInPlace(char *field, size_t size)
+{
+  for (size_t i = 0; i < size; i++)
+  {
+    if ((field[i] != 0) && bsControl((BYTE)field[i]))
+    {
+      field[i] = '.';
+    }
+  }
 }
 
 enum BsKind { BS_STANDARD, BS_FAT32, BS_NTFS };

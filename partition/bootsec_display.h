@@ -134,3 +134,7 @@ static_assert(sizeof(S_EXFATBS) == 512);
 // length bytes, up to the first zero, control characters shown as '.'.
 // out holds length + 1 bytes; returns out.
 char *qrnDiskText(char *out, const void *in, ULONG length);
+
+// The same rule in place, over a field of size bytes that need not be
+// terminated: zeros stay, every other control character becomes '.'.
+void qrnDiskTextInPlace(char *field, size_t size);

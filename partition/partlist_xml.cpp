@@ -11,6 +11,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
+#include "partition/gpt_read.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
 #include "store/geometry.h"
@@ -109,11 +110,66 @@ size_t qrnUtf8Encode(ULONG cp, char *out)
     out[1] = (char)(0x80 | (cp & 0x3F));
     return 2;
   }
+  if (cp >= 0x10000)
+  {
+    out[0] = (char)(0xF0 | (cp >> 18));
+    out[1] = (char)(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = (char)(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = (char)(0x80 | (cp & 0x3F));
+    return 4;
+  }
   out[0] = (char)(0xE0 | (cp >> 12));
   out[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
   out[2] = (char)(0x80 | (cp & 0x3F));
   return 3;
 }
+}
+
+// A GPT entry's name (UTF-16LE) as UTF-8, straight from the entry; an
+// unpaired surrogate becomes U+FFFD.  Record texts are narrowed to one
+// byte a character and would lose everything beyond Latin-1.
+static char *qrnGptNameUtf8(const BYTE *entry, char *out, size_t size)
+{
+  const BYTE *name = ((const S_GPTENTRY *)entry)->PartitionName;
+  size_t      at   = 0;
+
+  for (ULONG i = 0; i < QRN_GPT_NAMELEN; i++)
+  {
+    ULONG cp = (ULONG)name[2 * i] | ((ULONG)name[2 * i + 1] << 8);
+    char  piece[4];
+    size_t n;
+
+    if (cp == 0)
+    {
+      break;
+    }
+    if ((cp >= 0xD800) && (cp <= 0xDBFF) && (i + 1 < QRN_GPT_NAMELEN))
+    {
+      ULONG lo = (ULONG)name[2 * i + 2] | ((ULONG)name[2 * i + 3] << 8);
+
+      if ((lo >= 0xDC00) && (lo <= 0xDFFF))
+      {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+        i++;
+      }
+    }
+    if ((cp >= 0xD800) && (cp <= 0xDFFF))
+    {
+      cp = 0xFFFD;
+    }
+    n = qrnUtf8Encode(cp, piece);
+    if (at + n + 1 > size)
+    {
+      break;
+    }
+    memcpy(out + at, piece, n);
+    at += n;
+  }
+  if (size != 0)
+  {
+    out[at] = 0;
+  }
+  return out;
 }
 
 char *qrnXmlValueText(char *out, size_t size, const char *in)
@@ -303,7 +359,20 @@ void qrnXmlPartElement(QRNXMLOUT *o, const QRNPARTINFO *p)
   }
   else if (p->tablenr == QRN_TABLE_GPT)
   {
-    qrnXmlAttrText(o, "gptpart", qrnPartName(p, text, sizeof(text)));
+    ULONG entries = 0;
+    ULONG esize   = 0;
+    char  name[4 * QRN_GPT_NAMELEN + 1];
+
+    if ((d != nullptr) && (d->gptArray != nullptr) && qrnGptArrayShape(d->gptHdr, &entries, &esize) &&
+        (p->partnr < entries))
+    {
+      (void)qrnGptNameUtf8(d->gptArray + (size_t)p->partnr * esize, name, sizeof(name));
+    }
+    else
+    {
+      (void)qrnPartName(p, name, sizeof(name));
+    }
+    qrnXmlAttrText(o, "gptpart", name);
   }
   snprintf(value, sizeof(value), "%8.8x", low);
   qrnXmlAttrRaw(o, "flags1", value);

@@ -12,6 +12,7 @@
 #include "lib/trace.h"
 #include "lib/volume.h"
 #include "partition/addpart.h"
+#include "partition/bootsec_display.h"
 #include "partition/diskinfo.h"
 #include "partition/freespace.h"
 #include "partition/identify.h"
@@ -36,6 +37,40 @@
 #include <sys/stat.h>
 
 static BOOL rdHintShown = FALSE;
+
+// Labels, names and descriptions in the records come from the disks; made
+// fit for the terminal once here, every listing, map, query and warning
+// shows them safely.  The LVM and GPT/Apple name fields need not be
+// terminated, so the whole field is treated.
+static void rdSafePartTexts(QRNPARTINFO *p)
+{
+  qrnDiskTextInPlace(p->label, sizeof(p->label));
+  qrnDiskTextInPlace(p->creatr, sizeof(p->creatr));
+  qrnDiskTextInPlace(p->fsform, sizeof(p->fsform));
+  qrnDiskTextInPlace(p->blabel, sizeof(p->blabel));
+  qrnDiskTextInPlace(p->bmname, sizeof(p->bmname));
+  qrnDiskTextInPlace(p->lvmvolume, sizeof(p->lvmvolume));
+  qrnDiskTextInPlace(p->lvmpart, sizeof(p->lvmpart));
+  qrnDiskTextInPlace(p->descr, sizeof(p->descr));
+}
+
+static void rdSafeTexts()
+{
+  for (USHORT pid = 1; pid <= qrnNrPart; pid++)
+  {
+    rdSafePartTexts(&qrnPartInfo[pid - 1]);
+  }
+  for (USHORT disk = 1; (qrnDiskInfo != nullptr) && (disk <= qrnDisks); disk++)
+  {
+    QRNDISKINFO *d = &qrnDiskInfo[disk];
+
+    qrnDiskTextInPlace(d->lvmname, sizeof(d->lvmname));
+    qrnDiskTextInPlace(d->label, sizeof(d->label));
+    qrnDiskTextInPlace(d->creatr, sizeof(d->creatr));
+    qrnDiskTextInPlace(d->fsform, sizeof(d->fsform));
+    qrnDiskTextInPlace(d->pdescr, sizeof(d->pdescr));
+  }
+}
 
 void qrnShowAdminHint(const char *lead)
 {
@@ -707,6 +742,10 @@ ULONG qrnReadDiskInfo(USHORT verbose)
         p->expandSize = f->sectors + p->sectors;
       }
     }
+  }
+  if (qrnPartInfo != nullptr)
+  {
+    rdSafeTexts();
   }
   qrnSelistsRebuild();                    // also after a failed allocation: no stale lists
   (void)qrntClose(0);
