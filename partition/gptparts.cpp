@@ -132,5 +132,18 @@ ULONG qrnReadGptPartitionInfo(USHORT disk)
       break;
     }
   }
+  // A protective entry listed beside the GPT partitions (the primary header
+  // was lost) is no device of the system: slot + 1 would name it like GPT
+  // partition 1.
+  for (USHORT pid = 1; (d->gptParts != 0) && (pid <= qrnNrPart); pid++)
+  {
+    QRNPARTINFO *p = &qrnPartInfo[pid - 1];
+
+    if ((p->disknr == disk) && (p->tablenr == 0) && (p->partent.PartitionType == 0xEE))
+    {
+      p->unixnr     = 0;
+      p->unixdev[0] = 0;
+    }
+  }
   RETURN(rc);
 }
