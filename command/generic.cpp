@@ -411,6 +411,12 @@ void qrnGenNotImplemented(const char *word)
           sti[qrntGetDefaultStore()].Fsi.mode, ansi[OV_ANSI_RESET]);
 }
 
+ULONG qrnGenNotBuilt(const char *word)
+{
+  OvPrint("\nThe command '%s' is not available in this build\n", word);
+  return rc_cmd_failed;
+}
+
 void qrnGenNotSupported(const char *word)
 {
   OvPrint("%s command not supported for filesystem %s%s%s\n", word, ansi[QRN_BRIGHT_MAGENTA],

@@ -74,4 +74,9 @@ void  qrnGenericVersionLine(BOOL colon);
 // The line the set prints when a mode handler it needs is absent or
 // answers 217, and the one for a command that needs a filesystem mode.
 void  qrnGenNotImplemented(const char *word);
+// A generic word whose command is not built yet: says so and fails with
+// 252, so that no script takes it for work done.
+ULONG qrnGenNotBuilt(const char *word);
+// FALSE while the information family (about, ver, ...) is a stand-in.
+BOOL  qrnGenInfoFamilyBuilt();
 void  qrnGenNotSupported(const char *word);

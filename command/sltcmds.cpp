@@ -77,9 +77,10 @@ ULONG qrnGenSltCommand(ULONG code, const char *word)
 
     default:
       // STAND-IN for the lookup-table words (slt, id, smart, al, slt2list,
-      // check) until the lookup table lands: accepted and ignored, so that
-      // they never reach the operating system as external commands.
+      // check) until the lookup table lands: taken, so that they never
+      // reach the operating system as external commands, and refused.
       TRACES(30, "generic command %u '%s' is not built yet\n", (unsigned)code, word);
+      rc = qrnGenNotBuilt(word);
       break;
   }
   RETURN(rc);

@@ -12,6 +12,7 @@
 
 #include "command/command.h"
 #include "command/gencmds.h"                 // qrnGetVariable
+#include "command/generic.h"
 #include "command/neighbours_standin.h"       // the windowed application
 #include "fdisk/fdisk.h"
 #include "lib/abort.h"
@@ -440,7 +441,7 @@ ULONG qrnStartupLogo(char *command)
         cwd[strlen(cwd) - 1] = 0;
       }
       OvPrint("Working directory : %s%s%s\n", ansi[10], cwd, ansi[OV_ANSI_RESET]);
-      if (!noBanner && (strstr(command, "about") == nullptr))
+      if (!noBanner && qrnGenInfoFamilyBuilt() && (strstr(command, "about") == nullptr))
       {
         char text[] = "about -c- -P-";
 

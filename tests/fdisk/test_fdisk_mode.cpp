@@ -127,6 +127,7 @@ TEST(FdiskWords, PrefixesOfTheListCountExceptTheShortForms)
     {"map", FALSE, FALSE},    {"deletex", FALSE, FALSE},
     {"VIRT", FALSE, TRUE},    {"DISK", FALSE, TRUE},   {"VIRT", TRUE, FALSE},    {"DISK", TRUE, FALSE},
     {"VREMOVE", TRUE, FALSE}, {"VIRTUAL", TRUE, TRUE}, {"cr", TRUE, TRUE},
+    {"disklist", FALSE, TRUE}, {"DISKLIST", TRUE, TRUE},
   };
 
   for (const auto &c : cases)
