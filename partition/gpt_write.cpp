@@ -303,6 +303,7 @@ ULONG qrnGptFixupWriteAll(const BYTE *hdr, BYTE *array)
   }
   if ((disk == 0) || (top >= disk))
   {
+    sti[store].LastPsn = top;            // the message shows where the copy would go
     RETURN(rc_psn_limit);
   }
   if (!gptWriteAllowed())

@@ -23,7 +23,11 @@ int qrnUxOpenDevice(const char *path, BOOL readWrite)
   ENTER();
   // Non-blocking for the open itself: a FIFO would wait for a writer forever.
   fd = open(path, (readWrite ? O_RDWR : O_RDONLY) | O_LARGEFILE | O_CLOEXEC | O_NONBLOCK);
-  if (fd >= 0)
+  if ((fd < 0) && (errno == ENXIO) && (stat(path, &st) == 0) && S_ISSOCK(st.st_mode))
+  {
+    errno = ENODEV;                      // a socket does not open at all; refused like a FIFO
+  }
+  else if (fd >= 0)
   {
     if (fstat(fd, &st) != 0)
     {
