@@ -62,7 +62,7 @@ TEST(GenericWords, ExactWordsComeBeforePrefixes)
     {"fs", QRNG_FDISK},          {"FDISK", QRNG_FDISK},       {"image", QRNG_IMAGE},
     {"sim", QRNG_IMAGE},         {"wrim", QRNG_RESTORE},      {"qrndisk", QRNG_QRNDISK},
     {"gbx", QRNG_GB},            {"next", QRNG_NEXT},         {"albit", 0},
-    {"nosuch", 0},               {"help", 0},                 {"disklist", 0},
+    {"nosuch", 0},               {"help", 0},                 {"disklist", QRNG_FDISK},
   };
 
   for (const auto &c : cases)

@@ -44,8 +44,8 @@ const Case kCases[] = {
    {"Executing: image 'out' -I:'cmd_fat16.img' -z -m:650"}},
   {"imz2raw_missing_source", {}, "imz2raw x", 232,
    {"Compressed image file 'x.imz' not found ..."}},
-  {"im_z_of_a_plain_image_browses_it", {kFat}, "imz cmd_fat16.img", 0,
-   {"Executing: im 'cmd_fat16.img'"}},
+  {"im_z_of_a_plain_image_browses_it", {kFat}, "imz cmd_fat16.img", 252,
+   {"Executing: im 'cmd_fat16.img'", "The command 'browse' is not available in this build"}},
   {"image_front_reports_the_missing_subsystem", {kFat}, "im cmd_fat16.img#image out.imz", 252,
    {"Creating images is not available in this build yet"}},
 };
