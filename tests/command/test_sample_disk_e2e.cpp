@@ -28,3 +28,23 @@ TEST(SampleDiskE2e, DefaultStartupCommandRunsCleanAndWritesNothing)
   EXPECT_EQ(qrntest::run(sum).output, before) << "the sample image was written to";
 }
 }
+
+namespace
+{
+// The last sector of the disk is the file's last one: geometry rounded up
+// to whole cylinders is no sector that reads.
+TEST(SampleDiskE2e, LastSectorIsTheFilesLast)
+{
+  const std::string sample = qrntest::fixtureDir() + "/sample_disk.img";
+  const std::string cmd    = "attach -i:" + sample + "#x#psn 0x18000";
+  const qrne2e::Case c = {
+    "last_sector", cmd.c_str(), 245,
+    {"Executing: x", "LSN : 0x00017FFF", "The sector is EMPTY", "Executing: psn 0x18000",
+     "SN exceeds current limit"},
+    {"Unknown error"},
+    {},
+    "-d- -b -w- -B- -Q -R -E:i"};
+
+  qrne2e::checkCase(c);
+}
+}
