@@ -1,5 +1,4 @@
-// STAND-IN bodies for gencmds_standin.h, until the disk-image subsystem,
-// the windowed application and the wipe and IMGRAB commands land.  Each does the least its
+// STAND-IN bodies for gencmds_standin.h, until the windowed application and the wipe and IMGRAB commands land.  Each does the least its
 // contract allows and says so where a user would otherwise be misled;
 // nothing reports success for work it did not do.  All weak, so the real
 // definitions replace them.
@@ -27,22 +26,6 @@ ULONG gsNotBuilt(const char *what)
   OvPrint("\n%s is not available in this build yet\n", what);
   return rc_cmd_failed;
 }
-}
-
-__attribute__((weak)) ULONG qrnImageRestoreCommand(int, const char *, const char *, const char *, BOOL create)
-{
-  return gsNotBuilt(create ? "Creating images" : "Restoring images");
-}
-
-__attribute__((weak)) BOOL qrnImageTypeIsImz(const char *, BOOL, char *kind)
-{
-  *kind = 0;
-  return FALSE;
-}
-
-__attribute__((weak)) ULONG qrnImageInfoDisplay(const char *)
-{
-  return gsNotBuilt("Image information");
 }
 
 __attribute__((weak)) ULONG qrnImageSelectDialog(const char *, char, const char *)

@@ -1,5 +1,5 @@
 // STAND-IN declarations of what the navigation, object and image commands
-// call in parts that are built later: the disk-image subsystem, the
+// call in parts that are built later: the
 // windowed application's dialogs and the wipe and IMGRAB commands.  The bodies in gencmds_standin.cpp are weak;
 // replace this header by the real ones as they land.
 #pragma once
@@ -7,13 +7,6 @@
 #include "lib/ovtypes.h"
 
 struct QRNPARTINFO;
-
-// Disk images: the image (create set) and restore commands; TRUE for an
-// IMZ image, *kind 'r' for one of a partitioned disk; image information.
-ULONG qrnImageRestoreCommand(int argc, const char *arg1, const char *arg2, const char *arg3,
-                             BOOL create);
-BOOL  qrnImageTypeIsImz(const char *file, BOOL verbose, char *kind);
-ULONG qrnImageInfoDisplay(const char *file);
 
 // Windowed application: select and open an image (media letter 'I', 'Z'
 // or 'B'); the geometry dialog, which runs geo.

@@ -9,6 +9,8 @@
 #include "command/command.h"
 #include "command/gencmds_standin.h"
 #include "command/modeselect.h"
+#include "image/imgcmd.h"
+#include "image/imzformat.h"
 #include "lib/args.h"
 #include "lib/files.h"
 #include "lib/optvalue.h"
@@ -228,7 +230,7 @@ ULONG imgBrowse(const char *word)
     RETURN(qrnImageSelectDialog(name, 'Z', OvaOptionStr(OVA_SEL_CURRENT, 'e', nullptr, "imz")));
   }
   imgDefaultExtension(name, OvaOptionStr(OVA_SEL_CURRENT, 'e', nullptr, "imz"));
-  if (qrnImageTypeIsImz(name, FALSE, &kind) && (kind == 'r'))
+  if (qrnImageTypeIsImz(name, FALSE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kind) && (kind == 'r'))
   {
     if (!imgQuotedCommand(cmd, sizeof(cmd), "attach -P- -i:%c%s%c%s", name))
     {

@@ -15,6 +15,7 @@
 #include "command/generic.h"
 #include "command/neighbours_standin.h"       // the windowed application
 #include "fdisk/fdisk.h"
+#include "image/imgcmd.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -657,6 +658,7 @@ static ULONG stuSettings(char *command)
   }
 
   (void)qrnInitMediaMap(stuGivenNo('d') ? 0 : (ULONG)OvaOptionNum(OVA_SEL_FIRST, 'd', nullptr, QRN_MAX_DISKS));
+  qrnImageInit();
   (void)qrnFdskInit();
 
   if (OvaGetArgc(OVA_SEL_FIRST) > 1)

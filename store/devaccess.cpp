@@ -13,7 +13,7 @@
 #include "store/anchor.h"
 #include "store/devaccess_standin.h"
 #include "store/geometry.h"
-#include "store/image_standin.h"
+#include "store/imagecalls.h"
 #include "store/mediamap.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
@@ -542,9 +542,9 @@ ULONG qrntOpenImageFile(ULONG store, const char *path, BOOL append, BOOL forceRa
     ULONG vbps     = 0;
     ULN64 total    = 0;
     ULONG bufSize  = 0;
-    BOOL  whole    = FALSE;
+    char  kind     = 0;
 
-    if (qrnGetVdiImageInfo(path, (ULONG)fd, NULL, NULL, NULL, NULL, NULL, &vsectors, &vblock, &vbps))
+    if (qrntVdiInfo(path, (ULONG)fd, NULL, NULL, NULL, NULL, NULL, &vsectors, &vblock, &vbps))
     {
       // a VDI opened by itself is a RAW file with the VDI's geometry; its
       // virtual disk is read by attaching it as an image disk
@@ -567,10 +567,13 @@ ULONG qrntOpenImageFile(ULONG store, const char *path, BOOL append, BOOL forceRa
         secs  = DEV_MADEUP_SECS;
         bps   = 512;
       }
-      sectors      = vsectors;
-      si->ByteSize = vsectors * bps;
+      sectors = vsectors;
+      // the file's own size: a close must not cut a static VDI to its
+      // virtual size nor blow a dynamic one up to it
+      (void)OvHandle2FileSize((ULONG)fd, &si->ByteSize);
+      (void)OvFileSeek((ULONG)fd, 0, SEEK_SET);
     }
-    else if (qrnGetImzImageInfo(path, (ULONG)fd, 1, &total, &count, &first, &sectors, &bufSize, &bps, &whole))
+    else if (qrntImzInfo(path, (ULONG)fd, 1, &total, &count, &first, &sectors, &bufSize, &bps, &kind))
     {
       isRaw    = FALSE;
       si->Type = QRNST_IMZFILE;
@@ -595,7 +598,7 @@ ULONG qrntOpenImageFile(ULONG store, const char *path, BOOL append, BOOL forceRa
         bps   = 512;
       }
       si->ByteSize = total;
-      rc = qrnImzInitCacheIndex((ULONG)fd, path, verbose, &si->ImageInfo);
+      rc = qrntImzInit((ULONG)fd, path, verbose, &si->ImageInfo);
       if (rc == rc_pending)               // the index says: read it as RAW
       {
         rc    = rc_ok;
@@ -681,7 +684,7 @@ ULONG qrntClose(ULONG store)
     case QRNST_IMZFILE:
       if (si->FileHandle != 0)
       {
-        rc = qrnImzFreeCacheIndex(&si->ImageInfo);
+        rc = qrntImzFree(&si->ImageInfo);
         close((int)si->FileHandle);
       }
       break;

@@ -1,10 +1,12 @@
 // Attaching image files as disks, looking them up, and detaching media.
 #include "store/imgdisk.h"
 
+#include "lib/abort.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "store/devaccess.h"
-#include "store/image_standin.h"
+#include "store/guidtext.h"
+#include "store/imagecalls.h"
 #include "store/mediamap.h"
 #include "store/store.h"
 
@@ -35,8 +37,9 @@ static void idReleaseFile(ULONG handle, void **access, BOOL imz)
 {
   if (*access != nullptr)
   {
-    (void)(imz ? qrnImzFreeCacheIndex(access) : qrnVdiFreeCacheIndex(access));
+    (void)(imz ? qrntImzFree(access) : qrntVdiFree(access));
   }
+  *access = nullptr;
   if (handle != 0)
   {
     close((int)handle);
@@ -55,6 +58,9 @@ ULONG qrnmCreateImageDisk(const char *path)
   ULN64       sectors;
   USHORT      slot;
   BOOL        imz = FALSE;
+  BOOL        vdi = FALSE;
+  BYTE        uuid[16];
+  BYTE        parent[16];
   BYTE        letter;
   const char *kind;
   ULONG       rc;
@@ -80,14 +86,64 @@ ULONG qrnmCreateImageDisk(const char *path)
 
   if (access != nullptr)
   {
-    imz = qrnGetImzImageInfo(path, handle, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    imz = qrntImzInfo(path, handle, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
-  if (!imz && qrnGetVdiImageInfo(path, handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr))
+  if (!imz && qrntVdiInfo(path, handle, uuid, parent, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
   {
-    OvPrint("VDI disk image '%s' can not be attached as a disk yet\n", path);
-    idReleaseFile(handle, &access, imz);
-    RETURN(rc_cmd_failed);
+    static const BYTE none[16] = {};
+    void             *chain    = nullptr;
+    char              own[64];
+
+    vdi = TRUE;
+    snprintf(own, sizeof(own), "%s", qrnFsUuidValueString(uuid));
+    if (qrntVdiIsNext(parent, &chain))
+    {
+      ULONG count = 0;
+
+      OvPrint("Add  snapshot VDI : %s in '%s'\nto last VDI-chain : %s\n", own, path, qrnFsUuidValueString(parent));
+      rc = qrntVdiAdd(handle, path, TRUE, chain, &count);
+      if (rc != rc_ok)
+      {
+        idReleaseFile(handle, &access, FALSE);
+        RETURN(rc);
+      }
+      for (slot = 1; slot <= QRNM_IMGDISK_SLOTS; slot++)
+      {
+        if ((qrnidisk[slot].handle != 0) && (qrnidisk[slot].access == chain))
+        {
+          USHORT id = qrnRealDiskNr2Did(QRNM_IVDI, slot);
+
+          if ((id != 0) && (id < QRNM_ENTRIES))
+          {
+            pMediaMap[id].value = count;
+          }
+          break;
+        }
+      }
+      RETURN(rc_ok);                    // the chain's disk reads through the new file now
+    }
+    if (memcmp(parent, none, sizeof(none)) == 0)
+    {
+      OvPrint("Loading  BASE VDI : %s in '%s'\n", own, path);
+    }
+    else
+    {
+      if (!OvBatchMode() &&
+          !OvConfirm(5920, "Parent VDI with UUID: %s is NOT present yet, chain of BASE+snapshot/diff images will be "
+                           "incomplete.\n\nIgnore parent chain and load snapshot VDI standalone ? [Y/N]: ",
+                     qrnFsUuidValueString(parent)))
+      {
+        idReleaseFile(handle, &access, FALSE);
+        RETURN(rc_no_change);
+      }
+      OvPrint("Load snapshot VDI : %s in '%s'\n", own, path);
+    }
+    rc = qrntVdiInit(handle, path, TRUE, &access);
+    if (rc != rc_ok)
+    {
+      idReleaseFile(handle, &access, FALSE);
+      RETURN(rc);
+    }
   }
   for (slot = 1; slot <= QRNM_IMGDISK_SLOTS; slot++)
   {
@@ -105,6 +161,11 @@ ULONG qrnmCreateImageDisk(const char *path)
   {
     letter = QRNM_IIMZ;
     kind   = "IMZ ";
+  }
+  else if (vdi)
+  {
+    letter = QRNM_IVDI;
+    kind   = "Vbox";
   }
   else
   {

@@ -12,7 +12,7 @@
 #include "partition/sdutil.h"               // qrnSelectDisk
 #include "store/devaccess_standin.h"
 #include "store/geometry.h"
-#include "store/image_standin.h"
+#include "store/imagecalls.h"
 #include "store/store.h"
 
 #include <cerrno>
@@ -212,11 +212,11 @@ ULONG qrnDelMediaMapping(USHORT diskId, BOOL show)
         {
           if (e->type == QRNM_IVDI)
           {
-            (void)qrnVdiFreeCacheIndex(&qrnidisk[slot].access);
+            (void)qrntVdiFree(&qrnidisk[slot].access);
           }
           else
           {
-            (void)qrnImzFreeCacheIndex(&qrnidisk[slot].access);
+            (void)qrntImzFree(&qrnidisk[slot].access);
           }
         }
         close((int)qrnidisk[slot].handle);

@@ -16,7 +16,7 @@
 #include "lib/window/paint.h"               // ovwSetSbviewStatus
 #include "store/devaccess_standin.h"
 #include "store/geometry.h"
-#include "store/image_standin.h"
+#include "store/imagecalls.h"
 #include "store/mediamap.h"
 #include "store/store.h"
 
@@ -238,14 +238,14 @@ ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *b
     case QRNST_IMZDISK:
       for (i = 0; (i < count) && (rc == rc_ok); i++)
       {
-        rc = qrnImzReadSector(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
+        rc = qrntImzRead(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
       }
       break;
 
     case QRNST_VDIDISK:
       for (i = 0; (i < count) && (rc == rc_ok); i++)
       {
-        rc = qrnVdiReadSector(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
+        rc = qrntVdiRead(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
       }
       break;
 
@@ -370,7 +370,7 @@ ULONG qrntPsnWriteCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, const 
     case QRNST_VDIDISK:
       for (i = 0; (i < count) && (rc == rc_ok); i++)
       {
-        rc = qrnVdiWriteSector(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
+        rc = qrntVdiWrite(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
       }
       break;
 

@@ -1,0 +1,744 @@
+// IMZ index and unit cache.  The index file is trusted only when its form,
+// the first file's modification time and the set's size match; it is
+// written through a fresh temporary file renamed into place, so a link
+// planted at its name is replaced, never followed.
+#include "image/imzcache.h"
+
+#include "image/imzformat.h"
+#include "image/lzw.h"
+#include "lib/checksum.h"
+#include "lib/filetime.h"
+#include "lib/files.h"
+#include "lib/memory.h"
+#include "lib/paths.h"
+#include "lib/args.h"
+#include "lib/print.h"
+#include "lib/timer.h"
+#include "lib/timer.h"
+#include "lib/trace.h"
+#include "store/progress.h"
+#include "store/sizefmt.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/store.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr ULONG  IC_TAG      = 0xC0DEFAC5;
+constexpr ULONG  IC_SLOTS    = 9;
+constexpr USHORT IC_REPAIRED = 0x0080;  // full plain buffer whose data starts at the offset
+constexpr ULONG  IC_GROUP    = 8;       // units per "ImzS" record
+constexpr ULONG  IC_SREC     = 40;
+constexpr ULONG  IC_MREC     = 8;
+}
+
+struct QRNIMZUNIT
+{
+  USHORT file;                          // 1 for the first file
+  USHORT code;
+  ULN64  offset;                        // of the block's code (IC_REPAIRED: of its data)
+};
+
+struct QRNIMZSLOT
+{
+  ULN64  lastUse;                       // 0: free
+  ULONG  unit;
+  BYTE  *buf;
+};
+
+struct QRNIMZROOT
+{
+  ULONG       tag;
+  ULN64       first;
+  ULN64       sectors;
+  ULONG       bps;
+  ULONG       unitSecs;
+  ULONG       unitBytes;
+  ULONG       files;
+  ULN64       totalBytes;
+  ULONG       units;
+  ULONG       indexed;
+  QRNIMZSLOT  slot[IC_SLOTS];
+  QRNIMZUNIT *index;
+  BYTE       *readBuf;
+  QRNULWORK  *lzw;
+  ULONG       curFile;
+  int         curFd;
+  int         firstFd;                  // owned by the store
+  BOOL        wide;
+  char        base[QRN_MAXPATH];        // name without extension
+  char        name[QRN_MAXPATH];        // first file
+};
+
+namespace
+{
+void icRelease(QRNIMZROOT *r)
+{
+  if (r == nullptr)
+  {
+    return;
+  }
+  if ((r->curFd >= 0) && (r->curFd != r->firstFd))
+  {
+    close(r->curFd);
+  }
+  qrnUlTerminate(r->lzw);
+  for (ULONG i = 0; i < IC_SLOTS; i++)
+  {
+    OvFreeMemory(r->slot[i].buf);
+  }
+  OvFreeMemory(r->index);
+  OvFreeMemory(r->readBuf);
+  r->tag = 0;
+  OvFreeMemory(r);
+}
+
+void icIndexName(const QRNIMZROOT *r, char *out, size_t size)
+{
+  snprintf(out, size, "%s.xmz", r->base);
+}
+
+void icPartName(const QRNIMZROOT *r, ULONG file, char *out, size_t size)
+{
+  snprintf(out, size, "%s.%3.3u", r->base, (unsigned)file);
+}
+
+// Index records as the side file holds them.
+std::vector<BYTE> icSerialise(const QRNIMZROOT *r)
+{
+  std::vector<BYTE> out;
+
+  if (r->files == 1)
+  {
+    ULONG records = (r->units - 1) / IC_GROUP + 1;
+
+    out.assign((size_t)records * IC_SREC, 0);
+    for (ULONG u = 0; u < r->units; u++)
+    {
+      BYTE             *rec  = out.data() + (size_t)(u / IC_GROUP) * IC_SREC;
+      const QRNIMZUNIT *e    = &r->index[u];
+      ULN64             base = r->index[u - u % IC_GROUP].offset;
+      ULONG             v;
+
+      if (u % IC_GROUP == 0)
+      {
+        qrnImzPut32(rec, (ULONG)base);
+        qrnImzPut32(rec + 4, (ULONG)(base >> 32));
+      }
+      v = (e->code >= QRN_IMZ_SMART4) ? ((ULONG)e->code << 16)
+                                      : (((ULONG)e->code << 24) | (ULONG)((e->offset - base) & 0xFFFFFF));
+      qrnImzPut32(rec + 8 + (u % IC_GROUP) * 4, v);
+    }
+  }
+  else
+  {
+    out.assign((size_t)r->units * IC_MREC, 0);
+    for (ULONG u = 0; u < r->units; u++)
+    {
+      BYTE *rec = out.data() + (size_t)u * IC_MREC;
+
+      rec[0] = (BYTE)r->index[u].file;
+      rec[1] = (BYTE)(r->index[u].file >> 8);
+      rec[2] = (BYTE)r->index[u].code;
+      rec[3] = (BYTE)(r->index[u].code >> 8);
+      qrnImzPut32(rec + 4, (ULONG)r->index[u].offset);
+    }
+  }
+  return out;
+}
+
+BOOL icDeserialise(QRNIMZROOT *r, const BYTE *data)
+{
+  for (ULONG u = 0; u < r->units; u++)
+  {
+    QRNIMZUNIT *e = &r->index[u];
+
+    if (r->files == 1)
+    {
+      const BYTE *rec  = data + (size_t)(u / IC_GROUP) * IC_SREC;
+      ULN64       base = qrnImzGet32(rec) | ((ULN64)qrnImzGet32(rec + 4) << 32);
+      ULONG       v    = qrnImzGet32(rec + 8 + (u % IC_GROUP) * 4);
+
+      e->file = 1;
+      if (v < 0xEEEE0000)
+      {
+        e->code   = (USHORT)(v >> 24);
+        e->offset = base + (v & 0xFFFFFF);
+      }
+      else
+      {
+        e->code   = (USHORT)(v >> 16);
+        e->offset = 0;
+      }
+    }
+    else
+    {
+      const BYTE *rec = data + (size_t)u * IC_MREC;
+
+      e->file   = (USHORT)(rec[0] | (rec[1] << 8));
+      e->code   = (USHORT)(rec[2] | (rec[3] << 8));
+      e->offset = qrnImzGet32(rec + 4);
+      if ((e->file == 0) || (e->file > r->files))
+      {
+        return FALSE;                   // a record that names no file of the set
+      }
+    }
+  }
+  return TRUE;
+}
+
+BOOL icReadIndex(QRNIMZROOT *r, time_t mtime)
+{
+  char              path[QRN_MAXPATH + 8];
+  BYTE              head[20];
+  std::vector<BYTE> data((r->files == 1) ? (size_t)((r->units - 1) / IC_GROUP + 1) * IC_SREC
+                                         : (size_t)r->units * IC_MREC);
+  int               fd;
+  BOOL              ok;
+
+  icIndexName(r, path, sizeof(path));
+  if ((fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK)) < 0)
+  {
+    return FALSE;
+  }
+  ok = (pread(fd, head, sizeof(head), 0) == (ssize_t)sizeof(head)) &&
+       (memcmp(head, (r->files == 1) ? "ImzS" : "ImzM", 4) == 0) &&
+       ((qrnImzGet32(head + 4) | ((ULN64)qrnImzGet32(head + 8) << 32)) == (ULN64)mtime) &&
+       ((qrnImzGet32(head + 12) | ((ULN64)qrnImzGet32(head + 16) << 32)) == r->totalBytes) &&
+       (pread(fd, data.data(), data.size(), sizeof(head)) == (ssize_t)data.size()) &&
+       icDeserialise(r, data.data());
+  close(fd);
+  return ok;
+}
+
+// Replaces the index file; a failure leaves the image usable (scanned).
+void icWriteIndex(QRNIMZROOT *r, time_t mtime, BOOL verbose)
+{
+  char              path[QRN_MAXPATH + 8];
+  char              temp[QRN_MAXPATH + 16];
+  BYTE              head[20];
+  std::vector<BYTE> data = icSerialise(r);
+  int               fd;
+  const char       *why = nullptr;
+
+  icIndexName(r, path, sizeof(path));
+  snprintf(temp, sizeof(temp), "%s.XXXXXX", path);
+  memcpy(head, (r->files == 1) ? "ImzS" : "ImzM", 4);
+  qrnImzPut32(head + 4, (ULONG)(ULN64)mtime);
+  qrnImzPut32(head + 8, (ULONG)((ULN64)mtime >> 32));
+  qrnImzPut32(head + 12, (ULONG)r->totalBytes);
+  qrnImzPut32(head + 16, (ULONG)(r->totalBytes >> 32));
+  if ((fd = mkstemp(temp)) < 0)
+  {
+    why = strerror(errno);
+  }
+  else
+  {
+    if ((fchmod(fd, 0644) != 0) || (write(fd, head, sizeof(head)) != (ssize_t)sizeof(head)) ||
+        (write(fd, data.data(), data.size()) != (ssize_t)data.size()))
+    {
+      why = strerror(errno);
+    }
+    if ((close(fd) != 0) && (why == nullptr))
+    {
+      why = strerror(errno);
+    }
+    if ((why == nullptr) && (rename(temp, path) != 0))
+    {
+      why = strerror(errno);
+    }
+    if (why != nullptr)
+    {
+      unlink(temp);
+    }
+  }
+  if (verbose)
+  {
+    if (why != nullptr)
+    {
+      OvPrint("Write image index : %s not written, %s\n", path, why);
+    }
+    else
+    {
+      OvPrint("Write image index : %s%s%s\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+    }
+  }
+}
+
+ULONG icReadLen(int fd, ULN64 pos, BOOL wide, ULONG *value)
+{
+  BYTE b[4] = {0, 0, 0, 0};
+  int  want = wide ? 4 : 2;
+
+  if (pread(fd, b, want, (off_t)pos) != want)
+  {
+    return 1;
+  }
+  *value = qrnImzGet32(b);
+  return rc_ok;
+}
+
+ULONG icIndexSingleFile(QRNIMZROOT *r, ULONG file, int fd, BOOL verbose, ULN64 *before)
+{
+  ULN64 pos = 512;
+  BYTE  sig[QRN_IMZ_SIGLEN];
+  ULONG streamBuf = 0;
+  ULONG errors = 0;
+
+  if (pread(fd, sig, sizeof(sig), (off_t)pos) != (ssize_t)sizeof(sig))
+  {
+    return 1;
+  }
+  if ((memcmp(sig, QRN_IMZ_SIG16, QRN_IMZ_SIGLEN) != 0) && (memcmp(sig, QRN_IMZ_SIG32, QRN_IMZ_SIGLEN) != 0))
+  {
+    return rc_ok;
+  }
+  pos += QRN_IMZ_SIGLEN;
+  if (icReadLen(fd, pos, r->wide, &streamBuf) != rc_ok)
+  {
+    return 1;
+  }
+  pos += r->wide ? 4 : 2;
+  if (streamBuf > r->unitBytes)
+  {
+    if (verbose)
+    {
+      OvPrint("Error: Recorded buffersize in IMZ is inconsistent!\n");
+    }
+    return rc_invalid_data;
+  }
+  while (r->indexed < r->units)
+  {
+    BYTE       cb[2];
+    ssize_t    n = pread(fd, cb, 2, (off_t)pos);
+    USHORT     code;
+    ULONG      length = 0;
+    ULN64      size;
+    QRNIMZUNIT e;
+
+    if (n == 1)
+    {
+      break;
+    }
+    if (n != 2)
+    {
+      return 1;
+    }
+    code = (USHORT)(cb[0] | (cb[1] << 8));
+    if (code == QRN_IMZ_NEXTFILE)
+    {
+      break;
+    }
+    if (!qrnImzCodeIsShort(code) && (icReadLen(fd, pos + 2, r->wide, &length) != rc_ok))
+    {
+      return 1;
+    }
+    e.file   = (USHORT)file;
+    e.code   = code;
+    e.offset = pos;
+    if ((code < QRN_IMZ_SMART4) && !r->wide && (code == streamBuf))
+    {
+      e.code   = IC_REPAIRED;           // the code was lost: data follows this length
+      e.offset = pos + 2;
+      size     = 2 + (ULN64)streamBuf;
+      errors++;
+    }
+    else if ((code == QRN_IMZ_PLAIN) && (length != streamBuf) && (streamBuf == (length & 0xFF) * 256))
+    {
+      e.code   = IC_REPAIRED;           // one length byte was lost
+      e.offset = pos + 2 + (r->wide ? 4 : 2) - 1;
+      size     = 2 + (r->wide ? 4 : 2) - 1 + (ULN64)streamBuf;
+      errors++;
+    }
+    else
+    {
+      size = 2;
+      if (!qrnImzCodeIsShort(code))
+      {
+        size += r->wide ? 4 : 2;
+      }
+      if (qrnImzCodeHasCrc(code))
+      {
+        size += 4;
+      }
+      if (qrnImzCodeIsData(code))
+      {
+        size += length;
+      }
+    }
+    r->index[r->indexed++] = e;
+    pos += size;
+    if ((r->indexed & 63) == 0)
+    {
+      qrnProgressShow((*before + pos) / r->bps, 0, 0, nullptr);
+    }
+  }
+  if (verbose && (errors > 0))
+  {
+    OvPrint("Major warning!    : %lu blocks in the opened image had errors, data on\n                    those areas "
+            "(max %hu sectors each) is unreliable.\n", (unsigned long)errors, (USHORT)r->unitSecs);
+  }
+  *before += pos;
+  return rc_ok;
+}
+
+// Slot for a unit: a hit, the slot of the unit before it, a free slot,
+// else the least recently used one.
+QRNIMZSLOT *icGetCache(QRNIMZROOT *r, ULONG unit, BOOL *hit)
+{
+  QRNIMZSLOT *pick = nullptr;
+
+  for (ULONG i = 0; i < IC_SLOTS; i++)
+  {
+    if ((r->slot[i].lastUse != 0) && (r->slot[i].unit == unit))
+    {
+      *hit = TRUE;
+      return &r->slot[i];
+    }
+  }
+  *hit = FALSE;
+  for (ULONG i = 0; (i < IC_SLOTS) && (pick == nullptr) && (unit > 0); i++)
+  {
+    if ((r->slot[i].lastUse != 0) && (r->slot[i].unit == unit - 1))
+    {
+      pick = &r->slot[i];
+    }
+  }
+  for (ULONG i = 0; (i < IC_SLOTS) && (pick == nullptr); i++)
+  {
+    if (r->slot[i].lastUse == 0)
+    {
+      pick = &r->slot[i];
+    }
+  }
+  if (pick == nullptr)
+  {
+    pick = &r->slot[0];
+    for (ULONG i = 1; i < IC_SLOTS; i++)
+    {
+      if (r->slot[i].lastUse < pick->lastUse)
+      {
+        pick = &r->slot[i];
+      }
+    }
+  }
+  pick->lastUse = 0;
+  pick->unit    = unit;
+  return pick;
+}
+
+ULONG icFile2Cache(QRNIMZROOT *r, const QRNIMZUNIT *e, BYTE *out)
+{
+  ULN64 pos    = e->offset;
+  ULONG length = r->unitBytes;
+  ULONG crc    = 0;
+  ULONG got    = 0;
+
+  if (e->file != r->curFile)
+  {
+    int fd;
+
+    if (e->file == 1)
+    {
+      fd = r->firstFd;
+    }
+    else
+    {
+      char part[QRN_MAXPATH + 8];
+
+      icPartName(r, e->file, part, sizeof(part));
+      if ((fd = open(part, O_RDONLY)) < 0)
+      {
+        return OvRcFromErrno();
+      }
+    }
+    if (r->curFd != r->firstFd)
+    {
+      close(r->curFd);
+    }
+    r->curFd   = fd;
+    r->curFile = e->file;
+  }
+  if (e->code != IC_REPAIRED)
+  {
+    pos += 2;
+    if (icReadLen(r->curFd, pos, r->wide, &length) != rc_ok)
+    {
+      return 1;
+    }
+    pos += r->wide ? 4 : 2;
+    if (qrnImzCodeHasCrc(e->code))
+    {
+      BYTE c4[4];
+
+      if (pread(r->curFd, c4, 4, (off_t)pos) != 4)
+      {
+        return 1;
+      }
+      crc  = qrnImzGet32(c4);
+      pos += 4;
+    }
+  }
+  if (length > r->unitBytes)
+  {
+    return rc_invalid_data;
+  }
+  if (pread(r->curFd, r->readBuf, length, (off_t)pos) != (ssize_t)length)
+  {
+    return 1;
+  }
+  switch (e->code)
+  {
+    case IC_REPAIRED:
+    case QRN_IMZ_PLAIN:
+    case QRN_IMZ_PLAINCRC:
+      memcpy(out, r->readBuf, length);
+      got = length;
+      break;
+
+    case QRN_IMZ_LZW:
+    case QRN_IMZ_LZWCRC:
+    {
+      ULONG rc = qrnUlBufUncompress(r->lzw, QRN_UL_METHOD, r->readBuf, length, out, r->unitBytes, &got);
+
+      if (rc != rc_ok)
+      {
+        return rc;
+      }
+      break;
+    }
+
+    default:
+      return rc_st_mismatch;
+  }
+  if (got < r->unitBytes)
+  {
+    memset(out + got, 0, r->unitBytes - got);   // the last unit may be short
+  }
+  if (qrnImzCodeHasCrc(e->code) && (OvCrc32(out, got) != crc))
+  {
+    return rc_crc;
+  }
+  return rc_ok;
+}
+
+ULN64 icStamp()
+{
+  ULN64 now = OvTmrSetTimer(0);
+
+  return (now == 0) ? 1 : now;
+}
+}
+
+ULONG qrnImzInitCacheIndex(ULONG handle, const char *name, BOOL verbose, void **out)
+{
+  QRNIMZROOT  *r;
+  QRNIMZHEADER h;
+  ULN64        total = 0;
+  ULONG        files = 0;
+  time_t       mtime = 0;
+  ULONG        rc    = rc_ok;
+
+  ENTER();
+  *out = nullptr;
+  if ((r = (QRNIMZROOT *)OvAllocMemory(1, sizeof(QRNIMZROOT))) == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  r->tag     = IC_TAG;
+  r->curFd   = (int)handle;
+  r->firstFd = (int)handle;
+  r->curFile = 1;
+  if (!qrnGetImzImageInfo(name, handle, 1, &total, &files, nullptr, nullptr, nullptr, nullptr, nullptr) ||
+      (pread((int)handle, &h, sizeof(h), 0) != (ssize_t)sizeof(h)))
+  {
+    icRelease(r);
+    RETURN(rc_st_mismatch);
+  }
+  if (!qrnImzHeaderValid(&h))
+  {
+    OvPrint("Image header of '%s' is damaged: %u bytes per sector, %u bytes per buffer\n", name, (unsigned)h.bps,
+            (unsigned)h.bufBytes);
+    icRelease(r);
+    RETURN(rc_invalid_data);
+  }
+  r->bps        = (h.bps == 0) ? 512 : h.bps;
+  r->first      = ((ULN64)h.firstHi << 32) | h.firstLo;
+  r->sectors    = ((ULN64)h.sectorsHi << 32) | h.sectorsLo;
+  r->unitBytes  = h.bufBytes;
+  r->unitSecs   = h.bufBytes / r->bps;
+  r->wide       = h.bufBytes > 0xFFFF;
+  r->files      = files;
+  r->totalBytes = total;
+  if ((r->sectors == 0) || ((r->sectors - 1) / r->unitSecs + 1 > (ULN64)(total / 2 + 1)))
+  {
+    // every unit takes at least two bytes of the files
+    OvPrint("Image header of '%s' is damaged: %llu sectors do not fit %llu bytes of image\n", name,
+            (unsigned long long)r->sectors, (unsigned long long)total);
+    icRelease(r);
+    RETURN(rc_invalid_data);
+  }
+  r->units = (ULONG)((r->sectors - 1) / r->unitSecs + 1);
+  if (verbose)
+  {
+    qrnSz64Bps("IMZ expanded size : ", r->sectors, (USHORT)r->bps, "");
+    OvPrint(" for '%s'\n", name);
+  }
+  r->readBuf = (BYTE *)OvAllocMemory(r->unitBytes, 1);
+  r->index   = (QRNIMZUNIT *)OvAllocMemory(r->units, sizeof(QRNIMZUNIT));
+  for (ULONG i = 0; i < IC_SLOTS; i++)
+  {
+    if ((r->slot[i].buf = (BYTE *)OvAllocMemory(r->unitBytes, 1)) == nullptr)
+    {
+      rc = rc_alloc_error;
+    }
+  }
+  if ((r->readBuf == nullptr) || (r->index == nullptr) || (rc != rc_ok))
+  {
+    icRelease(r);
+    RETURN(rc_alloc_error);
+  }
+  (void)OvGetFileTime(name, nullptr, nullptr, &mtime);
+  snprintf(r->name, sizeof(r->name), "%s", name);
+  snprintf(r->base, sizeof(r->base), "%s", name);
+  OvStripExtension(r->base);
+  if (icReadIndex(r, mtime))
+  {
+    r->indexed = r->units;
+    if (verbose)
+    {
+      char path[QRN_MAXPATH + 8];
+
+      icIndexName(r, path, sizeof(path));
+      OvPrint("Read  image index : %s%s%s\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+    }
+  }
+  else
+  {
+    ULN64 before = 0;
+
+    qrnProgressInit(0, total / r->bps, 0, "Sector:", "indexed", 0x35, 0);
+    rc = icIndexSingleFile(r, 1, (int)handle, verbose, &before);
+    for (ULONG n = 2; (n <= files) && (rc == rc_ok) && (r->indexed < r->units); n++)
+    {
+      char part[QRN_MAXPATH + 8];
+      int  fd;
+
+      icPartName(r, n, part, sizeof(part));
+      if ((fd = open(part, O_RDONLY)) < 0)
+      {
+        rc = OvRcFromErrno();
+        break;
+      }
+      rc = icIndexSingleFile(r, n, fd, verbose, &before);
+      close(fd);
+    }
+    qrnProgressTerm();
+    if ((rc == rc_ok) && (r->indexed < r->units))
+    {
+      rc = 1;
+    }
+    if (rc != rc_ok)
+    {
+      OvPrint("Image '%s' is damaged or incomplete: %u of %u buffers found\n", name, (unsigned)r->indexed,
+              (unsigned)r->units);
+      icRelease(r);
+      RETURN(rc);
+    }
+    icWriteIndex(r, mtime, verbose);
+  }
+  if ((rc = qrnUlRegister(&r->lzw)) != rc_ok)
+  {
+    icRelease(r);
+    RETURN(rc);
+  }
+  *out = r;
+  RETURN(rc_ok);
+}
+
+ULONG qrnImzFreeCacheIndex(void **root)
+{
+  QRNIMZROOT *r = (QRNIMZROOT *)*root;
+
+  if ((r == nullptr) || (r->tag != IC_TAG))
+  {
+    return rc_invalid_data;
+  }
+  icRelease(r);
+  *root = nullptr;
+  return rc_ok;
+}
+
+ULONG qrnImzReadSector(ULN64 sector, USHORT bps, void *root, BYTE *buf)
+{
+  QRNIMZROOT *r = (QRNIMZROOT *)root;
+  ULN64       rel;
+  ULONG       unit;
+  ULONG       within;
+  USHORT      code;
+  QRNIMZSLOT *slot;
+  BOOL        hit;
+  ULONG       rc;
+
+  if ((r == nullptr) || (r->tag != IC_TAG) || (bps != r->bps))
+  {
+    return rc_invalid_data;
+  }
+  if ((sector < r->first) || (sector - r->first >= r->sectors))
+  {
+    return rc_psn_limit;
+  }
+  rel    = sector - r->first;
+  unit   = (ULONG)(rel / r->unitSecs);
+  within = (ULONG)(rel % r->unitSecs);
+  code   = r->index[unit].code;
+  if ((code >= QRN_IMZ_SMART4) && (code != IC_REPAIRED))
+  {
+    memset(buf, ((code >> 8) == 0xEE) ? 0 : (code & 0xFF), bps);
+    return ((code >> 8) == 0xEE || (code >> 8) == 0xFB || (code >> 8) == 0xFC || (code >> 8) == 0xFF)
+             ? rc_ok : rc_st_mismatch;
+  }
+  slot = icGetCache(r, unit, &hit);
+  if (!hit && ((rc = icFile2Cache(r, &r->index[unit], slot->buf)) != rc_ok))
+  {
+    return rc;
+  }
+  memcpy(buf, slot->buf + (size_t)within * bps, bps);
+  slot->lastUse = icStamp();
+  return rc_ok;
+}
+
+ULONG qrnImzGenerateIndex(const char *name, BOOL verbose, BOOL remove)
+{
+  OVFHANDLE handle = 0;
+  void     *root   = nullptr;
+  char      path[QRN_MAXPATH + 8];
+
+  ENTER();
+  if (OvFileOpenReadOnly(name, &handle) != rc_ok)
+  {
+    RETURN(rc_ok);
+  }
+  if (remove)
+  {
+    snprintf(path, sizeof(path), "%s", name);
+    OvStripExtension(path);
+    strcat(path, ".xmz");
+    (void)unlink(path);
+  }
+  if (qrnImzInitCacheIndex(handle, name, verbose, &root) == rc_ok)
+  {
+    (void)qrnImzFreeCacheIndex(&root);
+  }
+  OvClose(handle);
+  RETURN(rc_ok);
+}

@@ -1,0 +1,674 @@
+// Image writer.  Every buffer of sectors becomes one block; compressed
+// blocks are decompressed again and checked against the source before they
+// are kept, so an image never holds a stream its readers cannot expand.
+#include "image/imzwrite.h"
+
+#include "command/command.h"
+#include "image/imzcache.h"
+#include "image/imzformat.h"
+#include "image/lzw.h"
+#include "lib/abort.h"
+#include "lib/checksum.h"
+#include "lib/files.h"
+#include "lib/memory.h"
+#include "lib/optvalue.h"
+#include "lib/args.h"
+#include "lib/print.h"
+#include "lib/timer.h"
+#include "lib/trace.h"
+#include "partition/sdutil.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/progress.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/store.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+namespace
+{
+// What one image run keeps across its files.
+struct IwTotals
+{
+  ULONG  blocks;
+  ULN64  skipped;
+  ULN64  readFailures;
+  ULN64  imageBytes;                   // finished files
+  ULONG  vfStack;
+  ULONG  vfSize;
+  ULONG  vfCrc;
+  BOOL   quiet;
+};
+
+// One file of the set.
+struct IwFile
+{
+  const char *name;
+  ULONG       seq;
+  ULN64       first;
+  ULN64       count;                   // sectors from first to the end of the image
+  ULONG       flags;
+  ULN64       maxBytes;
+  int         fd;
+  ULN64       pos;
+  ULN64       lastDone;                // last sector written to this file
+  ULN64       done;                    // sectors written to this file
+};
+
+BOOL iwCrcOn(ULONG flags)
+{
+  return (flags & QRN_IMG_NOCRC) == 0;
+}
+
+void iwBuildHeader(QRNIMZHEADER *h, const IwFile *f, ULONG store, ULONG bufBytes, USHORT bps)
+{
+  char       desc1[512];
+  char       desc2[512];
+  char       stamp[32];
+  char       text[1024];
+  time_t     now  = time(nullptr);
+  ULN64      base = sti[store].BasePsn;
+  ULN64      size = qrntGetLogicalSize(store);
+  struct tm  lt;
+  int        n;
+
+  localtime_r(&now, &lt);
+  strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &lt);
+  (void)qrntStoreDescription1(store, desc1);
+  (void)qrntStoreDescription2(store, desc2);
+  memset(h, 0, sizeof(*h));
+  memcpy(h->magic, QRN_IMZ_MAGIC, QRN_IMZ_MAGICLEN);
+  n = snprintf(text, sizeof(text),
+               "%4.4u on %s\r\n%s; version %s %s\r\n%s\r\n%s\r\nBase at : 0x0%llx Size:0x%llx Offs:0x0%llx Sect:0x0%llx\r\n",
+               (unsigned)f->seq, stamp, QrnPlatformText, QrnVersionDate, "disk sector analysis and recovery",
+               desc1, desc2, (unsigned long long)base, (unsigned long long)size, (unsigned long long)f->first,
+               (unsigned long long)f->count);
+  if ((n < 0) || (n > 430))
+  {
+    n = 430;
+  }
+  memcpy(h->text, text, (size_t)n);
+  h->text[n]   = 0x1A;
+  h->sequence  = f->seq;
+  h->firstLo   = (ULONG)f->first;
+  h->firstHi   = (ULONG)(f->first >> 32);
+  h->flags     = f->flags;
+  h->sectorsLo = (ULONG)f->count;
+  h->sectorsHi = (ULONG)(f->count >> 32);
+  h->bufBytes  = bufBytes;
+  h->baseLo    = (ULONG)base;
+  h->baseHi    = (ULONG)(base >> 32);
+  h->sizeLo    = (ULONG)size;
+  h->sizeHi    = (ULONG)(size >> 32);
+  h->bps       = bps;
+}
+
+// Writes all bytes; FALSE on a failure or a short write (errno kept).
+BOOL iwWrite(IwFile *f, const void *data, size_t length, size_t *written)
+{
+  const BYTE *p = (const BYTE *)data;
+  size_t      done = 0;
+
+  while (done < length)
+  {
+    ssize_t n = write(f->fd, p + done, length - done);
+
+    if (n <= 0)
+    {
+      if ((n < 0) && (errno == EINTR))
+      {
+        continue;
+      }
+      break;
+    }
+    done += (size_t)n;
+  }
+  f->pos += done;
+  if (written != nullptr)
+  {
+    *written = done;
+  }
+  return done == length;
+}
+
+// The 2-byte code, the length in the stream's width, the CRC field.
+size_t iwBlockHeader(BYTE *out, USHORT code, ULONG length, BOOL wide, BOOL crcOn, ULONG crc)
+{
+  size_t n = 0;
+
+  out[n++] = (BYTE)code;
+  out[n++] = (BYTE)(code >> 8);
+  if (!qrnImzCodeIsShort(code) && (code != QRN_IMZ_NEXTFILE))
+  {
+    if (wide)
+    {
+      qrnImzPut32(out + n, length);
+      n += 4;
+    }
+    else
+    {
+      out[n++] = (BYTE)length;
+      out[n++] = (BYTE)(length >> 8);
+    }
+    if (crcOn && qrnImzCodeHasCrc(code))
+    {
+      qrnImzPut32(out + n, crc);
+      n += 4;
+    }
+  }
+  return n;
+}
+
+void iwWriteFailure(const IwFile *f, size_t written, ULN64 before, ULONG bufBytes)
+{
+  USHORT bps    = qrntGetSectorSize(qrntGetDefaultStore());
+  ULN64  beforeS = before / bps;
+  ULN64  afterS  = (before + bufBytes) / bps;
+
+  OvPrint("Error writing to '%s', written %u bytes ", f->name, (unsigned)written);
+  qrnUllDot20("after ", f->pos, " bytes");
+  OvPrint("\n\nThe ");
+  if ((beforeS < 0x400000) && (afterS >= 0x400000))
+  {
+    OvPrint("destination filesystem may not support files larger than 2 GiB!\nUse the '-m' option to automatically"
+            "split into multiple imagefiles.\nOr, the ");
+  }
+  else if ((beforeS < 0x800000) && (afterS >= 0x800000))
+  {
+    OvPrint("destination filesystem may not support files larger than 4 GiB!\nUse the '-m' option to automatically"
+            "split into multiple imagefiles.\nOr, the ");
+  }
+  OvPrint("destination drive may be full, out of diskspace!\n");
+}
+
+// A read error on the buffer: TRUE to go on with it as read.
+BOOL iwReadError(ULONG done, ULN64 lsn, ULONG seq)
+{
+  char text[128];
+
+  snprintf(text, sizeof(text), "Read  error on %5u sector(s) at sector 0x%16.16llx.", (unsigned)done,
+           (unsigned long long)lsn);
+  switch (qrna->eStrategy)
+  {
+    case 'q':
+      OvPrint("%s  Aborting ...\n", text);
+      return FALSE;
+
+    case 'i':
+      OvPrint("%s  Ignore, continue ...\n", text);
+      return TRUE;
+
+    default:
+      if (OvBatchMode())
+      {
+        OvPrint("%s  Aborting (batch) ...\n", text);
+        return FALSE;
+      }
+      qrnProgressSuspend();
+      if (!OvConfirm(5001, "%s  Do you want to write dummy-data (0xFE pattern) to the image and continue ? [Y/N]: ",
+                     text))
+      {
+        return FALSE;
+      }
+      char note[80];
+      if (OvConfirm(5001, "Ignore errors from now on ? [Y/N]: "))
+      {
+        qrna->eStrategy = 'i';
+        snprintf(note, sizeof(note), "Ignoring further errors, continue saving, file %u", (unsigned)seq);
+      }
+      else
+      {
+        snprintf(note, sizeof(note), "Continue saving, file %u", (unsigned)seq);
+      }
+      qrnProgressResume(note);
+      return TRUE;
+  }
+}
+
+BOOL iwSectorsUnused(ULN64 lsn, ULONG count)
+{
+  if (qrna->FsAllocated == nullptr)
+  {
+    return FALSE;
+  }
+  for (ULONG i = 0; i < count; i++)
+  {
+    if (qrna->FsAllocated(lsn + i, 0, nullptr, nullptr) != 0)
+    {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
+{
+  ULONG       store    = qrntGetDefaultStore();
+  USHORT      bps      = qrntGetSectorSize(store);
+  ULONG       bufSecs  = qrnGetBufferSize(0x40000 / bps, 0x200000 / bps);
+  ULONG       bufBytes;
+  BOOL        compress = (f->flags & QRN_IMG_COMPRESS) != 0;
+  BOOL        raw      = !compress && (f->flags & QRN_IMG_RAW);
+  BOOL        crcOn    = iwCrcOn(f->flags);
+  BOOL        longRle  = (f->flags & QRN_IMG_LONGRLE) != 0;
+  BOOL        wide;
+  BYTE       *buf      = nullptr;
+  BYTE       *cbuf     = nullptr;
+  BYTE       *vbuf     = nullptr;
+  QRNULWORK  *lzw      = nullptr;
+  OVFHANDLE   handle   = 0;
+  ULN64       lsn      = f->first;
+  ULN64       remain   = f->count;
+  ULONG       rc       = rc_ok;
+  BOOL        progress = !(f->flags & QRN_IMG_NOPROG) && (OvaOutputVerbosity('O') != 0);
+  ULONG       vfBefore = t->vfStack + t->vfSize + t->vfCrc;
+
+  ENTER();
+  if (bufSecs == 0)
+  {
+    bufSecs = 1;
+  }
+  bufBytes = bufSecs * bps;
+  wide     = bufBytes > 0xFFFF;
+  buf      = (BYTE *)OvAllocMemory(bufBytes, 1);
+  if (compress)
+  {
+    cbuf = (BYTE *)OvAllocMemory(bufBytes, 1);
+    vbuf = (BYTE *)OvAllocMemory(bufBytes, 1);
+  }
+  if ((buf == nullptr) || (compress && ((cbuf == nullptr) || (vbuf == nullptr))))
+  {
+    OvFreeMemory(buf);
+    OvFreeMemory(cbuf);
+    OvFreeMemory(vbuf);
+    RETURN(rc_alloc_error);
+  }
+  rc = OvFileOpenForWrite(f->name, (f->flags & QRN_IMG_APPEND) != 0, &handle);
+  if (rc == rc_ok)
+  {
+    f->fd  = (int)handle;
+    f->pos = (ULN64)lseek(f->fd, 0, SEEK_END);
+    if (!raw)
+    {
+      QRNIMZHEADER h;
+
+      iwBuildHeader(&h, f, store, bufBytes, bps);
+      if (!iwWrite(f, &h, sizeof(h), nullptr))
+      {
+        rc = rc_write_fault;
+      }
+    }
+    if ((rc == rc_ok) && compress)
+    {
+      BYTE sig[10];
+
+      if ((rc = qrnUlRegister(&lzw)) == rc_ok)
+      {
+        memcpy(sig, wide ? QRN_IMZ_SIG32 : QRN_IMZ_SIG16, QRN_IMZ_SIGLEN);
+        qrnImzPut32(sig + QRN_IMZ_SIGLEN, bufBytes);
+        if (!iwWrite(f, sig, QRN_IMZ_SIGLEN + (wide ? 4 : 2), nullptr))
+        {
+          rc = rc_write_fault;
+        }
+      }
+    }
+  }
+  if ((rc == rc_ok) && (f->seq == 1) && !t->quiet)
+  {
+    char compact[64] = "";
+
+    (void)qrntrSz64XiB(compact, "sectors = ", bufSecs, bps, ",");
+    OvPrint("File compression  : %s     Buffering: %u %s %s-image\n",
+            compress ? (wide ? QRN_IMZ_SIG32 : QRN_IMZ_SIG16) : "none  ", (unsigned)bufSecs, compact,
+            (f->flags & QRN_IMG_SMART) ? "Smart" : "Full");
+  }
+  if ((rc == rc_ok) && progress)
+  {
+    if (f->seq == 1)
+    {
+      qrnProgressInit(f->first, f->count, (f->flags & QRN_IMG_SMART) ? qrna->smartUse : 0, "Sector:", "imaged",
+                      0x35, 70);
+    }
+    else
+    {
+      char note[32];
+
+      snprintf(note, sizeof(note), "File %3.3u", (unsigned)f->seq);
+      qrnProgressResume(note);
+    }
+  }
+  while ((rc == rc_ok) && (remain > 0))
+  {
+    ULONG  secs   = (remain < bufSecs) ? (ULONG)remain : bufSecs;
+    ULONG  bytes  = secs * bps;
+    USHORT code   = QRN_IMZ_PLAIN;
+    ULONG  crc    = 0;
+    ULONG  length = bytes;
+    const BYTE *data = buf;
+    BOOL   unused = FALSE;
+    ULN64  before = f->pos;
+    BYTE   head[16];
+    size_t hlen = 0;
+
+    if ((f->flags & QRN_IMG_SMART) && iwSectorsUnused(lsn, secs))
+    {
+      memset(buf, 0, bytes);
+      t->skipped += secs;
+      unused = TRUE;
+    }
+    else
+    {
+      ULONG done = 0;
+      ULONG bad  = 0;
+      ULONG rrc  = qrntBadSectorRead(store, lsn, secs, &done, &bad, buf);
+
+      if ((rrc == rc_psn_limit) && (t->blocks + f->done > 0) && (done == 0))
+      {
+        break;                          // the store ended: what came before is the image
+      }
+      if (rrc != rc_ok)
+      {
+        t->readFailures += secs;
+        if ((rrc == rc_psn_limit) || !iwReadError(bad ? bad : secs, lsn, f->seq))
+        {
+          rc = rrc;
+          break;
+        }
+      }
+    }
+    if (!compress)
+    {
+      size_t written = 0;
+
+      if (!iwWrite(f, buf, bytes, &written))
+      {
+        if (written == 0)
+        {
+          rc = 1;
+        }
+        else
+        {
+          iwWriteFailure(f, written, before, bytes);
+          rc = rc_write_fault;
+        }
+        break;
+      }
+    }
+    else
+    {
+      if (unused)
+      {
+        code   = longRle ? (crcOn ? QRN_IMZ_SMART8 : QRN_IMZ_SMART4) : QRN_IMZ_SMART2;
+        crc    = QRN_IMZ_SMARTCRC;
+        data   = nullptr;
+      }
+      else
+      {
+        crc = OvCrc32(buf, bytes);
+        if (qrnRleCompressable(buf, bytes) && ((bytes % 4) == 0))
+        {
+          code = (USHORT)((longRle ? (crcOn ? QRN_IMZ_RLE8 : QRN_IMZ_RLE4) : QRN_IMZ_RLE2) | buf[0]);
+          data = nullptr;
+        }
+        else
+        {
+          ULONG produced = 0;
+          ULONG zrc      = qrnUlBufCompress(lzw, QRN_UL_METHOD, buf, bytes, cbuf, bytes, &produced);
+
+          code = crcOn ? QRN_IMZ_PLAINCRC : QRN_IMZ_PLAIN;
+          if (zrc == rc_ok)
+          {
+            ULONG expanded = 0;
+            ULONG urc      = qrnUlBufUncompress(lzw, QRN_UL_METHOD, cbuf, produced, vbuf, bytes, &expanded);
+
+            if ((urc == rc_ok) && (expanded == bytes) && (OvCrc32(vbuf, bytes) == crc))
+            {
+              code   = crcOn ? QRN_IMZ_LZWCRC : QRN_IMZ_LZW;
+              data   = cbuf;
+              length = produced;
+            }
+            else if (expanded > bytes)
+            {
+              t->vfStack++;
+            }
+            else if (expanded == bytes)
+            {
+              t->vfCrc++;
+            }
+            else
+            {
+              t->vfSize++;
+            }
+          }
+        }
+      }
+      hlen = iwBlockHeader(head, code, length, wide, crcOn, crc);
+      if (!iwWrite(f, head, hlen, nullptr))
+      {
+        rc = rc_write_fault;
+        break;
+      }
+      if (f->flags & QRN_IMG_VERBOSE)
+      {
+        ULONG shown = length + (crcOn ? 8 : 4);
+
+        OvPrint("\nS#:%7u=%11.11llx LSN:%12.12llx; %s L:%6.6x=%8u CRC:%8.8x ", (unsigned)t->blocks,
+                (unsigned long long)f->pos, (unsigned long long)lsn, qrnImageCode2String(code), (unsigned)shown,
+                (unsigned)shown, (unsigned)crc);
+      }
+      if (data != nullptr)
+      {
+        size_t written = 0;
+
+        if (!iwWrite(f, data, length, &written))
+        {
+          if (written == 0)
+          {
+            rc = 1;
+          }
+          else
+          {
+            iwWriteFailure(f, written, before, bytes);
+            rc = rc_write_fault;
+          }
+          break;
+        }
+      }
+    }
+    t->blocks++;
+    f->done    += secs;
+    f->lastDone = lsn + secs - 1;
+    lsn        += secs;
+    remain     -= secs;
+    if (progress)
+    {
+      char label[64] = "";
+
+      (void)qrntrSz64XiB(label, compress ? "IMZ " : "IMG ", (t->imageBytes + f->pos + bps - 1) / bps, bps, "");
+      qrnProgressShow(lsn, t->skipped, QRNP_LABEL_ONLY, label);
+    }
+    if ((f->maxBytes != 0) && (remain > 0) && (f->pos + bytes >= f->maxBytes))
+    {
+      if (compress)
+      {
+        BYTE mark[4] = {(BYTE)QRN_IMZ_NEXTFILE, (BYTE)(QRN_IMZ_NEXTFILE >> 8), (BYTE)f->seq, (BYTE)(f->seq >> 8)};
+
+        if (!iwWrite(f, mark, sizeof(mark), nullptr))
+        {
+          rc = rc_write_fault;
+          break;
+        }
+      }
+      rc = rc_pending;
+      break;
+    }
+    if (OvAbort())
+    {
+      char   text[128];
+
+      snprintf(text, sizeof(text), "Imaged sofar is : %4.1lf %%",
+               (double)(lsn - f->first) * 100.0 / (double)(f->count ? f->count : 1));
+      qrnProgressSuspend();
+      if (OvBatchMode())
+      {
+        rc = rc_user_abort;
+        break;
+      }
+      if (OvConfirm(5002, "%s\nAborting a imaging operation will leave an incomplete imagefile, NOT very useful for "
+                          "restore or browsing!\n\nAre you sure you want to ABORT the imaging ? [Y/N] : ", text))
+      {
+        rc = rc_user_abort;
+        break;
+      }
+      OvCancelAbort();
+      qrnProgressResume(nullptr);
+    }
+  }
+  if (progress)
+  {
+    if (rc == rc_pending)
+    {
+      qrnProgressSuspend();
+    }
+    else
+    {
+      qrnProgressTerm();
+    }
+  }
+  if (compress && (t->vfStack + t->vfSize + t->vfCrc > vfBefore))
+  {
+    OvPrint("No compression on : %u buffers (stack:%u size:%u crc:%u) on auto-verify!\n",
+            (unsigned)(t->vfStack + t->vfSize + t->vfCrc), (unsigned)t->vfStack, (unsigned)t->vfSize,
+            (unsigned)t->vfCrc);
+  }
+  qrnUlTerminate(lzw);
+  OvFreeMemory(buf);
+  OvFreeMemory(cbuf);
+  OvFreeMemory(vbuf);
+  if (handle != 0)
+  {
+    if ((close((int)handle) != 0) && (rc == rc_ok))
+    {
+      rc = OvRcFromErrno();
+    }
+    t->imageBytes += f->pos;
+  }
+  if ((rc == rc_psn_limit) && (f->done > 0))
+  {
+    rc = rc_ok;
+  }
+  RETURN(rc);
+}
+}
+
+ULONG qrnCreateImage(ULN64 first, ULN64 count, const char *name, ULONG flags, ULN64 maxBytes)
+{
+  ULONG    store = qrntGetDefaultStore();
+  USHORT   bps   = qrntGetSectorSize(store);
+  IwTotals t     = {};
+  IwFile   f     = {};
+  char     part[QRN_MAXPATH];
+  ULN64    start = OvTmrSetTimer(0);
+  ULN64    done  = 0;
+  ULN64    last  = first;
+  ULONG    files = 0;
+  ULONG    rc;
+
+  ENTER();
+  t.quiet = OvaGetOption(OVA_SEL_CURRENT, 'q') != nullptr;
+  OvCancelAbort();
+  if ((flags & QRN_IMG_SMART) && (qrna->smartUse == 0) && (qrna->FsAllocMap != nullptr))
+  {
+    char at[] = "@";
+
+    OvPrint("\nGet Smart-ALLOC info. May be aborted with <Esc> if ETA accuracy is unimportant.\n");
+    (void)qrna->FsAllocMap(0, 0, at, nullptr);
+    if (ovk_Abort)
+    {
+      OvPrint("Gathering Smart-ALLOC info was aborted. ETA calculations will be less accurate!\n");
+      OvCancelAbort();
+    }
+  }
+  if (!t.quiet)
+  {
+    OvPrint("\nSave image  start : 0x0%llx", (unsigned long long)first);
+    qrnSz64Bps(", size ", count, bps, " to ");
+    OvPrint("%s\n", name);
+  }
+  snprintf(part, sizeof(part), "%s", name);
+  f.name     = part;
+  f.seq      = 1;
+  f.first    = first;
+  f.count    = count;
+  f.flags    = flags;
+  f.maxBytes = maxBytes;
+  for (;;)
+  {
+    f.done = 0;
+    rc     = iwSaveSingleFile(&f, &t);
+    files++;
+    done += f.done;
+    if (f.done > 0)
+    {
+      last = f.lastDone;
+    }
+    if (rc != rc_pending)
+    {
+      break;
+    }
+    f.seq++;
+    qrnImagePartName(name, f.seq, part, sizeof(part));
+    if ((flags & QRN_IMG_MEDIA) && !qrnChangeWriteMedium(part, maxBytes))
+    {
+      rc = rc_wrong_disk;
+      break;
+    }
+    f.first = last + 1;
+    f.count = count - done;
+    if (ovk_Abort)
+    {
+      break;
+    }
+  }
+  if (!t.quiet)
+  {
+    OvPrint("Last sector done  : 0x0%llx", (unsigned long long)last);
+    qrnSz64Bps(", size ", done, bps, "");
+    qrnSz64Bps(" to ", (t.imageBytes + bps - 1) / bps, bps, "");
+    if (files == 1)
+    {
+      OvPrint(", 1 file\n");
+    }
+    else
+    {
+      OvPrint(", %u files\n", (unsigned)files);
+    }
+    if ((flags & QRN_IMG_SMART) && (t.skipped > 0) && (t.skipped < done))
+    {
+      OvPrint("SmartUse optimize : %4.1lf %%   ", (double)t.skipped * 100.0 / (double)done);
+      qrnSz64Bps("  skipped ", t.skipped, bps, "\n");
+    }
+    if (t.readFailures > 0)
+    {
+      OvPrint("Read failures  on : %llu sectors, GARBAGE in resulting image.\n", (unsigned long long)t.readFailures);
+    }
+    (void)qrnDisplayThroughput(start, done, bps);
+    qrnDisByteThroughput(t.imageBytes, "Image-file write speed", (double)(OvTmrSetTimer(0) - start) / 1e9);
+  }
+  if (rc != rc_ok)
+  {
+    qrna->explainRc = 1;
+  }
+  else if (flags & QRN_IMG_INDEX)
+  {
+    (void)qrnImzGenerateIndex(name, OvaOutputVerbosity('O') > 1, TRUE);
+  }
+  RETURN(rc);
+}
