@@ -7,7 +7,7 @@
 #include "store/anchor.h"
 #include "store/devaccess_standin.h"
 #include "store/geometry.h"
-#include "store/image_standin.h"
+#include "store/imagecalls.h"
 #include "store/mediamap.h"
 #include "store/sectorio.h"
 #include "store/store.h"
@@ -32,8 +32,8 @@ ULONG fakeVdiBlock  = 0;
 ULONG fakeVdiBps    = 0;
 }
 
-BOOL qrnGetVdiImageInfo(const char *, ULONG, BYTE *, BYTE *, ULONG *, ULONG *, ULONG *, ULN64 *sectors,
-                        ULONG *blockSize, ULONG *bps)
+BOOL fakeVdiImageInfo(const char *, ULONG, BYTE *, BYTE *, ULONG *, ULONG *, ULONG *, ULN64 *sectors,
+                      ULONG *blockSize, ULONG *bps)
 {
   if (!fakeVdi)
   {
@@ -64,6 +64,7 @@ protected:
     qrna->geoCalc   = 0;
     qrna->warnLevel = 0;
     qrntInitStoreInfo();
+    qrntImage.vdiInfo = fakeVdiImageInfo;
     ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
   }
   void TearDown() override
@@ -71,6 +72,7 @@ protected:
     qrntest::closeStoresAndMappings();
     qrntBlockQuery = qrnUxQueryBlockDevice;
     fakeVdi        = FALSE;
+    qrntImage      = {};
     qrna->batch    = 0;
     qrna->geoCalc  = 1;
   }
