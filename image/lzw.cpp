@@ -184,7 +184,7 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
       if (pos >= inSize)
       {
         *produced = done;
-        return (done > outSize) ? rc_failed : rc_ok;
+        return ((out != nullptr) && (done > outSize)) ? rc_failed : rc_ok;
       }
       h->inBuf  |= (ULONG)in[pos++] << (24 - h->inBits);
       h->inBits += 8;
@@ -293,7 +293,7 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
     old = code;
   }
   *produced = done;
-  return (done > outSize) ? rc_failed : rc_ok;
+  return ((out != nullptr) && (done > outSize)) ? rc_failed : rc_ok;
 }
 
 ULONG ulCheck(QRNULWORK *h, ULONG method)
