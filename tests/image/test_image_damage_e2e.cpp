@@ -1,0 +1,147 @@
+// Damaged and crafted image files: repairs of known damage, CRC
+// mismatches, early ends and header values that must be refused before
+// they are used.
+#include "tests/image/image_e2e.h"
+
+#include <functional>
+
+using imgtest::ImageDir;
+
+namespace
+{
+const std::string kOpen = "attach -i:disk1.raw#disk 1#";
+
+struct Damage
+{
+  const char                         *name;
+  const char                         *options;     // of the image command
+  std::function<bool(std::string &)>  mutate;      // FALSE: the image lacks what the case needs
+  const char                         *command;     // run with the damaged t.imz, disk 1 attached
+  int                                 exitCode;
+  std::vector<std::string>            expect;
+  bool                                sameData;    // restored disk equals the source
+};
+
+void PrintTo(const Damage &d, std::ostream *os)
+{
+  *os << d.name;
+}
+
+// The first block with this code (and, when not 0, this length).
+const imgtest::Block *find(const imgtest::Stream &s, uint16_t code, uint32_t length)
+{
+  for (const imgtest::Block &b : s.blocks)
+  {
+    if ((b.code == code) && ((length == 0) || (b.length == length)))
+    {
+      return &b;
+    }
+  }
+  return nullptr;
+}
+}
+
+class ImageDamage : public ImageDir, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(ImageDamage, Restore)
+{
+  const Damage &d = GetParam();
+  auto          r = quarn(kOpen + "image t " + d.options);
+
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::string f = read("t.imz");
+  ASSERT_TRUE(d.mutate(f)) << "the image has no block the case can damage";
+  qrntest::writeFile(file("t.imz"), f);
+  ASSERT_EQ(sh("truncate -s " + std::to_string(imgtest::kDiskSectors * 512) + " blank.raw").exitCode, 0);
+
+  r = quarn(std::string("attach -i:blank.raw#disk 1#") + d.command);
+  EXPECT_EQ(r.exitCode, d.exitCode) << r.output;
+  for (const std::string &e : d.expect)
+  {
+    EXPECT_TRUE(has(r, e)) << "missing \"" << e << "\"\n" << r.output;
+  }
+  if (d.sameData)
+  {
+    EXPECT_EQ(sh("cmp blank.raw disk1.raw").exitCode, 0);
+  }
+}
+
+const Damage kDamage[] = {
+  {"image_cut_short", "-z",
+   [](std::string &f) { f.resize(f.size() / 2); return true; },
+   "restore t", 254, {"Minor warning     : Imagefile ended after 0x0", " of 0x0139c5 sectors"}, false},
+  // 2-byte lengths, no CRC field and a buffer below 0xEEEE bytes: only
+  // there does the length after a lost code read as the buffer size
+  {"block_code_lost", "-z -6 -b:64",
+   [](std::string &f) {
+     const imgtest::Block *b = find(imgtest::walk(f), 0x0000, 64 * 512);
+     if (b == nullptr) return false;
+     f.erase(b->offset, 2);
+     return true;
+   },
+   "restore t", 254,
+   {"Missing 2 bytes in NON-compressed data near LSN: 0x0", "Major warning!    : 1 blocks in the restored image had errors"},
+   true},
+  {"length_byte_lost", "-z -6 -b:64",
+   [](std::string &f) {
+     const imgtest::Block *b = find(imgtest::walk(f), 0x0000, 64 * 512);
+     if (b == nullptr) return false;
+     f.erase(b->offset + 2, 1);
+     return true;
+   },
+   "restore t", 254, {"Missing 1 byte  in NON-compressed data near LSN: 0x0", "Major warning!"}, true},
+  {"data_byte_flipped_under_crc", "-z",
+   [](std::string &f) {
+     const imgtest::Block *b = find(imgtest::walk(f), 0x0010, 0);
+     if (b == nullptr) return false;
+     f[b->dataAt + 100] ^= 0x5A;
+     return true;
+   },
+   "restore t", 254, {"CRC mismatch in imagefile near offset 0x", "Major warning!"}, false},
+  {"sector_size_4096", "-z",
+   [](std::string &f) { imgtest::put32(f, 476, 4096); return true; },
+   "restore t", 246, {"Sectorsize in IMZ : 4096 does not match current sectorsize: 512"}, false},
+  {"buffer_size_zero", "-z",
+   [](std::string &f) { imgtest::put32(f, 464, 0); return true; },
+   "restore t", 207, {"Image header of 't.imz' is damaged"}, false},
+  {"buffer_not_whole_sectors", "-z",
+   [](std::string &f) { imgtest::put32(f, 464, 1000); return true; },
+   "restore t", 207, {"Image header of 't.imz' is damaged"}, false},
+  {"block_type_unknown", "-z",
+   [](std::string &f) {
+     const imgtest::Block *b = find(imgtest::walk(f), 0x001C, 0);
+     if (b == nullptr) return false;
+     f[b->offset] = 0x33;
+     return true;
+   },
+   "restore t", 252, {"Invalid data-type 0033, compressed image seems damaged."}, false},
+  {"rle_length_beyond_buffer", "-z -8",
+   [](std::string &f) {
+     const imgtest::Block *b = find(imgtest::walk(f), 0xFC00, 0);
+     if (b == nullptr) return false;
+     imgtest::put32(f, b->offset + 2, 0x7FFFFFF0);
+     return true;
+   },
+   "restore t", 252, {"Invalid data-length 2147483632, compressed image seems damaged."}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Images, ImageDamage, ::testing::ValuesIn(kDamage),
+                         [](const ::testing::TestParamInfo<Damage> &info) { return info.param.name; });
+
+// Attaching a crafted image refuses it with a message; nothing is mapped.
+TEST_F(ImageDir, CraftedHeaderRefusedByAttach)
+{
+  auto r = quarn(kOpen + "image t -z");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (uint32_t buf : {0u, 1000u})
+  {
+    SCOPED_TRACE(buf);
+    std::string f = read("t.imz");
+    imgtest::put32(f, 464, buf);
+    qrntest::writeFile(file("c.imz"), f);
+    r = quarn("attach -i:c.imz");
+    EXPECT_EQ(r.exitCode, 207) << r.output;
+    EXPECT_TRUE(has(r, "Image header of 'c.imz' is damaged")) << r.output;
+    EXPECT_FALSE(has(r, "Imagedisk:")) << r.output;
+  }
+}

@@ -1,0 +1,93 @@
+// An IMZ image opened as a store: sector reads through the index and the
+// unit cache against the bytes of the disk it was made from.
+#include "tests/image/image_e2e.h"
+
+#include "image/imgcmd.h"
+#include "image/imzcache.h"
+#include "lib/print.h"
+#include "store/anchor.h"
+#include "store/devaccess.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+#include "tests/store/store_reset.h"
+
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
+
+class ImzStore : public imgtest::ImageDir
+{
+protected:
+  void SetUp() override
+  {
+    ImageDir::SetUp();
+    OvScreenState(1);
+    qrnImageInit();
+    qrntInitStoreInfo();
+    qrna->batch = 1;
+    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+  }
+  void TearDown() override
+  {
+    qrntest::closeStoresAndMappings();
+    qrna->batch = 0;
+    OvScreenState(0);
+  }
+
+  void open(const std::string &name)
+  {
+    ULONG files = 0;
+
+    ASSERT_EQ(qrntOpenImageFile(1, file(name).c_str(), FALSE, FALSE, FALSE, &files), rc_ok);
+    ASSERT_EQ(sti[1].Type, QRNST_IMZFILE);
+  }
+};
+
+// Small units (8 KiB), so that random reads miss the nine slots often.
+TEST_F(ImzStore, RandomReadsEqualTheSource)
+{
+  auto r = quarn("attach -i:disk1.raw#disk 1#image small -z -b:16");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  open("small.imz");
+
+  int                fd = ::open(file("disk1.raw").c_str(), O_RDONLY);
+  std::mt19937       gen(46);
+  BYTE               got[512];
+  BYTE               want[512];
+  int                differ = 0;
+
+  ASSERT_GE(fd, 0);
+  for (int i = 0; i < 100000; i++)
+  {
+    ULN64 lsn = gen() % imgtest::kDiskSectors;
+
+    ASSERT_EQ(qrntReadLsn(1, lsn, 1, got), rc_ok) << "lsn " << lsn;
+    ASSERT_EQ(pread(fd, want, 512, (off_t)(lsn * 512)), 512);
+    differ += (memcmp(got, want, 512) != 0);
+  }
+  close(fd);
+  EXPECT_EQ(differ, 0);
+
+  void *root = sti[1].ImageInfo;
+  EXPECT_EQ(qrnImzReadSector(imgtest::kDiskSectors - 1, 512, root, got), rc_ok);
+  EXPECT_EQ(qrnImzReadSector(imgtest::kDiskSectors, 512, root, got), rc_psn_limit);
+  EXPECT_EQ(qrnImzReadSector(0, 4096, root, got), rc_invalid_data);
+}
+
+// Units stored as a run of one byte or as unused space answer without the
+// file: a smart image reads zeros where the disk's free space was.
+TEST_F(ImzStore, RunsAndSmartUnitsReadWithoutTheFile)
+{
+  ASSERT_EQ(sh("dd if=/dev/zero bs=512 count=2048 seek=51712 conv=notrunc status=none | true; "
+               "head -c $((2048*512)) /dev/zero | tr '\\0' '\\345' | "
+               "dd of=disk1.raw bs=512 seek=36864 conv=notrunc status=none").exitCode, 0);
+  auto r = quarn("attach -i:disk1.raw#disk 1#image smart -S");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  open("smart.imz");
+
+  BYTE buf[512];
+  ASSERT_EQ(qrntReadLsn(1, 36864 + 5, 1, buf), rc_ok);
+  EXPECT_EQ(std::string((char *)buf, 512), std::string(512, '\xE5'));
+  ASSERT_EQ(qrntReadLsn(1, 60000, 1, buf), rc_ok);
+  EXPECT_EQ(std::string((char *)buf, 512), std::string(512, '\0'));
+}

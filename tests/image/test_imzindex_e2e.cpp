@@ -1,0 +1,85 @@
+// An IMZ image attached as a disk: its partitions as the original's, and
+// the index file written beside it, reused, and rebuilt when the image
+// changes.
+#include "tests/image/image_e2e.h"
+
+#include <regex>
+
+using imgtest::ImageDir;
+
+namespace
+{
+// The partition lines of a part listing (those with a table entry number;
+// free space around them follows the disk's size in whole cylinders).
+std::vector<std::string> partitionLines(const std::string &out)
+{
+  std::vector<std::string> lines;
+  std::istringstream       in(out);
+  std::string              line;
+
+  while (std::getline(in, line))
+  {
+    if ((line.size() > 8) && (line[0] == '|') && isdigit((unsigned char)line[1]) &&
+        isdigit((unsigned char)line[6]))
+    {
+      lines.push_back(line.substr(3));       // the id column counts the disks
+    }
+  }
+  return lines;
+}
+}
+
+TEST_F(ImageDir, AttachedImzDiskAndItsIndex)
+{
+  auto raw = quarn("attach -i:disk1.raw#part");
+  ASSERT_EQ(raw.exitCode, 0) << raw.output;
+  auto r = quarn("attach -i:disk1.raw#disk 1#image disk1 -z");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  r = quarn("attach -i:disk1.imz#part#walk");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(has(r, "New IMZ  Imagedisk: I1")) << r.output;
+  EXPECT_TRUE(has(r, "Write image index : ")) << r.output;
+  EXPECT_TRUE(has(r, "Set to ReadOnly mode")) << r.output;
+  EXPECT_GT(imgtest::fileSize(file("disk1.xmz")), 20u);
+  EXPECT_EQ(read("disk1.xmz").substr(0, 4), "ImzS");
+  std::vector<std::string> want = partitionLines(raw.output);
+  ASSERT_GE(want.size(), 3u) << raw.output;
+  EXPECT_EQ(partitionLines(r.output.substr(0, r.output.find("Executing: walk"))), want);
+
+  r = quarn("attach -i:disk1.imz");
+  EXPECT_TRUE(has(r, "Read  image index : ")) << r.output;
+  EXPECT_FALSE(has(r, "Write image index")) << r.output;
+
+  struct Change
+  {
+    const char *what;
+    const char *command;
+  } changes[] = {
+    {"image touched", "touch -d '2001-01-01' disk1.imz"},
+    {"part added",    "head -c 1024 /dev/zero > disk1.002"},
+    {"index damaged", "truncate -s 30 disk1.xmz"},
+  };
+  for (const Change &c : changes)
+  {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(sh(c.command).exitCode, 0);
+    r = quarn("attach -i:disk1.imz");
+    EXPECT_TRUE(has(r, "Write image index : ")) << r.output;
+    EXPECT_FALSE(has(r, "Read  image index")) << r.output;
+    ASSERT_EQ(sh("rm -f disk1.002").exitCode, 0);
+  }
+}
+
+// The index replaces whatever sits at its name, a link included, and
+// never writes through it.
+TEST_F(ImageDir, IndexNeverFollowsALink)
+{
+  auto r = quarn("attach -i:disk1.raw#disk 1#image disk1 -z");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(sh("echo keep > target && ln -s target disk1.xmz").exitCode, 0);
+  r = quarn("attach -i:disk1.imz");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(read("target"), "keep\n");
+  EXPECT_EQ(sh("test ! -L disk1.xmz").exitCode, 0);
+}
