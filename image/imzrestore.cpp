@@ -68,6 +68,7 @@ struct RsFile
   BOOL       wide;                      // 4-byte lengths
   QRNULWORK *lzw;
   ULONG      errors;                    // blocks with errors
+  ULN64      imageLeft;                 // sectors of the image from here on (header)
 };
 
 // Reads exactly length bytes at the file position; the count read.
@@ -387,6 +388,10 @@ ULONG rsBlocks(RsSet *s, RsFile *f, USHORT bps)
     {
       secs = step;
     }
+    if (secs > f->imageLeft)
+    {
+      secs = (ULONG)f->imageLeft;       // a 2-byte form at the image's end
+    }
     if (secs == 0)
     {
       continue;                         // nothing of the range in this block
@@ -396,6 +401,7 @@ ULONG rsBlocks(RsSet *s, RsFile *f, USHORT bps)
       return rc;
     }
     rsAdvance(s, secs);
+    f->imageLeft -= secs;
     rsProgress(s, f);
   }
   return rc;
@@ -498,7 +504,8 @@ ULONG rsSingleFile(RsSet *s, const char *name, ULONG flags)
     OvFreeMemory(f.cdata);
     RETURN(rc);
   }
-  f.fd = (int)handle;
+  f.fd        = (int)handle;
+  f.imageLeft = ~0ULL;
   memset(&h, 0, sizeof(h));
   got = rsRead(&f, &h, sizeof(h));
   imz = (got == sizeof(h)) && (memcmp(h.magic, QRN_IMZ_MAGIC, QRN_IMZ_MAGICLEN) == 0);
@@ -506,6 +513,7 @@ ULONG rsSingleFile(RsSet *s, const char *name, ULONG flags)
   {
     ULONG hbps = (h.bps == 0) ? 512 : h.bps;
 
+    f.imageLeft = ((ULN64)h.sectorsHi << 32) | h.sectorsLo;
     if (!qrnImzHeaderValid(&h))
     {
       OvPrint("\nImage header of '%s' is damaged: %u bytes per sector, %u bytes per buffer\n", name,
