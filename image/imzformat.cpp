@@ -2,9 +2,12 @@
 // and the writer of image files.
 #include "image/imzformat.h"
 
+#include "lib/abort.h"
 #include "lib/files.h"
+#include "lib/print.h"
 #include "lib/paths.h"
 #include "store/anchor.h"
+#include "store/progress.h"
 #include "store/geometry.h"
 #include "store/store.h"
 
@@ -54,6 +57,46 @@ BOOL qrnImzHeaderValid(const QRNIMZHEADER *h)
 
   return (bps >= 512) && (bps <= 4096) && ((bps & (bps - 1)) == 0) && (h->bufBytes != 0) &&
          (h->bufBytes % bps == 0) && (h->bufBytes <= QRN_IMZ_BIGBUF);
+}
+
+BOOL qrnImageErrorGoOn(const char *text, const char *question, const char *verb, ULONG fileNo)
+{
+  char note[80];
+
+  switch (qrna->eStrategy)
+  {
+    case 'q':
+      OvPrint("%s  Aborting ...\n", text);
+      return FALSE;
+
+    case 'i':
+      OvPrint("%s  Ignore, continue ...\n", text);
+      return TRUE;
+
+    default:
+      break;
+  }
+  if (OvBatchMode())
+  {
+    OvPrint("%s  Aborting (batch) ...\n", text);
+    return FALSE;
+  }
+  qrnProgressSuspend();
+  if (!OvConfirm(5001, question, text))
+  {
+    return FALSE;
+  }
+  if (OvConfirm(5001, "Ignore errors from now on ? [Y/N]: "))
+  {
+    qrna->eStrategy = 'i';
+    snprintf(note, sizeof(note), "Ignoring further errors, continue %s, file %u", verb, (unsigned)fileNo);
+  }
+  else
+  {
+    snprintf(note, sizeof(note), "Continue %s, file %u", verb, (unsigned)fileNo);
+  }
+  qrnProgressResume(note);
+  return TRUE;
 }
 
 ULONG qrnMultipleImgInfo(const char *name, ULONG handle, ULN64 *totalBytes)

@@ -118,6 +118,12 @@ void  qrnImagePartName(const char *name, ULONG seq, char *out, size_t size);
 // number of sectors, at most 16 MiB.
 BOOL  qrnImzHeaderValid(const QRNIMZHEADER *h);
 
+// A read or write error of an image run, handled by the error strategy:
+// TRUE to go on.  text names the error, question (with %s for the text)
+// asks when the strategy is to confirm, verb ("saving", "restoring")
+// goes into the note the progress resumes with.
+BOOL  qrnImageErrorGoOn(const char *text, const char *question, const char *verb, ULONG fileNo);
+
 // Number of files of the set, the open file first; total bytes of all.
 ULONG qrnMultipleImgInfo(const char *name, ULONG handle, ULN64 *totalBytes);
 

@@ -133,39 +133,9 @@ ULONG rsStore(RsSet *s, RsFile *f, const BYTE *data, ULONG secs, USHORT bps)
 
     snprintf(text, sizeof(text), "Write error on %5u sector(s) at sector 0x%16.16llx.", (unsigned)secs,
              (unsigned long long)s->lsn);
-    switch (qrna->eStrategy)
+    if (!qrnImageErrorGoOn(text, "%s\nContinue the restore ? [Y/N]: ", "restoring", s->fileNo))
     {
-      case 'i':
-        OvPrint("%s  Ignore, continue ...\n", text);
-        return rc_ok;
-
-      case 'q':
-        OvPrint("%s  Aborting ...\n", text);
-        return rc;
-
-      default:
-        if (OvBatchMode())
-        {
-          OvPrint("%s  Aborting (batch) ...\n", text);
-          return rc;
-        }
-        qrnProgressSuspend();
-        if (!OvConfirm(5003, "%s\nContinue the restore ? [Y/N]: ", text))
-        {
-          return rc;
-        }
-        char note[80];
-        if (OvConfirm(5003, "Ignore errors from now on ? [Y/N]: "))
-        {
-          qrna->eStrategy = 'i';
-          snprintf(note, sizeof(note), "Ignoring further errors, continue restoring, file %u", (unsigned)s->fileNo);
-        }
-        else
-        {
-          snprintf(note, sizeof(note), "Continue restoring, file %u", (unsigned)s->fileNo);
-        }
-        qrnProgressResume(note);
-        return rc_ok;
+      return rc;
     }
   }
   return rc_ok;

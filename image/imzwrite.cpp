@@ -188,48 +188,21 @@ void iwWriteFailure(const IwFile *f, size_t written, ULN64 before, ULONG bufByte
   OvPrint("destination drive may be full, out of diskspace!\n");
 }
 
-// A read error on the buffer: TRUE to go on with it as read.
-BOOL iwReadError(ULONG done, ULN64 lsn, ULONG seq)
+// The data of a block: 0, 1 when nothing was written, 29 after a short write.
+ULONG iwWriteData(IwFile *f, const BYTE *data, ULONG length, ULN64 before, ULONG bufBytes)
 {
-  char text[128];
+  size_t written = 0;
 
-  snprintf(text, sizeof(text), "Read  error on %5u sector(s) at sector 0x%16.16llx.", (unsigned)done,
-           (unsigned long long)lsn);
-  switch (qrna->eStrategy)
+  if (iwWrite(f, data, length, &written))
   {
-    case 'q':
-      OvPrint("%s  Aborting ...\n", text);
-      return FALSE;
-
-    case 'i':
-      OvPrint("%s  Ignore, continue ...\n", text);
-      return TRUE;
-
-    default:
-      if (OvBatchMode())
-      {
-        OvPrint("%s  Aborting (batch) ...\n", text);
-        return FALSE;
-      }
-      qrnProgressSuspend();
-      if (!OvConfirm(5001, "%s  Do you want to write dummy-data (0xFE pattern) to the image and continue ? [Y/N]: ",
-                     text))
-      {
-        return FALSE;
-      }
-      char note[80];
-      if (OvConfirm(5001, "Ignore errors from now on ? [Y/N]: "))
-      {
-        qrna->eStrategy = 'i';
-        snprintf(note, sizeof(note), "Ignoring further errors, continue saving, file %u", (unsigned)seq);
-      }
-      else
-      {
-        snprintf(note, sizeof(note), "Continue saving, file %u", (unsigned)seq);
-      }
-      qrnProgressResume(note);
-      return TRUE;
+    return rc_ok;
   }
+  if (written == 0)
+  {
+    return 1;
+  }
+  iwWriteFailure(f, written, before, bufBytes);
+  return rc_write_fault;
 }
 
 BOOL iwSectorsUnused(ULN64 lsn, ULONG count)
@@ -376,7 +349,13 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
       if (rrc != rc_ok)
       {
         t->readFailures += secs;
-        if ((rrc == rc_psn_limit) || !iwReadError(bad ? bad : secs, lsn, f->seq))
+        char text[128];
+
+        snprintf(text, sizeof(text), "Read  error on %5u sector(s) at sector 0x%16.16llx.",
+                 (unsigned)(bad ? bad : secs), (unsigned long long)lsn);
+        if ((rrc == rc_psn_limit) ||
+            !qrnImageErrorGoOn(text, "%s  Do you want to write dummy-data (0xFE pattern) to the image and continue ? "
+                                     "[Y/N]: ", "saving", f->seq))
         {
           rc = rrc;
           break;
@@ -385,19 +364,8 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
     }
     if (!compress)
     {
-      size_t written = 0;
-
-      if (!iwWrite(f, buf, bytes, &written))
+      if ((rc = iwWriteData(f, buf, bytes, before, bytes)) != rc_ok)
       {
-        if (written == 0)
-        {
-          rc = 1;
-        }
-        else
-        {
-          iwWriteFailure(f, written, before, bytes);
-          rc = rc_write_fault;
-        }
         break;
       }
     }
@@ -463,23 +431,9 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
                 (unsigned long long)f->pos, (unsigned long long)lsn, qrnImageCode2String(code), (unsigned)shown,
                 (unsigned)shown, (unsigned)crc);
       }
-      if (data != nullptr)
+      if ((data != nullptr) && ((rc = iwWriteData(f, data, length, before, bytes)) != rc_ok))
       {
-        size_t written = 0;
-
-        if (!iwWrite(f, data, length, &written))
-        {
-          if (written == 0)
-          {
-            rc = 1;
-          }
-          else
-          {
-            iwWriteFailure(f, written, before, bytes);
-            rc = rc_write_fault;
-          }
-          break;
-        }
+        break;
       }
     }
     t->blocks++;

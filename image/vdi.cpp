@@ -331,6 +331,23 @@ BOOL vdValid(const QRNVDIROOT *r)
 {
   return (r != nullptr) && (r->tag == VDI_TAG);
 }
+
+// The block of a sector and the sector's place in it: 0, 207 for an
+// invalid root or another sector size, 245 beyond the disk.
+ULONG vdLocate(const QRNVDIROOT *r, ULN64 sector, USHORT bps, ULONG *block, ULONG *offset)
+{
+  if (!vdValid(r) || (bps != r->bps))
+  {
+    return rc_invalid_data;
+  }
+  if ((r->spb == 0) || (sector >= r->sectors))
+  {
+    return rc_psn_limit;
+  }
+  *block  = (ULONG)(sector / r->spb);
+  *offset = (ULONG)(sector % r->spb);
+  return rc_ok;
+}
 }
 
 BOOL qrnGetVdiImageInfo(const char *, ULONG handle, BYTE *uuid, BYTE *parent, ULONG *allocated, ULONG *table,
@@ -537,16 +554,10 @@ ULONG qrnVdiReadSector(ULN64 sector, USHORT bps, void *root, BYTE *buf)
   VdiCache   *c;
   ULONG       rc;
 
-  if (!vdValid(r) || (bps != r->bps))
+  if ((rc = vdLocate(r, sector, bps, &block, &offset)) != rc_ok)
   {
-    return rc_invalid_data;
+    return rc;
   }
-  if ((r->spb == 0) || (sector >= r->sectors))
-  {
-    return rc_psn_limit;
-  }
-  block  = (ULONG)(sector / r->spb);
-  offset = (ULONG)(sector % r->spb);
   if ((r->index[block].file == VDI_NOFILE) || (r->index[block].index < 0))
   {
     // a sector changed in the cache but not yet given a block still counts
@@ -583,17 +594,11 @@ ULONG qrnVdiWriteSector(ULN64 sector, USHORT bps, void *root, const BYTE *buf)
   VdiBlock   *e;
   ULONG       rc;
 
-  if (!vdValid(r) || (bps != r->bps))
+  if ((rc = vdLocate(r, sector, bps, &block, &offset)) != rc_ok)
   {
-    return rc_invalid_data;
+    return rc;
   }
-  if ((r->spb == 0) || (sector >= r->sectors))
-  {
-    return rc_psn_limit;
-  }
-  block  = (ULONG)(sector / r->spb);
-  offset = (ULONG)(sector % r->spb);
-  e      = &r->index[block];
+  e = &r->index[block];
   if ((rc = vdGetCache(r, block, &c)) != rc_ok)
   {
     return rc;

@@ -3,6 +3,7 @@
 // the IMZ block stream.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,25 @@ inline uint64_t fileSize(const std::string &path)
   struct stat st;
 
   return (stat(path.c_str(), &st) == 0) ? (uint64_t)st.st_size : 0;
+}
+
+// The partition lines of a part listing (those with a table entry number;
+// free space around them follows the disk's size in whole cylinders),
+// without the id column, which counts the disks, and the size column.
+inline std::vector<std::string> partitionLines(const std::string &out)
+{
+  std::vector<std::string> lines;
+  std::istringstream       in(out);
+  std::string              line;
+
+  while (std::getline(in, line))
+  {
+    if ((line.size() > 8) && (line[0] == '|') && isdigit((unsigned char)line[1]) && isdigit((unsigned char)line[6]))
+    {
+      lines.push_back(line.substr(3, line.rfind('|') - 3 - 12));
+    }
+  }
+  return lines;
 }
 
 // One block of the stream as the format tables describe it.

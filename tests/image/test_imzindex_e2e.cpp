@@ -3,31 +3,7 @@
 // changes.
 #include "tests/image/image_e2e.h"
 
-#include <regex>
-
 using imgtest::ImageDir;
-
-namespace
-{
-// The partition lines of a part listing (those with a table entry number;
-// free space around them follows the disk's size in whole cylinders).
-std::vector<std::string> partitionLines(const std::string &out)
-{
-  std::vector<std::string> lines;
-  std::istringstream       in(out);
-  std::string              line;
-
-  while (std::getline(in, line))
-  {
-    if ((line.size() > 8) && (line[0] == '|') && isdigit((unsigned char)line[1]) &&
-        isdigit((unsigned char)line[6]))
-    {
-      lines.push_back(line.substr(3));       // the id column counts the disks
-    }
-  }
-  return lines;
-}
-}
 
 TEST_F(ImageDir, AttachedImzDiskAndItsIndex)
 {
@@ -43,9 +19,9 @@ TEST_F(ImageDir, AttachedImzDiskAndItsIndex)
   EXPECT_TRUE(has(r, "Set to ReadOnly mode")) << r.output;
   EXPECT_GT(imgtest::fileSize(file("disk1.xmz")), 20u);
   EXPECT_EQ(read("disk1.xmz").substr(0, 4), "ImzS");
-  std::vector<std::string> want = partitionLines(raw.output);
+  std::vector<std::string> want = imgtest::partitionLines(raw.output);
   ASSERT_GE(want.size(), 3u) << raw.output;
-  EXPECT_EQ(partitionLines(r.output.substr(0, r.output.find("Executing: walk"))), want);
+  EXPECT_EQ(imgtest::partitionLines(r.output.substr(0, r.output.find("Executing: walk"))), want);
 
   r = quarn("attach -i:disk1.imz");
   EXPECT_TRUE(has(r, "Read  image index : ")) << r.output;

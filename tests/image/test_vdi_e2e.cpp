@@ -34,22 +34,6 @@ std::string snapshotOf(const std::string &base, uint32_t blockSize = 0)
   return snap;
 }
 
-// Partition lines of a part listing (those with a table entry number).
-std::vector<std::string> partitionLines(const std::string &out)
-{
-  std::vector<std::string> lines;
-  std::istringstream       in(out);
-  std::string              line;
-
-  while (std::getline(in, line))
-  {
-    if ((line.size() > 8) && (line[0] == '|') && isdigit((unsigned char)line[1]) && isdigit((unsigned char)line[6]))
-    {
-      lines.push_back(line.substr(3, line.rfind('|') - 3 - 12));   // size column: whole blocks
-    }
-  }
-  return lines;
-}
 }
 
 class Vdi : public ImageDir
@@ -80,7 +64,7 @@ TEST_F(Vdi, AttachListsThePartitions)
     EXPECT_TRUE(has(r, "Loading  BASE VDI : {")) << r.output;
     EXPECT_TRUE(has(r, std::string("} in '") + name + "'")) << r.output;
     EXPECT_TRUE(has(r, "New Vbox Imagedisk: I1")) << r.output;
-    EXPECT_EQ(partitionLines(r.output.substr(0, r.output.find("Executing: walk"))), partitionLines(raw.output));
+    EXPECT_EQ(imgtest::partitionLines(r.output.substr(0, r.output.find("Executing: walk"))), imgtest::partitionLines(raw.output));
     EXPECT_EQ(sha(name), before) << "reads only: the file is unchanged";
   }
 }

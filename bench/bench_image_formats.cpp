@@ -1,0 +1,235 @@
+// Image formats at work, each beside a peer on the same data in the same
+// run, with the ratio printed as a counter:
+//   - image -z and restore -t of a 512 MiB ext4 image filled by mke2fs -d
+//     from /usr/include, against gzip -1 (speed and size) and
+//     partclone.extfs -c (speed and size)
+//   - 100,000 random one-sector reads through an IMZ store, against pread
+//     of the RAW image
+//   - 512 MiB sequential write and read through a dynamic VDI made by
+//     qemu-img, against qemu-img convert of the same data
+#include "image/imgcmd.h"
+#include "image/imzformat.h"
+#include "image/imzrestore.h"
+#include "image/imzwrite.h"
+#include "lib/print.h"
+#include "store/anchor.h"
+#include "store/devaccess.h"
+#include "store/mediamap.h"
+#include "store/imgdisk.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr ULN64 BI_SECTORS = (512ULL << 20) / 512;
+
+std::string biDir()
+{
+  static std::string dir;
+  if (dir.empty())
+  {
+    char tmpl[] = "/tmp/qrnbenchimg.XXXXXX";
+    if (mkdtemp(tmpl) == nullptr)
+    {
+      return "";
+    }
+    dir = tmpl;
+    std::string cmd = "cd " + dir + " && truncate -s 512M ext.raw && mke2fs -q -F -t ext4 -d /usr/include ext.raw "
+                      ">/dev/null 2>&1; cat ext.raw > /dev/null";
+    if (system(cmd.c_str()) != 0)
+    {
+      dir.clear();
+    }
+    atexit([] { (void)!system(("rm -rf " + dir).c_str()); });
+  }
+  return dir;
+}
+
+double biSeconds(const std::string &cmd)
+{
+  auto start = std::chrono::steady_clock::now();
+  if (system(cmd.c_str()) != 0)
+  {
+    return -1;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+ULN64 biSize(const std::string &path)
+{
+  struct stat st;
+  return (stat(path.c_str(), &st) == 0) ? (ULN64)st.st_size : 0;
+}
+
+void biSetUp()
+{
+  static bool ready = false;
+  if (!ready)
+  {
+    OvScreenState(1);
+    qrnImageInit();
+    qrntInitStoreInfo();
+    qrna->batch = 1;
+    (void)qrntSetDefaultStore(1);
+    ready = true;
+  }
+}
+
+void BM_ImageCompressAndVerify(benchmark::State &state)
+{
+  std::string dir = biDir();
+  if (dir.empty())
+  {
+    state.SkipWithError("no ext4 image");
+    return;
+  }
+  biSetUp();
+  std::string raw = dir + "/ext.raw";
+  std::string imz = dir + "/ext.imz";
+  double      zSec = 0, tSec = 0;
+  for (auto _ : state)
+  {
+    ULONG files = 0;
+    if (qrntOpenImageFile(1, raw.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok)
+    {
+      state.SkipWithError("image did not open");
+      return;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    ULONG rc = qrnCreateImage(0, BI_SECTORS, imz.c_str(), QRN_IMG_COMPRESS | QRN_IMG_NOPROG, 0);
+    auto t1 = std::chrono::steady_clock::now();
+    rc |= qrnRestoreImage(0, BI_SECTORS, QRN_RST_TEST, imz.c_str(), 1);
+    auto t2 = std::chrono::steady_clock::now();
+    (void)qrntClose(1);
+    if (rc != rc_ok)
+    {
+      state.SkipWithError("image or verify failed");
+      return;
+    }
+    zSec += std::chrono::duration<double>(t1 - t0).count();
+    tSec += std::chrono::duration<double>(t2 - t1).count();
+  }
+  double n    = (double)state.iterations();
+  double gz   = biSeconds("gzip -1 -c " + raw + " > " + dir + "/ext.gz");
+  double pc   = biSeconds("partclone.extfs -q -c -s " + raw + " -o " + dir + "/ext.pc >/dev/null 2>&1");
+  double mib  = 512.0;
+  state.counters["image_z_MBps"]       = mib / (zSec / n);
+  state.counters["restore_t_MBps"]     = mib / (tSec / n);
+  state.counters["gzip1_MBps"]         = (gz > 0) ? mib / gz : 0;
+  state.counters["partclone_MBps"]     = (pc > 0) ? mib / pc : 0;
+  state.counters["speed_vs_gzip1"]     = (gz > 0) ? gz / (zSec / n) : 0;
+  state.counters["speed_vs_partclone"] = (pc > 0) ? pc / (zSec / n) : 0;
+  state.counters["size_vs_gzip1"]      = (double)biSize(imz) / (double)(biSize(dir + "/ext.gz") + 1);
+  state.counters["size_vs_partclone"]  = (double)biSize(imz) / (double)(biSize(dir + "/ext.pc") + 1);
+}
+BENCHMARK(BM_ImageCompressAndVerify)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ImzRandomReads(benchmark::State &state)
+{
+  std::string dir = biDir();
+  if (dir.empty())
+  {
+    state.SkipWithError("no ext4 image");
+    return;
+  }
+  biSetUp();
+  std::string raw = dir + "/ext.raw";
+  std::string imz = dir + "/rand.imz";
+  ULONG       files = 0;
+  if ((qrntOpenImageFile(1, raw.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok) ||
+      (qrnCreateImage(0, BI_SECTORS, imz.c_str(), QRN_IMG_COMPRESS | QRN_IMG_NOPROG, 0) != rc_ok))
+  {
+    state.SkipWithError("image not made");
+    return;
+  }
+  (void)qrntClose(1);
+  if (qrntOpenImageFile(1, imz.c_str(), FALSE, FALSE, FALSE, &files) != rc_ok)
+  {
+    state.SkipWithError("imz did not open");
+    return;
+  }
+  BYTE   buf[512];
+  double peer = 0;
+  int    fd   = open(raw.c_str(), O_RDONLY);
+  for (auto _ : state)
+  {
+    std::mt19937 gen(50);
+    for (int i = 0; i < 100000; i++)
+    {
+      benchmark::DoNotOptimize(qrntReadLsn(1, gen() % BI_SECTORS, 1, buf));
+    }
+    std::mt19937 again(50);
+    auto         t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100000; i++)
+    {
+      benchmark::DoNotOptimize(pread(fd, buf, 512, (off_t)(again() % BI_SECTORS) * 512));
+    }
+    peer += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  close(fd);
+  (void)qrntClose(1);
+  state.counters["pread_seconds_per_100k"] = peer / (double)state.iterations();
+}
+BENCHMARK(BM_ImzRandomReads)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_VdiSequential(benchmark::State &state)
+{
+  std::string dir = biDir();
+  if (dir.empty())
+  {
+    state.SkipWithError("no ext4 image");
+    return;
+  }
+  biSetUp();
+  std::string vdi = dir + "/seq.vdi";
+  std::string raw = dir + "/ext.raw";
+  std::vector<BYTE> buf(512 * 512);
+  int               fd = open(raw.c_str(), O_RDONLY);
+  double            wSec = 0, rSec = 0;
+  for (auto _ : state)
+  {
+    if (system(("rm -f " + vdi + " && qemu-img create -q -f vdi " + vdi + " 512M").c_str()) != 0 ||
+        (qrnmCreateImageDisk(vdi.c_str()) != rc_ok) || (qrntOpenDisk(1, pMediaMapped, FALSE, FALSE) != rc_ok))
+    {
+      state.SkipWithError("vdi not attached");
+      return;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    for (ULN64 lsn = 0; lsn < BI_SECTORS; lsn += 512)
+    {
+      (void)!pread(fd, buf.data(), buf.size(), (off_t)(lsn * 512));
+      benchmark::DoNotOptimize(qrntWriteLsn(1, lsn, 512, buf.data()));
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    for (ULN64 lsn = 0; lsn < BI_SECTORS; lsn += 512)
+    {
+      benchmark::DoNotOptimize(qrntReadLsn(1, lsn, 512, buf.data()));
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    (void)qrntClose(1);
+    (void)qrnmDetachMedium(0, 0);
+    wSec += std::chrono::duration<double>(t1 - t0).count();
+    rSec += std::chrono::duration<double>(t2 - t1).count();
+  }
+  close(fd);
+  double n    = (double)state.iterations();
+  double peer = biSeconds("qemu-img convert -O vdi " + raw + " " + dir + "/peer.vdi");
+  state.counters["vdi_write_MBps"]     = 512.0 / (wSec / n);
+  state.counters["vdi_read_MBps"]      = 512.0 / (rSec / n);
+  state.counters["qemu_convert_MBps"]  = (peer > 0) ? 512.0 / peer : 0;
+  state.counters["write_vs_qemu"]      = (peer > 0) ? peer / (wSec / n) : 0;
+}
+BENCHMARK(BM_VdiSequential)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
