@@ -221,7 +221,7 @@ ULONG icRestore(ULONG store, const char *given, ULN64 first, ULN64 size, BOOL si
   {
     flags = QRN_RST_COMPARE | QRN_RST_TEST;
   }
-  else if (icOpt('t') || ((OvaGetOption(OVA_SEL_CURRENT, 't') == nullptr) && OvaOptionYes(OVA_SEL_CURRENT, 't')))
+  else if (icOpt('t') || icOpt(OVA_OPT_TEST))
   {
     flags = QRN_RST_TEST;
   }

@@ -171,11 +171,18 @@ protected:
 
 TEST_F(ImageRestore, VerifyAsksForOneImagefile)
 {
-  auto r = quarn(kOpen + "restore disk1 -t", "y\n", "-d- -w- -B- -Q");
+  for (const char *option : {"-t", "-test"})
+  {
+    SCOPED_TRACE(option);
+    auto r = quarn(kOpen + "restore disk1 " + option, "y\n", "-d- -w- -B- -Q");
 
-  EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(has(r, "VERIFY 1 imagefile disk1.imz on CRC values")) << r.output;
-  EXPECT_TRUE(has(r, "Imagefile 'disk1.imz' verified without errors.")) << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(has(r, "VERIFY 1 imagefile disk1.imz on CRC values")) << r.output;
+    EXPECT_TRUE(has(r, "Imagefile 'disk1.imz' verified without errors.")) << r.output;
+  }
+  auto r = quarn(kOpen + "restore disk1 -t", "n\n", "-d- -w- -B- -Q");
+  EXPECT_EQ(r.exitCode, 250) << r.output;
+  EXPECT_FALSE(has(r, "verified")) << r.output;
 }
 
 TEST_F(ImageRestore, CompareWithTheSource)
@@ -211,13 +218,19 @@ TEST_F(ImageRestore, MissingImage)
   EXPECT_TRUE(has(r, "Imagefile 'nothing' not found!")) << r.output;
 }
 
-TEST_F(ImageRestore, VerifyAndCompareNeedWriteAccess)
+// A store opened read-only is neither written nor read for verify and
+// compare: those need write access too.
+TEST_F(ImageRestore, ReadOnlyStoreIsLeftAlone)
 {
-  for (const char *mode : {"-t", "-c"})
+  ASSERT_EQ(sh("head -c 1048576 /dev/zero > zero.img").exitCode, 0);
+  std::string before = sha("disk1.raw");
+
+  for (const char *what : {"zero.img", "disk1 -t", "disk1 -c"})
   {
-    SCOPED_TRACE(mode);
-    auto r = quarn("im disk1.raw#restore disk1 " + std::string(mode));
+    SCOPED_TRACE(what);
+    auto r = quarn("im disk1.raw#restore " + std::string(what));
     EXPECT_EQ(r.exitCode, 219) << r.output;
+    EXPECT_EQ(sha("disk1.raw"), before);
   }
 }
 
