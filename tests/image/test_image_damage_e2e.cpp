@@ -4,6 +4,7 @@
 #include "tests/image/image_e2e.h"
 
 #include <functional>
+#include <optional>
 
 using imgtest::ImageDir;
 
@@ -27,17 +28,17 @@ void PrintTo(const Damage &d, std::ostream *os)
   *os << d.name;
 }
 
-// The first block with this code (and, when not 0, this length).
-const imgtest::Block *find(const imgtest::Stream &s, uint16_t code, uint32_t length)
+// The first block of the file with this code (and, when not 0, this length).
+std::optional<imgtest::Block> find(const std::string &file, uint16_t code, uint32_t length)
 {
-  for (const imgtest::Block &b : s.blocks)
+  for (const imgtest::Block &b : imgtest::walk(file).blocks)
   {
     if ((b.code == code) && ((length == 0) || (b.length == length)))
     {
-      return &b;
+      return b;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 }
 
@@ -74,8 +75,8 @@ const Damage kDamage[] = {
   // there does the length after a lost code read as the buffer size
   {"block_code_lost", "-z -6 -b:64",
    [](std::string &f) {
-     const imgtest::Block *b = find(imgtest::walk(f), 0x0000, 64 * 512);
-     if (b == nullptr) return false;
+     std::optional<imgtest::Block> b = find(f, 0x0000, 64 * 512);
+     if (!b) return false;
      f.erase(b->offset, 2);
      return true;
    },
@@ -84,16 +85,16 @@ const Damage kDamage[] = {
    true},
   {"length_byte_lost", "-z -6 -b:64",
    [](std::string &f) {
-     const imgtest::Block *b = find(imgtest::walk(f), 0x0000, 64 * 512);
-     if (b == nullptr) return false;
+     std::optional<imgtest::Block> b = find(f, 0x0000, 64 * 512);
+     if (!b) return false;
      f.erase(b->offset + 2, 1);
      return true;
    },
    "restore t", 254, {"Missing 1 byte  in NON-compressed data near LSN: 0x0", "Major warning!"}, true},
   {"data_byte_flipped_under_crc", "-z",
    [](std::string &f) {
-     const imgtest::Block *b = find(imgtest::walk(f), 0x0010, 0);
-     if (b == nullptr) return false;
+     std::optional<imgtest::Block> b = find(f, 0x0010, 0);
+     if (!b) return false;
      f[b->dataAt + 100] ^= 0x5A;
      return true;
    },
@@ -109,16 +110,16 @@ const Damage kDamage[] = {
    "restore t", 207, {"Image header of 't.imz' is damaged"}, false},
   {"block_type_unknown", "-z",
    [](std::string &f) {
-     const imgtest::Block *b = find(imgtest::walk(f), 0x001C, 0);
-     if (b == nullptr) return false;
+     std::optional<imgtest::Block> b = find(f, 0x001C, 0);
+     if (!b) return false;
      f[b->offset] = 0x33;
      return true;
    },
    "restore t", 252, {"Invalid data-type 0033, compressed image seems damaged."}, false},
   {"rle_length_beyond_buffer", "-z -8",
    [](std::string &f) {
-     const imgtest::Block *b = find(imgtest::walk(f), 0xFC00, 0);
-     if (b == nullptr) return false;
+     std::optional<imgtest::Block> b = find(f, 0xFC00, 0);
+     if (!b) return false;
      imgtest::put32(f, b->offset + 2, 0x7FFFFFF0);
      return true;
    },
