@@ -340,6 +340,12 @@ ULONG qrnImageRestoreCommand(int argc, const char *arg1, const char *arg2, const
   {
     size = qrnGetSymbolicSize("$", 0, store, first);
   }
+  // the sectors an LVM signature reserves at the partition's end
+  if (icOpt('L') && (qrna->fsInfo != nullptr) && (qrna->fsInfo->p != nullptr) && qrna->fsInfo->p->lvmsig &&
+      (qrna->fsInfo->p->lvmReserved < size))
+  {
+    size -= qrna->fsInfo->p->lvmReserved;
+  }
   len = ((argc > 1) && (arg1 != nullptr)) ? strlen(arg1) : 0;
   if ((len == 0) || icOpt('!') || (arg1[len - 1] == '/') || (arg1[len - 1] == '\\'))
   {
