@@ -231,6 +231,21 @@ void icWriteIndex(QRNIMZROOT *r, time_t mtime, BOOL verbose)
   const char       *why = nullptr;
 
   icIndexName(r, path, sizeof(path));
+  for (ULONG u = 0; (r->files == 1) && (u < r->units) && (why == nullptr); u++)
+  {
+    if ((r->index[u].code < QRN_IMZ_SMART4) && (r->index[u].offset - r->index[u - u % IC_GROUP].offset > 0xFFFFFF))
+    {
+      why = "its buffers are too large for the index form";   // only buffers beyond 2 MiB get there
+    }
+  }
+  if (why != nullptr)
+  {
+    if (verbose)
+    {
+      OvPrint("Write image index : %s not written, %s\n", path, why);
+    }
+    return;
+  }
   snprintf(temp, sizeof(temp), "%s.XXXXXX", path);
   memcpy(head, (r->files == 1) ? "ImzS" : "ImzM", 4);
   qrnImzPut32(head + 4, (ULONG)(ULN64)mtime);
