@@ -282,10 +282,10 @@ ULONG icRestore(ULONG store, const char *given, ULN64 first, ULN64 size, BOOL si
     return RC_READ_ONLY_OBJECT;
   }
   rc = qrnRestoreImage(first, size, flags, name, files);
-  if (((rc == rc_ok) || (rc == rc_psn_limit)) && !(flags & QRN_RST_TEST))
+  if ((rc == rc_ok) || (rc == rc_psn_limit))
   {
     (void)qrnReadDiskInfo(0);
-    if (sti[store].Type == QRNST_PHYSDISK)
+    if (!(flags & QRN_RST_TEST) && (sti[store].Type == QRNST_PHYSDISK))
     {
       (void)OvNamedMessage(!OvBatchMode(), 5012, " INFO: Reboot recommended ",
                            "It may be required to REBOOT the system to allow full use of the disk/partition just "
