@@ -294,6 +294,12 @@ TEST_F(ImageDir, MultiFileSets)
         first += (uint32_t)s.blocks.size() * 512;
       }
     }
+    if (c.imz)
+    {
+      r = quarn(kOpen + "restore big -t", "y\n", "-d- -w- -B- -Q");
+      EXPECT_TRUE(has(r, "VERIFY " + std::to_string(parts.size()) + " imagefiles big.imz on CRC values")) << r.output;
+      EXPECT_TRUE(has(r, "Imagefile 'big.imz' verified without errors.")) << r.output;
+    }
     r = quarn("attach -i:blank.raw#disk 1#restore big");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(has(r, " " + std::to_string(parts.size()) + " files")) << r.output;
