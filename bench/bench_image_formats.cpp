@@ -87,15 +87,27 @@ void biSetUp()
   }
 }
 
-void BM_ImageCompressAndVerify(benchmark::State &state)
+// The folder with the ext4 image and the program's state set up, or ""
+// with the benchmark skipped.
+std::string biReady(benchmark::State &state)
 {
   std::string dir = biDir();
   if (dir.empty())
   {
     state.SkipWithError("no ext4 image");
-    return;
+    return "";
   }
   biSetUp();
+  return dir;
+}
+
+void BM_ImageCompressAndVerify(benchmark::State &state)
+{
+  std::string dir = biReady(state);
+  if (dir.empty())
+  {
+    return;
+  }
   std::string raw = dir + "/ext.raw";
   std::string imz = dir + "/ext.imz";
   double      zSec = 0, tSec = 0;
@@ -138,13 +150,11 @@ BENCHMARK(BM_ImageCompressAndVerify)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_ImzRandomReads(benchmark::State &state)
 {
-  std::string dir = biDir();
+  std::string dir = biReady(state);
   if (dir.empty())
   {
-    state.SkipWithError("no ext4 image");
     return;
   }
-  biSetUp();
   std::string raw = dir + "/ext.raw";
   std::string imz = dir + "/rand.imz";
   ULONG       files = 0;
@@ -186,13 +196,11 @@ BENCHMARK(BM_ImzRandomReads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_VdiSequential(benchmark::State &state)
 {
-  std::string dir = biDir();
+  std::string dir = biReady(state);
   if (dir.empty())
   {
-    state.SkipWithError("no ext4 image");
     return;
   }
-  biSetUp();
   std::string vdi = dir + "/seq.vdi";
   std::string raw = dir + "/ext.raw";
   std::vector<BYTE> buf(512 * 512);
