@@ -59,3 +59,13 @@ TEST_F(ImageDir, IndexNeverFollowsALink)
   EXPECT_EQ(read("target"), "keep\n");
   EXPECT_EQ(sh("test ! -L disk1.xmz").exitCode, 0);
 }
+
+// -x builds the index right after the image, so the first attach reads it.
+TEST_F(ImageDir, IndexBuiltWithTheImage)
+{
+  auto r = quarn("attach -i:disk1.raw#disk 1#image withidx -z -x");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(read("withidx.xmz").substr(0, 4), "ImzS");
+  r = quarn("attach -i:withidx.imz");
+  EXPECT_TRUE(has(r, "Read  image index : ")) << r.output;
+}
