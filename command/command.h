@@ -30,6 +30,7 @@ extern const char *usagehelp[];
 
 // The program entry of every platform's executable: the exit code.
 int   qrnMain(int argc, char **argv);
+int   qrnExitStatus(ULONG rc);      // the process status for a result
 
 // Registers the program's long switch names (codes 171..191).
 void  qrnSetLongSwitchNames();

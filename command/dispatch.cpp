@@ -413,7 +413,7 @@ static ULONG dspPasses(DSPCONTEXT *ctx, const char *callerText)
     }
     if ((rc == RC_CMD_UNKNOWN) || (rc == rc_pending))
     {
-      rc = OvStdCommand();
+      rc = OvStdCommand(ctx->text);
       if (dspWordIs(word, "log"))
       {
         char cwd[OV_PATH_SIZE];

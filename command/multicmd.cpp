@@ -60,6 +60,19 @@ static void mcmSetWindowTitle()
   VRETURN();
 }
 
+// A line or piece whose first non-blank character is ';' is a comment:
+// the parser would make it an empty command, which runs <Enter>.
+static BOOL mcmIsComment(const char *text, size_t len)
+{
+  size_t i = 0;
+
+  while ((i < len) && ((text[i] == ' ') || (text[i] == '\t')))
+  {
+    i++;
+  }
+  return ((i < len) && (text[i] == ';')) ? TRUE : FALSE;
+}
+
 ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL output)
 {
   ULONG  rc       = rc_ok;
@@ -73,7 +86,11 @@ ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL outp
   qrna->worklevel++;
   qrna->explainRc = 1;
 
-  if (cmd[0] == 0)
+  if (mcmIsComment(cmd, strlen(cmd)))
+  {
+    rc = rc_ok;
+  }
+  else if (cmd[0] == 0)
   {
     char blank[2] = " ";
 
@@ -118,6 +135,11 @@ ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL outp
       if (piece[0] == 0)
       {
         rc  = rc_pending;
+        run = FALSE;
+      }
+      else if (mcmIsComment(piece, len))
+      {
+        rc  = rc_ok;
         run = FALSE;
       }
       else if (qrna->resolveVars)

@@ -19,6 +19,7 @@
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
+#include "lib/kbd.h"
 #include "lib/libinit.h"
 #include "lib/logfile.h"
 #include "lib/memory.h"
@@ -232,8 +233,9 @@ static void stuNoteInvocation(int argc, char **argv)
 // argument is the whole command line as the user quoted it for the shell,
 // and an argument holding the separator is taken as it stands: quoting
 // either would turn a command line into one word, or glue the commands on
-// both sides of the separator into one.
-static void stuArgsCommand(char *command)
+// both sides of the separator into one.  FALSE when the command does not
+// fit a command line: a cut command must not run in part.
+static BOOL stuArgsCommand(char *command)
 {
   const char sep  = qrna->separator[0];
   int        argc = OvaGetArgc(OVA_SEL_FIRST);
@@ -242,8 +244,14 @@ static void stuArgsCommand(char *command)
   command[0] = 0;
   if (argc == 2)
   {
-    OvCopy(command, OvaGetArgv(OVA_SEL_FIRST, 1), QRN_CMD_SIZE);
-    return;
+    const char *arg = OvaGetArgv(OVA_SEL_FIRST, 1);
+
+    if (strlen(arg) >= QRN_CMD_SIZE)
+    {
+      return FALSE;
+    }
+    OvCopy(command, arg, QRN_CMD_SIZE);
+    return TRUE;
   }
   for (int i = 1; i < argc; i++)
   {
@@ -262,11 +270,18 @@ static void stuArgsCommand(char *command)
     }
     if ((n < 0) || (used + (size_t)n >= QRN_CMD_SIZE))
     {
-      command[QRN_CMD_SIZE - 1] = 0;
-      break;
+      command[0] = 0;
+      return FALSE;
     }
     used += (size_t)n;
   }
+  return TRUE;
+}
+
+static void stuLineTooLong()
+{
+  OvPrint("\nCommand line longer than %u characters, ignored\n", QRN_CMD_SIZE - 1);
+  qrna->retc = rc_value_error;
 }
 
 // Whether the first argument of the start-up command makes the program
@@ -480,29 +495,20 @@ void qrnInteractive(char *command)
   {
     while (!qrna->autoQuit)
     {
-      size_t len;
+      int got;
 
       OvPrint("%s;  Cmd : ", QrnPlatformText);
       fflush(stdout);
       memset(line, 0, sizeof(line));
-      if (fgets(line, sizeof(line), stdin) == nullptr)
+      got = ovKbdReadLine(line, sizeof(line));
+      if (got < 0)
       {
         break;                          // end of input: the last result stays the exit code
       }
-      len = strlen(line);
-      if ((len > 0) && (line[len - 1] == '\n'))
+      if (got > 0)
       {
-        line[len - 1] = 0;
-      }
-      else if (!feof(stdin))
-      {
-        int c;
-
-        // The rest of an over-long line must not run as a command of its own.
-        while (((c = fgetc(stdin)) != EOF) && (c != '\n'))
-        {
-        }
-        OvPrint("\nCommand line longer than %u characters, ignored\n", QRN_CMD_SIZE - 1);
+        // The rest of an over-long line was dropped: the part read must not run either.
+        stuLineTooLong();
         continue;
       }
       OvCancelAbort();
@@ -665,8 +671,11 @@ static ULONG stuSettings(char *command)
   {
     char qsep[3] = {qrna->separator[0], 'q', 0};
 
-    stuArgsCommand(command);
-    if (strstr(command, qsep) != nullptr)
+    if (!stuArgsCommand(command))
+    {
+      stuLineTooLong();
+    }
+    else if (strstr(command, qsep) != nullptr)
     {
       qrna->lineMode = 1;
     }
@@ -717,6 +726,18 @@ static void stuShutDown()
   VRETURN();
 }
 
+// A process status keeps only the low byte of a result: a failure whose
+// low byte is 0 (an external command's 256, 512 ...) must not read as
+// success.
+int qrnExitStatus(ULONG rc)
+{
+  if ((rc != 0) && ((rc & 0xFF) == 0))
+  {
+    return 255;
+  }
+  return (int)(rc & 0xFF);
+}
+
 int qrnMain(int argc, char **argv)
 {
   ULONG rc;
@@ -756,7 +777,7 @@ int qrnMain(int argc, char **argv)
       stuShutDown();
       OvaDropParsedCommand(TRUE);
       (void)OvLibraryExit();
-      return (int)qrna->retc;
+      return qrnExitStatus(qrna->retc);
     }
     else
     {
@@ -787,5 +808,5 @@ int qrnMain(int argc, char **argv)
   rc = qrna->retc;
   OvaDropParsedCommand(TRUE);
   (void)OvLibraryExit();
-  return (int)rc;
+  return qrnExitStatus(rc);
 }

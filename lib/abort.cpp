@@ -106,6 +106,25 @@ BOOL OvAbort()
   }
 }
 
+// The key that answers a question.  From a pipe or a file the answer is a
+// whole line, its first character deciding ('\n' for an empty one): a key
+// taken alone would leave the rest of its line to run as a command.  0 at
+// the end of input.
+static int ovAnswerKey()
+{
+  if (isatty(STDIN_FILENO))
+  {
+    return getch();
+  }
+  char line[OV_PROMPT_SIZE];
+
+  if (ovKbdReadLine(line, sizeof(line)) < 0)
+  {
+    return 0;
+  }
+  return (line[0] != 0) ? (BYTE)line[0] : '\n';
+}
+
 // Prints text word-wrapped to the screen width minus margin (at least 20).
 static void ovShowWrapped(const char *text, int margin)
 {
@@ -182,7 +201,7 @@ BOOL OvConfirmWidgets(ULONG helpid, OVWIDGETGROUP *widgets, char *text)
   {
     for (;;)
     {
-      int key = getch();
+      int key = ovAnswerKey();
       if (key == 0 && ovKbdEndOfInput())
       {
         // A closed or exhausted input can never answer: stop as if aborted
@@ -266,7 +285,7 @@ BOOL OvMessageWidgets(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const cha
   else
   {
     OvPrint("Press [Space-bar] to continue ...\n");
-    int key = getch();
+    int key = ovAnswerKey();
     // At end of input nobody can continue: answer as for Esc.
     result = (key == k_ESCAPE || (key == 0 && ovKbdEndOfInput())) ? FALSE : TRUE;
   }
@@ -308,37 +327,6 @@ BOOL OvwNamedMessage(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const char
   return OvMessageWidgets(wait, helpid, widgets, title, text);
 }
 
-// One line from standard input, read byte by byte so nothing beyond the
-// line is taken from the descriptor (the keyboard primitives read it raw).
-// Keeps at most size - 1 characters and drops the rest of a longer line.
-static void ovReadLine(char *buffer, ULONG size)
-{
-  ULONG used = 0;
-  char  ch;
-
-  for (;;)
-  {
-    ssize_t n = read(STDIN_FILENO, &ch, 1);
-    if (n < 0 && errno == EINTR)
-    {
-      continue;
-    }
-    if (n != 1 || ch == '\n')
-    {
-      break;
-    }
-    if (ch == '\r')
-    {
-      continue;
-    }
-    if (used + 1 < size)
-    {
-      buffer[used++] = ch;
-    }
-  }
-  buffer[used] = 0;
-}
-
 BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
 {
   char    text[OV_PROMPT_SIZE];
@@ -377,7 +365,7 @@ BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
     def[keep - 1] = 0;
     OvPrint("\nDefault on <Enter>: '%s'\n", def);
     OvPrint("or different value: ");
-    ovReadLine(buffer, length);
+    (void)ovKbdReadLine(buffer, length);
     OvPrint("\n");
     if (buffer[0] == 0)
     {

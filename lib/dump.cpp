@@ -123,9 +123,25 @@ void OvDispLongHex(const void *data, ULONG length)
   VRETURN();
 }
 
+// A byte of disk or file data that a terminal would take as control
+// (escape sequences, bell, carriage return) shows as '.'; TAB and LF keep
+// a text's layout.  0x80-0x9F are C1 controls only on 8-bit output; the
+// 7-bit output translates them to letters.
+static char ovDumpTextChar(BYTE b)
+{
+  if (((b < 0x20) && (b != '\t') && (b != '\n')) || (b == 0x7F) ||
+      ((b >= 0x80) && (b <= 0x9F) && !OvGetAscii7Mode()))
+  {
+    return '.';
+  }
+  return (char)b;
+}
+
 void OvDisplAscDump(const char *lead, const void *data, ULONG length)
 {
   const BYTE *bytes = (const BYTE *)data;
+  char        piece[257];
+  ULONG       used = 0;
 
   ENTER();
   if (bytes == nullptr || length == 0 || OvAbort())
@@ -139,8 +155,16 @@ void OvDisplAscDump(const char *lead, const void *data, ULONG length)
     {
       break;
     }
-    OvPrint("%c", bytes[i]);
+    piece[used++] = ovDumpTextChar(bytes[i]);
+    if (used == sizeof(piece) - 1)
+    {
+      piece[used] = 0;
+      OvPrint("%s", piece);
+      used = 0;
+    }
   }
+  piece[used] = 0;
+  OvPrint("%s", piece);
   VRETURN();
 }
 

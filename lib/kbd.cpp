@@ -1,4 +1,9 @@
 // Keyboard primitives on standard input (Unix).
+//
+// Every reader of standard input (the command line, answers to questions,
+// single keys) takes its bytes from one buffer: a reader that went to the
+// descriptor past another's buffer would find the answer already taken,
+// and the answer would then run as the next command.
 #include "lib/kbd.h"
 #include "lib/keys.h"
 
@@ -9,6 +14,15 @@
 #include <unistd.h>
 
 static BOOL ovKbdEof = FALSE;
+
+static BYTE  ovKbdBuf[4096];
+static ULONG ovKbdPos  = 0;
+static ULONG ovKbdEnd  = 0;
+
+// The terminal as it was at start, put back at the end and by the signal
+// handlers.
+static struct termios ovKbdStart;
+static volatile sig_atomic_t ovKbdHaveStart = 0;
 
 // Non-canonical, flow control off, signals on, one byte at a time; echo
 // off only when asked.  FALSE when standard input is no terminal: then it
@@ -35,6 +49,27 @@ static BOOL ovKbdRawMode(struct termios *saved, BOOL echoOff)
   return TRUE;
 }
 
+// Reads what the descriptor has into the empty buffer; FALSE at the end
+// of input or on an error.
+static BOOL ovKbdFill()
+{
+  ssize_t got;
+
+  do
+  {
+    got = read(STDIN_FILENO, ovKbdBuf, sizeof(ovKbdBuf));
+  } while (got < 0 && errno == EINTR);
+  ovKbdPos = 0;
+  ovKbdEnd = (got > 0) ? (ULONG)got : 0;
+  ovKbdEof = (got > 0) ? FALSE : TRUE;
+  return (got > 0) ? TRUE : FALSE;
+}
+
+BOOL ovKbdBuffered()
+{
+  return (ovKbdPos < ovKbdEnd) ? TRUE : FALSE;
+}
+
 BOOL kbhit()
 {
   struct termios saved;
@@ -43,9 +78,9 @@ BOOL kbhit()
   struct timeval tv = {0, 0};
   int    ready;
 
-  if (ovKeyBytesAhead())
+  if (ovKeyBytesAhead() || ovKbdBuffered())
   {
-    return TRUE;                        // the key reader holds the next event's bytes
+    return TRUE;                        // read before, not yet taken
   }
   restore = ovKbdRawMode(&saved, TRUE);
   FD_ZERO(&fds);
@@ -60,24 +95,107 @@ BOOL kbhit()
 
 int getch()
 {
-  struct termios saved;
-  BOOL   restore = ovKbdRawMode(&saved, FALSE);
-  BYTE   byte = 0;
-  ssize_t got;
+  if (!ovKbdBuffered())
+  {
+    struct termios saved;
+    BOOL   restore = ovKbdRawMode(&saved, FALSE);
+    BOOL   got     = ovKbdFill();
 
-  do
-  {
-    got = read(STDIN_FILENO, &byte, 1);
-  } while (got < 0 && errno == EINTR);
-  if (restore)
-  {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
+    if (restore)
+    {
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
+    }
+    if (!got)
+    {
+      return 0;
+    }
   }
-  ovKbdEof = (got != 1) ? TRUE : FALSE;
-  return (got == 1) ? byte : 0;
+  ovKbdEof = FALSE;
+  return ovKbdBuf[ovKbdPos++];
 }
 
 BOOL ovKbdEndOfInput()
 {
   return ovKbdEof;
+}
+
+int ovKbdReadLine(char *buffer, ULONG size)
+{
+  ULONG used = 0;
+  BOOL  cut  = FALSE;
+  BOOL  any  = FALSE;
+
+  for (;;)
+  {
+    if (!ovKbdBuffered() && !ovKbdFill())
+    {
+      break;
+    }
+    any = TRUE;
+    BYTE ch = ovKbdBuf[ovKbdPos++];
+
+    if (ch == '\n')
+    {
+      break;
+    }
+    if (ch == '\r')
+    {
+      continue;
+    }
+    if (used + 1 < size)
+    {
+      buffer[used++] = (char)ch;
+    }
+    else
+    {
+      cut = TRUE;
+    }
+  }
+  if (size != 0)
+  {
+    buffer[used] = 0;
+  }
+  if (!any)
+  {
+    return -1;
+  }
+  ovKbdEof = FALSE;
+  return cut ? 1 : 0;
+}
+
+void ovKbdSaveTerminal()
+{
+  if (!ovKbdHaveStart && (tcgetattr(STDIN_FILENO, &ovKbdStart) == 0))
+  {
+    ovKbdHaveStart = 1;
+  }
+}
+
+// Only tcsetattr: the signal handlers call this.
+void ovKbdRestoreTerminal()
+{
+  if (ovKbdHaveStart)
+  {
+    tcsetattr(STDIN_FILENO, TCSANOW, &ovKbdStart);
+  }
+}
+
+void ovKbdEcho(BOOL on)
+{
+  struct termios t;
+
+  if (tcgetattr(STDIN_FILENO, &t) != 0)
+  {
+    return;
+  }
+  if (on)
+  {
+    t.c_lflag = (t.c_lflag & ~(tcflag_t)ECHO) |
+                (ovKbdHaveStart ? (ovKbdStart.c_lflag & (tcflag_t)ECHO) : (tcflag_t)ECHO);
+  }
+  else
+  {
+    t.c_lflag &= ~(tcflag_t)ECHO;
+  }
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
 }

@@ -13,3 +13,21 @@ int  getch();
 // TRUE when the last read found the end of standard input (or failed), so a
 // question reading keys can tell a typed NUL from a closed input.
 BOOL ovKbdEndOfInput();
+
+// TRUE when bytes read from standard input wait in the shared buffer.
+BOOL ovKbdBuffered();
+
+// One line from standard input in the terminal's own (canonical) mode, so
+// the user sees it typed: without its line end, CR dropped, at most size - 1
+// characters.  0, 1 when the line was longer (the rest is dropped), -1 at
+// the end of input before any byte.
+int  ovKbdReadLine(char *buffer, ULONG size);
+
+// The terminal settings at start: kept once, put back at the end and when
+// a signal ends the program.  The restore is async-signal-safe.
+void ovKbdSaveTerminal();
+void ovKbdRestoreTerminal();
+
+// Echo of typed keys off while a reader decodes raw keys (window desktop,
+// key test), back to the start's setting after.
+void ovKbdEcho(BOOL on);

@@ -3,6 +3,7 @@
 #include "lib/keys.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "lib/kbd.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
+#include "lib/screen.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
 
@@ -545,26 +547,63 @@ void OvSigintHandler(int signo)
   ovSigintCount = ovSigintCount + 1;
 }
 
+// A signal that ends the program must not leave the terminal without echo,
+// in raw mode or with mouse reports typed into the shell.
+static void ovFatalSignalHandler(int signo)
+{
+  ovKbdRestoreTerminal();
+  ovScreenSignalRestore();
+  signal(signo, SIG_DFL);
+  raise(signo);
+}
+
 ULONG OvInputInitialize()
 {
+  static const int fatal[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
   ENTER();
   if (!OvaOptionYes(OVA_SEL_FIRST, OVA_OPT_SIGINT))
   {
     signal(SIGINT, OvSigintHandler);
   }
-  // Quiet when standard input is no terminal (a pipe or a file in batch use).
-  int rc = system("stty -echo 2>/dev/null");
-  (void)rc;
+  ovKbdSaveTerminal();
+  for (int signo : fatal)
+  {
+    struct sigaction now;
+
+    // One that the caller ignores (nohup) stays ignored.
+    if ((sigaction(signo, NULL, &now) == 0) && (now.sa_handler != SIG_IGN))
+    {
+      struct sigaction act = {};
+
+      act.sa_handler = ovFatalSignalHandler;
+      sigemptyset(&act.sa_mask);
+      (void)sigaction(signo, &act, NULL);
+    }
+  }
   RETURN(rc_ok);
 }
 
+// The desktop decodes raw keys and mouse reports: typed bytes must not be
+// echoed over it, and reports are wanted now.
 ULONG OvInputDesktopInit()
 {
+  ovKbdEcho(FALSE);
+  OvMouseReporting(TRUE);
+  return rc_ok;
+}
+
+ULONG OvInputDesktopTerminate()
+{
+  OvMouseReporting(FALSE);
+  ovKbdEcho(TRUE);
   return rc_ok;
 }
 
 ULONG OvInputTerminate()
 {
+  OvMouseReporting(FALSE);
+  ovKbdRestoreTerminal();
   return rc_ok;
 }
 
@@ -577,6 +616,10 @@ BOOL OvUnixKbhit(ULONG usec)
   struct timeval tv;
   int    ready;
 
+  if (ovKbdBuffered())
+  {
+    return TRUE;                        // read before, not yet taken
+  }
   if (tcgetattr(STDIN_FILENO, &saved) == 0)
   {
     t = saved;

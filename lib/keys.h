@@ -95,8 +95,9 @@ extern const OVKEYSEQ ovw_bytecombokey[];
 extern volatile sig_atomic_t ovSigintCount;
 
 ULONG OvInputInitialize();
-ULONG OvInputDesktopInit();
-ULONG OvInputTerminate();
+ULONG OvInputDesktopInit();        // echo off, mouse reports on
+ULONG OvInputDesktopTerminate();   // and back
+ULONG OvInputTerminate();          // the terminal as at start
 void  OvSigintHandler(int signo);
 
 // Console modifier state in the table encoding (1 Shift, 2 Alt, 4 Ctrl);

@@ -136,10 +136,14 @@ int OvLibraryExit()
   OvInputTerminate();
   OvScreenTerminate();
   fflush(stdout);
-  rc = system(ovwa->resetterm ? "reset" : "stty echo 2>/dev/null");
-  if (rc != -1 && WIFEXITED(rc))
+  rc = 0;
+  if (ovwa->resetterm)
   {
-    rc = WEXITSTATUS(rc);
+    rc = system("reset");
+    if (rc != -1 && WIFEXITED(rc))
+    {
+      rc = WEXITSTATUS(rc);
+    }
   }
   RETURN((ULONG)rc);
 }

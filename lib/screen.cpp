@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cerrno>
+#include <csignal>
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -291,9 +292,48 @@ void OvUnixInitializeDisplay()
 
   ovUxPutStr(ovUxTermCap_eA);
   ovUxPutStr(ovUxTermCap_ae);
-  ovUxPutStr(ovUxTermCap_My);
   ovUxFlush();
   VRETURN();
+}
+
+// Whether the terminal was told to send mouse reports; read by the signal
+// handlers.
+static volatile sig_atomic_t ovUxMouseOn = 0;
+
+void OvMouseReporting(BOOL on)
+{
+  ENTER();
+  if (on && !ovUxMouseOn && (ovUxTermCap_My[0] != 0) && isatty(ovUxOutFd))
+  {
+    ovUxPutStr(ovUxTermCap_My);
+    ovUxFlush();
+    ovUxMouseOn = 1;
+  }
+  else if (!on && ovUxMouseOn)
+  {
+    ovUxPutStr(ovUxTermCap_Mn);
+    ovUxFlush();
+    ovUxMouseOn = 0;
+  }
+  VRETURN();
+}
+
+// Only write(): called from signal handlers.
+void ovScreenSignalRestore()
+{
+  static const char cursorOn[] = "\033[?25h";
+
+  if (ovUxMouseOn)
+  {
+    ssize_t n = write(ovUxOutFd, ovUxTermCap_Mn, strlen(ovUxTermCap_Mn));
+    (void)n;
+    ovUxMouseOn = 0;
+  }
+  if (isatty(ovUxOutFd))
+  {
+    ssize_t n = write(ovUxOutFd, cursorOn, sizeof(cursorOn) - 1);
+    (void)n;
+  }
 }
 
 // Size the terminal of standard input reports, 80 x 25 when it reports
@@ -395,7 +435,7 @@ ULONG OvScreenTerminate()
   displayScreen = {80, 25, NULL};
   ovUxPutStr("\033[0m");
   ovUxPutStr(ovUxTermCap_ae);
-  ovUxPutStr(ovUxTermCap_Mn);
+  OvMouseReporting(FALSE);
   snprintf(text, sizeof(text), "\033[%d;%dH", rows, 1);
   ovUxPutStr(text);
   ovUxPutStr("\033[?25h");

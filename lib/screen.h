@@ -44,6 +44,13 @@ extern char ovUxTermCap_ae[OV_UX_TERMCAP_SIZE];   // alternate set off
 extern char ovUxTermCap_My[OV_UX_TERMCAP_SIZE];   // mouse reporting on
 extern char ovUxTermCap_Mn[OV_UX_TERMCAP_SIZE];   // mouse reporting off
 
+// Mouse reports only while something reads them, and only to a terminal:
+// at the line-mode prompt a click would become command text.
+void OvMouseReporting(BOOL on);
+
+// Mouse reporting off and the cursor shown, async-signal-safe.
+void ovScreenSignalRestore();
+
 // Set-up: terminal type, size, both buffers; 0 or rc_alloc_error.
 [[nodiscard]] ULONG OvScreenInitialize();
 ULONG   OvScreenTerminate();

@@ -501,7 +501,13 @@ static ULONG ovStdKeyTest()
   ULN64         start = OvTmrGetNanoSecStamp();
   ULN64         lastMouse = 0;
   BOOL          up = ovStdOpt('u');
+  BOOL          own = (ovwa->desktop == 0);   // a desktop has set the terminal up itself
 
+  if (own)
+  {
+    ovKbdEcho(FALSE);
+    OvMouseReporting(TRUE);
+  }
   OvPrint("\nNote: use startup switch '-K' for extra debug info (shows table while comparing)\n"
           "Also note that'^' can be another Escape, check hex value!        "
           "Type <Esc> to abort the test ...\n\n");
@@ -536,6 +542,11 @@ static ULONG ovStdKeyTest()
       break;
     }
   }
+  if (own)
+  {
+    OvMouseReporting(FALSE);
+    ovKbdEcho(TRUE);
+  }
   return 0;
 }
 
@@ -564,9 +575,15 @@ static ULONG ovStdTimeTest()
       lastClock = c;
       lastSec = now;
     }
-    if (ovKbdEndOfInput())
+    // The keyboard itself, in batch mode too, where the abort poll looks at nothing.
+    if (kbhit())
     {
-      break;                                      // input closed: Esc can never come
+      ULONG key = ovwGetInputEvent(FALSE, nullptr);
+
+      if (ovKbdEndOfInput() || (key == k_ESCAPE))
+      {
+        break;                                    // Esc, or input closed: Esc can never come
+      }
     }
     OvSleepMsec(50);
   }
@@ -717,7 +734,25 @@ static BOOL ovStdPrefix(const char *word, const char *prefix)
   return (strncasecmp(word, prefix, strlen(prefix)) == 0) ? TRUE : FALSE;
 }
 
-ULONG OvStdCommand()
+// The text after the command word, as typed.
+static const char *ovStdLineRest(const char *line)
+{
+  while ((*line == ' ') || (*line == '\t'))
+  {
+    line++;
+  }
+  while ((*line != 0) && (*line != ' ') && (*line != '\t'))
+  {
+    line++;
+  }
+  while ((*line == ' ') || (*line == '\t'))
+  {
+    line++;
+  }
+  return line;
+}
+
+ULONG OvStdCommand(const char *line)
 {
   char        rest[OV_STD_LINE];
   const char *word = OvaGetArgv(OVA_SEL_CURRENT, 0);
@@ -750,7 +785,7 @@ ULONG OvStdCommand()
   }
   else if (strcasecmp(word, "cmd") == 0)
   {
-    rc = ovStdCmd(rest);
+    rc = ovStdCmd((line != nullptr) ? ovStdLineRest(line) : rest);
   }
   else if (strcasecmp(word, "display") == 0)
   {

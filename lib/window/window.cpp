@@ -539,6 +539,7 @@ void ovwTerminateDesktop()
   OvFreeMemory(ovwa->sysAccelTable);
   ovwa->sysAccelTable = NULL;
   ovwEmptyMsgQueue();
+  (void)OvInputDesktopTerminate();
   OvSetCursorPos(ovwa->savedCursorRow, ovwa->savedCursorCol);
   OvSetCursorStyle(TRUE);
   VRETURN();

@@ -34,6 +34,7 @@ struct Case
   const char              *switches = nullptr;  // replaces kDefaultSwitches
   const char              *input = nullptr;     // piped to standard input
   const char              *script = nullptr;    // written to script.qrn in the working folder
+  const char              *setup = nullptr;     // shell commands run in the working folder first
 };
 
 // Test names carry the case name; the default would dump the record's bytes.
@@ -98,6 +99,8 @@ inline qrntest::RunResult runCase(const Case &c, const std::string &workDir)
   std::string line;
 
   line.append("cd ").append(qrntest::shellQuote(workDir)).append(" && ");
+  if (c.setup != nullptr)
+    line.append("{ ").append(c.setup).append("; } && ");
   if (c.input != nullptr)
     line.append("printf '%s' ").append(qrntest::shellQuote(c.input)).append(" | ");
   line.append(qrntest::shellQuote(program())).append(" ");

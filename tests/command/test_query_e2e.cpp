@@ -43,12 +43,12 @@ const Case kCases[] = {
   // Sizes: MiB and KiB are cut to 0x7FFF, GiB are taken as they are
   {"dmib_of_a_tib_is_cut", {kTib}, ATTACH_TIB "query dmib 1", 0xFF,
    {"Value        dmib : 0x7fff = 32767  on disk 1\n"}},
-  {"dgib_of_a_tib_is_not_cut", {kTib}, ATTACH_TIB "query dgib 1", 0,
+  {"dgib_of_a_tib_is_not_cut", {kTib}, ATTACH_TIB "query dgib 1", 255,     // 1024: a low byte of 0 must not read as success
    {"Value        dgib : 0x0400 = 1024  on disk 1\n"}},
   {"pmib_of_a_large_partition_is_cut", {kTib}, ATTACH_TIB "query pmib 1", 0xFF, {"pmib : 0x7fff = 32767"}},
   {"pgib_of_a_large_partition", {kTib}, ATTACH_TIB "query pgib 1", 953 % 256, {"pgib : 0x03b9 =  953"}},
   {"pkib_of_a_large_partition_is_cut", {kTib}, ATTACH_TIB "query pkib 1", 0xFF, {"pkib : 0x7fff = 32767"}},
-  {"pkib_of_a_20_mib_partition", {kMbr3}, ATTACH_MBR3 "query pkib 2", 20480 % 256, {"pkib : 0x5000 = 20480"}},
+  {"pkib_of_a_20_mib_partition", {kMbr3}, ATTACH_MBR3 "query pkib 2", 255, {"pkib : 0x5000 = 20480"}},
   {"pmib_of_a_20_mib_partition", {kMbr3}, ATTACH_MBR3 "query pmib 2", 20,
    {"pmib : 0x0014 =   20  on partition 2, disknumber: 1"}},
   {"fmib_of_the_trailing_area", {kMbr3}, ATTACH_MBR3 "query fmib 4", 16,

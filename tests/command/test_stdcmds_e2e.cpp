@@ -37,8 +37,10 @@ const Case kCases[] = {
    {"OvDir for: t/*.c, options: FS, attributes: all files", "/t/a.c\n"},
    {"/t/n.h"},
    {{"/t/s/b.c\n", 1}, {"/t/u/c.c\n", 1}}},
-  {"external_exit_code_times_256", "sh -c 'exit 1'", 0, {"Msg: 256 "}},
-  {"external_false_gives_256", "false", 0, {"Msg: 256 "}},
+  // A result whose low byte is 0 must not exit as success.
+  {"external_exit_code_times_256", "sh -c 'exit 1'", 255, {"Msg: 256 "}},
+  {"external_false_gives_256", "false", 255, {"Msg: 256 "}},
+  {"external_exit_three_is_768", "sh -c 'exit 3'", 255, {"Msg: 768 "}},
   {"external_missing_program", "no_such_program_q05", 1041 % 256, {}},
   {"external_untrusted_asks_and_no_keeps_it", "printf zq%s5 x", 0,
    {"PRINTF is not a trusted command!", "executed as an external command ? [Y/N] : "},

@@ -89,15 +89,19 @@ protected:
     char *argv[] = {prog, sw_, NULL};
     ASSERT_EQ(OvaParseArgcArgv(2, argv, NULL, FALSE, NULL), rc_ok);
   }
+  // What is left for the next reader, through the buffer every reader shares.
   std::string remaining()
   {
     std::string rest;
-    char ch;
-    while (read(STDIN_FILENO, &ch, 1) == 1)
+    for (;;)
     {
-      rest += ch;
+      int ch = getch();
+      if (ch == 0 && ovKbdEndOfInput())
+      {
+        return rest;
+      }
+      rest += (char)ch;
     }
-    return rest;
   }
 
   qrntest::TempDir dir_;
@@ -120,8 +124,8 @@ TEST_F(Questions, ConfirmAnswersByKey)
     {"j", true, "y\n", false},
     {"n", false, "n\n", false},
     {"N", false, "n\n", false},
-    {"xX\r\n q", false, "Abort!\n", true},    // ignored keys, then the input ends
-    {"x\rJ", true, "y\n", false},
+    {"xX\r\n q", false, "Abort!\n", true},    // ignored lines, then the input ends
+    {"x\nJ", true, "y\n", false},
     {"\033", false, "Abort!\n", true},
     {"", false, "Abort!\n", true},          // end of input: never waits
   };
@@ -136,6 +140,26 @@ TEST_F(Questions, ConfirmAnswersByKey)
     EXPECT_EQ(ovk_Abort != 0, c.abort) << testing::PrintToString(c.keys);
     OvCancelAbort();
   }
+}
+
+// From a pipe an answer is its whole line: what follows it on the line
+// must not become the next command, nor its line end an empty one.
+TEST_F(Questions, PipedAnswerTakesItsWholeLine)
+{
+  struct { const char *typed; bool yes; const char *rest; } cases[] = {
+    {"y\nquit\n", true, "quit\n"},
+    {"yes please\nquit\n", true, "quit\n"},
+    {"\nn\nquit\n", false, "quit\n"},          // an empty line answers nothing
+  };
+  for (const auto &c : cases)
+  {
+    input(c.typed);
+    EXPECT_EQ(OvConfirm(0, "Go on? [Y/N] : ") != FALSE, c.yes) << c.typed;
+    EXPECT_EQ(remaining(), c.rest) << c.typed;
+  }
+  input(" \nquit\n");
+  EXPECT_TRUE(OvMessage(TRUE, 0, "Look"));
+  EXPECT_EQ(remaining(), "quit\n");
 }
 
 TEST_F(Questions, ConfirmWithPendingAbortReadsNothing)

@@ -164,6 +164,28 @@ TEST(Dump, CharacterDumpStopsAtCtrlZ)
   EXPECT_EQ(cap.text(), "o");
 }
 
+// Disk bytes that a terminal would obey show as '.'; C1 bytes only on
+// 8-bit output, where the terminal would take them as controls.
+TEST(Dump, CharacterDumpShowsControlBytesAsDots)
+{
+  const unsigned char text[] = {'a', 0x1B, ']', 0, 7, '\t', 'b', '\n', 13, 0x7F, 0x85, 0x9F, 0xE9};
+  const struct { BOOL ascii7; const char *shown; } cases[] = {
+    {FALSE, "a.]..\tb\n...." "\xE9"},
+    {TRUE, "a.]..\tb\n..af8"},
+  };
+  BOOL saved = OvGetAscii7Mode();
+
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.ascii7 ? "7-bit" : "8-bit");
+    PrintCapture cap;
+    OvSetAscii7Mode(c.ascii7);
+    OvDisplAscDump("", text, sizeof(text));
+    OvSetAscii7Mode(saved);
+    EXPECT_EQ(cap.text(), c.shown);
+  }
+}
+
 TEST(Dump, CharacterClasses)
 {
   struct Case { unsigned char c; char printable; unsigned char safe; BOOL isSafe; BOOL pure; };

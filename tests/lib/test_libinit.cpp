@@ -84,15 +84,15 @@ TEST(LibInit, SwitchesSetTheAnchorAndExitRestoresTheTerminal)
     const char              *exitCommand;
   };
   const Case cases[] = {
-    {{}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_ON, FALSE, "stty echo\n"},
-    {{"-insert-"}, FALSE, TRUE, FALSE, FALSE, OV_ANSI_ON, FALSE, "stty echo\n"},
-    {{"-insert"}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_ON, FALSE, "stty echo\n"},
-    {{"-mouse-"}, TRUE, FALSE, FALSE, FALSE, OV_ANSI_ON, FALSE, "stty echo\n"},
-    {{"-p"}, TRUE, TRUE, TRUE, FALSE, OV_ANSI_ON, FALSE, "stty echo\n"},
+    {{}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_ON, FALSE, ""},
+    {{"-insert-"}, FALSE, TRUE, FALSE, FALSE, OV_ANSI_ON, FALSE, ""},
+    {{"-insert"}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_ON, FALSE, ""},
+    {{"-mouse-"}, TRUE, FALSE, FALSE, FALSE, OV_ANSI_ON, FALSE, ""},
+    {{"-p"}, TRUE, TRUE, TRUE, FALSE, OV_ANSI_ON, FALSE, ""},
     {{"-reset"}, TRUE, TRUE, FALSE, TRUE, OV_ANSI_ON, FALSE, "reset \n"},
-    {{"-a"}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_OFF, FALSE, "stty echo\n"},
-    {{"-7"}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_ON, TRUE, "stty echo\n"},
-    {{"-7-"}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_ON, FALSE, "stty echo\n"},
+    {{"-a"}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_OFF, FALSE, ""},
+    {{"-7"}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_ON, TRUE, ""},
+    {{"-7-"}, TRUE, TRUE, FALSE, FALSE, OV_ANSI_ON, FALSE, ""},
   };
   for (const Case &c : cases)
   {
@@ -108,6 +108,9 @@ TEST(LibInit, SwitchesSetTheAnchorAndExitRestoresTheTerminal)
     EXPECT_EQ(OvGetAscii7Mode(), c.ascii7) << what;
     EXPECT_EQ(OvScreenState(2), 0) << what;
     std::string atStart = tools.ran();
+    // The library keeps and restores the terminal itself: echo stays on at
+    // the prompt, and only -reset runs a tool at the end.
+    EXPECT_EQ(atStart, "") << what;
     EXPECT_EQ(OvLibraryExit(), 0) << what;
     std::string all = tools.ran();
     EXPECT_EQ(all.substr(atStart.size()), c.exitCommand) << what;

@@ -156,12 +156,49 @@ TEST_F(Screen, TerminalTypeRules)
     EXPECT_STREQ(ovUxTermCap_My, c.my) << label;
     EXPECT_EQ(ovUxTermCap_Mn[0] == 0, c.my[0] == 0) << label;
     EXPECT_EQ(ovwColorScheme(0, NULL), c.scheme) << label;
-    // Enable, alternate off and mouse on, in that order, before anything else.
-    EXPECT_EQ(sent(), std::string(c.eA) + c.ae + c.my) << label;
+    // Enable and alternate off, in that order, before anything else; mouse
+    // reports only when a reader asks for them.
+    EXPECT_EQ(sent(), std::string(c.eA) + c.ae) << label;
     OvScreenTerminate();
     sent();
     OvaDropParsedCommand(TRUE);
   }
+}
+
+// The on and off strings go only to a terminal, once each, and the off
+// string only after the on string.
+TEST_F(Screen, MouseReportingOnlyToATerminalWhileAsked)
+{
+  xterm();
+  sent();
+  OvMouseReporting(TRUE);
+  OvMouseReporting(FALSE);
+  EXPECT_EQ(sent(), "");                     // a file is no terminal
+
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, NULL, NULL, NULL), 0);
+  int file = ovUxSetOutputFd(slave);
+  auto fromPty = [&]() {
+    ovUxFlush();
+    std::string got;
+    char        buf[256];
+    int         flags = fcntl(master, F_GETFL);
+    fcntl(master, F_SETFL, flags | O_NONBLOCK);
+    for (ssize_t n; (n = read(master, buf, sizeof(buf))) > 0;)
+      got.append(buf, (size_t)n);
+    return got;
+  };
+  OvMouseReporting(FALSE);
+  EXPECT_EQ(fromPty(), "");                  // never on: nothing to switch off
+  OvMouseReporting(TRUE);
+  OvMouseReporting(TRUE);
+  EXPECT_EQ(fromPty(), X_MOUSE_ON);
+  OvMouseReporting(FALSE);
+  OvMouseReporting(FALSE);
+  EXPECT_EQ(fromPty(), X_MOUSE_OFF);
+  ovUxSetOutputFd(file);
+  close(slave);
+  close(master);
 }
 
 TEST_F(Screen, NoTerminalVariableChangesNothing)
@@ -420,7 +457,7 @@ TEST_F(Screen, CursorAndTerminate)
   EXPECT_EQ(sent(), "\033[?25l");
 
   EXPECT_EQ(OvScreenTerminate(), rc_ok);
-  EXPECT_EQ(sent(), std::string("\033[0m\017") + X_MOUSE_OFF + "\033[30;1H\033[?25h");
+  EXPECT_EQ(sent(), "\033[0m\017\033[30;1H\033[?25h");      // mouse reports were never on
   EXPECT_EQ(OvScreenCols(), 80);
   EXPECT_EQ(OvScreenRows(), 25);
   ovwScrDrawCharString(0, 0, NULL, "no buffers");   // must not crash

@@ -66,7 +66,11 @@ const Line lines[] = {
   {"array_count_after_element_three", "$a[3] = 1#say {{ @a }}", {"4\n"}, {}},
   {"unknown_variable_with_p", "say $nosuch", {"Variable 'nosuch' does not exist"}, {},
    "-d- -b -w- -B- -Q -p -$"},
-  {"without_switch_lines_stay_as_written", "say cost $x", {"cost $x\n"}, {}, "-d- -b -w- -B- -Q"},
+  // The invocation line above the output holds the command as typed.
+  {"without_switch_undefined_gives_nothing", "say cost $x", {"Working directory : ", "\ncost\n"}, {"\ncost $x"},
+   "-d- -b -w- -B- -Q"},
+  {"switched_off_lines_stay_as_written", "say cost $x", {"Working directory : ", "\ncost $x\n"}, {},
+   "-d- -b -w- -B- -Q '-$-'"},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, Substituted, ::testing::ValuesIn(lines),
                          [](const ::testing::TestParamInfo<Line> &info) { return std::string(info.param.name); });

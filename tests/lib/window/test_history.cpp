@@ -68,8 +68,8 @@ TEST_F(History, LongTextIsCutToTheEntrySize)
 {
   fill(4, {"0123456789abcdef"}, 8);
   EXPECT_EQ((Texts{"0123456"}), contents());
-  EXPECT_EQ('X', (hist_.entries[1].text[0] = 'X'));      // the neighbour slice is untouched
-  EXPECT_EQ("0123456", std::string(hist_.entries[0].text));
+  hist_.entries[1].text[0] = 'X';                         // the neighbour slice ...
+  EXPECT_EQ("0123456", std::string(hist_.entries[0].text));   // ... leaves this one whole
 }
 
 TEST_F(History, UniqueModeRecallsADuplicateOnce)
