@@ -32,6 +32,10 @@ extern const char *usagehelp[];
 int   qrnMain(int argc, char **argv);
 int   qrnExitStatus(ULONG rc);      // the process status for a result
 
+// A command that does not fit a command line is not run cut: the message,
+// and 231 as its result.
+ULONG qrnCommandTooLong();
+
 // Registers the program's long switch names (codes 171..191).
 void  qrnSetLongSwitchNames();
 

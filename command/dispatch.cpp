@@ -210,7 +210,10 @@ static ULONG dspRun()
     char text[QRN_CMD_SIZE];
     BOOL quitAfter = OvaOptionYes(OVA_SEL_CURRENT, 'q');
 
-    snprintf(text, sizeof(text), "runscript %s", script);
+    if (snprintf(text, sizeof(text), "runscript %s", script) >= (int)sizeof(text))
+    {
+      RETURN(qrnCommandTooLong());
+    }
     dspPassRunOptions(text, sizeof(text));
     rc = qrnMultiCommand(text, 0, TRUE, FALSE, TRUE);
     if (quitAfter)

@@ -60,6 +60,12 @@ static void mcmSetWindowTitle()
   VRETURN();
 }
 
+ULONG qrnCommandTooLong()
+{
+  OvPrint("\nCommand line longer than %u characters, ignored\n", QRN_CMD_SIZE - 1);
+  return rc_value_error;
+}
+
 // A line or piece whose first non-blank character is ';' is a comment:
 // the parser would make it an empty command, which runs <Enter>.
 static BOOL mcmIsComment(const char *text, size_t len)

@@ -566,8 +566,10 @@ ULONG objPart()
       OvPrint("\nDisknr is invalid : %u\n", disk);
       RETURN(rc_value_error);
     }
-    qrna->qrn_number = qrnShowPartitions(disk);
-    RETURN(rc_ok);
+    ULONG listed = rc_ok;
+
+    qrna->qrn_number = qrnShowPartitions(disk, &listed);
+    RETURN(listed);
   }
   if (qrnGenOption('P'))
   {
@@ -665,7 +667,10 @@ ULONG objPt()
   else
   {
     (void)OvaGetArgString(OVA_SEL_CURRENT, 1, 0xFFFF, sizeof(rest), rest);
-    snprintf(cmd, sizeof(cmd), "fdisk pt %s", rest);
+    if (snprintf(cmd, sizeof(cmd), "fdisk pt %s", rest) >= (int)sizeof(cmd))
+    {
+      RETURN(qrnCommandTooLong());
+    }
   }
   (void)OvaReParseCommand(cmd);
   RETURN(rc_pending);
@@ -1101,7 +1106,10 @@ ULONG objQuery()
   BYTE colour = ovc_ansi;
 
   (void)OvaGetArgString(OVA_SEL_CURRENT, 1, 0xFFFF, sizeof(rest), rest);
-  snprintf(cmd, sizeof(cmd), "part -C -m %s", rest);
+  if (snprintf(cmd, sizeof(cmd), "part -C -m %s", rest) >= (int)sizeof(cmd))
+  {
+    RETURN(qrnCommandTooLong());
+  }
   ovc_ansi = OV_ANSI_OFF;
   rc = qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
   ovc_ansi = colour;

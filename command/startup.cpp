@@ -280,8 +280,7 @@ static BOOL stuArgsCommand(char *command)
 
 static void stuLineTooLong()
 {
-  OvPrint("\nCommand line longer than %u characters, ignored\n", QRN_CMD_SIZE - 1);
-  qrna->retc = rc_value_error;
+  qrna->retc = qrnCommandTooLong();
 }
 
 // Whether the first argument of the start-up command makes the program

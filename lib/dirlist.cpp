@@ -351,8 +351,10 @@ static ULONG ovRecurseDirectories(OVTREEWALK *w, const char *dir)
       char        sub[OV_PATH_SIZE * 2];
       struct stat st;
 
-      snprintf(sub, sizeof(sub), "%s%s/", dir, fd.name);
-      if (strlen(sub) + strlen(w->wildcard) < OV_PATH_SIZE && lstat(sub, &st) == 0 &&
+      int         n = snprintf(sub, sizeof(sub), "%s%s/", dir, fd.name);
+
+      if ((n > 0) && ((size_t)n < sizeof(sub)) && (strlen(sub) + strlen(w->wildcard) < OV_PATH_SIZE) &&
+          lstat(sub, &st) == 0 &&
           S_ISDIR(st.st_mode) && ovVisitedAdd(&w->visited, st.st_dev, st.st_ino))
       {
         snprintf(spec, sizeof(spec), "%s%s", sub, w->wildcard);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "lib/abort.h"
+#include "lib/paths.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 
@@ -338,4 +339,59 @@ void ovFileAttr2String(ULONG attr, char *text)
   text[3] = (attr & OV_FA_READONLY)  ? 'R' : '-';
   text[4] = (attr & OV_FA_SYSTEM)    ? 'S' : '-';
   text[5] = 0;
+}
+
+BOOL OvIsCharDevice(const char *name)
+{
+  struct stat st;
+
+  return ((stat(name, &st) == 0) && S_ISCHR(st.st_mode)) ? TRUE : FALSE;
+}
+
+char *OvOutputFname(char *name, const char *defext)
+{
+  if (!OvIsCharDevice(name))
+  {
+    (void)OvFnameExtension(name, defext);
+  }
+  return name;
+}
+
+int OvOpenOutput(const char *name, int flags)
+{
+  int fd = open(name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | flags, 0666);
+
+  if (fd >= 0)
+  {
+    int now = fcntl(fd, F_GETFL);
+
+    // Non-blocking only for the open: writes to a FIFO with a reader wait as usual.
+    if ((now == -1) || (fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1))
+    {
+      int err = errno;
+      close(fd);
+      errno = err;
+      return -1;
+    }
+  }
+  return fd;
+}
+
+FILE *OvOpenOutputFile(const char *name, const char *mode)
+{
+  BOOL  append = (strchr(mode, 'a') != nullptr);
+  int   fd     = OvOpenOutput(name, append ? O_APPEND : O_TRUNC);
+  FILE *fp;
+
+  if (fd < 0)
+  {
+    return nullptr;
+  }
+  if ((fp = fdopen(fd, mode)) == nullptr)
+  {
+    int err = errno;
+    close(fd);
+    errno = err;
+  }
+  return fp;
 }

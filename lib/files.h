@@ -5,6 +5,8 @@
 // in the caller's handle when they fail.
 #pragma once
 
+#include <cstdio>
+
 #include "lib/ovtypes.h"
 
 typedef ULONG OVFHANDLE;
@@ -72,3 +74,18 @@ int   OvStrWicmp(const char *name, const char *pattern);
 // Attribute text, 5 characters and the zero, in the order archive,
 // directory, hidden, read-only, system: "ADHRS", a dash for each clear flag.
 void  ovFileAttr2String(ULONG attr, char *text);
+
+// TRUE when the name is an existing character device (/dev/null, a terminal).
+BOOL  OvIsCharDevice(const char *name);
+
+// The default extension for an output name, except on a character device:
+// "/dev/null" must stay itself, not become a new file "/dev/null.log".
+char *OvOutputFname(char *name, const char *defext);
+
+// Opens an output file for writing (created 0666 less the umask; flags adds
+// O_TRUNC or O_APPEND).  A FIFO without a reader fails at once (ENXIO)
+// instead of blocking.  A descriptor, or -1 with errno set.
+int   OvOpenOutput(const char *name, int flags);
+
+// The same as a stream, mode "w" or "a" (with "b" as wanted).
+FILE *OvOpenOutputFile(const char *name, const char *mode);

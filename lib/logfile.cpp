@@ -5,6 +5,7 @@
 // write path runs at the end of OvPrint and is therefore never traced.
 #include "lib/logfile.h"
 #include "lib/args.h"
+#include "lib/files.h"
 #include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -115,7 +116,7 @@ static FILE *ovLogOpenAppend(const char *name)
 
   if (!log_checked)
   {
-    return fopen(name, "ab");
+    return OvOpenOutputFile(name, "ab");
   }
   log_refused = FALSE;
   fd = open(name, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -161,7 +162,7 @@ BOOL OvAutoNumberedFname(const char *name, const char *defext, char *out)
   else
   {
     ovLogCopy(out, name, OV_LOGNAME_SIZE);
-    OvFnameExtension(out, defext);
+    OvOutputFname(out, defext);
     exists = ovLogFileExists(out);
   }
   TRACES(70, "Auto numbered name: '%s' exists: %s\n", out, exists ? "yes" : "no");

@@ -394,14 +394,17 @@ BOOL OvaMutualX(ULN64 sel, BOOL cond, const char *letters, const char *condtext,
     }
     const char *tail = (count > 4) ? "\n " : "";
     char text[OVA_MUTUALX_SIZE];
+    int  shown;
+
     if (cond)
     {
-      snprintf(text, sizeof(text), "You can't use the %s%s option %s", list, tail, condtext);
+      shown = snprintf(text, sizeof(text), "You can't use the %s%s option %s", list, tail, condtext);
     }
     else
     {
-      snprintf(text, sizeof(text), "You can only use one of the %s%s options at the same time", list, tail);
+      shown = snprintf(text, sizeof(text), "You can only use one of the %s%s options at the same time", list, tail);
     }
+    (void)shown;                    // a message cut at the buffer's end still tells what is wrong
     if (msg != nullptr)
     {
       memcpy(msg, text, strlen(text) + 1);

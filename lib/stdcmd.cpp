@@ -4,6 +4,7 @@
 #include "lib/stdcmd.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -262,7 +263,13 @@ static ULONG ovStdLog()
     OvSetLogReOpen(OvaOptionYes(OVA_SEL_CURRENT, 'r'));
   }
   ovStdLogOptions();
-  (void)OvAppendToLogFile(name[0] ? name : nullptr, TRUE);
+  errno = 0;
+  if (!OvAppendToLogFile(name[0] ? name : nullptr, TRUE) && (name[0] != 0))
+  {
+    ULONG rc = OvRcFromErrno();            // the failure was reported where it was found
+
+    return (rc != 0) ? rc : rc_access_denied;
+  }
   return 0;
 }
 

@@ -633,8 +633,10 @@ void qrnPlPerPartition(USHORT disk)
 }
 }
 
-ULONG qrnShowPartitions(USHORT disk)
+ULONG qrnShowPartitions(USHORT disk, ULONG *listed)
 {
+  ULONG rc = rc_ok;
+
   ENTER();
   if (qrnDiskInfo == nullptr)
   {
@@ -655,7 +657,7 @@ ULONG qrnShowPartitions(USHORT disk)
       }
       else if (qrnPlGiven(OVA_OPT_XML))
       {
-        qrnShowPartXmlList(disk);
+        rc = qrnShowPartXmlList(disk);
       }
       else if (qrnPlGiven('C'))
       {
@@ -666,6 +668,10 @@ ULONG qrnShowPartitions(USHORT disk)
         qrnShowPartTable(disk);
       }
     }
+  }
+  if (listed != nullptr)
+  {
+    *listed = rc;
   }
   RETURN(qrnNrPart);
 }

@@ -10,8 +10,9 @@ struct QRNPARTINFO;
 
 // Lists disk (1..qrnDisks, or 0xFFFF for all) in the form the options of the
 // current command ask for, after the warnings; builds the model when it does
-// not exist.  Returns the number of partitions of all disks.
-ULONG qrnShowPartitions(USHORT disk);
+// not exist.  Returns the number of partitions of all disks; the listing's
+// own result (an output file that failed) goes to *listed when given.
+ULONG qrnShowPartitions(USHORT disk, ULONG *listed = nullptr);
 
 // The query list on its own (the query command without an item).
 void  qrnShowPartQueryList(USHORT disk);
@@ -19,7 +20,7 @@ void  qrnShowPartQueryList(USHORT disk);
 // The steps behind qrnShowPartitions.
 void  qrnShowPartTable(USHORT disk);
 void  qrnShowPartSepList(USHORT disk);
-void  qrnShowPartXmlList(USHORT disk);
+ULONG qrnShowPartXmlList(USHORT disk);     // 0, or the open or write error
 
 // --- values shared by the listings -----------------------------------------
 

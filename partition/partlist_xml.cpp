@@ -6,6 +6,7 @@
 #include "partition/partlist_int.h"
 
 #include "lib/args.h"
+#include "lib/files.h"
 #include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/strings.h"
@@ -410,7 +411,7 @@ BOOL qrnXmlWanted(const QRNPARTINFO *p, USHORT disk)
 }
 }
 
-void qrnShowPartXmlList(USHORT disk)
+ULONG qrnShowPartXmlList(USHORT disk)
 {
   QRNXMLOUT o;
   BOOL      toStdout = qrnPlNegated(OVA_OPT_FILE);
@@ -434,12 +435,14 @@ void qrnShowPartXmlList(USHORT disk)
 
     snprintf(def, sizeof(def), "%sdisks", prefix);
     qrnPlText(OVA_OPT_FILE, def, name, sizeof(name) - 4);
-    (void)OvFnameExtension(name, "rdf");
-    o.fp = fopen(name, "w");
+    (void)OvOutputFname(name, "rdf");
+    o.fp = OvOpenOutputFile(name, "w");
     if (o.fp == nullptr)
     {
+      ULONG rc = OvRcFromErrno();
+
       OvPrint("Error opening  file  : '%s' for write\n", name);
-      VRETURN();
+      RETURN(rc);
     }
   }
   if (qrnPlGiven(OVA_OPT_URL))
@@ -508,9 +511,9 @@ void qrnShowPartXmlList(USHORT disk)
     if ((fclose(o.fp) != 0) || failed)
     {
       OvPrint("Error writing  file  : '%s'\n", name);   // a full disk must not pass for a finished file
-      VRETURN();
+      RETURN(rc_write_fault);
     }
   }
   OvPrint("Quarn XML overview ready.\n\n");
-  VRETURN();
+  RETURN(rc_ok);
 }

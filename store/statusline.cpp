@@ -73,8 +73,9 @@ void qrnOvPrintStatusLine(ULONG rc)
   TRACES(30, "rc %u\n", rc);
   (void)qrntGetReadOnly(store, ro);
   width = slMediumText(fsi, medium, sizeof(medium));
-  snprintf(lead, sizeof(lead), "%s Store %s%c%s : %s", ro, ansi[10], (store < QRNT_STORES) ? letters[store] : '?',
-           ansi[OV_ANSI_RESET], medium);
+  int shown = snprintf(lead, sizeof(lead), "%s Store %s%c%s : %s", ro, ansi[10],
+                       (store < QRNT_STORES) ? letters[store] : '?', ansi[OV_ANSI_RESET], medium);
+  (void)shown;                      // a long medium text is cut on the status line
   OvPrint("\n%s%s%-*s%s   mode=%s%-5.5s%s", lead, ansi[10], width, fsi->drive, ansi[OV_ANSI_RESET], ansi[13],
           fsi->mode, ansi[OV_ANSI_RESET]);
   if (nav.thisInfo & SL_INFO_META)

@@ -288,7 +288,7 @@ ULONG ovwLoadRegisterHelpFile(const char *fname, const char *descr, ULONG baseId
   char        sect[OVW_HELP_NAME_SIZE];
   const char *base = strrchr(full, OVW_HELP_SEP);
   base = (base != NULL) ? base + 1 : full;
-  snprintf(sect, sizeof(sect), "%s", base);
+  OvCopy(sect, base, sizeof(sect));        // a long name is cut to the field
   char *dot = strrchr(sect, '.');
   if (dot != NULL && dot != sect)
   {
