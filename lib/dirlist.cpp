@@ -350,14 +350,14 @@ static ULONG ovRecurseDirectories(OVTREEWALK *w, const char *dir)
     {
       char        sub[OV_PATH_SIZE * 2];
       struct stat st;
-
       int         n = snprintf(sub, sizeof(sub), "%s%s/", dir, fd.name);
 
-      if ((n > 0) && ((size_t)n < sizeof(sub)) && (strlen(sub) + strlen(w->wildcard) < OV_PATH_SIZE) &&
+      // A folder whose path with the wildcard does not fit is not walked.
+      if ((n > 0) && ((size_t)n < sizeof(sub)) &&
+          (snprintf(spec, sizeof(spec), "%s%s", sub, w->wildcard) < (int)OV_PATH_SIZE) &&
           lstat(sub, &st) == 0 &&
           S_ISDIR(st.st_mode) && ovVisitedAdd(&w->visited, st.st_dev, st.st_ino))
       {
-        snprintf(spec, sizeof(spec), "%s%s", sub, w->wildcard);
         rc = ovListDirectory(w, spec);
         if (rc == 0)
         {

@@ -8,7 +8,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/screen.h"
-#include "lib/script/script_standin.h"
+#include "lib/script/runner.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
 #include "lib/volume.h"

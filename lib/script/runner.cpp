@@ -14,6 +14,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/window/helpmgr.h"
 
 BOOL bSingleStep        = FALSE;
 BOOL bVerbose           = FALSE;
@@ -85,27 +86,29 @@ const char *ovScriptSyntaxHelp[] =
   "",
   "#040 OVScript, operators and precedence",
   "",
+  " One line per level, the first binding tightest:",
+  "",
   " ( ) [ ] { } $ @ %    grouping, indexes, variables",
-  " ++ -- ! ~ + -        unary",
+  " ++ --                increment, decrement",
+  " ! ~ + -              unary not, complement, sign",
   " * / %                multiply, divide, modulo",
   " + -                  add, subtract",
-  " x                    replicate a text",
+  " X                    replicate a text",
   " .                    concatenate texts",
   " << >>                shift",
-  " < <= > >=            numeric compare",
-  " == != === !==        numeric equality, type identity",
-  " lt gt le ge eq ne    text compare",
+  " == != < > <= >=      numeric compare",
+  " === !==              type identity",
+  " EQ NE LT GT LE GE    text compare",
   " &                    bitwise and",
   " ^                    bitwise xor",
   " |                    bitwise or",
   " &&                   logical and",
   " ||                   logical or",
-  " ? :                  conditional",
-  " = += -= *= /= .=     assignment",
+  " =                    assignment",
   " ,                    comma",
-  " not                  logical not, low precedence",
-  " and                  logical and, low precedence",
-  " or                   logical or, low precedence",
+  " NOT                  logical not, low precedence",
+  " AND                  logical and, low precedence",
+  " OR                   logical or, low precedence",
   "",
   "#050 OVScript, builtin functions",
   "",
@@ -168,16 +171,36 @@ const char *ovScriptSyntaxHelp[] =
   nullptr
 };
 
-// STAND-IN until the help manager exists: the texts are ready for its
-// registration call, which only marks them registered here.
+// The RUN usage and the syntax help as one text of the help manager.
 static void ovsRegisterHelp()
 {
+  static const char *all[sizeof(ovScriptRunHelp) / sizeof(ovScriptRunHelp[0]) +
+                         sizeof(ovScriptSyntaxHelp) / sizeof(ovScriptSyntaxHelp[0])];
+
   ENTER();
   if (!ovs_help_registred)
   {
-    TRACES(70, "help %u 'ovscript' kept for the help manager\n", OVS_HELP_ID);
-    ovs_help_registred = TRUE;
+    size_t n = 0;
+
+    for (const char **line = ovScriptRunHelp; *line != nullptr; line++)
+    {
+      all[n++] = *line;
+    }
+    for (const char **line = ovScriptSyntaxHelp; *line != nullptr; line++)
+    {
+      all[n++] = *line;
+    }
+    all[n] = nullptr;
+    ovs_help_registred = (ovwRegisterHelpText(OVS_HELP_ID, "ovscript", "OVScript, the native script language",
+                                              (char **)all) == rc_ok) ? TRUE : FALSE;
   }
+  VRETURN();
+}
+
+void OvsScriptInit()
+{
+  ENTER();
+  ovsRegisterHelp();
   VRETURN();
 }
 
@@ -522,7 +545,6 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
   char     found[OV_PATH_SIZE] = "";
 
   ENTER();
-  ovsRegisterHelp();
   if ((executor == nullptr) || (script == nullptr))
   {
     OvShowTxt((char **)ovScriptRunHelp);
@@ -570,16 +592,13 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
       {
         rc &= ~OVS_RC_RETURN;
       }
-      else
+      else if (!run.evalFailed)
       {
         OVSVALUE value = {};
-        ULONG    vrc   = ovsGetVariable('$', "_rc", nullptr, &value);
 
-        if (vrc != rc_ok)
-        {
-          rc = vrc;
-        }
-        else
+        // The last command's result; a script that ran none keeps its own
+        // (a quit request among them).
+        if (ovsGetVariable('$', "_rc", nullptr, &value) == rc_ok)
         {
           rc = (rc & ~RC_CODE_MASK) | (ULONG)ovsVal2Num(&value);
         }

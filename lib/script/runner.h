@@ -49,6 +49,7 @@ struct OVSRUN
   char             *breakLabel;               // its label (the statement's), or NULL
   char              error[OVS_RUNERROR_SIZE];
   char              strategy;                 // 'c' confirm, 'i' ignore, 'q' quit
+  BOOL              evalFailed;               // an expression of a statement failed: its code ends the run
 };
 
 // Modes shared with the statement executor and the expression display.
@@ -59,6 +60,10 @@ extern BOOL ovs_help_registred;
 // The RUN usage and the language's syntax help, NULL-terminated line arrays.
 extern const char *ovScriptRunHelp[];
 extern const char *ovScriptSyntaxHelp[];
+
+// Registers the language's help text ("ovscript", 901200) with the help
+// manager once; called last by OvLibraryInit.
+void  OvsScriptInit();
 
 // Runs the script file through the executor (the options -s, -v, -p and -E
 // and the parameters come from the current parsed command).  Without an

@@ -136,11 +136,26 @@ ULONG ovsGetLineToken(const OVSLINE *line, char **word, const char **rest)
   }
   else
   {
+    const char *paren = (const char *)memchr(first, '(', (size_t)(firstEnd - first));
+
     for (const OVSKEYWORD &k : ovsKeywords)
     {
       if (ovsKeywordIs(first, firstEnd, k.word))
       {
         token = k.token;
+        break;
+      }
+      // "print(1, 2)" and "while(" are statements as with a blank before the
+      // "(": the shell must never get them.
+      if ((paren != nullptr) && ovsKeywordIs(first, paren, k.word))
+      {
+        token     = k.token;
+        firstEnd  = paren;
+        second    = paren;
+        secondEnd = ovsWordEnd(second);
+        after     = second;
+        label     = second;
+        labelLen  = (size_t)(secondEnd - second);
         break;
       }
     }
@@ -577,7 +592,7 @@ static ULONG __attribute__((noinline)) ovsShowStep(const OVSLINE *line, const ch
   return 0;
 }
 
-ULONG ovsRunExpr(const OVSLINE *line, const char *expr, const char *step, BOOL *truth,
+ULONG ovsRunExpr(OVSRUN *run, const OVSLINE *line, const char *expr, const char *step, BOOL *truth,
                  LLONG *number, char **text)
 {
   OVSEVAL     ctx;
@@ -596,6 +611,15 @@ ULONG ovsRunExpr(const OVSLINE *line, const char *expr, const char *step, BOOL *
   }
   if ((rc = ovsEvaluateExpr(expr, line->nr, FALSE, &cursor, &ctx)) != rc_ok)
   {
+    // The script ends with this error: its message is what the user sees.
+    if (run != nullptr)
+    {
+      if (ctx.error[0] != 0)
+      {
+        OvCopy(run->error, ctx.error, (int)sizeof(run->error));
+      }
+      run->evalFailed = TRUE;
+    }
     ovsVal2Zero(&ctx.value);
     RETURN(rc);
   }
@@ -836,7 +860,7 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
   switch (stmt->type)
   {
     case OVS_TK_IF:
-      if ((rc = ovsRunExpr(stmt->line, stmt->expr1, "Condition-IF", &truth, nullptr, nullptr)) == rc_ok)
+      if ((rc = ovsRunExpr(run, stmt->line, stmt->expr1, "Condition-IF", &truth, nullptr, nullptr)) == rc_ok)
       {
         rc = ovsRunStl(run, truth ? stmt->trueList : stmt->falseList);
       }
@@ -846,7 +870,7 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
       for (;;)
       {
         truth = FALSE;
-        if (((rc = ovsRunExpr(stmt->line, stmt->expr2, "Condition-WHILE", &truth, nullptr, nullptr)) != rc_ok) ||
+        if (((rc = ovsRunExpr(run, stmt->line, stmt->expr2, "Condition-WHILE", &truth, nullptr, nullptr)) != rc_ok) ||
             !truth)
         {
           break;
@@ -870,7 +894,7 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
           break;
         }
         truth = FALSE;
-        if (((rc = ovsRunExpr(stmt->line, stmt->expr2, "Condition-DO", &truth, nullptr, nullptr)) != rc_ok) ||
+        if (((rc = ovsRunExpr(run, stmt->line, stmt->expr2, "Condition-DO", &truth, nullptr, nullptr)) != rc_ok) ||
             truth)
         {
           break;
@@ -891,14 +915,14 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
       break;
 
     case OVS_TK_FOR:
-      if ((rc = ovsRunExpr(stmt->line, stmt->expr1, "Initialize-FOR", nullptr, nullptr, nullptr)) != rc_ok)
+      if ((rc = ovsRunExpr(run, stmt->line, stmt->expr1, "Initialize-FOR", nullptr, nullptr, nullptr)) != rc_ok)
       {
         break;
       }
       for (;;)
       {
         truth = FALSE;
-        if (((rc = ovsRunExpr(stmt->line, stmt->expr2, "Condition-FOR", &truth, nullptr, nullptr)) != rc_ok) ||
+        if (((rc = ovsRunExpr(run, stmt->line, stmt->expr2, "Condition-FOR", &truth, nullptr, nullptr)) != rc_ok) ||
             !truth)
         {
           break;
@@ -909,7 +933,7 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
           break;
         }
         // The iterator runs after every pass, also one that BREAK ended.
-        rc        = ovsRunExpr(stmt->line, stmt->expr3, "Iterator-FOR", nullptr, nullptr, nullptr);
+        rc        = ovsRunExpr(run, stmt->line, stmt->expr3, "Iterator-FOR", nullptr, nullptr, nullptr);
         run->stop = FALSE;
         if ((rc != rc_ok) || ovsLoopBreaks(run, stmt))
         {
@@ -919,7 +943,7 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
       break;
 
     case OVS_TK_EXITWHEN:
-      if (((rc = ovsRunExpr(stmt->line, stmt->expr2, "Condition-EXIT-WHEN", &truth, nullptr, nullptr)) == rc_ok) &&
+      if (((rc = ovsRunExpr(run, stmt->line, stmt->expr2, "Condition-EXIT-WHEN", &truth, nullptr, nullptr)) == rc_ok) &&
           truth)
       {
         ovsSetBreak(run, stmt, "EXIT WHEN");
@@ -942,7 +966,7 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
     {
       char *text = nullptr;
 
-      if ((rc = ovsRunExpr(stmt->line, stmt->expr1, "Expression-PRINT", nullptr, nullptr, &text)) == rc_ok)
+      if ((rc = ovsRunExpr(run, stmt->line, stmt->expr1, "Expression-PRINT", nullptr, nullptr, &text)) == rc_ok)
       {
         OvPrint("%s\n", (text != nullptr) ? text : "");
       }
@@ -954,7 +978,7 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
     {
       LLONG number = 0;
 
-      if ((rc = ovsRunExpr(stmt->line, stmt->expr1, "Expression-RETURN", nullptr, &number, nullptr)) == rc_ok)
+      if ((rc = ovsRunExpr(run, stmt->line, stmt->expr1, "Expression-RETURN", nullptr, &number, nullptr)) == rc_ok)
       {
         rc = (ULONG)number | OVS_RC_RETURN;
       }

@@ -80,8 +80,9 @@ ULONG ovsRunCommand(OVSRUN *run, OVSSTMT *stmt);
 
 // Evaluates a statement's expression with effects; the outputs (each
 // optional) get its truth, number and text (the text is the caller's to
-// free with OvFreeMemory).
-ULONG ovsRunExpr(const OVSLINE *line, const char *expr, const char *step, BOOL *truth,
+// free with OvFreeMemory).  A failure leaves its message in run->error and
+// marks the run failed (run may be NULL).
+ULONG ovsRunExpr(OVSRUN *run, const OVSLINE *line, const char *expr, const char *step, BOOL *truth,
                  LLONG *number, char **text);
 
 // The token's 13-character name into buffer (OVS_TOKEN_NAME_SIZE bytes).

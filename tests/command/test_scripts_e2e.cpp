@@ -50,6 +50,29 @@ const Case cases[] = {
    {}, nullptr, nullptr, "return 65541\n"},
   {"quit_in_a_script_ends_the_program", "run script#say after", 0, {"before"}, {"Executing: say after", "never"},
    {}, "-d- -b -w- -B-", nullptr, "say before\nquit\nsay never\n"},
+  {"quit_as_the_only_command_ends_the_program", "run script#say after", 0, {"Executing: quit"},
+   {"Executing: say after", "never", "218"}, {}, "-d- -b -w- -B-", nullptr, "quit\nsay never\n"},
+  {"script_without_commands_succeeds", "run script", 0, {"\n3\n"}, {"218"}, {}, nullptr, nullptr,
+   "print 1 + 2\n"},
+
+  // A failing expression of a statement ends the run with its own message
+  // and code, whatever $_rc holds and whatever the error strategy says.
+  {"division_by_zero_is_reported", "run script -E:i", 207,
+   {"Line 3, ERROR near column", "Divide by zero in '10 / $z'"}, {"never"}, {}, nullptr, nullptr,
+   "$_rc = 0\n$z = 0\nprint 10 / $z\nsay never\n"},
+  {"shift_count_in_a_variable_is_reported", "run script", 207, {"Line 2, ERROR near column", "Shift exceeds 64 bits"},
+   {"never"}, {}, nullptr, nullptr, "$s = 65\nprint 1 << $s\nsay never\n"},
+  {"read_only_assignment_in_an_expression", "run script", 219,
+   {"Line 1, ERROR near column 2: Variable '_x' is read-only!"}, {"never"}, {}, nullptr, nullptr,
+   "print ($_x = 1)\nsay never\n"},
+  {"failing_condition_is_reported", "run script", 207, {"Line 1, ERROR near column", "Divide by zero"},
+   {"never"}, {}, nullptr, nullptr, "if 1 / 0\n  say never\nendif\n"},
+
+  // Statement words end at "(" as at a blank: none reaches the shell.
+  {"statement_words_end_at_parenthesis", "run script", 5, {"\n3\n", "in while", "in if", "in for"},
+   {"executed by operating system", "not a trusted command"}, {}, nullptr, nullptr,
+   "print(1 + 2)\n$i = 0\nwhile($i < 1)\n  print('in while')\n  $i++\nendwhile\nif(1)\n  print('in if')\n"
+   "endif\nfor($j = 0; $j < 1; $j++)\n  print('in for')\nendfor\nreturn(5)\n"},
   {"word_starting_with_for_is_a_host_command", "run script -E:i", 0, {"Executing: forward_h19 x"},
    {"Missing"}, {}, nullptr, nullptr, "forward_h19 x\nreturn 0\n"},
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/window/helpmgr.h"
 #include "tests/lib/script/runner_testing.h"
 
 using namespace runtest;
@@ -111,7 +112,7 @@ TEST_P(Results, Run)
 }
 
 const ResultCase resultCases[] = {
-  {"no_rc_ever_set", "print 'a'\n; just a comment\n", "", rc_failed, ""},
+  {"no_rc_ever_set_keeps_success", "print 'a'\n; just a comment\n", "", rc_ok, ""},
   {"return_without_expression_gives_rc", "print 'a'\nreturn\n", "", rc_ok, ""},
   {"return_clears_its_marker_bit", "return 65541\n", "", 5, ""},
   {"return_ends_the_script", "return 3\necho no\n", "", 3, ""},
@@ -124,13 +125,14 @@ const ResultCase resultCases[] = {
    "echo a\nquit\n"},
   {"quit_with_an_error_is_judged_as_an_error", "fail 0x1000FC\necho b\n", "-E:q", 0x1000FC,
    "fail 0x1000FC\n"},
-  {"error_of_the_run_itself_is_replaced_by_rc", "echo a\nprint 1 / 0\n", "", rc_ok, "echo a\n"},
+  {"error_of_the_run_itself_keeps_its_code", "echo a\nprint 1 / 0\necho b\n", "-E:i", rc_invalid_data, "echo a\n"},
   {"rc_assignment_is_kept", "$_rc = 42\n", "", 42, ""},
   {"rc_after_equal_sign_is_overwritten", "$_rc = 42\n$x = $_rc\n", "", 0, ""},
   {"pragma_resets_rc", "fail 5\n;;verbose off\n", "-E:i", 0, "fail 5\n"},
   {"comment_leaves_rc", "fail 5\n; comment\n", "-E:i", 5, "fail 5\n"},
   {"unmatched_break_label", "$_rc = 0\nbreak nowhere\necho no\n", "", rc_syntax_error, ""},
-  {"break_outside_loops_before_any_rc", "break nowhere\n", "", rc_failed, ""},
+  {"break_outside_loops_before_any_rc", "break nowhere\n", "", rc_syntax_error, ""},
+  {"quit_request_without_rc_still_quits", "quit\necho b\n", "", RC_QUIT_BIT, "quit\n"},
   {"star_label_is_accepted", "echo a\nbreak *\n", "", rc_ok, "echo a\n"},
   {"unlabelled_break_outside_loops_ends_silently", "echo a\nbreak\necho no\n", "", rc_ok, "echo a\n"},
 };
@@ -147,6 +149,40 @@ TEST_F(Runner, OuterRcIsSeenWhenTheScriptSetsNone)
 {
   scripttest::setNumber("_rc", 12);
   EXPECT_EQ(run("print 'x'\n"), 12u);
+}
+
+TEST_F(Runner, ExpressionErrorIsPrintedWithItsPosition)
+{
+  scripttest::setNumber("_rc", 0);
+  EXPECT_EQ(run("$z = 0\nprint 10 / 0\n"), rc_invalid_data);
+  EXPECT_NE(output.find("Line 2, ERROR near column "), std::string::npos) << output;
+  EXPECT_NE(output.find("Divide by zero"), std::string::npos) << output;
+}
+
+// The help manager has the language's text, and its operator table lists
+// the operators as the evaluator spells them.
+TEST(ScriptHelp, RegisteredWithTheHelpManager)
+{
+  OvsScriptInit();
+  OVHELPITEM *item = ovwFindItemId(901200);
+  ASSERT_NE(item, nullptr);
+  EXPECT_STREQ(ovwh_sections[ovwh_this_sect].name, "ovscript");
+
+  char **ops = ovwGetHelpText(901240);
+  ASSERT_NE(ops, nullptr);
+  std::string table;
+  for (int i = 0; (ops[i] != nullptr) && (ops[i][0] != '#' || i == 0); i++)
+  {
+    table += std::string(ops[i]) + "\n";
+  }
+  for (const char *line : {"\n X ", "\n EQ NE LT GT LE GE ", "\n NOT ", "\n AND ", "\n OR ", "\n === !== "})
+  {
+    EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
+  }
+  for (const char *absent : {"+=", ".=", "\n x ", " lt ", "\n not ", "\n and ", "\n or "})
+  {
+    EXPECT_EQ(table.find(absent), std::string::npos) << absent << "\n" << table;
+  }
 }
 
 TEST_F(Runner, RunErrorTextIsPrintedAtTheEnd)
