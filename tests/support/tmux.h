@@ -32,6 +32,26 @@ public:
                    session_ + " " + shellQuote(inner)));
   }
 
+  // Runs a shell command line in the pane, in folder dir; whatever it runs
+  // is the test's own.
+  RunResult startShell(const std::string &dir, const std::string &line, int width, int height) const
+  {
+    std::string inner = "cd " + shellQuote(dir) + " && export TERM=xterm-256color && " + line + "; sleep 30";
+    return run(cmd("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " -s " +
+                   session_ + " " + shellQuote(inner)));
+  }
+
+  // A format of the pane, such as "#{mouse_any_flag}", without its line end.
+  std::string format(const std::string &what) const
+  {
+    std::string out = run(cmd("display -p -t " + session_ + " " + shellQuote(what))).output;
+    while (!out.empty() && (out.back() == '\n'))
+    {
+      out.pop_back();
+    }
+    return out;
+  }
+
   std::string capture() const { return run(cmd("capture-pane -p -t " + session_)).output; }
   // The visible pane with everything scrolled off above it.
   std::string history() const { return run(cmd("capture-pane -p -S - -t " + session_)).output; }
