@@ -21,7 +21,7 @@
 #include "lib/stdcmd.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "lib/window/window_standin.h"
+#include "lib/window/ovwindow.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"              // qrnNavDown
 #include "store/rctext.h"

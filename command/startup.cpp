@@ -34,7 +34,6 @@
 #include "lib/window/history.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/selist.h"
-#include "lib/window/window_standin.h"
 #include "partition/diskinfo.h"              // qrnFreeDiskInfo
 #include "partition/snnumber.h"              // qrnGetChsStyle
 #include "store/anchor.h"

@@ -17,6 +17,7 @@
 #include "lib/screen.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/window/msgbox.h"
 
 BYTE ovk_Abort = 0;
 BOOL ovkThread = FALSE;

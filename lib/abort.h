@@ -4,7 +4,9 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "lib/window/window_standin.h"   // OVWIDGETGROUP
+#include "lib/window/ovwindow.h"
+
+struct OVWIDGETGROUP;                    // the window system's widget groups, opaque here
 
 extern BYTE ovk_Abort;          // pending abort, sticky until OvCancelAbort
 extern BOOL ovkThread;          // OvAbort polls the keyboard only when claimed

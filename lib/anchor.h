@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "lib/window/window_standin.h"   // OVWHANDLE, OVRECT
+#include "lib/window/ovwindow.h"
 
 struct OVWANCHOR
 {

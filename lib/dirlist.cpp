@@ -18,7 +18,9 @@
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/selist.h"
+#include "lib/window/selsort.h"
 
 struct OVFINDHANDLE
 {

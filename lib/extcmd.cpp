@@ -18,7 +18,7 @@
 #include "lib/print.h"
 #include "lib/stdcmd.h"
 #include "lib/trace.h"
-#include "lib/window/window_standin.h"
+#include "lib/window/ovwindow.h"
 
 const char ovcTrustedExternals[] =
   " LS LL CD RM CHMOD CAT CLEAR CP SU MV DU DF WGET UNZIP ZIP  MOUNT UMOUNT LSBLK ";

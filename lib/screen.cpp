@@ -18,6 +18,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "lib/window/scheme.h"
 
 OVSCREENBUF virtualScreen = {80, 25, NULL};
 OVSCREENBUF displayScreen = {80, 25, NULL};

@@ -15,7 +15,8 @@
 #include "lib/stdcmd.h"
 #include "lib/trace.h"
 #include "lib/window/scheme.h"
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/fieldhelp.h"
 
 static const char ovSetPropertyList[] =
   "OvWindows   SET properties :  (capital part required as keyword only)\n"
@@ -117,11 +118,7 @@ ULONG ovStdSetProperty()
     else if (strchr("iIbBsS", value[0]) != nullptr && value[0] != 0)
     {
       ULONG bit = ((value[0] | 0x20) == 'i') ? 1 : ((value[0] | 0x20) == 'b') ? 2 : 4;
-      if (ovwa->sbview != 0)
-      {
-        ovwSbColor ^= bit;
-        (void)ovwInvalidateWindow(ovwa->sbview, FALSE, FALSE);
-      }
+      (void)ovwSbSetColorStyle(ovwSbGetColorStyle() ^ bit);   // nothing without an output window
     }
     else
     {
@@ -233,13 +230,11 @@ ULONG ovStdSetProperty()
               "  0 = standard output colors\n  1 = invert all color values\n"
               "  2 = force bright foreground\n  4 = use Blue/Brown background\n\n"
               "  Values can be combined by adding them.\n", cmd, prop);
-      OvPrint("\nCOLOR value is currently: '%u'\n", ovwSbColor);
+      OvPrint("\nCOLOR value is currently: '%u'\n", ovwSbGetColorStyle());
     }
-    else if (ovwa->sbview != 0)
+    else if (ovwSbSetColorStyle((ULONG)OvaParseNumber(value, 0, nullptr)))
     {
-      ovwSbColor = (ULONG)(OvaParseNumber(value, 0, nullptr) & 7);
-      (void)ovwInvalidateWindow(ovwa->sbview, FALSE, FALSE);
-      OvPrint("\nCOLOR value is currently: '%u'\n", ovwSbColor);
+      OvPrint("\nCOLOR value is currently: '%u'\n", ovwSbGetColorStyle());
     }
     else
     {

@@ -32,7 +32,10 @@
 #include "lib/strings.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/helpdlg.h"
+#include "lib/window/helpmgr.h"
+#include "lib/window/sbview.h"
 
 static constexpr ULONG OV_STD_LINE = 512;
 static constexpr ULONG OV_STD_HELPID_ALL = 0xFFFFFFF0;

@@ -2,10 +2,11 @@
 // OvPrint (normally to the log only), or at levels 1 to 9 the name of each
 // function entered shown on the desktop's top line.
 #include "lib/trace.h"
+#include "lib/window/paint.h"
 #include "lib/logfile.h"
 #include "lib/print.h"
 #include "lib/timer.h"
-#include "lib/window/window_standin.h"
+#include "lib/window/ovwindow.h"
 
 #include <cctype>
 #include <cstdarg>

@@ -4,7 +4,9 @@
 
 #include "lib/memory.h"
 #include "lib/trace.h"
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/selist.h"
+#include "lib/window/selsort.h"
 #include "store/guidtext.h"
 
 #include <cstdio>

@@ -8,8 +8,7 @@
 #include "lib/strings.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
-#include "lib/window/window_sbview_standin.h"
-#include "lib/window/window_standin.h"
+#include "lib/window/ovwindow.h"
 #include "store/anchor.h"
 #include "lib/window/paint.h"               // ovwSetSbviewStatus
 #include "partition/allocdisp.h"            // qrnGetDisplayMargin

@@ -91,16 +91,44 @@ ULN64 ovwSetInsertMode(ULN64 mode)
   return previous;
 }
 
-BOOL ovwSbColorStyle(ULONG bits)
+// The open output window's record, NULL when there is none.
+static OVWINDOW *ovwSbOutput()
 {
   OVWINDOW *data = NULL;
 
   if (ovwa == NULL || ovwa->sbview == 0 || ovwValidateHandle(ovwa->sbview, &data) == 0 ||
       data == NULL || data->wclass != OVW_SBVIEW)
   {
+    return NULL;
+  }
+  return data;
+}
+
+BOOL ovwSbColorStyle(ULONG bits)
+{
+  OVWINDOW *data = ovwSbOutput();
+
+  return (data != NULL && (data->sb.colorStyle & bits)) ? TRUE : FALSE;
+}
+
+ULONG ovwSbGetColorStyle()
+{
+  OVWINDOW *data = ovwSbOutput();
+
+  return (data != NULL) ? (data->sb.colorStyle & 7) : 0;
+}
+
+BOOL ovwSbSetColorStyle(ULONG style)
+{
+  OVWINDOW *data = ovwSbOutput();
+
+  if (data == NULL)
+  {
     return FALSE;
   }
-  return (data->sb.colorStyle & bits) ? TRUE : FALSE;
+  data->sb.colorStyle = style & 7;
+  (void)ovwInvalidateWindow(ovwa->sbview, FALSE, FALSE);
+  return TRUE;
 }
 
 // The selection list of a list-box window, NULL for any other window.

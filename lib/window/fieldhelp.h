@@ -31,6 +31,12 @@ ULN64  ovwSetInsertMode(ULN64 mode);
 
 // TRUE when an output window exists and its colour style has any of bits.
 BOOL   ovwSbColorStyle(ULONG bits);
+// The open output window's colour style (bits 1 invert, 2 bright, 4
+// blue/brown background), 0 without one.
+ULONG  ovwSbGetColorStyle();
+// Gives the open output window the colour style and repaints it; FALSE
+// when no output window is open.
+BOOL   ovwSbSetColorStyle(ULONG style);
 
 void   ovwListSort2frhText(OVWHANDLE hwnd);
 void   ovwListMark2trhText(OVWHANDLE hwnd);

@@ -12,7 +12,8 @@
 #include "lib/paths.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "lib/window/window_lists_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/helpdlg.h"
 
 OVHELPSECTION *ovwh_sections  = NULL;
 ULONG          ovwh_sect_used = 0;

@@ -21,7 +21,8 @@
 #include "lib/window/keys_list.h"
 #include "lib/window/keys_text.h"
 #include "lib/window/sbview.h"
-#include "lib/window/window_lists_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/listdlg.h"
 
 static constexpr ULONG OVW_KEY_MENU_LB = 494;
 

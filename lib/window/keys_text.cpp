@@ -15,7 +15,8 @@
 #include "lib/window/history.h"
 #include "lib/window/paint.h"
 #include "lib/window/selist.h"
-#include "lib/window/window_lists_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/listdlg.h"
 
 static inline void *ovwPv(uintptr_t value)
 {

@@ -13,7 +13,8 @@
 #include "lib/volume.h"
 #include "lib/window/dialog.h"
 #include "lib/window/helpmgr.h"
-#include "lib/window/window_lists_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/filedlg.h"
 
 char ovwFdOpenPath[OVW_FD_PATH_SIZE];
 char ovwFdSavePath[OVW_FD_PATH_SIZE];

@@ -43,7 +43,9 @@ ULONG ovwPaintWindow(OVWHANDLE hwnd, BOOL border);
 ULONG ovwPaintWinStatus(OVWHANDLE hwnd, const char *text, ULONG color);
 void  ovwSetSbviewStatus(const char *text, ULONG color);
 void  ovwDefaultStatusShow(BOOL on);
-// ovwSetDesktopTopLine (text, colour role) is declared with the base library's window calls.
+// Writes the text on the desktop's top line in the colour role; nothing
+// visible without a desktop.
+void  ovwSetDesktopTopLine(const char *text, int color);
 
 void  ovwDrawCharString(OVWHANDLE hwnd, int16_t row, int16_t col, const char *text);
 void  ovwDrawCharStrCol(OVWHANDLE hwnd, int16_t row, int16_t col, const char *text, BYTE attr);

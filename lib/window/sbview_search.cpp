@@ -15,7 +15,10 @@
 #include "lib/window/sbview_state.h"
 #include "lib/window/selist.h"
 #include "lib/window/widgetdlg.h"
-#include "lib/window/window_lists_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/selsort.h"
+#include "lib/window/listdlg.h"
+#include "lib/window/filedlg.h"
 
 // The longest argument a search uses.
 constexpr size_t OVW_SB_PATTERN = 126;

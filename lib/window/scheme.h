@@ -5,7 +5,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "lib/window/window_standin.h"   // ovwColorScheme, as the base library declares it
+#include "lib/window/ovwindow.h"
 
 struct OVSELIST;
 
@@ -48,8 +48,10 @@ inline BYTE ovwRoleAttr(ULONG role)
   return ovwcs->colors[role & 0xFF];
 }
 
-// ovwColorScheme (selector, name out) is declared with the base library's
-// window calls: it returns the number of the scheme current before the call.
+// Selects colour scheme 1..7 (or a letter, OVW_SCHEME_NEXT, OVW_SCHEME_PREV,
+// OVW_SCHEME_QUERY); copies the name out when name is not NULL; returns the
+// number of the scheme current before the call.
+ULONG ovwColorScheme(ULONG scheme, char *name);
 
 // TRUE when the string (exactly 48 characters) is registered; not copied.
 BOOL  ovwSetLinesCustom(const char *lines);

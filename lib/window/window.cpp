@@ -11,8 +11,8 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/screen.h"
+#include "lib/window/scheme.h"
 #include "lib/trace.h"
-#include "lib/window/window_core_standin.h"
 
 // The handle table: slot i holds the record whose handle has i in its low
 // 32 bits.  Freed slots are stacked for reuse; the serial in the high half
@@ -203,7 +203,7 @@ static ULONG ovwNewColorStyle()
     }
     return (ULONG)OvaOptionNum(OVA_SEL_FIRST, OVA_OPT_COLOR, "color", 1) & 7;
   }
-  return ovwStandinSchemeColorStyle();
+  return ovwcs->sbStyle;                   // the current scheme's output colour style
 }
 
 OVWHANDLE ovwCreateWindow(OVWHANDLE parent, ULONG wclass, OVWHANDLE owner, OVWHANDLE after,
@@ -477,7 +477,7 @@ OVWHANDLE ovwInitializeDesktop(OVWINDOW *setup, OVWINPROC winproc)
   if (OvaGetOption(OVA_SEL_FIRST, OVA_OPT_STYLE) != NULL &&
       OvaGetOption(OVA_SEL_FIRST, OVA_OPT_STYLE)->type != OVA_NOT_GIVEN)
   {
-    ovwStandinSetLineStyle((ULONG)OvaOptionNum(OVA_SEL_FIRST, OVA_OPT_STYLE, "style", 0));
+    ovwcs->style = (ULONG)OvaOptionNum(OVA_SEL_FIRST, OVA_OPT_STYLE, "style", 0);
   }
   // State of an earlier desktop goes; bindings made before this one stay.
   ovwa->arrowMode   = 0;

@@ -16,7 +16,9 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/selist.h"
+#include "lib/window/selsort.h"
 #include "platform/linux/linuxhost.h"
 
 static constexpr int OV_LX_LINE_SIZE  = 512;     // lines are read 511 characters at a time

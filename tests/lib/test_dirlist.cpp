@@ -16,7 +16,8 @@
 
 #include "lib/dirlist.h"
 #include "lib/memory.h"
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/selist.h"
 #include "tests/lib/dump_capture.h"
 #include "tests/support/testutil.h"
 

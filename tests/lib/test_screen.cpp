@@ -15,6 +15,7 @@
 #include "lib/args.h"
 #include "lib/print.h"
 #include "lib/screen.h"
+#include "lib/window/scheme.h"
 #include "tests/support/testutil.h"
 
 namespace

@@ -18,7 +18,7 @@
 #include "lib/stdcmd.h"
 #include "lib/trace.h"
 #include "lib/window/helpdlg.h"
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
 #include "tests/lib/cmdrun.h"
 #include "tests/lib/dump_capture.h"
 #include "tests/support/testutil.h"

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/selist.h"
 #include "partition/gpttypes.h"
 #include "tests/support/testutil.h"
 

@@ -8,7 +8,8 @@
 #include "lib/window/defproc.h"
 #include "lib/window/helpdlg.h"
 #include "lib/window/selist.h"
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/paint.h"
 
 using namespace wintest;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/window/fieldhelp.h"
+#include "tests/lib/cmdrun.h"
 #include "lib/window/selist.h"
 #include "lib/window/selsort.h"
 
@@ -163,6 +164,30 @@ TEST_F(ListTexts, MarkCountInTheTitle)
   ovwListMark2trhText(box_);
   EXPECT_STREQ("", title());
   EXPECT_EQ(list_->markinfo->text, title());
+}
+
+// The set command styles the open output window itself.
+TEST_F(ListTexts, SetColorAndScreenToggleStyleTheOutputWindow)
+{
+  OVWHANDLE out = window(desk_, 10, 0, 10, 80, VISIBLE, OVW_SBVIEW);
+  ovwa->sbview = out;
+  ovwWindowData(out)->sb.colorStyle = 0;
+  const struct { const char *command; ULONG style; } steps[] = {
+    {"set screen invert", OVW_CS_INVERT},
+    {"set screen Bright", OVW_CS_INVERT | OVW_CS_BRIGHT},
+    {"set screen invert", OVW_CS_BRIGHT},
+    {"set color 13", OVW_CS_BLUEBROWN | OVW_CS_INVERT},        // taken modulo 8
+    {"set screen swapblue", OVW_CS_INVERT},
+  };
+  for (const auto &s : steps)
+  {
+    EXPECT_EQ(0u, runStdCommand(s.command)) << s.command;
+    EXPECT_EQ(s.style, ovwWindowData(out)->sb.colorStyle) << s.command;
+    EXPECT_EQ(s.style, ovwSbGetColorStyle()) << s.command;
+  }
+  ovwa->sbview = 0;
+  EXPECT_FALSE(ovwSbSetColorStyle(1));                  // no output window: nothing to style
+  OvaDropParsedCommand(TRUE);
 }
 
 TEST_F(ListTexts, OtherWindowsAreLeftAlone)

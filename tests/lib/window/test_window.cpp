@@ -3,7 +3,8 @@
 #include "tests/lib/window/winharness.h"
 
 #include "lib/args.h"
-#include "lib/window/window_core_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/scheme.h"
 
 using namespace wintest;
 
@@ -308,7 +309,7 @@ TEST_F(Windows, EveryOutputWindowFreesItsStatusBuffer)
 TEST_F(Windows, OutputColourStyleFromTheSwitchOrTheScheme)
 {
   OVWHANDLE desk = deskUp();
-  ULONG scheme = ovwStandinSchemeColorStyle();
+  ULONG scheme = ovwcs->sbStyle;
   struct
   {
     std::vector<std::string> args;

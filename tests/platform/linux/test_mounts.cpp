@@ -11,7 +11,9 @@
 
 #include "lib/memory.h"
 #include "lib/volume.h"
-#include "lib/window/window_boxes_standin.h"
+#include "lib/window/ovwindow.h"
+#include "lib/window/selist.h"
+#include "lib/window/selsort.h"
 #include "platform/linux/linuxhost.h"
 #include "tests/lib/dump_capture.h"
 #include "tests/support/testutil.h"
