@@ -14,7 +14,7 @@
 #include "partition/views_fs_standin.h"
 #include "fdisk/fdskapm.h"                // qrnFdskMacPartMap
 #include "store/anchor.h"
-#include "store/devaccess_standin.h"     // qrnMbrEbrIdentifyDisplay
+#include "partition/newmbr.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"

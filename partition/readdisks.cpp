@@ -770,8 +770,3 @@ ULONG qrnReadDiskInfo(USHORT verbose)
   RETURN(rc);
 }
 
-// The store layer asks for a rebuild with a wider argument.
-ULONG qrnReadDiskInfo(ULONG verbose)
-{
-  return qrnReadDiskInfo((USHORT)verbose);
-}

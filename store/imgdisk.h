@@ -5,9 +5,25 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "store/devaccess_standin.h"   // QRNIDISK, qrnidisk, qrnGetImageDiskInfo
 
 constexpr USHORT QRNM_IMGDISK_SLOTS = 23;
+
+// Image disks: slots 1..24 of the image-disk table, slot 0 unused; a file
+// handle of 0 marks a free slot.
+struct QRNIDISK
+{
+  ULONG  cyls;
+  ULONG  heads;
+  ULONG  secs;
+  ULONG  handle;
+  ULN64  sectors;           // readable size, from the file (its geometry may round up)
+  void  *access;            // IMZ index cache or VDI chain, NULL for RAW
+  char   name[512];
+};
+extern QRNIDISK qrnidisk[25];
+
+ULONG qrnGetImageDiskInfo(USHORT slot, char *name, ULONG *handle, void **access,
+                          ULONG *cyls, ULONG *heads, ULONG *secs);
 
 // Opens the image and attaches it as the next disk.  0; the open failure;
 // 244 with all slots in use; 232 with the media map full; 252 for a VDI

@@ -10,7 +10,9 @@
 #include "store/devaccess.h"
 #include "partition/allocdisp.h"            // qrnGetDisplayMargin
 #include "partition/sdutil.h"               // qrnSelectDisk
-#include "store/devaccess_standin.h"
+#include "partition/diskinfo.h"
+#include "store/imgdisk.h"
+#include "store/memdisk.h"
 #include "store/geometry.h"
 #include "store/imagecalls.h"
 #include "store/store.h"
@@ -39,7 +41,7 @@ ULONG qrnInitMediaMap(ULONG maxDisks)
   }
   if (pMediaMapped != 0)
   {
-    (void)qrnReadDiskInfo(0);
+    (void)qrnReadDiskInfo((USHORT)0);
     (void)qrnSelectDisk(1, FALSE, FALSE);
   }
   RETURN(rc_ok);

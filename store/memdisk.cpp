@@ -6,7 +6,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "store/devaccess_standin.h"
+#include "partition/diskinfo.h"
 #include "store/geometry.h"
 #include "store/mediamap.h"
 #include "store/sizefmt.h"
@@ -425,6 +425,6 @@ ULONG qrnmCreateMemoryDisk(ULONG argc, const char *size, const char *heads, cons
   {
     RETURN(rc);
   }
-  (void)qrnReadDiskInfo(0);
+  (void)qrnReadDiskInfo((USHORT)0);
   RETURN(rc_ok);
 }

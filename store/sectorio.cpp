@@ -14,7 +14,7 @@
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "lib/window/paint.h"               // ovwSetSbviewStatus
-#include "store/devaccess_standin.h"
+#include "store/memdisk.h"
 #include "store/geometry.h"
 #include "store/imagecalls.h"
 #include "store/mediamap.h"

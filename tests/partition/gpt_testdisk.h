@@ -14,7 +14,7 @@
 #include "partition/sdutil.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
-#include "store/devaccess_standin.h"
+#include "store/imgdisk.h"
 #include "store/mediamap.h"
 #include "store/store.h"
 #include "tests/store/capture.h"

@@ -5,7 +5,7 @@
 
 #include "lib/print.h"
 #include "store/anchor.h"
-#include "store/devaccess_standin.h"
+#include "store/imgdisk.h"
 #include "store/geometry.h"
 #include "store/imagecalls.h"
 #include "store/mediamap.h"
