@@ -3,12 +3,7 @@
 // Built with QRN_FUZZ_REPLAY it is a normal program that runs every file
 // of the folders or files named on its command line once.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <string>
-#include <sys/stat.h>
-#include <vector>
 
 #include "lib/script/script.h"
 
@@ -76,55 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 }
 
 #ifdef QRN_FUZZ_REPLAY
-static int replayFile(const std::string &path)
-{
-  std::vector<uint8_t> bytes;
-  FILE                *fp = fopen(path.c_str(), "rb");
-  int                  c;
-
-  if (fp == nullptr)
-  {
-    fprintf(stderr, "cannot open %s\n", path.c_str());
-    return 1;
-  }
-  while ((c = fgetc(fp)) != EOF)
-  {
-    bytes.push_back((uint8_t)c);
-  }
-  fclose(fp);
-  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-  return 0;
-}
-
-int main(int argc, char **argv)
-{
-  int failures = 0;
-  int inputs   = 0;
-
-  for (int i = 1; i < argc; i++)
-  {
-    struct stat st;
-    DIR        *dir;
-
-    if ((stat(argv[i], &st) == 0) && S_ISDIR(st.st_mode) && ((dir = opendir(argv[i])) != nullptr))
-    {
-      for (struct dirent *e; (e = readdir(dir)) != nullptr;)
-      {
-        if (e->d_name[0] != '.')
-        {
-          failures += replayFile(std::string(argv[i]) + "/" + e->d_name);
-          inputs++;
-        }
-      }
-      closedir(dir);
-    }
-    else
-    {
-      failures += replayFile(argv[i]);
-      inputs++;
-    }
-  }
-  printf("%d inputs replayed\n", inputs);
-  return ((failures != 0) || (inputs == 0)) ? 1 : 0;
-}
+#include "tests/lib/script/fuzz_replay.h"
 #endif
