@@ -14,6 +14,7 @@
 #include "tests/support/tmux.h"
 
 using qrntest::Tmux;
+using qrntest::sgr;
 
 namespace
 {
@@ -21,12 +22,6 @@ std::string program()
 {
   const char *bin = getenv("QRN_BIN");
   return std::string(bin ? bin : "bin") + "/qrnlinx";
-}
-
-std::string sgr(int button, int row, int col, bool press)
-{
-  return "\033[<" + std::to_string(button) + ";" + std::to_string(col + 1) + ";" +
-         std::to_string(row + 1) + (press ? "M" : "m");
 }
 
 bool waitFormat(const Tmux &tmux, const std::string &what, const std::string &value)

@@ -11,6 +11,13 @@
 
 namespace qrntest
 {
+// An xterm SGR mouse report for a 0-based cell: button code, press or release.
+inline std::string sgr(int button, int row, int col, bool press)
+{
+  return "\033[<" + std::to_string(button) + ";" + std::to_string(col + 1) + ";" +
+         std::to_string(row + 1) + (press ? "M" : "m");
+}
+
 class Tmux
 {
 public:

@@ -7,16 +7,7 @@
 #include "tests/support/tmux.h"
 
 using qrntest::Tmux;
-
-namespace
-{
-// An SGR mouse report for a 0-based cell: button code, press or release.
-std::string sgr(int button, int row, int col, bool press)
-{
-  return "\033[<" + std::to_string(button) + ";" + std::to_string(col + 1) + ";" +
-         std::to_string(row + 1) + (press ? "M" : "m");
-}
-}
+using qrntest::sgr;
 
 TEST(TmuxWindemo, KeysAndMouseReachTheWindows)
 {
