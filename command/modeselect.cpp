@@ -7,6 +7,7 @@
 
 #include "command/command.h"
 #include "command/modeselect_standin.h"
+#include "command/uihooks.h"
 #include "fdisk/fdisk.h"
 #include "lib/args.h"
 #include "lib/checksum.h"

@@ -2,7 +2,7 @@
 // call, installs its mode number and a Close handler, and fills nothing
 // else, so every command goes on to the generic set.  The other services
 // do the least their contracts allow: no dump partition or JFS is
-// recognised, there is no menu bar, and the sector list is only emptied.
+// recognised and the sector list is only emptied.
 // All weak, so the real definitions replace them.
 #include "command/modeselect_standin.h"
 
@@ -54,6 +54,4 @@ __attribute__((weak)) BOOL qrnBootAreaIsJFS(const BYTE *, ULONG, char *)
 {
   return FALSE;
 }
-
-__attribute__((weak)) void qrnAttachFsPulldown() {}
 

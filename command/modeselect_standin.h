@@ -33,6 +33,3 @@ extern QRNINITRECORD qrnStandinInitRecord;
 BOOL  qrnBootsecIsDumpFS(const BYTE *sector, char *label);
 BOOL  qrnBootAreaIsJFS(const BYTE *sectors, ULONG count, char *label);
 
-// Puts the current mode's pulldown into the menu bar.
-void  qrnAttachFsPulldown();
-

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "command/command.h"
-#include "command/neighbours_standin.h"   // qrnSetAppWindowTitle
+#include "command/uihooks.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"

@@ -8,17 +8,6 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 
-// Until the window system exists, the windowed mode is the line mode.
-__attribute__((weak)) ULONG qrnWindowed(char *command)
-{
-  qrnInteractive(command);
-  return rc_ok;
-}
-
-__attribute__((weak)) void qrnSetAppWindowTitle(const char *)
-{
-}
-
 __attribute__((weak)) BOOL qrnRunScriptDialog(const char *, char *buffer)
 {
   buffer[0] = 0;

@@ -7,7 +7,5 @@
 #include "lib/ovtypes.h"
 
 // Windowed application
-ULONG qrnWindowed(char *command);
-void  qrnSetAppWindowTitle(const char *title);
 BOOL  qrnRunScriptDialog(const char *start, char *buffer);
 void  qrnBrowseInitHelp();

@@ -14,6 +14,7 @@
 #include "command/gencmds.h"                 // qrnGetVariable
 #include "command/generic.h"
 #include "command/neighbours_standin.h"       // the windowed application
+#include "command/uihooks.h"
 #include "fdisk/fdisk.h"
 #include "image/imgcmd.h"
 #include "lib/abort.h"

@@ -1,0 +1,12 @@
+// What the command interpreter calls in the windowed application (ui/),
+// which sits above it and is linked with it as one group.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+// Runs windowed mode with the start-up command; the last result.
+ULONG qrnWindowed(char *command);
+// Keeps the application title and shows it as the terminal's title.
+void  qrnSetAppWindowTitle(const char *title);
+// Puts the current mode's pulldown into the menu bar in use.
+void  qrnAttachFsPulldown();

@@ -1,0 +1,366 @@
+// The codes of the submenus filled at run time: code - base - 100 is the
+// disk number, partition id, freespace area id, volume index or list
+// number, 0 for an "All" entry.
+#include "ui/menu_codes.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "command/command.h"
+#include "command/gencmds.h"
+#include "lib/abort.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "lib/window/scheme.h"
+#include "lib/window/selist.h"
+#include "partition/diskinfo.h"
+#include "store/anchor.h"
+#include "ui/stdproc.h"
+#include "ui/windowed.h"
+
+
+const QRNMENUBASE qrnMenuBases[] = {
+  {5000, 24, "disk %u", FALSE},
+  {5030, 24, "qrnfast %u -!", TRUE},
+  {5060, 24, "qrndisk %u -!", TRUE},
+  {5090, 24, "fixchs %u -c", FALSE},
+  {5120, 24, "fixext %u 05", FALSE},
+  {5150, 24, "fixext -all %u 0f", FALSE},
+  {5180, 24, "newmbr %u -c", FALSE},
+  {5210, 24, "newmbr %u", FALSE},
+  {5240, 24, nullptr, TRUE},
+  {5270, 24, nullptr, TRUE},
+  {5300, 24, "ntsign %u", FALSE},
+  {5330, 24, nullptr, TRUE},
+  {5360, 24, "walk %u", FALSE},
+  {5390, 24, "bmfix %u", FALSE},
+  {5420, 24, "vcu %u", FALSE},
+  {5450, 24, "lvmredo %u", FALSE},
+  {5480, 24, "pclear %u ls", FALSE},
+  {5510, 24, "lvm -d:%u -n", FALSE},
+  {5540, 24, "lvm -d:%u -G", FALSE},
+  {5570, 24, nullptr, FALSE},
+  {5600, 24, "detach %u", FALSE},
+  {5630, 30, nullptr, FALSE},
+  {5660, 24, "cleanup %u -c", FALSE},
+  {5690, 24, nullptr, TRUE},
+  {5720, 24, nullptr, TRUE},
+  {5750, 24, nullptr, TRUE},
+  {5780, 24, nullptr, TRUE},
+  {5810, 24, nullptr, TRUE},
+  {5840, 24, nullptr, TRUE},
+  {5870, 24, "alignext %u", FALSE},
+  {5900, 24, nullptr, TRUE},
+  {5930, 24, "lvm -d:%u -C", FALSE},
+  {5960, 24, nullptr, TRUE},
+  {5990, 24, nullptr, TRUE},
+  {6020, 24, nullptr, TRUE},
+  {6050, 24, nullptr, TRUE},
+  {6080, 24, nullptr, TRUE},
+  {7000, 257, nullptr, TRUE},
+  {7300, 8, nullptr, TRUE},
+  {10000, 30, nullptr, FALSE},
+  {11000, 1000, "part -q -a %u", FALSE},
+  {12000, 1000, "base -f:%u", FALSE},
+  {13000, 1000, "base -f:%u -l", FALSE},
+  {14000, 1000, "startable %u multi", FALSE},
+  {15000, 1000, "startable %u clear", FALSE},
+  {16000, 1000, "setacces %u hidden", FALSE},
+  {17000, 1000, "setacces %u visible", FALSE},
+  {18000, 1000, "setacces %u multi", FALSE},
+  {19000, 1000, "delete %u", FALSE},
+  {20000, 1000, nullptr, TRUE},
+  {21000, 1000, nullptr, TRUE},
+  {22000, 1000, nullptr, FALSE},
+  {23000, 1000, nullptr, FALSE},
+  {24000, 1000, "base -f:%u#wipe z", FALSE},
+  {25000, 1000, "move -a -f:%u -P", FALSE},
+  {26000, 1000, "move -c -a -f:%u -P", FALSE},
+  {27000, 1000, nullptr, TRUE},
+  {28000, 1000, "pt %u -r", FALSE},
+  {29000, 1000, "pt %u", FALSE},
+  {30000, 1000, "lvm %u -v- -l-", FALSE},
+  {31000, 1000, "lvm %u -D", FALSE},
+  {32000, 1000, nullptr, TRUE},
+  {33000, 1000, nullptr, TRUE},
+  {34000, 1000, "part -Q -2- %u#fs fat -2- -Q -q#0#format -!", FALSE},
+  {35000, 30, nullptr, FALSE},
+  {36000, 1000, "part -v -a %u", FALSE},
+  {37000, 1000, "lvmshow %u", FALSE},
+  {38000, 1000, nullptr, TRUE},
+  {39000, 1000, nullptr, TRUE},
+  {40000, 1000, "alignext -p:%u", FALSE},
+  {41000, 24, "geo -! -d:%u", FALSE},
+  {42000, 24, "gpt %u -fix", FALSE},
+  {43000, 24, "gpt2mbr %u", FALSE},
+  {44000, 24, "mbr2gpt %u", FALSE},
+};
+const ULONG qrnMenuBaseCount = sizeof(qrnMenuBases) / sizeof(qrnMenuBases[0]);
+
+const QRNMENUBASE *qrnMenuBaseOf(ULONG code, ULONG *n)
+{
+  for (const QRNMENUBASE &b : qrnMenuBases)
+  {
+    if ((code >= b.base + 100) && (code < b.base + 100 + b.count))
+    {
+      *n = code - b.base - 100;
+      return &b;
+    }
+  }
+  return nullptr;
+}
+
+// The device name of volume n: the first word of its list entry.
+static BOOL mcVolumeName(ULONG n, char *name, size_t size)
+{
+  OVSELIST *list = qrnMenuVolumeList();
+
+  if (list == nullptr)
+  {
+    return FALSE;
+  }
+  for (ULONG i = 0; i < list->count; i++)
+  {
+    OVSELITEM *it = list->items[i];
+    if ((it != nullptr) && (it->value == 100 + n) && (it->text != nullptr))
+    {
+      snprintf(name, size, "%s", it->text);
+      char *end = strchr(name, ' ');
+      if (end != nullptr)
+      {
+        *end = 0;
+      }
+      return name[0] != 0;
+    }
+  }
+  return FALSE;
+}
+
+// "fmt" with a name read from a disk or the system, quoted, or FALSE
+// after saying why the name cannot be used.
+static BOOL mcWithName(char *cmd, size_t size, const char *head, const char *name, const char *tail)
+{
+  char q;
+
+  if (!qrnGenQuotableName(name, &q))
+  {
+    return FALSE;
+  }
+  int len = snprintf(cmd, size, "%s%c%s%c%s", head, q, name, q, tail);
+  return (len > 0) && ((size_t)len < size);
+}
+
+static ULONG mcBootManager(OVWHANDLE hwnd, ULONG base, ULONG n)
+{
+  char cmd[QRN_CMD_SIZE];
+
+  if (n == 0)
+  {
+    return qrnMenuRun(hwnd, 'R', (base == 22000) ? "setboot -B -b" : "setboot -0:");
+  }
+  const QRNPARTINFO *p = qrnGetPartInfo((USHORT)n);
+  if ((p == nullptr) || (p->bmname[0] == 0))
+  {
+    return 0;
+  }
+  char name[sizeof(p->bmname) + 1];
+  snprintf(name, sizeof(name), "%.*s", (int)sizeof(p->bmname), p->bmname);
+  if (!mcWithName(cmd, sizeof(cmd), (base == 22000) ? "setboot -B -iba:" : "setboot -0:", name, ""))
+  {
+    return rc_invalid_data;
+  }
+  return qrnMenuRun(hwnd, 'R', cmd);
+}
+
+static ULONG mcBmgrDelete(ULONG n)
+{
+  char               cmd[QRN_CMD_SIZE];
+  const QRNPARTINFO *p = qrnGetPartInfo((USHORT)n);
+
+  if (p == nullptr)
+  {
+    return 0;
+  }
+  if (p->lvminfo != 0)
+  {
+    snprintf(cmd, sizeof(cmd), "lvm %u -P- -m-", n);
+    (void)qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  }
+  snprintf(cmd, sizeof(cmd), "setname %u -B", n);
+  return qrnMultiCommand(cmd, 0, TRUE, FALSE, FALSE);
+}
+
+static ULONG mcBmgrInstall(OVWHANDLE hwnd, ULONG n)
+{
+  char               cmd[QRN_CMD_SIZE];
+  const QRNPARTINFO *f = qrnGetFreeInfo((USHORT)n);
+
+  if (f == nullptr)
+  {
+    return 0;
+  }
+  int len = snprintf(cmd, sizeof(cmd), "cr pri bmgr 1,c -L -F -f:%u", n);
+  ULN64 size = f->lastPsn - f->basePsn + 1;
+  if ((size > f->cylsize) && (qrna->batch == 0))
+  {
+    ULONG mib = (ULONG)(size / 2048);
+    if (!OvConfirm(3240, "The selected freespace area (%u MiB) is larger than one disk cylinder, the default "
+                         "Bootmanager size. It can be installed at the start or the end of that area.\n\nDo you "
+                         "want to install Bootmanager at the start of the freespace area ? [Y/N]: ",
+                   mib))
+    {
+      snprintf(cmd + len, sizeof(cmd) - (size_t)len, " -e");
+    }
+  }
+  if (OvAbort())
+  {
+    return rc_user_abort;
+  }
+  return qrnMenuRun(hwnd, 'R', cmd);
+}
+
+static ULONG mcWipeTrack(OVWHANDLE hwnd, ULONG n)
+{
+  char               cmd[QRN_CMD_SIZE];
+  const QRNPARTINFO *p = qrnGetPartInfo((USHORT)n);
+
+  if (p == nullptr)
+  {
+    return 0;
+  }
+  const QRNDISKINFO *d       = qrnGetDiskInfo(p->disknr);
+  BOOL               logical = (p->primary == 0) && (p->ebrLink != nullptr);
+  ULN64              start   = logical ? p->ebrLink->basePsn + 1 : 1;
+  ULN64              end     = logical ? p->basePsn : ((d != nullptr) ? d->geosect : 0);
+  ULN64              count   = (end > start) ? end - start : 0;
+  ULN64              keep    = (p->lvminfo != 0) ? 1 : 0;    // the LVM sector stays
+
+  count = (count > keep) ? count - keep : 0;
+  if (count == 0)
+  {
+    (void)OvNamedMessage(TRUE, 3426, " ERROR: No sectors to wipe ",
+                         "There are no reserved sectors before partition %hu", p->id);
+    return 0;
+  }
+  OvPrint("\nWipe %u reserved sectors in %sBR track for %s partition %hu\n", (ULONG)count, logical ? "E" : "M",
+          logical ? "LOGICAL" : "PRIMARY", p->id);
+  snprintf(cmd, sizeof(cmd), "disk %hu -q#wipe z %llu %llu", p->disknr, (unsigned long long)start,
+           (unsigned long long)count);
+  return qrnMenuRun(hwnd, 'R', cmd);
+}
+
+static ULONG mcVolume(OVWHANDLE hwnd, ULONG base, ULONG n)
+{
+  char cmd[QRN_CMD_SIZE];
+  char name[128];
+
+  if (!mcVolumeName(n, name, sizeof(name)))
+  {
+    return 0;
+  }
+  if (!mcWithName(cmd, sizeof(cmd), "dev ", name, (base == 35000) ? " -v" : ""))
+  {
+    return rc_invalid_data;
+  }
+  return qrnMenuRun(hwnd, 'R', cmd);
+}
+
+// A base without a plain template.
+static ULONG mcSpecial(OVWHANDLE hwnd, const QRNMENUBASE *b, ULONG n)
+{
+  char               cmd[QRN_CMD_SIZE];
+  const QRNDISKINFO *d;
+
+  switch (b->base)
+  {
+    case 5330:
+      snprintf(cmd, sizeof(cmd), "disk %u#wipe z 0 -s:32,m", n);
+      {
+        ULONG rc = qrnMenuRun(hwnd, 'R', cmd);
+        (void)OvNamedMessage(TRUE, 3424, " INFO: Reboot recommended ",
+                             "It is strongly advised to REBOOT the system now to allow it to determine the correct "
+                             "disk geometry and size. This may be required to 'see' the full capacity of the disk. "
+                             "For removable media like memory sticks an eject/reinsert should be enough.");
+        return rc;
+      }
+    case 5630:
+      snprintf(cmd, sizeof(cmd), "eject %c:", (char)('A' + n));
+      return qrnMenuRun(hwnd, 'R', cmd);
+    case 5690:
+      if ((d = qrnGetDiskInfo((USHORT)n)) == nullptr)
+      {
+        return 0;
+      }
+      snprintf(cmd, sizeof(cmd), "disk %u#wipe z 1 %u", n, d->geosect - ((d->lvmsnd != 0) ? 2 : 1));
+      return qrnMenuRun(hwnd, 'R', cmd);
+    case 5900:
+      if (qrnGetDiskInfo((USHORT)n) == nullptr)
+      {
+        return 0;
+      }
+      snprintf(cmd, sizeof(cmd), "lvmclean %u", n);
+      return qrnMenuRun(hwnd, 'R', cmd);
+    case 5960:
+      if (n == 0)
+      {
+        return qrnMenuRun(hwnd, 'R', "lvm -c");
+      }
+      snprintf(cmd, sizeof(cmd), "lvm -c -d:%u", n);
+      return qrnMenuRun(hwnd, 'R', cmd);
+    case 7000:
+      OvSwitchAnsiPalette((int)n);
+      ovwRefreshScreen();
+      return 0;
+    case 7300:
+      (void)ovwColorScheme(n, nullptr);
+      ovwInvalidateAll();
+      return 0;
+    case 10000:
+    case 35000:
+      return mcVolume(hwnd, b->base, n);
+    case 22000:
+    case 23000:
+      return mcBootManager(hwnd, b->base, n);
+    case 33000:
+      return mcBmgrDelete(n);
+    case 38000:
+      return mcBmgrInstall(hwnd, n);
+    case 39000:
+      return mcWipeTrack(hwnd, n);
+    default:
+      return qrnMenuDialogCode(hwnd, b->base, n);
+  }
+}
+
+ULONG qrnMenuRunTimeCode(OVWHANDLE hwnd, ULONG code)
+{
+  ULONG              n;
+  const QRNMENUBASE *b = qrnMenuBaseOf(code, &n);
+  ULONG              rc;
+
+  ENTER();
+  if (b == nullptr)
+  {
+    RETURN(RC_CMD_UNKNOWN);
+  }
+  if (b->work)
+  {
+    qrnWorkLevelStart();
+  }
+  if (b->format != nullptr)
+  {
+    char cmd[QRN_CMD_SIZE];
+    snprintf(cmd, sizeof(cmd), b->format, n);
+    rc = qrnMenuRun(hwnd, 'R', cmd);
+  }
+  else
+  {
+    rc = mcSpecial(hwnd, b, n);
+  }
+  if (b->work)
+  {
+    qrnWorkLevelDone();
+  }
+  RETURN(rc);
+}

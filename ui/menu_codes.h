@@ -1,0 +1,29 @@
+// Codes of the submenus filled at run time, and the stand-ins of the menu
+// actions that come with later layers.
+#pragma once
+
+#include "lib/ovtypes.h"
+#include "lib/window/ovwindow.h"
+
+struct OVSELIST;
+
+// One base of run-time codes: codes base + 100 .. base + 100 + count - 1.
+struct QRNMENUBASE
+{
+  ULONG       base;
+  ULONG       count;
+  const char *format;          // formatted with n; NULL: handled by code
+  BOOL        work;            // raises and ends the work level around the step
+};
+
+extern const QRNMENUBASE qrnMenuBases[];
+extern const ULONG       qrnMenuBaseCount;
+
+// The base that owns a code, with n; NULL when none does.
+const QRNMENUBASE *qrnMenuBaseOf(ULONG code, ULONG *n);
+// The volume list of the last menu opening.
+OVSELIST *qrnMenuVolumeList();
+
+// STAND-IN (ui/menu_dialogs_standin.cpp) for the dialogs and menu actions
+// built later: the result of the step, after saying it is not available.
+ULONG qrnMenuDialogCode(OVWHANDLE hwnd, ULONG base, ULONG n);
