@@ -39,6 +39,10 @@ ULONG qrnCommandTooLong();
 // Registers the program's long switch names (codes 171..191).
 void  qrnSetLongSwitchNames();
 
+// TRUE for a regular file that neither group nor others can write, owned
+// by root or the effective user: a script the program may run on its own.
+BOOL  qrnTrustedScript(const char *path);
+
 // Banner, profile script and start-up command; both main loops call it.
 ULONG qrnStartupLogo(char *command);
 

@@ -297,9 +297,10 @@ static BOOL stuForcesLineMode()
          (strncasecmp(first, "query", 5) == 0) || qrnFdskIsFdskCmd(first, TRUE);
 }
 
-// A profile script runs with the rights of the program, so only one that
-// nobody else could have put in place is taken.
-static BOOL stuTrustedProfile(const char *path)
+// A script the program runs on its own (profile, menu scripts) has the
+// rights of the program, so only one that nobody else could have put in
+// place is taken.
+BOOL qrnTrustedScript(const char *path)
 {
   struct stat st;
 
@@ -337,7 +338,7 @@ static void stuRunProfile()
       char text[2 * OV_PATH_SIZE + 8];
 
       if ((snprintf(path, sizeof(path), "%s/%s", dirs[d], name) >= (int)(QRN_CMD_SIZE - 8)) ||
-          !stuTrustedProfile(path))
+          !qrnTrustedScript(path))
       {
         continue;
       }

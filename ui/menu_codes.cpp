@@ -10,6 +10,8 @@
 #include "command/command.h"
 #include "command/gencmds.h"
 #include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "lib/window/scheme.h"
@@ -266,6 +268,51 @@ static ULONG mcVolume(OVWHANDLE hwnd, ULONG base, ULONG n)
   return qrnMenuRun(hwnd, 'R', cmd);
 }
 
+BOOL qrnMenuScriptPath(const char *name, char *path, size_t size)
+{
+  const char *dirs[2];
+  int         count = 0;
+
+  if (OvaGetOption(OVA_SEL_FIRST, OVA_OPT_DIR) != nullptr)
+  {
+    dirs[count++] = qrna->dirPath;
+  }
+  if (QrnExecutableDir[0] != 0)
+  {
+    dirs[count++] = QrnExecutableDir;
+  }
+  for (int i = 0; i < count; i++)
+  {
+    int len = snprintf(path, size, "%s/%s.qrn", dirs[i], name);
+    if ((len > 0) && ((size_t)len < size) && qrnTrustedScript(path))
+    {
+      return TRUE;
+    }
+  }
+  OvPrint("\nThe script '%s.qrn' is not installed beside the program or in the -dir directory, nothing is run\n",
+          name);
+  return FALSE;
+}
+
+// runscript with an installed script by its full path, the disk and the tail.
+static ULONG mcScript(OVWHANDLE hwnd, const char *name, ULONG n, const char *tail)
+{
+  char path[QRN_CMD_SIZE];
+  char head[32];
+  char cmd[QRN_CMD_SIZE];
+
+  if (!qrnMenuScriptPath(name, path, sizeof(path)))
+  {
+    return rc_not_found;
+  }
+  snprintf(head, sizeof(head), " %u%s", n, tail);
+  if (!mcWithName(cmd, sizeof(cmd), "runscript -Q ", path, head))
+  {
+    return rc_invalid_data;
+  }
+  return qrnMenuRun(hwnd, 'R', cmd);
+}
+
 // A base without a plain template.
 static ULONG mcSpecial(OVWHANDLE hwnd, const QRNMENUBASE *b, ULONG n)
 {
@@ -308,6 +355,17 @@ static ULONG mcSpecial(OVWHANDLE hwnd, const QRNMENUBASE *b, ULONG n)
       }
       snprintf(cmd, sizeof(cmd), "lvm -c -d:%u", n);
       return qrnMenuRun(hwnd, 'R', cmd);
+    case 5720: return mcScript(hwnd, "qrnusb32", n, "");
+    case 5750: return mcScript(hwnd, "qrnf32st", n, "");
+    case 5780: return mcScript(hwnd, "qrnf16st", n, "");
+    case 5810: return mcScript(hwnd, "qrnifstd", n, "");
+    case 5840: return mcScript(hwnd, "qrnjfs35", n, "");
+    case 5990: return mcScript(hwnd, "qrnpuppy", n, " qrnpup64.imz 60000");
+    case 6020: return mcScript(hwnd, "qrnpuppy", n, " qrnpuppy.imz 29600");
+#if !defined(_WIN32)
+    case 6050: return qrnMenuUnmountDisk(hwnd, n, FALSE);
+    case 6080: return qrnMenuUnmountDisk(hwnd, n, TRUE);
+#endif
     case 7000:
       OvSwitchAnsiPalette((int)n);
       ovwRefreshScreen();

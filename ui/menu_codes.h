@@ -2,6 +2,8 @@
 // actions that come with later layers.
 #pragma once
 
+#include <cstddef>
+
 #include "lib/ovtypes.h"
 #include "lib/window/ovwindow.h"
 
@@ -23,6 +25,14 @@ extern const ULONG       qrnMenuBaseCount;
 const QRNMENUBASE *qrnMenuBaseOf(ULONG code, ULONG *n);
 // The volume list of the last menu opening.
 OVSELIST *qrnMenuVolumeList();
+
+// Unmounts (mount FALSE) or mounts again the partitions of disk n and
+// opens the disk; an unmount that leaves one mounted opens nothing.
+ULONG qrnMenuUnmountDisk(OVWHANDLE hwnd, ULONG n, BOOL mount);
+BOOL  qrnIsPartitionOf(const char *device, const char *disk);
+// The full path of an installed menu script (name without extension) in
+// path, or FALSE after saying it is not installed.
+BOOL  qrnMenuScriptPath(const char *name, char *path, size_t size);
 
 // STAND-IN (ui/menu_dialogs_standin.cpp) for the dialogs and menu actions
 // built later: the result of the step, after saying it is not available.

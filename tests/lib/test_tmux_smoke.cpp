@@ -59,7 +59,7 @@ TEST(TmuxSmoke, LineModeTakesTypedCommandsAndExits)
   qrntest::TempDir dir;
   Tmux tmux(dir.file("sock"), "smoke");
 
-  auto started = tmux.start(dir.path(), program(), "-d-", 100, 30);
+  auto started = tmux.start(dir.path(), program(), "-d- -w-", 100, 30);
   ASSERT_EQ(started.exitCode, 0) << started.output;
 
   ASSERT_TRUE(tmux.waitFor("Cmd :")) << tmux.capture();
