@@ -264,6 +264,7 @@ ULONG qrnWindowed(char *command)
   wndMenuSwitches();
   wndSetAccelerators();
 
+  OvCancelAbort();                  // the screen change that restarted us is no abort
   rc = qrnStartupLogo(command);
   if (!(rc & RC_QUIT_BIT))
   {

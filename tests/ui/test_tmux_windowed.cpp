@@ -1,0 +1,169 @@
+// End-to-end: windowed mode of the program in a real terminal (tmux) on
+// the sample disk, read with capture-pane.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/testutil.h"
+#include "tests/support/tmux.h"
+
+using qrntest::Tmux;
+
+namespace
+{
+const char kFooter[] = "F1=help F3=quit F6=Part F7=search F8=Grep F9=Browse F10=menu F12=min Esc=abort";
+const char kFileStatus[] = "Menu: [File operations and open disk/partitions]      Enter=menu";
+const char kOutputTitle[] = " Output-window (click title to toggle menu, right-border to scroll up/down) ";
+
+std::string program()
+{
+  const char *bin = getenv("QRN_BIN");
+  return std::string(bin != nullptr ? bin : ".") + "/qrnlinx";
+}
+
+std::string sampleArgs(const std::string &extra)
+{
+  return "-d- -R " + extra + " " + qrntest::shellQuote("attach -i:\"" + qrntest::fixtureDir() + "/sample_disk.img\"");
+}
+
+std::vector<std::string> rows(const std::string &pane)
+{
+  std::vector<std::string> out;
+  std::istringstream       in(pane);
+  std::string              line;
+  while (std::getline(in, line))
+  {
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Esc on its own: two sent at once would read as one key sequence.
+void escape(const Tmux &tmux)
+{
+  tmux.send("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// An SGR mouse report for a 0-based cell.
+std::string sgr(int row, int col, bool press)
+{
+  return "\033[<0;" + std::to_string(col + 1) + ";" + std::to_string(row + 1) + (press ? "M" : "m");
+}
+}
+
+TEST(TmuxWindowed, DesktopMenuEntryFieldResizeAndQuit)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "win");
+  std::string sum    = "sha256sum " + qrntest::shellQuote(qrntest::fixtureDir() + "/sample_disk.img");
+  std::string before = qrntest::run(sum).output;
+  auto started = tmux.start(dir.path(), program(), sampleArgs(""), 85, 28);
+  ASSERT_EQ(started.exitCode, 0) << started.output;
+
+  // The start-up command ran, the bar is up on File, nothing dropped.
+  ASSERT_TRUE(tmux.waitFor(kFileStatus)) << tmux.capture();
+  std::vector<std::string> r = rows(tmux.capture());
+  ASSERT_GE(r.size(), 28u);
+  EXPECT_NE(r[0].find("Quarn Linux: 1.0 "), std::string::npos) << r[0];
+  EXPECT_NE(r[1].find(" File "), std::string::npos) << r[1];
+  EXPECT_NE(r[1].find("Mode=FDISK"), std::string::npos) << r[1];
+  EXPECT_EQ(tmux.capture().find("Disk overview map"), std::string::npos) << "no pulldown is dropped";
+  EXPECT_NE(tmux.capture().find("Store A"), std::string::npos) << "the start-up output is shown";
+
+  // Esc leaves the bar for the entry field.
+  escape(tmux);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor(kOutputTitle)) << tmux.capture();
+
+  // A typed command runs with echo; the menu stays closed afterwards.
+  tmux.send("'rem typed in the entry field' Enter");
+  ASSERT_TRUE(tmux.waitFor("Executing: rem typed in the entry field")) << tmux.capture();
+  EXPECT_NE(tmux.capture().find(kFooter), std::string::npos) << tmux.capture();
+  std::string title = qrntest::run(tmux.cmd("display -p -t win '#{pane_title}'")).output;
+  EXPECT_EQ(title.rfind("Quarn Linux 1.0 ", 0), 0u) << title;
+  EXPECT_NE(title.find("disk 1"), std::string::npos) << title;
+
+  // Up recalls the line into the entry field.
+  tmux.send("Up");
+  EXPECT_TRUE(tmux.waitFor("[rem typed in the entry field")) << tmux.capture();
+  tmux.send("Enter");
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+
+  // F10 opens the bar again.
+  tmux.send("F10");
+  ASSERT_TRUE(tmux.waitFor("Log new output to file")) << tmux.capture();
+  escape(tmux);
+  escape(tmux);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+
+  // A new pane size ends the loop; windowed mode starts again with the map,
+  // built for the new size (the size change is noticed with the next key).
+  qrntest::run(tmux.cmd("resize-window -t win -x 100 -y 30"));
+  tmux.send("Left");
+  EXPECT_TRUE(tmux.waitFor("Current display is: 100 columns x 30 rows")) << tmux.capture();
+  EXPECT_NE(tmux.capture().find("<MBR disk  1>"), std::string::npos) << "map ran: " << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor(kFileStatus)) << tmux.capture();
+  r = rows(tmux.capture());
+  ASSERT_GE(r.size(), 30u);
+  EXPECT_EQ(r[29].size(), 100u) << r[29];
+
+  // A click on the bar's indicator toggles the interface and opens the
+  // other bar on File.
+  size_t at = r[1].find("[Basic]");
+  ASSERT_NE(at, std::string::npos) << r[1];
+  tmux.raw(sgr(1, (int)at + 2, true));
+  tmux.raw(sgr(1, (int)at + 2, false));
+  EXPECT_TRUE(tmux.waitFor("[Expert]")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Next likely sector")) << "the expert File pulldown: " << tmux.capture();
+  escape(tmux);
+  escape(tmux);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+  EXPECT_EQ(qrntest::run(sum).output, before) << "the sample image was written to";
+}
+
+// Frame and menu switches: which borders and which pulldown the start shows.
+TEST(TmuxWindowed, FrameAndMenuSwitches)
+{
+  struct Case
+  {
+    int         width, height;
+    const char *args;
+    bool        titled, sides;
+    const char *status;         // footer once the start-up command is done
+    int         escapes;        // keys back to the entry field
+  } cases[] = {
+    {85, 28, "", true, true, kFileStatus, 1},
+    {80, 25, "", false, false, kFileStatus, 1},
+    {80, 25, "-f", true, true, kFileStatus, 1},
+    {85, 28, "-f-", false, false, kFileStatus, 1},
+    {85, 28, "-menu:e", true, true, "UI, switch to Expert mode", 2},   // the Edit pulldown, dropped
+    {85, 28, "-menu-", true, true, kFooter, 0},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.args);
+    qrntest::TempDir dir;
+    Tmux tmux(dir.file("sock"), "sw");
+    ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs(c.args), c.width, c.height).exitCode, 0);
+    ASSERT_TRUE(tmux.waitFor(c.status)) << tmux.capture();
+    std::vector<std::string> r = rows(tmux.capture());
+    ASSERT_GE(r.size(), (size_t)c.height);
+    EXPECT_EQ(r[0].find("Quarn Linux: 1.0 ") != std::string::npos, c.titled) << r[0];
+    EXPECT_EQ(r[c.height / 2].rfind("xx", 0) == 0, c.sides) << r[c.height / 2];
+    for (int i = 0; i < c.escapes; i++)
+    {
+      escape(tmux);
+    }
+    ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+    tmux.send("quit Enter");
+    EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+  }
+}
