@@ -30,6 +30,10 @@ OVSELIST *qrnMenuVolumeList();
 // opens the disk; an unmount that leaves one mounted opens nothing.
 ULONG qrnMenuUnmountDisk(OVWHANDLE hwnd, ULONG n, BOOL mount);
 BOOL  qrnIsPartitionOf(const char *device, const char *disk);
+// Runs umount (or mount) once per partition of the disk device the mount
+// table (the fstab) names; FALSE after saying what failed or, for an
+// unmount, which partition is still mounted.
+BOOL  qrnMountPartitions(const char *disk, BOOL mount);
 // The full path of an installed menu script (name without extension) in
 // path, or FALSE after saying it is not installed.
 BOOL  qrnMenuScriptPath(const char *name, char *path, size_t size);

@@ -144,6 +144,37 @@ static ULONG mmDiskName(ULONG n, char *name, size_t size)
   return name[0] != 0;
 }
 
+BOOL qrnMountPartitions(const char *disk, BOOL mount)
+{
+  const char *program = mount ? "mount" : "umount";
+  BOOL        ok      = TRUE;
+
+  ENTER();
+  for (const std::string &p : mmPartitions(mount ? "/etc/fstab" : "/proc/mounts", disk))
+  {
+    int code = mmRun(program, p);
+    if (code < 0)
+    {
+      OvPrint("\n%s %s failed, the program could not be started\n", program, p.c_str());
+      ok = FALSE;
+    }
+    else if (code != 0)
+    {
+      OvPrint("\n%s %s failed, exit code %d\n", program, p.c_str(), code);
+      ok = FALSE;
+    }
+  }
+  if (!mount)
+  {
+    for (const std::string &p : mmPartitions("/proc/mounts", disk))
+    {
+      OvPrint("\nPartition %s of %s is still mounted, the disk is not opened for writing\n", p.c_str(), disk);
+      ok = FALSE;
+    }
+  }
+  BRETURN(ok);
+}
+
 ULONG qrnMenuUnmountDisk(OVWHANDLE hwnd, ULONG n, BOOL mount)
 {
   char cmd[QRN_CMD_SIZE];
@@ -155,39 +186,21 @@ ULONG qrnMenuUnmountDisk(OVWHANDLE hwnd, ULONG n, BOOL mount)
     RETURN(0);
   }
   (void)qrnMenuRun(hwnd, 'R', "close");
-  const char *program = mount ? "mount" : "umount";
-  std::vector<std::string> parts = mmPartitions(mount ? "/etc/fstab" : "/proc/mounts", disk);
-  ULONG failures = 0;
-  for (const std::string &p : parts)
+  BOOL ok = qrnMountPartitions(disk, mount);
+  if (!mount && !ok)
   {
-    int code = mmRun(program, p);
-    if (code != 0)
-    {
-      OvPrint("\n%s %s failed%s%d\n", program, p.c_str(), (code < 0) ? ", could not be started: " : ", exit code ",
-              code);
-      failures++;
-    }
+    RETURN(rc_cmd_failed);
   }
-  if (!mount)
-  {
-    std::vector<std::string> left = mmPartitions("/proc/mounts", disk);
-    for (const std::string &p : left)
-    {
-      OvPrint("\nPartition %s of disk %u is still mounted, the disk is not opened for writing\n", p.c_str(), n);
-    }
-    if (!left.empty())
-    {
-      RETURN(rc_cmd_failed);
-    }
-    OvPrint("UNMOUNT volumes from disk: %u = '%s%s%s', and open for Read/Write access\n", n, ansi[10], disk,
-            ansi[OV_ANSI_RESET]);
-  }
-  else
+  if (mount)
   {
     OvPrint("(auto) MOUNT volumes for disk: %u = '%s%s%s', and open for Read access\n", n, ansi[10], disk,
             ansi[OV_ANSI_RESET]);
   }
+  else
+  {
+    OvPrint("UNMOUNT volumes from disk: %u = '%s%s%s', and open for Read/Write access\n", n, ansi[10], disk,
+            ansi[OV_ANSI_RESET]);
+  }
   snprintf(cmd, sizeof(cmd), "disk %u", n);
-  ULONG rc = qrnMenuRun(hwnd, 'R', cmd);
-  RETURN((failures != 0 && rc == rc_ok) ? rc_cmd_failed : rc);
+  RETURN(qrnMenuRun(hwnd, 'R', cmd));
 }
