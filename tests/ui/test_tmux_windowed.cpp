@@ -94,10 +94,39 @@ TEST(TmuxWindowed, DesktopMenuEntryFieldResizeAndQuit)
   tmux.send("Enter");
   ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
 
-  // F10 opens the bar again.
+  // F10 opens the bar again; the partition submenu lists what sfdisk
+  // shows, primaries and logicals, without the extended container.
   tmux.send("F10");
   ASSERT_TRUE(tmux.waitFor("Log new output to file")) << tmux.capture();
+  tmux.send("o");
+  ASSERT_TRUE(tmux.waitFor("/dev/Ida1 ")) << tmux.capture();
+  std::string pane  = tmux.capture();
+  std::string table = qrntest::run("sfdisk -d " + qrntest::shellQuote(qrntest::fixtureDir() + "/sample_disk.img")).output;
+  std::istringstream lines(table);
+  std::string        line;
+  int                listed = 0;
+  while (std::getline(lines, line))
+  {
+    size_t colon = line.find(" : start=");
+    if (colon == std::string::npos)
+    {
+      continue;
+    }
+    std::string number = line.substr(line.find_last_not_of("0123456789", colon - 1) + 1,
+                                      colon - 1 - line.find_last_not_of("0123456789", colon - 1));
+    bool extended = line.find("type=5") != std::string::npos || line.find("type=f") != std::string::npos;
+    EXPECT_EQ(pane.find("/dev/Ida" + number + " ") != std::string::npos, !extended) << line << "\n" << pane;
+    listed += extended ? 0 : 1;
+  }
+  EXPECT_EQ(listed, 3) << table;
   escape(tmux);
+
+  // Choosing disk 1 of the disk submenu opens it.
+  tmux.send("d");
+  ASSERT_TRUE(tmux.waitFor("  1 Iraw D1 ")) << tmux.capture();
+  tmux.send("Enter");
+  EXPECT_TRUE(tmux.waitFor("Executing: disk 1")) << tmux.capture();
+  ASSERT_TRUE(tmux.waitFor(kFileStatus)) << "the menu is back after the command: " << tmux.capture();
   escape(tmux);
   ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
 
