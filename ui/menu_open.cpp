@@ -298,11 +298,9 @@ static void moVolumeLists()
   (void)ovwSendMsg(sbufwin, WM_STATUS, (void *)"", nullptr);
 }
 
-ULONG qrnMenuOpen(OVWHANDLE hwnd, ULONG code)
+OVMENUBAR *qrnMenuPrepare()
 {
   QRNMENUSTATE state;
-  ULONG        letter;
-  ULONG        flags;
 
   ENTER();
   qrnMenuStateNow(&state);
@@ -335,7 +333,17 @@ ULONG qrnMenuOpen(OVWHANDLE hwnd, ULONG code)
   moPlugLists();
   OVMENUBAR *bar = qrnGetMainMenu();
   qrnMenuApplyRules(bar, &state);
+  TRACES(70, "bar %p prepared\n", (void *)bar);
+  return bar;
+}
 
+ULONG qrnMenuOpen(OVWHANDLE hwnd, ULONG code)
+{
+  ULONG letter;
+  ULONG flags;
+
+  ENTER();
+  OVMENUBAR *bar = qrnMenuPrepare();
   switch (code)
   {
     case 3100: letter = 'f'; break;

@@ -55,7 +55,10 @@ struct QRNMENUSTATE
 void  qrnMenuStateNow(QRNMENUSTATE *state);
 // The enabled and marked flag of every entry of the bar by the rules, in order.
 void  qrnMenuApplyRules(OVMENUBAR *bar, const QRNMENUSTATE *state);
-// Rebuilds the run-time lists and states and opens the bar for code.
+// Rebuilds the run-time lists, plugs them in and applies the rules: the
+// bar in use, ready to open.
+OVMENUBAR *qrnMenuPrepare();
+// Prepares the bar in use and opens it for code.
 ULONG qrnMenuOpen(OVWHANDLE hwnd, ULONG code);
 // Writes the menu documentation pages after asking; the pages written.
 ULONG qrnMenuDocumentation();

@@ -4,6 +4,7 @@
 #include "tests/lib/window/winharness.h"
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "lib/window/selist.h"
 #include "store/anchor.h"
 #include "tests/command/batch_args.h"
+#include "tests/support/testutil.h"
 #include "ui/menu_codes.h"
 #include "ui/menus.h"
 #include "ui/stdproc.h"
@@ -266,4 +268,30 @@ TEST_F(MenuDesk, DialogsOnlyWithDesktopAndPrompting)
   qrna->promptMode = 0;                       // -P-
   EXPECT_FALSE(qrnDialogAppropriate());
   qrna->promptMode = prompt;
+}
+
+TEST_F(MenuDesk, MenuDocumentationWritesOnePagePerPulldown)
+{
+  (void)deskUp();
+  ovwSetInputReader(titleReader, injectedKbhit);
+  key('y');
+  qrntest::TempDir dir;
+  char             cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  ULONG pages = qrnMenuDocumentation();
+  std::string names = qrntest::run("ls " + qrntest::shellQuote(dir.path())).output;
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(pages, 40u) << names;               // 7 pulldowns and 13 mode pulldowns per bar
+  int expert = 0, basic = 0;
+  std::istringstream in(names);
+  std::string        name;
+  while (std::getline(in, name))
+  {
+    expert += (name.rfind("qrnmenu-expert", 0) == 0) ? 1 : 0;
+    basic += (name.rfind("qrnmenu-basic", 0) == 0) ? 1 : 0;
+    EXPECT_EQ(name.find("apfs"), std::string::npos) << name;
+  }
+  EXPECT_EQ(expert, 20) << names;
+  EXPECT_EQ(basic, 20) << names;
 }
