@@ -1,21 +1,22 @@
 // Reading the whole disk model: 23 image disks of 30 partitions each (three
 // primaries and 27 logicals), from the page cache.
-#include "lib/print.h"
+#include "bench/bench_images.h"
 #include "partition/diskinfo.h"
 #include "partition/readdisks.h"
-#include "store/anchor.h"
-#include "store/imgdisk.h"
-#include "store/store.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-static std::string makeImage(const std::string &dir, int n)
+static void BM_ReadDiskInfo(benchmark::State &state)
 {
-  std::string img   = dir + "/disk" + std::to_string(n) + ".img";
+  char dir[] = "/tmp/qrnbench.XXXXXX";
+  if (mkdtemp(dir) == nullptr)
+  {
+    state.SkipWithError("mkdtemp failed");
+    return;
+  }
   std::string table = "label: dos\n";
   ULN64       start = 2048;
   for (int p = 0; p < 3; p++, start += 2048)
@@ -27,40 +28,16 @@ static std::string makeImage(const std::string &dir, int n)
   {
     table += "size=2048, type=83\n";
   }
-  std::string cmd = "truncate -s 80M '" + img + "' && printf '" + table + "' | sfdisk -q '" + img + "' >/dev/null";
-  if (system(cmd.c_str()) != 0)
+  std::string failed = qrnbench::attachImages(dir, 23, "80M", table);
+  if (!failed.empty())
   {
-    fprintf(stderr, "could not make %s\n", img.c_str());
-    exit(1);
-  }
-  return img;
-}
-
-static void BM_ReadDiskInfo(benchmark::State &state)
-{
-  char dir[] = "/tmp/qrnbench.XXXXXX";
-  if (mkdtemp(dir) == nullptr)
-  {
-    state.SkipWithError("mkdtemp failed");
+    state.SkipWithError(failed.c_str());
     return;
-  }
-  OvScreenState(1);
-  qrna->batch = 1;
-  qrntInitStoreInfo();
-  for (int n = 0; n < 23; n++)
-  {
-    if (qrnmCreateImageDisk(makeImage(dir, n).c_str()) != rc_ok)
-    {
-      state.SkipWithError("attach failed");
-      return;
-    }
   }
   for (auto _ : state)
   {
     benchmark::DoNotOptimize(qrnReadDiskInfo((USHORT)0));
   }
-  OvScreenState(0);
-  std::string rm = std::string("rm -rf '") + dir + "'";
-  (void)system(rm.c_str());
+  qrnbench::removeImages(dir);
 }
 BENCHMARK(BM_ReadDiskInfo)->Unit(benchmark::kMillisecond)->Iterations(5);
