@@ -58,11 +58,10 @@ ULONG qrnMenuRun(OVWHANDLE hwnd, char form, const char *command)
 // Ctrl-2 on the desktop or the entry field.
 ULONG qrnMenuDocumentation()
 {
-  static const char *const order[] = {"file", "edit", "actions", "image", "display", "scripts", "help"};
   static const ULONG modes[] = {QRNFS_FDISK, QRNFS_EXT,  QRNFS_FAT,    QRNFS_HFS,  QRNFS_HPFS,
                                 QRNFS_JFS,   QRNFS_NTFS, QRNFS_REISER, QRNFS_XFS,  QRNFS_SWAP,
                                 QRNFS_DUMPFS, QRNFS_EFAT, QRNFS_AUX};
-  static const ULONG slots[] = {0, 1, 3, 4, 5, 6, 7};
+  static const ULONG slots[] = {0, 1, 3, 4, 5, 6, 7};   // every slot but the mode pulldown
   ULONG pages = 0;
 
   ENTER();
@@ -81,7 +80,6 @@ ULONG qrnMenuDocumentation()
     }
     for (size_t i = 0; i < sizeof(slots) / sizeof(slots[0]); i++)
     {
-      (void)order[i];
       if (ovPullDownMenu2Html("Quarn", bar->heading, bar->style, bar->pulldown[slots[i]], nullptr, nullptr, base,
                               2) == rc_ok)
       {

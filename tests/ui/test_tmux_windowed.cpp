@@ -125,10 +125,12 @@ TEST(TmuxWindowed, DesktopMenuEntryFieldResizeAndQuit)
   tmux.send("d");
   ASSERT_TRUE(tmux.waitFor("  1 Iraw D1 ")) << tmux.capture();
   tmux.send("Enter");
-  EXPECT_TRUE(tmux.waitFor("Executing: disk 1")) << tmux.capture();
   ASSERT_TRUE(tmux.waitFor(kFileStatus)) << "the menu is back after the command: " << tmux.capture();
   escape(tmux);
   ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("Up");                             // what the menu ran went into the history
+  EXPECT_TRUE(tmux.waitFor("[disk 1 ")) << tmux.capture();
+  tmux.send("Enter");
 
   // A new pane size ends the loop; windowed mode starts again with the map,
   // built for the new size (the size change is noticed with the next key).
