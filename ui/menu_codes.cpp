@@ -18,6 +18,7 @@
 #include "lib/window/selist.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
+#include "ui/dialogs_standin.h"
 #include "ui/stdproc.h"
 #include "ui/windowed.h"
 
@@ -313,6 +314,61 @@ static ULONG mcScript(OVWHANDLE hwnd, const char *name, ULONG n, const char *tai
   return qrnMenuRun(hwnd, 'R', cmd);
 }
 
+// A new type for partition n, chosen from the list of its table's kind.
+static ULONG mcSetType(OVWHANDLE hwnd, ULONG n)
+{
+  char               cmd[QRN_CMD_SIZE];
+  char               title[64];
+  const QRNPARTINFO *p = qrnGetPartInfo((USHORT)n);
+
+  if (p == nullptr)
+  {
+    return 0;
+  }
+  if (p->tablenr == QRN_TABLE_GPT)
+  {
+    char guid[40] = "";
+    snprintf(title, sizeof(title), "New type for GPT partition %2.2hu", p->id);
+    if (!qrnPromptGptPartitionType(title, 5902, guid))
+    {
+      return 0;
+    }
+    snprintf(cmd, sizeof(cmd), "settype %hu %hu -t:'%36.36s'", p->id, p->disknr, (guid[0] == '{') ? guid + 1 : guid);
+  }
+  else
+  {
+    ULONG type = 0;
+    snprintf(title, sizeof(title), "New type for MBR partition %2.2hu", p->id);
+    if (!qrnPromptMbrPartitionType(title, 5901, &type))
+    {
+      return 0;
+    }
+    if (type == 0x106)
+    {
+      snprintf(cmd, sizeof(cmd), "settype %hu %hu FAT", p->id, p->disknr);
+    }
+    else
+    {
+      snprintf(cmd, sizeof(cmd), "settype %hu %hu 0x%x", p->id, p->disknr, type);
+    }
+  }
+  return qrnMenuRun(hwnd, 'R', cmd);
+}
+
+// A new partition in freespace area n, GPT or MBR by the area's kind.
+static ULONG mcCreate(OVWHANDLE hwnd, ULONG n)
+{
+  char         cmd[QRN_CMD_SIZE] = "";
+  QRNPARTINFO *f = qrnGetFreeInfo((USHORT)n);
+
+  if (f == nullptr)
+  {
+    return 0;
+  }
+  BOOL ok = (f->partent.PartitionType < 0xF0) ? ovwCreateGptPartDialog(f, cmd) : ovwCreateMbrPartDialog(f, cmd);
+  return (ok && (cmd[0] != 0)) ? qrnMenuRun(hwnd, 'R', cmd) : 0;
+}
+
 // A base without a plain template.
 static ULONG mcSpecial(OVWHANDLE hwnd, const QRNMENUBASE *b, ULONG n)
 {
@@ -366,6 +422,13 @@ static ULONG mcSpecial(OVWHANDLE hwnd, const QRNMENUBASE *b, ULONG n)
     case 6050: return qrnMenuUnmountDisk(hwnd, n, FALSE);
     case 6080: return qrnMenuUnmountDisk(hwnd, n, TRUE);
 #endif
+    case 5570:
+      (void)qrnPsaveDialog(n);
+      return 0;
+    case 20000:
+      return mcSetType(hwnd, n);
+    case 21000:
+      return mcCreate(hwnd, n);
     case 7000:
       OvSwitchAnsiPalette((int)n);
       ovwRefreshScreen();

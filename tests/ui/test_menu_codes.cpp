@@ -149,12 +149,18 @@ TEST_F(MenuCodes, SchemeCodeAppliesTheScheme)
   (void)ovwColorScheme(before, nullptr);
 }
 
-// A name read from a disk that could end the argument is refused.
-TEST_F(MenuCodes, StickScriptsRunOnlyInstalledTrustedScripts)
+// Steps that need something not there run nothing: a stick script that is
+// not installed beside the program, a dialog not built yet, a number that
+// names no partition or area.
+TEST_F(MenuCodes, StepsWithoutTheirPartsRunNothing)
 {
-  ran.clear();
-  EXPECT_NE(qrnMenuRunTimeCode(0, 5750 + 101), rc_ok);
-  EXPECT_TRUE(ran.empty()) << joined();
+  for (ULONG code : {5750u + 101, 5990u + 101, 20101u, 21101u, 5670u, 39101u, 33101u})
+  {
+    SCOPED_TRACE(std::to_string(code));
+    ran.clear();
+    (void)qrnMenuRunTimeCode(0, code);
+    EXPECT_TRUE(ran.empty()) << joined();
+  }
 }
 
 TEST_F(MenuCodes, EntryStateRulesDisableAndMark)

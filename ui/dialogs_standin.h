@@ -1,0 +1,20 @@
+// STAND-IN declarations of the dialogs the menu codes open that come with
+// later layers: the create-partition dialogs, the partition-type pop-ups
+// and the partition-information save dialog.  The bodies
+// (ui/dialogs_standin.cpp) are weak and answer as cancelled after saying
+// that the dialog is not available.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+struct QRNPARTINFO;
+
+// TRUE with the create command in cmd (512 characters) when confirmed.
+BOOL  ovwCreateMbrPartDialog(QRNPARTINFO *f, char *cmd);
+BOOL  ovwCreateGptPartDialog(QRNPARTINFO *f, char *cmd);
+// TRUE with the chosen type (262: FAT by size) in *type.
+BOOL  qrnPromptMbrPartitionType(const char *title, ULONG helpid, ULONG *type);
+// TRUE with the chosen type GUID in braces in guid (39 characters).
+BOOL  qrnPromptGptPartitionType(const char *title, ULONG helpid, char *guid);
+// The result of the save command, 0 when cancelled.
+ULONG qrnPsaveDialog(ULONG disk);
