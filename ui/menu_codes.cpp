@@ -14,6 +14,8 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "lib/window/filedlg.h"
+#include "lib/window/msgbox.h"
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"
 #include "partition/diskinfo.h"
@@ -369,6 +371,133 @@ static ULONG mcCreate(OVWHANDLE hwnd, ULONG n)
   return (ok && (cmd[0] != 0)) ? qrnMenuRun(hwnd, 'R', cmd) : 0;
 }
 
+// A file name from a dialog for a command: no wildcard, not a directory,
+// and quotable as one argument.
+static BOOL mcFileName(const char *name)
+{
+  size_t len = strlen(name);
+
+  if ((len == 0) || (strpbrk(name, "*?") != nullptr) || (name[len - 1] == '/'))
+  {
+    (void)OvNamedMessage(TRUE, 0, " ERROR: Invalid filename ", "The name '%s' is not a valid file name here", name);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+static ULONG mcMbrImage(OVWHANDLE hwnd, ULONG n, BOOL save)
+{
+  char file[OVFD_RESULT_SIZE] = "";
+  char head[64];
+  char cmd[QRN_CMD_SIZE];
+  char name[32];
+  BOOL ok;
+
+  if (save)
+  {
+    snprintf(name, sizeof(name), "disk%umbr", n);
+    ok = ovwSaveAsFileDialog("*.img", nullptr, name, 3422, nullptr, " Specify file for saving the MBR code to ", file);
+  }
+  else
+  {
+    ok = ovwOpenFileDialog("*.img", nullptr, "", 3421, nullptr, " Select the MBR code imagefile to be restored ", file);
+  }
+  if (!ok)
+  {
+    return 0;
+  }
+  if (!mcFileName(file))
+  {
+    return rc_invalid_data;
+  }
+  if (save)
+  {
+    snprintf(head, sizeof(head), "disk %u#image ", n);
+  }
+  else
+  {
+    snprintf(head, sizeof(head), "newmbr %u -I:", n);
+  }
+  if (!mcWithName(cmd, sizeof(cmd), head, file, save ? " 0 1" : ""))
+  {
+    return rc_invalid_data;
+  }
+  return qrnMenuRun(hwnd, 'N', cmd);
+}
+
+// The check of partition n, run in a directory chosen for its files.
+static ULONG mcCheck(OVWHANDLE hwnd, ULONG n)
+{
+  char dir[OVFD_RESULT_SIZE] = "";
+  char cmd[QRN_CMD_SIZE];
+
+  if (!ovwSelDirFileDialog(nullptr, 3337, nullptr, " Select writable directory for QRNC*.P* files ", dir))
+  {
+    return 0;
+  }
+  size_t len = strlen(dir);
+  while ((len > 1) && (dir[len - 1] == '/'))
+  {
+    dir[--len] = 0;
+  }
+  if (!mcWithName(cmd, sizeof(cmd), "cd ", dir, ""))
+  {
+    return rc_invalid_data;
+  }
+  ULONG rc = qrnMenuRun(hwnd, 'R', cmd);
+  if (rc != rc_ok)
+  {
+    return rc;
+  }
+  snprintf(cmd, sizeof(cmd), "qrncheck %u", n);
+  return qrnMenuRun(hwnd, 'R', cmd);
+}
+
+// Partition n onto the Boot Manager menu under a name the user gives.
+static ULONG mcBmgrAdd(ULONG n)
+{
+  char               cmd[QRN_CMD_SIZE];
+  char               text[256];
+  char               name[32];
+  char               head[64];
+  const QRNPARTINFO *p   = qrnGetPartInfo((USHORT)n);
+  BOOL               lvm = (p != nullptr) && (p->lvminfo != 0);
+
+  if (p == nullptr)
+  {
+    return 0;
+  }
+  if (p->tablenr == QRN_TABLE_GPT)
+  {
+    (void)OvNamedMessage(TRUE, 0, " ERROR: Invalid partition style ", "GPT style partitions can not be added to Bootmanager");
+    return 0;
+  }
+  snprintf(text, sizeof(text), "Specify the name to be used on the Bootmanager menu for this partition.\n\n%s",
+           lvm ? "This will become the LVM volume name too." : "");
+  snprintf(name, sizeof(name), "%.*s", (int)sizeof(p->bmname), p->bmname);
+  ULONG answer = ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, nullptr, text, " Partition name on the menu ", 3828, 0,
+                              lvm ? 21 : 10, name);
+  if ((answer == 2) || (answer == OVW_RC_BADHANDLE))
+  {
+    return 0;
+  }
+  if (lvm)
+  {
+    snprintf(head, sizeof(head), "lvm %u -P- -m -v:", n);
+    if (!mcWithName(cmd, sizeof(cmd), head, name, ""))
+    {
+      return rc_invalid_data;
+    }
+    (void)qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  }
+  snprintf(head, sizeof(head), "setname %u -B ", n);
+  if (!mcWithName(cmd, sizeof(cmd), head, name, ""))
+  {
+    return rc_invalid_data;
+  }
+  return qrnMultiCommand(cmd, 0, TRUE, FALSE, FALSE);
+}
+
 // A base without a plain template.
 static ULONG mcSpecial(OVWHANDLE hwnd, const QRNMENUBASE *b, ULONG n)
 {
@@ -422,6 +551,13 @@ static ULONG mcSpecial(OVWHANDLE hwnd, const QRNMENUBASE *b, ULONG n)
     case 6050: return qrnMenuUnmountDisk(hwnd, n, FALSE);
     case 6080: return qrnMenuUnmountDisk(hwnd, n, TRUE);
 #endif
+    case 5240:
+    case 5270:
+      return mcMbrImage(hwnd, n, b->base == 5270);
+    case 27000:
+      return mcCheck(hwnd, n);
+    case 32000:
+      return mcBmgrAdd(n);
     case 5570:
       (void)qrnPsaveDialog(n);
       return 0;
@@ -450,7 +586,7 @@ static ULONG mcSpecial(OVWHANDLE hwnd, const QRNMENUBASE *b, ULONG n)
     case 39000:
       return mcWipeTrack(hwnd, n);
     default:
-      return qrnMenuDialogCode(hwnd, b->base, n);
+      return RC_CMD_UNKNOWN;
   }
 }
 

@@ -1,5 +1,4 @@
-// Codes of the submenus filled at run time, and the stand-ins of the menu
-// actions that come with later layers.
+// Codes of the submenus filled at run time.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +36,3 @@ BOOL  qrnMountPartitions(const char *disk, BOOL mount);
 // The full path of an installed menu script (name without extension) in
 // path, or FALSE after saying it is not installed.
 BOOL  qrnMenuScriptPath(const char *name, char *path, size_t size);
-
-// STAND-IN (ui/menu_dialogs_standin.cpp) for the dialogs and menu actions
-// built later: the result of the step, after saying it is not available.
-ULONG qrnMenuDialogCode(OVWHANDLE hwnd, ULONG base, ULONG n);

@@ -69,5 +69,6 @@ void  qrnStdProcReset();
 // 0 with the command in cmd, 1 when the code is handled without one
 // (dialog or message), 222 when no base owns the code.
 ULONG qrnMenuRunTimeCode(OVWHANDLE hwnd, ULONG code);
-// The fixed codes whose actions come with the menu commands.
+// The fixed codes whose actions come with the menu commands; a STAND-IN
+// (ui/menu_fixed_standin.cpp) says they are not available until then.
 ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code);

@@ -13,6 +13,7 @@
 #include "lib/window/menubar.h"
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"
+#include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "tests/command/batch_args.h"
 #include "tests/support/testutil.h"
@@ -141,6 +142,40 @@ TEST_F(MenuCodes, EveryBaseOwnsExactlyItsRange)
   EXPECT_EQ(qrnMenuRunTimeCode(0, 7408), (ULONG)RC_CMD_UNKNOWN);
 }
 
+// Boot Manager names come from the disk: quoted so that they stay one
+// argument, refused when no quoting can.
+TEST_F(MenuCodes, BootManagerNamesAreQuotedOrRefused)
+{
+  struct Case
+  {
+    const char *name;
+    const char *command;        // "" when refused
+  } cases[] = {
+    {"OS2", "setboot -B -iba:'OS2'"},
+    {"it's", "setboot -B -iba:\"it's\""},
+    {"a#b", ""},
+    {"q'\"x", ""},
+    {"$HOME", ""},
+  };
+  QRNPARTINFO  parts[1] = {};
+  QRNPARTINFO *savedInfo = qrnPartInfo;
+  USHORT       savedNr   = qrnNrPart;
+  qrnPartInfo = parts;
+  qrnNrPart   = 1;
+  parts[0].id = 1;
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    memset(parts[0].bmname, 0, sizeof(parts[0].bmname));
+    memcpy(parts[0].bmname, c.name, strlen(c.name));
+    ran.clear();
+    (void)qrnMenuRunTimeCode(0, 22101);
+    EXPECT_EQ(joined(), c.command);
+  }
+  qrnPartInfo = savedInfo;
+  qrnNrPart   = savedNr;
+}
+
 TEST_F(MenuCodes, SchemeCodeAppliesTheScheme)
 {
   ULONG before = ovwColorScheme(0, nullptr);
@@ -154,7 +189,7 @@ TEST_F(MenuCodes, SchemeCodeAppliesTheScheme)
 // names no partition or area.
 TEST_F(MenuCodes, StepsWithoutTheirPartsRunNothing)
 {
-  for (ULONG code : {5750u + 101, 5990u + 101, 20101u, 21101u, 5670u, 39101u, 33101u})
+  for (ULONG code : {5750u + 101, 5990u + 101, 20101u, 21101u, 5670u, 5340u, 5371u, 27101u, 32101u, 39101u, 33101u})
   {
     SCOPED_TRACE(std::to_string(code));
     ran.clear();
