@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "command/command.h"
 #include "lib/abort.h"
@@ -100,11 +101,26 @@ BOOL qrnDialogAppropriate()
   return ((ovwa->desktop != 0) && (qrna->promptMode != 0)) ? TRUE : FALSE;
 }
 
+// The title names the open object, whose name may come from a file name or
+// a disk: a control character in it would end the terminal's title
+// sequence and let the rest act on the terminal.  Output that goes to a
+// file or a pipe gets no terminal sequence at all.
 void qrnSetAppWindowTitle(const char *title)
 {
   ENTER();
   snprintf(app_Title, sizeof(app_Title), "%s", (title != nullptr) ? title : "");
-  OvSetAppWindowTitle(app_Title);
+  if (isatty(STDOUT_FILENO))
+  {
+    char shown[QRN_TITLE_SIZE];
+    size_t i = 0;
+    for (; app_Title[i] != 0; i++)
+    {
+      BYTE c   = (BYTE)app_Title[i];
+      shown[i] = ((c < 0x20) || (c == 0x7F)) ? '?' : (char)c;
+    }
+    shown[i] = 0;
+    OvSetAppWindowTitle(shown);
+  }
   VRETURN();
 }
 
