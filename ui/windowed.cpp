@@ -105,6 +105,21 @@ BOOL qrnDialogAppropriate()
 // a disk: a control character in it would end the terminal's title
 // sequence and let the rest act on the terminal.  Output that goes to a
 // file or a pipe gets no terminal sequence at all.
+void qrnTerminalTitle(const char *title, char *shown, size_t size)
+{
+  size_t i = 0;
+
+  for (; (size > 0) && (i < size - 1) && (title[i] != 0); i++)
+  {
+    BYTE c   = (BYTE)title[i];
+    shown[i] = ((c < 0x20) || (c == 0x7F)) ? '?' : (char)c;
+  }
+  if (size > 0)
+  {
+    shown[i] = 0;
+  }
+}
+
 void qrnSetAppWindowTitle(const char *title)
 {
   ENTER();
@@ -112,13 +127,7 @@ void qrnSetAppWindowTitle(const char *title)
   if (isatty(STDOUT_FILENO))
   {
     char shown[QRN_TITLE_SIZE];
-    size_t i = 0;
-    for (; app_Title[i] != 0; i++)
-    {
-      BYTE c   = (BYTE)app_Title[i];
-      shown[i] = ((c < 0x20) || (c == 0x7F)) ? '?' : (char)c;
-    }
-    shown[i] = 0;
+    qrnTerminalTitle(app_Title, shown, sizeof(shown));
     OvSetAppWindowTitle(shown);
   }
   VRETURN();

@@ -2,6 +2,8 @@
 // field, the message loop, and what every dialog asks before it opens.
 #pragma once
 
+#include <cstddef>
+
 #include "lib/ovtypes.h"
 #include "lib/window/ovwindow.h"
 
@@ -23,8 +25,11 @@ ULONG qrnWindowed(char *command);
 ULONG qrnEntryWindowProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
 // TRUE when a desktop exists and prompting is allowed (not -P-).
 BOOL  qrnDialogAppropriate();
-// Keeps the title (at most 511 characters) and shows it as the terminal's title.
+// Keeps the title (at most 511 characters) and shows it as the terminal's
+// title when the output is a terminal.
 void  qrnSetAppWindowTitle(const char *title);
+// The title as the terminal gets it: control characters become '?'.
+void  qrnTerminalTitle(const char *title, char *shown, size_t size);
 
 // The built-in help sections (main windows, menu system, confirmations).
 void  qrnRegisterWindowedHelp();

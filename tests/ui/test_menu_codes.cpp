@@ -336,3 +336,28 @@ TEST_F(MenuDesk, MenuDocumentationWritesOnePagePerPulldown)
   EXPECT_EQ(expert, 20) << names;
   EXPECT_EQ(basic, 20) << names;
 }
+
+// A name from a file or a disk in the title cannot end the terminal's title
+// sequence and write its own.
+TEST(TerminalTitle, ControlCharactersDoNotReachTheTerminal)
+{
+  struct Case
+  {
+    const char *title;
+    const char *shown;
+  } cases[] = {
+    {"Quarn Linux 1.0 disk 1", "Quarn Linux 1.0 disk 1"},
+    {"img\a\033]0;pwned\a", "img??]0;pwned?"},
+    {"a\tb\177c\nd", "a?b?c?d"},
+    {"\xE9t\xE9", "\xE9t\xE9"},
+  };
+  for (const Case &c : cases)
+  {
+    char shown[64];
+    qrnTerminalTitle(c.title, shown, sizeof(shown));
+    EXPECT_STREQ(shown, c.shown);
+  }
+  char small[4];
+  qrnTerminalTitle("abcdef", small, sizeof(small));
+  EXPECT_STREQ(small, "abc");
+}
