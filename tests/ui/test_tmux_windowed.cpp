@@ -49,11 +49,6 @@ void escape(const Tmux &tmux)
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
-// An SGR mouse report for a 0-based cell.
-std::string sgr(int row, int col, bool press)
-{
-  return "\033[<0;" + std::to_string(col + 1) + ";" + std::to_string(row + 1) + (press ? "M" : "m");
-}
 }
 
 TEST(TmuxWindowed, DesktopMenuEntryFieldResizeAndQuit)
@@ -147,8 +142,8 @@ TEST(TmuxWindowed, DesktopMenuEntryFieldResizeAndQuit)
   // other bar on File.
   size_t at = r[1].find("[Basic]");
   ASSERT_NE(at, std::string::npos) << r[1];
-  tmux.raw(sgr(1, (int)at + 2, true));
-  tmux.raw(sgr(1, (int)at + 2, false));
+  tmux.raw(qrntest::sgr(0, 1, (int)at + 2, true));
+  tmux.raw(qrntest::sgr(0, 1, (int)at + 2, false));
   EXPECT_TRUE(tmux.waitFor("[Expert]")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("Next likely sector")) << "the expert File pulldown: " << tmux.capture();
   escape(tmux);
