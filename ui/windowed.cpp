@@ -17,6 +17,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/screen.h"
+#include "lib/script/runner.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/accel.h"
@@ -182,6 +183,7 @@ static void wndTearDown()
   (void)ovSelDestroy(&sbg_list);
   ovwTermStandardDialogs();
   ovwTerminateHelpManager();
+  ovs_help_registred = FALSE;           // gone with the help manager, registered at the next start
   ovwTerminateDesktop();
   desktop = sbufwin = entrwin = 0;
   qrna->sbufWindow  = 0;
@@ -202,6 +204,7 @@ ULONG qrnWindowed(char *command)
   ULONG rc;
 
   qrnRegisterWindowedHelp();
+  OvsScriptInit();
   (void)ovwInitStandardDialogs();
   (void)ovwInitHelpDialogs();
   (void)ovwInitHexeditDialogs();
@@ -224,6 +227,7 @@ ULONG qrnWindowed(char *command)
     OvPrint("Failed to initialize desktop\n");
     ovwTermStandardDialogs();
     ovwTerminateHelpManager();
+    ovs_help_registred = FALSE;
     RETURN(qrna->retc);
   }
   (void)ovwQueryWindowRect(desktop, FALSE, &desk);
