@@ -1,4 +1,5 @@
-// STAND-IN bodies for gencmds_standin.h, until the windowed application and the wipe and IMGRAB commands land.  Each does the least its
+// STAND-IN bodies for gencmds_standin.h, until the windowed application and
+// the IMGRAB command land.  Each does the least its
 // contract allows and says so where a user would otherwise be misled;
 // nothing reports success for work it did not do.  All weak, so the real
 // definitions replace them.
@@ -19,8 +20,6 @@
 
 namespace
 {
-constexpr ULONG GS_WIPE_SECTORS = 512;        // sectors per write of the wipe
-
 ULONG gsNotBuilt(const char *what)
 {
   OvPrint("\n%s is not available in this build yet\n", what);
@@ -38,34 +37,9 @@ __attribute__((weak)) ULONG qrnGeoDialog()
   return rc_ok;
 }
 
-__attribute__((weak)) ULONG qrnWipeArea(ULN64 first, ULN64 count, ULONG, const char *, BOOL,
-                                        const BYTE *pattern, ULONG length)
+__attribute__((weak)) ULONG qrnSltDisplayDialog()
 {
-  ULONG  store = qrntGetDefaultStore();
-  USHORT bps   = qrntGetSectorSize(store);
-  ULONG  bytes = GS_WIPE_SECTORS * bps;
-  BYTE  *buf;
-  ULONG  rc = rc_ok;
-
-  ENTER();
-  if ((length == 0) || ((buf = (BYTE *)OvAllocMemory(bytes, 1)) == nullptr))
-  {
-    RETURN(rc_alloc_error);
-  }
-  for (ULONG i = 0; i < bytes; i++)
-  {
-    buf[i] = pattern[i % length];
-  }
-  while ((count > 0) && (rc == rc_ok))
-  {
-    ULONG n = (count > GS_WIPE_SECTORS) ? GS_WIPE_SECTORS : (ULONG)count;
-
-    rc     = qrntWriteLsn(store, first, n, buf);
-    first += n;
-    count -= n;
-  }
-  OvFreeMemory(buf);
-  RETURN(rc);
+  return rc_no_change;                         // no desktop: the command goes on without it
 }
 
 __attribute__((weak)) ULONG qrnvGrabPartitions()

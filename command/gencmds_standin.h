@@ -1,6 +1,6 @@
 // STAND-IN declarations of what the navigation, object and image commands
-// call in parts that are built later: the
-// windowed application's dialogs and the wipe and IMGRAB commands.  The bodies in gencmds_standin.cpp are weak;
+// call in parts that are built later: the windowed application's dialogs
+// and the IMGRAB command.  The bodies in gencmds_standin.cpp are weak;
 // replace this header by the real ones as they land.
 #pragma once
 
@@ -13,10 +13,9 @@ struct QRNPARTINFO;
 ULONG qrnImageSelectDialog(const char *path, char media, const char *ext);
 ULONG qrnGeoDialog();
 
-// Wipes count sectors from first with the repeated pattern; 0 or the
-// write error that ended it.
-ULONG qrnWipeArea(ULN64 first, ULN64 count, ULONG progress, const char *text, BOOL verify,
-                  const BYTE *pattern, ULONG length);
+// The SLT display dialog: runs slt again with the options chosen; 250
+// when cancelled, and while there is no desktop to show it on.
+ULONG qrnSltDisplayDialog();
 
 // IMGRAB: selected partitions to a raw disk image.
 ULONG qrnvGrabPartitions();

@@ -25,6 +25,7 @@
 #include "store/geometry.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/wipe.h"
 
 #include <cctype>
 #include <cstdio>

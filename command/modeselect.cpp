@@ -24,6 +24,7 @@
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
+#include "tools/slt.h"
 #include "store/store.h"
 
 #include <cctype>
@@ -437,6 +438,8 @@ ULONG qrnInitFileSystem()
 ULONG qrnCloseFileSystem()
 {
   ENTER();
+  // the table belongs to the mode that built it
+  qrnSlTableReset();
   qrnEmptyHandlerTable();
   qrna->sltSizeHint   = 0;
   qrna->rootSn        = 0;

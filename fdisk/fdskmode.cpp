@@ -131,7 +131,7 @@ ULONG qrnFdskInit()
 ULONG qrnFdskClose(ULN64, ULN64, char *, void *)
 {
   ENTER();
-  // The sector lookup table is FDISK-neutral: FDISK mode never builds one.
+  // qrnCloseFileSystem resets the sector lookup table too.
   (void)qrnCloseFileSystem();
   if (fdsk->logAppended)
   {

@@ -1,0 +1,838 @@
+// Sector-space services.  Part transfers move runs of consecutive sectors
+// per store call; a run that fails is read again sector by sector so that
+// the result is the one a sector-by-sector walk gives.
+#include "tools/sspace.h"
+
+#include "lib/abort.h"
+#include "lib/files.h"
+#include "lib/memory.h"
+#include "lib/paths.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/sdutil.h"
+#include "partition/snlist.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/progress.h"
+#include "store/readdisplay.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/toolcolor.h"
+#include "tools/wipe.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr ULONG SS_RUN_BYTES    = 1024 * 1024;     // largest run a save or part transfer moves at once
+constexpr ULONG SS_COPY_DEFAULT = 256 * 1024;      // copy buffer, bytes
+constexpr ULONG SS_COPY_LIMIT   = 64 * 1024 * 1024;
+
+// The lookup cache of qrnSspaceRsn2Lsn.  Besides the array address it keeps
+// the chunk count and the cached chunk itself, so that another space built
+// at the same address, or a changed one, is not taken for the old one.
+struct SsCache
+{
+  const S_SPACE *space = nullptr;
+  ULONG          chunks = 0;
+  ULONG          index  = 0;
+  ULN64          base   = 0;
+  LLONG          start  = 0;
+  ULN64          size   = 0;
+} ssCache;
+
+inline ULONG ssStore() { return qrntGetDefaultStore(); }
+inline USHORT ssBps()  { USHORT b = qrntGetSectorSize(ssStore()); return (b != 0) ? b : 512; }
+
+inline BOOL ssSparse(const S_SPACE &c) { return c.start == QRN_SPARSE_LSN; }
+
+// Chunk index and offset of an RSN; FALSE past the end.
+BOOL ssLocate(ULONG chunks, const S_SPACE *space, ULN64 rsn, ULONG *index, ULN64 *offset)
+{
+  if (space == nullptr)
+  {
+    return FALSE;
+  }
+  for (ULONG i = 0; i < chunks; i++)
+  {
+    if (rsn < space[i].size)
+    {
+      *index  = i;
+      *offset = rsn;
+      return TRUE;
+    }
+    rsn -= space[i].size;
+  }
+  return FALSE;
+}
+
+ULONG ssClusterSize(const QRNISPACE *is)
+{
+  ULONG cl = (is->clsize != 0) ? is->clsize : qrntGetClusterSize(ssStore());
+  return (cl != 0) ? cl : 1;
+}
+
+// Calls work for every piece of the space from rsn to its end; the first
+// non-zero result ends the walk.
+template <typename F>
+ULONG ssWalkTail(QRNISPACE *is, ULN64 rsn, F work)
+{
+  ULONG rc = rc_ok;
+
+  if ((is == nullptr) || (is->space == nullptr))
+  {
+    return rc_ok;
+  }
+  for (ULONG i = 0; (i < is->chunks) && (rc == rc_ok); i++)
+  {
+    const S_SPACE &c = is->space[i];
+
+    if (rsn >= c.size)
+    {
+      rsn -= c.size;
+      continue;
+    }
+    rc  = work(c, rsn, c.size - rsn);
+    rsn = 0;
+  }
+  return rc;
+}
+}
+
+const char *qrnXattrDescription(USHORT kind)
+{
+  switch (kind)
+  {
+    case QRN_EA_UNIX: return "Linux or OSX";
+    case QRN_EA_OS2:  return "OS/2 EA data";
+    default:          return "Not present!";
+  }
+}
+
+ULN64 qrnSspaceSectors(BOOL skipSparse, ULONG chunks, const S_SPACE *space)
+{
+  ULN64 total = 0;
+
+  if (space == nullptr)
+  {
+    return 0;
+  }
+  for (ULONG i = 0; i < chunks; i++)
+  {
+    if (!(skipSparse && ssSparse(space[i])))
+    {
+      total += space[i].size;
+    }
+  }
+  return total;
+}
+
+void qrnSspaceForget(const S_SPACE *space)
+{
+  if ((space == nullptr) || (space == ssCache.space))
+  {
+    ssCache = SsCache{};
+  }
+}
+
+ULN64 qrnSspaceRsn2Lsn(ULONG chunks, const S_SPACE *space, ULN64 rsn)
+{
+  ULONG i    = 0;
+  ULN64 base = 0;
+
+  if (space == nullptr)
+  {
+    return QRN_NO_LSN;
+  }
+  if ((space == ssCache.space) && (chunks == ssCache.chunks) && (ssCache.index < chunks) &&
+      (space[ssCache.index].start == ssCache.start) && (space[ssCache.index].size == ssCache.size) &&
+      (rsn >= ssCache.base))
+  {
+    i    = ssCache.index;
+    base = ssCache.base;
+  }
+  for (; i < chunks; i++)
+  {
+    if (rsn - base < space[i].size)
+    {
+      ssCache = SsCache{space, chunks, i, base, space[i].start, space[i].size};
+      return ssSparse(space[i]) ? (ULN64)QRN_SPARSE_LSN : (ULN64)space[i].start + (rsn - base);
+    }
+    base += space[i].size;
+  }
+  return QRN_NO_LSN;
+}
+
+ULN64 qrnSspaceLsn2Rsn(ULONG chunks, const S_SPACE *space, ULN64 lsn)
+{
+  ULN64 before = 0;
+
+  if (space == nullptr)
+  {
+    return QRN_NO_LSN;
+  }
+  for (ULONG i = 0; i < chunks; i++)
+  {
+    if (!ssSparse(space[i]) && (lsn >= (ULN64)space[i].start) && (lsn - (ULN64)space[i].start < space[i].size))
+    {
+      return before + (lsn - (ULN64)space[i].start);
+    }
+    before += space[i].size;
+  }
+  return QRN_NO_LSN;
+}
+
+ULONG qrnSspaceReadFilePart(ULONG chunks, const S_SPACE *space, ULN64 rsn, ULONG count, BYTE *buf)
+{
+  ULONG  store = ssStore();
+  USHORT bps   = ssBps();
+  ULONG  index;
+  ULN64  offset;
+  ULONG  rc = rc_ok;
+
+  ENTER();
+  while (count > 0)
+  {
+    if (!ssLocate(chunks, space, rsn, &index, &offset))
+    {
+      // beyond the space: what the store says for the missing LSN
+      RETURN(qrntReadLsn(store, QRN_NO_LSN, 1, buf));
+    }
+    const S_SPACE &c = space[index];
+    ULONG          n = (ULONG)std::min<ULN64>({(ULN64)count, c.size - offset, (ULN64)(SS_RUN_BYTES / bps)});
+
+    if (ssSparse(c))
+    {
+      memset(buf, 0, (size_t)n * bps);
+    }
+    else if ((rc = qrntReadLsn(store, (ULN64)c.start + offset, n, buf)) != rc_ok)
+    {
+      for (ULONG s = 0; s < n; s++)
+      {
+        if ((rc = qrntReadLsn(store, (ULN64)c.start + offset + s, 1, buf + (size_t)s * bps)) != rc_ok)
+        {
+          RETURN(rc);
+        }
+      }
+    }
+    buf   += (size_t)n * bps;
+    rsn   += n;
+    count -= n;
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnSspaceWriteFilePart(ULONG chunks, const S_SPACE *space, ULN64 rsn, ULONG count, const BYTE *buf)
+{
+  ULONG  store = ssStore();
+  USHORT bps   = ssBps();
+  ULONG  index;
+  ULN64  offset;
+  ULONG  rc;
+
+  ENTER();
+  while (count > 0)
+  {
+    if (!ssLocate(chunks, space, rsn, &index, &offset))
+    {
+      RETURN(rc_psn_limit);
+    }
+    const S_SPACE &c = space[index];
+    ULONG          n = (ULONG)std::min<ULN64>({(ULN64)count, c.size - offset, (ULN64)(SS_RUN_BYTES / bps)});
+
+    if (ssSparse(c))
+    {
+      RETURN(rc_write_fault);
+    }
+    if ((rc = qrntWriteLsn(store, (ULN64)c.start + offset, n, buf)) != rc_ok)
+    {
+      RETURN(rc);
+    }
+    buf   += (size_t)n * bps;
+    rsn   += n;
+    count -= n;
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnSspaceWipeFilePart(ULONG chunks, const S_SPACE *space, ULN64 rsn, ULONG count,
+                            const BYTE *pattern, USHORT length)
+{
+  USHORT bps = ssBps();
+  ULONG  index;
+  ULN64  offset;
+  ULONG  rc;
+
+  ENTER();
+  while (count > 0)
+  {
+    if (!ssLocate(chunks, space, rsn, &index, &offset))
+    {
+      RETURN(rc_psn_limit);
+    }
+    const S_SPACE &c = space[index];
+    // each sector starts the pattern afresh: a run is the same only when
+    // the pattern divides the sector
+    ULN64 n = ((length != 0) && ((bps % length) == 0)) ? std::min<ULN64>(count, c.size - offset) : 1;
+
+    if (ssSparse(c))
+    {
+      RETURN(rc_write_fault);
+    }
+    rc = qrnWipeArea((ULN64)c.start + offset, n, 0, "", FALSE, pattern, length);
+    OvCancelAbort();
+    if (rc != rc_ok)
+    {
+      RETURN(rc);
+    }
+    rsn   += n;
+    count -= (ULONG)n;
+  }
+  RETURN(rc_ok);
+}
+
+void qrnSspaceRsn2Info(ULONG chunks, S_SPACE *space)
+{
+  ULN64 rsn = 0;
+
+  if (space == nullptr)
+  {
+    return;
+  }
+  for (ULONG i = 0; i < chunks; i++)
+  {
+    space[i].info = (ULONG)rsn;
+    rsn += space[i].size;
+  }
+}
+
+ULONG qrnSspaceCopyData(ULONG srcChunks, S_SPACE *src, ULONG dstChunks, S_SPACE *dst)
+{
+  ULONG  store = ssStore();
+  USHORT bps   = ssBps();
+  ULONG  bufSectors;
+  BYTE  *buf;
+  ULN64  total;
+  ULN64  rsn = 0;
+  ULONG  si  = 0;
+  ULONG  di  = 0;
+  ULN64  sLeft;
+  ULN64  dLeft;
+  ULONG  rc = rc_ok;
+
+  ENTER();
+  if (!qrntCheckWriteAccess(store, FALSE))
+  {
+    RETURN(RC_READ_ONLY_OBJECT);
+  }
+  bufSectors = qrnGetBufferSize(SS_COPY_DEFAULT / bps, SS_COPY_LIMIT / bps);
+  if (bufSectors == 0)
+  {
+    bufSectors = SS_COPY_DEFAULT / bps;
+  }
+  if ((buf = (BYTE *)OvAllocMemory(bufSectors, bps)) == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  total = qrnSspaceSectors(FALSE, srcChunks, src);
+  if (qrnSspaceSectors(FALSE, dstChunks, dst) < total)
+  {
+    rc = rc_invalid_data;
+  }
+  else
+  {
+    qrnSspaceRsn2Info(srcChunks, src);
+    qrnSspaceRsn2Info(dstChunks, dst);
+    sLeft = (srcChunks != 0) ? src[0].size : 0;
+    dLeft = (dstChunks != 0) ? dst[0].size : 0;
+    while ((rsn < total) && (rc == rc_ok))
+    {
+      while ((sLeft == 0) && (si + 1 < srcChunks)) sLeft = src[++si].size;
+      while ((dLeft == 0) && (di + 1 < dstChunks)) dLeft = dst[++di].size;
+      ULONG n = (ULONG)std::min<ULN64>({sLeft, dLeft, (ULN64)bufSectors});
+
+      if (n == 0)
+      {
+        break;
+      }
+      if ((rc = qrnSspaceReadFilePart(srcChunks, src, rsn, n, buf)) == rc_ok)
+      {
+        rc = qrnSspaceWriteFilePart(dstChunks, dst, rsn, n, buf);
+      }
+      rsn   += n;
+      sLeft -= n;
+      dLeft -= n;
+    }
+  }
+  OvFreeMemory(buf);
+  RETURN(rc);
+}
+
+ULONG qrnSspaceUpdateSize(QRNISPACE *is, ULN64 sectors, BOOL extend)
+{
+  ULN64 total = 0;
+
+  ENTER();
+  if ((is == nullptr) || (is->chunks == 0) || (is->space == nullptr))
+  {
+    RETURN(rc_ok);
+  }
+  qrnSspaceForget(is->space);
+  for (ULONG i = 0; i < is->chunks; i++)
+  {
+    if (total + is->space[i].size >= sectors)
+    {
+      is->space[i].size = sectors - total;
+      is->chunks        = i + 1;
+      RETURN(rc_ok);
+    }
+    total += is->space[i].size;
+  }
+  if (extend)
+  {
+    is->space[is->chunks - 1].size += sectors - total;
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnSetAllocForSpace(QRNISPACE *is, ULN64 rsn, BOOL set)
+{
+  ULONG cl = (is != nullptr) ? ssClusterSize(is) : 1;
+
+  ENTER();
+  RETURN(ssWalkTail(is, rsn, [&](const S_SPACE &c, ULN64 from, ULN64 n) -> ULONG {
+    return ssSparse(c) ? rc_ok : qrnSetAllocForRange((ULN64)c.start + from, (ULONG)n, cl, set);
+  }));
+}
+
+ULONG qrnWipeTailForSpace(QRNISPACE *is, ULN64 rsn, const BYTE *pattern, USHORT length)
+{
+  ENTER();
+  RETURN(ssWalkTail(is, rsn, [&](const S_SPACE &c, ULN64 from, ULN64 n) -> ULONG {
+    ULONG rc = ssSparse(c) ? rc_ok : qrnWipeArea((ULN64)c.start + from, n, 0, "", FALSE, pattern, length);
+
+    OvCancelAbort();
+    return rc;
+  }));
+}
+
+ULONG qrnCheckAllocForSpace(QRNISPACE *is, ULN64 rsn, BOOL allocated, ULN64 *wrong)
+{
+  ULONG cl = (is != nullptr) ? ssClusterSize(is) : 1;
+
+  ENTER();
+  if (wrong != nullptr)
+  {
+    *wrong = 0;
+  }
+  RETURN(ssWalkTail(is, rsn, [&](const S_SPACE &c, ULN64 from, ULN64 n) -> ULONG {
+    return ssSparse(c) ? rc_ok : qrnCheckAllocForRange((ULN64)c.start + from, n, cl, allocated, wrong);
+  }));
+}
+
+ULONG qrnSspaceJoin(ULONG chunks1, S_SPACE *space1, ULONG chunks2, S_SPACE *space2,
+                    ULONG *chunks, S_SPACE **space)
+{
+  S_SPACE *joined;
+  ULONG    n;
+
+  ENTER();
+  if ((chunks1 == 0) || (space1 == nullptr))
+  {
+    TRACES(70, "First list is empty, return second as joined ...\n");
+    if ((space1 != nullptr) && (space1 != space2))
+    {
+      qrnSspaceForget(space1);
+      OvFreeMemory(space1);
+    }
+    *chunks = chunks2;
+    *space  = space2;
+    RETURN(rc_ok);
+  }
+  if ((joined = (S_SPACE *)OvAllocMemory((size_t)chunks1 + chunks2 + 1, sizeof(S_SPACE))) == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  memcpy(joined, space1, (size_t)chunks1 * sizeof(S_SPACE));
+  n = chunks1;
+  for (ULONG i = 0; (space2 != nullptr) && (i < chunks2); i++)
+  {
+    S_SPACE &last = joined[n - 1];
+
+    if ((i == 0) && !ssSparse(last) && !ssSparse(space2[0]) && ((ULN64)last.start + last.size == (ULN64)space2[0].start))
+    {
+      last.size += space2[0].size;
+    }
+    else
+    {
+      joined[n++] = space2[i];
+    }
+  }
+  qrnSspaceForget(space1);
+  qrnSspaceForget(space2);
+  OvFreeMemory(space1);
+  OvFreeMemory(space2);
+  *chunks = n;
+  *space  = joined;
+  RETURN(rc_ok);
+}
+
+ULONG qrnSectorList2Space(ULONG maxChunks, QRNISPACE *is)
+{
+  ULN64  count = ((qrna->snlist != nullptr) ? qrna->snlist[0] : 0);
+  ULONG  cl;
+  ULN64  first = 0;
+  ULN64  last  = 0;
+
+  ENTER();
+  memset(is, 0, sizeof(*is));
+  is->maxchunks = (maxChunks != 0) ? maxChunks : 1024;
+  is->clsize    = qrntGetClusterSize(ssStore());
+  cl            = (is->clsize != 0) ? is->clsize : 1;
+  if (count == 0)
+  {
+    RETURN(rc_ok);
+  }
+  if ((is->space = (S_SPACE *)OvAllocMemory(is->maxchunks, sizeof(S_SPACE))) == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  auto toCluster = [](ULN64 lsn) { return (qrna->FsLsn2Cl != nullptr) ? (ULN64)qrna->FsLsn2Cl(lsn, 0, nullptr, nullptr) : lsn; };
+  auto toLsn     = [](ULN64 c) { return (qrna->FsCl2Lsn != nullptr) ? (ULN64)qrna->FsCl2Lsn(c, 0, nullptr, nullptr) : c; };
+  auto close     = [&]() -> BOOL {
+    if (is->chunks >= is->maxchunks)
+    {
+      return FALSE;
+    }
+    is->space[is->chunks].start = (LLONG)toLsn(first);
+    is->space[is->chunks].size  = (last - first + 1) * cl;
+    is->chunks++;
+    return TRUE;
+  };
+  first = last = toCluster(qrna->snlist[1]);
+  for (ULN64 i = 2; i <= count; i++)
+  {
+    ULN64 c = toCluster(qrna->snlist[i]);
+
+    if ((c == last) || (c == last + 1))
+    {
+      last = c;
+      continue;
+    }
+    if (!close())
+    {
+      RETURN(rc_cmd_warning);
+    }
+    first = last = c;
+  }
+  RETURN(close() ? rc_ok : rc_cmd_warning);
+}
+
+ULN64 qrnSspaceDisplay(ULONG options, ULONG chunks, const S_SPACE *space)
+{
+  USHORT      bps   = ssBps();
+  ULONG       cl    = qrntGetClusterSize(ssStore());
+  BOOL        clUnits = (options & QRN_SSD_CLUSTER) && (cl != 0);
+  const char *unit  = (options & QRN_SSD_CLUSTER) ? ((options & QRN_SSD_BLOCK) ? "Block  " : "Cluster") : "Sector ";
+  BOOL        wide  = (options & QRN_SSD_INDEXED) != 0;
+  char        head[128];
+  char        line[128];
+  ULN64       rel   = 0;
+  ULN64       used  = 0;
+  ULN64       total = 0;
+  BOOL        downSet = FALSE;
+  ULONG       shown = chunks;
+
+  ENTER();
+  if (space == nullptr)
+  {
+    OvPrint("  00000000 Resident, at byte: %u\n", chunks);
+    RETN64((ULN64)0);
+  }
+  snprintf(head, sizeof(head), "Rel%s Size of allocated Extent   Data-LSN%s", unit, wide ? "  Index     Info hex  ch" : "");
+  snprintf(line, sizeof(line), "========== ======================== ==========%s", wide ? "  ========  ============" : "");
+  auto header = [&](BOOL reverse) {
+    const char *a = reverse ? line : head;
+    const char *b = reverse ? head : line;
+
+    if (!wide && (chunks >= 2))
+    {
+      OvPrint("\n %s  %s", a, a);
+      OvPrint("\n %s  %s\n", b, b);
+    }
+    else
+    {
+      OvPrint("\n %s\n %s\n", a, b);
+    }
+  };
+  if (options & QRN_SSD_HEADER)
+  {
+    header(FALSE);
+  }
+  if ((options & QRN_SSD_BRIEF) && (chunks > 32))
+  {
+    shown = 32;
+  }
+  for (ULONG i = 0; (i < shown) && !OvAbort(); i++)
+  {
+    const S_SPACE &c = space[i];
+    char           size[64];
+
+    (void)qrntrSz64Bps(size, "", c.size, bps, "");
+    OvPrint(" %10llX %s ", (unsigned long long)(clUnits ? rel / cl : rel), size);
+    if (ssSparse(c))
+    {
+      OvPrint(" %s-sparse-%s", ansi[QRN_TC_MAGENTA], ansi[OV_ANSI_RESET]);
+    }
+    else if ((options & QRN_SSD_DOWN) && !downSet)
+    {
+      OvPrint("%s%10llX%s", ansi[QRN_TC_GREEN], (unsigned long long)c.start, ansi[OV_ANSI_RESET]);
+      nav.down = (ULN64)c.start;
+      downSet  = TRUE;
+    }
+    else
+    {
+      OvPrint("%10llX", (unsigned long long)c.start);
+    }
+    if (wide)
+    {
+      OvPrint("  %8.8x  %8.8x  %s%c\n", c.index, c.info, "", (char)((c.info & 0x7F) >= 0x20 ? (c.info & 0x7F) : '.'));
+    }
+    else
+    {
+      OvPrint("%s", ((i % 2) == 0) && (i + 1 < shown) ? " " : "\n");
+    }
+    rel += c.size;
+  }
+  for (ULONG i = 0; i < chunks; i++)
+  {
+    total += space[i].size;
+    used  += ssSparse(space[i]) ? 0 : space[i].size;
+  }
+  if (shown < chunks)
+  {
+    OvPrint("\n %u remaining chunks not displayed for brevity.", chunks - shown);
+  }
+  if (options & QRN_SSD_TRAILER)
+  {
+    header(TRUE);
+  }
+  if (options & QRN_SSD_TOTAL)
+  {
+    qrnSz64Bps("\n\n Total allocation : ", used, bps, "");
+    if (chunks > 1)
+    {
+      OvPrint(" in %s%u%s extents", ansi[QRN_TC_GREEN], chunks, ansi[OV_ANSI_RESET]);
+    }
+  }
+  if (options & (QRN_SSD_NEWLINE | QRN_SSD_HEADER))
+  {
+    OvPrint("\n");
+  }
+  OvPrint("\n");
+  RETN64(total);
+}
+
+ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOOL noAllocCheck,
+                          BOOL name83, const char *path, const char *name, char *fullName)
+{
+  ULONG  store = ssStore();
+  USHORT bps   = ssBps();
+  ULONG  maxPath = std::min<ULONG>(qrna->maxPath, QRN_MAXPATH);
+  char   dir[QRN_MAXPATH + 1];
+  char   base[QRN_MAXPATH + 1];
+  char   shortName[QRN_MAXPATH + 1];
+  char   full[2 * QRN_MAXPATH + 2];
+  BYTE  *buf;
+  int    fd;
+  ULONG  allocErrors = 0;
+  ULONG  rc = rc_ok;
+
+  ENTER();
+  snprintf(dir, sizeof(dir), "%s", (path != nullptr) ? path : ".");
+  for (char *p = dir; *p != 0; p++)
+  {
+    if (*p == '\\') *p = '/';
+  }
+  // the name comes off the analysed disk: it never leaves the destination
+  qrnSafeNameComponent((name != nullptr) ? name : "", base, sizeof(base));
+  if (name83 && (OvMake8dot3(base, shortName) != 0))
+  {
+    snprintf(base, sizeof(base), "%s", shortName);
+  }
+  if (qrnRecoverMakeFolder(dir) != rc_ok)
+  {
+    OvPrint("Create failure, rc:%d on '%s'\n", (int)OvRcFromErrno(), dir);
+    RETURN(OvRcFromErrno());
+  }
+  if ((strlen(dir) + strlen(base) + 1 >= maxPath) && (OvMake8dot3(base, shortName) != 0))
+  {
+    snprintf(base, sizeof(base), "%s", shortName);
+  }
+  if (strlen(dir) + strlen(base) + 1 >= maxPath)
+  {
+    RETURN(RC_BAD_FILENAME);
+  }
+  snprintf(full, sizeof(full), "%s%s%s", dir, ((dir[0] != 0) && (dir[strlen(dir) - 1] == '/')) ? "" : "/", base);
+  if (fullName != nullptr)
+  {
+    size_t len = std::min<size_t>(strlen(full), QRN_MAXPATH - 1);
+
+    memcpy(fullName, full, len);
+    fullName[len] = 0;
+  }
+  if (directory)
+  {
+    RETURN(qrnRecoverMakeFolder(full));
+  }
+  // never replaced, never written through a planted link
+  fd = open(full, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if ((fd < 0) && (errno != EEXIST) && (errno != ELOOP) && (OvMake8dot3(full, shortName) != 0))
+  {
+    fd = open(shortName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0)
+    {
+      snprintf(full, sizeof(full), "%s", shortName);
+    }
+  }
+  if (fd < 0)
+  {
+    rc = OvRcFromErrno();
+    OvPrint("Create failure, rc:%d on '%s'%s\n", (int)rc, full,
+            ((errno == EEXIST) || (errno == ELOOP)) ? ", an existing name is never replaced" : "");
+    RETURN(rc);
+  }
+  if (qrna->Verbosity >= 1)
+  {
+    OvPrint("SaveTo '%s'%s", full, (qrna->Verbosity >= 2) ? "\n" : "");
+  }
+  ULONG runMax = SS_RUN_BYTES / bps;
+
+  if ((buf = (BYTE *)OvAllocMemory(runMax, bps)) == nullptr)
+  {
+    close(fd);
+    RETURN(rc_alloc_error);
+  }
+  auto put = [&](const BYTE *data, size_t bytes) {
+    if (write(fd, data, bytes) != (ssize_t)bytes)
+    {
+      rc = OvRcFromErrno();
+      if (rc == rc_ok) rc = rc_write_fault;
+      OvPrint("\nWrite failed, rc: %d on '%s'\n", (int)rc, full);
+    }
+    else
+    {
+      rc = rc_ok;
+    }
+  };
+  if ((is->chunks > 0) && (is->bytesize > 0) && (is->space != nullptr))
+  {
+    ULN64 total    = qrnSspaceSectors(FALSE, is->chunks, is->space);
+    BOOL  progress = (is->bytesize > 2048ULL * bps);
+    ULN64 done     = 0;
+    BOOL  aborted  = FALSE;
+
+    if (progress)
+    {
+      qrnProgressInit(0, total, 0, "Sector:", "Copied", QRNP_BAR | QRNP_PERCENT, 1);
+    }
+    for (ULONG i = 0; (i < is->chunks) && !aborted; i++)
+    {
+      const S_SPACE &c = is->space[i];
+
+      if ((qrna->Verbosity >= 3))
+      {
+        OvPrint("%c", (char)0xAF);
+      }
+      for (ULN64 off = 0; off < c.size; )
+      {
+        ULONG n = (ULONG)std::min<ULN64>(c.size - off, runMax);
+
+        if (ssSparse(c))
+        {
+          memset(buf, 0, (size_t)n * bps);
+        }
+        else if (qrntReadLsn(store, (ULN64)c.start + off, n, buf) != rc_ok)
+        {
+          // unreadable sectors keep the store's fill and their place
+          for (ULONG s = 0; s < n; s++)
+          {
+            (void)qrntReadLsn(store, (ULN64)c.start + off + s, 1, buf + (size_t)s * bps);
+          }
+        }
+        if (!ssSparse(c) && !noAllocCheck && (qrna->FsAllocated != nullptr))
+        {
+          for (ULONG s = 0; s < n; s++)
+          {
+            BOOL used = (qrna->FsAllocated((ULN64)c.start + off + s, 0, nullptr, nullptr) != 0);
+
+            if (used == deleted)
+            {
+              allocErrors++;
+            }
+            if (qrna->Verbosity >= 3)
+            {
+              OvPrint("%s%c%s", ansi[(used == deleted) ? QRN_TC_RED : QRN_TC_GREEN], (char)0xFA,
+                      ansi[OV_ANSI_RESET]);
+            }
+          }
+        }
+        put(buf, (size_t)n * bps);
+        off  += n;
+        done += n;
+        if (progress)
+        {
+          qrnProgressShow(done, 0, 0, nullptr);
+        }
+      }
+      aborted = OvAbort();
+    }
+    if (progress)
+    {
+      qrnProgressTerm();
+    }
+  }
+  else if ((is->chunks == 0) && (is->bytesize > 0) && (is->space != nullptr))
+  {
+    const BYTE *data = (const BYTE *)is->space;
+    ULN64       left = is->bytesize;
+
+    while ((left > 0) && (rc == rc_ok))
+    {
+      size_t piece = (size_t)std::min<ULN64>(left, bps);
+
+      memset(buf, 0, bps);
+      memcpy(buf, data, piece);
+      put(buf, bps);
+      data += piece;
+      left -= piece;
+    }
+  }
+  if ((rc == rc_ok) && (is->bytesize > 0))
+  {
+    if (ftruncate(fd, (off_t)is->bytesize) != 0)
+    {
+      rc = OvRcFromErrno();
+      OvPrint("Error %d setting filesize\n", (int)rc);
+    }
+    else if (allocErrors != 0)
+    {
+      OvPrint("Allocation error detected on %u sectors, saved data is unreliable!\n", allocErrors);
+      rc = rc_invalid_data;
+    }
+    else if (qrna->Verbosity >= 2)
+    {
+      OvPrint("No errors detected while saving the filedata.\n");
+    }
+  }
+  close(fd);
+  OvFreeMemory(buf);
+  RETURN(rc);
+}
