@@ -693,7 +693,7 @@ ULONG qrnSlTableDisplay(ULONG first, ULONG lines, char selector, ULONG mask, BOO
   {
     const LSNI &e = slt.lsni[i];
     char        desc[32];
-    char        size[64];
+    char        size[64] = "";
 
     if (e.flags != 0)
     {

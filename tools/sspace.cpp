@@ -583,7 +583,7 @@ ULN64 qrnSspaceDisplay(ULONG options, ULONG chunks, const S_SPACE *space)
   for (ULONG i = 0; (i < shown) && !OvAbort(); i++)
   {
     const S_SPACE &c = space[i];
-    char           size[64];
+    char           size[64] = "";
 
     (void)qrntrSz64Bps(size, "", c.size, bps, "");
     OvPrint(" %10llX %s ", (unsigned long long)(clUnits ? rel / cl : rel), size);

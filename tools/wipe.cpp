@@ -166,8 +166,12 @@ ULONG wpTransfers(ULONG store, ULN64 first, ULN64 count, ULONG sectors, const BY
     }
     if (rc == rc_ok)
     {
-      *last   = lsn + n - 1;
-      *wiped += n;
+      // a store that cannot grow took only what lies before its end
+      ULN64 size = qrntGetLogicalSize(store);
+      ULONG took = ((sti[store].Type != QRNST_RAWFILE) && (lsn < size)) ? (ULONG)std::min<ULN64>(n, size - lsn) : n;
+
+      *last   = lsn + took - 1;
+      *wiped += took;
     }
     done += n;
     if (progress != 0)
@@ -402,8 +406,8 @@ ULONG qrnWipeCommand(int argc, const char *patternText, const char *firstText, c
   BOOL        test   = wpTestMode();
   BOOL        valid;
   ULONG       progress = QRN_WIPE_PROGRESS;
-  char        sizeStr[64];
-  char        startStr[96];
+  char        sizeStr[64] = "";
+  char        startStr[96] = "";
   char        desc1[256];
   char        desc2[256];
   ULONG       rc;
