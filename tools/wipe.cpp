@@ -50,7 +50,29 @@ ULONG wpBufferSectors(USHORT bps)
   return (n != 0) ? n : WP_BUF_DEFAULT / bps;
 }
 
-// The transfer buffer filled with the repeated pattern; NULL without memory.
+// A transfer of N sectors is written from one block that holds a whole
+// number of pattern repeats: the bytes on disk are those of an N-sector
+// buffer, while the block stays small enough for the caches (a 64 MiB
+// source buffer streams from memory and halves the write rate).
+constexpr size_t WP_BLOCK_BYTES = 1024 * 1024;
+
+ULONG wpBlockSectors(ULONG sectors, USHORT bps, ULONG length)
+{
+  size_t a = bps, b = (length != 0) ? length : 16;
+
+  while (b != 0)
+  {
+    size_t t = a % b;
+    a = b;
+    b = t;
+  }
+  size_t lcm   = (size_t)bps / a * ((length != 0) ? length : 16);
+  size_t block = std::max(lcm, (WP_BLOCK_BYTES / lcm) * lcm);
+
+  return (ULONG)std::min<size_t>(sectors, block / bps);
+}
+
+// The block filled with the repeated pattern; NULL without memory.
 BYTE *wpPatternBuffer(ULONG sectors, USHORT bps, const BYTE *pattern, ULONG length)
 {
   size_t bytes = (size_t)sectors * bps;
@@ -120,55 +142,66 @@ BOOL wpWriteError(ULONG rc, ULN64 lsn, ULONG count)
   }
 }
 
-// Writes count sectors from first in transfers of the buffer; *last gets
-// the last sector written.  Verify reads every transfer back.
-ULONG wpTransfers(ULONG store, ULN64 first, ULN64 count, ULONG sectors, const BYTE *buf, BYTE *check,
-                  BOOL test, ULONG progress, ULN64 progressBase, ULN64 *last, ULN64 *wiped)
+// Writes count sectors from first in transfers of sectors, each from the
+// pattern block of blockSectors; *last gets the last sector written.
+// Verify reads every piece back.
+ULONG wpTransfers(ULONG store, ULN64 first, ULN64 count, ULONG sectors, ULONG blockSectors, const BYTE *buf,
+                  BYTE *check, BOOL test, ULONG progress, ULN64 progressBase, ULN64 *last, ULN64 *wiped)
 {
-  USHORT bps = wpBps(store);
-  ULONG  rc  = rc_ok;
+  USHORT bps  = wpBps(store);
+  ULN64  size = qrntGetLogicalSize(store);
+  BOOL   grows = (sti[store].Type == QRNST_RAWFILE);
+  ULONG  rc   = rc_ok;
 
   for (ULN64 done = 0; (done < count) && (rc == rc_ok); )
   {
-    ULONG n = (ULONG)std::min<ULN64>(count - done, sectors);
+    ULONG n   = (ULONG)std::min<ULN64>(count - done, sectors);
     ULN64 lsn = first + done;
+    BOOL  end = FALSE;
+    BOOL  writeFailed = FALSE;
 
     if (OvAbort())
     {
       break;
     }
-    if (!test)
+    for (ULONG off = 0; !test && (off < n) && (rc == rc_ok); off += blockSectors)
     {
-      rc = qrntWriteLsn(store, lsn, n, buf);
-      if (rc == rc_psn_limit)
-      {
-        break;
-      }
-      if ((rc != rc_ok) && wpWriteError(rc, lsn, n))
-      {
-        rc = rc_ok;
-      }
-      else if ((rc == rc_ok) && (check != nullptr))
-      {
-        memset(check, QRNT_FILL_BYTE, (size_t)n * bps);
-        if ((rc = qrntReadLsn(store, lsn, n, check)) == rc_ok)
-        {
-          // a read clipped at the end of the store keeps the fill past it
-          ULN64 size = qrntGetLogicalSize(store);
-          ULONG have = (lsn >= size) ? 0 : (ULONG)std::min<ULN64>(n, size - lsn);
+      ULONG piece = std::min(n - off, blockSectors);
 
+      rc = qrntWriteLsn(store, lsn + off, piece, buf);
+      writeFailed = (rc != rc_ok) && (rc != rc_psn_limit);
+      if ((rc == rc_ok) && (check != nullptr))
+      {
+        // a read clipped at the end of the store keeps the fill past it
+        ULONG have = grows ? piece : (lsn + off >= size) ? 0 : (ULONG)std::min<ULN64>(piece, size - lsn - off);
+
+        if ((rc = qrntReadLsn(store, lsn + off, piece, check)) == rc_ok)
+        {
           if (memcmp(check, buf, (size_t)have * bps) != 0)
           {
             rc = rc_st_mismatch;
           }
         }
       }
+      if ((rc == rc_psn_limit) && (off != 0))
+      {
+        end = TRUE;                            // the end of the store within the transfer
+        rc  = rc_ok;
+        break;
+      }
     }
-    if (rc == rc_ok)
+    if (rc == rc_psn_limit)
+    {
+      break;
+    }
+    if (writeFailed && wpWriteError(rc, lsn, n))
+    {
+      rc = rc_ok;
+    }
+    else if (rc == rc_ok)
     {
       // a store that cannot grow took only what lies before its end
-      ULN64 size = qrntGetLogicalSize(store);
-      ULONG took = ((sti[store].Type != QRNST_RAWFILE) && (lsn < size)) ? (ULONG)std::min<ULN64>(n, size - lsn) : n;
+      ULONG took = (!grows && (lsn < size)) ? (ULONG)std::min<ULN64>(n, size - lsn) : n;
 
       *last   = lsn + took - 1;
       *wiped += took;
@@ -177,6 +210,10 @@ ULONG wpTransfers(ULONG store, ULN64 first, ULN64 count, ULONG sectors, const BY
     if (progress != 0)
     {
       qrnProgressShow(progressBase + done, 0, 0, nullptr);
+    }
+    if (end)
+    {
+      rc = rc_psn_limit;
     }
   }
   return rc;
@@ -194,6 +231,7 @@ ULONG qrnWipeArea(ULN64 first, ULN64 count, ULONG progress, const char *text, BO
   ULONG  store   = qrntGetDefaultStore();
   USHORT bps     = wpBps(store);
   ULONG  sectors = wpBufferSectors(bps);
+  ULONG  block   = wpBlockSectors(sectors, bps, length);
   BOOL   test    = wpTestMode();
   BYTE  *buf;
   BYTE  *check   = nullptr;
@@ -203,11 +241,11 @@ ULONG qrnWipeArea(ULN64 first, ULN64 count, ULONG progress, const char *text, BO
   ULONG  rc;
 
   ENTER();
-  if ((buf = wpPatternBuffer(sectors, bps, pattern, length)) == nullptr)
+  if ((buf = wpPatternBuffer(block, bps, pattern, length)) == nullptr)
   {
     RETURN(rc_alloc_error);
   }
-  if (verify && ((check = (BYTE *)OvAllocMemory(sectors, bps)) == nullptr))
+  if (verify && ((check = (BYTE *)OvAllocMemory(block, bps)) == nullptr))
   {
     OvFreeMemory(buf);
     RETURN(rc_alloc_error);
@@ -222,7 +260,7 @@ ULONG qrnWipeArea(ULN64 first, ULN64 count, ULONG progress, const char *text, BO
   {
     qrnProgressInit(first, count, 0, "Sector:", text, progress, 1);
   }
-  rc = wpTransfers(store, first, count, sectors, buf, check, test, progress, first, &last, &wiped);
+  rc = wpTransfers(store, first, count, sectors, block, buf, check, test, progress, first, &last, &wiped);
   if (progress != 0)
   {
     qrnProgressTerm();
@@ -252,6 +290,7 @@ ULONG qrnWipeFree(ULN64 first, ULN64 count, ULONG progress, const BYTE *pattern,
   ULONG  store   = qrntGetDefaultStore();
   USHORT bps     = wpBps(store);
   ULONG  sectors = wpBufferSectors(bps);
+  ULONG  block   = wpBlockSectors(sectors, bps, length);
   ULONG  cl      = qrntGetClusterSize(store);
   BOOL   test    = wpTestMode();
   ULN64  aligned = first;
@@ -266,7 +305,7 @@ ULONG qrnWipeFree(ULN64 first, ULN64 count, ULONG progress, const BYTE *pattern,
   {
     cl = 1;
   }
-  if ((buf = wpPatternBuffer(sectors, bps, pattern, length)) == nullptr)
+  if ((buf = wpPatternBuffer(block, bps, pattern, length)) == nullptr)
   {
     RETURN(rc_alloc_error);
   }
@@ -308,7 +347,7 @@ ULONG qrnWipeFree(ULN64 first, ULN64 count, ULONG progress, const BYTE *pattern,
     }
     if (runSize != 0)
     {
-      rc = wpTransfers(store, runStart, runSize, sectors, buf, nullptr, test, progress, runStart, &last, &wiped);
+      rc = wpTransfers(store, runStart, runSize, sectors, block, buf, nullptr, test, progress, runStart, &last, &wiped);
       runSize = 0;
     }
     if (past)
