@@ -21,6 +21,15 @@
 #include "store/store.h"
 #include "tools/slt.h"
 
+#if defined(_WIN32)
+#include "lib/kbd.h"
+#include "lib/keys.h"
+#include "lib/strings.h"
+#include "store/progress.h"
+
+#include <process.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +132,77 @@ const char *sltUsage[] =
   nullptr
 };
 
+#if defined(_WIN32)
+// The Windows build makes the table in a background thread; the command
+// thread only reads the status, may ask for a reset, and never writes it.
+constexpr unsigned SLT_THREAD_STACK = 61440;
+constexpr ULONG    SLT_POLL_MSEC    = 500;
+constexpr ULONG    SLT_SETTLE_MSEC  = 200;
+
+void __cdecl sltThread(void *record)
+{
+  qrnSlTableCreate(record);
+}
+
+// Starts or resumes the background build and, unless the dialog takes
+// over, waits for it; Esc stops the waiting, not the build.
+void sltWindowsBuild(BOOL dialog)
+{
+  qrna->sltCheck = 1;
+  OvPrint("\nBuilding SLT in the background, use <Esc> to cancel waiting (but keep building)\n");
+  if (qrnSlTableStatus(nullptr) == QRN_SLT_NONE)
+  {
+    if (_beginthread(sltThread, SLT_THREAD_STACK, qrna->modeRecord) == (uintptr_t)-1L)
+    {
+      OvPrint("\nFailed to start the SLT thread in the background, aborting ...\n");
+      OvSetPendingAbort();
+      return;
+    }
+  }
+  else
+  {
+    qrnProgressResume(nullptr);
+  }
+  if (!dialog)
+  {
+    while (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
+    {
+      if (kbhit() && (getch() == k_ESCAPE))
+      {
+        qrnProgressSuspend();
+        OvPrint("Waiting for SLT canceled. Continue building in background ...\n");
+        break;
+      }
+      (void)OvSleepMsec(SLT_POLL_MSEC);
+    }
+    qrna->sltCheck = 0;
+    (void)OvSleepMsec(SLT_SETTLE_MSEC);
+    OvPrint("\n");
+  }
+}
+
+// After a cancelled dialog: keep building in the background, or stop.
+void sltWindowsCancelled()
+{
+  if (qrnSlTableStatus(nullptr) == QRN_SLT_READY)
+  {
+    return;
+  }
+  if (OvConfirm(5557, "        The Sector Lookup Table is not ready yet.\n\nYou can choose to continue building it in the background\n"
+                      "while working on the same object (partition / volume),\nor you can cancel the build now, discarding results.\n\n"
+                      "        Continue SLT build in the background ? [Y/N]: "))
+  {
+    OvPrint("\nWaiting for SLT canceled. Continue building in background ...\n");
+    qrnProgressSuspend();
+  }
+  else
+  {
+    qrnSlTableReset();
+    OvPrint("\nWaiting for SLT canceled. Building is stopped.\n");
+  }
+}
+#endif
+
 ULONG sltDisplayCommand(const char *word)
 {
   ULONG  status;
@@ -170,12 +250,22 @@ ULONG sltDisplayCommand(const char *word)
   }
   if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
   {
+#if defined(_WIN32)
+    sltWindowsBuild(qrnGenOption('P'));
+#else
     qrna->sltCheck = 1;
     qrnSlTableCreate(qrna->modeRecord);
+#endif
   }
-  if (qrnGenOption('P') && (qrnSltDisplayDialog() != rc_no_change))
+  if (qrnGenOption('P'))
   {
-    RETURN(rc_ok);
+    if (qrnSltDisplayDialog() != rc_no_change)
+    {
+      RETURN(rc_ok);
+    }
+#if defined(_WIN32)
+    sltWindowsCancelled();
+#endif
   }
   status = qrnSlTableStatus(&count);
   if (status != QRN_SLT_READY)

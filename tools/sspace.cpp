@@ -189,113 +189,102 @@ ULN64 qrnSspaceLsn2Rsn(ULONG chunks, const S_SPACE *space, ULN64 lsn)
   return QRN_NO_LSN;
 }
 
+// Calls part for each run of sectors from rsn on, at most maxRun sectors
+// and never across a chunk: part(chunk, LSN of the run, sectors, offset of
+// the run in sectors from the first).  245 past the end of the space.
+template <typename F>
+static ULONG ssEachRun(ULONG chunks, const S_SPACE *space, ULN64 rsn, ULONG count, ULONG maxRun, F part)
+{
+  ULONG done = 0;
+  ULONG index;
+  ULN64 offset;
+  ULONG rc;
+
+  while (done < count)
+  {
+    if (!ssLocate(chunks, space, rsn + done, &index, &offset))
+    {
+      return rc_psn_limit;
+    }
+    const S_SPACE &c = space[index];
+    ULONG          n = (ULONG)std::min<ULN64>({(ULN64)(count - done), c.size - offset, (ULN64)maxRun});
+
+    if ((rc = part(c, (ULN64)c.start + offset, n, done)) != rc_ok)
+    {
+      return rc;
+    }
+    done += n;
+  }
+  return rc_ok;
+}
+
 ULONG qrnSspaceReadFilePart(ULONG chunks, const S_SPACE *space, ULN64 rsn, ULONG count, BYTE *buf)
 {
   ULONG  store = ssStore();
   USHORT bps   = ssBps();
-  ULONG  index;
-  ULN64  offset;
-  ULONG  rc = rc_ok;
+  ULONG  rc;
 
   ENTER();
-  while (count > 0)
-  {
-    if (!ssLocate(chunks, space, rsn, &index, &offset))
-    {
-      // beyond the space: what the store says for the missing LSN
-      RETURN(qrntReadLsn(store, QRN_NO_LSN, 1, buf));
-    }
-    const S_SPACE &c = space[index];
-    ULONG          n = (ULONG)std::min<ULN64>({(ULN64)count, c.size - offset, (ULN64)(SS_RUN_BYTES / bps)});
+  rc = ssEachRun(chunks, space, rsn, count, SS_RUN_BYTES / bps, [&](const S_SPACE &c, ULN64 lsn, ULONG n, ULONG at) -> ULONG {
+    BYTE *to = buf + (size_t)at * bps;
 
     if (ssSparse(c))
     {
-      memset(buf, 0, (size_t)n * bps);
+      memset(to, 0, (size_t)n * bps);
+      return rc_ok;
     }
-    else if ((rc = qrntReadLsn(store, (ULN64)c.start + offset, n, buf)) != rc_ok)
+    if (qrntReadLsn(store, lsn, n, to) == rc_ok)
     {
-      for (ULONG s = 0; s < n; s++)
+      return rc_ok;
+    }
+    for (ULONG s = 0; s < n; s++)               // the first failing sector decides
+    {
+      ULONG r = qrntReadLsn(store, lsn + s, 1, to + (size_t)s * bps);
+
+      if (r != rc_ok)
       {
-        if ((rc = qrntReadLsn(store, (ULN64)c.start + offset + s, 1, buf + (size_t)s * bps)) != rc_ok)
-        {
-          RETURN(rc);
-        }
+        return r;
       }
     }
-    buf   += (size_t)n * bps;
-    rsn   += n;
-    count -= n;
+    return rc_ok;
+  });
+  if (rc == rc_psn_limit)
+  {
+    rc = qrntReadLsn(store, QRN_NO_LSN, 1, buf);  // what the store says for the missing LSN
   }
-  RETURN(rc_ok);
+  RETURN(rc);
 }
 
 ULONG qrnSspaceWriteFilePart(ULONG chunks, const S_SPACE *space, ULN64 rsn, ULONG count, const BYTE *buf)
 {
   ULONG  store = ssStore();
   USHORT bps   = ssBps();
-  ULONG  index;
-  ULN64  offset;
-  ULONG  rc;
 
   ENTER();
-  while (count > 0)
-  {
-    if (!ssLocate(chunks, space, rsn, &index, &offset))
-    {
-      RETURN(rc_psn_limit);
-    }
-    const S_SPACE &c = space[index];
-    ULONG          n = (ULONG)std::min<ULN64>({(ULN64)count, c.size - offset, (ULN64)(SS_RUN_BYTES / bps)});
-
-    if (ssSparse(c))
-    {
-      RETURN(rc_write_fault);
-    }
-    if ((rc = qrntWriteLsn(store, (ULN64)c.start + offset, n, buf)) != rc_ok)
-    {
-      RETURN(rc);
-    }
-    buf   += (size_t)n * bps;
-    rsn   += n;
-    count -= n;
-  }
-  RETURN(rc_ok);
+  RETURN(ssEachRun(chunks, space, rsn, count, SS_RUN_BYTES / bps, [&](const S_SPACE &c, ULN64 lsn, ULONG n, ULONG at) -> ULONG {
+    return ssSparse(c) ? (ULONG)rc_write_fault : qrntWriteLsn(store, lsn, n, buf + (size_t)at * bps);
+  }));
 }
 
 ULONG qrnSspaceWipeFilePart(ULONG chunks, const S_SPACE *space, ULN64 rsn, ULONG count,
                             const BYTE *pattern, USHORT length)
 {
   USHORT bps = ssBps();
-  ULONG  index;
-  ULN64  offset;
-  ULONG  rc;
+  // each sector starts the pattern afresh: a run is the same only when the
+  // pattern divides the sector
+  ULONG  run = ((length != 0) && ((bps % length) == 0)) ? SS_RUN_BYTES / bps : 1;
 
   ENTER();
-  while (count > 0)
-  {
-    if (!ssLocate(chunks, space, rsn, &index, &offset))
-    {
-      RETURN(rc_psn_limit);
-    }
-    const S_SPACE &c = space[index];
-    // each sector starts the pattern afresh: a run is the same only when
-    // the pattern divides the sector
-    ULN64 n = ((length != 0) && ((bps % length) == 0)) ? std::min<ULN64>(count, c.size - offset) : 1;
-
+  RETURN(ssEachRun(chunks, space, rsn, count, run, [&](const S_SPACE &c, ULN64 lsn, ULONG n, ULONG) -> ULONG {
     if (ssSparse(c))
     {
-      RETURN(rc_write_fault);
+      return rc_write_fault;
     }
-    rc = qrnWipeArea((ULN64)c.start + offset, n, 0, "", FALSE, pattern, length);
+    ULONG rc = qrnWipeArea(lsn, n, 0, "", FALSE, pattern, length);
+
     OvCancelAbort();
-    if (rc != rc_ok)
-    {
-      RETURN(rc);
-    }
-    rsn   += n;
-    count -= (ULONG)n;
-  }
-  RETURN(rc_ok);
+    return rc;
+  }));
 }
 
 void qrnSspaceRsn2Info(ULONG chunks, S_SPACE *space)

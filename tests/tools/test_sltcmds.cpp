@@ -157,6 +157,14 @@ TEST_F(SltCmds, SltToListTakesLostClusterAreasByDefault)
   PrintCapture out;
 
   EXPECT_EQ(rc_ok, run("slt -c -v-"));
+  out.clear();
+  EXPECT_EQ(rc_ok, run("slt 0 * -m -v"));
+  EXPECT_NE(std::string::npos, out.text().find("Total errors/warnings detected:   2")) << out.text();
+  EXPECT_NE(std::string::npos, out.text().find("Areas allocated but not linked:   1")) << out.text();
+  EXPECT_EQ(2u, qrna->qrn_number);
+  out.clear();
+  EXPECT_EQ(rc_ok, run("slt 0 * -v"));                  // without the mask: no such line
+  EXPECT_EQ(std::string::npos, out.text().find("Areas allocated but not linked")) << out.text();
   EXPECT_EQ(rc_ok, run("slt2list"));
   EXPECT_EQ((std::vector<ULN64>{48}), std::vector<ULN64>(qrna->snlist + 1, qrna->snlist + 1 + qrna->snlist[0]));
   EXPECT_EQ(rc_ok, run("slt2list -m:0"));

@@ -360,5 +360,13 @@ TEST_F(Sspace, SpaceTailAllocationAndWipe)
   EXPECT_EQ(std::string(2 * 512, '\0'), bytes(14 * 512, 2 * 512));
   EXPECT_EQ(std::string(8 * 512, '\0'), bytes(40 * 512, 8 * 512));
   OvFreeMemory(is.space);
+
+  // part wipes: "abc" does not divide a sector, so each one starts afresh
+  static const BYTE abc[3] = {'a', 'b', 'c'};
+  S_SPACE *s = space({{20, 2, 0, 0}, {QRN_SPARSE_LSN, 1, 0, 0}});
+  EXPECT_EQ(rc_ok, qrnSspaceWipeFilePart(2, s, 0, 2, abc, 3));
+  EXPECT_EQ("abc", bytes(21 * 512, 3));
+  EXPECT_EQ(rc_write_fault, qrnSspaceWipeFilePart(2, s, 1, 2, abc, 3));
+  OvFreeMemory(s);
 }
 }
