@@ -4,6 +4,7 @@
 #include "tests/tools/testmode.h"
 
 #include "command/command.h"
+#include "command/modeselect.h"
 
 #include <regex>
 
@@ -180,13 +181,25 @@ TEST_F(SltCmds, IdBuildsTheTableOnceAndShowsTheOwner)
   fortyAreas();
   PrintCapture out;
 
-  EXPECT_EQ(rc_ok, run("id 0x10 -v-"));
+  EXPECT_EQ(rc_ok, run("id 0x10"));
   EXPECT_EQ(rc_ok, run("id 0x11 -v-"));
   std::string text = out.text();
   size_t first = text.find("Building sector lookup table, please wait ...");
   EXPECT_NE(std::string::npos, first) << text;
   EXPECT_EQ(std::string::npos, text.find("Building sector lookup table", first + 1)) << text;
   EXPECT_NE(std::string::npos, text.find("SLT searched  LSN : 0x00000010")) << text;
+  EXPECT_NE(std::string::npos, text.find("Owner record at 105")) << text;   // the area's reference
+}
+
+TEST_F(SltCmds, ClosingTheModeResetsTheTable)
+{
+  fortyAreas();
+  PrintCapture out;
+
+  EXPECT_EQ(rc_ok, run("slt -v-"));
+  EXPECT_EQ(QRN_SLT_READY, qrnSlTableStatus(nullptr));
+  EXPECT_EQ(rc_ok, qrnCloseFileSystem());
+  EXPECT_EQ(QRN_SLT_NONE, qrnSlTableStatus(nullptr));
 }
 
 TEST_F(SltCmds, IdOfTheLastSectorComputesTheAllocationMapFirst)

@@ -84,6 +84,11 @@ struct TestMode
     OvPrint("%sowned by test file %llx\n", (const char *)lead, (unsigned long long)sn);
     return rc_ok;
   }
+  static ULONG displayLsnInfo(ULN64 sn, ULN64, char *, void *)
+  {
+    OvPrint("Owner record at %llx\n", (unsigned long long)sn);
+    return rc_ok;
+  }
   static ULONG cl2lsn(ULN64 c, ULN64, char *, void *) { return (ULONG)(c * get().cluster); }
   static ULONG lsn2cl(ULN64 sn, ULN64, char *, void *) { return (ULONG)(sn / get().cluster); }
 
@@ -103,6 +108,7 @@ struct TestMode
     qrna->FsSetAlloc  = setAllocation;
     qrna->FsSltBuild  = build;
     qrna->FsFileInfo  = fileInfo;
+    qrna->FsDisplayLsnInfo = displayLsnInfo;
     qrna->FsCl2Lsn    = cl2lsn;
     qrna->FsLsn2Cl    = lsn2cl;
     qrna->modeRecord  = &record;
