@@ -109,6 +109,16 @@ TEST_F(SltCmds, AreaOptionStartsAroundTheSectorOrAtTheLastPage)
   EXPECT_EQ(80 - 13, shownFrom(out.text()));
 }
 
+TEST_F(SltCmds, DialogOptionGoesOnWithoutADesktop)
+{
+  fortyAreas();
+  PrintCapture out;
+
+  EXPECT_EQ(rc_ok, run("slt -P -v-"));
+  EXPECT_EQ(0, shownFrom(out.text()));
+  EXPECT_EQ(13u, nav.sltPos);
+}
+
 TEST_F(SltCmds, StopDiscardsTheTable)
 {
   fortyAreas();
