@@ -549,6 +549,7 @@ ULONG qrnWipeCommand(int argc, const char *patternText, const char *firstText, c
     {
       length = 16;
     }
+    length = std::min<ULONG>(length, QRN_WIPE_PATTERN);
   }
   (void)qrntrSz64Bps(sizeStr, "", size, bps, "");
   if (first == 0)

@@ -200,7 +200,10 @@ TEST_F(Slt, FindAnswersAsTheWalkOnRandomOverlappingTables)
 
       ASSERT_EQ(f2, f1) << lsn;
       ASSERT_EQ(i2, i1) << lsn;
-      if (f1) ASSERT_EQ(t2, t1) << lsn;
+      if (f1)
+      {
+        ASSERT_EQ(t2, t1) << lsn;
+      }
     }
   }
 }
@@ -409,5 +412,34 @@ TEST_F(Slt, ResetDuringABuildOnAnotherThreadWaitsForIt)
   EXPECT_EQ(QRN_SLT_NONE, qrnSlTableStatus(nullptr));
   EXPECT_GE(waited, 0.5);                               // one 500 ms step at least
   EXPECT_EQ(nullptr, qrnSlTableEntry(0));
+}
+}
+
+namespace
+{
+// An overflow after the abort request must not hide that request: the
+// reset would stop waiting and free the table under the build.
+TEST_F(Slt, OverflowDuringAnAbortKeepsTheResetWaiting)
+{
+  openImage(100, false);
+  building = false;
+  qrna->FsSltBuild = [](ULN64, ULN64, char *, void *) -> ULONG {
+    building = true;
+    while (qrnSlTableStatus(nullptr) != QRN_SLT_ABORTING)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (ULN64 i = 0; i < 2 * QRN_SLT_MIN_SIZE; i++)
+    {
+      qrnSlTableAdd(10 + i, 1, 'd', ~0ULL, 0, 0);
+    }
+    EXPECT_EQ(QRN_SLT_ABORTING, qrnSlTableStatus(nullptr));
+    return rc_ok;
+  };
+  std::thread builder([] { qrnSlTableCreate(qrna->modeRecord); });
+  while (!building) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  qrnSlTableReset();
+  builder.join();
+  EXPECT_EQ(QRN_SLT_NONE, qrnSlTableStatus(nullptr));
 }
 }
