@@ -495,7 +495,8 @@ BOOL qrnSlTableFind(ULN64 lsn, ULN64 *reference, USHORT *info, BYTE *type, ULONG
 // Every cluster probe of the area's first part reports free.
 static BOOL qrnSlTableCopyFree(const LSNI &area, ULN64 wanted, ULONG cluster)
 {
-  ULN64 span = std::min(wanted, area.size);
+  ULN64 size = area.size;                     // a packed field: no reference to it
+  ULN64 span = std::min(wanted, size);
 
   if (qrna->FsAllocated == nullptr)
   {
