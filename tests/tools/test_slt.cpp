@@ -443,3 +443,28 @@ TEST_F(Slt, OverflowDuringAnAbortKeepsTheResetWaiting)
   EXPECT_EQ(QRN_SLT_NONE, qrnSlTableStatus(nullptr));
 }
 }
+
+namespace
+{
+TEST_F(Slt, NameLookupPreparationBuildsTheTableInTheModesThatClimbIt)
+{
+  struct Row
+  {
+    ULONG fsMode;
+    ULONG status;
+  } rows[] = {{QRNFS_FAT, QRN_SLT_READY}, {QRNFS_EFAT, QRN_SLT_READY}, {QRNFS_NTFS, QRN_SLT_NONE}};
+  for (const Row &r : rows)
+  {
+    openImage(100, false);
+    qrna->fsMode = r.fsMode;
+    PrintCapture out;
+
+    qrntest::withParsed("list", [] { EXPECT_EQ(rc_ok, qrnSltPrepareNameLookup()); });
+    EXPECT_EQ(r.status, qrnSlTableStatus(nullptr)) << r.fsMode;
+    EXPECT_EQ(r.status == QRN_SLT_READY, out.text().find("Building SLT for filename lookup") != std::string::npos);
+    qrnSlTableReset();
+    qrna->fsMode = QRNFS_AUX;
+    (void)qrntClose(store_);
+  }
+}
+}

@@ -149,6 +149,30 @@ TEST_F(Wipe, DeclinedQuestionWritesNothing)
   EXPECT_NE(std::string::npos, out.text().find("NOTE: Wipe starting at 0 includes CLEARING the partition-tables"));
 }
 
+TEST_F(Wipe, WholeObjectWipeAsksOnceWithoutNote)
+{
+  openImage(64);
+  PrintCapture out;
+
+  qrna->batch = 0;
+  answer("y");
+  EXPECT_EQ(rc_ok, wipe("wipe z"));
+  EXPECT_EQ(1, qrne2e::occurrences(out.text(), "[Y/N]")) << out.text();
+  EXPECT_EQ(std::string::npos, out.text().find("NOTE:")) << out.text();
+  EXPECT_EQ(std::string(64 * 512, '\0'), qrntest::readFile(image_));
+}
+
+TEST_F(Wipe, QuietOutputLeavesOutProgressAndSummary)
+{
+  openImage(64);
+  PrintCapture out;
+
+  EXPECT_EQ(rc_ok, wipe("wipe z 0 8,s -O:q -B"));
+  EXPECT_EQ(std::string(8 * 512, '\0'), bytes(0, 8 * 512));
+  EXPECT_EQ(std::string::npos, out.text().find("Wipe method used")) << out.text();
+  EXPECT_EQ(std::string::npos, out.text().find("Last wiped sector")) << out.text();
+}
+
 TEST_F(Wipe, SizePastTheEndIsCutThere)
 {
   openImage(64);
