@@ -67,7 +67,7 @@ protected:
   void build(const std::vector<Area> &areas, const char *cmd = "slt")
   {
     TestMode::get().areas = areas;
-    qrntest::withParsed(cmd, [] { qrnSlTableCreate(qrna->modeRecord); });
+    qrntest::withCommand(cmd, [] { qrnSlTableCreate(qrna->modeRecord); });
   }
 };
 
@@ -459,7 +459,7 @@ TEST_F(Slt, NameLookupPreparationBuildsTheTableInTheModesThatClimbIt)
     qrna->fsMode = r.fsMode;
     PrintCapture out;
 
-    qrntest::withParsed("list", [] { EXPECT_EQ(rc_ok, qrnSltPrepareNameLookup()); });
+    qrntest::withCommand("list", [] { EXPECT_EQ(rc_ok, qrnSltPrepareNameLookup()); });
     EXPECT_EQ(r.status, qrnSlTableStatus(nullptr)) << r.fsMode;
     EXPECT_EQ(r.status == QRN_SLT_READY, out.text().find("Building SLT for filename lookup") != std::string::npos);
     qrnSlTableReset();

@@ -211,7 +211,7 @@ TEST_F(Sspace, CopyLeavesTheDestinationEqualToTheSourceRanges)
   std::string want = run("for r in '10 300' '1000 77' '2000 1200'; do set -- $r; dd if=" + shellQuote(image_) +
                          " bs=512 skip=$1 count=$2 status=none; done | sha256sum").output;
 
-  qrntest::withParsed("copy -b:64", [&] { EXPECT_EQ(rc_ok, qrnSspaceCopyData(3, src, 3, dst)); });
+  qrntest::withCommand("copy -b:64", [&] { EXPECT_EQ(rc_ok, qrnSspaceCopyData(3, src, 3, dst)); });
   std::string got = run("for r in '3300 500' '3850 246' '100 831'; do set -- $r; dd if=" + shellQuote(image_) +
                         " bs=512 skip=$1 count=$2 status=none; done | sha256sum").output;
   EXPECT_EQ(want, got);

@@ -57,14 +57,10 @@ protected:
   {
     ULONG rc = 0;
 
-    qrntest::withParsed(cmd, [&] {
-      int argc = qrnGenArgcOf();
-      rc = qrnWipeCommand(argc, arg(1), arg(2), arg(3));
-    });
+    qrntest::withCommand(cmd, [&] { rc = qrnWipeCommand(OvaGetArgc(OVA_SEL_CURRENT), arg(1), arg(2), arg(3)); }, TRUE);
     return rc;
   }
 
-  static int qrnGenArgcOf() { return OvaGetArgc(OVA_SEL_CURRENT); }
   static const char *arg(int n) { return (OvaGetArgc(OVA_SEL_CURRENT) > n) ? OvaGetArgv(OVA_SEL_CURRENT, n) : ""; }
 
   // Answers the questions from a pipe instead of the terminal.
@@ -122,44 +118,46 @@ TEST_F(Wipe, AreaWipeWritesItsSectorsAndNothingElse)
   EXPECT_NE(std::string::npos, out.text().find("Last wiped sector : 0x00000014")) << out.text();
 }
 
-TEST_F(Wipe, TestModeAsksWithTestAndWritesNothing)
+// The question outside batch mode, answered from a pipe.
+TEST_F(Wipe, QuestionDecidesAndTestModeWritesNothing)
 {
-  openImage(64);
-  std::string before = sha(image_);
-  PrintCapture out;
+  struct Row
+  {
+    const char              *name;
+    const char              *cmd;
+    const char              *keys;
+    ULONG                    rc;
+    bool                     unchanged;
+    std::vector<const char *> shown;
+    std::vector<const char *> absent;
+  } rows[] = {
+    {"test_mode", "wipe z 0x10 5,s -t", "y", rc_ok, true,
+     {"TEST Wipe sectors on store:", "Wipe method used  : TEST only whole area"}, {}},
+    {"declined", "wipe z 0 5,s", "n", rc_no_change, true,
+     {"NOTE: Wipe starting at 0 includes CLEARING the partition-tables"}, {"Wipe method used"}},
+    {"whole_object_has_no_note", "wipe z", "y", rc_ok, false, {"Wipe method used  : REAL wipe whole area"}, {"NOTE:"}},
+  };
+  for (const Row &r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    openImage(64);
+    std::string before = sha(image_);
+    PrintCapture out;
 
-  qrna->batch = 0;
-  answer("y");
-  EXPECT_EQ(rc_ok, wipe("wipe z 0x10 5,s -t"));
-  EXPECT_EQ(before, sha(image_));
-  EXPECT_NE(std::string::npos, out.text().find("TEST Wipe sectors on store:")) << out.text();
-  EXPECT_NE(std::string::npos, out.text().find("Wipe method used  : TEST only whole area")) << out.text();
-}
-
-TEST_F(Wipe, DeclinedQuestionWritesNothing)
-{
-  openImage(64);
-  std::string before = sha(image_);
-  PrintCapture out;
-
-  qrna->batch = 0;
-  answer("n");
-  EXPECT_EQ(rc_no_change, wipe("wipe z 0 5,s"));
-  EXPECT_EQ(before, sha(image_));
-  EXPECT_NE(std::string::npos, out.text().find("NOTE: Wipe starting at 0 includes CLEARING the partition-tables"));
-}
-
-TEST_F(Wipe, WholeObjectWipeAsksOnceWithoutNote)
-{
-  openImage(64);
-  PrintCapture out;
-
-  qrna->batch = 0;
-  answer("y");
-  EXPECT_EQ(rc_ok, wipe("wipe z"));
-  EXPECT_EQ(1, qrne2e::occurrences(out.text(), "[Y/N]")) << out.text();
-  EXPECT_EQ(std::string::npos, out.text().find("NOTE:")) << out.text();
-  EXPECT_EQ(std::string(64 * 512, '\0'), qrntest::readFile(image_));
+    qrna->batch = 0;
+    answer(r.keys);
+    EXPECT_EQ(r.rc, wipe(r.cmd));
+    restoreInput();
+    EXPECT_EQ(r.unchanged, before == sha(image_));
+    EXPECT_EQ(1, qrne2e::occurrences(out.text(), "[Y/N]")) << out.text();
+    for (const char *t : r.shown) EXPECT_NE(std::string::npos, out.text().find(t)) << t << "\n" << out.text();
+    for (const char *t : r.absent) EXPECT_EQ(std::string::npos, out.text().find(t)) << t;
+    if (!r.unchanged)
+    {
+      EXPECT_EQ(std::string(64 * 512, '\0'), qrntest::readFile(image_));
+    }
+    (void)qrntClose(store_);
+  }
 }
 
 TEST_F(Wipe, QuietOutputLeavesOutProgressAndSummary)
@@ -199,7 +197,7 @@ TEST_F(Wipe, AreaWipeOnAnImageDiskEndsAtItsEnd)
   ULONG rc = 0;
 
   // 8-sector transfers: the first reaches the end, the next two lie past it
-  qrntest::withParsed("wipe -b:8", [&] { rc = qrnWipeArea(end - 4, 4 + 16, QRN_WIPE_PROGRESS, "Wiped (area)", FALSE, zero, 16); });
+  qrntest::withCommand("wipe -b:8", [&] { rc = qrnWipeArea(end - 4, 4 + 16, QRN_WIPE_PROGRESS, "Wiped (area)", FALSE, zero, 16); });
   EXPECT_EQ(rc_ok, rc);
   EXPECT_NE(std::string::npos, out.text().find("End of disk/volume")) << out.text();
   EXPECT_NE(std::string::npos, out.text().find("size 0x00000004")) << out.text();

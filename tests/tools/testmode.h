@@ -116,18 +116,6 @@ struct TestMode
   }
 };
 
-// Runs f with cmd as the current command, parsed as the dispatcher parses
-// it (options anywhere on the line).
-template <typename F>
-void withParsed(const char *cmd, F f)
-{
-  OVA_ELEMENT *el = nullptr;
-
-  ASSERT_EQ(rc_ok, OvaParseCommandString(cmd, TRUE, &el)) << cmd;
-  f();
-  OvaDropParsedCommand(FALSE);
-}
-
 // A raw image of random bytes (or zeros) of the given sectors, opened as
 // the default store, with the test mode installed over it.
 class ToolTest : public ::testing::Test
