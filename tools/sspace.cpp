@@ -756,11 +756,13 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
             (void)qrntReadLsn(store, (ULN64)c.start + off + s, 1, buf + (size_t)s * bps);
           }
         }
-        if (!ssSparse(c) && !noAllocCheck && (qrna->FsAllocated != nullptr))
+        // without an allocation handler every sector counts as allocated
+        if (!ssSparse(c) && !noAllocCheck && ((qrna->FsAllocated != nullptr) || deleted))
         {
           for (ULONG s = 0; s < n; s++)
           {
-            BOOL used = (qrna->FsAllocated((ULN64)c.start + off + s, 0, nullptr, nullptr) != 0);
+            BOOL used = (qrna->FsAllocated == nullptr) ||
+                        (qrna->FsAllocated((ULN64)c.start + off + s, 0, nullptr, nullptr) != 0);
 
             if (used == deleted)
             {

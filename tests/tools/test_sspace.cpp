@@ -269,6 +269,13 @@ TEST_F(Sspace, SaveOfADeletedFileWhoseSectorsAreInUseAgain)
   EXPECT_EQ(rc_invalid_data, qrnSspaceFileSaveAs(&is, FALSE, TRUE, FALSE, FALSE, dir_.path().c_str(), "gone", full));
   EXPECT_NE(std::string::npos, out.text().find("Allocation error detected on 3 sectors, saved data is unreliable!"));
   EXPECT_EQ(bytes(18 * 512, 5 * 512), qrntest::readFile(full));   // saved all the same
+
+  // without an allocation handler every sector counts as allocated
+  qrna->FsAllocated = nullptr;
+  out.clear();
+  EXPECT_EQ(rc_invalid_data, qrnSspaceFileSaveAs(&is, FALSE, TRUE, FALSE, FALSE, dir_.path().c_str(), "gone2", full));
+  EXPECT_NE(std::string::npos, out.text().find("Allocation error detected on 5 sectors")) << out.text();
+  EXPECT_EQ(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, FALSE, FALSE, dir_.path().c_str(), "kept", full));
   OvFreeMemory(is.space);
 }
 
