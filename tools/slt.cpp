@@ -252,7 +252,7 @@ void sltSplit()
   }
 }
 
-// The Part's walk as a reference for the binary search: see qrnSlTableFind.
+// Highest area end up to each entry: how far back the find must look.
 void sltBuildReach()
 {
   ULONG n   = slt.entries;
@@ -446,7 +446,7 @@ void qrnSlTableListSn32(const ULONG *list, ULONG count, ULONG unit, BYTE type, U
   }
 }
 
-// The Part's walk runs from entry 0 over every area starting at or before
+// A plain lookup walks from entry 0 over every area starting at or before
 // the LSN.  The same answer comes from the last such area backwards, as far
 // as the highest end of the areas before still reaches past the LSN; on
 // the way back an area of equal size replaces the best one, so the lowest
