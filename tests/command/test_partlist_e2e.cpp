@@ -29,11 +29,12 @@ const imgcase::Case kCases[] = {
    {"FSO disk  1>", "\n|-- | 0|  |FileSystemOnlyDsk|FAT16   |mkfs.fat|WHOLEDISK  |"}},
   {"verbose_run_per_partition", {"partlist_gpt.img"}, "attach -i:partlist_gpt.img -o-#part -V -q", 0,
    {"Executing: part 1 -q", "QRN partition  Id : 01", "Executing: part 4 -q", "QRN partition  Id : 04"}},
-  // check is not built yet: it fails, and the rest of that partition's line with it
+  // check runs per partition; without a filesystem module it has nothing to
+  // check, and the rest of that partition's line goes on
   {"check_runs_per_partition", {"partlist_gpt.img"}, "attach -i:partlist_gpt.img -o-#part -c -a -q", 0,
    {"Executing: part 1 -q -a- ", "Executing: 0", "Executing: d", "Executing: check",
-    "The command 'check' is not available in this build", "Executing: part 4 -q -a- ", "Executing: check",
-    "The command 'check' is not available in this build"}},
+    "slt command not supported for filesystem FAT32", "Executing: alloc", "Executing: part 4 -q -a- ",
+    "Executing: check", "slt command not supported for filesystem"}},
   {"xml_to_stdout_keeps_it_usable", {"partlist_gpt.img"},
    "attach -i:partlist_gpt.img -o-#part -xml -file- -w-#part -C -w-", 0,
    {"Generating Quarn XML overview to: 'STDOUT', please wait ...", "<?xml version=\"1.0\"?>\n",

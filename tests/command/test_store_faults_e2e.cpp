@@ -219,7 +219,6 @@ const FaultCase kStandins[] = {
   {"list_not_built", {}, "list", 252, {"The command 'list' is not available in this build"}},
   {"find_usage_not_built", {}, "find -?", 252, {"The command 'find' is not available in this build"}},
   {"about_not_built", {}, "about", 252, {"The command 'about' is not available in this build"}},
-  {"lookup_table_not_built", {}, "slt", 252, {"The command 'slt' is not available in this build"}},
   {"start_shows_no_about_stand_in", {}, "raw", 0, {"Executing: raw"},
    {"The command 'about'", "Msg: 252"}, nullptr, "-d- -b -w- -Q"},
   {"disklist_switches_from_a_filesystem_mode", {"fat_ctl.img"}, "attach -i:fat_ctl.img#part 1#disklist", 0,
