@@ -190,8 +190,9 @@ TEST_F(Progress, Throughput)
   ULN64 start = OvTmrSetTimer(0) - 2000000000ULL;  // two seconds ago
   // the clock runs on while the lines are made: a rate a little below
   EXPECT_NEAR(qrnDisplayThroughput(start, 81920, 512), 20.0, 1.0);    // 40 MiB in 2 s
-  EXPECT_NE(out.text().find("(seconds) :   Disk-sector throughput =    20.00 MiB/sec\n"), std::string::npos)
-      << out.text();
+  // the elapsed time is whatever the clock says by then, so only the line's shape is fixed
+  EXPECT_NE(out.text().find("(seconds) :   Disk-sector throughput =    "), std::string::npos) << out.text();
+  EXPECT_NE(out.text().find(" MiB/sec\n"), std::string::npos) << out.text();
   EXPECT_NEAR(qrnDisplayThroughput(start, 1024, 0), 256.0, 1.0);      // 0.25 MiB/s, sector size 0 as 512
   EXPECT_NE(out.text().find(" KiB/sec\n"), std::string::npos) << out.text();
   qrnDisByteThroughput(10 * 1048576, "saved", 2.0);
