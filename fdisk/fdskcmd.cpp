@@ -6,6 +6,7 @@
 #include "fdisk/fdisk.h"
 #include "fdisk/fdskapm.h"
 #include "fdisk/fdskdisk.h"
+#include "fdisk/fdskedit.h"
 #include "fdisk/fdskedit_standin.h"
 
 #include "command/command.h"

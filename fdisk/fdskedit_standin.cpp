@@ -23,34 +23,16 @@ __attribute__((weak)) ULONG qrnFdskCmdNotBuilt(const char *word)
   RETURN(QRN_FDSK_NOT_BUILT);
 }
 
-__attribute__((weak)) ULONG qrnFdskDelete(QRNPARTINFO *, BYTE *, ULONG, QRNCBINFO *)
-{
-  return fdskNotAvailable("Deleting a partition");
-}
-
-__attribute__((weak)) ULONG qrnFdskSetType(QRNPARTINFO *, BYTE *, ULONG, QRNCBINFO *)
-{
-  return fdskNotAvailable("Changing a partition type");
-}
-
-__attribute__((weak)) ULONG qrnFdskSetStatus(QRNPARTINFO *, BYTE *, ULONG, QRNCBINFO *)
-{
-  return fdskNotAvailable("Changing the partition status");
-}
-
 __attribute__((weak)) ULONG qrnFdskFat2Boot(QRNPARTINFO *, BYTE *, ULONG, QRNCBINFO *)
 {
   return fdskNotAvailable("Changing the FAT boot code");
 }
 
-__attribute__((weak)) ULONG qrnFdskSetPriBm(QRNPARTINFO *, const char *, BOOL)
+// The MBR DLAT refresh after a delete on an LVM disk: says that it did not
+// run and skips the sector, so the DLAT stays as it was.
+__attribute__((weak)) ULONG qrnFdskLvmSetInfo(BYTE *, ULONG, QRNCBINFO *)
 {
-  return fdskNotAvailable("Setting a Boot Manager name");
-}
-
-__attribute__((weak)) ULONG qrnFdskSetLogBm(QRNPARTINFO *, const char *, BOOL)
-{
-  return fdskNotAvailable("Setting a Boot Manager name");
+  return fdskNotAvailable("Refreshing the LVM information (the DLAT was not updated)");
 }
 
 __attribute__((weak)) ULONG setbCommand()

@@ -1,5 +1,5 @@
 // STAND-IN declarations of the FDISK partition edits that are built later:
-// create, the delete, type, status and boot-manager callbacks, the GPT,
+// create, the FAT2OS callback, the LVM DLAT refresh, the GPT,
 // LVM and conversion commands, the table maintenance and listing commands,
 // the boot-manager settings (setboot) and the FAT boot-code callback of
 // the FAT module.  Contract: each command works on the current parsed
@@ -21,16 +21,11 @@ constexpr ULONG QRN_FDSK_NOT_BUILT = rc_cmd_failed;
 // Every FDISK command word whose command is not built yet.
 ULONG qrnFdskCmdNotBuilt(const char *word);
 
-// Callbacks of delete, settype, startable/setaccess and FAT2OS.
-ULONG qrnFdskDelete(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
-ULONG qrnFdskSetType(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
-ULONG qrnFdskSetStatus(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
+// Callback of FAT2OS.
 ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
 
-// Boot Manager name of a primary (NULL deletes its entry) or logical
-// partition; an empty name removes it.
-ULONG qrnFdskSetPriBm(QRNPARTINFO *p, const char *name, BOOL confirmed);
-ULONG qrnFdskSetLogBm(QRNPARTINFO *p, const char *name, BOOL confirmed);
+// The LVM refresh of a disk's MBR DLAT sector (sector-callback shape).
+ULONG qrnFdskLvmSetInfo(BYTE *sectors, ULONG phase, QRNCBINFO *cbi);
 
 // The whole setboot command.
 ULONG setbCommand();
