@@ -6,6 +6,7 @@
 #include "fdisk/fdisk.h"
 #include "fdisk/fdskapm.h"
 #include "fdisk/fdskdisk.h"
+#include "fdisk/fdskcreate.h"
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdskedit_standin.h"
 
@@ -92,6 +93,8 @@ ULONG fdskAttach(FDSKCMD *)     { return qrnFdskCmdAttach(); }
 ULONG fdskDetach(FDSKCMD *)     { return qrnFdskCmdDetach(); }
 ULONG fdskDiskList(FDSKCMD *)   { return qrnFdskCmdDiskList(); }
 ULONG fdskDiskSerial(FDSKCMD *) { return qrnFdskCmdDiskSerial(); }
+
+ULONG fdskCreate(FDSKCMD *)     { return qrnFdskCmdCreate(); }
 
 ULONG fdskDiskWalk(FDSKCMD *c)
 {
@@ -495,7 +498,7 @@ const FDSKWORD fdskWords[] =
   {"qrnibmgr",   FDSK_EXACT,    fdskNotBuilt},
   {"bmfix",      5,             fdskNotBuilt},
   {"w2kbm",      5,             fdskNotBuilt},
-  {"cr",         2,             fdskNotBuilt},
+  {"cr",         2,             fdskCreate},
   {"delete",     6,             fdskDelete},
   {"edit",       FDSK_EXACT,    fdskEdit},
   {"setlet",     6,             fdskNotBuilt},

@@ -157,7 +157,7 @@ ULONG qrnFdskSetType(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi)
     case QRN_PHASE_CHECK:
       cbi->partInfo = p;
       cbi->sn       = p->basePsn;
-      cbi->nr       = (ULONG)p->sectors;
+      cbi->nr       = p->sectors;
       cbi->ntype    = qrnParsePartType(cbi->string, cbi);
       if ((cbi->typeSel != 0) && (cbi->typeSel != e->PartitionType))
       {

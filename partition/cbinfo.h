@@ -31,7 +31,7 @@ struct QRNCBINFO
   ULN64        allBbr;
   ULN64        thisSn;
   ULN64        sn;             // first sector of the new partition
-  ULONG        nr;             // its size in sectors
+  ULN64        nr;             // its size in sectors, 64 bits for GPT
   ULN64       *newSize;
   QRNPARTINFO *partInfo;       // the partition or freespace area concerned
   ULN64        clearFlag;

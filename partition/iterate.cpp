@@ -184,14 +184,18 @@ ULONG qrnExecOnSectors(QRN_SECT_FUNC func, QRNCBINFO *cbi)
       RETURN(rc);
     }
   }
+  if (cbi->nr > 0xFFFFFFFFULL)
+  {
+    RETURN(rc_value_error);                  // one buffer, a 32-bit sector count
+  }
   store = qrntGetDefaultStore();
   bps   = qrntGetSectorSize(store);
-  buf   = (BYTE *)OvAllocMemory((cbi->nr != 0) ? cbi->nr : 1, (bps < 512) ? 512 : bps);
+  buf   = (BYTE *)OvAllocMemory((cbi->nr != 0) ? (ULONG)cbi->nr : 1, (bps < 512) ? 512 : bps);
   if (buf == nullptr)
   {
     RETURN(rc_alloc_error);
   }
-  rc = qrntPsnReadCount(store, cbi->sn, cbi->nr, &done, buf);
+  rc = qrntPsnReadCount(store, cbi->sn, (ULONG)cbi->nr, &done, buf);
   if (rc == rc_psn_limit)
   {
     if (cbi->verbose)
@@ -209,7 +213,8 @@ ULONG qrnExecOnSectors(QRN_SECT_FUNC func, QRNCBINFO *cbi)
   cbi->thisSn = cbi->sn;
   if (cbi->verbose)
   {
-    OvPrint("Preparing work on %u sectors starting at 0x0%llx on disk %u\n", cbi->nr, (unsigned long long)cbi->sn,
+    OvPrint("Preparing work on %llu sectors starting at 0x0%llx on disk %u\n", (unsigned long long)cbi->nr,
+            (unsigned long long)cbi->sn,
             cbi->disknr);
   }
   if (func(buf, QRN_PHASE_CHECK, cbi) != rc_ok)
@@ -224,7 +229,7 @@ ULONG qrnExecOnSectors(QRN_SECT_FUNC func, QRNCBINFO *cbi)
   rc = func(buf, QRN_PHASE_WORK, cbi);
   if (rc == rc_pending)
   {
-    rc = itWriteBack(store, cbi->sn, cbi->nr, buf, cbi);
+    rc = itWriteBack(store, cbi->sn, (ULONG)cbi->nr, buf, cbi);
     if (rc == rc_ok)
     {
       rc = func(buf, QRN_PHASE_AFTER, cbi);

@@ -90,8 +90,8 @@ ULONG qrnFillPtableEntry(const QRNPARTINFO *p, const QRNCBINFO *cbi, S_PARTENTRY
     secs  = d->geosect;
   }
   style = qrnGetChsStyle('c', OVA_SEL_CURRENT, qrna->batch != 0);
-  TRACES(50, "sn 0x%llx nr 0x%x type %2.2x geo %u/%u style %u\n", (unsigned long long)cbi->sn, cbi->nr,
-         cbi->ntype, heads, secs, style);
+  TRACES(50, "sn 0x%llx nr 0x%llx type %2.2x geo %u/%u style %u\n", (unsigned long long)cbi->sn,
+         (unsigned long long)cbi->nr, cbi->ntype, heads, secs, style);
   ptChsFields(cbi->sn, heads, secs, style, &entry->FirstSecCyl, &entry->FirstHead);
   ptChsFields((ULONG)(cbi->sn + cbi->nr - 1), heads, secs, style, &entry->LastSecCyl, &entry->LastHead);
   entry->PartitionType   = cbi->ntype;

@@ -1,0 +1,781 @@
+// CR: create a primary, logical or GPT partition, or the GPT guard of a new
+// GPT disk.  The front end turns arguments and options into size, location
+// and position texts, lets the position parsers pick an area and a range,
+// then hands a GPT partition to the GPT writer or runs qrnFdskCreate over
+// the table sector (the MBR, or a new EBR) with the boot-record iterator.
+#include "fdisk/fdskcreate.h"
+#include "fdisk/fdskedit.h"
+#include "fdisk/fdisk.h"
+
+#include "lib/abort.h"
+#include "lib/dump.h"
+#include "lib/args.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/allocdisp.h"
+#include "partition/diskinfo.h"
+#include "partition/gpt_write.h"
+#include "partition/gpttypes.h"
+#include "partition/iterate.h"
+#include "partition/partarg.h"
+#include "partition/parttype.h"
+#include "partition/position.h"
+#include "partition/ptentry.h"
+#include "partition/readchain.h"
+#include "partition/sdutil.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/guidtext.h"
+#include "store/readdisplay.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+const char *cmd_create[] =
+{
+  "",
+  " CR    [positional-params] [options] = Create a new partition",
+  "",
+  "    pos. params  : pri|log|gpt  [type  [size  [loc  [pos  [BMGR-name]]]]]]",
+  "",
+  "   -a:abs-pos    : Absolute position from start of disk  (mcs-number)",
+  "   -A:pid|letter : create AS partition; using same type and size",
+  "   -align-       : Allow UNALIGNED partition start, and size. No alignment",
+  "   -attrib:'hex' : GPT style partition flags, in a 16 hex-digit STRING",
+  "   -b:BMGR-name  : partition name for (IBM, non-LVM) Bootmanager menu",
+  "   -c:[0|1|2|?]  : CHS dummy style: 1=PQmagic, 2=MS, default 0=IBM/Quarn",
+  "   -C (any type) : Clear bootsector with 0xF6 pattern  (FDISK behaviour)",
+  "   -C (guard EE) : On GPT 0xEE create: Clear existing PTA (no recovery!)",
+  "   -d:disk-nr    : location, use first fitting area on specified Disk",
+  "   -e:end-pos    : Relative pos from end   of freespace      (mcs-number)",
+  "   -F            : Flag as bootable in partition-table status    (active)",
+  "   -f:id         : location, as Freespace id     (1st column from 'part')",
+  "   -G:n          : GAP value between table and bootsect, 1 .. tracksize",
+  "   -guid:'36-ch' : Explicit partition GUID value for a new GPT partition",
+  "   -i:i13-pos    : Relative pos before the Int-13 limit      (mcs-number)",
+  "   -I[:image]    : Imagefile to be written to new partition",
+  "   -L            : automatic 'lvm -V' on new partition",
+  "   -L:'lvm opts' : automatic 'lvm' using specified options",
+  "   -M            : Allow multiple visible primaries (no automatic HIDE)",
+  "   -N            : When an MBR is created, leave code-area/NT-sig empty",
+  "   -name:Pname   : Partition name string for a GPT partition    (max 36)",
+  "   -o            : open the new partition after create",
+  "   -p, -l or -g  : Make Primary, Logical or GPT part/guard.  (mandatory)",
+  "   -r:rel-pos    : Relative pos from start of freespace      (mcs-number)",
+  "   -s:size       : Size, will be rounded UP to next cylinder boundary",
+  "   -S:0|1|2|3    : prefered table entry for the partition, default 0",
+  "   -t:number /sym: MBR partition Type, numeric HEX, decimal or a symbol",
+  "   -t:guidstr/sym: GPT partition Type, GUID-str without {}, or a symbol",
+  "   -x:e13-pos    : Relative pos after  the Int-13 limit      (mcs-number)",
+  "   -X:0|1|2|3    : prefered MBR entry extended container,  default 3 (last)",
+  "   -Y:0|1|2|3    : prefered EBR entry extended containers, default 1 (2nd)",
+  "",
+  " mcs-number: [0x]nnnn[,g|m|k|c|t|s] = HEX/decimal, GiB, MiB, Cyls, Sectors",
+  "",
+  nullptr
+};
+
+const char *mbr_symbol[] =
+{
+  "",
+  " Some symbolic names + HEX value for MBR-style partitiong:",
+  " FAT   = 01/04/06/0b/0c automatic FAT    BMGR = 0a  OS/2 Bootmanager",
+  " FAT32 = 0b/0c 32-bit automatic FAT32    JFS  = 35  Journaled FS (LVM)",
+  " HPFS  = 07  OS/2 native filesystem      SWAP = 82  Linux SWAP partition",
+  " NTFS  = 07  Windows-NT filesystem       EXT2 = 83  Linux EXT2 filesystem",
+  " GUARD = ee  GPT guard partition defined in the MBR for a GPT disk",
+  "",
+  nullptr
+};
+
+const char *gpt_symbol[] =
+{
+  "",
+  " Some symbolic names + HEX value for GPT-style partitiong:",
+  " EFI                             = ef / ef00   UEFI System partition",
+  " BIOS                            = bb / bb00   BIOS Boot partition",
+  " WIN, FAT, FAT32, EFAT, NTFS     = 07 / 0700   Windows Basic Data",
+  " REC                             = 27 / 2700   Windows Recovery",
+  " SWAP                            = 82 / 8200   Linux Swap",
+  " LIN, LINUX, EXT2, EXT3, EXT4    = 83 / 8300   Linux Data",
+  " HOME                            =      8302   Linux Home",
+  " ROOT32                          =      8303   Linux Root x86-32",
+  " ROOT64                          =      8304   Linux Root x86-64",
+  " SRV                             =      8306   Linux Server Data",
+  " DMCR                            =      8308   Linux Plain DM-Crypt",
+  " LUKS                            =      8309   Linux LUKS encrypted",
+  " RAID                            = fd / fd00   Linux Raid",
+  " APPLE                           = ab / ab00   Apple Boot",
+  " HFS                             = af / af00   Apple MAC OSX HFS+",
+  " APFS                            = 73 / af73   Apple APFS Container",
+  "",
+  nullptr
+};
+
+namespace
+{
+constexpr size_t CR_TEXT = 128;
+constexpr ULONG  GPT_EFI_DEFAULT_MIB = 128;
+
+ULONG crLongOption(const char *name)
+{
+  for (ULONG code = OVA_LONG_FIRST; code <= OVA_LONG_LAST; code++)
+  {
+    const char *n = OvaOptionLongName(code, nullptr);
+
+    if ((n != nullptr) && (strcasecmp(n, name) == 0))
+    {
+      return code;
+    }
+  }
+  return 0;
+}
+
+OVA_OPTION *crOpt(ULONG code)
+{
+  return (code != 0) ? OvaGetOption(OVA_SEL_CURRENT, code) : nullptr;
+}
+
+BOOL crGiven(ULONG code)
+{
+  return crOpt(code) != nullptr;
+}
+
+// A number option as "<lead><value>,<unit>", or FALSE for a string value.
+BOOL crNumberText(ULONG code, const char *lead, char *out)
+{
+  OVA_OPTION *o = crOpt(code);
+
+  if ((o == nullptr) || (o->type == OVA_STRING))
+  {
+    return FALSE;
+  }
+  snprintf(out, CR_TEXT, "%s%llu,%c", lead, (unsigned long long)o->value.number, (o->unit != ' ') ? o->unit : 'm');
+  return TRUE;
+}
+
+void crShowUsage(BOOL verbose, char style, const char *type, const char *word)
+{
+  OvPrint("\n");
+  if (verbose)
+  {
+    OvShowTxt(const_cast<char **>(cmd_create));
+  }
+  else
+  {
+    OvPrint("\nTo get verbose usage information, use '%s  -?'\n", word);
+  }
+  if (style != 'G')
+  {
+    OvShowTxt(const_cast<char **>(mbr_symbol));
+  }
+  if ((style == 'G') || (((style == 'P') || (style == 'L')) ? (strcasecmp(type, "guard") == 0) : TRUE))
+  {
+    OvShowTxt(const_cast<char **>(gpt_symbol));
+  }
+}
+
+const char *crTrim(char *text)
+{
+  size_t n = strlen(text);
+
+  while ((n > 0) && (text[n - 1] == ' '))
+  {
+    text[--n] = 0;
+  }
+  return text;
+}
+
+double crMiB(ULN64 sectors, USHORT bps)
+{
+  return (double)sectors * (double)((bps != 0) ? bps : 512) / 1048576.0;
+}
+
+void crChsLine(const char *lead, ULONG store, ULN64 psn)
+{
+  ULONG c = 0;
+  ULONG h = 0;
+  ULONG s = 0;
+
+  (void)qrntPsn2Chs(store, psn, &c, &h, &s);
+  OvPrint("%s 0x%10.10llx = Cyl:%7u H:%3u S:%2u\n", lead, (unsigned long long)psn, c, h, s);
+}
+
+// The PID a new partition gets: the area's id when that lies within the
+// PIDs in use, else one past the last PID on the disks up to the area's.
+// The FDISK way of clearing a new partition's boot sector.
+ULONG crWipeFirstSector(USHORT disk, ULN64 psn)
+{
+  BYTE  fill[512];
+  ULONG store;
+  ULONG rc = qrnSelectDisk(disk, FALSE, FALSE);
+
+  if (rc != rc_ok)
+  {
+    return rc;
+  }
+  store = qrntGetDefaultStore();
+  if (!qrntCheckWriteAccess(store, FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  memset(fill, 0xF6, sizeof(fill));
+  return qrntPsnWriteCount(store, psn, 1, nullptr, fill);
+}
+
+USHORT crNewPid(const QRNPARTINFO *area, USHORT disk)
+{
+  USHORT parts = qrnPartitions();
+  USHORT last  = 0;
+
+  if (area->id <= parts)
+  {
+    return area->id;
+  }
+  for (USHORT pid = 1; pid <= parts; pid++)
+  {
+    const QRNPARTINFO *p = qrnGetPartInfo(pid);
+
+    if ((p != nullptr) && (p->disknr <= disk))
+    {
+      last = pid;
+    }
+  }
+  return (USHORT)(last + 1);
+}
+}
+
+ULONG qrnFdskCmdCreate()
+{
+  QRNCBINFO    cbi;
+  QRNSIZESPEC  sizeSpec = qrnSizeSpecTemplate;
+  QRNSIZESPEC  posSpec  = qrnPositionSpecTemplate;
+  QRNPARTINFO *area;
+  const char  *word = OvaGetArgv(OVA_SEL_CURRENT, 0);
+  int          argc = OvaGetArgc(OVA_SEL_CURRENT);
+  char         styleText[CR_TEXT] = "";
+  char         type[CR_TEXT]      = "";
+  char         size[CR_TEXT]      = "";
+  char         location[CR_TEXT]  = "";
+  char         position[CR_TEXT]  = "";
+  char         bmName[CR_TEXT]    = "";
+  char         descr[QRN_PTYPE_TEXT_LEN + 8];
+  char         style;
+  BOOL         bad   = FALSE;
+  ULONG        alignCode = crLongOption("align");
+  ULONG        guidCode  = crLongOption("guid");
+  ULONG        attrCode  = crLongOption("attrib");
+  ULONG        rc;
+  USHORT       disk;
+  USHORT       areaId;
+  ULN64        sectors;
+
+  ENTER();
+  qrnPrepareCbInfo(&cbi);
+  if (crGiven('P') || crGiven('!'))
+  {
+    OvPrint("\nThe create dialogs need the windowed application; specify the partition with\n"
+            "the positional parameters and options of '%s' instead.\n", word);
+    crShowUsage(FALSE, 'P', "", word);
+    RETURN(rc_ok);
+  }
+  if (crGiven('A'))
+  {
+    OvPrint("\nThe command '%s -A' is not available in this build\n", word);
+    RETURN(rc_cmd_failed);
+  }
+  bad = !OvaMutualX(OVA_SEL_CURRENT, argc > 1, "lpg", "if any argument is specified!", nullptr) ||
+        !OvaMutualX(OVA_SEL_CURRENT, argc > 2, "t", "if 'type' is specified!", nullptr) ||
+        !OvaMutualX(OVA_SEL_CURRENT, argc > 3, "s", "if 'size' is specified!", nullptr) ||
+        !OvaMutualX(OVA_SEL_CURRENT, argc > 4, "df", "if 'location' is specified!", nullptr) ||
+        !OvaMutualX(OVA_SEL_CURRENT, argc > 5, "areix", "if 'position' is specified!", nullptr) ||
+        !OvaMutualX(OVA_SEL_CURRENT, argc > 6, "b", "if 'BMGR name' is specified!", nullptr);
+  cbi.activate  = crGiven('F');
+  cbi.multi     = crGiven('M');
+  cbi.prefEntry = OvaOptionNum(OVA_SEL_CURRENT, 'S', word, 0);
+
+  if (argc > 1)
+  {
+    snprintf(styleText, sizeof(styleText), "%s", OvaGetArgv(OVA_SEL_CURRENT, 1));
+  }
+  else if (crGiven('p'))
+  {
+    strcpy(styleText, "pri");
+  }
+  else if (crGiven('l'))
+  {
+    strcpy(styleText, "log");
+  }
+  else if (crGiven('g'))
+  {
+    strcpy(styleText, "gpt");
+  }
+  else if (!bad && !crGiven('?'))
+  {
+    OvPrint("\n* Specify '-p' primary, '-l' logical or '-g' gpt option!");
+    bad = TRUE;
+  }
+  style = (char)toupper((unsigned char)styleText[0]);
+
+  if (argc > 2)
+  {
+    const char *t = OvaGetArgv(OVA_SEL_CURRENT, 2);
+
+    snprintf(type, sizeof(type), ((style == 'G') && (strlen(t) > 35)) ? "{%.36s}" : "%s", t);
+  }
+  else if (crGiven('t'))
+  {
+    OVA_OPTION *o = crOpt('t');
+
+    if (o->type == OVA_STRING)
+    {
+      snprintf(type, sizeof(type), ((style == 'G') && (strlen(o->value.string) >= 36)) ? "{%.36s}" : "%s",
+               o->value.string);
+    }
+    else
+    {
+      snprintf(type, sizeof(type), (style == 'G') ? "%4.4llX" : "0x%2.2llX", (unsigned long long)o->value.number);
+    }
+  }
+  else if (strncasecmp(styleText, "gpt", 3) == 0)
+  {
+    strcpy(styleText, "pri");
+    strcpy(type, "guard");
+    style = 'P';
+  }
+  else if (!bad && !crGiven('?'))
+  {
+    OvPrint("\n* A system Type must be specified!");
+    bad = TRUE;
+  }
+
+  snprintf(size, sizeof(size), "%s", OvaGetArgv(OVA_SEL_CURRENT, 3));
+  snprintf(location, sizeof(location), "%s", OvaGetArgv(OVA_SEL_CURRENT, 4));
+  snprintf(position, sizeof(position), "%s", OvaGetArgv(OVA_SEL_CURRENT, 5));
+  snprintf(bmName, sizeof(bmName), "%s", OvaGetArgv(OVA_SEL_CURRENT, 6));
+  if (crGiven('s'))
+  {
+    OVA_OPTION *o = crOpt('s');
+
+    if (o->type == OVA_STRING)
+    {
+      snprintf(size, sizeof(size), "%s", o->value.string);
+    }
+    else
+    {
+      (void)crNumberText('s', "", size);
+    }
+  }
+  if (location[0] == 0)
+  {
+    OVA_OPTION *d = crOpt('d');
+
+    if (d == nullptr)
+    {
+      strcpy(location, "0");
+    }
+    else if (d->type == OVA_NUMBER)
+    {
+      snprintf(location, sizeof(location), "%llu", (unsigned long long)d->value.number);
+    }
+    else if (d->type == OVA_STRING)
+    {
+      snprintf(location, sizeof(location), "%s", d->value.string);
+    }
+  }
+  if (crGiven('f'))
+  {
+    snprintf(location, sizeof(location), "@%hu", (USHORT)OvaOptionNum(OVA_SEL_CURRENT, 'f', word, 0));
+  }
+  {
+    static const struct { char opt; const char *lead; const char *error; BOOL mbrOnly; } positions[] = {
+      {'a', "@", "\n Absolute position '-a' must be a number!", FALSE},
+      {'r', "+", "\n Relative position '-r' must be a number!", FALSE},
+      {'e', "-", "\n from-End position '-e' must be a number!", FALSE},
+      {'i', "{", "\n before-Int13 pos  '-i' must be a number!", TRUE},
+      {'x', "}", "\n after-Int13  pos  '-x' must be a number!", TRUE},
+    };
+
+    for (const auto &p : positions)
+    {
+      if (!crGiven(p.opt) || (p.mbrOnly && (style == 'G')))
+      {
+        continue;
+      }
+      if (!crNumberText(p.opt, p.lead, position))
+      {
+        OvPrint("%s", p.error);
+        bad = TRUE;
+      }
+    }
+  }
+  if (crGiven('b') && (style != 'G'))
+  {
+    snprintf(bmName, sizeof(bmName), "%s", OvaOptionStr(OVA_SEL_CURRENT, 'b', word, ""));
+  }
+  if ((style == 'G') && !bad)
+  {
+    char guid[64];
+
+    snprintf(guid, sizeof(guid), "%s", type);
+    if (!qrnParseGptType(guid))
+    {
+      OvPrint("\n GPT partition type '%s' is unknown/invalid!", type);
+      bad = TRUE;
+    }
+    if (crGiven(guidCode))
+    {
+      const char *g = OvaOptionStr(OVA_SEL_CURRENT, guidCode, word, "");
+      char        text[64];
+
+      snprintf(text, sizeof(text), "{%.36s}", g);
+      if ((strlen(g) != 36) || !qrnUidStringIsValid(text) || (qrnUidStringToBinary(text, cbi.partGuid, TRUE) != rc_ok))
+      {
+        OvPrint("\n Partition GUID '-guid' must be a 36 character string");
+        bad = TRUE;
+      }
+    }
+  }
+  if (bad || crGiven('?'))
+  {
+    crShowUsage(crGiven('?'), style, type, word);
+    RETURN(rc_ok);
+  }
+
+  cbi.wipeBr = crGiven('C');
+  cbi.Flag   = (style == 'P');
+  if (style == 'G')
+  {
+    char guid[64];
+    char name[64];
+
+    snprintf(guid, sizeof(guid), "%s", type);
+    (void)qrnParseGptType(guid);
+    (void)qrnUidStringToBinary(guid, cbi.typeGuid, TRUE);
+    snprintf(name, sizeof(name), "%s", qrnGptGuidDescription(cbi.typeGuid));
+    snprintf(cbi.pname, sizeof(cbi.pname), "New: %s", crTrim(name));
+    if ((strtoull(size, nullptr, 10) == 0) && (memcmp(cbi.typeGuid, qrnGuid_EFI_SYSTEM, 16) == 0))
+    {
+      snprintf(size, sizeof(size), "%u", GPT_EFI_DEFAULT_MIB);
+    }
+    snprintf(cbi.string, sizeof(cbi.string), "CREATE %s '%s' %s %s %s\n\n", styleText, crTrim(name), size, location,
+             position);
+  }
+  else if ((style == 'P') || (style == 'L'))
+  {
+    cbi.ntype = qrnParsePartType(type, nullptr);
+    if (cbi.ntype == 0xEE)
+    {
+      OvPrint("Forcing CR option : '-align-' to ensure full disksize is used for the GPT guard.\n");
+      (void)OvaSetItem(OVA_SEL_CURRENT, "-align-");
+    }
+    else if (cbi.ntype == 0x0A)
+    {
+      if (strtoull(size, nullptr, 10) == 0)
+      {
+        strcpy(size, "1,c");
+      }
+      if (style == 'L')
+      {
+        OvPrint("WARNING: Bootmanager needs a PRIMARY partition to work!\n");
+      }
+    }
+    snprintf(cbi.string, sizeof(cbi.string), "CREATE %s %s %s %s %s %s\n\n", styleText, type, size, location,
+             position, bmName);
+  }
+  else
+  {
+    OvPrint("Partition style '%s' is invalid, specify primary, logical or gpt\n", styleText);
+    RETURN(rc_value_error);
+  }
+  (void)alignCode;
+
+  qrnParseNewSize(size, style, nullptr, &sizeSpec);
+  area = qrnParseLocation(location, position, style, &sizeSpec);
+  if (area == nullptr)
+  {
+    RETURN(rc_not_found);
+  }
+  disk   = area->disknr;
+  areaId = area->id;
+  (void)qrnSelectDisk(disk, FALSE, FALSE);
+  {
+    char line[128];
+    char typeText[QRN_PTYPE_TEXT_LEN + 8];
+
+    snprintf(line, sizeof(line), "Freespace ID %2.2u   : %8.1lf MiB disk %hu\n", areaId,
+             crMiB(area->sectors, area->bpsector), disk);
+    strncat(cbi.string, line, sizeof(cbi.string) - strlen(cbi.string) - 1);
+    (void)qrnPartTypeDescription(area->partent.PartitionType, typeText);
+    OvPrint("Found fsp-area %s%2u%s : %8.1lf MiB   ", "", areaId, "", crMiB(area->sectors, area->bpsector));
+    OvPrint("type: %s\n", crTrim(typeText));
+  }
+  cbi.disknr = disk;
+  cbi.count  = (ULONG)(crGiven('G') ? OvaOptionNum(OVA_SEL_CURRENT, 'G', word, 1)
+                                    : ((cbi.ntype == 0xEE) ? 1 : qrnDefaultGapSectors(style, area)));
+  sizeSpec = qrnSizeSpecTemplate;
+  qrnParseNewSize(size, style, area, &sizeSpec);
+  sectors = sizeSpec.value;
+  rc      = qrnParsePosition(position, style, cbi.count, area, &sectors, &posSpec);
+  if (rc != rc_ok)
+  {
+    RETURN(rc);
+  }
+  cbi.partInfo = area;
+  cbi.nr       = sectors;
+  cbi.sn       = area->basePsn + posSpec.value;
+
+  if (style == 'G')
+  {
+    char typeDescr[64];
+
+    snprintf(cbi.pname, sizeof(cbi.pname), "%.36s", OvaOptionStr(OVA_SEL_CURRENT, OVA_OPT_NAME, word, cbi.pname));
+    snprintf(cbi.attrib, sizeof(cbi.attrib), "%.16s", OvaOptionStr(OVA_SEL_CURRENT, attrCode, word, "0"));
+    snprintf(typeDescr, sizeof(typeDescr), "%s", qrnGptGuidDescription(cbi.typeGuid));
+    {
+      char line[160];
+
+      snprintf(line, sizeof(line), "%-18.18s: %8.1lf MiB named '%s'\n\n", typeDescr,
+               crMiB(cbi.nr, area->bpsector), cbi.pname);
+      strncat(cbi.string, line, sizeof(cbi.string) - strlen(cbi.string) - 1);
+    }
+    rc = qrnGptCreatePartition(&cbi);
+    if (rc != rc_ok)
+    {
+      RETURN(rc);
+    }
+  }
+  else
+  {
+    ULONG store = qrntGetDefaultStore();
+    char  line[160];
+
+    if ((cbi.sn > 0xFFFFFFFFULL) || (cbi.nr > 0xFFFFFFFFULL) || (cbi.sn + cbi.nr - 1 > 0xFFFFFFFFULL))
+    {
+      OvPrint("\nAn MBR-style partition must start and end below 2 TiB (32-bit sector numbers),\n"
+              "create a GPT partition for this area instead.\n");
+      RETURN(rc_value_error);
+    }
+    cbi.mbrCode = crGiven('N') ? 2 : 1;
+    cbi.newEbr  = 1;
+    cbi.ntype   = qrnParsePartType(type, &cbi);
+    (void)qrnPartTypeDescription(cbi.ntype, descr);
+    snprintf(line, sizeof(line), "%s  = %2.2x : %8.1lf MiB %s\n\n", descr, cbi.ntype, crMiB(cbi.nr, area->bpsector),
+             (style == 'P') ? "Primary" : "Logical");
+    strncat(cbi.string, line, sizeof(cbi.string) - strlen(cbi.string) - 1);
+    if (bmName[0] != 0)
+    {
+      snprintf(cbi.name, sizeof(cbi.name), "%-8.8s", bmName);
+      OvPrint(" as %s%s%s", "", cbi.name, "");
+    }
+    OvPrint("In freespace area : %2.2u  at rel pos: 0x%llx\n", areaId, (unsigned long long)posSpec.value);
+    crChsLine("Part-table offset :", store, area->partPsn);
+    crChsLine("First part sector :", store, cbi.sn);
+    crChsLine("Last  part sector :", store, cbi.sn + cbi.nr - 1);
+    if (cbi.ntype == 0)
+    {
+      OvPrint("\n ERROR: Invalid partition type \n\n"
+              "You can NOT create a new partition with partition type 00 = FREESPACE!\n");
+      RETURN(rc_cmd_failed);
+    }
+    nav.down = area->partPsn;
+    rc = qrnExecOnBootRec(area, 0, qrnFdskCreate, &cbi);
+    if (rc != rc_ok)
+    {
+      (void)qrnReadDiskInfo(0);              // the refused create left an EBR record in the chain
+      RETURN(rc);
+    }
+  }
+  qrna->autoPid = crNewPid(area, disk);      // area is gone after the re-read below
+  (void)qrnReadDiskInfo(0);
+  if (crGiven('L') && (style != 'G'))
+  {
+    OvPrint("\nThe command 'lvm' is not available in this build, no LVM information added\n");
+  }
+  OvPrint("\nCreate partition  : %s\n", "successful");
+  if (crGiven('o'))
+  {
+    char cmd[64];
+
+    snprintf(cmd, sizeof(cmd), "part -r -q -2- %2.2hu", qrna->autoPid);
+    OvPrint("Automatic open as : %s%s%s\n", "", cmd, "");
+    (void)OvaReParseCommand(cmd);
+    RETURN(rc_pending);
+  }
+  if (cbi.ntype == 0xEE)
+  {
+    OvPrint("An empty GPT-guard partition has been created, you may want to create an\n"
+            "EFI-System partition next, either using the menu or the command 'cr gpt efi'\n");
+  }
+  else
+  {
+    OvPrint("New selectable as : %2.2hu and set as default for 'part .'\n\n", qrna->autoPid);
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnFdskCreate(QRNPARTINFO *area, BYTE *sector, ULONG phase, QRNCBINFO *cbi)
+{
+  ULONG        index = (ULONG)cbi->prefEntry;
+  S_PARTENTRY *table = (S_PARTENTRY *)(sector + QRN_PT_TABLE);
+  S_PARTENTRY *e;
+
+  ENTER();
+  switch (phase)
+  {
+    case QRN_PHASE_CHECK:
+      strncat(cbi->string, "Create the partition as shown ? [Y/N] : ", sizeof(cbi->string) - strlen(cbi->string) - 1);
+      if (!qrna->batch && !cbi->Confirmed && !OvConfirm(5036, "%s", cbi->string))
+      {
+        RETURN(rc_cmd_failed);
+      }
+      RETURN(rc_ok);
+
+    case QRN_PHASE_WORK:
+    {
+      QRNPARTINFO *next = area->ebrLink;     // the EBR following the area, if any
+      ULONG        rc   = rc_pending;
+
+      if (!qrnFindPtableEntry(sector, 0, &index))
+      {
+        OvPrint("No free entry in the partition table at 0x%llx, partition not created\n",
+                (unsigned long long)cbi->thisSn);
+        RETURN(rc_cmd_failed);
+      }
+      e = &table[index];
+      (void)qrnFillPtableEntry(nullptr, cbi, e);
+      if (cbi->activate)
+      {
+        e->Status = 0x80;
+      }
+      if (cbi->Flag && qrnPartTypeHidable(e->PartitionType) && !cbi->multi && (qrnVisPrimaries(sector) > 1))
+      {
+        e->PartitionType |= 0x10;
+        OvPrint("The created partition will be invisible because another primary is active.\n"
+                "To make it active (visible) use the 'SETACCESS' command.\n");
+      }
+      area->partent = *e;
+      qrnX10("Add to Ptable  at :", cbi->thisSn, nullptr, "");
+      OvPrint("   Using entry %u for a type 0x%2.2X partition\n", index, e->PartitionType);
+      if (cbi->Flag)
+      {
+        RETURN(rc_pending);
+      }
+      if (cbi->name[0] != 0)
+      {
+        e->Status       = 0x80;
+        sector[394]     = 1;
+        memcpy(sector + 395, cbi->name, 8);
+        sector[403]     = 0;
+      }
+      else
+      {
+        char text[16];
+
+        snprintf(text, sizeof(text), "%8.8x", (unsigned)cbi->sn);
+        memcpy(sector + 395, text, 9);
+      }
+      if (next != nullptr)
+      {
+        char  text[16];
+        ULONG link = 0;
+
+        snprintf(text, sizeof(text), "%8.8x", (unsigned)next->basePsn);
+        memcpy(sector + 404, text, 9);
+        if (qrnFindPtableEntry(sector, 0, &link))
+        {
+          table[link] = next->partent;
+          if (next->partPsn == 0)            // an MBR link is absolute, an EBR link relative
+          {
+            table[link].BootSectorOffset = (ULONG)(next->basePsn - cbi->thisSn);
+          }
+          qrnX10("Link next EBR  in :", cbi->thisSn, nullptr, "");
+          OvPrint("   using entry %u for a type 0x%2.2X partition\n", link, table[link].PartitionType);
+        }
+        else
+        {
+          rc = rc_invalid_data;
+        }
+      }
+      {
+        QRNPARTINFO *ebr = qrnNewEbrInfo(nullptr);
+        QRNPARTINFO *replaced = nullptr;
+
+        if (ebr == nullptr)
+        {
+          RETURN(rc_alloc_error);
+        }
+        ebr->pitype  = QRN_PI_EBR;
+        ebr->disknr  = area->disknr;
+        ebr->basePsn = cbi->thisSn;
+        ebr->lastPsn = cbi->sn + cbi->nr - 1;
+        ebr->sectors = ebr->lastPsn - ebr->basePsn + 1;
+        ebr->geohead = area->geohead;
+        ebr->geosect = area->geosect;
+        ebr->cylsize = area->cylsize;
+        ebr->bpsector = area->bpsector;
+        ebr->partent.PartitionType = 0x05;
+        ebr->id      = 0xFFFF;               // a partition lives in it: kept by the chain update
+        ebr->ebrLink = next;
+        if (!qrnInsertInMemEbrChain(area->disknr, next, ebr, &replaced))
+        {
+          OvPrint("Error inserting into internal ebrChain\n");
+          RETURN(rc_invalid_data);
+        }
+        if (qrnFdskUpdateExtChain(area->disknr) != rc_ok)
+        {
+          RETURN(rc_invalid_data);
+        }
+      }
+      RETURN(rc);
+    }
+
+    case QRN_PHASE_AFTER:
+    {
+      USHORT disk = area->disknr;
+      ULONG  rc   = rc_ok;
+
+      if (cbi->Flag)
+      {
+        rc = qrnFdskSetPriBm(area, cbi->name, TRUE);
+      }
+      else
+      {
+        QRNCBINFO chain;
+
+        qrnPrepareCbInfo(&chain);
+        chain.disknr    = disk;
+        chain.Confirmed = 1;
+        chain.mbrCode   = cbi->mbrCode;
+        if (qrnIterateExtContainers(qrnFdskWriteExtChain, &chain) != rc_ok)
+        {
+          OvPrint("Error updating on-disk ebrChain\n");
+          rc = rc_invalid_data;
+        }
+      }
+      if ((rc == rc_ok) && (cbi->ntype == 0xEE))
+      {
+        QRNPARTINFO guard{};
+
+        guard.disknr  = disk;
+        guard.basePsn = cbi->sn;
+        guard.lastPsn = cbi->sn + cbi->nr - 1;
+        rc = qrnGptCreateFromMbr(!cbi->wipeBr, &guard);
+      }
+      else if ((rc == rc_ok) && cbi->wipeBr)
+      {
+        rc = crWipeFirstSector(disk, cbi->sn);
+      }
+      qrnFdskSingleAutoShow(disk);
+      RETURN(rc);
+    }
+  }
+  RETURN(rc_cmd_failed);
+}
