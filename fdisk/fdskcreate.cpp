@@ -536,7 +536,10 @@ ULONG qrnFdskCmdCreate()
   {
     char typeDescr[64];
 
-    snprintf(cbi.pname, sizeof(cbi.pname), "%.36s", OvaOptionStr(OVA_SEL_CURRENT, OVA_OPT_NAME, word, cbi.pname));
+    char defName[sizeof(cbi.pname)];
+
+    memcpy(defName, cbi.pname, sizeof(defName));
+    snprintf(cbi.pname, sizeof(cbi.pname), "%.36s", OvaOptionStr(OVA_SEL_CURRENT, OVA_OPT_NAME, word, defName));
     snprintf(cbi.attrib, sizeof(cbi.attrib), "%.16s", OvaOptionStr(OVA_SEL_CURRENT, attrCode, word, "0"));
     snprintf(typeDescr, sizeof(typeDescr), "%s", qrnGptGuidDescription(cbi.typeGuid));
     {

@@ -290,3 +290,96 @@ INSTANTIATE_TEST_SUITE_P(Cases, FdiskReadOnly,
                          testing::Values("delete 4 1", "delete 1 1 -c-", "settype 2 1 83", "startable 2",
                                          "setaccess 1 hide", "setname 4 Linux"));
 }
+
+namespace
+{
+// A Boot Manager primary at 2048 with its 30-sector area written here, a
+// FAT16 primary and two logicals (EBRs at 20480 and 30720).
+const char *kBmgrTable = "label: dos\n"
+                         "start=2048, size=2048, type=a\n"
+                         "start=4096, size=8192, type=6\n"
+                         "start=20480, type=5\n"
+                         "start=22528, size=8192, type=83\n"
+                         "start=32768, size=8192, type=83\n";
+
+struct BmgrImage : Image
+{
+  BmgrImage() : Image(kBmgrTable)
+  {
+    std::string area(30 * 512, '\0');
+
+    area.replace(3, 6, "APJ&WN");
+    area[0x0E]   = 16;
+    area[0xE1]   = 0x38;
+    area[0x1069] = 'X';
+    area[0x106B] = 'X';
+    poke(2048ull * 512, area);
+  }
+
+  // The menu entry of the FAT16 primary: its begin CHS bytes match.
+  std::string menuEntry()
+  {
+    std::string mbr  = sector(0);
+    std::string data = sector(2051) + sector(2052) + sector(2053);
+
+    for (int i = 0; i < 4; i++)
+    {
+      std::string e = data.substr(16 * (size_t)i, 16);
+
+      if ((e[4] != 0) || (e[5] != 0))
+      {
+        EXPECT_EQ(mbr.substr(446 + 16 + 1, 3), e.substr(1, 3));
+        return e;
+      }
+    }
+    return std::string(16, '\0');
+  }
+};
+}
+
+TEST(FdiskBmgrNames, PrimaryEntryIsSetRemovedAndDeleted)
+{
+  BmgrImage          img;
+  qrntest::RunResult r = img.quarn("setname 2 Windows");
+
+  SCOPED_TRACE(r.output);
+  ASSERT_EQ(0, r.exitCode);
+  std::string e = img.menuEntry();
+  EXPECT_EQ(0, e[0]);                        // disk 1, not active
+  EXPECT_EQ(1, e[4]);
+  EXPECT_EQ(std::string("Windows \0", 9), e.substr(5, 9));
+
+  r = img.quarn("setname 2");
+  ASSERT_EQ(0, r.exitCode) << r.output;
+  e = img.menuEntry();
+  EXPECT_EQ(0, e[4]);
+  EXPECT_EQ(std::string("00001000\0", 9), e.substr(5, 9));   // unnamed: the start, 4096
+
+  r = img.quarn("delete 2 1");
+  ASSERT_EQ(0, r.exitCode) << r.output;
+  EXPECT_EQ(std::string(3 * 512, '\0'), img.sector(2051) + img.sector(2052) + img.sector(2053));
+}
+
+TEST(FdiskBmgrNames, LogicalNameLivesInItsEbr)
+{
+  BmgrImage          img;
+  qrntest::RunResult r = img.quarn("setname 3 Linux#setname 4 Last");
+
+  SCOPED_TRACE(r.output);
+  ASSERT_EQ(0, r.exitCode);
+  std::string first = img.sector(20480);
+  EXPECT_EQ(1, first[394]);
+  EXPECT_EQ(std::string("Linux   \0", 9), first.substr(395, 9));
+  EXPECT_EQ(std::string("00007800\0", 9), first.substr(404, 9));   // the next EBR, 30720
+  EXPECT_EQ(0x80, entry(first, 0).status);
+  std::string last = img.sector(30720);
+  EXPECT_EQ(std::string("Last    \0", 9), last.substr(395, 9));
+  EXPECT_EQ(std::string(9, '\0'), last.substr(404, 9));
+
+  r = img.quarn("setname 3");
+  ASSERT_EQ(0, r.exitCode) << r.output;
+  first = img.sector(20480);
+  EXPECT_EQ(0, first[394]);
+  EXPECT_EQ(std::string("00005800\0", 9), first.substr(395, 9));   // the logical's start, 22528
+  EXPECT_EQ(0, entry(first, 0).status);
+}

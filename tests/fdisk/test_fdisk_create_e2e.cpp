@@ -1,0 +1,269 @@
+// CR end to end on blank images and on images sfdisk and sgdisk write at
+// test time: the tables it writes are read back by those tools, a create
+// that finds no room or is refused writes nothing.
+#include "tests/command/e2e_harness.h"
+
+namespace
+{
+struct Disk
+{
+  qrntest::TempDir dir;
+  std::string      path = dir.file("d.img");
+
+  // A blank image of the size, then the tool's set-up command on it.
+  Disk(const char *size, const std::string &setup = "")
+  {
+    std::string q = qrntest::shellQuote(path);
+
+    EXPECT_EQ(0, qrntest::run("truncate -s " + std::string(size) + " " + q).exitCode);
+    if (!setup.empty())
+    {
+      EXPECT_EQ(0, qrntest::run(setup + " " + q + " >/dev/null").exitCode);
+    }
+  }
+
+  void sfdisk(const std::string &table)
+  {
+    qrntest::writeFile(dir.file("t"), table);
+    EXPECT_EQ(0, qrntest::run("sfdisk -q " + qrntest::shellQuote(path) + " < " + qrntest::shellQuote(dir.file("t")))
+                   .exitCode);
+  }
+
+  qrntest::RunResult quarn(const std::string &commands, const char *switches = nullptr)
+  {
+    std::string  line = "attach -i:d.img#" + commands;
+    qrne2e::Case c{};
+
+    c.name     = "create";
+    c.commands = line.c_str();
+    c.switches = switches;
+    qrntest::RunResult r = qrne2e::runCase(c, dir.path());
+    r.output = qrne2e::stripEscapes(r.output);
+    return r;
+  }
+
+  std::string tool(const std::string &command)
+  {
+    std::string out = qrntest::run(command + " " + qrntest::shellQuote(path) + " 2>&1").output;
+    size_t      at;
+
+    while ((at = out.find(path)) != std::string::npos)
+    {
+      out.erase(at, path.size());
+    }
+    return out;
+  }
+
+  std::string checksum() { return qrntest::run("sha256sum < " + qrntest::shellQuote(path)).output; }
+};
+
+bool has(const std::string &text, const char *what)
+{
+  return text.find(what) != std::string::npos;
+}
+
+// The substrings in this order.
+bool inOrder(const std::string &text, std::initializer_list<const char *> rows)
+{
+  size_t pos = 0;
+
+  for (const char *r : rows)
+  {
+    if ((pos = text.find(r, pos)) == std::string::npos)
+    {
+      return false;
+    }
+    pos += strlen(r);
+  }
+  return true;
+}
+}
+
+TEST(FdiskCreate, PrimaryOnBlankDiskMakesTheMbr)
+{
+  Disk               d("512M");
+  qrntest::RunResult r = d.quarn("cr pri fat 100");
+
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(0, r.exitCode);
+  EXPECT_TRUE(inOrder(r.output, {"Found fsp-area ", "Create new MBR on : disk 1",
+                                 "MBR bootcode used : Quarn I13X capable", "Add to Ptable  at :",
+                                 "Using entry 0 for a type 0x06 partition",
+                                 "New selectable as : 01 and set as default for 'part .'"}));
+  std::string table = d.tool("sfdisk -d");
+  EXPECT_TRUE(has(table, "1 : start=          63, size=      208782, type=6")) << table;
+  EXPECT_EQ(1, qrne2e::occurrences(table, "start="));
+  EXPECT_TRUE(has(d.tool("sfdisk --verify"), "No errors detected"));
+  EXPECT_EQ(0x55, (unsigned char)qrntest::readFile(d.path).substr(510, 1)[0]);
+}
+
+TEST(FdiskCreate, LogicalsGetTheirOwnEbrs)
+{
+  Disk d("512M");
+
+  d.sfdisk("label: dos\nstart=2048, size=204800, type=6\n");
+  qrntest::RunResult r = d.quarn("cr log 0x83 50#cr log 0x83 50#walk 1");
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(0, r.exitCode);
+  std::string table = d.tool("sfdisk -d");
+  EXPECT_TRUE(inOrder(table, {"5 : start=", "type=83", "6 : start=", "type=83"})) << table;
+  EXPECT_TRUE(has(d.tool("sfdisk --verify"), "No errors detected"));
+}
+
+// A logical created into the gap left by a deleted one: its new EBR links
+// to the following EBR and the chain stays in disk order.
+TEST(FdiskCreate, LogicalIntoTheMiddleOfTheChain)
+{
+  Disk d("64M");
+
+  d.sfdisk("label: dos\nstart=2048, size=8192, type=6\nstart=20480, type=5\n"
+           "start=22528, size=8192, type=83\nstart=43008, size=8192, type=83\n");
+  qrntest::RunResult r = d.quarn("cr log 0x0b 4 -a:16,m#walk 1");
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(0, r.exitCode);
+  EXPECT_TRUE(has(r.output, "Link next EBR  in :"));
+  std::string table = d.tool("sfdisk -d");
+  EXPECT_TRUE(inOrder(table, {"5 : start=       22528", "type=83", "6 : start=", "type=b",
+                              "7 : start=       43008", "type=83"}))
+    << table;
+  EXPECT_TRUE(has(d.tool("sfdisk --verify"), "No errors detected"));
+}
+
+TEST(FdiskCreate, SecondHidablePrimaryIsHiddenUnlessMultiple)
+{
+  const struct { const char *options; const char *type; bool message; } cases[] = {
+    {"", "type=16", true},
+    {" -M", "type=6", false},
+  };
+
+  for (const auto &c : cases)
+  {
+    Disk d("256M");
+
+    d.sfdisk("label: dos\nstart=2048, size=65536, type=6\n");
+    qrntest::RunResult r = d.quarn(std::string("cr pri fat 50") + c.options);
+    SCOPED_TRACE(r.output);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(c.message, has(r.output, "The created partition will be invisible because another primary is active."));
+    std::string table = d.tool("sfdisk -d");
+    EXPECT_TRUE(inOrder(table, {"1 : start=", "type=6", "2 : start=", c.type})) << table;
+  }
+}
+
+// Refusals: nothing reaches the image.
+const char *kTwoPrimaries = "label: dos\nstart=2048, size=8192, type=6\nstart=10240, size=8192, type=83\n";
+const char *kFourPrimaries = "label: dos\nstart=2048, size=8192, type=6\nstart=10240, size=8192, type=83\n"
+                             "start=18432, size=8192, type=83\nstart=26624, size=8192, type=83\n";
+
+struct Refusal
+{
+  const char *name;
+  const char *table;
+  const char *commands;
+  int         exitCode;
+  const char *shows;
+};
+
+void PrintTo(const Refusal &c, std::ostream *os)
+{
+  *os << c.name;
+}
+
+class FdiskCreateRefused : public testing::TestWithParam<Refusal>
+{
+};
+
+TEST_P(FdiskCreateRefused, LeavesTheImageUnchanged)
+{
+  const Refusal &c = GetParam();
+  Disk           d("64M");
+
+  if (c.table[0] != 0)
+  {
+    d.sfdisk(c.table);
+  }
+  std::string before = d.checksum();
+  qrntest::RunResult r = d.quarn(c.commands);
+
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(c.exitCode, r.exitCode);
+  EXPECT_TRUE(has(r.output, c.shows));
+  EXPECT_EQ(before, d.checksum());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+  Cases, FdiskCreateRefused,
+  testing::Values(
+    Refusal{"fifth_primary", kFourPrimaries, "cr pri 0x83 4", 232,
+            "Primary partition cannot be created on specified disk(s)"},
+    Refusal{"type_freespace", kTwoPrimaries, "cr pri 0 4", 252,
+            "You can NOT create a new partition with partition type 00 = FREESPACE!"},
+    Refusal{"read_only_primary", kTwoPrimaries, "sto a -R#cr pri 0x83 4", 250, ", no changes made"},
+    Refusal{"read_only_logical", kTwoPrimaries, "sto a -R#cr log 0x83 4", 250, ", no changes made"},
+    Refusal{"read_only_guard", "", "sto a -R#cr pri guard", 250, ", no changes made"},
+    Refusal{"alone_shows_usage", kTwoPrimaries, "cr", 0, "To get verbose usage information, use 'cr  -?'"},
+    Refusal{"invalid_style", kTwoPrimaries, "cr xyz 0x83 4", 231, "Partition style 'xyz' is invalid"},
+    Refusal{"dialog_needs_windows", kTwoPrimaries, "cr -P", 0, "The create dialogs need the windowed application"}),
+  [](const testing::TestParamInfo<Refusal> &i) { return std::string(i.param.name); });
+
+TEST(FdiskCreate, AloneShowsBothSymbolTables)
+{
+  Disk               d("16M");
+  qrntest::RunResult r = d.quarn("cr");
+
+  EXPECT_TRUE(inOrder(r.output, {"* Specify '-p' primary, '-l' logical or '-g' gpt option!",
+                                 " Some symbolic names + HEX value for MBR-style partitiong:",
+                                 " Some symbolic names + HEX value for GPT-style partitiong:"}))
+    << r.output;
+}
+
+// A refused logical create on a read-only store leaves no EBR record
+// behind that a later chain rewrite of the same disk would link to.
+TEST(FdiskCreate, RefusedLogicalIsNotCommittedLater)
+{
+  Disk d("64M");
+
+  d.sfdisk("label: dos\nstart=2048, size=8192, type=6\nstart=10240, size=8192, type=6\nstart=20480, type=5\n"
+           "start=22528, size=8192, type=83\n");
+  qrntest::RunResult r = d.quarn("sto a -R#cr log 0x83 4#sto a -R-#delete 2 1", "-d- -b -w- -B- -Q -E:i");
+  SCOPED_TRACE(r.output);
+  std::string table = d.tool("sfdisk -d");
+  EXPECT_TRUE(has(r.output, "Partition deleted"));
+  EXPECT_EQ(3, qrne2e::occurrences(table, "start=")) << table;
+  EXPECT_TRUE(has(table, "5 : start=       22528, size=        8192, type=83")) << table;
+  EXPECT_TRUE(has(d.tool("sfdisk --verify"), "No errors detected"));
+}
+
+TEST(FdiskCreate, GuardOnEmptyDiskBuildsTheGpt)
+{
+  Disk               d("256M");
+  qrntest::RunResult r = d.quarn("cr pri guard");
+
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(0, r.exitCode);
+  EXPECT_TRUE(inOrder(r.output, {"Forcing CR option : '-align-' to ensure full disksize is used for the GPT guard.",
+                                 "Using entry 0 for a type 0xEE partition",
+                                 "An empty GPT-guard partition has been created"}));
+  EXPECT_TRUE(has(d.tool("sgdisk -v"), "No problems found"));
+}
+
+TEST(FdiskCreate, GptPartitionsGetNameAndFullSize)
+{
+  const struct { const char *size; const char *setup; const char *command; const char *shows; } cases[] = {
+    {"256M", "sgdisk -o", "cr gpt efi 0", "Partition size: 262144 sectors (128.0 MiB)"},
+    {"3T", "sgdisk -o", "cr gpt win 2560,g", "Partition size: 5368709120 sectors (2.5 TiB)"},
+  };
+
+  for (const auto &c : cases)
+  {
+    Disk               d(c.size, c.setup);
+    qrntest::RunResult r = d.quarn(c.command);
+
+    SCOPED_TRACE(r.output);
+    EXPECT_EQ(0, r.exitCode);
+    std::string info = d.tool("sgdisk -i 1");
+    EXPECT_TRUE(has(info, c.shows)) << info;
+    EXPECT_TRUE(has(info, "Partition name: 'New: ")) << info;
+    EXPECT_TRUE(has(d.tool("sgdisk -v"), "No problems found"));
+  }
+}
