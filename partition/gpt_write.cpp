@@ -547,6 +547,32 @@ ULONG qrnGptExcecute(USHORT disk, BOOL fix)
   RETURN(rc);
 }
 
+ULONG qrnGptWriteEntry(USHORT disk, ULONG slot, const BYTE *entry)
+{
+  QRNDISKINFO *d = qrnGetDiskInfo(disk);
+  ULONG        entries;
+  ULONG        size;
+  ULONG        rc;
+  GptSaved     saved;
+
+  ENTER();
+  if ((d == nullptr) || (d->gptHdr == nullptr) || (d->gptArray == nullptr) ||
+      !qrnGptArrayShape(d->gptHdr, &entries, &size) || (slot >= entries))
+  {
+    RETURN(rc_invalid_data);
+  }
+  if (!gptWriteAllowed())
+  {
+    OvPrint(gptFailedText, disk);
+    RETURN(RC_READ_ONLY_OBJECT);
+  }
+  gptSave(d, &saved);
+  memcpy(d->gptArray + (size_t)slot * size, entry, size);
+  rc = gptWriteEdit(d, saved);
+  OvPrint((rc == rc_ok) ? gptWrittenText : gptFailedText, disk);
+  RETURN(rc);
+}
+
 ULONG qrnGptSetType(const QRNPARTINFO *p, QRNCBINFO *cbi)
 {
   QRNDISKINFO *d;

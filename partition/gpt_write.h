@@ -44,6 +44,12 @@ ULONG qrnGptExcecute(USHORT disk, BOOL fix);
 // Sets the type of entry cbi->entry of disk cbi->disknr to cbi->typeGuid.
 ULONG qrnGptSetType(const QRNPARTINFO *p, QRNCBINFO *cbi);
 
+// Puts a changed copy of entry slot (one entry of the array's entry size)
+// into disk's array and writes the whole GPT, after the write-access test
+// (219).  A failed write leaves the array as it was, so a refused edit is
+// never carried by a later write.
+ULONG qrnGptWriteEntry(USHORT disk, ULONG slot, const BYTE *entry);
+
 // Creates a partition from sn, nr, typeGuid, partGuid, pname and attrib
 // of the block, in the first empty entry.
 ULONG qrnGptCreatePartition(QRNCBINFO *cbi);

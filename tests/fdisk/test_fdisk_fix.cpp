@@ -2,91 +2,34 @@
 // MBR and every EBR as the FIXCHS command does, on a sparse 20 GiB image
 // that sfdisk wrote with 255 heads and 63 sectors; its CHS bytes are
 // scrambled after the disk was read, and sfdisk's own bytes are the truth.
-#include "command/modeselect.h"
-#include "fdisk/fdisk.h"
 #include "fdisk/fdskfix.h"
-#include "lib/args.h"
-#include "lib/print.h"
-#include "partition/diskinfo.h"
 #include "partition/iterate.h"
-#include "partition/sdutil.h"
-#include "store/anchor.h"
-#include "store/devaccess.h"
-#include "store/imgdisk.h"
-#include "store/mediamap.h"
-#include "store/readdisplay.h"
-#include "store/store.h"
-#include "tests/command/batch_args.h"
+#include "tests/fdisk/attached_image.h"
 #include "tests/store/capture.h"
-#include "tests/support/testutil.h"
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-#include <fstream>
-#include <string>
 
 namespace
 {
 // The MBR, the first EBR (at the container's start) and the second EBR.
 constexpr uint64_t kTables[] = {0, 1028160, 20980952};
 
-class FixChs : public testing::Test
+class FixChs : public qrntest::AttachedImage
 {
 protected:
   void SetUp() override
   {
-    ASSERT_EQ(rc_ok, qrntest::parseBatchArgs());
-    OvSetAnsiMode(OV_ANSI_OFF);
-    qrna->readOnly = 0;
-    qrna->batch    = 1;
-    qrna->geoCalc  = 0;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
-    img_ = dir_.file("disk.img");
     qrntest::writeFile(dir_.file("t"), "label: dos\nstart=63, size=1028097, type=83\n"
                                        "start=1028160, size=30000000, type=5\n"
                                        "start=1028223, size=1028097, type=83\n"
                                        "start=20980953, size=1028097, type=83\n");
-    ASSERT_EQ(0, qrntest::run("truncate -s 20G " + qrntest::shellQuote(img_) + " && sfdisk -q " +
-                              qrntest::shellQuote(img_) + " < " + qrntest::shellQuote(dir_.file("t")))
-                   .exitCode);
+    attach("20G", "sfdisk -q", dir_.file("t"));
     for (uint64_t psn : kTables)
     {
-      pristine_ += sector(psn);
+      tables_ += sector(psn);
     }
-    ASSERT_EQ(qrnmCreateImageDisk(img_.c_str()), rc_ok);
-    ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
-    ASSERT_EQ(qrnSelectDisk(1, FALSE, FALSE), rc_ok);
     ASSERT_EQ(255u, qrnGetDiskInfo(1)->geohead);
-    (void)qrnFdskInit();
-  }
-
-  void TearDown() override
-  {
-    OvaDropParsedCommand(FALSE);
-    (void)qrnCloseFileSystem();
-    for (ULONG s = 0; s < QRNT_STORES; s++)
-    {
-      (void)qrntClose(s);
-    }
-    while (pMediaMapped != 0)
-    {
-      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
-    }
-    qrnFreeDiskInfo();
-    qrna->batch = 0;
-  }
-
-  std::string sector(uint64_t psn)
-  {
-    std::ifstream f(img_, std::ios::binary);
-    std::string   s(512, '\0');
-
-    f.seekg((std::streamoff)(psn * 512));
-    f.read(&s[0], 512);
-    return s;
   }
 
   std::string tables()
@@ -98,14 +41,6 @@ protected:
       all += sector(psn);
     }
     return all;
-  }
-
-  void poke(uint64_t offset, const std::string &bytes)
-  {
-    std::fstream f(img_, std::ios::binary | std::ios::in | std::ios::out);
-
-    f.seekp((std::streamoff)offset);
-    f.write(bytes.data(), (std::streamsize)bytes.size());
   }
 
   // Begin and end CHS of every used entry overwritten.
@@ -154,9 +89,7 @@ protected:
     return {c, h, sc};
   }
 
-  qrntest::TempDir dir_;
-  std::string      img_;
-  std::string      pristine_;
+  std::string tables_;                     // sfdisk's bytes
 };
 }
 
@@ -169,7 +102,7 @@ TEST_F(FixChs, DefaultStyleRestoresWhatSfdiskWrote)
   EXPECT_NE(std::string::npos, text.find("CHS for BEGIN PSN : ")) << text;
   EXPECT_NE(std::string::npos, text.find("had incorrect CHS values, and is updated")) << text;
   std::string now      = tables();
-  std::string expected = pristine_;
+  std::string expected = tables_;
   expected.replace(446 + 48 + 1, 3, "\x77\x77\x77");
   EXPECT_TRUE(now == expected);
 }
@@ -180,7 +113,7 @@ TEST_F(FixChs, CorrectTablesAreLeftAlone)
 
   EXPECT_EQ(std::string::npos, text.find("CHS for BEGIN PSN : ")) << text;
   EXPECT_NE(std::string::npos, text.find("was correct, no update needed")) << text;
-  EXPECT_TRUE(tables() == pristine_);
+  EXPECT_TRUE(tables() == tables_);
 }
 
 // The second logical starts at cylinder 1306: beyond what CHS can hold.
