@@ -12,8 +12,10 @@
 //   0x194 9  base of the next EBR as %8.8x and terminator, zeros at the end
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdisk.h"
+#include "fdisk/fdskfix.h"
 
 #include "lib/abort.h"
+#include "lib/args.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
@@ -246,6 +248,158 @@ ULONG qrnFdskLogBmName(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi
 
     case QRN_PHASE_AFTER:
       qrnFdskSingleAutoShow(p->disknr);
+      RETURN(rc_ok);
+  }
+  RETURN(rc_cmd_failed);
+}
+
+namespace
+{
+// The Boot Manager boot area (9 sectors from its first sector).
+constexpr ULONG BMB_SECTORS    = 9;
+constexpr ULONG BMB_SPC        = 0x0D;
+constexpr ULONG BMB_RESERVED   = 0x0E;
+constexpr ULONG BMB_HIDDEN32   = 0x11;
+constexpr ULONG BMB_DATA_CHS   = 0x4D;      // 16-bit cylinder/sector, head at 0x4C
+constexpr ULONG BMB_DATA_HEAD  = 0x4C;
+constexpr ULONG BMB_BOOT_CHS   = 0x51;      // 16-bit cylinder/sector, head at 0x54
+constexpr ULONG BMB_BOOT_HEAD  = 0x54;
+constexpr ULONG BMB_FSTEXT     = 0x36;
+constexpr ULONG BMB_I13X_CHECK = 0xE0;
+constexpr ULONG BMB_VERSION    = 0xE1;
+constexpr ULONG BMB_MARK_LOW   = 0x1069;
+constexpr ULONG BMB_MARK_HIGH  = 0x106B;
+constexpr USHORT BMB_W2K_RESERVED = 30;
+
+struct BmTests
+{
+  BOOL reserved;                   // fewer than 30: CHKDSK of Windows 2000 may damage it
+  BOOL bootChs;
+  BOOL dataChs;
+  BOOL i13x;
+};
+
+BmTests bmTest(BYTE *s, ULN64 start)
+{
+  BOOL wantI13x = (OvaGetOption(OVA_SEL_CURRENT, qrnFdskLongOption("I13X")) != nullptr);
+  BmTests t;
+
+  t.reserved = ((USHORT)(s[BMB_RESERVED] | (s[BMB_RESERVED + 1] << 8)) < BMB_W2K_RESERVED);
+  t.bootChs  = qrnFixChsI13Changed(nullptr, FALSE, start, (QRN_LE16 *)(s + BMB_BOOT_CHS), s + BMB_BOOT_HEAD);
+  t.dataChs  = qrnFixChsI13Changed(nullptr, FALSE, start + 1, (QRN_LE16 *)(s + BMB_DATA_CHS), s + BMB_DATA_HEAD);
+  t.i13x     = wantI13x ? (s[BMB_I13X_CHECK] == 0xEB) : (s[BMB_I13X_CHECK] != 0xEB);
+  return t;
+}
+}
+
+ULONG qrnFdskBmgrFixBootSec(USHORT disk, BOOL confirmed)
+{
+  QRNDISKINFO *d;
+  QRNCBINFO    cbi;
+
+  ENTER();
+  if (disk == 0)
+  {
+    disk = qrna->bmgrDisk;
+  }
+  d = qrnGetDiskInfo(disk);
+  if ((d == nullptr) || (d->bmgrPsn == QRNT_NO_LIMIT) || (qrna->bmgrDisk == 0) || (disk != qrna->bmgrDisk))
+  {
+    OvPrint("There is no bootmanager present on ");
+    if ((disk == 0) || (disk == qrna->bmgrDisk))
+    {
+      OvPrint("any disk\n");
+    }
+    else
+    {
+      OvPrint("disk %u\n", disk);
+    }
+    RETURN(rc_not_found);
+  }
+  qrnPrepareCbInfo(&cbi);
+  cbi.disknr    = disk;
+  cbi.Confirmed = confirmed;
+  cbi.sn        = d->bmgrPsn;
+  cbi.nr        = BMB_SECTORS;
+  RETURN(qrnExecOnSectors(qrnFdskBmFixBootW2K, &cbi));
+}
+
+ULONG qrnFdskBmFixBootW2K(BYTE *s, ULONG phase, QRNCBINFO *cbi)
+{
+  BmTests t = bmTest(s, cbi->sn);
+  BOOL    wrong = t.reserved || t.bootChs || t.dataChs || t.i13x;
+
+  ENTER();
+  switch (phase)
+  {
+    case QRN_PHASE_CHECK:
+    {
+      char text[1024];
+
+      snprintf(text, sizeof(text),
+               "BMGR disk : %hu, W2K CHKDSK survival and CHS value check.\n\n"
+               "Bootsector shows %2hu reserved sectors: %sW2K-proof      %s\n"
+               "CHS values for BOOT are %svalid for BMGR location      %s\n"
+               "CHS values for DATA are %svalid for BMGR location      %s\n"
+               "I13X capable MBR code %srequired to boot > Cyl-1024    %s",
+               cbi->disknr, (USHORT)(s[BMB_RESERVED] | (s[BMB_RESERVED + 1] << 8)), t.reserved ? "NOT " : "",
+               t.reserved ? "fix!" : "    OK", t.bootChs ? "NOT " : "", t.bootChs ? "fix!" : "    OK",
+               t.dataChs ? "NOT " : "", t.dataChs ? "fix!" : "    OK", (s[BMB_I13X_CHECK] == 0xEB) ? "NOT " : " is ",
+               t.i13x ? "change?" : "OK?");
+      if (!wrong || qrna->batch || cbi->Confirmed)
+      {
+        OvPrint("%s\n", text);
+        RETURN(rc_ok);
+      }
+      RETURN(OvConfirm(5056, "%s\n\nUpdate the bootsector ? [Y/N] : ", text) ? rc_ok : rc_cmd_failed);
+    }
+
+    case QRN_PHASE_WORK:
+      if (!wrong)
+      {
+        OvPrint("\nNo change needed ...\n");
+        RETURN(rc_ok);
+      }
+      if (t.reserved)
+      {
+        s[BMB_SPC]              = 0;
+        s[BMB_RESERVED]         = (BYTE)BMB_W2K_RESERVED;
+        s[BMB_RESERVED + 1]     = 0;
+        memset(s + BMB_HIDDEN32, 0, 4);
+        memcpy(s + BMB_FSTEXT, "BMGR    ", 8);
+      }
+      if (t.bootChs)
+      {
+        (void)qrnFixChsI13Changed("CHS BM Bootsector : ", TRUE, cbi->sn, (QRN_LE16 *)(s + BMB_BOOT_CHS),
+                                  s + BMB_BOOT_HEAD);
+      }
+      if (t.dataChs)
+      {
+        (void)qrnFixChsI13Changed("CHS BM Datasector : ", TRUE, cbi->sn + 1, (QRN_LE16 *)(s + BMB_DATA_CHS),
+                                  s + BMB_DATA_HEAD);
+      }
+      if (t.i13x)
+      {
+        BOOL  wantI13x = (OvaGetOption(OVA_SEL_CURRENT, qrnFdskLongOption("I13X")) != nullptr);
+        ULONG patch    = (s[BMB_MARK_HIGH] == 'X') ? 0x106C : (s[BMB_MARK_LOW] == 'X') ? 0x106A : 0;
+
+        if ((s[BMB_VERSION] == 0x38) && (patch != 0))
+        {
+          OvPrint(wantI13x ? "I13X-capable BMGR code, requires I13X capable MBR too!\n"
+                           : "I13X-capable BMGR code, no I13X check (allow GRUB etc).\n");
+          s[BMB_I13X_CHECK] = wantI13x ? 0x74 : 0xEB;
+          s[patch]          = wantI13x ? 0x75 : 0x90;
+          s[patch + 1]      = wantI13x ? 0x4B : 0x90;
+        }
+        else
+        {
+          OvPrint("I13X-capable BMGR code not detected, fix not possible.\n");
+        }
+      }
+      RETURN(rc_pending);
+
+    case QRN_PHASE_AFTER:
+      OvPrint("\nIBM BMGR bootsector CHS-consistent, W2K CHKDSK proof, and I13X capability set.\n");
       RETURN(rc_ok);
   }
   RETURN(rc_cmd_failed);

@@ -124,20 +124,6 @@ namespace
 constexpr size_t CR_TEXT = 128;
 constexpr ULONG  GPT_EFI_DEFAULT_MIB = 128;
 
-ULONG crLongOption(const char *name)
-{
-  for (ULONG code = OVA_LONG_FIRST; code <= OVA_LONG_LAST; code++)
-  {
-    const char *n = OvaOptionLongName(code, nullptr);
-
-    if ((n != nullptr) && (strcasecmp(n, name) == 0))
-    {
-      return code;
-    }
-  }
-  return 0;
-}
-
 OVA_OPTION *crOpt(ULONG code)
 {
   return (code != 0) ? OvaGetOption(OVA_SEL_CURRENT, code) : nullptr;
@@ -252,6 +238,20 @@ USHORT crNewPid(const QRNPARTINFO *area, USHORT disk)
 }
 }
 
+ULONG qrnFdskLongOption(const char *name)
+{
+  for (ULONG code = OVA_LONG_FIRST; code <= OVA_LONG_LAST; code++)
+  {
+    const char *n = OvaOptionLongName(code, nullptr);
+
+    if ((n != nullptr) && (strcasecmp(n, name) == 0))
+    {
+      return code;
+    }
+  }
+  return 0;
+}
+
 ULONG qrnFdskCmdCreate()
 {
   QRNCBINFO    cbi;
@@ -269,9 +269,8 @@ ULONG qrnFdskCmdCreate()
   char         descr[QRN_PTYPE_TEXT_LEN + 8];
   char         style;
   BOOL         bad   = FALSE;
-  ULONG        alignCode = crLongOption("align");
-  ULONG        guidCode  = crLongOption("guid");
-  ULONG        attrCode  = crLongOption("attrib");
+  ULONG        guidCode  = qrnFdskLongOption("guid");
+  ULONG        attrCode  = qrnFdskLongOption("attrib");
   ULONG        rc;
   USHORT       disk;
   USHORT       areaId;
@@ -285,6 +284,11 @@ ULONG qrnFdskCmdCreate()
             "the positional parameters and options of '%s' instead.\n", word);
     crShowUsage(FALSE, 'P', "", word);
     RETURN(rc_ok);
+  }
+  if (crGiven('I') && (OvaOptionNum(OVA_SEL_CURRENT, 'I', word, 1) != 0))
+  {
+    OvPrint("\nThe command '%s -I' (initialise from an image) is not available in this build\n", word);
+    RETURN(rc_cmd_failed);
   }
   if (crGiven('A'))
   {
@@ -495,7 +499,6 @@ ULONG qrnFdskCmdCreate()
     OvPrint("Partition style '%s' is invalid, specify primary, logical or gpt\n", styleText);
     RETURN(rc_value_error);
   }
-  (void)alignCode;
 
   qrnParseNewSize(size, style, nullptr, &sizeSpec);
   area = qrnParseLocation(location, position, style, &sizeSpec);
@@ -771,6 +774,13 @@ ULONG qrnFdskCreate(QRNPARTINFO *area, BYTE *sector, ULONG phase, QRNCBINFO *cbi
         guard.basePsn = cbi->sn;
         guard.lastPsn = cbi->sn + cbi->nr - 1;
         rc = qrnGptCreateFromMbr(!cbi->wipeBr, &guard);
+      }
+      else if ((rc == rc_ok) && (cbi->ntype == 0x0A) && !crGiven('I'))
+      {
+        OvPrint("\n ERROR: IBM bootmanager missing \n\nInitialising the new partition from 'qrnibmgr.img' is not "
+                "available in this build, new partition not initialized!\n\nBootmanager-code is not installed!  "
+                "Related commands like setname\nand setboot might give unpredictable results\n");
+        rc = rc_file_not_found;
       }
       else if ((rc == rc_ok) && cbi->wipeBr)
       {

@@ -28,6 +28,14 @@ ULONG qrnFdskPriBmName(BYTE *sectors, ULONG phase, QRNCBINFO *cbi);
 ULONG qrnFdskSetLogBm(QRNPARTINFO *p, const char *name, BOOL confirmed);
 ULONG qrnFdskLogBmName(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
 
+// Boot Manager boot area made CHKDSK-proof with right CHS values and the
+// I13X check of the "-I13X" option; disk 0 is the Boot Manager's disk.
+ULONG qrnFdskBmgrFixBootSec(USHORT disk, BOOL confirmed);
+ULONG qrnFdskBmFixBootW2K(BYTE *sectors, ULONG phase, QRNCBINFO *cbi);
+
+// Code of a long option name the program registered; 0 when none.
+ULONG qrnFdskLongOption(const char *name);
+
 // Recomputes and rewrites the EBR chain of one disk, then cleans the
 // ACTIVE flags of its partitions.  0, 207 or the iterator's result.
 ULONG qrnCleanupExtChain(USHORT disk, BOOL confirmed);
