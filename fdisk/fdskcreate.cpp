@@ -426,7 +426,7 @@ ULONG qrnFdskCmdCreate()
   }
   if ((style == 'G') && !bad)
   {
-    char guid[64];
+    char guid[CR_TEXT];
 
     snprintf(guid, sizeof(guid), "%s", type);
     if (!qrnParseGptType(guid))
@@ -457,7 +457,7 @@ ULONG qrnFdskCmdCreate()
   cbi.Flag   = (style == 'P');
   if (style == 'G')
   {
-    char guid[64];
+    char guid[CR_TEXT];
     char name[64];
 
     snprintf(guid, sizeof(guid), "%s", type);
@@ -469,8 +469,8 @@ ULONG qrnFdskCmdCreate()
     {
       snprintf(size, sizeof(size), "%u", GPT_EFI_DEFAULT_MIB);
     }
-    snprintf(cbi.string, sizeof(cbi.string), "CREATE %s '%s' %s %s %s\n\n", styleText, crTrim(name), size, location,
-             position);
+    snprintf(cbi.string, sizeof(cbi.string), "CREATE %.60s '%.60s' %.60s %.60s %.60s\n\n", styleText,
+             crTrim(name), size, location, position);
   }
   else if ((style == 'P') || (style == 'L'))
   {
@@ -491,8 +491,8 @@ ULONG qrnFdskCmdCreate()
         OvPrint("WARNING: Bootmanager needs a PRIMARY partition to work!\n");
       }
     }
-    snprintf(cbi.string, sizeof(cbi.string), "CREATE %s %s %s %s %s %s\n\n", styleText, type, size, location,
-             position, bmName);
+    snprintf(cbi.string, sizeof(cbi.string), "CREATE %.60s %.60s %.60s %.60s %.60s %.60s\n\n", styleText, type,
+             size, location, position, bmName);
   }
   else
   {

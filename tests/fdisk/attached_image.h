@@ -29,7 +29,8 @@ class AttachedImage : public testing::Test
 protected:
   // size for truncate, then the shell set-up run with the image's path
   // (and the file input as its standard input, when given).
-  void attach(const std::string &size, const std::string &setup, const std::string &input = "")
+  void attach(const std::string &size, const std::string &setup, const std::string &input = "",
+              bool checksum = true)
   {
     ASSERT_EQ(rc_ok, parseBatchArgs());
     OvSetAnsiMode(OV_ANSI_OFF);
@@ -42,7 +43,7 @@ protected:
     ASSERT_EQ(0, run("truncate -s " + size + " " + shellQuote(img_) + " && " + setup + " " + shellQuote(img_) +
                      (input.empty() ? std::string() : " < " + shellQuote(input)) + " >/dev/null")
                    .exitCode);
-    pristine_ = readAll();
+    pristine_ = checksum ? readAll() : "";     // a large sparse image is not read through
     ASSERT_EQ(qrnmCreateImageDisk(img_.c_str()), rc_ok);
     ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
     ASSERT_EQ(qrnSelectDisk(1, FALSE, FALSE), rc_ok);

@@ -25,7 +25,7 @@ protected:
                                        "start=1028160, size=30000000, type=5\n"
                                        "start=1028223, size=1028097, type=83\n"
                                        "start=20980953, size=1028097, type=83\n");
-    attach("20G", "sfdisk -q", dir_.file("t"));
+    attach("20G", "sfdisk -q", dir_.file("t"), false);
     for (uint64_t psn : kTables)
     {
       tables_ += sector(psn);
