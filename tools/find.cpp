@@ -1,0 +1,858 @@
+// The sector search.  A step reads two sectors so that a pattern crossing
+// into the next sector is found; a hit belongs to the sector it starts in,
+// and no compare runs past the bytes actually read.
+#include "tools/find.h"
+
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/dump.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "lib/strings.h"
+#include "partition/identify.h"
+#include "partition/position.h"
+#include "partition/snlist.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/progress.h"
+#include "store/readdisplay.h"
+#include "store/sectorio.h"
+#include "store/sectortype.h"
+#include "store/sizefmt.h"
+#include "store/snline.h"
+#include "store/store.h"
+#include "tools/sspace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr ULONG FD_OPTIONS = 128;
+constexpr ULONG FD_TYPES   = 32;
+constexpr USHORT FD_HIT    = 0x8000;
+constexpr ULONG FD_DIRENT  = 32;
+constexpr ULN64 FD_LISTED_GAP = 206;    // hit distance from which '~' lines show it
+
+ULN64 nextCylLsn = 0;
+ULN64 nextMibLsn = 0;
+
+struct FDOPTS
+{
+  BOOL fat, multi, quiet, space, repeat, single, freeOnly, allocOnly, terse, verbose, back, cyl;
+  BOOL nocase, unicode, invert, atPos;
+  char kind;
+  ULONG pos;
+};
+
+void fdParseOptions(const char *options, const char *types, FDOPTS *o)
+{
+  const char *f = strchr(options, 'F');
+  const char *a = strchr(options, '@');
+
+  memset(o, 0, sizeof(*o));
+  o->fat      = (f != nullptr);
+  o->kind     = ((f != nullptr) && (f[1] != 0)) ? f[1] : 'f';
+  o->multi    = strchr(options, 'M') != nullptr;
+  o->quiet    = strchr(options, 'Q') != nullptr;
+  o->space    = (strchr(options, 'S') != nullptr) && (qrna->dirAreas != nullptr);
+  o->repeat   = strchr(options, '*') != nullptr;
+  o->single   = strchr(options, '%') != nullptr;
+  o->freeOnly = strchr(options, '[') != nullptr;
+  o->allocOnly= strchr(options, ']') != nullptr;
+  o->terse    = strchr(options, '!') != nullptr;
+  o->verbose  = strchr(options, '+') != nullptr;
+  o->back     = strchr(options, '-') != nullptr;
+  o->cyl      = strchr(options, '~') != nullptr;
+  o->nocase   = strchr(options, '$') != nullptr;
+  o->unicode  = strchr(options, '/') != nullptr;
+  o->invert   = strchr(options, '^') != nullptr;
+  o->atPos    = (a != nullptr);
+  if (a != nullptr)
+  {
+    if (isdigit((unsigned char)a[1]))
+    {
+      o->pos = (ULONG)strtoul(a + 1, nullptr, 10);
+    }
+    else
+    {
+      o->pos = (strchr("Dfyz", types[0]) != nullptr) ? 13 : 0;
+    }
+  }
+}
+
+ULONG fdBps()
+{
+  USHORT bps = qrntGetSectorSize(qrntGetDefaultStore());
+  return (bps != 0) ? bps : 512;
+}
+
+// Pattern compare at p; n bytes of pattern (16-bit characters with '/').
+BOOL fdMatchAt(const BYTE *buf, ULONG p, const BYTE *pat, USHORT plen, const FDOPTS *o)
+{
+  if (o->unicode)
+  {
+    return (o->nocase ? OvUnicStrnicmp(buf + p, (const char *)pat, plen)
+                      : OvUnicStrncmp(buf + p, (const char *)pat, plen)) == 0;
+  }
+  if (o->nocase)
+  {
+    for (USHORT i = 0; i < plen; i++)
+    {
+      if (tolower(buf[p + i]) != tolower(pat[i]))
+      {
+        return FALSE;
+      }
+    }
+    return TRUE;
+  }
+  return memcmp(buf + p, pat, plen) == 0;
+}
+
+// First match starting in [from, end) whose bytes lie within valid; -1 none.
+LLONG fdSearch(const BYTE *buf, ULONG from, ULONG end, ULONG valid, const BYTE *pat, USHORT plen,
+               const FDOPTS *o)
+{
+  ULONG span = o->unicode ? 2u * plen : plen;
+
+  if (span > valid)
+  {
+    return -1;
+  }
+  end = std::min(end, valid - span + 1);
+  for (ULONG p = from; p < end; p++)
+  {
+    const BYTE *hit = buf + p;
+
+    if (!o->nocase)
+    {
+      hit = (const BYTE *)memchr(buf + p, pat[0], end - p);
+      if (hit == nullptr)
+      {
+        return -1;
+      }
+      p = (ULONG)(hit - buf);
+    }
+    else if ((buf[p] | 0x20) != (pat[0] | 0x20))
+    {
+      continue;
+    }
+    if (fdMatchAt(buf, p, pat, plen, o) &&
+        (!o->fat || qrnFtcFilterFatFound(buf, p, plen, o->kind)))
+    {
+      return (LLONG)p;
+    }
+  }
+  return -1;
+}
+
+// Read error at lsn: TRUE when the search goes on past it.
+BOOL fdReadError(ULN64 lsn)
+{
+  switch (qrna->eStrategy)
+  {
+    case 'i':
+      return TRUE;
+    case 'q':
+      return FALSE;
+    default:
+      if (qrna->batch)
+      {
+        return FALSE;
+      }
+      if (!OvConfirm(0, "Read error at sector 0x0%llx.\nDo you want to continue searching ? [Y/N]: ", (unsigned long long)lsn))
+      {
+        return FALSE;
+      }
+      if (OvConfirm(0, "Ignore errors from now on ? [Y/N]: "))
+      {
+        qrna->eStrategy = 'i';
+      }
+      return TRUE;
+  }
+}
+
+BYTE fdSuperBlockMode(const BYTE *sector)
+{
+  static const struct { BOOL (*test)(const BYTE *); BYTE mode; } sb[] =
+  {
+    {qrnHpfsIsSuperBlock, QRNFS_HPFS}, {qrnNtfsIsSuperBlock, QRNFS_NTFS}, {qrnJfsIsSuperBlock, QRNFS_JFS},
+    {qrnExtIsSuperBlock, QRNFS_EXT},   {qrnRsrIsSuperBlock, QRNFS_REISER}, {qrnXfsIsSuperBlock, QRNFS_XFS},
+    {qrnHfsIsSuperBlock, QRNFS_HFS},
+  };
+  for (const auto &s : sb)
+  {
+    if (s.test(sector))
+    {
+      return s.mode;
+    }
+  }
+  return 0;
+}
+
+void fdDumpPattern(const BYTE *pat, USHORT len)
+{
+  OvDisplayHex("", pat, len, 0);
+}
+}
+
+ULN64 qrnIterateCylAligned(ULN64 lsn, BOOL backward, BOOL sb)
+{
+  ULONG  store = qrntGetDefaultStore();
+  ULONG  H     = std::max<ULONG>(1, qrntGeoHeads(store));
+  ULONG  S     = std::max<ULONG>(1, qrntGeoSectors(store));
+  ULN64  psn   = qrntLSN2Psn(store, lsn);
+  ULN64  cyl   = psn / ((ULN64)H * S);
+  ULONG  h     = (ULONG)((psn / S) % H);
+  ULONG  s     = (ULONG)(psn % S) + 1;
+  ULONG  nh    = 0;
+  ULONG  ns    = 1;
+  LLONG  nc    = (LLONG)cyl;
+
+  if (backward)
+  {
+    if (h == 0)
+    {
+      switch (s)
+      {
+        case 1:  nc--; nh = H - 1; ns = S; break;
+        case 2:  ns = 1;  break;
+        case 3:  ns = 2;  break;
+        case 7:  ns = 3;  break;
+        case 17: ns = 7;  break;
+        case 65: ns = 17; break;
+        default: ns = 17; break;
+      }
+    }
+    else
+    {
+      if      ((h == 1) && (s == 1))  { nh = 0; ns = S; }
+      else if ((h == 1) && (s == 2))  { nh = 1; ns = 1; }
+      else if ((h == 1) && (s == 3))  { nh = 1; ns = 2; }
+      else if ((h == 1) && (s == 7))  { nh = 1; ns = 3; }
+      else if ((h == 1) && (s == 17)) { nh = 1; ns = 7; }
+      else if ((h == 1) && (s == 65)) { nh = 3; ns = 3; }
+      else if ((h == 2) && (s == 2))  { nh = 1; ns = 17; }
+      else if ((h == 2) && (s == 3))  { nh = 2; ns = 2; }
+      else if ((h == 3) && (s == 1))  { nh = 2; ns = 3; }
+      else if ((h == 3) && (s == 3))  { nh = 3; ns = 1; }
+      else                            { nh = 3; ns = 3; }
+    }
+    if (nc < 0)
+    {
+      return 0;
+    }
+  }
+  else
+  {
+    BOOL next = FALSE;
+
+    if (h == 0)
+    {
+      switch (s)
+      {
+        case 1:  nh = 0; ns = sb ? 2 : 7; break;
+        case 2:  nh = sb ? 0 : 1; ns = sb ? 7 : 1; break;
+        case 3:  nh = sb ? 0 : 1; ns = sb ? 7 : 1; break;
+        case 7:  nh = 0; ns = sb ? 17 : S; break;
+        case 17: if (sb) { nh = 0; ns = (S > 64) ? 65 : S; } else { nh = 1; ns = 1; } break;
+        case 65: if (sb) { nh = 0; ns = S; } else { nh = 1; ns = 1; } break;
+        default: nh = 1; ns = 1; break;
+      }
+    }
+    else if ((h == 1) && (s == 1))  { nh = 1; ns = sb ? 2 : 7; }
+    else if ((h == 1) && (s == 2))  { if (sb) { nh = 1; ns = 3; } else next = TRUE; }
+    else if ((h == 1) && (s == 3))  { if (sb) { nh = 1; ns = 7; } else next = TRUE; }
+    else if ((h == 1) && (s == 7))  { if (sb) { nh = 1; ns = 17; } else { nh = H - 1; ns = S; } }
+    else if ((h == 1) && (s == 17)) { if (sb) { if (S > 64) { nh = 1; ns = 65; } else { nh = 2; ns = 2; } } else next = TRUE; }
+    else if ((h == 1) && (s == 65)) { if (sb) { nh = H - 1; ns = S; } else next = TRUE; }
+    else if ((h == 2) && (s == 2))  { if (sb) { nh = 2; ns = 3; } else next = TRUE; }
+    else if ((h == 2) && (s == 3))  { if (sb) { nh = 3; ns = 1; } else next = TRUE; }
+    else if ((h == 3) && (s == 1))  { if (sb) { nh = 3; ns = 3; } else next = TRUE; }
+    else if ((h == 3) && (s == 3))  { if (sb) { nh = H - 1; ns = S; } else next = TRUE; }
+    else                            { next = TRUE; }
+    if (next)
+    {
+      nc++; nh = 0; ns = 1;
+    }
+  }
+  ULN64 to = ((ULN64)nc * H + std::min(nh, H - 1)) * S + (std::min(ns, S) - 1);
+  ULN64 r  = qrntPsn2LSN(store, to);
+
+  // A small geometry can map two table positions onto one sector; never
+  // stand still, or a walk would not end.
+  if (!backward && (r <= lsn))
+  {
+    r = qrntPsn2LSN(store, ((ULN64)cyl + 1) * H * S);
+    if (r <= lsn)
+    {
+      r = lsn + 1;
+    }
+  }
+  else if (backward && (r >= lsn))
+  {
+    r = (lsn > 0) ? lsn - 1 : 0;
+  }
+  return r;
+}
+
+void qrnFindResetCylMiB(ULN64 lsn)
+{
+  nextCylLsn = lsn;
+  nextMibLsn = lsn;
+}
+
+ULN64 qrnIterateCylAndMiB(ULN64 lsn, BOOL backward, BOOL sb)
+{
+  if (backward)
+  {
+    return qrnIterateCylAligned(lsn, TRUE, sb);
+  }
+  ULN64 mib = 1048576 / fdBps();
+
+  if (nextMibLsn <= lsn)
+  {
+    nextMibLsn = (lsn / mib + 1) * mib;
+  }
+  if (nextCylLsn <= lsn)
+  {
+    nextCylLsn = qrnIterateCylAligned(lsn, FALSE, sb);
+  }
+  return std::min(nextCylLsn, nextMibLsn);
+}
+
+BOOL qrnFtcFilterFatFound(const BYTE *buffer, ULONG pos, USHORT plen, char kind)
+{
+  const BYTE *e   = buffer + (pos & ~(FD_DIRENT - 1));
+  ULONG       off = pos & (FD_DIRENT - 1);
+
+  if (e[0] == 0)
+  {
+    return FALSE;
+  }
+  if (qrna->fsMode == QRNFS_EFAT)
+  {
+    BYTE type  = e[0] & 0x7F;
+    BOOL inUse = (e[0] & 0x80) != 0;
+    BOOL ok    = (plen != 0) ? (type == 0x41) : ((type == 0x05) && (e[1] > 1));
+
+    return ok && ((kind == 'x') ? !inUse : inUse);
+  }
+  if ((e[11] == 0x0F) && (e[26] == 0) && (e[27] == 0) && (e[12] == 0))
+  {
+    return FALSE;
+  }
+  if (off + plen >= 12)
+  {
+    return FALSE;
+  }
+  BOOL deleted = (e[0] == 0xE5);
+  BOOL dir     = (e[11] & 0x10) != 0;
+
+  switch (kind)
+  {
+    case 'd': return deleted && !dir;
+    case 'D': return !deleted && dir;
+    case 'e': return !deleted && !dir && (off == 8);
+    default:  return !deleted && !dir;
+  }
+}
+
+BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const char *types,
+                           USHORT plen, const BYTE *pattern, USHORT alen, const BYTE *andPattern,
+                           ULN64 limit, ULN64 *lsnOut, BYTE *found, ULONG *offset)
+{
+  static std::vector<BYTE> buf;
+  FDOPTS o;
+  ULONG  store   = qrntGetDefaultStore();
+  ULONG  bps     = fdBps();
+  ULN64  size    = qrntGetLogicalSize(store);
+  BOOL   sbFind  = FALSE;
+  ULN64  rsn     = start;
+  ULN64  lsn;
+  ULN64  examined;
+  ULONG  count;
+
+  ENTER();
+  fdParseOptions(options, types, &o);
+  sbFind = o.cyl && (strchr(types, 's') != nullptr);
+  lsn    = o.space ? qrnSspaceRsn2Lsn(qrna->dirChunks, qrna->dirAreas, rsn) : rsn;
+  examined = lsn;
+  qrnFindResetCylMiB(lsn);
+  nav.xtra = lsn;
+  *found   = (BYTE)types[0];
+  count    = ((plen == 0) || o.atPos || o.single) ? 1 : 2;
+  buf.assign((size_t)2 * bps, 0);
+  if (step == 0)
+  {
+    step = 1;
+  }
+  if (!o.terse)
+  {
+    if (plen != 0)
+    {
+      OvPrint("Searching pattern : %s - %s", o.unicode ? "UNICODE" : "ASCII", o.nocase ? "ignoring-case" : "case-sensitive");
+      if (o.atPos)
+      {
+        OvPrint(", at pos 0x%3.3X", o.pos);
+      }
+      else if (*offset < bps)
+      {
+        OvPrint(", from : 0x%3.3X", *offset);
+      }
+      OvPrint(", Hex-ascii:%s\n", "");
+      fdDumpPattern(pattern, o.fat ? std::min<USHORT>(plen, 11) : plen);
+    }
+    if (alen != 0)
+    {
+      OvPrint("AND  2nd  pattern : AS-IS - case-sensitive, Hex-ascii:%s\n", "");
+      fdDumpPattern(andPattern, alen);
+    }
+    char descr[64] = "";
+    qrnSectorTypeAsAscii((BYTE)types[0], descr);
+    OvPrint("Search sectortype : %-4.4s = %s, options: %-8.8s\n", types, descr, options);
+  }
+  while (TRUE)
+  {
+    ULONG begin = 0;
+
+    if (*offset < bps)
+    {
+      begin   = *offset;
+      *offset = bps;
+    }
+    else if (o.cyl)
+    {
+      ULN64 mib  = 1048576 / bps;
+      ULN64 next = (step == mib) ? qrnIterateCylAndMiB(lsn, o.back, sbFind) : qrnIterateCylAligned(lsn, o.back, sbFind);
+
+      if (o.back && (next >= lsn))
+      {
+        break;                                 // before the first cylinder position
+      }
+      lsn = next;
+      rsn = next;
+    }
+    else if (o.back)
+    {
+      if (rsn < step)
+      {
+        break;                                 // never wraps past sector 0
+      }
+      rsn -= step;
+      lsn  = o.space ? qrnSspaceRsn2Lsn(qrna->dirChunks, qrna->dirAreas, rsn) : rsn;
+    }
+    else
+    {
+      if (rsn > ~0ULL - step)
+      {
+        break;
+      }
+      rsn += step;
+      lsn  = o.space ? qrnSspaceRsn2Lsn(qrna->dirChunks, qrna->dirAreas, rsn) : rsn;
+    }
+    if ((rsn >= limit) || (lsn == ~0ULL) || (lsn >= size) || OvAbort())
+    {
+      if (o.space && (lsn == ~0ULL))
+      {
+        examined = lsn;                        // the space is exhausted
+      }
+      break;
+    }
+    examined = lsn;
+    if (o.freeOnly != o.allocOnly)
+    {
+      BOOL used = (qrna->FsAllocated != nullptr) ? (qrna->FsAllocated(lsn, 0, nullptr, nullptr) != 0) : o.allocOnly;
+
+      if (used != o.allocOnly)
+      {
+        qrnProgressShow(lsn, 0, qrna->snlist[0], "Found:");
+        continue;
+      }
+    }
+    ULONG have = (ULONG)std::min<ULN64>(count, size - lsn);
+
+    memset(buf.data(), 0, buf.size());
+    if (qrntReadLsn(store, lsn, have, buf.data()) != rc_ok)
+    {
+      if (fdReadError(lsn))
+      {
+        continue;
+      }
+      break;
+    }
+    ULONG valid = have * bps;
+
+    if (types[0] != '*')
+    {
+      BYTE id    = qrnIdentifySector(lsn, 0, buf.data());
+      BOOL match = FALSE;
+
+      for (const char *t = types; *t != 0; t++)
+      {
+        if ((id == (BYTE)*t) || ((*t == '+') && (id != 'H')))
+        {
+          match = TRUE;
+          break;
+        }
+      }
+      if (match)
+      {
+        *found = id;
+      }
+      else
+      {
+        BYTE mode = (sbFind && (qrna->fsMode == QRNFS_FDISK)) ? fdSuperBlockMode(buf.data()) : 0;
+
+        if (mode == 0)
+        {
+          qrnProgressShow(lsn, 0, qrna->snlist[0], "Found:");
+          continue;
+        }
+        *found = mode;
+      }
+    }
+    LLONG hitPos = (LLONG)(o.atPos ? o.pos : begin);
+    BOOL  ok     = TRUE;
+
+    if (plen != 0)
+    {
+      LLONG at;
+
+      if (o.atPos)
+      {
+        ULONG span = o.unicode ? 2u * plen : plen;
+
+        at = ((o.pos + span <= valid) && fdMatchAt(buf.data(), o.pos, pattern, plen, &o)) ? (LLONG)o.pos : -1;
+      }
+      else
+      {
+        at = fdSearch(buf.data(), begin, bps, valid, pattern, plen, &o);
+      }
+      ok = o.invert ? (at < 0) : (at >= 0);
+      if (at >= 0)
+      {
+        hitPos = at;
+      }
+    }
+    if (ok && (alen != 0))
+    {
+      BOOL has = (alen <= valid) &&
+                 (std::search(buf.begin(), buf.begin() + valid, andPattern, andPattern + alen) != buf.begin() + valid);
+
+      ok = o.invert ? !has : has;
+    }
+    if (ok && (plen == 0) && o.fat)
+    {
+      if (!qrnFtcFilterFatFound(buf.data(), begin, 0, o.kind))
+      {
+        if (begin + FD_DIRENT < bps)
+        {
+          *offset = begin + FD_DIRENT;
+        }
+        continue;
+      }
+    }
+    if (ok)
+    {
+      nav.down = lsn;
+      *offset  = (ULONG)hitPos;
+      *lsnOut  = lsn;
+      if (!o.fat && !(o.terse && !o.multi))
+      {
+        OvPrint("\n");
+        if ((plen != 0) && !o.invert)
+        {
+          OvPrint("Matched in sector : 0x0%llX at position: 0x%3.3X\n", (unsigned long long)lsn, (ULONG)hitPos);
+        }
+      }
+      BRETURN(TRUE);
+    }
+    qrnProgressShow(lsn, 0, qrna->snlist[0], "Found:");
+  }
+  nav.down = examined;
+  *offset  = bps;
+  *lsnOut  = examined;
+  BRETURN(FALSE);
+}
+
+namespace
+{
+const char *cmd_find[] =
+{
+  "",
+  "Find sectors of given types holding (or not holding) a pattern",
+  "",
+  " Usage: FIND  [options]  ['ascii-string' | -a:'..' | -h:'hex' | -u:'unicode' | -m:'mixed']",
+  "",
+  "   -t:types   = sector types to search for, '*' for any (default)",
+  "   -i:n       = sectors to step, default 1",
+  "   -f:pos     = start sector, default the current one",
+  "   -n[:off]   = start offset in the first sector, -n alone the next sector",
+  "   -A -H -U -M= second (AND) pattern, ascii, hex, unicode or mixed",
+  "   -o:options = search options, letters:",
+  "      F  Find individual directory-entries for FAT types 'D' or 'd'",
+  "      M  Multiple hits within one sector will all be found/reported",
+  "      Q  Quiet search, do NOT display the found sectors (faster!)",
+  "      S  Search in restricted SPACE only (usually DIR sectors for FS)",
+  "      *  Repeat, keep on searching, building a list   (find all ...)",
+  "      %  No sector-spanning, read single sectors => fast text-search",
+  "      [  Search in filesystem freespace only     => fast undelete",
+  "      ]  Search filesystem allocated space only  => fast file-grep",
+  "      !  Less verbose, just list found ones, faster & better logging",
+  "      +  Verbose multiline output even when repeating the search (*)",
+  "      -  Backward search, from current towards lower sector numbers",
+  "      ~  Search sector 1/7/last, head 0/1 only, cylinder-boundaries",
+  "      $  Use a case-insensitive string compare for ASCII or UNICODE",
+  "      /  Assume UNICODE strings, can be combined with '$'",
+  "      ^  Inverted search, find sectors NOT containing ...",
+  "      @[pos] Compare inside the sector at position [pos] only",
+  "",
+  nullptr
+};
+
+void fdShowUsage()
+{
+  for (int i = 0; cmd_find[i] != nullptr; i++)
+  {
+    OvPrint("%s\n", cmd_find[i]);
+  }
+}
+
+BOOL fdAnyOption(const char *letters)
+{
+  for (const char *l = letters; *l != 0; l++)
+  {
+    if (OvaGetOption(OVA_SEL_CURRENT, (ULONG)(unsigned char)*l) != nullptr)
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+}
+
+ULONG qrnFindSectorData(const char *command, const char *defOptions)
+{
+  char   options[FD_OPTIONS + 2];
+  char   types[FD_TYPES + 1];
+  BYTE   pattern[2 * QRN_FIND_PATTERN + 2] = {0};
+  BYTE   andPat[2 * QRN_FIND_PATTERN + 2]  = {0};
+  USHORT plen = 0;
+  USHORT alen = 0;
+  ULONG  store = qrntGetDefaultStore();
+  ULONG  bps   = fdBps();
+  ULN64  size  = qrntGetLogicalSize(store);
+  ULN64  limit = size;
+  ULN64  start;
+  ULN64  last  = 0;
+  ULN64  prevListed = 0;
+  ULONG  hits  = 0;
+  ULONG  offset = 0;
+  ULN64  step;
+  BYTE   found = 0;
+  FDOPTS o;
+
+  ENTER();
+  snprintf(options, sizeof(options), "%s", OvaOptionStr(OVA_SEL_CURRENT, 'o', nullptr, defOptions));
+  snprintf(types, sizeof(types), "%s", OvaOptionStr(OVA_SEL_CURRENT, 't', nullptr, "*"));
+  if (types[0] == 0)
+  {
+    snprintf(types, sizeof(types), "*");
+  }
+  plen = qrnGetMixedString(command, "find-pattern", FALSE, FALSE, (char *)pattern);
+  plen = std::min<USHORT>(plen, QRN_FIND_PATTERN);
+  if (OvaGetOption(OVA_SEL_CURRENT, 'u') != nullptr)
+  {
+    if (strchr(options, '/') == nullptr)
+    {
+      strcat(options, "/");
+    }
+    plen = (USHORT)(plen / 2);
+    for (USHORT i = 0; i < plen; i++)
+    {
+      pattern[i] = pattern[2 * i];
+    }
+  }
+  qrna->findLength = plen;
+  if (fdAnyOption("AHUM"))
+  {
+    alen = std::min<USHORT>(qrnGetMixedString("", "AND-pattern", FALSE, TRUE, (char *)andPat), QRN_FIND_PATTERN);
+  }
+  if ((plen == 0) && (alen == 0) && (strcmp(types, "*") == 0))
+  {
+    fdShowUsage();                             // line mode: the find dialog is its usage
+    RETURN(rc_ok);
+  }
+  fdParseOptions(options, types, &o);
+  const char *lead = "Sector:";
+
+  if (strchr(options, 'S') != nullptr)
+  {
+    if (qrna->dirAreas != nullptr)
+    {
+      start    = 0;
+      limit    = qrnSspaceSectors(TRUE, qrna->dirChunks, qrna->dirAreas);
+      nav.this_ = qrnSspaceRsn2Lsn(qrna->dirChunks, qrna->dirAreas, 0);
+      lead     = "SPACE:";
+    }
+    else
+    {
+      OvPrint("Space restriction : No SPACE info available for current filesystem/mode!\n");
+    }
+  }
+  if (!o.space)
+  {
+    ULN64 from = nav.this_;
+
+    (void)qrnOptionSizeSectors('f', store, 's', nav.this_, &from);
+    start     = from;
+    nav.this_ = from;
+  }
+  (void)qrnInitList(0, "-f -P", "-d");
+  if (OvaGetOption(OVA_SEL_CURRENT, 'n') != nullptr)
+  {
+    offset = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'n', nullptr, bps);
+  }
+  ULN64 mstep = (plen != 0) ? plen : FD_DIRENT;
+
+  step = OvaOptionNum(OVA_SEL_CURRENT, 'i', nullptr, 1);
+  if (o.terse)
+  {
+    OvPrint("Fast search-mode! : Less verbose output. Do NOT press <Esc>, except to abort ...\n");
+  }
+  qrnProgressInit(o.space ? 0 : start, o.space ? limit : size, 0, lead, "searched", 0, 0);
+  ULN64 next = start;
+
+  while (!OvAbort() && (qrna->snlist[0] + 1 < qrna->snSize))
+  {
+    if (!qrnFindTypeContaining(options, next, step, types, plen, pattern, alen, andPat, limit, &last, &found, &offset))
+    {
+      break;
+    }
+    USHORT info = FD_HIT;
+
+    if (o.fat)
+    {
+      info |= (USHORT)((offset / FD_DIRENT) & QRN_SNI_INDEX);
+    }
+    else if (o.cyl && (strchr(types, 's') != nullptr) && (qrna->fsMode == QRNFS_FDISK) && (found < 32))
+    {
+      info |= found;
+    }
+    hits++;
+    (void)qrnAdd2List(last, info);
+    if (!o.repeat)
+    {
+      nav.this_ = last;
+      if (!o.quiet)
+      {
+        BYTE type = 0;
+
+        qrnX10("Found next at LSN : ", last, "", "\n");
+        (void)qrnReadAnDisplay(last, info, &type);
+      }
+      break;
+    }
+    if (!o.quiet)
+    {
+      if (o.verbose)
+      {
+        BYTE   type = 0;
+        ULN64  keep = qrna->snListUpdate;
+
+        qrna->snListUpdate = 0;
+        (void)qrnReadAnDisplay(last, info, &type);
+        qrna->snListUpdate = keep;
+      }
+      else
+      {
+        if (!o.terse)
+        {
+          ULONG ups = 1;
+
+          if (plen != 0) ups += 2 + (plen + 15) / 16;
+          if (alen != 0) ups += 1 + (alen + 15) / 16;
+          for (ULONG u = 0; u < ups; u++)
+          {
+            OvPrint("\x1b[A");
+          }
+        }
+        if (o.cyl)
+        {
+          char dist[32] = "";
+
+          if ((hits > 1) && (last - prevListed >= FD_LISTED_GAP))
+          {
+            (void)qrntrSz64Bps(dist, "", last - prevListed, (USHORT)bps, "");
+            prevListed = last;
+          }
+          else if (hits == 1)
+          {
+            prevListed = last;
+          }
+          OvPrint(".%5.5u%12.12s: ", hits, dist);
+          qrnDisplayLsnTypeChsPsn("", last, info);
+        }
+        else
+        {
+          char lead2[64];
+
+          snprintf(lead2, sizeof(lead2), ".%5.5u = %12.12llX : ", hits, (unsigned long long)last);
+          if ((qrna->FsFileInfo != nullptr) && (o.fat || (strchr("fyzD", found) != nullptr)))
+          {
+            char text[] = "*";
+            char line[QRN_MAXPATH];
+
+            snprintf(line, sizeof(line), "%s", lead2);
+            OvPrint("%s", lead2);
+            (void)qrna->FsFileInfo(last, info, text, line);
+            OvPrint("\n");
+          }
+          else
+          {
+            qrnDisplayLsnTypeChsPsn(lead2, last, info);
+          }
+        }
+      }
+    }
+    offset = o.multi ? offset + (ULONG)mstep : bps;
+    next   = o.space ? qrnSspaceLsn2Rsn(qrna->dirChunks, qrna->dirAreas, last) : last;
+  }
+  if (o.cyl && o.repeat && (hits > 0))
+  {
+    ULN64 end = std::min(last, (size != 0) ? size - 1 : 0);
+    ULN64 lastHit = qrna->snlist[qrna->snlist[0]];
+
+    if (end != lastHit)
+    {
+      char dist[32] = "";
+      ULN64 d = (end > lastHit) ? end - lastHit : lastHit - end;
+
+      if (d >= FD_LISTED_GAP)
+      {
+        (void)qrntrSz64Bps(dist, "", d, (USHORT)bps, "");
+      }
+      OvPrint(" %s%12.12s: ", (end > lastHit) ? "ToEnd" : "Begin", dist);
+      qrnDisplaySnType("", end, 0, 0xAE);
+    }
+  }
+  BOOL aborted = OvAbort();
+
+  if (last == ~0ULL)
+  {
+    OvPrint("\n%u search-hits within restricted SPACE (DIR/MFT/INODE/FNODE areas)\n", hits);
+  }
+  else
+  {
+    OvPrint("\n%u search-hits upto SN 0x%llx, search %s.\n", hits, (unsigned long long)last, aborted ? "aborted" : "finished");
+  }
+  qrnProgressTerm();
+  (void)qrnDisplayThroughput(start, (last >= start) ? last - start + 1 : start - last + 1, bps);
+  RETURN((hits != 0) ? rc_ok : rc_not_found);
+}
