@@ -105,7 +105,7 @@ ULONG qrnBadSectorScan(BOOL writeTest, BOOL sltInfo, ULN64 start)
   ULN64  lsn   = start;
   ULONG  rc    = rc_ok;
   BOOL   askWrite = TRUE;
-  char   text[64];
+  char   text[64] = "";
 
   ENTER();
   std::vector<BYTE> data, check;
@@ -156,7 +156,13 @@ ULONG qrnBadSectorScan(BOOL writeTest, BOOL sltInfo, ULN64 start)
       rc = rc_psn_limit;
       break;
     }
+    // The store skips its sector-by-sector retry under the quit strategy;
+    // a scan needs it to tell the bad sectors of a transfer from the good.
+    ULONG strategy = qrna->eStrategy;
+
+    qrna->eStrategy = 'i';
     rc = qrntBadSectorRead(store, lsn, want, &done, &bad, data.data());
+    qrna->eStrategy = strategy;
     if (rc == rc_psn_limit)
     {
       break;
@@ -289,7 +295,7 @@ void qrnMeasureIoSpeed(BOOL writeTest, ULN64 start)
   ULN64  size   = qrntGetLogicalSize(store);
   ULONG  n;
   ULONG  base;
-  char   text[64];
+  char   text[64] = "";
 
   ENTER();
   qrnSpeedTransfers = 0;
