@@ -41,6 +41,7 @@
 #include "store/imgdisk.h"                   // qrnmDetachMedium
 #include "store/mediamap.h"
 #include "store/store.h"
+#include "tools/scan.h"
 
 #if defined(_WIN32)
 const char QrnPlatformText[] = "Quarn Win32";
@@ -73,6 +74,7 @@ enum : ULONG
   QRN_OPT_GPTAUTO, QRN_OPT_LOGAUTO, QRN_OPT_LFN, QRN_OPT_EXPERT, QRN_OPT_ATTRIB,
   QRN_OPT_ALIGN, QRN_OPT_GUID, QRN_OPT_FLOPPY, QRN_OPT_STD, QRN_OPT_TREE,      // 191
 };
+static_assert(QRN_OPT_SKIPBADS == QRN_SCAN_OPT_SKIPBADS);
 
 const char *usagehelp[] =
 {

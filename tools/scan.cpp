@@ -122,7 +122,7 @@ ULONG qrnBadSectorScan(BOOL writeTest, BOOL sltInfo, ULN64 start)
   {
     RETURN(rc_alloc_error);
   }
-  OVA_OPTION *sk = OvaGetOption(OVA_SEL_CURRENT, 's');
+  OVA_OPTION *sk = OvaGetOption(OVA_SEL_CURRENT, QRN_SCAN_OPT_SKIPBADS);
 
   if (sk != nullptr)
   {

@@ -4,6 +4,9 @@
 
 #include "lib/ovtypes.h"
 
+// Code of the long option -skipbads, which the start-up names.
+constexpr ULONG QRN_SCAN_OPT_SKIPBADS = 178;
+
 // Collects the bad sectors in the SN list.  0, 245 at the end of the
 // store, 249 after an abort, 208 without buffers, 219 when a write test
 // may not write, or the code of the last failing step.
