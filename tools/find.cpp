@@ -38,6 +38,7 @@ constexpr ULONG FD_TYPES   = 32;
 constexpr USHORT FD_HIT    = 0x8000;
 constexpr ULONG FD_DIRENT  = 32;
 constexpr ULN64 FD_LISTED_GAP = 206;    // hit distance from which '~' lines show it
+constexpr ULONG FD_RUN     = 512;       // sectors read at once by a forward search
 
 ULN64 nextCylLsn = 0;
 ULN64 nextMibLsn = 0;
@@ -368,6 +369,10 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
                            ULN64 limit, ULN64 *lsnOut, BYTE *found, ULONG *offset)
 {
   static std::vector<BYTE> buf;
+  static std::vector<BYTE> run;               // forward runs, read once per FD_RUN sectors
+  ULN64  runLsn   = 0;
+  ULONG  runCount = 0;
+  ULN64  runFailEnd = 0;                       // step by step up to here after a failing run
   FDOPTS o;
   ULONG  store   = qrntGetDefaultStore();
   ULONG  bps     = fdBps();
@@ -388,6 +393,12 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
   *found   = (BYTE)types[0];
   count    = ((plen == 0) || o.atPos || o.single) ? 1 : 2;
   buf.assign((size_t)2 * bps, 0);
+  BOOL   useRun = !o.back && !o.cyl && !o.space && (step == 1);
+
+  if (useRun && (run.size() < (size_t)FD_RUN * bps))
+  {
+    run.assign((size_t)FD_RUN * bps, 0);
+  }
   if (step == 0)
   {
     step = 1;
@@ -477,20 +488,43 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
     }
     ULONG have = (ULONG)std::min<ULN64>(count, size - lsn);
 
-    memset(buf.data(), 0, buf.size());
-    if (qrntReadLsn(store, lsn, have, buf.data()) != rc_ok)
+    const BYTE *data = nullptr;
+
+    if (useRun && (lsn >= runFailEnd))
     {
-      if (fdReadError(lsn))
+      if ((lsn < runLsn) || (lsn + have > runLsn + runCount))
       {
-        continue;
+        runLsn   = lsn;
+        runCount = (ULONG)std::min<ULN64>(FD_RUN, size - lsn);
+        if (qrntReadLsn(store, lsn, runCount, run.data()) != rc_ok)
+        {
+          runFailEnd = lsn + runCount;         // read again step by step below
+          runCount   = 0;
+        }
       }
-      break;
+      if ((lsn >= runLsn) && (lsn + have <= runLsn + runCount))
+      {
+        data = run.data() + (size_t)(lsn - runLsn) * bps;
+      }
+    }
+    if (data == nullptr)
+    {
+      memset(buf.data(), 0, buf.size());
+      if (qrntReadLsn(store, lsn, have, buf.data()) != rc_ok)
+      {
+        if (fdReadError(lsn))
+        {
+          continue;
+        }
+        break;
+      }
+      data = buf.data();
     }
     ULONG valid = have * bps;
 
     if (types[0] != '*')
     {
-      BYTE id    = qrnIdentifySector(lsn, 0, buf.data());
+      BYTE id    = qrnIdentifySector(lsn, 0, data);
       BOOL match = FALSE;
 
       for (const char *t = types; *t != 0; t++)
@@ -507,7 +541,7 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
       }
       else
       {
-        BYTE mode = (sbFind && (qrna->fsMode == QRNFS_FDISK)) ? fdSuperBlockMode(buf.data()) : 0;
+        BYTE mode = (sbFind && (qrna->fsMode == QRNFS_FDISK)) ? fdSuperBlockMode(data) : 0;
 
         if (mode == 0)
         {
@@ -528,11 +562,11 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
       {
         ULONG span = o.unicode ? 2u * plen : plen;
 
-        at = ((o.pos + span <= valid) && fdMatchAt(buf.data(), o.pos, pattern, plen, &o)) ? (LLONG)o.pos : -1;
+        at = ((o.pos + span <= valid) && fdMatchAt(data, o.pos, pattern, plen, &o)) ? (LLONG)o.pos : -1;
       }
       else
       {
-        at = fdSearch(buf.data(), begin, bps, valid, pattern, plen, &o);
+        at = fdSearch(data, begin, bps, valid, pattern, plen, &o);
       }
       ok = o.invert ? (at < 0) : (at >= 0);
       if (at >= 0)
@@ -543,13 +577,13 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
     if (ok && (alen != 0))
     {
       BOOL has = (alen <= valid) &&
-                 (std::search(buf.begin(), buf.begin() + valid, andPattern, andPattern + alen) != buf.begin() + valid);
+                 (std::search(data, data + valid, andPattern, andPattern + alen) != data + valid);
 
       ok = o.invert ? !has : has;
     }
     if (ok && (plen == 0) && o.fat)
     {
-      if (!qrnFtcFilterFatFound(buf.data(), begin, 0, o.kind))
+      if (!qrnFtcFilterFatFound(data, begin, 0, o.kind))
       {
         if (begin + FD_DIRENT < bps)
         {

@@ -1,0 +1,138 @@
+// Find and scan over a 1 GiB image on tmpfs with a warm page cache: find of
+// an absent 8-byte string with the default options, with '%' and with '!'
+// against grep -c -F -a on the same file (target: at least a third of
+// grep's rate); scan with the default buffer and with -b:65536 against
+// badblocks -b 4096 -c 64 reading it (target: comparable).  The counter
+// "vs_peer" is the tool's throughput divided by the peer's.
+#include "lib/args.h"
+#include "store/anchor.h"
+#include "store/devaccess.h"
+#include "store/readdisplay.h"
+#include "store/store.h"
+#include "tools/find.h"
+#include "tools/scan.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+void command(const char *text)
+{
+  static char  prog[] = "bench";
+  static char *argv[] = {prog, nullptr};
+  while (OvaDropParsedCommand(TRUE))
+  {
+  }
+  (void)OvaParseArgcArgv(1, argv, nullptr, FALSE, nullptr);
+  (void)OvaParseCommandString(text, TRUE, nullptr);
+}
+
+std::vector<ULN64>  snl(4096, 0);
+std::vector<USHORT> sni(4096, 0);
+
+std::string img;
+
+// The image leaves tmpfs with the program.
+struct Cleanup
+{
+  ~Cleanup() { if (!img.empty()) unlink(img.c_str()); }
+} cleanup;
+
+// 1 GiB of text (absent needle) on tmpfs, opened as the default store.
+std::string openImage()
+{
+
+  if (img.empty())
+  {
+    img = "/dev/shm/qrnbench." + std::to_string(getpid()) + ".find.img";
+    std::string make = "base64 /dev/zero | head -c 1G > " + img + " && cat " + img + " > /dev/null";
+    if (system(make.c_str()) != 0)
+    {
+      img.clear();
+      return img;
+    }
+  }
+  ULONG files = 0;
+
+  qrntInitStoreInfo();
+  qrna->batch  = 1;
+  qrna->snlist = snl.data();
+  qrna->sninfo = sni.data();
+  qrna->snSize = (ULONG)snl.size() - 1;
+  if (qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok)
+  {
+    return "";
+  }
+  (void)qrntSetDefaultStore(1);
+  return img;
+}
+
+void BM_FindVsGrep(benchmark::State &state)
+{
+  static const char *options[] = {"*", "*%", "*!"};
+  std::string img = openImage();
+  std::string cmd = std::string("find -o:'") + options[state.range(0)] + "' -f:0 -a:'QRNABSNT'";
+  std::string grep = "grep -c -F -a QRNABSNT " + img + " > /dev/null";
+  double      find = 0, peer = 0;
+
+  if (img.empty())
+  {
+    state.SkipWithError("no image");
+    return;
+  }
+  for (auto _ : state)
+  {
+    command(cmd.c_str());
+    nav.this_ = 0;
+    auto t = Clock::now();
+    (void)qrnFindSectorData("", options[state.range(0)]);
+    find += seconds(t);
+    t = Clock::now();
+    (void)system(grep.c_str());
+    peer += seconds(t);
+  }
+  (void)qrntClose(1);
+  state.counters["vs_peer"] = (find > 0) ? peer / find : 0;
+  state.SetBytesProcessed((int64_t)(state.iterations() * (1LL << 30)));
+}
+
+void BM_ScanVsBadblocks(benchmark::State &state)
+{
+  std::string img = openImage();
+  std::string cmd = (state.range(0) != 0) ? "scan -b:" + std::to_string(state.range(0)) : std::string("scan");
+  std::string bb  = "badblocks -b 4096 -c 64 " + img + " > /dev/null 2>&1";
+  double      scan = 0, peer = 0;
+
+  if (img.empty())
+  {
+    state.SkipWithError("no image");
+    return;
+  }
+  for (auto _ : state)
+  {
+    command(cmd.c_str());
+    auto t = Clock::now();
+    (void)qrnBadSectorScan(FALSE, FALSE, 0);
+    scan += seconds(t);
+    t = Clock::now();
+    (void)system(bb.c_str());
+    peer += seconds(t);
+  }
+  (void)qrntClose(1);
+  state.counters["vs_peer"] = (scan > 0) ? peer / scan : 0;
+  state.SetBytesProcessed((int64_t)(state.iterations() * (1LL << 30)));
+}
+
+BENCHMARK(BM_FindVsGrep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScanVsBadblocks)->Arg(0)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
