@@ -39,7 +39,6 @@ __attribute__((weak)) ULONG qrnHfsInit(const char *n)  { return msStandinInit("q
 __attribute__((weak)) ULONG qrnApfsInit(const char *n) { return msStandinInit("qrnApfsInit", QRNFS_APFS, n); }
 __attribute__((weak)) ULONG qrnHpfsInit(const char *n) { return msStandinInit("qrnHpfsInit", QRNFS_HPFS, n); }
 __attribute__((weak)) ULONG qrnJfsInit(const char *n)  { return msStandinInit("qrnJfsInit", QRNFS_JFS, n); }
-__attribute__((weak)) ULONG qrnNtfsInit(const char *n) { return msStandinInit("qrnNtfsInit", QRNFS_NTFS, n); }
 __attribute__((weak)) ULONG qrnRsrInit(const char *n)  { return msStandinInit("qrnRsrInit", QRNFS_REISER, n); }
 __attribute__((weak)) ULONG qrnSwapInit(const char *n) { return msStandinInit("qrnSwapInit", QRNFS_SWAP, n); }
 __attribute__((weak)) ULONG qrnDumpInit(const char *n) { return msStandinInit("qrnDumpInit", QRNFS_DUMPFS, n); }

@@ -13,6 +13,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
+#include "partition/allocgrid.h"
 #include "partition/areas_standin.h"
 #include "partition/diskinfo.h"
 #include "partition/gpt_read.h"
@@ -37,13 +38,6 @@ static ULN64  amFirst  = 0;
 static ULN64  amLast   = 0;
 static char   amType   = QRN_AREA_OTHER;
 
-static const BYTE AM_VBAR   = 0xB3;
-static const BYTE AM_HLINE  = 0xC4;
-static const BYTE AM_TOPL   = 0xDA;
-static const BYTE AM_TOPR   = 0xBF;
-static const BYTE AM_BOTL   = 0xC0;
-static const BYTE AM_BOTR   = 0xD9;
-static const int  AM_FRAME  = 11;        // colour entry of the frame
 
 typedef ULONG (*QRN_AREA_INIT)();
 
@@ -305,29 +299,14 @@ void qrnFdskAreaReset()
   VRETURN();
 }
 
-// Counting state of one map run.
-struct AMCOUNT
-{
-  ULN64 allocated;                       // whole object
-  ULN64 freeRun;                         // free sectors since the last allocated one
-  ULN64 buffer;                          // smart buffer in sectors
-};
-
-static void amEndFreeRun(AMCOUNT *c)
-{
-  if ((c->buffer != 0) && (c->freeRun >= c->buffer))
-  {
-    qrna->smartUse += ((c->freeRun - c->buffer / 2) / c->buffer) * c->buffer;
-  }
-  c->freeRun = 0;
-}
-
 // Counts sectors first..last of one map character; returns the allocated
-// ones and notes whether a "B" or an "F" area was touched.
-static ULN64 amCountGroup(AMCOUNT *c, ULN64 first, ULN64 last, BOOL *boot, BOOL *inFree)
+// ones and marks a character that touched a "B" or an "F" area.
+static ULN64 amCountGroup(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark)
 {
-  ULN64 used = 0;
-  ULN64 sn   = first;
+  ULN64 used   = 0;
+  ULN64 sn     = first;
+  BOOL  boot   = FALSE;
+  BOOL  inFree = FALSE;
 
   while (sn <= last)
   {
@@ -346,28 +325,28 @@ static ULN64 amCountGroup(AMCOUNT *c, ULN64 first, ULN64 last, BOOL *boot, BOOL 
         {
           if (amAnswer(sn) != 0)
           {
-            amEndFreeRun(c);
+            qrnMapGridUsed(g, sn);
             used++;
           }
           else
           {
-            c->freeRun++;
+            qrnMapGridFree(g, 1);
           }
         }
         break;
 
       case QRN_AREA_FREE:
-        *inFree = TRUE;
-        c->freeRun += upto - sn + 1;
+        inFree = TRUE;
+        qrnMapGridFree(g, upto - sn + 1);
         sn = upto + 1;
         break;
 
       default:
         if (amType == QRN_AREA_BOOT)
         {
-          *boot = TRUE;
+          boot = TRUE;
         }
-        amEndFreeRun(c);
+        qrnMapGridUsed(g, upto);
         used += upto - sn + 1;
         sn = upto + 1;
         break;
@@ -377,18 +356,20 @@ static ULN64 amCountGroup(AMCOUNT *c, ULN64 first, ULN64 last, BOOL *boot, BOOL 
       break;
     }
   }
+  if (boot)
+  {
+    *mark = 'B';
+  }
+  else if ((used == 0) && inFree)
+  {
+    *mark = 'f';
+  }
   return used;
 }
 
-static void amRepeat(char *line, size_t room, BYTE ch, ULONG count)
+static ULN64 amLsnOf(QRNMAPGRID *, ULN64 sn)
 {
-  size_t n = strlen(line);
-
-  for (ULONG i = 0; (i < count) && (n + 1 < room); i++)
-  {
-    line[n++] = (char)ch;
-  }
-  line[n] = 0;
+  return sn;
 }
 
 // Characters per map character for the whole object; the sizing rule
@@ -411,149 +392,45 @@ static ULN64 amItemsPerChar(const char *text, ULN64 size, ULONG chars)
 
 ULONG qrnFdskAllocMap(ULN64, ULN64, char *text, void *)
 {
-  ULONG       store = qrntGetDefaultStore();
-  USHORT      bps   = qrntGetSectorSize(store);
-  ULN64       size  = amObjectSize(store);
-  ULONG       chars = qrnAllocCharsPerLine('c');
-  ULN64       spc;
-  const char *fc    = ansi[AM_FRAME];
-  const char *rs    = ansi[OV_ANSI_RESET];
-  BOOL        oneLine;
-  BOOL        aborted = FALSE;
-  AMCOUNT     c     = {};
-  char        line[1024];
-  ULONG       inLine = 0;
-  ULN64       lineUsed = 0;
-  ULONG       lastChars = 0;
+  ULONG      store = qrntGetDefaultStore();
+  USHORT     bps   = qrntGetSectorSize(store);
+  ULN64      size  = amObjectSize(store);
+  QRNMAPGRID g     = {};
 
   ENTER();
   if (bps == 0)
   {
     bps = 512;
   }
-  qrna->smartUse = 0;
   // The partitioning may have changed since the last question: a free area
   // remembered from before could now hold a partition.
   qrnFdskAreaReset();
-  c.buffer = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
-  if (chars > sizeof(line) - 64)
+  g.items       = size;
+  g.itemSectors = 1;
+  g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+  g.chars       = qrnAllocCharsPerLine('c');
+  if (g.chars > 1024 - 64)
   {
-    chars = sizeof(line) - 64;
+    g.chars = 1024 - 64;
   }
-  spc     = amItemsPerChar(text, size, chars);
-  oneLine = (spc * chars >= size);
+  g.perChar = amItemsPerChar(text, size, g.chars);
+  g.oneLine = (g.perChar * g.chars >= size);
+  g.count   = amCountGroup;
+  g.lsnOf   = amLsnOf;
   qrnProgressInit(0, size, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
                   QRNP_PERCENT, 1);
   if ((text == nullptr) || (text[0] != '~'))
   {
-    qrnSz64Bps("Size for one line : ", spc * chars, bps, "  ");
-    OvPrint("with %3lu characters,", (unsigned long)chars);
-    qrnSz64Bps(" size : ", spc, bps, "\n");
+    qrnSz64Bps("Size for one line : ", g.perChar * g.chars, bps, "  ");
+    OvPrint("with %3lu characters,", (unsigned long)g.chars);
+    qrnSz64Bps(" size : ", g.perChar, bps, "\n");
     OvPrint(" %16.16s = Allocation grade.  f=Free  B=Boot    ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", c.buffer, bps, "\n");
+    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
   }
-  line[0] = 0;
-  amRepeat(line, sizeof(line), AM_HLINE, chars);
-  OvPrint("          %s%c%s%c%s\n", fc, AM_TOPL, line, AM_TOPR, rs);
-
-  ULN64 sn = 0;
-  line[0]  = 0;
-  while ((sn < size) && !aborted)
+  qrnMapGridDraw(&g);
+  if (!g.aborted)
   {
-    ULN64 last = ((size - sn) > spc) ? sn + spc - 1 : size - 1;
-    BOOL  boot = FALSE;
-    BOOL  inFree = FALSE;
-    ULN64 used;
-    char  ch;
-
-    if (inLine == 0)
-    {
-      qrnX10("", sn, nullptr, "");
-      OvPrint("%s%c%s", fc, AM_VBAR, rs);
-      lineUsed = 0;
-    }
-    used       = amCountGroup(&c, sn, last, &boot, &inFree);
-    c.allocated += used;
-    lineUsed   += used;
-    if (boot)
-    {
-      ch = 'B';
-    }
-    else if (used != 0)
-    {
-      ULN64 grade = used * 8 / spc;
-
-      ch = mapchar[(grade > 8) ? 8 : grade];
-    }
-    else
-    {
-      ch = inFree ? 'f' : ' ';
-    }
-    if (oneLine)
-    {
-      OvPrint("%c", ch);
-    }
-    else
-    {
-      size_t n = strlen(line);
-
-      line[n]     = ch;
-      line[n + 1] = 0;
-    }
-    inLine++;
-    qrnProgressShow(last + 1, 0, 0, "");
-    if (OvAbort())
-    {
-      aborted = TRUE;
-    }
-    sn = last + 1;
-    if ((inLine == chars) || (sn >= size) || aborted)
-    {
-      ULN64 percent = lineUsed * 100 / (spc * inLine);
-
-      if (!oneLine)
-      {
-        OvPrint("%s", line);
-      }
-      if (inLine == chars)
-      {
-        OvPrint("%s%c%s%3lu%%\n", fc, AM_VBAR, rs, (unsigned long)percent);
-      }
-      else
-      {
-        line[0] = 0;
-        amRepeat(line, sizeof(line), AM_HLINE, chars - inLine - 1);
-        OvPrint("%s%c%s%c%s%3llu%%\n", fc, AM_TOPL, line, AM_BOTR, rs,
-                (unsigned long long)percent);
-      }
-      lastChars = inLine;
-      inLine    = 0;
-      line[0]   = 0;
-    }
-  }
-  if (!aborted)
-  {
-    amEndFreeRun(&c);                    // a free run up to the end of the disk
-  }
-  line[0] = 0;
-  amRepeat(line, sizeof(line), AM_HLINE, lastChars);
-  OvPrint("          %s%c%s%c%s\n", fc, AM_BOTL, line, AM_BOTR, rs);
-  if (aborted)
-  {
-    qrna->smartUse = 0;
-    OvPrint("\nAllocation check and display aborted! Used/Free info not available.\n");
-  }
-  else
-  {
-    double total = (size != 0) ? (double)size : 1.0;
-
-    qrna->freeSectors = size - c.allocated;
-    qrnSz64Bps("Unallocated sects : ", qrna->freeSectors, bps, " ");
-    qrnSz64Bps("SmartUse ", qrna->smartUse, bps, "");
-    OvPrint("=% 5.1lf%%\n", (double)qrna->smartUse * 100.0 / total);
-    qrnSz64Bps("Allocated sectors : ", c.allocated, bps, "");
-    qrnSz64Bps("of total ", size, bps, "");
-    OvPrint("=% 5.1lf%%\n", (double)c.allocated * 100.0 / total);
+    qrnMapGridSummary(size, g.allocated, bps);
   }
   qrnProgressTerm();
   RETURN(rc_ok);

@@ -11,7 +11,6 @@
 QRN_AREA_STANDIN(qrnHpfsAreaInit)
 QRN_AREA_STANDIN(qrnFatAreaInit)
 QRN_AREA_STANDIN(qrnEfatAreaInit)
-QRN_AREA_STANDIN(qrnNtfsAreaInit)
 QRN_AREA_STANDIN(qrnJfsAreaInit)
 QRN_AREA_STANDIN(qrnHfsAreaInit)
 QRN_AREA_STANDIN(qrnExtAreaInit)

@@ -39,7 +39,6 @@ __attribute__((weak)) ULONG qrnExtDisplaySuperBlock(const BYTE *s)  { return qrn
 __attribute__((weak)) ULONG qrnHpfsDisplaySuperBlock(const BYTE *s) { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnHfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnJfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
-__attribute__((weak)) ULONG qrnNtfsDisplaySuperBlock(const BYTE *s) { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnRsrDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnXfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 

@@ -1,6 +1,6 @@
 // STAND-IN bodies for views_fs_standin.h, each with the contract its
-// callers rely on, until the NTFS and OS/2 filesystems land.  The exFAT
-// label reader is the exFAT module's own (fs/exfat).
+// callers rely on, until the OS/2 filesystems land.  The exFAT label
+// reader and the NTFS size code are the modules' own (fs/exfat, fs/ntfs).
 #include "partition/views_fs_standin.h"
 
 #include "lib/dump.h"
@@ -19,21 +19,6 @@
 #include "store/store.h"
 
 #include <cstring>
-
-static USHORT sqBps()
-{
-  USHORT bps = qrntGetSectorSize(qrntGetDefaultStore());
-  return (bps != 0) ? bps : 512;
-}
-
-__attribute__((weak)) ULONG qrnNtfsV2S(ULONG code, ULONG sectorsPerCluster)
-{
-  if (code < 239)
-  {
-    return code * sectorsPerCluster;
-  }
-  return (ULONG)((1ULL << ((256 - code) % 32)) / sqBps());
-}
 
 // No verdict until the JFS module classifies the boot code.
 __attribute__((weak)) ULONG qrnJfsBootSectorDetails(const BYTE *)

@@ -13,7 +13,7 @@
 #include "partition/partlist.h"           // qrnShowPartQueryList
 #include "partition/snlist_standin.h"      // qrnMultiCommand
 #include "store/anchor.h"
-#include "store/query_standin.h"
+#include "store/query_ntfs.h"
 #include "store/store.h"
 
 #include <cctype>

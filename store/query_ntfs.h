@@ -1,6 +1,5 @@
-// STAND-IN declaration of what the query command reads of the NTFS
-// module, which lands later: its count of MFT chunks.  Replace by the
-// module's header as it lands.
+// What the query command reads of the NTFS module (fs/ntfs), linked in
+// behind the store: its count of MFT chunks.
 #pragma once
 
 #include "lib/ovtypes.h"

@@ -1,0 +1,335 @@
+// The $Bitmap window and the allocation map.
+//
+// Only a window of 8 sectors (or one cluster when clusters are larger) of
+// the $Bitmap data is held; a sequential scan reads each bitmap sector once.
+#include "fs/ntfs/ntfs_alloc.h"
+
+#include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_mft.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/allocdisp.h"
+#include "partition/allocgrid.h"
+#include "partition/allocmap.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/progress.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+
+#include <cstring>
+
+ULONG qrnNtfsBitmapFlush(BOOL freeIt)
+{
+  NTFSBITMAP &bm = ntfs->Bm;
+  ULONG       rc = rc_ok;
+
+  ENTER();
+  if (bm.Dirty && (bm.Buffer != nullptr))
+  {
+    rc = qrnSspaceWriteFilePart(bm.Space.chunks, bm.Space.space, bm.First, (ULONG)bm.Size, bm.Buffer);
+    if (rc == rc_ok)
+    {
+      bm.Dirty = 0;
+    }
+    else
+    {
+      OvPrint("Writing the $Bitmap window at bitmap sector 0x%llx failed, rc: %u\n",
+              (unsigned long long)bm.First, rc);
+    }
+  }
+  if (freeIt)
+  {
+    // A change that could not be written is reported above; the window
+    // goes with the mode or area it belonged to.
+    ntFreeSpace(&bm.Space);
+    OvFreeMemory(bm.Buffer);
+    bm.Buffer = nullptr;
+    bm.Size   = 0;
+    bm.Limit  = 0;
+    bm.Dirty  = 0;
+  }
+  RETURN(rc);
+}
+
+ULONG qrnNtfsBitmapCache(ULN64 cluster, ULN64 *pos)
+{
+  NTFSBITMAP &bm      = ntfs->Bm;
+  ULN64       bits    = (ULN64)ntBps() * 8;
+  ULN64       s       = cluster / bits;
+
+  if (pos != nullptr)
+  {
+    *pos = (ULN64)-1;
+  }
+  if ((ntfs->ClustSize == 0) || (bm.Buffer == nullptr) || (bm.Size == 0))
+  {
+    return 1;
+  }
+  if ((s < bm.First) || (s >= bm.First + bm.Size))
+  {
+    if (bm.Dirty && (qrnNtfsBitmapFlush(FALSE) != rc_ok))
+    {
+      return 1;
+    }
+    bm.First = s - (s % ntfs->ClustSize);
+    memset(bm.Buffer, 0xFF, (size_t)bm.Size * ntBps());
+    (void)qrnSspaceReadFilePart(bm.Space.chunks, bm.Space.space, bm.First, (ULONG)bm.Size, bm.Buffer);
+  }
+  ULN64 byte = (cluster % bits) / 8 + (s - bm.First) * ntBps();
+
+  if (byte >= bm.Size * ntBps())
+  {
+    return 1;
+  }
+  if (pos != nullptr)
+  {
+    *pos = byte;
+  }
+  return (bm.Buffer[byte] >> (cluster % 8)) & 1;
+}
+
+ULONG qrnNtfsBitMapInit()
+{
+  NTFSBITMAP &bm = ntfs->Bm;
+  ULONG       rc;
+
+  ENTER();
+  bm.Size = (ntfs->ClustSize > 8) ? ntfs->ClustSize : 8;
+  OvFreeMemory(bm.Buffer);
+  if ((bm.Buffer = (BYTE *)OvAllocMemory((size_t)bm.Size, ntBps())) == nullptr)
+  {
+    bm.Size = 0;
+    RETURN(rc_alloc_error);
+  }
+  ntFreeSpace(&bm.Space);
+  rc = qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(6), NTFS_A_DATA, NTFS_ID_ANY, nullptr, &bm.Space);
+  if ((rc == rc_ok) && (bm.Space.chunks == 0))
+  {
+    OvFreeMemory(bm.Space.space);      // a resident $Bitmap: nothing to window
+    bm.Space.space = nullptr;
+    rc = rc_invalid_data;
+  }
+  if (rc != rc_ok)
+  {
+    OvPrint("\nError interpreting $Bitmap allocation, no Bitmap info available!\n");
+    bm.Size = 0;
+    RETURN(rc);
+  }
+  bm.Limit = qrnSspaceSectors(FALSE, bm.Space.chunks, bm.Space.space) * ntBps() * 8 * ntfs->ClustSize;
+  bm.Dirty = 0;
+  bm.First = 0;
+  rc = qrnSspaceReadFilePart(bm.Space.chunks, bm.Space.space, 0, (ULONG)bm.Size, bm.Buffer);
+  RETURN(rc);
+}
+
+ULONG qrnNtfsAllocated(ULN64 lsn, ULN64, char *, void *)
+{
+  ULN64 sn = qrntAreaD2Part(qrntGetDefaultStore(), lsn);
+
+  if ((ntfs->Bm.Size == 0) || (sn >= ntfs->Bm.Limit) || (ntfs->ClustSize == 0))
+  {
+    return rc_psn_limit;
+  }
+  if (sn >= ntfs->Clusters * ntfs->ClustSize)
+  {
+    return 1;
+  }
+  return qrnNtfsBitmapCache(sn / ntfs->ClustSize, nullptr);
+}
+
+ULONG qrnNtfsSetCluster(ULN64 cluster, BOOL set)
+{
+  ULN64 pos;
+
+  (void)qrnNtfsBitmapCache(cluster, &pos);
+  if (pos == (ULN64)-1)
+  {
+    return rc_psn_limit;
+  }
+  if (set)
+  {
+    ntfs->Bm.Buffer[pos] |= (BYTE)(1 << (cluster % 8));
+  }
+  else
+  {
+    ntfs->Bm.Buffer[pos] &= (BYTE)~(1 << (cluster % 8));
+  }
+  ntfs->Bm.Dirty = 1;
+  return rc_ok;
+}
+
+ULONG qrnNtfsSetAlloc(ULN64 lsn, ULN64, char *set, void *)
+{
+  ULN64 sn = qrntAreaD2Part(qrntGetDefaultStore(), lsn);
+
+  if ((ntfs->Bm.Size == 0) || (sn >= ntfs->Bm.Limit) || (ntfs->ClustSize == 0))
+  {
+    return rc_psn_limit;
+  }
+  return qrnNtfsSetCluster(sn / ntfs->ClustSize, set != nullptr);
+}
+
+ULONG qrnNtfsSetSpaceAlloc(const QRNISPACE *space, BOOL set)
+{
+  for (ULONG i = 0; (space->space != nullptr) && (i < space->chunks) && (ntfs->ClustSize != 0); i++)
+  {
+    const S_SPACE &c = space->space[i];
+
+    if ((c.start == QRN_SPARSE_LSN) || (c.size == 0))
+    {
+      continue;
+    }
+    for (ULN64 off = 0; off < c.size; off += ntfs->ClustSize)
+    {
+      (void)qrnNtfsSetCluster((c.start + off) / ntfs->ClustSize, set);
+    }
+  }
+  return rc_ok;
+}
+
+void qrnNtfsBitmapSetSlack(ULN64 clusters, BOOL set)
+{
+  for (ULN64 cl = clusters; (cl % 64) != 0; cl++)
+  {
+    (void)qrnNtfsSetCluster(cl, set);
+  }
+}
+
+ULONG qrnNtfsMftAlloc(ULN64 lsn, BYTE *rec)
+{
+  ULONG rc = qrnNtfsFixupStructure(rec, ntfs->MftRecSize);
+
+  ENTER();
+  if (rc == rc_invalid_data)
+  {
+    qrnX10("Base MFT at LSN ", lsn, nullptr, " has bad fixup structures.\n");
+    RETURN(rc_invalid_data);
+  }
+  if (rc != rc_ok)
+  {
+    qrnX10("Base MFT at LSN ", lsn, nullptr, " has a fixup error for sector: ");
+    OvPrint("%u\n", rc - 1);
+    RETURN(rc_invalid_data);
+  }
+  const S_MFTFILE *f     = (const S_MFTFILE *)rec;
+  const S_NONRES  *data  = nullptr;
+  ULONG            off   = f->FirstAttr;
+  ULONG            bytes = ntMftBytes();
+
+  for (ULONG n = 0; n < NTFS_ATTR_WALK; n++)
+  {
+    const S_MFTATTR *a = ntNextAttr(rec, bytes, &off);
+
+    if (a == nullptr)
+    {
+      break;
+    }
+    if ((a->Type == NTFS_A_DATA) && (a->NonResident != 0))
+    {
+      data = (const S_NONRES *)a;
+      break;
+    }
+  }
+  if (data == nullptr)
+  {
+    qrnX10("MFT at sector ", lsn, nullptr, " has no DATA attribute!\n");
+    RETURN(rc_invalid_data);
+  }
+  // A record whose allocated size is not the record size is no $MFT
+  // record to count with: it would also be a divisor of 0.
+  if (f->Allocated != bytes)
+  {
+    qrnX10("MFT at sector ", lsn, nullptr, " has a wrong record size!\n");
+    RETURN(rc_invalid_data);
+  }
+  ULN64     records = data->DataSize / f->Allocated;
+  QRNISPACE space   = {};
+
+  rc = qrnNtfsSpAlloc(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, &space);
+  if ((rc != rc_ok) || (space.chunks == 0))
+  {
+    ntFreeSpace(&space);
+    qrnX10("MFT at sector ", lsn, nullptr, " has bad allocation!\n");
+    RETURN(rc_invalid_data);
+  }
+  ntFreeSpace(&ntfs->MftSpace);
+  ntfs->MftSpace   = space;
+  ntfs->MftRecords = records;
+  ntfs->MftLsn     = lsn;
+  OvPrint("Total MFT records : 0x%08llX = %llu decimal   MFT Fragments: %u\n", (unsigned long long)records,
+          (unsigned long long)records, space.chunks);
+  RETURN(rc_ok);
+}
+
+static ULN64 ntMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
+{
+  ULN64 used = 0;
+
+  for (ULN64 cl = first; cl <= last; cl++)
+  {
+    if (qrnNtfsBitmapCache(cl, nullptr) != 0)
+    {
+      qrnMapGridUsed(g, cl);
+      used++;
+    }
+    else
+    {
+      qrnMapGridFree(g, ntfs->ClustSize);
+    }
+  }
+  return used;
+}
+
+static ULN64 ntMapLsn(QRNMAPGRID *, ULN64 cl)
+{
+  return ntCl2Lsn(cl);
+}
+
+ULONG qrnNtfsAllocMap(ULN64, ULN64, char *param, void *)
+{
+  ULONG      store = qrntGetDefaultStore();
+  USHORT     bps   = (USHORT)ntBps();
+  BOOL       brief = (param != nullptr) && (param[0] == '@');
+  QRNMAPGRID g     = {};
+
+  ENTER();
+  qrna->smartUse = 0;
+  g.items        = ntfs->Clusters;
+  g.itemSectors  = ntfs->ClustSize;
+  g.buffer       = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+  g.chars        = qrnAllocCharsPerLine('c');
+  if (g.chars > 1024 - 64)
+  {
+    g.chars = 1024 - 64;
+  }
+  g.perChar = qrnAllocItemsPerChar('l', param, (ULONG)((g.items > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : g.items), g.chars);
+  g.oneLine = brief || (g.perChar * g.chars >= g.items);
+  g.count   = ntMapCount;
+  g.lsnOf   = ntMapLsn;
+  qrnProgressInit(0, ntfs->Clusters * ntfs->ClustSize, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
+                  QRNP_PERCENT, 1);
+  if (!brief)
+  {
+    qrnSz64Bps("Size for one line : ", g.perChar * g.chars * ntfs->ClustSize, bps, "  ");
+    OvPrint("with %3lu characters,", (unsigned long)g.chars);
+    qrnSz64Bps(" size : ", g.perChar * ntfs->ClustSize, bps, "\n");
+    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
+    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
+  }
+  qrnMapGridDraw(&g);
+  if (!g.aborted)
+  {
+    ULN64 last = g.anyUsed ? g.lastUsed : 1;
+
+    qrnMapGridSummary(ntfs->Clusters * ntfs->ClustSize, g.allocated * ntfs->ClustSize, bps);
+    qrna->minSize       = ntCl2Lsn(last + 1);
+    qrna->lastAllocated = qrna->minSize - 1;
+    qrnSz64Bps("Minimum vol. size : ", qrna->minSize, bps, " (for  Resizing)\n");
+  }
+  qrnProgressTerm();
+  RETURN(rc_ok);
+}

@@ -1,0 +1,72 @@
+// The NTFS entry points that the disk model and the FDISK allocation map
+// call without switching mode: the size-code conversion, the loader-sector
+// display, the MFT chunk count and the per-partition area state.
+#include "fs/ntfs/ntfs_mode.h"
+
+#include "fs/ntfs/ntfs_alloc.h"
+#include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_mft.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+ULONG qrnNtfsV2S(ULONG code, ULONG sectorsPerCluster)
+{
+  if (code < 239)
+  {
+    return code * sectorsPerCluster;
+  }
+  return (ULONG)((1ULL << ((256 - code) % 32)) / ntBps());
+}
+
+ULONG qrnNtfsDisplaySuperBlock(const BYTE *)
+{
+  OvPrint("Sector contains 'loader' code for a Windows-Nt style operating system\n");
+  return rc_ok;
+}
+
+ULONG qrnNtfsMftChunks()
+{
+  return ntfs->MftSpace.chunks;
+}
+
+ULONG qrnNtfsAreaInit()
+{
+  ULONG store = qrntGetDefaultStore();
+  ULONG rc;
+
+  ENTER();
+  qrna->FsAreaClose     = qrnNtfsAreaClose;
+  qrna->FsAreaAllocated = qrnNtfsAllocated;
+  if ((rc = qrntReadLsn(store, qrntAreaP2Disk(store, 0), 1, qrna->boot)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  const S_BOOTNT *b = ntBoot();
+
+  ntfs->ClustSize  = (b->SectorsPerCluster != 0) ? b->SectorsPerCluster : 8;
+  ntfs->Clusters   = b->VolSectors / ntfs->ClustSize;
+  ntfs->MftRecSize = (USHORT)qrnNtfsV2S(qrna->boot[0x40], ntfs->ClustSize);
+  if ((ntfs->MftRecSize == 0) || (ntfs->MftRecSize > 16))
+  {
+    ntfs->MftRecSize = (ntBps() <= 512) ? 2 : 1;   // reading a record of 0 sectors proves nothing
+  }
+  // Record numbers map contiguously from the MFT start in an area.
+  ntFreeSpace(&ntfs->MftSpace);
+  RETURN(qrnNtfsBitMapInit());
+}
+
+ULONG qrnNtfsAreaClose(ULN64, ULN64, char *, void *)
+{
+  ENTER();
+  qrna->FsAreaClose     = nullptr;
+  qrna->FsAreaAllocated = nullptr;
+  OvFreeMemory(ntfs->MftBitmap);
+  ntfs->MftBitmap     = nullptr;
+  ntfs->MftBitmapSize = 0;
+  RETURN(qrnNtfsBitmapFlush(TRUE));
+}

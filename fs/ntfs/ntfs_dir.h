@@ -1,0 +1,21 @@
+// Directory indexes: the path search, the browse list and the climb from a
+// record to the root directory through its parents.  Nothing here writes.
+#pragma once
+
+#include "fs/ntfs/ntfs_ondisk.h"
+
+constexpr ULONG NTFS_DIR_DEPTH = 100;   // index levels walked at most
+
+ULONG qrnNtfsFindPath(ULN64 verbose, ULN64, char *path, void *find);          // FsFindPath
+ULONG qrnNtfsMakeBrowseList(ULN64 lsn, ULN64, char *options, void *);         // FsMakeBrowseList
+
+// Index root value of a record into a new buffer; TRUE when read.
+BOOL  qrnNtfsMft2DirEntries(ULN64 mft, BYTE **value, ULONG *size);
+BOOL  qrnNtfsDirIndx2Entry(ULN64 dirMft, BOOL verbose, const char *name, const BYTE *root, ULONG rootSize,
+                           ULN64 *mft, ULN64 *size);
+ULN64 qrnNtfsBtree2Lsn(ULN64 dirMft, ULN64 vcn);
+[[nodiscard]] ULONG qrnNtfsReadFixIndx(ULN64 lsn, BYTE **buf);
+
+ULONG qrnNtfsMft2NameInfo(BYTE *rec, BOOL dos, ULN64 *parent, ULN64 *size, char *name);
+BOOL  qrnNtfsMft2Parent(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *path, ULN64 *parentLsn);
+BOOL  qrnNtfsFindRootMft(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *path, ULN64 *rootLsn);

@@ -1,0 +1,370 @@
+// Sector identification and the shared NTFS texts.
+#include "fs/ntfs/ntfs_ident.h"
+
+#include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_mft.h"
+#include "lib/filetime.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "store/guidtext.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+BOOL qrnNtfsIsSuperBlock(const BYTE *s)
+{
+  static const BYTE ntldr[12]   = {5, 0, 'N', 0, 'T', 0, 'L', 0, 'D', 0, 'R', 0};
+  static const BYTE bootmgr[12] = {7, 0, 'B', 0, 'O', 0, 'O', 0, 'T', 0, 'M', 0};
+
+  return (memcmp(s, ntldr, 12) == 0) || (memcmp(s, bootmgr, 12) == 0);
+}
+
+ULONG qrnNtfsIdent(ULN64 lsn, ULN64, char *type, void *sector)
+{
+  const BYTE *s  = (const BYTE *)sector;
+  BYTE        st = ST_HEX;
+  ULONG       rc = rc_ok;
+  ULONG       bps = ntBps();
+
+  if (memcmp(s, "RCRD", 4) == 0)      st = ST_LOGRCRD;
+  else if (memcmp(s, "RSTR", 4) == 0) st = ST_LOGRSTR;
+  else if (memcmp(s, "INDX", 4) == 0) st = ST_NTDIR;
+  else if (memcmp(s, "FILE", 4) == 0) st = ST_MFTFILE;
+  if (qrnNtfsIsSuperBlock(s))
+  {
+    st = ST_NTLDR;
+  }
+  const S_MSHEAD *h = (const S_MSHEAD *)s;
+
+  if (st == ST_MFTFILE)
+  {
+    const S_MFTFILE *f    = (const S_MFTFILE *)s;
+    USHORT           size = (USHORT)(ntfs->MftRecSize * bps);
+
+    if ((h->FixupCount >= 2) && (h->FixupCount - 1U <= size / NTFS_UNIT) && (h->FixupOffset >= 32) &&
+        (h->FixupOffset <= 512) && (f->FirstAttr <= size) && (f->Used <= f->Allocated) && (f->Allocated == size) &&
+        (size != 0))
+    {
+      USHORT flags = f->Flags;
+
+      if (f->Sequence == 0)
+      {
+        st = ST_MFTEMPT;
+      }
+      else if (qrnNtfsLsn2Mft(lsn) == QRN_NO_LSN)
+      {
+        st = ST_MFGHOST;
+      }
+      else if (flags & NTFS_FILE_INUSE)
+      {
+        if ((f->BaseRef & NTFS_REF_MASK) != 0)
+        {
+          st = (flags & NTFS_FILE_DIR) ? ST_MFTSECD : ST_MFTSECF;
+        }
+        else
+        {
+          st = (flags & NTFS_FILE_DIR) ? ST_MFTDIR : ST_MFTFILE;
+        }
+      }
+      else
+      {
+        st = (flags & NTFS_FILE_DIR) ? ST_MFTDELD : ST_MFTDELF;
+      }
+    }
+    else
+    {
+      st = ST_HEX;
+    }
+  }
+  else if (st == ST_NTDIR)
+  {
+    const S_DIRINDX *x     = (const S_DIRINDX *)s;
+    ULONG            bytes = bps * ntfs->DirRecSize;
+
+    if ((h->FixupCount >= 2) && (h->FixupCount - 1U <= bytes / NTFS_UNIT) && (h->FixupOffset <= 512) &&
+        (x->EntryOffset <= bytes))
+    {
+      // Only the first sector is sure to be in memory here.
+      ULONG key = 24 + x->EntryOffset + 10;
+      ULONG len = (key + 2 <= bps) ? ntLe16(s + key) : 0;
+
+      st = (len == 4) ? ST_NTSII : (len == 8) ? ST_NTSDH : ST_NTDIR;
+    }
+    else
+    {
+      st = ST_HEX;
+    }
+  }
+  if (st == ST_HEX)
+  {
+    rc = rc_pending;
+  }
+  *type = (char)st;
+  return rc;
+}
+
+struct NTSTYPE
+{
+  BYTE        type;
+  const char *text;
+};
+
+static const NTSTYPE ntTypes[] =
+{
+  {ST_MFTFILE, "MFT regular File "}, {ST_MFTDIR,  "MFT  regular Dir "}, {ST_MFTSECF, "MFT  2ndary  File"},
+  {ST_MFTSECD, "MFT  2ndary  Dir "}, {ST_MFTDELF, "MFT  deleted File"}, {ST_MFTDELD, "MFT  deleted Dir "},
+  {ST_MFTEMPT, "MFT empty record "}, {ST_MFGHOST, "MFT Ghost record "}, {ST_NTDIR,   "DIR filename INDX"},
+  {ST_NTSDH,   "SDH security INDX"}, {ST_NTSII,   "SII security INDX"}, {ST_LOGRSTR, "LOG  restart Area"},
+  {ST_LOGRCRD, "LOG  record  Page"}, {ST_NTLDR,   "NTLDR, 1st sector"}, {ST_NTPAST,  "Past last cluster"},
+};
+
+static const char *ntAreaNames[16] =
+{
+  "StandardInfo", "AttributeLst", "File Name   ", "Object Id   ", "SecurityDesc", "Volume name ",
+  "Volume Info ", "Data Stream ", "Index Root  ", "Index Alloc ", "Alloc Bitmap", "ReparsePoint",
+  "ExtAttr Info", "ExtAttr Data", "Property Set", "LoggedUtStrm",
+};
+
+ULONG qrnNtfsStype(ULN64, ULN64, char *type, void *text)
+{
+  BYTE  t   = (BYTE)*type;
+  char *out = (char *)text;
+
+  for (const NTSTYPE &e : ntTypes)
+  {
+    // The letters above 0x7F are also known by their low seven bits.
+    if ((e.type == t) || ((e.type >= 0x80) && ((e.type & 0x7F) == t)))
+    {
+      strcpy(out, e.text);
+      return rc_ok;
+    }
+  }
+  if ((t >= 1) && (t <= 16))
+  {
+    sprintf(out, "FILE %s", ntAreaNames[t - 1]);
+    return rc_ok;
+  }
+  if ((t >= 21) && (t <= 36))
+  {
+    sprintf(out, "DIR  %s", ntAreaNames[t - 21]);
+    return rc_ok;
+  }
+  return rc_pending;
+}
+
+ULONG qrnNtfsShowAttrType(const char *lead, ULONG type, const char *colour, const char *trailer)
+{
+  static const struct { ULONG type; const char *name; } names[] =
+  {
+    {0x10, "Standard Info "}, {0x20, "Attribute list"}, {0x30, "File Name     "}, {0x40, "VolVers/Obj-Id"},
+    {0x50, "Security Descr"}, {0x60, "Volume name   "}, {0x70, "Volume Info   "}, {0x80, "Data Stream   "},
+    {0x90, "Index Root    "}, {0xA0, "Index Alloc   "}, {0xB0, "Alloc Bitmap  "}, {0xC0, "SymLnk/Reparse"},
+    {0xD0, "ExtAttr Info  "}, {0xE0, "ExtAttr Data  "}, {0xF0, "Property Set  "}, {0x100, "LoggedUtStream"},
+    {0xFFF, "ALL attributes"},
+  };
+  for (const auto &n : names)
+  {
+    if (n.type == type)
+    {
+      OvPrint("%s%4.4X%s : %s%s%s%s", lead, type, ansi[OV_ANSI_RESET], colour, n.name, ansi[OV_ANSI_RESET], trailer);
+      return rc_ok;
+    }
+  }
+  char unknown[64];
+
+  snprintf(unknown, sizeof(unknown), "%s-Unknown Attr ", ansi[12]);
+  OvPrint("%s%4.4X%s : %s%s%s", lead, type, ansi[OV_ANSI_RESET], unknown, ansi[OV_ANSI_RESET], trailer);
+  return rc_st_mismatch;
+}
+
+char *qrnNtfsTime2str(const void *time, char *text)
+{
+  OVWFTIME ft;
+
+  memcpy(&ft, time, sizeof(ft));
+  ft.lo = ntLe32((const BYTE *)time);
+  ft.hi = ntLe32((const BYTE *)time + 4);
+  if ((ft.lo == 0) && (ft.hi == 0))
+  {
+    sprintf(text, "-%8.8x-%8.8x-", 0U, 0U);
+    return text;
+  }
+  time_t    t = ovWinFileTime2t(&ft, ntfs->TzOffset);
+  struct tm tmv;
+
+  if ((gmtime_r(&t, &tmv) == nullptr) || (strftime(text, 128, "%Y-%m-%d %H:%M:%S", &tmv) == 0))
+  {
+    sprintf(text, "-%8.8x-%8.8x-", ft.hi, ft.lo);
+  }
+  return text;
+}
+
+char *qrntrNtfsAttrib(char *text, ULONG attributes)
+{
+  static const struct { ULONG bit; const char *text; } bits[] =
+  {
+    {0x100, " Temporary"}, {0x200, " Sparse"}, {0x400, " ReparsePoint"}, {0x800, " Compressed"},
+    {0x1000, " Offline"}, {0x2000, " NotCntIndexed"}, {0x4000, " Encrypted"},
+    {0x10000000, " NameIdxPresent"}, {0x20000000, " ViewIdxPresent"},
+  };
+  qrntrFatAttrib(text, (BYTE)attributes);
+  for (const auto &b : bits)
+  {
+    if (attributes & b.bit)
+    {
+      strcat(text, b.text);
+    }
+  }
+  return text;
+}
+
+void qrnNtfsVolFlags(const char *label, USHORT flags)
+{
+  static const struct { USHORT bit; const char *text; } lines[] =
+  {
+    {0x0002, "   Resize logfile : Yes\n"}, {0x0004, "   Upgr. on mount : Yes\n"},
+    {0x0008, "   Mounted on NT4 : Yes\n"}, {0x0010, "   Del USN underw : Yes\n"},
+    {0x0020, "   Repair obj. id : Yes\n"}, {0x8000, "   Modified by    : CHKDSK\n"},
+  };
+  OvPrint("%s0x%4.4hx     = %s%s%s\n", label, flags, (flags & 1) ? ansi[12] : ansi[10],
+          (flags & 1) ? "Dirty, CHKDSK required" : "Normal", ansi[OV_ANSI_RESET]);
+  for (const auto &l : lines)
+  {
+    if (flags & l.bit)
+    {
+      OvPrint("%s", l.text);
+    }
+  }
+  if (flags & 0x7FC0)
+  {
+    OvPrint("   Unknown value! : %s0x%4.4x%s\n", ansi[12], flags & 0x7FC0, ansi[OV_ANSI_RESET]);
+  }
+}
+
+void qrnNtfsLraFlags(USHORT flags)
+{
+  OvPrint("RestartArea Flags : 0x%4.4hX     = %s%s%s, %schanges pending\n", flags, (flags & 2) ? ansi[10] : ansi[12],
+          (flags & 2) ? "Unmounted" : "Mounted", ansi[OV_ANSI_RESET], (flags & 1) ? "" : "no ");
+}
+
+ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT, char *label, BOOL, double *version, ULONG)
+{
+  BYTE       st;
+  BYTE      *rec;
+  S_MFTATTR *a = nullptr;
+  ULONG      rc;
+
+  if ((rc = qrnNtfsReadFixMft(qrnNtfsMft2Lsn(3), &st, &rec)) != rc_ok)
+  {
+    return rc;
+  }
+  if ((rc = qrnNtfsGetMftAttrRef(rec, NTFS_A_VOLINFO, NTFS_ID_ANY, nullptr, &a)) != rc_ok)
+  {
+    OvPrint("The $Volume MFT record does NOT contain a 0x70 Volume-info attribute!\n");
+    OvFreeMemory(rec);
+    return rc;
+  }
+  const S_RESIDENT *r   = (const S_RESIDENT *)a;
+  ULONG             at  = (ULONG)((const BYTE *)a - rec);
+  ULONG             end = at + r->ValueOffset + r->ValueLength;
+
+  if ((a->NonResident != 0) || (r->ValueLength < 12) || (end > ntMftBytes()))
+  {
+    OvFreeMemory(rec);
+    return rc_invalid_data;
+  }
+  const BYTE *v = (const BYTE *)a + r->ValueOffset;
+
+  *flags = ntLe16(v + 10);
+  if (version != nullptr)
+  {
+    *version = v[8] + v[9] / 10.0;
+  }
+  if (label != nullptr)
+  {
+    label[0] = 0;
+    if (qrnNtfsGetMftAttrRef(rec, NTFS_A_VOLNAME, NTFS_ID_ANY, nullptr, &a) != rc_ok)
+    {
+      OvPrint("The $Volume MFT record does NOT contain a 0x60 Volume-name attribute!\n");
+    }
+    else
+    {
+      r   = (const S_RESIDENT *)a;
+      at  = (ULONG)((const BYTE *)a - rec);
+      end = at + r->ValueOffset + r->ValueLength;
+      if ((a->NonResident != 0) || (end > ntMftBytes()))
+      {
+        OvFreeMemory(rec);
+        return rc_invalid_data;
+      }
+      ULONG units = r->ValueLength / 2;
+
+      OvUnic2Ascii((const BYTE *)a + r->ValueOffset, label, (units > 64) ? 64 : units);
+    }
+  }
+  OvFreeMemory(rec);
+  return rc_ok;
+}
+
+ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT)
+{
+  BYTE  st;
+  BYTE *rec;
+  BYTE *data = nullptr;
+  ULONG size = 0;
+  ULONG rc;
+
+  if ((rc = qrnNtfsReadFixMft(qrnNtfsMft2Lsn(2), &st, &rec)) != rc_ok)
+  {
+    return rc;
+  }
+  rc = qrnNtfsGetMftAttrData(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, ntBps(), &size, &data);
+  OvFreeMemory(rec);
+  if (rc != rc_ok)
+  {
+    OvFreeMemory(data);
+    return rc;
+  }
+  if ((data == nullptr) || (size < 26))
+  {
+    OvFreeMemory(data);
+    return rc_invalid_data;
+  }
+  ULONG area = ntLe16(data + 24);
+
+  if (area + 16 > size)
+  {
+    OvFreeMemory(data);
+    return rc_invalid_data;
+  }
+  *flags = ntLe16(data + area + 14);
+  OvFreeMemory(data);
+  return rc_ok;
+}
+
+void qrnNtfsDisplayFsStatus()
+{
+  USHORT vflags = 0;
+  USHORT lflags = 0;
+  double version = 0;
+  char   label[65];
+
+  qrna->DirtyStatus = QRN_DIRTY_UNKNOWN;
+  if (qrnNtfsGetSetVolumeInfo(&vflags, 0, label, FALSE, &version, 0) != rc_ok)
+  {
+    OvPrint("Reading $Volume with status flags, label and version info failed!\n");
+    return;
+  }
+  OvPrint("NTFS version used : %3.1lf Volume = %s\n", version, label);
+  qrnNtfsVolFlags("MFT $Volume Flags : ", vflags);
+  if (qrnNtfsGetSetLogStatus(&lflags, 0) != rc_ok)
+  {
+    OvPrint("Reading journaling logfile flags failed, no status available!\n");
+    return;
+  }
+  qrnNtfsLraFlags(lflags);
+  qrna->DirtyStatus = ((vflags == 0) && (lflags & 2)) ? QRN_DIRTY_CLEAN : QRN_DIRTY_DIRTY;
+}

@@ -1,0 +1,25 @@
+// Sector identification, type descriptions and the texts that every NTFS
+// display shares: attribute types, time stamps, attribute bits, $Volume and
+// journal flags, and the status summary.
+#pragma once
+
+#include "fs/ntfs/ntfs_ondisk.h"
+
+ULONG qrnNtfsIdent(ULN64 lsn, ULN64, char *type, void *sector);      // FsIdent
+ULONG qrnNtfsStype(ULN64, ULN64, char *type, void *text);            // FsStype
+
+ULONG qrnNtfsShowAttrType(const char *lead, ULONG type, const char *colour, const char *trailer);
+char *qrnNtfsTime2str(const void *time, char *text);
+char *qrntrNtfsAttrib(char *text, ULONG attributes);
+void  qrnNtfsVolFlags(const char *label, USHORT flags);
+void  qrnNtfsLraFlags(USHORT flags);
+void  qrnNtfsDisplayFsStatus();
+
+// Read mode only here: $Volume flags, label (at most 64 characters and a
+// zero) and version; the restart-area flags of $LogFile.
+[[nodiscard]] ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setLabel, double *version,
+                                            ULONG);
+[[nodiscard]] ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT mask);
+
+// The loader test shared by identification and the sector search.
+BOOL  qrnNtfsIsSuperBlock(const BYTE *sector);

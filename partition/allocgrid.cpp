@@ -1,0 +1,179 @@
+// The frame, lines and figures shared by the allocation maps.
+#include "partition/allocgrid.h"
+
+#include "lib/abort.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/allocmap.h"
+#include "store/anchor.h"
+#include "store/progress.h"
+#include "store/sizefmt.h"
+
+#include <cstring>
+
+static const BYTE MG_VBAR  = 0xB3;
+static const BYTE MG_HLINE = 0xC4;
+static const BYTE MG_TOPL  = 0xDA;
+static const BYTE MG_TOPR  = 0xBF;
+static const BYTE MG_BOTL  = 0xC0;
+static const BYTE MG_BOTR  = 0xD9;
+static const int  MG_FRAME = 11;         // colour entry of the frame
+
+void qrnMapGridFree(QRNMAPGRID *g, ULN64 sectors)
+{
+  g->freeRun += sectors;
+}
+
+void qrnMapGridUsed(QRNMAPGRID *g, ULN64 item)
+{
+  if ((g->buffer != 0) && (g->freeRun >= g->buffer))
+  {
+    qrna->smartUse += ((g->freeRun - g->buffer / 2) / g->buffer) * g->buffer;
+  }
+  g->freeRun  = 0;
+  g->lastUsed = item;
+  g->anyUsed  = TRUE;
+}
+
+static void mgRepeat(char *line, size_t room, BYTE ch, ULONG count)
+{
+  size_t n = strlen(line);
+
+  for (ULONG i = 0; (i < count) && (n + 1 < room); i++)
+  {
+    line[n++] = (char)ch;
+  }
+  line[n] = 0;
+}
+
+void qrnMapGridDraw(QRNMAPGRID *g)
+{
+  const char *fc = ansi[MG_FRAME];
+  const char *rs = ansi[OV_ANSI_RESET];
+  char        line[1024];
+  ULONG       inLine    = 0;
+  ULN64       lineUsed  = 0;
+  ULONG       lastChars = 0;
+  ULN64       item      = 0;
+
+  ENTER();
+  qrna->smartUse = 0;
+  g->allocated   = 0;
+  g->anyUsed     = FALSE;
+  g->aborted     = FALSE;
+  g->freeRun     = 0;
+  if (g->chars > sizeof(line) - 64)
+  {
+    g->chars = sizeof(line) - 64;
+  }
+  if (g->perChar == 0)
+  {
+    g->perChar = 1;
+  }
+  line[0] = 0;
+  mgRepeat(line, sizeof(line), MG_HLINE, g->chars);
+  OvPrint("          %s%c%s%c%s\n", fc, MG_TOPL, line, MG_TOPR, rs);
+  line[0] = 0;
+  while ((item < g->items) && !g->aborted)
+  {
+    ULN64 last = ((g->items - item) > g->perChar) ? item + g->perChar - 1 : g->items - 1;
+    char  mark = 0;
+    ULN64 used;
+    char  ch;
+
+    if (inLine == 0)
+    {
+      qrnX10("", g->lsnOf(g, item), nullptr, "");
+      OvPrint("%s%c%s", fc, MG_VBAR, rs);
+      lineUsed = 0;
+    }
+    used          = g->count(g, item, last, &mark);
+    g->allocated += used;
+    lineUsed     += used;
+    if (mark != 0)
+    {
+      ch = mark;
+    }
+    else if (used != 0)
+    {
+      ULN64 grade = used * 8 / g->perChar;
+
+      ch = mapchar[(grade > 8) ? 8 : grade];
+    }
+    else
+    {
+      ch = ' ';
+    }
+    if (g->oneLine)
+    {
+      OvPrint("%c", ch);
+    }
+    else
+    {
+      size_t n = strlen(line);
+
+      line[n]     = ch;
+      line[n + 1] = 0;
+    }
+    inLine++;
+    qrnProgressShow((last + 1) * g->itemSectors, 0, 0, "");
+    if (OvAbort())
+    {
+      g->aborted = TRUE;
+    }
+    item = last + 1;
+    if ((inLine == g->chars) || (item >= g->items) || g->aborted)
+    {
+      ULN64 percent = lineUsed * 100 / (g->perChar * inLine);
+
+      if (!g->oneLine)
+      {
+        OvPrint("%s", line);
+      }
+      if (inLine == g->chars)
+      {
+        OvPrint("%s%c%s%3lu%%\n", fc, MG_VBAR, rs, (unsigned long)percent);
+      }
+      else
+      {
+        line[0] = 0;
+        mgRepeat(line, sizeof(line), MG_HLINE, g->chars - inLine - 1);
+        OvPrint("%s%c%s%c%s%3llu%%\n", fc, MG_TOPL, line, MG_BOTR, rs, (unsigned long long)percent);
+      }
+      lastChars = inLine;
+      inLine    = 0;
+      line[0]   = 0;
+    }
+  }
+  if (!g->aborted)
+  {
+    ULN64 keep = g->lastUsed;
+    BOOL  any  = g->anyUsed;
+
+    qrnMapGridUsed(g, keep);             // a free run up to the end of the object
+    g->lastUsed = keep;
+    g->anyUsed  = any;
+  }
+  line[0] = 0;
+  mgRepeat(line, sizeof(line), MG_HLINE, lastChars);
+  OvPrint("          %s%c%s%c%s\n", fc, MG_BOTL, line, MG_BOTR, rs);
+  if (g->aborted)
+  {
+    qrna->smartUse = 0;
+    OvPrint("\nAllocation check and display aborted! Used/Free info not available.\n");
+  }
+  VRETURN();
+}
+
+void qrnMapGridSummary(ULN64 total, ULN64 allocated, USHORT bps)
+{
+  double all = (total != 0) ? (double)total : 1.0;
+
+  qrna->freeSectors = total - allocated;
+  qrnSz64Bps("Unallocated sects : ", qrna->freeSectors, bps, " ");
+  qrnSz64Bps("SmartUse ", qrna->smartUse, bps, "");
+  OvPrint("=% 5.1lf%%\n", (double)qrna->smartUse * 100.0 / all);
+  qrnSz64Bps("Allocated sectors : ", allocated, bps, "");
+  qrnSz64Bps("of total ", total, bps, "");
+  OvPrint("=% 5.1lf%%\n", (double)allocated * 100.0 / all);
+}

@@ -1,0 +1,46 @@
+// The drawing shared by every allocation map: the code-page 437 frame, the
+// grade characters of mapchar, one line per row with its first LSN and its
+// percentage (or the whole object on one line), the smart-use rule for free
+// runs, the abort text and the closing figures.  A map supplies a counter
+// that reports how many items (sectors, clusters, blocks) of one character
+// are in use.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+struct QRNMAPGRID
+{
+  ULN64   items;                 // items of the object
+  ULN64   perChar;               // items per map character
+  ULONG   chars;                 // characters per line
+  ULN64   itemSectors;           // sectors of one item
+  ULN64   buffer;                // smart buffer in sectors
+  BOOL    oneLine;               // print characters as they come, one line
+  // Allocated items among first..last; may set *mark to a character that
+  // replaces the grade ('B', 'f', ...).  It reports free runs through
+  // qrnMapGridFree and in-use items through qrnMapGridUsed.
+  ULN64 (*count)(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark);
+  ULN64 (*lsnOf)(QRNMAPGRID *g, ULN64 item);   // LSN shown in front of a line
+  void   *ctx;
+
+  // Results
+  ULN64   allocated;             // items in use
+  ULN64   lastUsed;              // last item in use (valid when anyUsed)
+  BOOL    anyUsed;
+  BOOL    aborted;
+  ULN64   freeRun;               // free sectors since the last item in use
+};
+
+// Free sectors behind the last item in use lengthen the current free run.
+void  qrnMapGridFree(QRNMAPGRID *g, ULN64 sectors);
+// An item in use ends the free run: a run of at least one smart buffer adds
+// the run minus half a buffer, in whole buffers, to the smart-use count.
+void  qrnMapGridUsed(QRNMAPGRID *g, ULN64 item);
+
+// Draws the frame and the lines; clears the anchor's smart-use count first.
+// An abort clears it again and prints the abort text.
+void  qrnMapGridDraw(QRNMAPGRID *g);
+
+// The free, smart-use and allocated lines over total sectors; stores the
+// free sectors in the anchor.
+void  qrnMapGridSummary(ULN64 total, ULN64 allocated, USHORT bps);
