@@ -154,8 +154,14 @@ private:
   {
     ULONG files = 0;
 
-    qrna->batch = 1;
-    qrna->boot  = bootBuffer();
+    static std::vector<ULN64>  list(QRN_SN_FALLBACK);
+    static std::vector<USHORT> info(QRN_SN_FALLBACK);
+
+    qrna->batch  = 1;
+    qrna->boot   = bootBuffer();
+    qrna->snSize = QRN_SN_FALLBACK;
+    qrna->snlist = list.data();
+    qrna->sninfo = info.data();
     qrntInitStoreInfo();
     ASSERT_EQ(qrntOpenImageFile(1, path_.c_str(), FALSE, TRUE, FALSE, &files), rc_ok) << path_;
     ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
@@ -217,10 +223,12 @@ inline std::vector<Run> chunkRuns(ULONG chunks, const S_SPACE *space)
 }
 
 // The runlist rows ntfsinfo -v prints for every non-resident attribute of
-// record n, attribute by attribute in the order it dumps them.
-inline std::vector<std::vector<Run>> ntfsinfoRuns(const std::string &img, ULN64 n)
+// record n, attribute by attribute in the order it dumps them; with a type
+// name ("$DATA") only those of that type.
+inline std::vector<std::vector<Run>> ntfsinfoRuns(const std::string &img, ULN64 n, const std::string &only = "")
 {
   std::vector<std::vector<Run>> all;
+  std::string                   current;
   std::istringstream            in(tool("ntfsinfo -v -i " + std::to_string(n) + " " + shellQuote(img)));
   std::string                   line;
   bool                          inList = false;
@@ -230,10 +238,17 @@ inline std::vector<std::vector<Run>> ntfsinfoRuns(const std::string &img, ULN64 
   {
     std::smatch m;
 
+    if (line.rfind("Dumping attribute ", 0) == 0)
+    {
+      current = line.substr(18, line.find(' ', 18) - 18);
+    }
     if (line.find("Runlist:") != std::string::npos)
     {
-      all.emplace_back();
-      inList = true;
+      inList = only.empty() || (current == only);
+      if (inList)
+      {
+        all.emplace_back();
+      }
       continue;
     }
     if (inList && std::regex_match(line, m, row))

@@ -1,0 +1,512 @@
+// The NTFS mode on volumes made by mkntfs and filled by ntfs-3g, compared
+// with what ntfsinfo, icat and fls report of the same image.
+#include "tests/fs/ntfs/ntimage.h"
+
+#include "partition/snlist.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace
+{
+
+using ntimg::Volume;
+using qrntest::shellQuote;
+
+std::string upper(std::string s)
+{
+  for (char &c : s)
+  {
+    c = (char)toupper((unsigned char)c);
+  }
+  return s;
+}
+
+// Reads record n, fixups applied; the caller frees it.
+BYTE *record(ULN64 n)
+{
+  BYTE  st;
+  BYTE *rec = nullptr;
+
+  EXPECT_EQ(qrnNtfsReadFixMft(qrnNtfsMft2Lsn(n), &st, &rec), rc_ok) << "record " << n;
+  return rec;
+}
+
+ULN64 mftOf(const std::string &img, const std::string &path)
+{
+  std::map<std::string, ULN64> all = ntimg::flsPaths(img);
+
+  EXPECT_TRUE(all.count(path)) << path;
+  return all[path];
+}
+
+TEST(NtfsVolume, RunlistsDecodeAsNtfsinfoAndEncodeBack)
+{
+  Volume                       v("n.img");
+  std::map<std::string, ULN64> files = ntimg::flsPaths(v.path());
+  std::set<ULN64>              records = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+  for (const char *p : {"d1/big.bin", "d1", "many", "small.txt", "streams.txt"})
+  {
+    records.insert(files[p]);
+  }
+  for (ULN64 n : records)
+  {
+    SCOPED_TRACE("record " + std::to_string(n));
+    std::vector<std::vector<ntimg::Run>> expected = ntimg::ntfsinfoRuns(v.path(), n);
+    BYTE                         *rec      = record(n);
+    ULONG                         off      = ((S_MFTFILE *)rec)->FirstAttr;
+    size_t                        k        = 0;
+
+    ASSERT_NE(rec, nullptr);
+    for (const S_MFTATTR *a; (a = ntNextAttr(rec, ntMftBytes(), &off)) != nullptr;)
+    {
+      if (a->NonResident == 0)
+      {
+        continue;
+      }
+      const S_NONRES *nr     = (const S_NONRES *)a;
+      ULONG           chunks = 0;
+      S_SPACE        *space  = nullptr;
+      ULONG           budget = (a->Length & 0xFFFF) - nr->RunOffset;
+      const BYTE     *bytes  = (const BYTE *)a + nr->RunOffset;
+
+      ASSERT_LT(k, expected.size());
+      ASSERT_EQ(qrnNtfsAllocChain(bytes, nr->FirstVcn, nr->LastVcn - nr->FirstVcn + 1, budget, 'f', &chunks, &space),
+                rc_ok);
+      EXPECT_EQ(ntimg::chunkRuns(chunks, space), expected[k]) << "attribute type " << std::hex << a->Type;
+      if (chunks != 0)
+      {
+        ULONG length = 0;
+        BYTE *out    = nullptr;
+        size_t used  = 0;
+
+        while (bytes[used] != 0)
+        {
+          used += 1 + (bytes[used] & 0x0F) + (bytes[used] >> 4);
+        }
+        ASSERT_EQ(qrnNtfsMkRunList(chunks, space, &length, &out), rc_ok);
+        if (n == 7)
+        {
+          // mkntfs writes $Boot at LCN 0 with a one-byte zero offset; the
+          // encoder writes the eight zero bytes.  Both decode the same.
+          EXPECT_EQ(bytes[0], 0x11);
+          EXPECT_EQ(out[0], 0x81);
+        }
+        else
+        {
+          EXPECT_EQ(std::vector<BYTE>(out, out + used + 1), std::vector<BYTE>(bytes, bytes + used + 1));
+        }
+        OvFreeMemory(out);
+      }
+      OvFreeMemory(space);
+      k++;
+    }
+    EXPECT_EQ(k, expected.size());
+    OvFreeMemory(rec);
+  }
+}
+
+TEST(NtfsVolume, FragmentedFileIsOneSpaceAcrossExtensionRecords)
+{
+  Volume    v("n.img");
+  ULN64     n   = mftOf(v.path(), "frag.bin");
+  BYTE     *rec = record(n);
+  QRNISPACE s   = {};
+
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(qrnNtfsSpAlloc(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, &s), rc_ok);
+  std::vector<ntimg::Run> expected;
+  for (const std::vector<ntimg::Run> &a : ntimg::ntfsinfoRuns(v.path(), n, "$DATA"))
+  {
+    expected.insert(expected.end(), a.begin(), a.end());
+  }
+  EXPECT_GT(expected.size(), 2000u);
+  EXPECT_EQ(ntimg::merged(ntimg::chunkRuns(s.chunks, s.space)), ntimg::merged(expected));
+  EXPECT_EQ(s.bytesize, 3000ULL * 4096);
+  ntFreeSpace(&s);
+  OvFreeMemory(rec);
+}
+
+TEST(NtfsVolume, AttributeSearchByNameAndWalkLimit)
+{
+  Volume     v("n.img");
+  BYTE      *rec = record(mftOf(v.path(), "streams.txt"));
+  S_MFTATTR *a   = nullptr;
+
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(qrnNtfsGetMftAttrRef(rec, NTFS_A_DATA, NTFS_ID_ANY, "a", &a), rc_ok);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->NameLength, 3);
+  EXPECT_EQ(qrnNtfsGetMftAttrRef(rec, NTFS_A_DATA, NTFS_ID_ANY, "", &a), rc_not_found);
+  ULONG size = 0;
+  BYTE *data = nullptr;
+  ASSERT_EQ(qrnNtfsGetMftAttrData(rec, NTFS_A_DATA, NTFS_ID_ANY, "ab", 0, &size, &data), rc_ok);
+  EXPECT_EQ(std::string((char *)data, size), "named stream data");
+  OvFreeMemory(data);
+
+  // 31 small attributes in front of the data attribute: the walk gives up.
+  std::vector<BYTE> big(ntMftBytes(), 0);
+  memcpy(big.data(), rec, 48);
+  ((S_MFTFILE *)big.data())->FirstAttr = 56;
+  ULONG at = 56;
+  for (int i = 0; i < 31; i++, at += 24)
+  {
+    S_RESIDENT *r = (S_RESIDENT *)(big.data() + at);
+    r->Type = 0x40;
+    r->Length = 24;
+    r->Ident = (USHORT)i;
+    r->ValueOffset = 24;
+  }
+  S_RESIDENT *d = (S_RESIDENT *)(big.data() + at);
+  d->Type = NTFS_A_DATA;
+  d->Length = 32;
+  d->ValueOffset = 24;
+  d->ValueLength = 4;
+  memset(big.data() + at + 32, 0xFF, 4);
+  EXPECT_EQ(qrnNtfsGetMftAttrRef(big.data(), NTFS_A_DATA, NTFS_ID_ANY, nullptr, &a), rc_not_found);
+  OvFreeMemory(rec);
+}
+
+TEST(NtfsVolume, PathsAreFoundAsFlsNumbersThem)
+{
+  Volume                       v("n.img");
+  std::map<std::string, ULN64> all = ntimg::flsPaths(v.path());
+  int                          checked = 0;
+
+  for (const auto &[path, mft] : all)
+  {
+    if ((path.rfind("many/", 0) == 0) && (path.find("entry0") == std::string::npos || checked % 97 != 0))
+    {
+      checked++;
+      continue;                          // a sample of the big directory is enough
+    }
+    for (const std::string &typed : {path, upper(path)})
+    {
+      QRNFINDINFO f = {};
+      std::vector<char> buf(typed.begin(), typed.end());
+      buf.push_back(0);
+
+      ASSERT_EQ(qrnNtfsFindPath(0, 0, buf.data(), &f), rc_ok) << typed;
+      EXPECT_EQ(qrnNtfsLsn2Mft(f.sn), mft) << typed;
+      EXPECT_EQ(f.flag, 1u);
+    }
+    checked++;
+  }
+  struct { const char *path; ULONG rc; const char *target; } cases[] = {
+    {"LONGDI~1/inner.txt", 0, "Long Directory Name/inner.txt"},
+    {"d1//big.bin", 3, nullptr},
+    {"d1/big.bin/", 0, "d1/big.bin"},
+    {"nothere", 3, nullptr},
+    {"many/entry99999.txt", 3, nullptr},
+    {"", 0, nullptr},
+  };
+  for (const auto &c : cases)
+  {
+    QRNFINDINFO f = {};
+    char        buf[600];
+
+    strcpy(buf, c.path);
+    EXPECT_EQ(qrnNtfsFindPath(0, 0, buf, &f), c.rc) << c.path;
+    if (c.target != nullptr)
+    {
+      EXPECT_EQ(qrnNtfsLsn2Mft(f.sn), all[c.target]) << c.path;
+    }
+  }
+  std::string longName(600, 'x');
+  QRNFINDINFO f = {};
+  EXPECT_EQ(qrnNtfsFindPath(0, 0, longName.data(), &f), 3u);
+}
+
+// MFT numbers of the browse list, in list order.
+std::vector<ULN64> browse(const std::string &dir, const char *options = "")
+{
+  QRNFINDINFO f = {};
+  char        buf[512];
+
+  strcpy(buf, dir.c_str());
+  EXPECT_EQ(qrnNtfsFindPath(0, 0, buf, &f), rc_ok);
+  char opt[16];
+  strcpy(opt, options);
+  EXPECT_EQ(qrnNtfsMakeBrowseList(f.sn, 0, opt, nullptr), rc_ok);
+  std::vector<ULN64> out;
+  for (ULN64 i = 1; i <= qrna->snlist[0]; i++)
+  {
+    if ((i == 1) && (qrna->sninfo[0] & 1))
+    {
+      continue;                          // the parent
+    }
+    out.push_back(qrnNtfsLsn2Mft(qrna->snlist[i]));
+  }
+  return out;
+}
+
+std::vector<ULN64> flsNumbers(const std::string &cmd)
+{
+  std::vector<ULN64> out;
+  std::istringstream in(ntimg::tool(cmd));
+  std::string        line;
+  std::regex         row("^[-a-zA-Z]/[-a-zA-Z] (\\d+)-\\d+-\\d+:\t([^:]*)$");
+
+  while (std::getline(in, line))
+  {
+    std::smatch m;
+
+    if (std::regex_match(line, m, row))
+    {
+      out.push_back(std::stoull(m[1].str()));
+    }
+  }
+  return out;
+}
+
+TEST(NtfsVolume, BrowseListsHoldWhatFlsLists)
+{
+  Volume v("n.img");
+
+  std::vector<ULN64> root = browse("");
+  std::vector<ULN64> want;
+  for (ULN64 n : flsNumbers("fls -u " + shellQuote(v.path())))
+  {
+    if (n >= 16)
+    {
+      want.push_back(n);
+    }
+  }
+  std::sort(root.begin(), root.end());
+  std::sort(want.begin(), want.end());
+  want.erase(std::unique(want.begin(), want.end()), want.end());
+  EXPECT_EQ(root, want);
+  std::vector<ULN64> many = browse("many");
+  std::vector<ULN64> fls  = flsNumbers("fls " + shellQuote(v.path()) + " " + std::to_string(mftOf(v.path(), "many")));
+  EXPECT_EQ(many.size(), 10000u);
+  std::sort(many.begin(), many.end());
+  std::sort(fls.begin(), fls.end());
+  EXPECT_EQ(many, fls);
+}
+
+// Counts reads of sectors inside the index allocation of a directory.
+ULN64       gIndxFirst = 0, gIndxLast = 0;
+ULONG       gIndxReads = 0;
+ssize_t (*gPread)(int, void *, size_t, off_t) = nullptr;
+
+ssize_t countingPread(int fd, void *buf, size_t count, off_t offset)
+{
+  ULN64 sn = (ULN64)offset / 512;
+
+  if ((sn >= gIndxFirst) && (sn <= gIndxLast))
+  {
+    gIndxReads++;
+  }
+  return gPread(fd, buf, count, offset);
+}
+
+TEST(NtfsVolume, PathSearchReadsOnlyTheNodesOnItsWay)
+{
+  Volume    v("n.img");
+  ULN64     dir = mftOf(v.path(), "many");
+  QRNISPACE s   = {};
+
+  ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(dir), NTFS_A_INDXALLOC, NTFS_ID_ANY, nullptr, &s), rc_ok);
+  ASSERT_EQ(s.chunks, 1u) << "a contiguous index allocation on a fresh volume";
+  ULN64 records = s.space[0].size / ntfs->DirRecSize;
+  gIndxFirst = s.space[0].start;
+  gIndxLast  = s.space[0].start + s.space[0].size - 1;
+  ntFreeSpace(&s);
+  EXPECT_GT(records, 20u);
+  gPread     = qrntIo.pread;
+  qrntIo.pread = countingPread;
+  for (const char *name : {"many/entry00001.txt", "many/entry05000.txt", "many/entry10000.txt", "many/zzz"})
+  {
+    QRNFINDINFO f = {};
+    char        buf[64];
+
+    strcpy(buf, name);
+    gIndxReads = 0;
+    (void)qrnNtfsFindPath(0, 0, buf, &f);
+    EXPECT_GE(gIndxReads, 1u) << name;
+    EXPECT_LE(gIndxReads, 3u) << name;
+  }
+  qrntIo.pread = gPread;
+}
+
+TEST(NtfsVolume, ParentClimbGivesFlsPaths)
+{
+  Volume                       v("n.img");
+  std::map<std::string, ULN64> all = ntimg::flsPaths(v.path());
+  int                          n   = 0;
+
+  for (const auto &[path, mft] : all)
+  {
+    if ((path.rfind("many/", 0) == 0) && (n++ % 250 != 0))
+    {
+      continue;
+    }
+    if ((mft < 16) || (path.rfind("$Extend/", 0) == 0))
+    {
+      continue;
+    }
+    char  text[QRN_MAXPATH];
+    ULN64 root = 0;
+
+    EXPECT_TRUE(qrnNtfsFindRootMft(qrnNtfsMft2Lsn(mft), FALSE, FALSE, 0, text, &root)) << path;
+    EXPECT_EQ(std::string(text), "/" + path + ((qrnNtfsMftMapped(mft) && ntimg::tool("istat " + shellQuote(v.path()) +
+                                 " " + std::to_string(mft)).find("Directory") != std::string::npos) ? "/" : ""))
+      << path;
+    EXPECT_EQ(root, qrnNtfsMft2Lsn(5));
+  }
+}
+
+TEST(NtfsVolume, AllocationFollowsTheBitmapFile)
+{
+  for (const char *img : {"n.img", "n512.img", "n64k.img"})
+  {
+    SCOPED_TRACE(img);
+    Volume      v(img);
+    std::string bitmap = ntimg::tool("icat " + shellQuote(v.path()) + " 6");
+    ULN64       set    = 0;
+
+    ASSERT_GE(bitmap.size() * 8, ntfs->Clusters);
+    for (ULN64 cl = 0; cl < ntfs->Clusters; cl++)
+    {
+      ULONG bit = ((BYTE)bitmap[cl / 8] >> (cl % 8)) & 1;
+
+      set += bit;
+      ASSERT_EQ(qrnNtfsAllocated(cl * ntfs->ClustSize, 0, nullptr, nullptr), bit) << "cluster " << cl;
+    }
+    EXPECT_EQ(qrna->freeSectors, (ntfs->Clusters - set) * ntfs->ClustSize);
+    EXPECT_EQ(qrnNtfsAllocated(ntfs->Bm.Limit, 0, nullptr, nullptr), rc_psn_limit);
+    EXPECT_NE(v.output().find("Minimum vol. size : "), std::string::npos);
+  }
+}
+
+ssize_t refusingPwrite(int, const void *, size_t, off_t)
+{
+  errno = EIO;
+  return -1;
+}
+
+TEST(NtfsVolume, BitmapWindowIsWrittenBackBeforeItMoves)
+{
+  Volume v("n512.img");
+  ULN64  bmLsn = ntfs->Bm.Space.space[0].start;
+  ULN64  last  = ntfs->Clusters - 1;
+  ULONG  was   = qrnNtfsAllocated(last * ntfs->ClustSize, 0, nullptr, nullptr);
+
+  ASSERT_GT(ntfs->Clusters / 8 / 512, ntfs->Bm.Size) << "the bitmap is larger than one window";
+  ASSERT_EQ(qrnNtfsSetAlloc(last * ntfs->ClustSize, 0, was ? nullptr : (char *)"", nullptr), rc_ok);
+  EXPECT_EQ(ntfs->Bm.Dirty, 1u);
+  (void)qrnNtfsAllocated(0, 0, nullptr, nullptr);
+  EXPECT_EQ(ntfs->Bm.Dirty, 0u);
+  std::vector<BYTE> b = ntimg::bytesAt(v.path(), (bmLsn * 512) + last / 8, 1);
+  EXPECT_EQ((b[0] >> (last % 8)) & 1, was ? 0 : 1) << "the change reached the image before the window moved";
+
+  // A store that refuses writes: the failure is reported and the window
+  // keeps its change.
+  ASSERT_EQ(qrnNtfsSetAlloc(0, 0, nullptr, nullptr), rc_ok);
+  auto saved = qrntIo.pwrite;
+  qrntIo.pwrite = refusingPwrite;
+  qrntest::PrintCapture cap;
+  EXPECT_NE(qrnNtfsBitmapFlush(FALSE), rc_ok);
+  EXPECT_EQ(ntfs->Bm.Dirty, 1u);
+  EXPECT_NE(cap.text().find("Writing the $Bitmap window"), std::string::npos);
+  qrntIo.pwrite = saved;
+  EXPECT_EQ(qrnNtfsBitmapFlush(FALSE), rc_ok);
+  EXPECT_EQ(ntfs->Bm.Dirty, 0u);
+}
+
+TEST(NtfsVolume, SlackBitsAndSpaces)
+{
+  Volume v("n64k.img");
+
+  qrnNtfsBitmapSetSlack(1000, FALSE);
+  for (ULN64 cl = 1000; cl < 1024; cl++)
+  {
+    EXPECT_EQ(qrnNtfsBitmapCache(cl, nullptr), 0u) << cl;
+  }
+  qrnNtfsBitmapSetSlack(1000, TRUE);
+  for (ULN64 cl = 1000; cl < 1024; cl++)
+  {
+    EXPECT_EQ(qrnNtfsBitmapCache(cl, nullptr), 1u) << cl;
+  }
+  ntfs->Bm.Dirty = 0;                    // nothing of this goes to the image
+}
+
+TEST(NtfsVolume, JournalAndVolumeFlagsGiveTheDirtyStatus)
+{
+  Volume v("n.img");
+  EXPECT_NE(v.output().find("Reading journaling logfile flags failed, no status available!"), std::string::npos);
+  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_UNKNOWN);
+
+  // A restart page with fixups and restart-area flags 2 at the start of $LogFile.
+  QRNISPACE log = {};
+  ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(2), NTFS_A_DATA, NTFS_ID_ANY, nullptr, &log), rc_ok);
+  ULN64 at = log.space[0].start * 512;
+  ntFreeSpace(&log);
+  std::vector<BYTE> page(4096, 0);
+  memcpy(page.data(), "RSTR", 4);
+  page[4] = 0x1E; page[6] = 9;
+  page[0x1E] = 1;
+  for (int i = 0; i < 8; i++) { page[512 * i + 510] = 1; }
+  page[16] = 0x00; page[17] = 0x10;      // system page size 4096
+  page[21] = 0x10;                       // log page size 4096
+  page[24] = 0x30;                       // restart area
+  page[26] = 1; page[28] = 1;
+  page[0x30 + 10] = 0xFF; page[0x30 + 11] = 0xFF;
+  page[0x30 + 14] = 0x02;
+  ntimg::patch(v.path(), at, page);
+  v.setup();
+  EXPECT_NE(v.output().find("RestartArea Flags : 0x0002     = Unmounted, no changes pending"), std::string::npos)
+    << v.output();
+  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_CLEAN);
+
+  // $Volume flags 1 on top: dirty.
+  BYTE      *rec = record(3);
+  S_MFTATTR *a   = nullptr;
+  ASSERT_EQ(qrnNtfsGetMftAttrRef(rec, NTFS_A_VOLINFO, NTFS_ID_ANY, nullptr, &a), rc_ok);
+  ULN64 flagsAt = qrnNtfsMft2Lsn(3) * 512 + ((BYTE *)a - rec) + ((S_RESIDENT *)a)->ValueOffset + 10;
+  OvFreeMemory(rec);
+  ntimg::patch(v.path(), flagsAt, {0x01});
+  v.setup();
+  EXPECT_NE(v.output().find("MFT $Volume Flags : 0x0001     = Dirty, CHKDSK required"), std::string::npos);
+  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_DIRTY);
+}
+
+TEST(NtfsVolume, FourKiBSectorsUseOneSectorRecords)
+{
+  Volume      v("n4k.img", 4096);
+  std::string info = ntimg::tool("ntfsinfo -v -i 0 " + shellQuote(v.path()));
+  std::smatch m;
+
+  EXPECT_EQ(ntfs->MftRecSize, 1);
+  info = info.substr(info.find("Dumping attribute $DATA"));
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("Data size:\\t\\t (\\d+)")));
+  EXPECT_EQ(ntfs->MftRecords, std::stoull(m[1].str()) / 4096);
+  EXPECT_NE(v.output().find("Total MFT records : 0x"), std::string::npos);
+  QRNFINDINFO f = {};
+  char        p[] = "d1/big.bin";
+  EXPECT_EQ(qrnNtfsFindPath(0, 0, p, &f), rc_ok);
+  EXPECT_EQ(qrnNtfsLsn2Mft(f.sn), mftOf(v.path(), "d1/big.bin"));
+}
+
+TEST(NtfsVolume, RecordReadsRefuseDamage)
+{
+  Volume v("n.img");
+  ULN64  lsn = qrnNtfsMft2Lsn(mftOf(v.path(), "small.txt"));
+  BYTE   st;
+  BYTE  *rec = nullptr;
+
+  ntimg::patch(v.path(), lsn * 512 + 512 + 510, {0xEE, 0xEE});
+  qrntest::PrintCapture cap;
+  EXPECT_EQ(qrnNtfsReadFixMft(lsn, &st, &rec), rc_invalid_data);
+  char want[96];
+  snprintf(want, sizeof(want), "MFT record at LSN : 0x%llx has a fixup error for sector: 1", (unsigned long long)lsn);
+  EXPECT_NE(cap.text().find(want), std::string::npos) << cap.text();
+  cap.clear();
+  ULN64 freeLsn = (ntfs->Clusters - 20) * ntfs->ClustSize;
+  EXPECT_EQ(qrnNtfsReadFixMft(freeLsn, &st, &rec), rc_invalid_data);
+  EXPECT_EQ(cap.text(), "") << "an all-zero sector is refused silently";
+  EXPECT_EQ(rec, nullptr);
+}
+}
