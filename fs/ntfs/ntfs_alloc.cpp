@@ -22,6 +22,19 @@
 
 #include <cstring>
 
+// Window sectors from First on that lie inside the $Bitmap data: a small
+// volume's bitmap can be shorter than one window.
+static ULONG ntWindowSectors(const NTFSBITMAP &bm)
+{
+  ULN64 total = qrnSspaceSectors(FALSE, bm.Space.chunks, bm.Space.space);
+
+  if (bm.First >= total)
+  {
+    return 0;
+  }
+  return (ULONG)((total - bm.First < bm.Size) ? total - bm.First : bm.Size);
+}
+
 ULONG qrnNtfsBitmapFlush(BOOL freeIt)
 {
   NTFSBITMAP &bm = ntfs->Bm;
@@ -30,7 +43,7 @@ ULONG qrnNtfsBitmapFlush(BOOL freeIt)
   ENTER();
   if (bm.Dirty && (bm.Buffer != nullptr))
   {
-    rc = qrnSspaceWriteFilePart(bm.Space.chunks, bm.Space.space, bm.First, (ULONG)bm.Size, bm.Buffer);
+    rc = qrnSspaceWriteFilePart(bm.Space.chunks, bm.Space.space, bm.First, ntWindowSectors(bm), bm.Buffer);
     if (rc == rc_ok)
     {
       bm.Dirty = 0;
@@ -77,7 +90,7 @@ ULONG qrnNtfsBitmapCache(ULN64 cluster, ULN64 *pos)
     }
     bm.First = s - (s % ntfs->ClustSize);
     memset(bm.Buffer, 0xFF, (size_t)bm.Size * ntBps());
-    (void)qrnSspaceReadFilePart(bm.Space.chunks, bm.Space.space, bm.First, (ULONG)bm.Size, bm.Buffer);
+    (void)qrnSspaceReadFilePart(bm.Space.chunks, bm.Space.space, bm.First, ntWindowSectors(bm), bm.Buffer);
   }
   ULN64 byte = (cluster % bits) / 8 + (s - bm.First) * ntBps();
 
@@ -122,7 +135,8 @@ ULONG qrnNtfsBitMapInit()
   bm.Limit = qrnSspaceSectors(FALSE, bm.Space.chunks, bm.Space.space) * ntBps() * 8 * ntfs->ClustSize;
   bm.Dirty = 0;
   bm.First = 0;
-  rc = qrnSspaceReadFilePart(bm.Space.chunks, bm.Space.space, 0, (ULONG)bm.Size, bm.Buffer);
+  memset(bm.Buffer, 0xFF, (size_t)bm.Size * ntBps());
+  rc = qrnSspaceReadFilePart(bm.Space.chunks, bm.Space.space, 0, ntWindowSectors(bm), bm.Buffer);
   RETURN(rc);
 }
 

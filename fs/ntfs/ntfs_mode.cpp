@@ -203,6 +203,9 @@ ULONG qrnNtfsInit(const char *)
   if (found)
   {
     ULONG size = 0;
+
+    qrna->rootSn = ntfs->MftLsn;         // 'down' from the boot record
+
     BYTE *map  = nullptr;
 
     if ((qrnNtfsGetMftAttrData(rec, NTFS_A_BITMAP, NTFS_ID_ANY, nullptr, 0, &size, &map) == rc_ok) &&
@@ -259,7 +262,6 @@ ULONG qrnNtfsInit(const char *)
   qrna->fsPrivate.findChunks  = ntfs->MftSpace.chunks;
   qrna->fsPrivate.findSpace   = ntfs->MftSpace.space;
   qrna->fsPrivate.ntfsRootLsn = qrnNtfsMft2Lsn(5);
-  qrna->rootSn                = 0;
   RETURN(rc);
 }
 

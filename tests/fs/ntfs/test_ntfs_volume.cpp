@@ -484,6 +484,12 @@ TEST(NtfsVolume, FourKiBSectorsUseOneSectorRecords)
   ASSERT_TRUE(std::regex_search(info, m, std::regex("Data size:\\t\\t (\\d+)")));
   EXPECT_EQ(ntfs->MftRecords, std::stoull(m[1].str()) / 4096);
   EXPECT_NE(v.output().find("Total MFT records : 0x"), std::string::npos);
+  EXPECT_NE(ntfs->Bm.Size, 0u) << v.output();
+  std::string bitmap = ntimg::tool("icat " + shellQuote(v.path()) + " 6");
+  for (ULN64 cl = 0; cl < ntfs->Clusters; cl += 97)
+  {
+    ASSERT_EQ(qrnNtfsAllocated(cl, 0, nullptr, nullptr), ((BYTE)bitmap[cl / 8] >> (cl % 8)) & 1u) << cl;
+  }
   QRNFINDINFO f = {};
   char        p[] = "d1/big.bin";
   EXPECT_EQ(qrnNtfsFindPath(0, 0, p, &f), rc_ok);
