@@ -4,11 +4,13 @@
 #include "lib/abort.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/allocdisp.h"
 #include "partition/allocmap.h"
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "store/sizefmt.h"
 
+#include <cctype>
 #include <cstring>
 
 static const BYTE MG_VBAR  = 0xB3;
@@ -18,6 +20,21 @@ static const BYTE MG_TOPR  = 0xBF;
 static const BYTE MG_BOTL  = 0xC0;
 static const BYTE MG_BOTR  = 0xD9;
 static const int  MG_FRAME = 11;         // colour entry of the frame
+
+ULN64 qrnMapGridItemsPerChar(const char *param, ULN64 items, ULONG chars)
+{
+  ULONG shift = 0;
+
+  if ((param != nullptr) && isxdigit((unsigned char)param[0]))
+  {
+    return qrnAllocItemsPerChar('l', param, (ULONG)((items > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : items), chars);
+  }
+  while ((items >> shift) > 0xFFFFFFFFULL)
+  {
+    shift++;
+  }
+  return (ULN64)qrnAllocItemsPerChar('l', param, (ULONG)(items >> shift), chars) << shift;
+}
 
 void qrnMapGridFree(QRNMAPGRID *g, ULN64 sectors)
 {

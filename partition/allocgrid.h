@@ -31,6 +31,10 @@ struct QRNMAPGRID
   ULN64   freeRun;               // free sectors since the last item in use
 };
 
+// Items per map character for items of the whole object; the sizing rule
+// counts in 32 bits, so a larger object is sized in scaled units.
+ULN64 qrnMapGridItemsPerChar(const char *param, ULN64 items, ULONG chars);
+
 // Free sectors behind the last item in use lengthen the current free run.
 void  qrnMapGridFree(QRNMAPGRID *g, ULN64 sectors);
 // An item in use ends the free run: a run of at least one smart buffer adds

@@ -372,24 +372,6 @@ static ULN64 amLsnOf(QRNMAPGRID *, ULN64 sn)
   return sn;
 }
 
-// Characters per map character for the whole object; the sizing rule
-// counts in 32 bits, so a larger disk is sized in scaled units.
-static ULN64 amItemsPerChar(const char *text, ULN64 size, ULONG chars)
-{
-  ULONG shift = 0;
-
-  if ((text != nullptr) && isxdigit((unsigned char)text[0]))
-  {
-    return qrnAllocItemsPerChar('l', text, (ULONG)((size > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : size),
-                                chars);
-  }
-  while ((size >> shift) > 0xFFFFFFFFULL)
-  {
-    shift++;
-  }
-  return (ULN64)qrnAllocItemsPerChar('l', text, (ULONG)(size >> shift), chars) << shift;
-}
-
 ULONG qrnFdskAllocMap(ULN64, ULN64, char *text, void *)
 {
   ULONG      store = qrntGetDefaultStore();
@@ -413,7 +395,7 @@ ULONG qrnFdskAllocMap(ULN64, ULN64, char *text, void *)
   {
     g.chars = 1024 - 64;
   }
-  g.perChar = amItemsPerChar(text, size, g.chars);
+  g.perChar = qrnMapGridItemsPerChar(text, size, g.chars);
   g.oneLine = (g.perChar * g.chars >= size);
   g.count   = amCountGroup;
   g.lsnOf   = amLsnOf;

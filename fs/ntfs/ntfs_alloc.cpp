@@ -281,9 +281,11 @@ ULONG qrnNtfsMftAlloc(ULN64 lsn, BYTE *rec)
 
 static ULN64 ntMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
 {
-  ULN64 used = 0;
+  ULN64 used   = 0;
+  ULN64 mapped = (ntfs->Bm.Size != 0) ? ntfs->Bm.Limit / ntfs->ClustSize : 0;
+  ULN64 upto   = (last < mapped) ? last : mapped - 1;
 
-  for (ULN64 cl = first; cl <= last; cl++)
+  for (ULN64 cl = first; (first < mapped) && (cl <= upto); cl++)
   {
     if (qrnNtfsBitmapCache(cl, nullptr) != 0)
     {
@@ -294,6 +296,15 @@ static ULN64 ntMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
     {
       qrnMapGridFree(g, ntfs->ClustSize);
     }
+  }
+  // Clusters the bitmap does not describe (a damaged sector count can make
+  // them almost all) are in use as a whole, not asked one by one.
+  if (last >= mapped)
+  {
+    ULN64 from = (first > mapped) ? first : mapped;
+
+    used += last - from + 1;
+    qrnMapGridUsed(g, last);
   }
   return used;
 }
@@ -320,7 +331,7 @@ ULONG qrnNtfsAllocMap(ULN64, ULN64, char *param, void *)
   {
     g.chars = 1024 - 64;
   }
-  g.perChar = qrnAllocItemsPerChar('l', param, (ULONG)((g.items > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : g.items), g.chars);
+  g.perChar = qrnMapGridItemsPerChar(param, g.items, g.chars);
   g.oneLine = brief || (g.perChar * g.chars >= g.items);
   g.count   = ntMapCount;
   g.lsnOf   = ntMapLsn;
