@@ -58,7 +58,7 @@ TEST_F(ModeSelect, ImagesOfRealTools)
     {"fat16.img",   "FAT16", "qrnFatInit",  QRNFS_FAT,   "Bootsec. checksum : 0x"},
     {"fat32.img",   "FAT32", "qrnFatInit",  QRNFS_FAT,   nullptr},
     {"exfat.img",   "EFAT",  "qrnEfatInit", QRNFS_EFAT,  nullptr},
-    {"ntfs.img",    "NTFS",  "qrnNtfsInit", QRNFS_NTFS,  nullptr},
+    {"ntfs.img",    "NTFS",  nullptr,       QRNFS_NTFS,  "Total MFT records : 0x"},
     {"mbr_ext.img", "FDISK", nullptr,       QRNFS_FDISK, "Enabling FS /mode : FDISK ...\n"},
     {"gpt.img",     "FDISK", nullptr,       QRNFS_FDISK, nullptr},
     {"mac.img",     "FDISK", nullptr,       QRNFS_FDISK, "WARNING: MAC driver description record ...\n"},

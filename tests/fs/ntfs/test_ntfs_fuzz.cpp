@@ -12,9 +12,12 @@ namespace
 {
 using ntimg::Volume;
 
-// Writes a record given in its in-memory form back in its on-disk form.
-void putRecord(ULN64 lsn, std::vector<BYTE> rec, ULONG sectors)
+// Writes a record given in its in-memory form back in its on-disk form;
+// the fixup header stays the original one (the undo trusts its count, as
+// every record it gets was read through the fixup check).
+void putRecord(ULN64 lsn, std::vector<BYTE> rec, const std::vector<BYTE> &orig, ULONG sectors)
 {
+  memcpy(rec.data() + 4, orig.data() + 4, 4);
   (void)qrnNtfsUnfixStructure(rec.data());
   ASSERT_EQ(qrntWriteLsn(1, lsn, sectors, rec.data()), rc_ok);
 }
@@ -115,9 +118,9 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
         }
         break;
       case 3:                                                                   // a list naming itself
-        rec[at] = 0x20; rec[at + 1] = 0; rec[at + 8] = 0;
-        if (at + 24 + 26 < 1024)
+        if (at + 80 < 1024)
         {
+          rec[at] = 0x20; rec[at + 1] = 0; rec[at + 8] = 0;
           ULONG v0 = at + 24;
           rec[at + 20] = 24; rec[at + 21] = 0;
           rec[at + 16] = 64; rec[at + 17] = 0;
@@ -135,9 +138,9 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
         }
         break;
     }
-    putRecord(lsn, rec, 2);
+    putRecord(lsn, rec, orig, 2);
     exercise(records);
-    putRecord(lsn, orig, 2);
+    putRecord(lsn, orig, orig, 2);
   }
 
   // INDX records of the big directory: sub-nodes that loop, entries of
@@ -174,7 +177,12 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
         }
         break;
       case 1: rec[e + 8] = 0; rec[e + 9] = 0; break;
-      case 2: rec[e + 16 + 64] = 0xFF; break;
+      case 2:
+        if (e + 81 < 4096)
+        {
+          rec[e + 16 + 64] = 0xFF;
+        }
+        break;
       default:
         for (int k = 0; k < 16; k++)
         {
@@ -182,10 +190,10 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
         }
         break;
     }
-    putRecord(lsn, rec, 8);
+    putRecord(lsn, rec, orig, 8);
     ntFreeSpace(&ntfs->DirAlloc);
     exercise({fls["many"]});
-    putRecord(lsn, orig, 8);
+    putRecord(lsn, orig, orig, 8);
   }
   // Boot sectors with damaged geometry and size codes.
   std::vector<BYTE> boot = getRecord(0, 1);
