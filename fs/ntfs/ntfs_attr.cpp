@@ -116,6 +116,13 @@ ULONG qrnNtfsGetMftAttrRef(BYTE *rec, ULONG type, USHORT id, const char *name, S
   return rc_not_found;
 }
 
+ULONG qrnNtfsUpdateMftAttr(BYTE *rec, const S_MFTATTR *attr)
+{
+  S_MFTATTR *found = nullptr;
+
+  return qrnNtfsGetMftAttrRef(rec, attr->Type, attr->Ident, nullptr, &found);
+}
+
 // Lookup-table type of the chunks of an attribute in this record.
 static ULONG ntChunkType(const BYTE *rec, ULONG type)
 {

@@ -14,6 +14,9 @@ BOOL  qrnNtfsElemNameMatch(const A_ATTRELEM *e, const char *name);
 
 // 0 found, 232 not found, 217 stopped at a non-matching attribute list.
 ULONG qrnNtfsGetMftAttrRef(BYTE *rec, ULONG type, USHORT id, const char *name, S_MFTATTR **attr);
+// The lookup of the attribute with the type and id of the given header;
+// nothing is changed.
+ULONG qrnNtfsUpdateMftAttr(BYTE *rec, const S_MFTATTR *attr);
 
 [[nodiscard]] ULONG qrnNtfsSpNonRes(BYTE *rec, ULONG type, USHORT id, const char *name, QRNISPACE *out);
 [[nodiscard]] ULONG qrnNtfsSpAlloc(BYTE *rec, ULONG type, USHORT id, const char *name, QRNISPACE *out);

@@ -203,10 +203,9 @@ ULONG qrnNtfsInit(const char *)
   if (found)
   {
     ULONG size = 0;
+    BYTE *map  = nullptr;
 
     qrna->rootSn = ntfs->MftLsn;         // 'down' from the boot record
-
-    BYTE *map  = nullptr;
 
     if ((qrnNtfsGetMftAttrData(rec, NTFS_A_BITMAP, NTFS_ID_ANY, nullptr, 0, &size, &map) == rc_ok) &&
         (map != nullptr))

@@ -16,6 +16,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/store/store_reset.h"
+#include "tests/fs/imagefile.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,6 @@ inline std::string fixture(const std::string &name)
   return qrntest::fixtureDir() + "/fat/" + name;
 }
 
-inline std::string sha256(const std::string &path)
-{
-  return run("sha256sum " + shellQuote(path) + " | cut -d' ' -f1").output;
-}
-
 // Output of a tool run on the image; the run must succeed unless told so.
 inline std::string tool(const std::string &cmd, bool mustSucceed = true)
 {
@@ -52,27 +48,6 @@ inline std::string tool(const std::string &cmd, bool mustSucceed = true)
     EXPECT_EQ(r.exitCode, 0) << cmd << "\n" << r.output;
   }
   return r.output;
-}
-
-// Bytes of a file region, read straight from the image.
-inline std::vector<BYTE> bytesAt(const std::string &path, ULN64 offset, size_t count)
-{
-  std::vector<BYTE> data(count);
-  int               fd = open(path.c_str(), O_RDONLY);
-
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(pread(fd, data.data(), count, (off_t)offset), (ssize_t)count);
-  close(fd);
-  return data;
-}
-
-inline void patch(const std::string &path, ULN64 offset, const std::vector<BYTE> &data)
-{
-  int fd = open(path.c_str(), O_WRONLY);
-
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, data.data(), data.size(), (off_t)offset), (ssize_t)data.size());
-  close(fd);
 }
 
 // One image copied into a scratch folder and opened as store 1, the default

@@ -16,6 +16,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tests/fs/imagefile.h"
 #include "tests/store/capture.h"
 #include "tests/store/store_reset.h"
 #include "tests/support/testutil.h"
@@ -48,30 +49,9 @@ inline std::string tool(const std::string &cmd)
   return r.output;
 }
 
-inline std::string sha256(const std::string &path)
-{
-  return run("sha256sum " + shellQuote(path) + " | cut -d' ' -f1").output;
-}
-
-inline std::vector<BYTE> bytesAt(const std::string &path, ULN64 offset, size_t count)
-{
-  std::vector<BYTE> data(count);
-  int               fd = open(path.c_str(), O_RDONLY);
-
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(pread(fd, data.data(), count, (off_t)offset), (ssize_t)count);
-  close(fd);
-  return data;
-}
-
-inline void patch(const std::string &path, ULN64 offset, const std::vector<BYTE> &data)
-{
-  int fd = open(path.c_str(), O_WRONLY);
-
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, data.data(), data.size(), (off_t)offset), (ssize_t)data.size());
-  close(fd);
-}
+using fsimg::bytesAt;
+using fsimg::patch;
+using fsimg::sha256;
 
 // MFT number of every path that fls -r -p lists (the $OrphanFiles folder
 // and deleted entries left out); streams ("name:stream") are left out too.

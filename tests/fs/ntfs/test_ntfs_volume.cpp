@@ -473,6 +473,20 @@ TEST(NtfsVolume, JournalAndVolumeFlagsGiveTheDirtyStatus)
   EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_DIRTY);
 }
 
+TEST(NtfsVolume, TimeOffsetComesFromTheEnvironment)
+{
+  struct { const char *value; int offset; } cases[] = {{"120", 120}, {"-60", -60}, {"text", 0}};
+
+  for (const auto &c : cases)
+  {
+    setenv("TZQUARN", c.value, 1);
+    Volume v("n64k.img");
+    EXPECT_EQ(ntfs->TzOffset, c.offset) << c.value;
+  }
+  unsetenv("TZQUARN");
+  ntfs->TzOffset = 0;
+}
+
 TEST(NtfsVolume, FourKiBSectorsUseOneSectorRecords)
 {
   Volume      v("n4k.img", 4096);
