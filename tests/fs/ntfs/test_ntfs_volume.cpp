@@ -219,6 +219,23 @@ TEST(NtfsVolume, PathsAreFoundAsFlsNumbersThem)
   EXPECT_EQ(qrnNtfsFindPath(0, 0, longName.data(), &f), 3u);
 }
 
+TEST(NtfsVolume, SubNodesOfIndexRecordsSmallerThanAClusterAreFound)
+{
+  Volume                       v("n64k.img");
+  std::map<std::string, ULN64> all = ntimg::flsPaths(v.path());
+
+  ASSERT_GT(ntfs->ClustSize, ntfs->DirRecSize);
+  for (const char *p : {"many/entry00001.txt", "many/entry01500.txt", "many/entry03000.txt"})
+  {
+    QRNFINDINFO f = {};
+    char        buf[64];
+
+    strcpy(buf, p);
+    ASSERT_EQ(qrnNtfsFindPath(0, 0, buf, &f), rc_ok) << p;
+    EXPECT_EQ(qrnNtfsLsn2Mft(f.sn), all[p]) << p;
+  }
+}
+
 // MFT numbers of the browse list, in list order.
 std::vector<ULN64> browse(const std::string &dir, const char *options = "")
 {
