@@ -1,6 +1,8 @@
 // Damaged MFT, INDX and boot sectors replayed through identification, the
 // attribute walks, the path search, the browse walk and the parent climb:
-// each must end within its bounds, also in the sanitizer build.
+// each must end within its bounds, also in the sanitizer build.  The entry
+// below is the libFuzzer one as well: its first byte picks a record of a
+// copy of n.img, the rest is written over that record as it lies on disk.
 #include "tests/fs/ntfs/ntimage.h"
 
 #include "partition/identify.h"
@@ -11,16 +13,6 @@
 namespace
 {
 using ntimg::Volume;
-
-// Writes a record given in its in-memory form back in its on-disk form;
-// the fixup header stays the original one (the undo trusts its count, as
-// every record it gets was read through the fixup check).
-void putRecord(ULN64 lsn, std::vector<BYTE> rec, const std::vector<BYTE> &orig, ULONG sectors)
-{
-  memcpy(rec.data() + 4, orig.data() + 4, 4);
-  (void)qrnNtfsUnfixStructure(rec.data());
-  ASSERT_EQ(qrntWriteLsn(1, lsn, sectors, rec.data()), rc_ok);
-}
 
 std::vector<BYTE> getRecord(ULN64 lsn, ULONG sectors)
 {
@@ -74,19 +66,108 @@ void exercise(const std::vector<ULN64> &records)
   }
 }
 
+// The volume behind the entry, set up once; its scratch folder goes at exit.
+struct FuzzVolume
+{
+  Volume                       v{"n.img"};
+  std::map<std::string, ULN64> fls = ntimg::flsPaths(v.path());
+  std::vector<ULN64>           records;
+  std::vector<ULN64>           lsns;     // the records, then INDX records of "many"
+  std::vector<ULONG>           sizes;
+};
+
+FuzzVolume *volume()
+{
+  static FuzzVolume *fv = nullptr;
+
+  if (fv == nullptr)
+  {
+    QRNISPACE ia = {};
+
+    static FuzzVolume made;
+
+    fv          = &made;
+    fv->records = {0, 5, 6, fv->fls["d1"], fv->fls["many"], fv->fls["frag.bin"], fv->fls["frag.bin"] + 1,
+                   fv->fls["streams.txt"], fv->fls["d1/big.bin"]};
+    for (ULN64 n : fv->records)
+    {
+      fv->lsns.push_back(qrnNtfsMft2Lsn(n));
+      fv->sizes.push_back(2);
+    }
+    if (qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(fv->fls["many"]), NTFS_A_INDXALLOC, NTFS_ID_ANY, nullptr, &ia) == rc_ok)
+    {
+      for (ULN64 k = 0; (ia.chunks != 0) && (k < ia.space[0].size / 8); k++)
+      {
+        fv->lsns.push_back(ia.space[0].start + 8 * k);
+        fv->sizes.push_back(8);
+      }
+    }
+    ntFreeSpace(&ia);
+  }
+  return fv;
+}
+
+int recordsOnInput(const BYTE *data, size_t size)
+{
+  FuzzVolume *fv = volume();
+
+  if (size < 2)
+  {
+    return 0;
+  }
+  size_t            pick    = data[0] % fv->lsns.size();
+  ULN64             lsn     = fv->lsns[pick];
+  ULONG             sectors = fv->sizes[pick];
+  std::vector<BYTE> orig((size_t)sectors * 512);
+  std::vector<BYTE> rec((size_t)sectors * 512, 0);
+
+  if (qrntReadLsn(1, lsn, sectors, orig.data()) != rc_ok)
+  {
+    return 0;
+  }
+  rec = orig;
+  memcpy(rec.data(), data + 1, std::min(size - 1, rec.size()));
+  (void)qrntWriteLsn(1, lsn, sectors, rec.data());
+  ntFreeSpace(&ntfs->DirAlloc);
+  exercise(fv->records);
+  (void)qrntWriteLsn(1, lsn, sectors, orig.data());
+  ntFreeSpace(&ntfs->DirAlloc);
+  return 0;
+}
+
+// A record in its in-memory form as the entry's input: the selector, then
+// the on-disk bytes (the original fixup header, whose count the undo trusts).
+std::vector<BYTE> asInput(BYTE pick, std::vector<BYTE> rec, const std::vector<BYTE> &orig)
+{
+  memcpy(rec.data() + 4, orig.data() + 4, 4);
+  (void)qrnNtfsUnfixStructure(rec.data());
+  rec.insert(rec.begin(), pick);
+  return rec;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+  qrntest::PrintCapture quiet;
+
+  return recordsOnInput(data, size);
+}
+
+namespace
+{
 TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
 {
-  Volume                       v("n.img");
-  std::map<std::string, ULN64> fls = ntimg::flsPaths(v.path());
-  std::vector<ULN64>           records = {0, 5, 6, fls["d1"], fls["many"], fls["frag.bin"], fls["frag.bin"] + 1,
-                                          fls["streams.txt"], fls["d1/big.bin"]};
-  std::mt19937                 rng(4242);
-  qrntest::PrintCapture        quiet;
+  FuzzVolume           *fv      = volume();
+  const size_t          records = fv->records.size();
+  std::mt19937          rng(4242);
+  qrntest::PrintCapture quiet;
 
+  ASSERT_GT(fv->lsns.size(), records);
   for (int round = 0; round < 240; round++)
   {
-    ULN64             n    = records[rng() % records.size()];
-    ULN64             lsn  = qrnNtfsMft2Lsn(n);
+    BYTE              pick = (BYTE)(rng() % records);
+    ULN64             n    = fv->records[pick];
+    ULN64             lsn  = fv->lsns[pick];
     std::vector<BYTE> orig = getRecord(lsn, 2);
     std::vector<BYTE> rec  = orig;
     ULONG             first = ntLe16(rec.data() + 20);
@@ -138,21 +219,16 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
         }
         break;
     }
-    putRecord(lsn, rec, orig, 2);
-    exercise(records);
-    putRecord(lsn, orig, orig, 2);
+    std::vector<BYTE> in = asInput(pick, rec, orig);
+    (void)recordsOnInput(in.data(), in.size());
   }
 
   // INDX records of the big directory: sub-nodes that loop, entries of
   // length 0 and keys running past the node.
-  QRNISPACE ia = {};
-  ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(fls["many"]), NTFS_A_INDXALLOC, NTFS_ID_ANY, nullptr, &ia), rc_ok);
-  ULN64 base = ia.space[0].start;
-  ULN64 count = ia.space[0].size / 8;
-  ntFreeSpace(&ia);
   for (int round = 0; round < 120; round++)
   {
-    ULN64             lsn  = base + 8 * (rng() % count);
+    BYTE              pick = (BYTE)(records + rng() % std::min<size_t>(fv->lsns.size() - records, 255 - records));
+    ULN64             lsn  = fv->lsns[pick];
     std::vector<BYTE> orig = getRecord(lsn, 8);
     std::vector<BYTE> rec  = orig;
     ULONG             e    = 24 + ntLe32(rec.data() + 24);
@@ -190,10 +266,8 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
         }
         break;
     }
-    putRecord(lsn, rec, orig, 8);
-    ntFreeSpace(&ntfs->DirAlloc);
-    exercise({fls["many"]});
-    putRecord(lsn, orig, orig, 8);
+    std::vector<BYTE> in = asInput(pick, rec, orig);
+    (void)recordsOnInput(in.data(), in.size());
   }
   // Boot sectors with damaged geometry and size codes.
   std::vector<BYTE> boot = getRecord(0, 1);
@@ -206,12 +280,13 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
       b[fields[rng() % 8] + rng() % 4] = (BYTE)rng();
     }
     ASSERT_EQ(qrntWriteLsn(1, 0, 1, b.data()), rc_ok);
-    (void)v.setup();
+    (void)fv->v.setup();
     BYTE sector[4096] = {};
     char st;
     (void)qrntReadLsn(1, rng() % 0x20000, 1, sector);
     (void)qrnNtfsIdent(0, 0, &st, sector);
   }
   ASSERT_EQ(qrntWriteLsn(1, 0, 1, boot.data()), rc_ok);
+  (void)fv->v.setup();
 }
 }
