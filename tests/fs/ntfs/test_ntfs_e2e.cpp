@@ -92,6 +92,20 @@ TEST(NtfsE2e, SetupReportsTheMftAndVolumeAsTheToolsDo)
   }
 }
 
+TEST(NtfsE2e, FourKiBSectorVolumeCountsAsNtfsinfo)
+{
+  Copy               c("n4k.img");
+  MftFigures         f = mftFigures(c.path);
+  qrntest::RunResult r = c.run("im n4k.img#bps 4096#fs NTFS");
+  char               used[96];
+
+  snprintf(used, sizeof(used), "Used  MFT records : 0x%8.8x = %u decimal", f.used, f.used);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  imgcase::expectInOrder(r.output, {"Bytes per sector  : 4096", "Executing: fs NTFS", totalLine(f).c_str(), used,
+                                    "NTFS version used : 3.1 Volume = QTEST", "Minimum vol. size : "},
+                         {});
+}
+
 TEST(NtfsE2e, DamagedSetupIsRepairedInMemoryOnly)
 {
   const std::string hint = "Damage could be recoverable using the Quarn 'fixboot' command.";

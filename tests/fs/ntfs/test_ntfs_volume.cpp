@@ -456,6 +456,20 @@ TEST(NtfsVolume, JournalAndVolumeFlagsGiveTheDirtyStatus)
   EXPECT_NE(v.output().find("Reading journaling logfile flags failed, no status available!"), std::string::npos);
   EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_UNKNOWN);
 
+  BYTE      *rec = record(3);
+  S_MFTATTR *a   = nullptr;
+  ASSERT_EQ(qrnNtfsGetMftAttrRef(rec, NTFS_A_VOLINFO, NTFS_ID_ANY, nullptr, &a), rc_ok);
+  ULN64 flagsAt = qrnNtfsMft2Lsn(3) * 512 + ((BYTE *)a - rec) + ((S_RESIDENT *)a)->ValueOffset + 10;
+  OvFreeMemory(rec);
+
+  // Dirty $Volume flags over the all-0xFF journal: the summary stops at
+  // the journal and the status stays unknown.
+  ntimg::patch(v.path(), flagsAt, {0x01});
+  v.setup();
+  EXPECT_NE(v.output().find("MFT $Volume Flags : 0x0001     = Dirty, CHKDSK required"), std::string::npos);
+  EXPECT_NE(v.output().find("Reading journaling logfile flags failed, no status available!"), std::string::npos);
+  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_UNKNOWN);
+
   // A restart page with fixups and restart-area flags 2 at the start of $LogFile.
   QRNISPACE log = {};
   ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(2), NTFS_A_DATA, NTFS_ID_ANY, nullptr, &log), rc_ok);
@@ -466,7 +480,7 @@ TEST(NtfsVolume, JournalAndVolumeFlagsGiveTheDirtyStatus)
   page[4] = 0x1E; page[6] = 9;
   page[0x1E] = 1;
   for (int i = 0; i < 8; i++) { page[512 * i + 510] = 1; }
-  page[16] = 0x00; page[17] = 0x10;      // system page size 4096
+  page[17] = 0x10;                       // system page size 4096
   page[21] = 0x10;                       // log page size 4096
   page[24] = 0x30;                       // restart area
   page[26] = 1; page[28] = 1;
@@ -476,18 +490,12 @@ TEST(NtfsVolume, JournalAndVolumeFlagsGiveTheDirtyStatus)
   v.setup();
   EXPECT_NE(v.output().find("RestartArea Flags : 0x0002     = Unmounted, no changes pending"), std::string::npos)
     << v.output();
-  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_CLEAN);
-
-  // $Volume flags 1 on top: dirty.
-  BYTE      *rec = record(3);
-  S_MFTATTR *a   = nullptr;
-  ASSERT_EQ(qrnNtfsGetMftAttrRef(rec, NTFS_A_VOLINFO, NTFS_ID_ANY, nullptr, &a), rc_ok);
-  ULN64 flagsAt = qrnNtfsMft2Lsn(3) * 512 + ((BYTE *)a - rec) + ((S_RESIDENT *)a)->ValueOffset + 10;
-  OvFreeMemory(rec);
-  ntimg::patch(v.path(), flagsAt, {0x01});
-  v.setup();
-  EXPECT_NE(v.output().find("MFT $Volume Flags : 0x0001     = Dirty, CHKDSK required"), std::string::npos);
   EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_DIRTY);
+
+  ntimg::patch(v.path(), flagsAt, {0x00});
+  v.setup();
+  EXPECT_NE(v.output().find("MFT $Volume Flags : 0x0000     = Normal"), std::string::npos);
+  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_CLEAN);
 }
 
 TEST(NtfsVolume, TimeOffsetComesFromTheEnvironment)
