@@ -43,7 +43,9 @@ ULONG qrnNtfsBitmapFlush(BOOL freeIt)
   ENTER();
   if (bm.Dirty && (bm.Buffer != nullptr))
   {
-    rc = qrnSspaceWriteFilePart(bm.Space.chunks, bm.Space.space, bm.First, ntWindowSectors(bm), bm.Buffer);
+    rc = qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE)
+           ? qrnSspaceWriteFilePart(bm.Space.chunks, bm.Space.space, bm.First, ntWindowSectors(bm), bm.Buffer)
+           : RC_READ_ONLY_OBJECT;
     if (rc == rc_ok)
     {
       bm.Dirty = 0;

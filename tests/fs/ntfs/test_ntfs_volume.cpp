@@ -429,6 +429,14 @@ TEST(NtfsVolume, BitmapWindowIsWrittenBackBeforeItMoves)
   EXPECT_EQ(ntfs->Bm.Dirty, 1u);
   EXPECT_NE(cap.text().find("Writing the $Bitmap window"), std::string::npos);
   qrntIo.pwrite = saved;
+
+  // A read-only store: 219, the image unchanged, the change kept.
+  std::string before = ntimg::sha256(v.path());
+  ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);
+  EXPECT_EQ(qrnNtfsBitmapFlush(FALSE), 219u);
+  EXPECT_EQ(ntfs->Bm.Dirty, 1u);
+  EXPECT_EQ(ntimg::sha256(v.path()), before);
+  ASSERT_EQ(qrntSetReadOnly(1, FALSE, FALSE), rc_ok);
   EXPECT_EQ(qrnNtfsBitmapFlush(FALSE), rc_ok);
   EXPECT_EQ(ntfs->Bm.Dirty, 0u);
 }
@@ -533,6 +541,42 @@ TEST(NtfsVolume, FourKiBSectorsUseOneSectorRecords)
   char        p[] = "d1/big.bin";
   EXPECT_EQ(qrnNtfsFindPath(0, 0, p, &f), rc_ok);
   EXPECT_EQ(qrnNtfsLsn2Mft(f.sn), mftOf(v.path(), "d1/big.bin"));
+}
+
+TEST(NtfsVolume, RecordWritesReachTheMirrorForTheFirstFour)
+{
+  Volume v("n.img");
+
+  for (ULN64 n : {3ULL, 4ULL})
+  {
+    SCOPED_TRACE(n);
+    ULN64  lsn    = qrnNtfsMft2Lsn(n);
+    ULN64  mirror = qrnNtfsMir2Lsn(n);
+    auto   mirBefore = ntimg::bytesAt(v.path(), mirror * 512, 1024);
+    BYTE  *rec    = record(n);
+
+    ASSERT_NE(rec, nullptr);
+    rec[1000] ^= 0x5A;                   // slack behind the attributes
+    BYTE changed = rec[1000];
+    ASSERT_EQ(qrnNtfsFixWriteMft(lsn, rec), rc_ok);
+    OvFreeMemory(rec);
+    rec = record(n);
+    EXPECT_EQ(rec[1000], changed);
+    OvFreeMemory(rec);
+    auto mirAfter = ntimg::bytesAt(v.path(), mirror * 512, 1024);
+    EXPECT_EQ(mirAfter == ntimg::bytesAt(v.path(), lsn * 512, 1024), n < 4);
+    if (n >= 4)
+    {
+      EXPECT_EQ(mirAfter, mirBefore);
+    }
+  }
+  std::string before = ntimg::sha256(v.path());
+  BYTE       *rec    = record(3);
+  ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);
+  EXPECT_EQ(qrnNtfsFixWriteMft(qrnNtfsMft2Lsn(3), rec), 219u);
+  OvFreeMemory(rec);
+  EXPECT_EQ(ntimg::sha256(v.path()), before);
+  ASSERT_EQ(qrntSetReadOnly(1, FALSE, FALSE), rc_ok);
 }
 
 TEST(NtfsVolume, RecordReadsRefuseDamage)
