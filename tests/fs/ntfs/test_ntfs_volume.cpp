@@ -543,6 +543,24 @@ TEST(NtfsVolume, FourKiBSectorsUseOneSectorRecords)
   EXPECT_EQ(qrnNtfsLsn2Mft(f.sn), mftOf(v.path(), "d1/big.bin"));
 }
 
+TEST(NtfsVolume, RecordNumbersFollowTheFragmentedMft)
+{
+  Volume v("n.img");
+
+  ASSERT_EQ(ntfs->MftSpace.chunks, 2u);
+  const S_SPACE &a = ntfs->MftSpace.space[0];
+  const S_SPACE &b = ntfs->MftSpace.space[1];
+  ULN64          firstOfB = a.size / ntfs->MftRecSize;
+
+  EXPECT_EQ(qrnNtfsMft2Lsn(firstOfB), b.start);
+  EXPECT_EQ(qrnNtfsLsn2Mft(b.start + 3), firstOfB + 1);
+  EXPECT_EQ(qrnNtfsLsn2Mft(a.start + a.size), QRN_NO_LSN) << "between the fragments";
+  EXPECT_EQ(qrnNtfsMft2Lsn(ntfs->MftRecords + 10), QRN_NO_LSN);
+  EXPECT_EQ(ntLsn2Cl(QRN_NO_LSN), ntfs->Clusters);
+  EXPECT_EQ(qrnNtfsMftMapped(0), 1u);
+  EXPECT_EQ(qrnNtfsMftMapped(ntfs->MftBitmapSize * 8ULL + 5), 0u);
+}
+
 TEST(NtfsVolume, RecordWritesReachTheMirrorForTheFirstFour)
 {
   Volume v("n.img");
