@@ -97,7 +97,7 @@ static void ntSetSizeCode(ULONG offset, ULONG sectors)
   ntBootW()[offset] = (BYTE)(256 - exp);
 }
 
-// Reads the $MFT record at lsn into rbuf-like scratch and checks it.
+// Reads the $MFT record at lsn into rec and checks it.
 static ULONG ntTryMft(ULN64 lsn, BYTE *rec)
 {
   ULONG rc = qrntReadLsn(qrntGetDefaultStore(), lsn, ntfs->MftRecSize, rec);
