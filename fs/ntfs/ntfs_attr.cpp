@@ -19,6 +19,10 @@ constexpr ULONG NTFS_LIST_ELEMENTS = 1024;
 
 void ntFreeSpace(QRNISPACE *s)
 {
+  if (s->chunks != 0)
+  {
+    qrnSspaceForget(s->space);
+  }
   OvFreeMemory(s->space);
   s->space    = nullptr;
   s->chunks   = 0;

@@ -164,7 +164,7 @@ ULN64 qrnNtfsBtree2Lsn(ULN64 dirMft, ULN64 vcn)
   }
   ULN64 lsn = qrnSspaceRsn2Lsn(ntfs->DirAlloc.chunks, ntfs->DirAlloc.space, vcn * ntVcnSectors());
 
-  return ((lsn == QRN_NO_LSN) || (lsn == QRN_SPARSE_LSN)) ? NTFS_BAD_VCN_LSN : lsn;
+  return ((lsn == QRN_NO_LSN) || (lsn == (ULN64)QRN_SPARSE_LSN)) ? NTFS_BAD_VCN_LSN : lsn;
 }
 
 ULONG qrnNtfsReadFixIndx(ULN64 lsn, BYTE **buf)

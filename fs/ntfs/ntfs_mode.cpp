@@ -24,6 +24,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/slt.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -269,6 +270,7 @@ ULONG qrnNtfsClose(ULN64, ULN64, char *, void *)
   ULONG rc;
 
   ENTER();
+  qrnSlTableReset();
   qrna->fsPrivate.findChunks = 0;
   qrna->fsPrivate.findSpace  = nullptr;
   rc = qrnNtfsBitmapFlush(TRUE);

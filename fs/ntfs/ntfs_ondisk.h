@@ -7,10 +7,10 @@
 // words wait in the table.  The unit is 512 bytes whatever the sector size.
 #pragma once
 
-#include "fs/ntfs/ntfs_sspace_standin.h"
 #include "lib/ovtypes.h"
 #include "partition/diskinfo.h"     // QRN_LE16 / QRN_LE32 / QRN_LE64
 #include "store/anchor.h"
+#include "tools/sspace.h"
 
 constexpr ULONG  NTFS_UNIT        = 512;
 constexpr ULONG  NTFS_ATTR_END    = 0xFFFFFFFF;

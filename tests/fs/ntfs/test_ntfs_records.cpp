@@ -133,7 +133,7 @@ TEST(NtfsRunlist, DecodeAndEncodeVectors)
     OvFreeMemory(space);
   }
   // 64-bit runs survive encoding too.
-  S_SPACE big[2] = {{0x300000000ULL, 0x200000001ULL, 0, 0}, {QRN_SPARSE_LSN, 0x90, 0, 0}};
+  S_SPACE big[2] = {{0x300000000LL, 0x200000001ULL, 0, 0}, {QRN_SPARSE_LSN, 0x90, 0, 0}};
   ULONG   length = 0;
   BYTE   *out    = nullptr;
   ULONG   chunks = 0;
