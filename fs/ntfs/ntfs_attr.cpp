@@ -17,6 +17,22 @@
 
 constexpr ULONG NTFS_LIST_ELEMENTS = 1024;
 
+// Appends chunks to a space; the record is packed, so the join writes into
+// locals first.
+static ULONG ntJoin(QRNISPACE *out, ULONG chunks, S_SPACE *space)
+{
+  ULONG    n = 0;
+  S_SPACE *s = nullptr;
+  ULONG    rc = qrnSspaceJoin(out->chunks, out->space, chunks, space, &n, &s);
+
+  if (rc == rc_ok)
+  {
+    out->chunks = n;
+    out->space  = s;
+  }
+  return rc;
+}
+
 void ntFreeSpace(QRNISPACE *s)
 {
   if (s->chunks != 0)
@@ -194,7 +210,7 @@ static ULONG ntSpNonRes(BYTE *rec, ULONG type, USHORT id, const char *name, QRNI
       }
       out->bytesize = nr->DataSize;
       *firstVcn     = nr->FirstVcn;
-      if ((rc = qrnSspaceJoin(out->chunks, out->space, chunks, space, &out->chunks, &out->space)) != rc_ok)
+      if ((rc = ntJoin(out, chunks, space)) != rc_ok)
       {
         return rc;
       }
@@ -385,7 +401,7 @@ ULONG qrnNtfsSpAlloc(BYTE *rec, ULONG type, USHORT id, const char *name, QRNISPA
         bytesize = part.bytesize;
         sizeFrom = vcn;
       }
-      if ((rc = qrnSspaceJoin(out->chunks, out->space, part.chunks, part.space, &out->chunks, &out->space)) != rc_ok)
+      if ((rc = ntJoin(out, part.chunks, part.space)) != rc_ok)
       {
         break;
       }

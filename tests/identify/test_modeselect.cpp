@@ -43,6 +43,12 @@ protected:
   std::string select(const std::string &path)
   {
     qrntest::PrintCapture out;
+    // As the object commands do: the mode in place is closed first, so a
+    // module that set up buffers releases them.
+    if (qrna->FsClose != nullptr)
+    {
+      (void)qrna->FsClose(0, 0, nullptr, nullptr);
+    }
     EXPECT_EQ(qrnid::openImage(path), rc_ok) << path;
     sti[1].Fsi.mode[0] = 0;
     EXPECT_EQ(qrnInitFileSystem(), rc_ok);

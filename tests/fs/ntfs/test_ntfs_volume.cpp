@@ -124,7 +124,7 @@ TEST(NtfsVolume, FragmentedFileIsOneSpaceAcrossExtensionRecords)
   }
   EXPECT_GT(expected.size(), 2000u);
   EXPECT_EQ(ntimg::merged(ntimg::chunkRuns(s.chunks, s.space)), ntimg::merged(expected));
-  EXPECT_EQ(s.bytesize, 3000ULL * 4096);
+  EXPECT_EQ((ULN64)s.bytesize, 3000ULL * 4096);
   ntFreeSpace(&s);
   OvFreeMemory(rec);
 }
@@ -326,7 +326,7 @@ TEST(NtfsVolume, PathSearchReadsOnlyTheNodesOnItsWay)
   QRNISPACE s   = {};
 
   ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(dir), NTFS_A_INDXALLOC, NTFS_ID_ANY, nullptr, &s), rc_ok);
-  ASSERT_EQ(s.chunks, 1u) << "a contiguous index allocation on a fresh volume";
+  ASSERT_EQ((ULONG)s.chunks, 1u) << "a contiguous index allocation on a fresh volume";
   ULN64 records = s.space[0].size / ntfs->DirRecSize;
   gIndxFirst = s.space[0].start;
   gIndxLast  = s.space[0].start + s.space[0].size - 1;
@@ -547,7 +547,7 @@ TEST(NtfsVolume, RecordNumbersFollowTheFragmentedMft)
 {
   Volume v("n.img");
 
-  ASSERT_EQ(ntfs->MftSpace.chunks, 2u);
+  ASSERT_EQ((ULONG)ntfs->MftSpace.chunks, 2u);
   const S_SPACE &a = ntfs->MftSpace.space[0];
   const S_SPACE &b = ntfs->MftSpace.space[1];
   ULN64          firstOfB = a.size / ntfs->MftRecSize;
