@@ -11,6 +11,7 @@
 #include "lib/dump.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
+#include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
@@ -37,6 +38,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
+
+// The image restore sits in a higher layer; its library is linked into
+// this one by image/CMakeLists.txt.
+[[nodiscard]] ULONG qrnRestoreImage(ULN64 first, ULN64 count, ULONG flags, const char *name, ULONG files);
 
 const char *cmd_create[] =
 {
@@ -216,6 +222,134 @@ ULONG crWipeFirstSector(USHORT disk, ULN64 psn)
   return qrntPsnWriteCount(store, psn, 1, nullptr, fill);
 }
 
+// The image to initialise a new partition from: FALSE for none ("-I-",
+// or no "-I" for a type other than a Boot Manager).
+BOOL crImageName(BYTE type, char *name, size_t size, BOOL *bmgr)
+{
+  const OVA_OPTION *opt = crOpt('I');
+
+  *bmgr = FALSE;
+  if (opt == nullptr)
+  {
+    if (type != 0x0A)
+    {
+      return FALSE;
+    }
+    *bmgr = TRUE;
+    snprintf(name, size, "qrnibmgr.img");
+    return TRUE;
+  }
+  if ((opt->type == OVA_NUMBER) && (opt->value.number == 0))
+  {
+    return FALSE;
+  }
+  if ((opt->type == OVA_NO_VAL) || (opt->type == OVA_NOT_GIVEN))
+  {
+    snprintf(name, size, "qrnnew%2.2hhx.img", type);
+    if (!OvBatchMode())
+    {
+      (void)OvPrompt(5521, (ULONG)size, name, "Initialization Image filename");
+    }
+  }
+  else
+  {
+    name[0] = 0;
+    (void)OvaOptionAsString(OVA_SEL_CURRENT, 'I', (ULONG)size, name);
+  }
+  *bmgr = (type == 0x0A);
+  return name[0] != 0;
+}
+
+// The file as named (relative to the current directory) and, for the
+// Boot Manager default only, in the program's own directory. Never along
+// PATH: a file planted there would become boot code, unasked in batch mode.
+BOOL crFindImage(const char *name, BOOL programDir, char *full)
+{
+  char dir[OV_PATH_SIZE];
+  char tried[OV_PATH_SIZE * 2];
+
+  if (access(name, R_OK) == 0)
+  {
+    if (realpath(name, full) == nullptr)
+    {
+      snprintf(full, OV_PATH_SIZE, "%s", name);
+    }
+    return TRUE;
+  }
+  if (programDir && (strchr(name, '/') == nullptr))
+  {
+    snprintf(tried, sizeof(tried), "%s%s", ovExeDirectory(dir), name);
+    if ((strlen(tried) < OV_PATH_SIZE) && (access(tried, R_OK) == 0))
+    {
+      snprintf(full, OV_PATH_SIZE, "%s", tried);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// A Boot Manager image is written only when it is one: 30 sectors with
+// its OEM name, so no other file lands in the boot area.
+BOOL crIsBmgrImage(const char *full)
+{
+  BYTE  head[16] = {};
+  FILE *f = fopen(full, "rb");
+  long  len;
+  BOOL  ok;
+
+  if (f == nullptr)
+  {
+    return FALSE;
+  }
+  ok  = fread(head, 1, sizeof(head), f) == sizeof(head);
+  ok  = ok && (fseek(f, 0, SEEK_END) == 0);
+  len = ftell(f);
+  fclose(f);
+  return ok && (len == 30L * 512) && (memcmp(head + 3, "APJ&WN", 6) == 0);
+}
+
+ULONG crInitFromImage(USHORT disk, const QRNCBINFO *cbi, const char *name, BOOL bmgr)
+{
+  char  full[OV_PATH_SIZE];
+  ULONG rc;
+  ULN64 count = bmgr ? 30 : cbi->nr;
+
+  if (!crFindImage(name, bmgr && !crGiven('I'), full) || (bmgr && !crIsBmgrImage(full)))
+  {
+    OvNamedMessage(!OvBatchMode(), 5521, " ERROR: IBM bootmanager missing ",
+                   "Imagefile '%s' was not found, new partition not initialized!%s", name,
+                   bmgr ? "\n\nBootmanager-code is not installed!  Related commands like setname\n"
+                          "and setboot might give unpredictable results" : "");
+    return rc_file_not_found;
+  }
+  if (!OvBatchMode() &&
+      !OvConfirm(5041, "Initialize partition with the contents from imagefile '%s' ? [Y/N] : ", full))
+  {
+    return rc_ok;
+  }
+  rc = qrnSelectDisk(disk, FALSE, FALSE);
+  if (rc != rc_ok)
+  {
+    return rc;
+  }
+  if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  rc = qrnRestoreImage(cbi->sn, count, 0, full, 1);
+  if ((rc == rc_ok) && bmgr)
+  {
+    QRNDISKINFO *d = qrnGetDiskInfo(disk);
+
+    if (d != nullptr)
+    {
+      d->bmgrPsn = cbi->sn;
+    }
+    rc = qrnFdskBmgrFixBootSec(disk, TRUE);
+  }
+  return rc;
+}
+
 USHORT crNewPid(const QRNPARTINFO *area, USHORT disk)
 {
   USHORT parts = qrnPartitions();
@@ -284,11 +418,6 @@ ULONG qrnFdskCmdCreate()
             "the positional parameters and options of '%s' instead.\n", word);
     crShowUsage(FALSE, 'P', "", word);
     RETURN(rc_ok);
-  }
-  if (crGiven('I') && (OvaOptionNum(OVA_SEL_CURRENT, 'I', word, 1) != 0))
-  {
-    OvPrint("\nThe command '%s -I' (initialise from an image) is not available in this build\n", word);
-    RETURN(rc_cmd_failed);
   }
   if (crGiven('A'))
   {
@@ -747,6 +876,8 @@ ULONG qrnFdskCreate(QRNPARTINFO *area, BYTE *sector, ULONG phase, QRNCBINFO *cbi
     {
       USHORT disk = area->disknr;
       ULONG  rc   = rc_ok;
+      char   image[OV_PATH_SIZE];
+      BOOL   bmgr = FALSE;
 
       if (cbi->Flag)
       {
@@ -775,12 +906,9 @@ ULONG qrnFdskCreate(QRNPARTINFO *area, BYTE *sector, ULONG phase, QRNCBINFO *cbi
         guard.lastPsn = cbi->sn + cbi->nr - 1;
         rc = qrnGptCreateFromMbr(!cbi->wipeBr, &guard);
       }
-      else if ((rc == rc_ok) && (cbi->ntype == 0x0A) && !crGiven('I'))
+      else if ((rc == rc_ok) && crImageName(cbi->ntype, image, sizeof(image), &bmgr))
       {
-        OvPrint("\n ERROR: IBM bootmanager missing \n\nInitialising the new partition from 'qrnibmgr.img' is not "
-                "available in this build, new partition not initialized!\n\nBootmanager-code is not installed!  "
-                "Related commands like setname\nand setboot might give unpredictable results\n");
-        rc = rc_file_not_found;
+        rc = crInitFromImage(disk, cbi, image, bmgr);
       }
       else if ((rc == rc_ok) && cbi->wipeBr)
       {

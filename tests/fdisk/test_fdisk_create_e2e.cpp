@@ -267,3 +267,57 @@ TEST(FdiskCreate, GptPartitionsGetNameAndFullSize)
     EXPECT_TRUE(has(d.tool("sgdisk -v"), "No problems found"));
   }
 }
+
+// A new partition initialised from an image file: the restored area holds
+// the file's bytes and nothing past it; a missing file or a Boot Manager
+// image that is not one writes nothing into the partition.
+TEST(FdiskCreate, ImageInitialisesTheNewPartition)
+{
+  Disk        d("64M");
+  std::string data;
+
+  for (int i = 0; i < 1024 * 1024; i++)
+  {
+    data.push_back((char)((i * 131 + (i >> 9)) & 0xFF));
+  }
+  qrntest::writeFile(d.dir.file("my image.img"), data);
+  qrntest::RunResult r = d.quarn("cr pri 0x83 4 -I:\"my image.img\"");
+
+  SCOPED_TRACE(r.output);
+  EXPECT_TRUE((r.exitCode == 0) || (r.exitCode == 254)) << r.exitCode;
+  std::string disk = qrntest::readFile(d.path);
+  EXPECT_TRUE(has(d.tool("sfdisk -d"), "1 : start=          63, size=       16002, type=83"));
+  EXPECT_EQ(data, disk.substr(63 * 512, data.size()));
+  EXPECT_EQ(std::string(512, 0), disk.substr(63 * 512 + data.size(), 512));
+}
+
+TEST(FdiskCreate, ImageNotFoundOrNotABootManager)
+{
+  struct Row
+  {
+    const char *commands;
+    const char *plant;      // file written into the directory first, or ""
+    const char *shows;
+  };
+  const Row rows[] = {
+    {"cr pri 0x83 4 -I:absent.img", "", "Imagefile 'absent.img' was not found, new partition not initialized!"},
+    {"cr pri 0x0a 4", "", "Bootmanager-code is not installed!"},
+    {"cr pri 0x0a 4", "qrnibmgr.img", "Bootmanager-code is not installed!"},
+  };
+
+  for (const Row &row : rows)
+  {
+    Disk d("64M");
+
+    if (row.plant[0] != 0)
+    {
+      qrntest::writeFile(d.dir.file(row.plant), std::string(30 * 512, 'x'));
+    }
+    qrntest::RunResult r = d.quarn(row.commands);
+
+    SCOPED_TRACE(row.commands + std::string(" ") + row.plant + "\n" + r.output);
+    EXPECT_EQ(2, r.exitCode);
+    EXPECT_TRUE(has(r.output, row.shows));
+    EXPECT_EQ(std::string(30 * 512, 0), qrntest::readFile(d.path).substr(63 * 512, 30 * 512));
+  }
+}
