@@ -3,6 +3,10 @@
 // that finds no room or is refused writes nothing.
 #include "tests/command/e2e_harness.h"
 
+#include <regex>
+#include <tuple>
+#include <vector>
+
 namespace
 {
 struct Disk
@@ -77,6 +81,46 @@ bool inOrder(const std::string &text, std::initializer_list<const char *> rows)
   }
   return true;
 }
+
+// (start, size, type) of every data partition: from the entries that
+// 'walk' decodes, MBR first then each EBR, or from 'sfdisk -d'.
+using Extent = std::tuple<unsigned long long, unsigned long long, unsigned>;
+
+std::vector<Extent> walkExtents(const std::string &out)
+{
+  static const std::regex entry(R"(Partition index \d : Type 0x([0-9A-Fa-f]{2})[^\n]*\n(?:[^\n]*\n){1,2}?)"
+                                R"( Begin sector PSN : 0x([0-9A-Fa-f]+)[^\n]*\n End sector   PSN : 0x([0-9A-Fa-f]+))");
+  std::vector<Extent> found;
+
+  for (std::sregex_iterator i(out.begin(), out.end(), entry), end; i != end; ++i)
+  {
+    unsigned type = std::stoul((*i)[1], nullptr, 16);
+
+    if ((type != 0x05) && (type != 0x0F) && (type != 0x85))
+    {
+      unsigned long long first = std::stoull((*i)[2], nullptr, 16);
+      found.emplace_back(first, std::stoull((*i)[3], nullptr, 16) - first + 1, type);
+    }
+  }
+  return found;
+}
+
+std::vector<Extent> sfdiskExtents(const std::string &dump)
+{
+  static const std::regex row(R"(start= *(\d+), size= *(\d+), type=([0-9a-f]+))");
+  std::vector<Extent>     found;
+
+  for (std::sregex_iterator i(dump.begin(), dump.end(), row), end; i != end; ++i)
+  {
+    unsigned type = std::stoul((*i)[3], nullptr, 16);
+
+    if ((type != 0x05) && (type != 0x0F) && (type != 0x85))
+    {
+      found.emplace_back(std::stoull((*i)[1]), std::stoull((*i)[2]), type);
+    }
+  }
+  return found;
+}
 }
 
 TEST(FdiskCreate, PrimaryOnBlankDiskMakesTheMbr)
@@ -126,6 +170,11 @@ TEST(FdiskCreate, LogicalIntoTheMiddleOfTheChain)
   EXPECT_TRUE(inOrder(table, {"5 : start=       22528", "type=83", "6 : start=", "type=b",
                               "7 : start=       43008", "type=83"}))
     << table;
+  size_t walk = r.output.find("Executing: walk 1");
+  ASSERT_NE(std::string::npos, walk);
+  std::vector<Extent> chain = walkExtents(r.output.substr(walk));
+  EXPECT_EQ(4u, chain.size());
+  EXPECT_EQ(sfdiskExtents(table), chain);
   EXPECT_TRUE(has(d.tool("sfdisk --verify"), "No errors detected"));
 }
 
