@@ -248,3 +248,64 @@ TEST_F(ExtType, OldTypeThatDoesNotMatchChangesNothing)
   EXPECT_NE(std::string::npos, out.text().find("Partition-type does not match criteria, no change"));
   EXPECT_EQ(pristine_, readAll());
 }
+
+// The EBR of a logical one track before it is aligned; else the partition is
+// deleted and created again through the dispatcher at the same start.
+namespace
+{
+class Align : public qrntest::AttachedImage
+{
+protected:
+  void chain(const char *logicalStart)
+  {
+    qrntest::writeFile(dir_.file("t"), std::string("label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
+                                                   "start=") + logicalStart + ", size=8192, type=83\n");
+    attach("64M", "sfdisk -q", dir_.file("t"));
+  }
+
+  QRNPARTINFO *firstLogical()
+  {
+    for (USHORT pid = 1; pid <= qrnPartitions(); pid++)
+    {
+      QRNPARTINFO *p = qrnGetPartInfo(pid);
+
+      if ((p != nullptr) && !p->primary)
+      {
+        return p;
+      }
+    }
+    return nullptr;
+  }
+};
+}
+
+TEST_F(Align, EbrOneTrackBeforeIsAlreadyAligned)
+{
+  chain("10303");
+  QRNPARTINFO *p = firstLogical();
+  ASSERT_NE(nullptr, p);
+  ASSERT_EQ(63u, p->geosect);
+  qrntest::PrintCapture out;
+
+  EXPECT_EQ(rc_ok, qrnAlignPartContainer(p));
+  EXPECT_NE(std::string::npos, out.text().find("Container for logical partition " + std::to_string(p->id) +
+                                               " is already aligned"))
+    << out.text();
+  EXPECT_EQ(pristine_, readAll());
+}
+
+TEST_F(Align, MisalignedContainerIsRecreatedAtTheSameStart)
+{
+  chain("12288");
+  std::string  before = tool("sfdisk -d");
+  QRNPARTINFO *p      = firstLogical();
+  ASSERT_NE(nullptr, p);
+  ASSERT_EQ(10240u, p->partPsn);
+  qrntest::PrintCapture out;
+
+  EXPECT_EQ(rc_ok, qrnAlignPartContainer(p)) << out.text();
+  std::string after = tool("sfdisk -d");
+  EXPECT_NE(std::string::npos, after.find("5 : start=       12288, size=        8192, type=83")) << before << after;
+  EXPECT_EQ(0x55, (uint8_t)sector(12288 - 63)[510]) << "no EBR one track before the partition";
+  EXPECT_NE(std::string::npos, tool("sfdisk --verify").find("No errors detected"));
+}
