@@ -3,7 +3,12 @@
 // store nothing is written and a later write does not carry the edit.
 #include "fdisk/fdskptable.h"
 #include "partition/iterate.h"
+#include "partition/snlist.h"
 #include "tests/fdisk/attached_image.h"
+#include "tests/store/capture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +18,17 @@ namespace
 bool has(const std::string &text, const std::string &what)
 {
   return text.find(what) != std::string::npos;
+}
+
+size_t qrne2e_count(const std::string &text, const std::string &what)
+{
+  size_t n = 0;
+
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+  {
+    n++;
+  }
+  return n;
 }
 
 class GptEntryEdit : public qrntest::AttachedImage
@@ -139,4 +155,171 @@ TEST_F(MbrTruncate, ReadOnlyLeavesDiskAndModel)
   EXPECT_EQ(rc_no_change, truncate(1, 4096));
   EXPECT_EQ(pristine_, readAll());
   EXPECT_EQ(8192u, qrnGetPartInfo(1)->partent.NumberOfSectors);
+}
+
+// Listing and clearing over the iterators, the questions answered from
+// standard input as a user's piped answers would be.
+namespace
+{
+class Listing : public qrntest::AttachedImage
+{
+protected:
+  void SetUp() override
+  {
+    qrntest::writeFile(dir_.file("t"), "label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
+                                       "start=12288, size=8192, type=83\nstart=22528, size=8192, type=83\n");
+    attach("64M", "sfdisk -q", dir_.file("t"));
+    snlist_.assign(64, 0);
+    sninfo_.assign(64, 0);
+    qrna->snlist       = snlist_.data();
+    qrna->sninfo       = sninfo_.data();
+    qrna->snSize       = 64;
+    qrna->snListUpdate = 1;
+    for (uint64_t psn : {2048, 12288, 22528})
+    {
+      poke(psn * 512, std::string(16, 'B'));
+    }
+  }
+
+  void TearDown() override
+  {
+    if (savedIn_ >= 0)
+    {
+      dup2(savedIn_, STDIN_FILENO);
+      close(savedIn_);
+      savedIn_ = -1;
+    }
+    AttachedImage::TearDown();
+    qrna->snlist = nullptr;
+    qrna->sninfo = nullptr;
+    qrna->snSize = 0;
+  }
+
+  // The answers become standard input and questions are asked.
+  void answer(const std::string &lines)
+  {
+    std::string file = dir_.file("answers");
+    int         fd;
+
+    qrntest::writeFile(file, lines);
+    fd       = open(file.c_str(), O_RDONLY);
+    savedIn_ = dup(STDIN_FILENO);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(dup2(fd, STDIN_FILENO), 0);
+    close(fd);
+    qrna->batch = 0;
+  }
+
+  std::vector<ULN64> list()
+  {
+    std::vector<ULN64> sns;
+
+    for (ULN64 i = 1; i <= qrna->snlist[0]; i++)
+    {
+      sns.push_back(qrna->snlist[i]);
+    }
+    return sns;
+  }
+
+  int                 savedIn_ = -1;
+  std::vector<ULN64>  snlist_;
+  std::vector<USHORT> sninfo_;
+};
+}
+
+TEST_F(Listing, EachIterationListsTheFirstSectors)
+{
+  std::string before = readAll();
+
+  using Iterator = ULONG (*)(QRN_PART_FUNC, QRNCBINFO *);
+  struct Row
+  {
+    const char        *name;
+    Iterator           iterate;
+    std::vector<ULN64> wanted;
+  };
+  const Row rows[] = {
+    {"partitions", qrnIteratePart, {2048, 12288, 22528}},
+    {"primaries", qrnIteratePmbr, {2048}},
+    {"containers", qrnIterateExtContainers, {10240, 20480}},
+  };
+
+  for (const Row &row : rows)
+  {
+    QRNCBINFO             cbi;
+    qrntest::PrintCapture out;
+
+    ASSERT_EQ(rc_ok, qrnInitList(0, "", ""));
+    qrnPrepareCbInfo(&cbi);
+    cbi.disknr = 1;
+    snprintf(cbi.string, sizeof(cbi.string), "List");
+    EXPECT_EQ(rc_ok, row.iterate(qrnFdskListPinfo, &cbi)) << row.name;
+    std::vector<ULN64> got = list();
+    EXPECT_EQ(row.wanted, got) << row.name << out.text();
+  }
+  QRNCBINFO cbi;
+
+  ASSERT_EQ(rc_ok, qrnInitList(0, "", ""));
+  qrnPrepareCbInfo(&cbi);
+  cbi.disknr = 1;
+  snprintf(cbi.string, sizeof(cbi.string), "List");
+  EXPECT_EQ(rc_ok, qrnIterateFree(qrnFdskListPinfo, &cbi));
+  EXPECT_FALSE(list().empty()) << "the free areas are listed too";
+  EXPECT_EQ(before, readAll()) << "listing writes nothing";
+}
+
+TEST_F(Listing, ClearSectorsAsksOncePerDisk)
+{
+  struct Row
+  {
+    const char *answers;
+    size_t      asked;
+    bool        cleared;
+  };
+  const Row rows[] = {{"y\n", 1, true}, {"n\nn\nn\n", 3, false}};
+
+  for (const Row &row : rows)
+  {
+    if (&row != rows)
+    {
+      TearDown();                      // a fresh image for each row
+      SetUp();
+    }
+    std::string           before = readAll();
+    QRNCBINFO             cbi;
+    qrntest::PrintCapture out;
+
+    answer(row.answers);
+    qrnPrepareCbInfo(&cbi);
+    cbi.disknr = 1;
+    cbi.Flag   = 1;
+    snprintf(cbi.string, sizeof(cbi.string), "MBR/EBR");
+    (void)qrnIteratePlvm(qrnFdskClearSect, &cbi);
+    EXPECT_EQ(row.asked, qrne2e_count(out.text(), "Clear information in all")) << row.answers << out.text();
+    for (uint64_t psn : {0, 10240, 20480})
+    {
+      EXPECT_EQ(row.cleared, sector(psn) == std::string(512, 0)) << row.answers << psn;
+    }
+    if (!row.cleared)
+    {
+      EXPECT_EQ(before, readAll());
+    }
+  }
+}
+
+TEST_F(Listing, ClearBootAsksPerPartition)
+{
+  QRNCBINFO             cbi;
+  qrntest::PrintCapture out;
+
+  answer("y\nn\ny\n");
+  qrnPrepareCbInfo(&cbi);
+  cbi.disknr  = 1;
+  cbi.bootRec = 1;
+  cbi.anyType = 1;
+  EXPECT_EQ(rc_ok, qrnIteratePart(qrnFdskClearBoot, &cbi));
+  EXPECT_EQ(3u, (unsigned)qrne2e_count(out.text(), "Clear the bootrecord ? [Y/N] : ")) << out.text();
+  EXPECT_EQ(std::string(512, 0), sector(2048));
+  EXPECT_EQ(std::string(16, 'B'), sector(12288).substr(0, 16));
+  EXPECT_EQ(std::string(512, 0), sector(22528));
 }
