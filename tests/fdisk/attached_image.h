@@ -50,6 +50,13 @@ protected:
     (void)qrnFdskInit();
   }
 
+  // A 64 MiB image with the sfdisk table on it.
+  void attachTable(const std::string &table)
+  {
+    writeFile(dir_.file("t"), table);
+    attach("64M", "sfdisk -q", dir_.file("t"));
+  }
+
   void TearDown() override
   {
     if (std::string(OvaGetArgv(OVA_SEL_CURRENT, 0)) != "qrntest")

@@ -214,9 +214,8 @@ class ExtType : public qrntest::AttachedImage
 protected:
   void SetUp() override
   {
-    qrntest::writeFile(dir_.file("t"), "label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
-                                       "start=12288, size=8192, type=83\nstart=22528, size=8192, type=83\n");
-    attach("64M", "sfdisk -q", dir_.file("t"));
+    attachTable("label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
+                "start=12288, size=8192, type=83\nstart=22528, size=8192, type=83\n");
   }
 };
 }
@@ -258,9 +257,8 @@ class Align : public qrntest::AttachedImage
 protected:
   void chain(const char *logicalStart)
   {
-    qrntest::writeFile(dir_.file("t"), std::string("label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
-                                                   "start=") + logicalStart + ", size=8192, type=83\n");
-    attach("64M", "sfdisk -q", dir_.file("t"));
+    attachTable(std::string("label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
+                            "start=") + logicalStart + ", size=8192, type=83\n");
   }
 
   QRNPARTINFO *firstLogical()

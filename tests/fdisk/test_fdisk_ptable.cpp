@@ -117,9 +117,8 @@ class MbrTruncate : public qrntest::AttachedImage
 protected:
   void SetUp() override
   {
-    qrntest::writeFile(dir_.file("t"), "label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
-                                       "start=12288, size=8192, type=83\n");
-    attach("64M", "sfdisk -q", dir_.file("t"));
+    attachTable("label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
+                "start=12288, size=8192, type=83\n");
   }
 
   ULONG truncate(USHORT pid, ULN64 size)
@@ -166,9 +165,8 @@ class Listing : public qrntest::AttachedImage
 protected:
   void SetUp() override
   {
-    qrntest::writeFile(dir_.file("t"), "label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
-                                       "start=12288, size=8192, type=83\nstart=22528, size=8192, type=83\n");
-    attach("64M", "sfdisk -q", dir_.file("t"));
+    attachTable("label: dos\nstart=2048, size=8192, type=83\nstart=10240, type=5\n"
+                "start=12288, size=8192, type=83\nstart=22528, size=8192, type=83\n");
     snlist_.assign(64, 0);
     sninfo_.assign(64, 0);
     qrna->snlist       = snlist_.data();
