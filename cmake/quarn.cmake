@@ -1,11 +1,64 @@
 # One static library per subsystem folder, made of every .cpp in it.
 # Platform forms that are not Linux (_mac.cpp, _win.cpp) stay out of the
 # host build; the qrnmacx test build and the Windows cross build pick them.
+# In the Windows build a name_win.cpp takes the place of its name.cpp.
+function(qrn_platform_sources out)
+  set(srcs ${ARGN})
+  if(WIN32)
+    set(kept)
+    foreach(s ${srcs})
+      if(s MATCHES "_mac\\.cpp$")
+        continue()
+      endif()
+      string(REGEX REPLACE "\\.cpp$" "_win.cpp" winform ${s})
+      if(NOT s MATCHES "_win\\.cpp$" AND EXISTS ${winform})
+        continue()
+      endif()
+      list(APPEND kept ${s})
+    endforeach()
+    set(srcs ${kept})
+  else()
+    list(FILTER srcs EXCLUDE REGEX "_(mac|win)\\.cpp$")
+  endif()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
 function(qrn_library name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "_(mac|win)\\.cpp$")
+  qrn_platform_sources(srcs ${srcs})
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY QRN_ALL_LIBRARIES ${name})
+endfunction()
+
+# The stand-ins are weak definitions.  A PE/COFF archive's index does not
+# name weak definitions, and the mingw linker does not bind a weak symbol
+# to its body at all, so a Windows program takes every object of the
+# project's libraries (the strong body of a symbol wins over its stand-in
+# as on Linux) and binds the remaining weak symbols by name, found in the
+# archives just before the link.  Deferred to the end of the configuration,
+# so the libraries of folders added later are in the list.
+function(qrn_link_whole target)
+  if(WIN32)
+    cmake_language(EVAL CODE "
+      cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL qrn_link_whole_now ${target})")
+  endif()
+endfunction()
+
+function(qrn_link_whole_now target)
+  get_property(libs GLOBAL PROPERTY QRN_ALL_LIBRARIES)
+  set(files)
+  foreach(l ${libs})
+    list(APPEND files $<TARGET_FILE:${l}>)
+  endforeach()
+  set(rsp ${CMAKE_BINARY_DIR}/weak/${target}.rsp)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/weak)
+  add_custom_target(${target}_weakdefs
+    COMMAND bash ${PROJECT_SOURCE_DIR}/platform/windows/weakdefs.sh ${CMAKE_NM} ${rsp} ${files}
+    BYPRODUCTS ${rsp} VERBATIM)
+  add_dependencies(${target}_weakdefs ${libs})
+  add_dependencies(${target} ${target}_weakdefs)
+  target_link_options(${target} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive @${rsp})
 endfunction()
 
 # Every tests/<dir>/test_*.cpp becomes one GoogleTest program; its cases are

@@ -29,21 +29,21 @@ BOOL OvAbort();
 void OvSetBatchMode(BOOL batch);
 BOOL OvBatchMode();
 
-BOOL OvConfirm(ULONG helpid, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+BOOL OvConfirm(ULONG helpid, const char *fmt, ...) __attribute__((format(gnu_printf, 2, 3)));
 BOOL OvwConfirm(ULONG helpid, OVWIDGETGROUP *widgets, const char *fmt, ...)
-  __attribute__((format(printf, 3, 4)));
+  __attribute__((format(gnu_printf, 3, 4)));
 BOOL OvConfirmWidgets(ULONG helpid, OVWIDGETGROUP *widgets, char *text);
 
-BOOL OvMessage(BOOL wait, ULONG helpid, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+BOOL OvMessage(BOOL wait, ULONG helpid, const char *fmt, ...) __attribute__((format(gnu_printf, 3, 4)));
 BOOL OvNamedMessage(BOOL wait, ULONG helpid, const char *title, const char *fmt, ...)
-  __attribute__((format(printf, 4, 5)));
+  __attribute__((format(gnu_printf, 4, 5)));
 BOOL OvwNamedMessage(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const char *title,
-                     const char *fmt, ...) __attribute__((format(printf, 5, 6)));
+                     const char *fmt, ...) __attribute__((format(gnu_printf, 5, 6)));
 BOOL OvMessageWidgets(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const char *title,
                       char *text);
 
 // TRUE when the buffer holds a non-empty answer; it holds the default on entry.
 BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
-  __attribute__((format(printf, 4, 5)));
+  __attribute__((format(gnu_printf, 4, 5)));
 
 void OvSetAppWindowTitle(const char *title);

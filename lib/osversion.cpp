@@ -1,6 +1,17 @@
-// The user line and the library's version text, shared by the Unix builds;
-// the operating-system description itself has one body per platform.
+// The user line and the library's version text; the operating-system
+// description and the Windows user line have one body per platform.
 #include "lib/osversion.h"
+
+#include <cstdio>
+
+char ovVersion[OV_VERSION_SIZE];
+
+char *ovVersionString()
+{
+  snprintf(ovVersion, sizeof(ovVersion), "%s %s", "1.0 2026-12-27",
+           "(c) the Quarn developers");
+  return ovVersion;
+}
 
 #ifndef _WIN32
 
@@ -10,8 +21,6 @@
 #include <sys/utsname.h>
 
 #include "lib/trace.h"
-
-char ovVersion[OV_VERSION_SIZE];
 
 // Longest piece of an environment value taken into the user line, so that a
 // huge variable cannot run past the caller's line buffer.
@@ -37,13 +46,6 @@ ULONG OvOsAdditionalInfo(const char *lead, char *out)
           node,
           OV_ENV_PIECE, term ? term : "unknown");
   RETURN(0);
-}
-
-char *ovVersionString()
-{
-  snprintf(ovVersion, sizeof(ovVersion), "%s %s", "1.0 2026-12-27",
-           "(c) the Quarn developers");
-  return ovVersion;
 }
 
 #endif

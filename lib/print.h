@@ -63,7 +63,7 @@ extern BYTE      ovc_ansi;     // 27 colour on, 0 colour off
 extern OVH_INFO *ovh_raw;      // hooks that get the text with its colour sequences
 extern OVH_INFO *ovh_clean;    // hooks that get it stripped
 
-void  OvPrint(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void  OvPrint(const char *fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 // Register appends the record to the list (FALSE when it is on it already);
 // deregister unlinks it and clears its links (FALSE when it is not on it).

@@ -82,7 +82,7 @@ static void ovTrVPrint(const char *fmt, va_list ap)
   OvPrint("%s", line);
 }
 
-static void ovTrPrint(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+static void ovTrPrint(const char *fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
 static void ovTrPrint(const char *fmt, ...)
 {
   va_list ap;

@@ -31,7 +31,7 @@ void OvTraceRetDouble(const char *name, double value);
 // and the desktop top line at levels 1 to 9.
 void ovTrFnEntry(const char *name);
 BOOL ovTrLineWanted(const char *name);
-void ovTrLine(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void ovTrLine(const char *fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
 void ovTrFnRetU32(const char *name, ULONG value);
 void ovTrFnRetU64(const char *name, ULN64 value);
 void ovTrFnRetPtr(const char *name, const void *value);

@@ -49,7 +49,7 @@ BOOL  qrnPlLineInit(QRNPLLINE *line, const char *sep);
 void  qrnPlLineFree(QRNPLLINE *line);
 void  qrnPlLineClear(QRNPLLINE *line);
 // Appends formatted text, growing the buffer; FALSE when it cannot grow.
-BOOL  qrnPlLineAdd(QRNPLLINE *line, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+BOOL  qrnPlLineAdd(QRNPLLINE *line, const char *fmt, ...) __attribute__((format(gnu_printf, 2, 3)));
 // Prints the line and, with the program switch -g, writes it to standard
 // output too; then empties it.
 void  qrnPlLineShow(QRNPLLINE *line);

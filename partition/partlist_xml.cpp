@@ -247,7 +247,7 @@ struct QRNXMLOUT
   char        xprefix[QRN_XML_VALUE];  // X escaped, for attribute values
 };
 
-void qrnXmlWrite(QRNXMLOUT *o, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void qrnXmlWrite(QRNXMLOUT *o, const char *fmt, ...) __attribute__((format(gnu_printf, 2, 3)));
 void qrnXmlWrite(QRNXMLOUT *o, const char *fmt, ...)
 {
   va_list args;

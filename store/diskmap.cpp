@@ -32,7 +32,7 @@ constexpr int DM_CONTAINER  = 14;      // line of the extended container
 constexpr int DM_FREE_EDGE  = 0x57;    // left edge of a freespace box
 
 // Appends to a map line, never past its capacity.
-void dmCat(char *text, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void dmCat(char *text, const char *fmt, ...) __attribute__((format(gnu_printf, 2, 3)));
 void dmCat(char *text, const char *fmt, ...)
 {
   size_t  used = strlen(text);

@@ -105,4 +105,4 @@ OVSTOKEN ovsNextToken(const char **cursor, ULONG *length);
 ULONG ovsParseIdentifier(OVSEVAL *ctx, const char **cursor, char *name, OVSVALUE *index);
 
 // Records the first error of an evaluation with its line and column.
-void  OvsExprError(OVSEVAL *ctx, const char *pos, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+void  OvsExprError(OVSEVAL *ctx, const char *pos, const char *fmt, ...) __attribute__((format(gnu_printf, 3, 4)));

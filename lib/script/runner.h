@@ -76,7 +76,7 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor);
 BOOL  OvsValidateScript(const char *name, BOOL *rexx, char *description, char *fullpath);
 
 // Keeps the first script error of a run as "Line %u, script error: ...".
-void  OvsScriptError(OVSRUN *run, ULONG lineNr, const char *fmt, ...) __attribute__((format(printf, 3, 4)));
+void  OvsScriptError(OVSRUN *run, ULONG lineNr, const char *fmt, ...) __attribute__((format(gnu_printf, 3, 4)));
 
 // Copies text to out replacing $d (d below count) by params[d] (nothing for
 // a NULL one); $d with d not below count is dropped.  Stops at 512

@@ -85,7 +85,7 @@ static ULONG ovwFdHelp(const OVFILEDLG *fd)
 
 // A message box over the dialog; the text is formatted like printf.
 static void ovwFdMessage(OVWHANDLE hwnd, const OVFILEDLG *fd, const char *title, const char *fmt,
-                         ...) __attribute__((format(printf, 4, 5)));
+                         ...) __attribute__((format(gnu_printf, 4, 5)));
 static void ovwFdMessage(OVWHANDLE hwnd, const OVFILEDLG *fd, const char *title, const char *fmt,
                          ...)
 {

@@ -95,7 +95,7 @@ struct HeText
   size_t used;
 };
 
-static void __attribute__((format(printf, 2, 3))) ovwHeAdd(HeText *t, const char *fmt, ...)
+static void __attribute__((format(gnu_printf, 2, 3))) ovwHeAdd(HeText *t, const char *fmt, ...)
 {
   va_list ap;
   if (t->used + 1 >= t->size)

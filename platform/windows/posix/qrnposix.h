@@ -1,0 +1,102 @@
+// The POSIX calls the shared code uses that the mingw-w64 C runtime lacks,
+// declared for the Windows build only (it is included ahead of every source
+// there).  Flags without a Windows meaning are 0; calls without a Windows
+// counterpart fail with ENOSYS, so a caller reports them instead of
+// believing they worked.
+#pragma once
+
+#include <sys/types.h>
+#include <sys/stat.h>
+#include <direct.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <io.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#define O_NOCTTY    0
+#define O_NONBLOCK  0
+#define O_NOFOLLOW  0
+#define O_LARGEFILE 0
+#define O_CLOEXEC   _O_NOINHERIT
+
+#define F_GETFL 3
+#define F_SETFL 4
+
+#ifndef S_IWGRP
+#define S_IWGRP 0
+#define S_IWOTH 0
+#define S_IRGRP 0
+#define S_IROTH 0
+#endif
+#ifndef S_ISLNK
+#define S_ISLNK(m)  0
+#endif
+#ifndef S_ISSOCK
+#define S_ISSOCK(m) 0
+#endif
+#ifndef S_ISBLK
+#define S_ISBLK(m)  0
+#endif
+
+#ifndef SIGHUP
+#define SIGHUP  1
+#endif
+#ifndef SIGQUIT
+#define SIGQUIT 3
+#endif
+#ifndef SIGKILL
+#define SIGKILL 9
+#endif
+#ifndef SIGPIPE
+#define SIGPIPE 13
+#endif
+#ifndef ELOOP
+#define ELOOP 114
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int  qrn_uid_t;
+typedef long suseconds_t;
+
+int       fcntl(int fd, int cmd, ...);
+qrn_uid_t geteuid(void);
+qrn_uid_t getuid(void);
+ssize_t   readlink(const char *path, char *buf, size_t size);
+void      sync(void);
+int       kill(pid_t pid, int sig);
+ssize_t   pread(int fd, void *buf, size_t count, off_t offset);
+ssize_t   pwrite(int fd, const void *buf, size_t count, off_t offset);
+void     *memmem(const void *hay, size_t hayLen, const void *needle, size_t needleLen);
+char     *realpath(const char *path, char *resolved);
+char     *strcasestr(const char *hay, const char *needle);
+int       pipe2(int fds[2], int flags);
+
+struct timeval;
+int utimes(const char *path, const struct timeval times[2]);
+
+typedef int sigset_t_qrn;
+struct sigaction
+{
+  void        (*sa_handler)(int);
+  sigset_t_qrn sa_mask;
+  int          sa_flags;
+};
+int sigaction(int sig, const struct sigaction *act, struct sigaction *old);
+int sigemptyset(sigset_t_qrn *set);
+
+#ifdef __cplusplus
+}
+
+// Symbolic links have no stat of their own here.
+inline int lstat(const char *path, struct stat *st) { return stat(path, st); }
+// Windows folders have no permission bits.
+inline int mkdir(const char *path, int) { return _mkdir(path); }
+inline int fchmod(int fd, int) { return (_get_osfhandle(fd) == -1) ? (errno = EBADF, -1) : 0; }
+#endif

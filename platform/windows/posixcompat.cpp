@@ -1,0 +1,218 @@
+// Bodies of the POSIX calls declared in posix/qrnposix.h for the Windows
+// build.  Positioned reads and writes go through the file handle with an
+// explicit offset, so they neither move nor depend on the descriptor's
+// position, as their POSIX forms promise.
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <sys/time.h>
+#include <sys/utime.h>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+static int qrnNotOffered()
+{
+  errno = ENOSYS;
+  return -1;
+}
+
+static int qrnErrnoFromWin(DWORD err)
+{
+  switch (err)
+  {
+    case ERROR_ACCESS_DENIED:      return EACCES;
+    case ERROR_INVALID_HANDLE:     return EBADF;
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL:          return ENOSPC;
+    case ERROR_WRITE_PROTECT:      return EROFS;
+    case ERROR_NEGATIVE_SEEK:
+    case ERROR_INVALID_PARAMETER:  return EINVAL;
+    default:                       return EIO;
+  }
+}
+
+static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL write)
+{
+  HANDLE     h = (HANDLE)_get_osfhandle(fd);
+  OVERLAPPED ov = {};
+  DWORD      done = 0;
+  DWORD      chunk = (count > 0x40000000u) ? 0x40000000u : (DWORD)count;
+  BOOL       ok;
+
+  if (h == INVALID_HANDLE_VALUE)
+  {
+    errno = EBADF;
+    return -1;
+  }
+  if (offset < 0)
+  {
+    errno = EINVAL;
+    return -1;
+  }
+  ov.Offset     = (DWORD)((ULONGLONG)offset & 0xFFFFFFFFu);
+  ov.OffsetHigh = (DWORD)((ULONGLONG)offset >> 32);
+  ok = write ? WriteFile(h, buf, chunk, &done, &ov) : ReadFile(h, buf, chunk, &done, &ov);
+  if (!ok)
+  {
+    DWORD err = GetLastError();
+    if (!write && (err == ERROR_HANDLE_EOF))
+    {
+      return 0;                              // at or past the end: a short read, as POSIX has it
+    }
+    errno = qrnErrnoFromWin(err);
+    return -1;
+  }
+  return (ssize_t)done;
+}
+
+extern "C" {
+
+ssize_t pread(int fd, void *buf, size_t count, off_t offset)
+{
+  return qrnPositioned(fd, buf, count, offset, FALSE);
+}
+
+ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
+{
+  return qrnPositioned(fd, const_cast<void *>(buf), count, offset, TRUE);
+}
+
+int fcntl(int fd, int cmd, ...)
+{
+  if (_get_osfhandle(fd) == -1)
+  {
+    errno = EBADF;
+    return -1;
+  }
+  return ((cmd == F_GETFL) || (cmd == F_SETFL)) ? 0 : qrnNotOffered();
+}
+
+qrn_uid_t geteuid(void) { return 0; }
+qrn_uid_t getuid(void)  { return 0; }
+
+ssize_t readlink(const char *, char *, size_t) { return qrnNotOffered(); }
+
+void sync(void) {}
+
+int kill(pid_t, int) { return qrnNotOffered(); }
+
+void *memmem(const void *hay, size_t hayLen, const void *needle, size_t needleLen)
+{
+  const char *h = static_cast<const char *>(hay);
+
+  if (needleLen == 0)
+  {
+    return const_cast<void *>(hay);
+  }
+  for (size_t i = 0; (needleLen <= hayLen) && (i <= hayLen - needleLen); i++)
+  {
+    if ((h[i] == *static_cast<const char *>(needle)) && (memcmp(h + i, needle, needleLen) == 0))
+    {
+      return const_cast<char *>(h + i);
+    }
+  }
+  return nullptr;
+}
+
+char *strcasestr(const char *hay, const char *needle)
+{
+  size_t n = strlen(needle);
+
+  for (; *hay != '\0'; hay++)
+  {
+    if (_strnicmp(hay, needle, n) == 0)
+    {
+      return const_cast<char *>(hay);
+    }
+  }
+  return (n == 0) ? const_cast<char *>(hay) : nullptr;
+}
+
+int pipe2(int fds[2], int flags)
+{
+  return _pipe(fds, 65536, _O_BINARY | (flags & _O_NOINHERIT));
+}
+
+char *realpath(const char *path, char *resolved)
+{
+  char *full = _fullpath(resolved, path, resolved ? MAX_PATH : 0);
+  struct stat st;
+
+  if ((full != nullptr) && (stat(full, &st) != 0))
+  {
+    if (resolved == nullptr)
+    {
+      free(full);
+    }
+    return nullptr;                          // errno from stat, as for a missing POSIX path
+  }
+  return full;
+}
+
+int utimes(const char *path, const struct timeval times[2])
+{
+  struct __utimbuf64 ut;
+
+  ut.actime  = times[0].tv_sec;
+  ut.modtime = times[1].tv_sec;
+  return _utime64(path, &ut);
+}
+
+int sigaction(int sig, const struct sigaction *act, struct sigaction *old)
+{
+  void (*prev)(int) = SIG_DFL;
+
+  if (act != nullptr)
+  {
+    prev = signal(sig, act->sa_handler);
+    if (prev == SIG_ERR)
+    {
+      errno = EINVAL;
+      return -1;
+    }
+  }
+  if (old != nullptr)
+  {
+    *old = {};
+    old->sa_handler = prev;
+  }
+  return 0;
+}
+
+int sigemptyset(sigset_t_qrn *set)
+{
+  *set = 0;
+  return 0;
+}
+
+int   poll(struct pollfd *, nfds_t, int) { return qrnNotOffered(); }
+int   select(int, fd_set *, fd_set *, fd_set *, struct timeval *) { return qrnNotOffered(); }
+pid_t waitpid(pid_t, int *, int) { return qrnNotOffered(); }
+pid_t fork(void) { return qrnNotOffered(); }
+int   ioctl(int, unsigned long, ...) { return qrnNotOffered(); }
+int   tcgetattr(int, struct termios *) { return qrnNotOffered(); }
+int   tcsetattr(int, int, const struct termios *) { return qrnNotOffered(); }
+
+int posix_spawnp(pid_t *, const char *, const posix_spawn_file_actions_t *,
+                 const posix_spawnattr_t *, char *const[], char *const[])
+{
+  return ENOSYS;
+}
+
+int uname(struct utsname *u)
+{
+  *u = {};
+  strcpy(u->sysname, "Windows");
+  strcpy(u->machine, "x86_64");
+  return 0;
+}
+
+} // extern "C"
