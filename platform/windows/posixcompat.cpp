@@ -1,7 +1,8 @@
 // Bodies of the POSIX calls declared in posix/qrnposix.h for the Windows
 // build.  Positioned reads and writes go through the file handle with an
-// explicit offset, so they neither move nor depend on the descriptor's
-// position, as their POSIX forms promise.
+// explicit offset; a synchronous handle moves its position to the end of
+// such a transfer, so the position is put back: POSIX promises that it
+// stays (not atomic against another thread seeking the same descriptor).
 #include <windows.h>
 
 #include <cerrno>
@@ -57,12 +58,19 @@ static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL
     errno = EINVAL;
     return -1;
   }
+  LARGE_INTEGER zero = {}, kept;
+  if (!SetFilePointerEx(h, zero, &kept, FILE_CURRENT))
+  {
+    errno = qrnErrnoFromWin(GetLastError());
+    return -1;
+  }
   ov.Offset     = (DWORD)((ULONGLONG)offset & 0xFFFFFFFFu);
   ov.OffsetHigh = (DWORD)((ULONGLONG)offset >> 32);
   ok = write ? WriteFile(h, buf, chunk, &done, &ov) : ReadFile(h, buf, chunk, &done, &ov);
+  DWORD err = ok ? 0 : GetLastError();
+  SetFilePointerEx(h, kept, nullptr, FILE_BEGIN);
   if (!ok)
   {
-    DWORD err = GetLastError();
     if (!write && (err == ERROR_HANDLE_EOF))
     {
       return 0;                              // at or past the end: a short read, as POSIX has it

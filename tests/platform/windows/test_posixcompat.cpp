@@ -1,0 +1,56 @@
+// The POSIX calls the Windows build supplies itself: positioned transfers
+// beyond 4 GiB in a sparse file, and the search helpers.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace
+{
+TEST(WinPosix, PositionedTransfersBeyondFourGiB)
+{
+  const char *name = "pread_5g.bin";
+  const off_t at   = 5LL << 30;
+  int         fd   = _open(name, _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, 0666);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(_lseeki64(fd, 100, SEEK_SET), 100);
+  ASSERT_EQ(pwrite(fd, "SECTOR", 6, at), 6);
+  // The descriptor's own position is neither used nor moved.
+  EXPECT_EQ(_lseeki64(fd, 0, SEEK_CUR), 100);
+  char buf[8] = {};
+  EXPECT_EQ(pread(fd, buf, 6, at), 6);
+  EXPECT_STREQ(buf, "SECTOR");
+  EXPECT_EQ(_lseeki64(fd, 0, SEEK_END), at + 6);
+  EXPECT_EQ(pread(fd, buf, 6, at + 6), 0);          // at the end: a short read, no error
+  EXPECT_EQ(pread(fd, buf, 6, -1), -1);
+  EXPECT_EQ(errno, EINVAL);
+  _close(fd);
+  EXPECT_EQ(pread(fd, buf, 1, 0), -1);
+  EXPECT_EQ(errno, EBADF);
+  remove(name);
+}
+
+TEST(WinPosix, SearchHelpers)
+{
+  const char hay[] = "abc\0def\0abc";
+  EXPECT_EQ(memmem(hay, sizeof(hay) - 1, "\0abc", 4), hay + 7);
+  EXPECT_EQ(memmem(hay, 3, "abcd", 4), nullptr);
+  EXPECT_EQ(memmem(hay, 0, "", 0), hay);
+  EXPECT_STREQ(strcasestr("Disk NTFS volume", "ntfs"), "NTFS volume");
+  EXPECT_EQ(strcasestr("fat", "fat32"), nullptr);
+}
+
+TEST(WinPosix, NotOfferedCallsFail)
+{
+  errno = 0;
+  EXPECT_EQ(fork(), -1);
+  EXPECT_EQ(errno, ENOSYS);
+  char buf[8];
+  EXPECT_EQ(readlink("x", buf, sizeof(buf)), -1);
+}
+} // namespace

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the build under wine in the tests' prefix
+# (made by wineprefix.sh), from its working folder on drive q:.
+#   winerun.sh <dir> <program> [args...]
+set -euo pipefail
+dir=$1
+shift
+export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cd "$dir/work"
+exec wine "$@"
