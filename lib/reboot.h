@@ -9,10 +9,20 @@
 BOOL OvReboot(BOOL flush);
 
 // The system calls OvReboot makes, replaceable so that tests never reboot.
+#ifdef _WIN32
+// The shutdown entry point of NTDLL; NULL with *libraryFound telling why.
+typedef long (*OVNTSHUTDOWN)(int action);
+struct OVREBOOTSEAM
+{
+  OVNTSHUTDOWN (*lookup)(BOOL *libraryFound);
+  void         (*release)();
+};
+#else
 struct OVREBOOTSEAM
 {
   int  (*kill)(pid_t pid, int signo);
   void (*sync)();
   void (*sleepms)(ULONG ms);
 };
+#endif
 extern OVREBOOTSEAM ovRebootSeam;

@@ -1,6 +1,6 @@
 // Windows system services: clipboard (CF_TEXT), version and user line,
 // and the system error text.
-#include "platform/windows/winapi.h"
+#include "lib/winapi.h"
 #include "platform/windows/winhost.h"
 
 #include "lib/clipboard.h"

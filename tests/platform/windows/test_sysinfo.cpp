@@ -2,7 +2,7 @@
 // records, the error text and the clipboard round trip.
 #include <gtest/gtest.h>
 
-#include "platform/windows/winapi.h"
+#include "lib/winapi.h"
 #include "platform/windows/winhost.h"
 
 #include "lib/clipboard.h"
