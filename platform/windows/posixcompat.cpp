@@ -93,6 +93,46 @@ ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
   return qrnPositioned(fd, const_cast<void *>(buf), count, offset, TRUE);
 }
 
+int qrn_ftruncate(int fd, off_t size)
+{
+  HANDLE        h = (HANDLE)_get_osfhandle(fd);
+  LARGE_INTEGER zero = {}, kept, at;
+
+  if (h == INVALID_HANDLE_VALUE)
+  {
+    errno = EBADF;
+    return -1;
+  }
+  if (size < 0)
+  {
+    errno = EINVAL;
+    return -1;
+  }
+  at.QuadPart = size;
+  // A write of nothing checks the handle's write access first: wine's
+  // size change answers "invalid parameter" where Windows denies access.
+  DWORD none;
+  if (!WriteFile(h, "", 0, &none, nullptr))
+  {
+    errno = qrnErrnoFromWin(GetLastError());
+    return -1;
+  }
+  if (!SetFilePointerEx(h, zero, &kept, FILE_CURRENT) || !SetFilePointerEx(h, at, nullptr, FILE_BEGIN))
+  {
+    errno = qrnErrnoFromWin(GetLastError());
+    return -1;
+  }
+  BOOL  ok  = SetEndOfFile(h);
+  DWORD err = ok ? 0 : GetLastError();
+  SetFilePointerEx(h, kept, nullptr, FILE_BEGIN);
+  if (!ok)
+  {
+    errno = qrnErrnoFromWin(err);
+    return -1;
+  }
+  return 0;
+}
+
 int fcntl(int fd, int cmd, ...)
 {
   if (_get_osfhandle(fd) == -1)

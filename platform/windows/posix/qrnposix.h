@@ -4,6 +4,8 @@
 // counterpart fail with ENOSYS, so a caller reports them instead of
 // believing they worked.
 #pragma once
+// Our own layer: the shared code's warning flags are not for it.
+#pragma GCC system_header
 
 #include <sys/types.h>
 #include <sys/stat.h>
@@ -77,6 +79,12 @@ void     *memmem(const void *hay, size_t hayLen, const void *needle, size_t need
 char     *realpath(const char *path, char *resolved);
 char     *strcasestr(const char *hay, const char *needle);
 int       pipe2(int fds[2], int flags);
+
+// The runtime's own answers EINVAL for a handle without write access;
+// this one gives EACCES, as Windows does, and takes 64-bit sizes.
+int       qrn_ftruncate(int fd, off_t size);
+#undef ftruncate
+#define ftruncate qrn_ftruncate
 
 struct timeval;
 int utimes(const char *path, const struct timeval times[2]);
