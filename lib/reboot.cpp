@@ -8,7 +8,6 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "lib/logfile.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 
@@ -32,14 +31,7 @@ OVREBOOTSEAM ovRebootSeam = {kill, ovRebootSync, ovRebootSleep};
 BOOL OvReboot(BOOL flush)
 {
   ENTER();
-  OvPrint("\nAutomatic reboot ");
-  if (log_handle != NULL)
-  {
-    // Written straight into the log: the screen text above already went there.
-    fputs("\nLogfile being closed automatically, just before forced reboot ...\n", log_handle);
-    fclose(log_handle);
-    log_handle = NULL;
-  }
+  ovRebootAnnounce();
   OvPrint("in progress ...\n");
   if (flush)
   {

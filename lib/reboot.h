@@ -8,6 +8,9 @@
 // Returns only when the reboot did not happen: FALSE.
 BOOL OvReboot(BOOL flush);
 
+// Prints "\nAutomatic reboot " and closes the log with a last line.
+void ovRebootAnnounce();
+
 // The system calls OvReboot makes, replaceable so that tests never reboot.
 #ifdef _WIN32
 // The shutdown entry point of NTDLL; NULL with *libraryFound telling why.

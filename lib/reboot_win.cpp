@@ -5,7 +5,6 @@
 
 #include "lib/winapi.h"
 
-#include "lib/logfile.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 
@@ -51,13 +50,7 @@ BOOL OvReboot(BOOL)
   TOKEN_PRIVILEGES tp = {};
 
   ENTER();
-  OvPrint("\nAutomatic reboot ");
-  if (log_handle != NULL)
-  {
-    fputs("\nLogfile being closed automatically, just before forced reboot ...\n", log_handle);
-    fclose(log_handle);
-    log_handle = NULL;
-  }
+  ovRebootAnnounce();
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
   {
     ovRebootSystemText("OpenProcessToken");

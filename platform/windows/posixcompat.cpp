@@ -40,9 +40,27 @@ static int qrnErrnoFromWin(DWORD err)
   }
 }
 
+// The descriptor's handle for a transfer or size at a byte offset;
+// INVALID_HANDLE_VALUE with errno set when either is unusable.
+static HANDLE qrnHandleAt(int fd, off_t offset)
+{
+  HANDLE h = (HANDLE)_get_osfhandle(fd);
+
+  if (h == INVALID_HANDLE_VALUE)
+  {
+    errno = EBADF;
+  }
+  else if (offset < 0)
+  {
+    errno = EINVAL;
+    h     = INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
 static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL write)
 {
-  HANDLE     h = (HANDLE)_get_osfhandle(fd);
+  HANDLE     h = qrnHandleAt(fd, offset);
   OVERLAPPED ov = {};
   DWORD      done = 0;
   DWORD      chunk = (count > 0x40000000u) ? 0x40000000u : (DWORD)count;
@@ -50,12 +68,6 @@ static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL
 
   if (h == INVALID_HANDLE_VALUE)
   {
-    errno = EBADF;
-    return -1;
-  }
-  if (offset < 0)
-  {
-    errno = EINVAL;
     return -1;
   }
   LARGE_INTEGER zero = {}, kept;
@@ -95,17 +107,11 @@ ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
 
 int qrn_ftruncate(int fd, off_t size)
 {
-  HANDLE        h = (HANDLE)_get_osfhandle(fd);
+  HANDLE        h = qrnHandleAt(fd, size);
   LARGE_INTEGER zero = {}, kept, at;
 
   if (h == INVALID_HANDLE_VALUE)
   {
-    errno = EBADF;
-    return -1;
-  }
-  if (size < 0)
-  {
-    errno = EINVAL;
     return -1;
   }
   at.QuadPart = size;
