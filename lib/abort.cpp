@@ -376,10 +376,3 @@ BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
   OvScreenState(state);
   BRETURN((buffer[0] != 0) ? TRUE : FALSE);
 }
-
-void OvSetAppWindowTitle(const char *title)
-{
-  fflush(stdout);
-  printf("\33]0;%s\a", title);
-  fflush(stdout);
-}

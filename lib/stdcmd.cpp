@@ -48,6 +48,7 @@ char OvSetPriority(char priority)
   if (priority != 0 && strchr("mlshxMLSHX", priority) != nullptr)
   {
     ovPriority = (char)toupper((unsigned char)priority);
+    ovSetThreadPriority(ovPriority);
   }
   TRACES(70, "Priority command: %2.2hu\n", (unsigned short)ovPriority);
   RETURN((ULONG)ovPriority);

@@ -15,5 +15,9 @@ ULONG OvStdCommand(const char *line = nullptr);
 // queries.  Returns the current letter.  Unix changes no scheduling.
 char OvSetPriority(char priority);
 
+// Platform body: gives the calling thread the priority of a letter of
+// "MLSHX" (lowest .. highest).
+void ovSetThreadPriority(char letter);
+
 // The help lines of the standard commands, NULL-terminated.
 const char **OvGetStdCmdHelp();

@@ -11,11 +11,17 @@ void OvFsAutoFailCriticalErrors(BOOL flag)
   ENTER();
   if (flag)
   {
-    OvAutoFail++;
+    if (++OvAutoFail == 1)
+    {
+      ovFsSystemErrorMode(TRUE);
+    }
   }
   else if (OvAutoFail > 0)
   {
-    OvAutoFail--;
+    if (--OvAutoFail == 0)
+    {
+      ovFsSystemErrorMode(FALSE);
+    }
   }
   TRACES(70, "OvAutoFail now %u\n", OvAutoFail);
   VRETURN();

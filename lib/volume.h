@@ -17,6 +17,11 @@ extern ULONG OvAutoFail;
 // every probe of a drive with TRUE ... FALSE.
 void OvFsAutoFailCriticalErrors(BOOL flag);
 
+// Platform body: switches the system's own handling of critical drive
+// errors off (fail TRUE) or back on; called when the count leaves or
+// returns to 0.
+void ovFsSystemErrorMode(BOOL fail);
+
 // TRUE at library start installs the platform's critical-error handler,
 // FALSE at exit removes it.
 void OvFsSetCritErrHandler(BOOL flag);

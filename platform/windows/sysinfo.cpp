@@ -1,5 +1,5 @@
 // Windows system services: clipboard (CF_TEXT), version and user line,
-// and the system error text.
+// the system error text, critical-error mode and thread priority.
 #include "lib/winapi.h"
 #include "platform/windows/winhost.h"
 
@@ -7,8 +7,10 @@
 #include "lib/keys.h"
 #include "lib/osversion.h"
 #include "lib/print.h"
+#include "lib/stdcmd.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/volume.h"
 
 #include <cstdio>
 #include <cstring>
@@ -341,4 +343,21 @@ ULONG OvOsAdditionalInfo(const char *lead, char *out)
 ULONG OvUnixShiftState()
 {
   return 0;
+}
+
+// An empty drive then makes the call fail instead of raising a dialog.
+void ovFsSystemErrorMode(BOOL fail)
+{
+  SetErrorMode(fail ? SEM_FAILCRITICALERRORS : 0);
+}
+
+void ovSetThreadPriority(char letter)
+{
+  static const char levels[] = "MLSHX";
+  const char       *at       = strchr(levels, letter);
+
+  if ((letter != '\0') && (at != nullptr))
+  {
+    SetThreadPriority(GetCurrentThread(), (int)(at - levels) - 2);
+  }
 }

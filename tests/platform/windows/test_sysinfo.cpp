@@ -92,3 +92,36 @@ TEST(WinClipboard, RoundTrip)
   EXPECT_EQ(OvPasteClipBoardText(), 0u);            // empty: nothing printed
 }
 } // namespace
+
+#include "lib/stdcmd.h"
+#include "lib/volume.h"
+
+namespace
+{
+TEST(WinModes, CriticalErrorModeFollowsTheCount)
+{
+  auto failing = [] { return (GetErrorMode() & SEM_FAILCRITICALERRORS) != 0; };
+
+  ASSERT_EQ(OvAutoFail, 0u);
+  OvFsAutoFailCriticalErrors(TRUE);
+  OvFsAutoFailCriticalErrors(TRUE);
+  OvFsAutoFailCriticalErrors(FALSE);
+  EXPECT_TRUE(failing());
+  OvFsAutoFailCriticalErrors(FALSE);
+  EXPECT_FALSE(failing());
+  OvFsAutoFailCriticalErrors(FALSE);                // at 0: nothing
+  EXPECT_FALSE(failing());
+  EXPECT_EQ(OvAutoFail, 0u);
+}
+
+TEST(WinModes, PriorityLetters)
+{
+  EXPECT_EQ(OvSetPriority('x'), 'X');
+  EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_HIGHEST);
+  EXPECT_EQ(OvSetPriority('q'), 'X');
+  EXPECT_EQ(OvSetPriority('m'), 'M');
+  EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_LOWEST);
+  EXPECT_EQ(OvSetPriority('S'), 'S');
+  EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
+}
+} // namespace
