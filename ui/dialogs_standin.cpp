@@ -37,5 +37,5 @@ __attribute__((weak)) BOOL qrnPromptGptPartitionType(const char *, ULONG, char *
 __attribute__((weak)) ULONG qrnPsaveDialog(ULONG)
 {
   dsNotAvailable("partition information save dialog");
-  return 0;
+  return rc_cmd_failed;
 }
