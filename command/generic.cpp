@@ -3,7 +3,7 @@
 // commands.  The commands of the word table run in their family handlers.
 #include "command/generic.h"
 
-#include "command/generic_neighbours_standin.h"
+#include "lib/window/sbview.h"
 #include "fdisk/fdisk.h"
 #include "lib/args.h"
 #include "lib/dump.h"
