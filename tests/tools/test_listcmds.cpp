@@ -8,6 +8,7 @@
 #include "tools/sspace.h"
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -181,6 +182,40 @@ TEST_F(ListCmds, SaveToAndRecover)
   cmd = "recover " + out.path() + " *";
   EXPECT_EQ(rc_ok, run(cmd.c_str()));
   EXPECT_EQ(kEntries, calls.saved.size());
+}
+
+// Without arguments recover asks for the destination on a line prompt
+// preset to the current one; the answer comes through standard input.
+TEST_F(ListCmds, RecoverAsksForTheDestination)
+{
+  qrntest::TempDir out;
+  const struct { std::string answer; std::string into; } rows[] = {
+    {out.path() + "\n", out.path()},
+    {"\n", "."},                                   // an empty answer keeps the preset
+  };
+  for (const auto &row : rows)
+  {
+    SCOPED_TRACE(row.answer);
+    int keep = dup(STDIN_FILENO);
+    int p[2];
+
+    ASSERT_EQ(0, pipe(p));
+    ASSERT_EQ((ssize_t)row.answer.size(), write(p[1], row.answer.data(), row.answer.size()));
+    close(p[1]);
+    dup2(p[0], STDIN_FILENO);
+    close(p[0]);
+    snprintf(qrna->dirPath, sizeof(qrna->dirPath), ".");
+    ASSERT_EQ(rc_ok, run("dirfind s"));
+    PrintCapture text;
+
+    // the ended input reads as <Esc> once the saving starts, so only the
+    // question and the destination it took are looked at
+    (void)run("recover");
+    dup2(keep, STDIN_FILENO);
+    close(keep);
+    EXPECT_NE(std::string::npos, text.text().find("Destination directory for the recovered file(s)")) << text.text();
+    EXPECT_EQ(row.into, std::string(qrna->dirPath));
+  }
 }
 
 TEST_F(ListCmds, SaveToWithoutSaveHandler)

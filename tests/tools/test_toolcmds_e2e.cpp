@@ -76,6 +76,13 @@ TEST(ToolCmdsE2e, Find)
      {"1 search-hits"}, {}, {}, nullptr, nullptr, nullptr, kNeedle},
     {"case_insensitive", "im -R- raw.img#find -o:*!$ -a:'needle'", 0,
      {"1 search-hits"}, {}, {}, nullptr, nullptr, nullptr, kNeedle},
+    {"verbose_repeat_shows_each_hit_sector", "im -R- raw.img#find -o:*+ -a:'TAIL'", 0,
+     {"Matched in sector : 0x07FF at position: 0x1F4", "LSN : 0x000007FF = Unidentified data",
+      "1 search-hits upto SN 0x7ff"}, {}, {}, nullptr, nullptr, nullptr, kNeedle},
+    // a directory-entry type compares at the name's position 13 by default
+    {"fixed_position_of_a_directory_type", "im -R- raw.img#find -t:D -o:*@ -a:'TAIL'", 232,
+     {"Searching pattern : ASCII - case-sensitive, at pos 0x00D", "0 search-hits"}, {}, {},
+     nullptr, nullptr, nullptr, kNeedle},
     {"usage_without_pattern", "im -R- raw.img#find", 0, {"Find sectors of given types", "-o:options"}, {}, {},
      nullptr, nullptr, nullptr, kNeedle},
   };
@@ -88,6 +95,20 @@ TEST(ToolCmdsE2e, Find)
 
 // The hit counts agree with grep: distinct sectors of the match starts, and
 // with 'M' every match.
+// Every cylinder-stepped sector of a zeroed image on a 255-head, 63-sector
+// geometry: sectors 0, 6, 62, 63, 69 of the first cylinder and the same
+// steps from 16065 on, with the second cylinder's last sector before it.
+TEST(ToolCmdsE2e, FindStepsThroughCylinders)
+{
+  const qrne2e::Case c = {"cylinder_steps", "im -R- c.img#find -o:*~! -h:'00' -f:0#list -w", 0,
+    {"11 search-hits upto SN 0x3f06", "000000000000.0000   000000000006.0000   00000000003E.0000   00000000003F.0000",
+     "000000000045.0000   000000003EC0.0000   000000003EC1.0000   000000003EC7.0000",
+     "000000003EFF.0000   000000003F00.0000   000000003F06.0000"}, {}, {}, nullptr, nullptr, nullptr,
+    "truncate -s 9M c.img"};
+
+  qrne2e::checkCase(c);
+}
+
 TEST(ToolCmdsE2e, FindHitsAgreeWithGrep)
 {
   qrntest::TempDir dir;
@@ -242,6 +263,84 @@ TEST(ToolCmdsE2e, LaterEnginesAreStandIns)
 
     SCOPED_TRACE(word);
     qrne2e::checkCase(c);
+  }
+}
+}
+
+namespace
+{
+// A text-filled disk with two primaries, a gap between them, and an
+// extended partition of two logicals; no partition holds a filesystem.
+const char *kDisk =
+  "base64 /dev/urandom | head -c 16M > d.img && "
+  "printf 'label: dos\\nstart=2048, size=4096, type=83\\nstart=8192, size=4096, type=83\\n"
+  "start=14336, size=16384, type=5\\nstart=16384, size=4096, type=83\\nstart=22528, size=4096, type=83\\n' | "
+  "sfdisk -q d.img >/dev/null 2>&1 && cp d.img orig.img && "
+  // the EBRs: the extended start, and from there its link entry's start
+  "ebr2=$(( 14336 + $(od -An -tu4 -j $((14336*512 + 446 + 16 + 8)) -N4 d.img) )) && "
+  "echo \"0 1\" > keep && echo \"14336 1\" >> keep && echo \"$ebr2 1\" >> keep && "
+  "sfdisk -d d.img | sed -n 's/.*start= *\\([0-9]*\\), size= *\\([0-9]*\\), type=\\([0-9a-f]*\\).*/\\1 \\2 \\3/p' | "
+  "awk '$3 != 5 {print $1, $2}' >> keep";
+
+// Ranges of "start count" lines in the file keep are byte-identical.
+const char *kKeepIdentical =
+  "test $(wc -l < keep) -eq 7 && while read s n; do "
+  "cmp -s <(dd if=orig.img bs=512 skip=$s count=$n 2>/dev/null) <(dd if=d.img bs=512 skip=$s count=$n 2>/dev/null) "
+  "|| { echo \"changed: $s $n\"; exit 1; }; done < keep";
+
+TEST(ToolCmdsE2e, FdiskMode)
+{
+  // NEEDLE inside partition 1 and in the gap after it
+  std::string needles = std::string(kDisk) +
+    " && printf NEEDLE | dd of=d.img bs=1 seek=$((512*2148+7)) conv=notrunc 2>/dev/null"
+    " && printf NEEDLE | dd of=d.img bs=1 seek=$((512*6154+7)) conv=notrunc 2>/dev/null";
+  // two FAT primaries made in place, two logicals without a filesystem
+  const char *fats =
+    "truncate -s 16M b.img && "
+    "printf 'label: dos\\nstart=2048, size=4096, type=1\\nstart=6144, size=4096, type=1\\n"
+    "start=10240, size=20480, type=5\\nstart=12288, size=4096, type=83\\nstart=18432, size=4096, type=83\\n' | "
+    "sfdisk -q b.img >/dev/null 2>&1 && "
+    "mkfs.fat --offset 2048 b.img 2048 >/dev/null && mkfs.fat --offset 6144 b.img 2048 >/dev/null && cp b.img orig.img";
+  std::string wipeVerify =
+    // the gap between partitions 1 and 2 is pattern now, the rest as it was
+    "cmp -s <(dd if=d.img bs=512 skip=6144 count=2048 2>/dev/null) <(head -c 1048576 /dev/zero | tr '\\0' '\\245') && "
+    "! cmp -s orig.img d.img && " + std::string(kKeepIdentical);
+  const FileCase cases[] = {
+    {{"find_allocated_only", "attach -i:d.img#find -o:*] -a:'NEEDLE'#list -w", 0,
+      {"1 search-hits upto SN 0x7fff", "   000000000864.0000"}, {"00000000180A"}, {}, nullptr, nullptr, nullptr,
+      needles.c_str()}, nullptr},
+    {{"find_free_only", "attach -i:d.img#find -o:*[ -a:'NEEDLE'#list -w", 0,
+      {"1 search-hits upto SN 0x7fff", "   00000000180A.0000"}, {"000000000864"}, {}, nullptr, nullptr, nullptr,
+      needles.c_str()}, nullptr},
+    {{"bsfind_on_mib_boundaries", "attach -i:b.img#bsfind brel M#list -w", 0,
+      {"Search sect types : 'brel' on MiB boundaries only (Win-7)", "SN list contains  : 5 entries",
+       "000000000000.0000   000000000800.0000   000000001800.0000   000000002800.0000", "000000004000.0000"},
+      {}, {}, nullptr, nullptr, nullptr, fats},
+     // the EBR positions, the FAT starts and the link entry as sfdisk wrote them
+     "sfdisk --json b.img | grep -q '\"start\": *2048' && sfdisk --json b.img | grep -q '\"start\": *6144' && "
+     "test $(( 10240 + $(od -An -tu4 -j $((10240*512 + 446 + 16 + 8)) -N4 b.img) )) -eq 16384 && "
+     "test \"$(od -An -tx1 -j $((2048*512+510)) -N2 b.img)\" = ' 55 aa' && "
+     "test \"$(od -An -tx1 -j $((6144*512+510)) -N2 b.img)\" = ' 55 aa'"},
+    {{"wipe_free_patterns_only_free_areas", "attach -i:d.img#wipe -f -h:'A5' -B", 0,
+      {"Wipe method used  : REAL wipe freespace", "Cleared freespace : "}, {}, {}, nullptr, nullptr, nullptr, kDisk},
+     wipeVerify.c_str()},
+    // partition 2 holds FAT12, for which no module writes free space yet
+    {{"wipefree_opens_the_partition", "attach -i:b.img#wipefree 2 -t", 252,
+      {"Executing: part '2' -q", "Partition   size : 0x00001000", "Freespace wipe not supported for filesystem/mode FAT12"},
+      {"Cleared freespace"}, {}, nullptr, nullptr, nullptr, fats}, "cmp orig.img b.img"},
+    {{"wipefree_without_object", "attach -i:d.img#wipefree", 0,
+      {"There is no partition, volume or other filesystem object selected ..."}, {}, {}, nullptr, nullptr, nullptr,
+      kDisk}, "cmp orig.img d.img"},
+    {{"format_not_supported", "attach -i:d.img#format", 0, {"format command not supported for filesystem FDISK"}, {},
+      {}, nullptr, nullptr, nullptr, kDisk}, nullptr},
+    {{"wipel_on_read_only_store_after_the_question", "im raw.img#listset 0x20 4#wipel ! -h:'DEADBEEF'", 219,
+      {"Are you sure you want to wipe sectors from the Sectorlist"}, {"Finished wiping"}, {}, "-d- -w- -B- -Q", "y\n",
+      nullptr, kText}, "cmp orig.img raw.img"},
+  };
+  for (const FileCase &f : cases)
+  {
+    SCOPED_TRACE(f.c.name);
+    checkFileCase(f);
   }
 }
 }
