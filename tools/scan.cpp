@@ -26,7 +26,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 ULONG qrnSpeedTransfers = 0;
 
@@ -43,6 +44,27 @@ USHORT scBps(ULONG store)
   USHORT bps = qrntGetSectorSize(store);
   return (bps != 0) ? bps : 512;
 }
+
+// The kernel copies into a page-aligned buffer several times faster than
+// into the 16-byte offset malloc gives large blocks; the scan and the speed
+// test are nothing but such copies.
+struct ScBuffer
+{
+  static constexpr std::align_val_t page{4096};
+  struct Free
+  {
+    void operator()(BYTE *b) const { ::operator delete[](b, page); }
+  };
+  std::unique_ptr<BYTE, Free> p;
+
+  BOOL  allocate(size_t bytes)
+  {
+    p.reset((BYTE *)::operator new[](bytes, page, std::nothrow));
+    return p != nullptr;
+  }
+  BYTE *data() const { return p.get(); }
+  BYTE &operator[](size_t i) const { return p.get()[i]; }
+};
 
 ULONG scBufferSectors(USHORT bps)
 {
@@ -108,17 +130,9 @@ ULONG qrnBadSectorScan(BOOL writeTest, BOOL sltInfo, ULN64 start)
   char   text[64] = "";
 
   ENTER();
-  std::vector<BYTE> data, check;
+  ScBuffer data, check;
 
-  try
-  {
-    data.resize((size_t)n * bps);
-    if (writeTest)
-    {
-      check.resize((size_t)n * bps);
-    }
-  }
-  catch (...)
+  if (!data.allocate((size_t)n * bps) || (writeTest && !check.allocate((size_t)n * bps)))
   {
     RETURN(rc_alloc_error);
   }
@@ -304,13 +318,9 @@ void qrnMeasureIoSpeed(BOOL writeTest, ULN64 start)
     VRETURN();
   }
   n = scBufferSectors(bps);
-  std::vector<BYTE> data;
+  ScBuffer data;
 
-  try
-  {
-    data.resize((size_t)n * bps);
-  }
-  catch (...)
+  if (!data.allocate((size_t)n * bps))
   {
     VRETURN();
   }
