@@ -29,20 +29,6 @@ ssize_t failingRead(int fd, void *buf, size_t count, off_t offset)
 
 class Find : public qrntest::ToolTest
 {
-protected:
-  void TearDown() override
-  {
-    qrntIo = {::pread, ::pwrite};
-    ToolTest::TearDown();
-  }
-
-  ULONG run(const char *cmd)
-  {
-    char line[QRN_CMD_SIZE];
-
-    snprintf(line, sizeof(line), "%s", cmd);
-    return qrnMultiCommand(line, 0, FALSE, FALSE, TRUE);
-  }
 };
 
 TEST_F(Find, ReadErrorsFollowTheStrategy)
@@ -61,7 +47,7 @@ TEST_F(Find, ReadErrorsFollowTheStrategy)
     SCOPED_TRACE(row.cmd);
     PrintCapture out;
 
-    EXPECT_EQ(row.rc, run(row.cmd));
+    EXPECT_EQ(row.rc, command(row.cmd));
     EXPECT_EQ(row.hits, qrna->snlist[0]);
     if (row.hits != 0)
     {

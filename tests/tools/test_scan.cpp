@@ -48,20 +48,6 @@ ssize_t loseWrites(int fd, const void *buf, size_t count, off_t offset)
 class Scan : public qrntest::ToolTest
 {
 protected:
-  void TearDown() override
-  {
-    qrntIo = {::pread, ::pwrite};
-    ToolTest::TearDown();
-  }
-
-  ULONG run(const char *cmd)
-  {
-    char line[QRN_CMD_SIZE];
-
-    snprintf(line, sizeof(line), "%s", cmd);
-    return qrnMultiCommand(line, 0, FALSE, FALSE, TRUE);
-  }
-
   std::vector<ULN64> listed() const { return std::vector<ULN64>(list_.begin() + 1, list_.begin() + 1 + list_[0]); }
 };
 
@@ -96,7 +82,7 @@ TEST_F(Scan, ListsWhatFailed)
     qrntIo = row.io;
     PrintCapture out;
 
-    EXPECT_EQ((ULONG)row.want.size(), run(row.cmd)) << out.text();
+    EXPECT_EQ((ULONG)row.want.size(), command(row.cmd)) << out.text();
     EXPECT_EQ(row.want, listed());
     EXPECT_NE(std::string::npos, out.text().find("Bad spot found at : 0x")) << out.text();
     qrntIo = {::pread, ::pwrite};
@@ -112,7 +98,7 @@ TEST_F(Scan, StopsWhenTheListIsFull)
   qrntIo       = {failEverything, ::pwrite};
   PrintCapture out;
 
-  (void)run("scan -b:4");
+  (void)command("scan -b:4");
   EXPECT_EQ(9u, list_[0]);
   EXPECT_EQ(range(0, 9), listed());
   EXPECT_NE(std::string::npos, out.text().find("Maximum number of bad-sectors reached")) << out.text();
@@ -140,7 +126,7 @@ TEST_F(Scan, SpeedTransfers)
     openExisting(65536, 0);
     PrintCapture out;
 
-    (void)run(row.cmd);
+    (void)command(row.cmd);
     EXPECT_NE(std::string::npos, out.text().find("I/O speed for max : 6 seconds, testing Read-only, buffer"));
     EXPECT_LE(row.min, qrnSpeedTransfers);
     EXPECT_GE(row.max, qrnSpeedTransfers);

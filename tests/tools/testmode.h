@@ -5,6 +5,7 @@
 // list of areas, file information from a set of owned sectors.
 #pragma once
 
+#include "command/command.h"
 #include "lib/args.h"
 #include "lib/print.h"
 #include "store/anchor.h"
@@ -142,6 +143,7 @@ protected:
 
   void TearDown() override
   {
+    qrntIo = {::pread, ::pwrite};
     qrnSlTableReset();
     (void)qrntClose(store_);
     qrnEmptyHandlerTable();
@@ -169,6 +171,15 @@ protected:
     ASSERT_EQ(rc_ok, qrntOpenImageFile(store_, image_.c_str(), FALSE, TRUE, FALSE, &files));
     sti[store_].Fsi.object = QRNOBJ_IMAGE;
     TestMode::get().install(sectors, cluster);
+  }
+
+  // One command line, as the prompt runs it.
+  ULONG command(const char *cmd)
+  {
+    char line[QRN_CMD_SIZE];
+
+    snprintf(line, sizeof(line), "%s", cmd);
+    return qrnMultiCommand(line, 0, FALSE, FALSE, TRUE);
   }
 
   std::string sha(const std::string &path) { return run("sha256sum < " + shellQuote(path)).output; }
