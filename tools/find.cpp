@@ -10,6 +10,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "lib/strings.h"
+#include "lib/timer.h"
 #include "partition/identify.h"
 #include "partition/position.h"
 #include "partition/snlist.h"
@@ -760,6 +761,8 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
   {
     OvPrint("Fast search-mode! : Less verbose output. Do NOT press <Esc>, except to abort ...\n");
   }
+  ULN64 began = OvTmrSetTimer(0);            // the throughput's time base, not a sector
+
   qrnProgressInit(o.space ? 0 : start, o.space ? limit : size, 0, lead, "searched", 0, 0);
   ULN64 next = start;
 
@@ -887,6 +890,6 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
     OvPrint("\n%u search-hits upto SN 0x%llx, search %s.\n", hits, (unsigned long long)last, aborted ? "aborted" : "finished");
   }
   qrnProgressTerm();
-  (void)qrnDisplayThroughput(start, (last >= start) ? last - start + 1 : start - last + 1, bps);
+  (void)qrnDisplayThroughput(began, (last >= start) ? last - start + 1 : start - last + 1, bps);
   RETURN((hits != 0) ? rc_ok : rc_not_found);
 }

@@ -155,6 +155,8 @@ ULONG qrnBadSectorScan(BOOL writeTest, BOOL sltInfo, ULN64 start)
     qrnSz64Bps("Size to skip on each BAD-sector area  : ", skip, bps, "\n");
   }
   OvPrint("(Use the <Esc> key at any time to abort the scan)\n");
+  ULN64 began = OvTmrSetTimer(0);
+
   qrnProgressInit(start, size, 0, "Sector:", "scanned", 0, 0);
   OvFsAutoFailCriticalErrors(TRUE);
   (void)qrnInitList(0, "-w", "-d");
@@ -260,7 +262,7 @@ ULONG qrnBadSectorScan(BOOL writeTest, BOOL sltInfo, ULN64 start)
     }
   }
   qrnProgressTerm();
-  (void)qrnDisplayThroughput(start, (lsn > start) ? lsn - start : 0, bps);
+  (void)qrnDisplayThroughput(began, (lsn > start) ? lsn - start : 0, bps);
   if (qrna->snlist[0] + 1 >= qrna->snSize)
   {
     OvPrint("Maximum number of bad-sectors reached\n");
@@ -287,6 +289,8 @@ ULONG qrnCylinderSectorList()
   (void)qrnOptionSizeSectors('f', store, 's', nav.this_, &pos);
   nav.this_ = pos;
   qrnFindResetCylMiB(pos);
+  ULN64 began = OvTmrSetTimer(0);
+
   qrnProgressInit(pos, size, 0, "Sector:", "searched", 0, 0);
   ULN64 first = pos;
 
@@ -297,7 +301,7 @@ ULONG qrnCylinderSectorList()
     pos = mib ? qrnIterateCylAndMiB(pos, FALSE, sb) : qrnIterateCylAligned(pos, FALSE, sb);
   }
   qrnProgressTerm();
-  (void)qrnDisplayThroughput(first, std::min(pos, size) - first, scBps(store));
+  (void)qrnDisplayThroughput(began, std::min(pos, size) - first, scBps(store));
   RETURN(rc_ok);
 }
 
@@ -347,7 +351,8 @@ void qrnMeasureIoSpeed(BOOL writeTest, ULN64 start)
             "you can try the -b:N option with values up to %lu sectors (64 MiB)\n",
             (unsigned long)(SC_BUF_LIMIT / bps));
   }
-  ULN64 t0 = OvTmrGetNanoSecStamp();
+  ULN64 t0    = OvTmrGetNanoSecStamp();
+  ULN64 began = OvTmrSetTimer(0);
 
   qrnProgressInit(0, 6000, 0, "milliSecond:", "I/O speed tested", 0, 0);
   OvFsAutoFailCriticalErrors(TRUE);
@@ -384,7 +389,7 @@ void qrnMeasureIoSpeed(BOOL writeTest, ULN64 start)
     }
   }
   qrnProgressTerm();
-  (void)qrnDisplayThroughput(start, moved, bps);
+  (void)qrnDisplayThroughput(began, moved, bps);
   OvFsAutoFailCriticalErrors(FALSE);
   VRETURN();
 }

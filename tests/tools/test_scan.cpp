@@ -130,6 +130,7 @@ TEST_F(Scan, SpeedTransfers)
     EXPECT_NE(std::string::npos, out.text().find("I/O speed for max : 6 seconds, testing Read-only, buffer"));
     EXPECT_LE(row.min, qrnSpeedTransfers);
     EXPECT_GE(row.max, qrnSpeedTransfers);
+    EXPECT_EQ(std::string::npos, out.text().find("Duration  (H:M:S)")) << "timed from the test's start";
     (void)qrntClose(store_);
   }
 }

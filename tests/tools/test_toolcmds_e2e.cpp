@@ -83,6 +83,10 @@ TEST(ToolCmdsE2e, Find)
     {"fixed_position_of_a_directory_type", "im -R- raw.img#find -t:D -o:*@ -a:'TAIL'", 232,
      {"Searching pattern : ASCII - case-sensitive, at pos 0x00D", "0 search-hits"}, {}, {},
      nullptr, nullptr, nullptr, kNeedle},
+    // the throughput is timed from the search's start, whatever its sector
+    {"throughput_after_a_high_start", "im -R- big.img#find -a:'TAIL' -f:0x10000000", 0,
+     {"1 search-hits upto SN 0x10000001"}, {"Duration  (H:M:S)"}, {}, nullptr, nullptr, nullptr,
+     "truncate -s 256G big.img && printf TAIL | dd of=big.img bs=512 seek=$((0x10000001)) conv=notrunc 2>/dev/null"},
     {"usage_without_pattern", "im -R- raw.img#find", 0, {"Find sectors of given types", "-o:options"}, {}, {},
      nullptr, nullptr, nullptr, kNeedle},
   };
