@@ -1,6 +1,7 @@
 // The find engine in process over an image the test made: read errors by
 // the error strategy (the descriptor seam fails the reads that cover one
-// sector), and the cylinder stepping of a 255-head, 63-sector geometry.
+// sector), the cylinder stepping of a 255-head, 63-sector geometry, and the
+// directory-entry filter of the FAT and exFAT searches.
 #include "tests/tools/testmode.h"
 
 #include "command/command.h"
@@ -81,5 +82,59 @@ TEST_F(Find, CylinderStepping)
   // and from sector 0 it stays put.
   EXPECT_EQ(16064u, qrnIterateCylAligned(16065, TRUE, FALSE));
   EXPECT_EQ(0u, qrnIterateCylAligned(0, TRUE, FALSE));
+}
+
+// A hit survives the filter only where it lies in the kind of entry asked
+// for; the entry is the 32 bytes the hit position falls in.
+TEST(FindEntryFilter, FatAndExfatEntries)
+{
+  auto make = [](std::initializer_list<std::pair<ULONG, BYTE>> bytes) {
+    std::vector<BYTE> e(64, 0);
+    memset(e.data() + 32, 'A', 11);  // a second, live entry after the first
+    for (const auto &b : bytes)
+    {
+      e[b.first] = b.second;
+    }
+    return e;
+  };
+  const std::vector<BYTE> fatFile   = make({{0, 'F'}, {1, 'I'}, {11, 0x20}});
+  const std::vector<BYTE> fatDir    = make({{0, 'D'}, {11, 0x10}});
+  const std::vector<BYTE> fatGone   = make({{0, 0xE5}, {1, 'I'}, {11, 0x20}});
+  const std::vector<BYTE> fatLfn    = make({{0, 0x41}, {1, 'a'}, {11, 0x0F}});
+  const std::vector<BYTE> fatEnd    = make({});
+  const std::vector<BYTE> exFile    = make({{0, 0x85}, {1, 2}});
+  const std::vector<BYTE> exFileOne = make({{0, 0x85}, {1, 1}});
+  const std::vector<BYTE> exGone    = make({{0, 0x05}, {1, 2}});
+  const std::vector<BYTE> exName    = make({{0, 0xC1}, {2, 'n'}});
+  const std::vector<BYTE> exOldName = make({{0, 0x41}, {2, 'n'}});
+  const struct { const char *what; ULONG mode; const std::vector<BYTE> *e; ULONG pos; USHORT plen; char kind; BOOL want; } rows[] = {
+    {"fat file name",            QRNFS_FAT,  &fatFile,   1, 3, 'f', TRUE},
+    {"fat pattern into attr",    QRNFS_FAT,  &fatFile,   9, 3, 'f', FALSE},
+    {"fat extension",            QRNFS_FAT,  &fatFile,   8, 3, 'e', TRUE},
+    {"fat extension elsewhere",  QRNFS_FAT,  &fatFile,   1, 3, 'e', FALSE},
+    {"fat file is no directory", QRNFS_FAT,  &fatFile,   1, 3, 'D', FALSE},
+    {"fat directory",            QRNFS_FAT,  &fatDir,    0, 1, 'D', TRUE},
+    {"fat deleted file",         QRNFS_FAT,  &fatGone,   1, 3, 'd', TRUE},
+    {"fat deleted, live asked",  QRNFS_FAT,  &fatGone,   1, 3, 'f', FALSE},
+    {"fat long-name slot",       QRNFS_FAT,  &fatLfn,    1, 1, 'f', FALSE},
+    {"fat end of directory",     QRNFS_FAT,  &fatEnd,    1, 1, 'f', FALSE},
+    {"fat second entry",         QRNFS_FAT,  &fatDir,   33, 3, 'f', TRUE},
+    {"exfat file entry",         QRNFS_EFAT, &exFile,    4, 0, 'f', TRUE},
+    {"exfat file, deleted asked",QRNFS_EFAT, &exFile,    4, 0, 'x', FALSE},
+    {"exfat one secondary",      QRNFS_EFAT, &exFileOne, 4, 0, 'f', FALSE},
+    {"exfat deleted file entry", QRNFS_EFAT, &exGone,    4, 0, 'x', TRUE},
+    {"exfat name entry",         QRNFS_EFAT, &exName,    2, 2, 'f', TRUE},
+    {"exfat deleted name entry", QRNFS_EFAT, &exOldName, 2, 2, 'x', TRUE},
+    {"exfat name, file asked",   QRNFS_EFAT, &exFile,    2, 2, 'f', FALSE},
+    {"exfat end of directory",   QRNFS_EFAT, &fatEnd,    2, 2, 'x', FALSE},
+  };
+  const ULONG mode = qrna->fsMode;
+
+  for (const auto &row : rows)
+  {
+    qrna->fsMode = row.mode;
+    EXPECT_EQ(row.want, qrnFtcFilterFatFound(row.e->data(), row.pos, row.plen, row.kind)) << row.what;
+  }
+  qrna->fsMode = mode;
 }
 }
