@@ -95,6 +95,10 @@ ULONG qrnCleanupExtChain(USHORT disk, BOOL confirmed)
     RETURN(rc_invalid_data);
   }
   rc = qrnIterateExtContainers(qrnFdskWriteExtChain, &cbi);
+  if (rc == RC_READ_ONLY_OBJECT)
+  {
+    RETURN(rc);                          // nothing was written: no damaged chain to report
+  }
   if ((rc != rc_ok) && (rc != rc_no_change))
   {
     OvPrint("Error updating on-disk ebrChain\n");

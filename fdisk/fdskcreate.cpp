@@ -7,6 +7,8 @@
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdisk.h"
 
+#include "command/command.h"
+
 #include "lib/abort.h"
 #include "lib/dump.h"
 #include "lib/args.h"
@@ -20,6 +22,7 @@
 #include "partition/gpttypes.h"
 #include "partition/iterate.h"
 #include "partition/partarg.h"
+#include "partition/partselect.h"
 #include "partition/parttype.h"
 #include "partition/position.h"
 #include "partition/ptentry.h"
@@ -308,6 +311,22 @@ BOOL crIsBmgrImage(const char *full)
   return ok && (len == 30L * 512) && (memcmp(head + 3, "APJ&WN", 6) == 0);
 }
 
+// A Boot Manager whose code checks for I13X (marker byte not a jump)
+// refuses to boot beyond cylinder 1023 from an MBR without that support.
+BOOL crBmgrNeedsI13xMbr(ULN64 bmgrPsn)
+{
+  BYTE   s[2 * 4096];
+  ULONG  store = qrntGetDefaultStore();
+  USHORT bps   = qrntGetSectorSize(store);
+
+  if ((bps > sizeof(s) / 2) || (qrntPsnReadCount(store, bmgrPsn, 1, nullptr, s) != rc_ok) ||
+      (qrntPsnReadCount(store, 0, 1, nullptr, s + bps) != rc_ok))
+  {
+    return FALSE;
+  }
+  return (OvMemStr(s, "I13X", 500) != nullptr) && (s[224] != 0xEB) && (OvMemStr(s + bps, "I13X", 500) == nullptr);
+}
+
 ULONG crInitFromImage(USHORT disk, const QRNCBINFO *cbi, const char *name, BOOL bmgr)
 {
   char  full[OV_PATH_SIZE];
@@ -344,6 +363,16 @@ ULONG crInitFromImage(USHORT disk, const QRNCBINFO *cbi, const char *name, BOOL 
     if (d != nullptr)
     {
       d->bmgrPsn = cbi->sn;
+    }
+    if (qrna->bmgrDisk == 0)                 // the disks were read before it existed
+    {
+      qrna->bmgrDisk = disk;
+    }
+    if (crBmgrNeedsI13xMbr(cbi->sn))
+    {
+      OvNamedMessage(!OvBatchMode(), 5521, " WARNING: MBR code mismatch ",
+                     "IBM BMGR requires 'I13X' but MBR does not seem to set that!\n"
+                     "Refresh MBR code using the command 'NEWMBR 1' or menu item");
     }
     rc = qrnFdskBmgrFixBootSec(disk, TRUE);
   }
@@ -386,6 +415,58 @@ ULONG qrnFdskLongOption(const char *name)
   return 0;
 }
 
+// What "-A" takes over from an existing partition: style, type, size
+// and, for an MBR entry, the table slot it occupies.
+struct CrAs
+{
+  char   style[8];
+  char   type[CR_TEXT];
+  char   size[CR_TEXT];
+  USHORT entry;
+};
+
+BOOL crAsExisting(const char *word, CrAs *as)
+{
+  const OVA_OPTION  *o   = crOpt('A');
+  USHORT             pid = 0;
+  const QRNPARTINFO *p;
+
+  if (o->type == OVA_NUMBER)
+  {
+    pid = (USHORT)o->value.number;
+  }
+  else if (o->type == OVA_STRING)
+  {
+    pid = qrnDrive2PartId(o->value.string);
+  }
+  p = (pid != 0) ? qrnGetPartInfo(pid) : nullptr;
+  if ((p == nullptr) || (p->pitype != QRN_PI_PARTITION))
+  {
+    OvPrint("\nThe partition for '%s -A' does not exist, specify a PID or a drive letter\n", word);
+    return FALSE;
+  }
+  snprintf(as->size, sizeof(as->size), "%.0lf", crMiB(p->sectors, p->bpsector) - 0.5);
+  if (p->tablenr == QRN_TABLE_GPT)
+  {
+    strcpy(as->style, "gpt");
+    as->type[0] = 0;
+    (void)qrntrFsUuidValue(as->type, p->typeGuid, TRUE);
+  }
+  else
+  {
+    BYTE type = p->partent.PartitionType;
+
+    if (crGiven('M') && qrnPartTypeHidable(type))
+    {
+      type &= (BYTE)~0x10;
+    }
+    strcpy(as->style, (p->tablenr == 0) ? "pri" : "log");
+    snprintf(as->type, sizeof(as->type), "0x%2.2hhX", type);
+    as->entry = p->partnr;
+  }
+  return TRUE;
+}
+
 ULONG qrnFdskCmdCreate()
 {
   QRNCBINFO    cbi;
@@ -409,6 +490,7 @@ ULONG qrnFdskCmdCreate()
   USHORT       disk;
   USHORT       areaId;
   ULN64        sectors;
+  CrAs         as{};
 
   ENTER();
   qrnPrepareCbInfo(&cbi);
@@ -419,10 +501,9 @@ ULONG qrnFdskCmdCreate()
     crShowUsage(FALSE, 'P', "", word);
     RETURN(rc_ok);
   }
-  if (crGiven('A'))
+  if (crGiven('A') && !crAsExisting(word, &as))
   {
-    OvPrint("\nThe command '%s -A' is not available in this build\n", word);
-    RETURN(rc_cmd_failed);
+    RETURN(rc_value_error);
   }
   bad = !OvaMutualX(OVA_SEL_CURRENT, argc > 1, "lpg", "if any argument is specified!", nullptr) ||
         !OvaMutualX(OVA_SEL_CURRENT, argc > 2, "t", "if 'type' is specified!", nullptr) ||
@@ -432,7 +513,7 @@ ULONG qrnFdskCmdCreate()
         !OvaMutualX(OVA_SEL_CURRENT, argc > 6, "b", "if 'BMGR name' is specified!", nullptr);
   cbi.activate  = crGiven('F');
   cbi.multi     = crGiven('M');
-  cbi.prefEntry = OvaOptionNum(OVA_SEL_CURRENT, 'S', word, 0);
+  cbi.prefEntry = OvaOptionNum(OVA_SEL_CURRENT, 'S', word, as.entry);
 
   if (argc > 1)
   {
@@ -449,6 +530,10 @@ ULONG qrnFdskCmdCreate()
   else if (crGiven('g'))
   {
     strcpy(styleText, "gpt");
+  }
+  else if (as.style[0] != 0)
+  {
+    strcpy(styleText, as.style);
   }
   else if (!bad && !crGiven('?'))
   {
@@ -477,6 +562,10 @@ ULONG qrnFdskCmdCreate()
       snprintf(type, sizeof(type), (style == 'G') ? "%4.4llX" : "0x%2.2llX", (unsigned long long)o->value.number);
     }
   }
+  else if (as.type[0] != 0)
+  {
+    strcpy(type, as.type);
+  }
   else if (strncasecmp(styleText, "gpt", 3) == 0)
   {
     strcpy(styleText, "pri");
@@ -493,6 +582,10 @@ ULONG qrnFdskCmdCreate()
   snprintf(location, sizeof(location), "%s", OvaGetArgv(OVA_SEL_CURRENT, 4));
   snprintf(position, sizeof(position), "%s", OvaGetArgv(OVA_SEL_CURRENT, 5));
   snprintf(bmName, sizeof(bmName), "%s", OvaGetArgv(OVA_SEL_CURRENT, 6));
+  if ((size[0] == 0) && (as.size[0] != 0))
+  {
+    strcpy(size, as.size);
+  }
   if (crGiven('s'))
   {
     OVA_OPTION *o = crOpt('s');
@@ -730,11 +823,29 @@ ULONG qrnFdskCmdCreate()
   }
   qrna->autoPid = crNewPid(area, disk);      // area is gone after the re-read below
   (void)qrnReadDiskInfo(0);
+  const char *outcome = "successful";
   if (crGiven('L') && (style != 'G'))
   {
-    OvPrint("\nThe command 'lvm' is not available in this build, no LVM information added\n");
+    char lvm[160];
+    ULONG lrc;
+
+    snprintf(lvm, sizeof(lvm), "lvm %2.2hu %s", qrna->autoPid, OvaOptionStr(OVA_SEL_CURRENT, 'L', word, "-V"));
+    if (cbi.wipeBr)
+    {
+      strncat(lvm, " -D", sizeof(lvm) - strlen(lvm) - 1);
+      if (cbi.ntype != 0x35)
+      {
+        strncat(lvm, " -C", sizeof(lvm) - strlen(lvm) - 1);
+      }
+    }
+    OvPrint("Add default LVM   : %s%s%s\n\n", "", lvm, "");
+    lrc = qrnMultiCommand(lvm, 0, TRUE, FALSE, TRUE);
+    if ((lrc != rc_ok) && (lrc != rc_no_change))
+    {
+      outcome = "not completed";
+    }
   }
-  OvPrint("\nCreate partition  : %s\n", "successful");
+  OvPrint("\nCreate partition  : %s\n", outcome);
   if (crGiven('o'))
   {
     char cmd[64];

@@ -370,3 +370,56 @@ TEST(FdiskCreate, ImageNotFoundOrNotABootManager)
     EXPECT_EQ(std::string(30 * 512, 0), qrntest::readFile(d.path).substr(63 * 512, 30 * 512));
   }
 }
+
+// "-A" takes style, type and size from an existing partition; "-L" runs
+// the LVM command on the new partition and reports whether it completed.
+TEST(FdiskCreate, AsExistingPartitionAndAutomaticLvm)
+{
+  Disk d("64M");
+
+  d.sfdisk(kTwoPrimaries);
+  qrntest::RunResult r = d.quarn("cr -A:1 -M");
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(0, r.exitCode);
+  std::vector<Extent> parts = sfdiskExtents(d.tool("sfdisk -d"));
+  ASSERT_EQ(3u, parts.size());
+  EXPECT_EQ(8192u, std::get<1>(parts[2]));
+  EXPECT_EQ(6u, std::get<2>(parts[2]));
+
+  r = d.quarn("cr pri 0x83 4 -L");
+  EXPECT_TRUE(inOrder(r.output, {"Add default LVM   : lvm 04 -V", "Create partition  : not completed"})) << r.output;
+
+  r = d.quarn("cr -A:9");
+  EXPECT_EQ(231, r.exitCode) << r.output;
+  EXPECT_EQ(4u, sfdiskExtents(d.tool("sfdisk -d")).size());
+}
+
+// A Boot Manager that checks for I13X support, created on a disk whose
+// MBR code lacks it, is flagged; the built-in MBR code has that support.
+// Either way the new boot area gets its repair and the create succeeds.
+TEST(FdiskCreate, BootManagerNeedingI13xWarnsAboutTheMbrCode)
+{
+  std::string bm(30 * 512, '\0');
+
+  bm.replace(3, 6, "APJ&WN");
+  bm[0x0E] = 16;
+  bm[0xE1] = 0x38;
+  bm.replace(0x100, 4, "I13X");
+  bm[0xE0] = 0x74;
+  for (bool blank : {false, true})
+  {
+    Disk d("64M");
+
+    if (!blank)
+    {
+      d.sfdisk(kTwoPrimaries);
+    }
+    qrntest::writeFile(d.dir.file("bm.img"), bm);
+    qrntest::RunResult r = d.quarn("cr pri 0x0a 1,c -I:bm.img");
+
+    SCOPED_TRACE(r.output);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(!blank, has(r.output, "IBM BMGR requires 'I13X' but MBR does not seem to set that!"));
+    EXPECT_TRUE(has(r.output, "IBM BMGR bootsector CHS-consistent, W2K CHKDSK proof"));
+  }
+}
