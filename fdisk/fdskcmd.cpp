@@ -9,8 +9,10 @@
 #include "fdisk/fdskcreate.h"
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdskedit_standin.h"
+#include "fdisk/fdskmaint.h"
 
 #include "command/command.h"
+#include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/memory.h"
@@ -95,6 +97,14 @@ ULONG fdskDiskList(FDSKCMD *)   { return qrnFdskCmdDiskList(); }
 ULONG fdskDiskSerial(FDSKCMD *) { return qrnFdskCmdDiskSerial(); }
 
 ULONG fdskCreate(FDSKCMD *)     { return qrnFdskCmdCreate(); }
+ULONG fdskFixChs(FDSKCMD *)     { return qrnFdskCmdFixChs(); }
+ULONG fdskPlist(FDSKCMD *)      { return qrnFdskCmdPlist(); }
+ULONG fdskPclear(FDSKCMD *)     { return qrnFdskCmdPclear(); }
+ULONG fdskNtSign(FDSKCMD *)     { return qrnFdskCmdNtSign(); }
+ULONG fdskFixExt(FDSKCMD *)     { return qrnFdskCmdFixExt(); }
+ULONG fdskAlignExt(FDSKCMD *)   { return qrnFdskCmdAlignExt(); }
+ULONG fdskCleanup(FDSKCMD *)    { return qrnFdskCmdCleanup(); }
+ULONG fdskNewMbr(FDSKCMD *)     { return qrnFdskCmdNewMbr(); }
 
 ULONG fdskDiskWalk(FDSKCMD *c)
 {
@@ -434,6 +444,49 @@ ULONG fdskStatus(FDSKCMD *c)
   return qrnExecOnBootRec(p, p->disknr, qrnFdskSetStatus, cbi);
 }
 
+ULONG fdskPt(FDSKCMD *c)
+{
+  QRNPARTINFO *p;
+  USHORT       pid;
+  ULONG        rc = rc_ok;
+
+  if ((c->argc < 2) || fdskOpt('?'))
+  {
+    OvPrint("\nDisplay partition table sector, and optional bootsector plus\n"
+            "related LVM-information, for the specified partition(s)\n\n"
+            " Usage: %s  pid | driveletter | *  [-related]  [-d[:nr]]\n", c->word);
+    OvPrint("\n From there, quick navigation between some related sectors\n"
+            " can be done using single-letter commands as shown below:\n\n"
+            "   MBR/EBR table  --d-->  next MBR/EBR table\n"
+            "        |   ^\n"
+            "        x   u\n"
+            "        v   |\n"
+            "   bootsector     --x-->  LVM signature / DLAT sector\n");
+    return rc_ok;
+  }
+  if (!fdskPartition(c->argv[1], QRN_ALL_DISKS, &pid, &p))
+  {
+    return rc_ok;
+  }
+  if (pid != QRN_ALL_PARTS)
+  {
+    return qrnFdskPtableRelated(p);
+  }
+  USHORT disk  = ((c->argc > 2) || fdskOpt('d')) ? qrnGetDiskNumber('d', ".", c->argv[2], fdskOpt('r'))
+                                                  : QRN_ALL_DISKS;
+  USHORT parts = qrnPartitions();
+
+  for (pid = 1; (pid <= parts) && !OvAbort(); pid++)
+  {
+    p = qrnGetPartInfo(pid);
+    if ((p != nullptr) && ((disk == QRN_ALL_DISKS) || (p->disknr == disk)))
+    {
+      rc = qrnFdskPtableRelated(p);
+    }
+  }
+  return rc;
+}
+
 ULONG fdskSetName(FDSKCMD *c)
 {
   QRNPARTINFO *p;
@@ -505,9 +558,9 @@ const FDSKWORD fdskWords[] =
   {"fat2os",     FDSK_EXACT,    fdskFat2Os},
   {"dos2os",     FDSK_EXACT,    fdskFat2Os},
   {"sett",       4,             fdskSetType},
-  {"fixchs",     6,             fdskNotBuilt},
-  {"pl",         2,             fdskNotBuilt},
-  {"pcl",        3,             fdskNotBuilt},
+  {"fixchs",     6,             fdskFixChs},
+  {"pl",         2,             fdskPlist},
+  {"pcl",        3,             fdskPclear},
   {"psa",        3,             fdskNotBuilt},
   {"pre",        3,             fdskNotBuilt},
   {"genpart",    FDSK_EXACT,    fdskNotBuilt},
@@ -522,17 +575,17 @@ const FDSKWORD fdskWords[] =
   {"virt",       4,             fdskAttach},
   {"detach",     6,             fdskDetach},
   {"vcu",        3,             fdskNotBuilt},
-  {"ntsign",     FDSK_EXACT,    fdskNotBuilt},
+  {"ntsign",     FDSK_EXACT,    fdskNtSign},
   {"nt",         2,             fdskNotBuilt},
   {"disklist",   FDSK_EXACT,    fdskDiskList},
   {"diskserial", FDSK_EXACT,    fdskDiskSerial},
   {"disk",       FDSK_EXACT,    fdskDiskWalk},
   {"walk",       FDSK_EXACT,    fdskDiskWalk},
-  {"fixext",     FDSK_EXACT,    fdskNotBuilt},
-  {"alignext",   FDSK_EXACT,    fdskNotBuilt},
-  {"cleanup",    7,             fdskNotBuilt},
-  {"newmbr",     FDSK_EXACT,    fdskNotBuilt},
-  {"pt",         FDSK_EXACT,    fdskNotBuilt},
+  {"fixext",     FDSK_EXACT,    fdskFixExt},
+  {"alignext",   FDSK_EXACT,    fdskAlignExt},
+  {"cleanup",    7,             fdskCleanup},
+  {"newmbr",     FDSK_EXACT,    fdskNewMbr},
+  {"pt",         FDSK_EXACT,    fdskPt},
   {"seta",       4,             fdskStatus},
   {"start",      5,             fdskStatus},
   {"setb",       4,             fdskSetBoot},

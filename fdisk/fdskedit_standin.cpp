@@ -40,6 +40,12 @@ __attribute__((weak)) ULONG setbCommand()
   return fdskNotAvailable("The Boot Manager setup (setboot)");
 }
 
+__attribute__((weak)) ULONG qrnFdskCmdLvmWalk(const char *word)
+{
+  OvPrint("\nThe command '%s walk' is not available in this build\n", word);
+  return QRN_FDSK_NOT_BUILT;
+}
+
 __attribute__((weak)) void qrnFdskLvmInitHelp()    {}
 __attribute__((weak)) void qrnCreateMbrInitHelp()  {}
 __attribute__((weak)) void qrnCreateGptInitHelp()  {}

@@ -29,3 +29,6 @@ ULONG qrnFdskLvmSetInfo(BYTE *sectors, ULONG phase, QRNCBINFO *cbi);
 
 // The whole setboot command.
 ULONG setbCommand();
+
+// PLIST walk and lvm: the LVM walk over the MBR and EBR sectors.
+ULONG qrnFdskCmdLvmWalk(const char *word);

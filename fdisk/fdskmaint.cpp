@@ -1,0 +1,414 @@
+// The whole-disk maintenance and listing commands of FDISK mode: they pick
+// the disks, fill the callback record and start the repairs, listings and
+// clean-ups whose sector work lives in the table and chain callbacks.
+#include "fdisk/fdskmaint.h"
+#include "fdisk/fdisk.h"
+#include "fdisk/fdskedit.h"
+#include "fdisk/fdskedit_standin.h"
+#include "fdisk/fdskfix.h"
+#include "fdisk/fdskptable.h"
+
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/cbinfo.h"
+#include "partition/diskinfo.h"
+#include "partition/iterate.h"
+#include "partition/newmbr.h"
+#include "partition/partarg.h"
+#include "partition/sdutil.h"
+#include "partition/snlist.h"
+#include "store/anchor.h"
+#include "store/store.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+const char *mtArg(int i)
+{
+  return (i < OvaGetArgc(OVA_SEL_CURRENT)) ? OvaGetArgv(OVA_SEL_CURRENT, i) : "";
+}
+
+BOOL mtOpt(ULONG code)
+{
+  return OvaGetOption(OVA_SEL_CURRENT, code) != nullptr;
+}
+
+// The disks a specification names, first to last; FALSE after the message
+// when it names none.
+BOOL mtDiskRange(const char *spec, USHORT *first, USHORT *last)
+{
+  *first = qrnParseDiskSpec(spec, last);
+  if ((*first == 0) || (*last == 0))
+  {
+    OvPrint("Disknr is invalid : %u\n", (unsigned)*first);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+const char *mtChsStyles =
+  "   -c:style   = CHS dummy style for values beyond cylinder 1023:\n"
+  "                0 or 'IBM' = IBM/Quarn, this is the default\n"
+  "                1 or 'PQ'  = PowerQuest: P-Magic, DriveImage\n"
+  "                2 or 'MS'  = Microsoft FDISK classic style\n"
+  "                ! or  ?    = Use CHS-style selection dialog\n";
+}
+
+ULONG qrnFdskCmdFixChs()
+{
+  const char *word = mtArg(0);
+  QRNCBINFO   cbi;
+
+  ENTER();
+  if ((OvaGetArgc(OVA_SEL_CURRENT) < 2) || mtOpt('?'))
+  {
+    OvPrint("\nFix all CHS values on a disk to acceptable values\n"
+            "\n Usage: %s  disknr | . | *  [-c:style]\n\n%s\n"
+            " Every partition-table entry gets CHS values that match its LBA values,\n"
+            " using the current logical geometry of the disk.\n", word, mtChsStyles);
+    RETURN(rc_ok);
+  }
+  qrnPrepareCbInfo(&cbi);
+  cbi.disknr = qrnParseDiskSpec(mtArg(1), nullptr);
+  cbi.Flag   = 1;
+  RETURN(qrnIteratePlvm(qrnFdskFixChs, &cbi));
+}
+
+ULONG qrnFdskCmdPlist()
+{
+  const char *word  = mtArg(0);
+  int         argc  = OvaGetArgc(OVA_SEL_CURRENT);
+  ULONG       store = qrntGetDefaultStore();
+  QRNCBINFO   cbi;
+  ULONG       rc;
+
+  ENTER();
+  if (!OvaMutualX(OVA_SEL_CURRENT, argc > 2, "d", "if a 2nd (disk) parameter is specified!", nullptr) ||
+      (argc < 2) || mtOpt('?'))
+  {
+    OvPrint("\n Usage: %s  part|free|ebr|mbr|boot|walk|lvm [disk] [-related]\n\n"
+            "  -r         will combine MBR/EBR with related LVM sectors\n"
+            "             and bootsectors with related EBR sectors.\n"
+            "  -d:nr      disk number to list, default is ALL disks\n\n"
+            "   Note:     sector numbers will be stored in the Quarn\n"
+            "             SN-list too, for use with LIST and EXPORT.\n", word);
+    RETURN(rc_ok);
+  }
+  char kind = (char)tolower((unsigned char)mtArg(1)[0]);
+
+  if ((kind == 'w') || (kind == 'l'))
+  {
+    RETURN(qrnFdskCmdLvmWalk(word));
+  }
+  (void)qrnInitList(0, "-w", "-b");
+  qrnPrepareCbInfo(&cbi);
+  cbi.disknr  = (argc > 2) ? qrnParseDiskSpec(mtArg(2), nullptr)
+                           : mtOpt('d') ? qrnGetDiskNumber('d', ".", nullptr, FALSE) : QRN_ALL_DISKS;
+  cbi.Related = mtOpt('r');
+  cbi.noWrite = 1;
+  (void)qrntSetDefaultStore(0);
+  switch (kind)
+  {
+    case 'b':
+      cbi.bootRec = 1;
+      strcpy(cbi.string, "Boot-sect");
+      rc = qrnIteratePart(qrnFdskListPinfo, &cbi);
+      break;
+    case 'e':
+      strcpy(cbi.string, "EBR  sect");
+      rc = qrnIterateExtContainers(qrnFdskListPinfo, &cbi);
+      break;
+    case 'f':
+      strcpy(cbi.string, "Freespace");
+      rc = qrnIterateFree(qrnFdskListPinfo, &cbi);
+      break;
+    case 'm':
+      strcpy(cbi.string, "MBR  sect");
+      rc = qrnIteratePmbr(qrnFdskListPinfo, &cbi);
+      break;
+    default:
+      strcpy(cbi.string, "Partition");
+      rc = qrnIteratePart(qrnFdskListPinfo, &cbi);
+      break;
+  }
+  (void)qrntRestoreDefaultStore(store);
+  OvCancelAbort();
+  RETURN(rc);
+}
+
+ULONG qrnFdskCmdPclear()
+{
+  const char *word = mtArg(0);
+  QRNCBINFO   cbi;
+  char        sel[64] = "";
+  ULONG       rc      = rc_ok;
+
+  ENTER();
+  if ((OvaGetArgc(OVA_SEL_CURRENT) < 3) || mtOpt('?'))
+  {
+    OvPrint("\nClear contents of all partition-table sectors, LVM information sectors\n"
+            "and/or partition boot records. (Multiple selections are possible)\n"
+            "\n Usage: %s  disknr|*  [Part-tables][Lvm-info [lvm-Sign]][Boot-rec]\n", word);
+    RETURN(rc_ok);
+  }
+  snprintf(sel, sizeof(sel), "%s%s%s", mtArg(2), mtArg(3), mtArg(4));
+  for (char *s = sel; *s != 0; s++)
+  {
+    *s = (char)toupper((unsigned char)*s);
+  }
+  qrnPrepareCbInfo(&cbi);
+  cbi.disknr = qrnParseDiskSpec(mtArg(1), nullptr);
+  if (strchr(sel, 'L') != nullptr)
+  {
+    cbi.Flag = 0;
+    strcpy(cbi.string, "LVM-info (DLAT)");
+    if (strchr(sel, 'S') != nullptr)
+    {
+      cbi.Option = 1;
+      strcat(cbi.string, " and signature (BBR)");
+    }
+    if (strchr(sel, 'P') != nullptr)
+    {
+      cbi.Related = 1;
+      strcat(cbi.string, " and Partition-tables");
+    }
+  }
+  else if (strchr(sel, 'P') != nullptr)
+  {
+    cbi.Flag = 1;
+    strcpy(cbi.string, "Partition-table");
+  }
+  if (cbi.string[0] != 0)
+  {
+    rc = qrnIteratePlvm(qrnFdskClearSect, &cbi);
+    if ((rc == rc_ok) && (strchr(sel, 'L') != nullptr) && !ovk_Abort && cbi.Confirmed)
+    {
+      rc = qrnFdskClearLvmSectors(cbi.disknr, FALSE);
+    }
+  }
+  if (strchr(sel, 'B') != nullptr)
+  {
+    cbi.Related = 0;
+    cbi.bootRec = 1;
+    rc = qrnIteratePart(qrnFdskClearBoot, &cbi);
+  }
+  RETURN(rc);
+}
+
+ULONG qrnFdskCmdNtSign()
+{
+  USHORT disk;
+  USHORT last;
+  ULONG  rc = rc_ok;
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("Set a disk signature used by windows-NT/XP for identification\n\n"
+            " Usage: %s  disk | . | *  [sigvalue]  [-query] [-v-]\n\n"
+            "   disk     = disknumber, . for the current or * for all disks\n"
+            "   sigvalue = new signature value, default is a new unique value\n"
+            "   -query   = show the current signature, change nothing\n"
+            "   -v-      = do not show the signature\n", mtArg(0));
+    RETURN(rc_ok);
+  }
+  if (!mtDiskRange(mtArg(1), &disk, &last))
+  {
+    RETURN(rc_value_error);
+  }
+  for (; (disk <= last) && (rc == rc_ok) && !OvAbort(); disk++)
+  {
+    if (qrnDiskAccessible(disk))
+    {
+      rc = qrnFdskNtSignature(disk, mtArg(2));
+    }
+  }
+  RETURN(rc);
+}
+
+ULONG qrnFdskCmdFixExt()
+{
+  const char *arg2    = mtArg(2);
+  BYTE        newType = (arg2[0] != 0) ? qrnParsePartType(arg2, nullptr) : 0;
+  BYTE        oldType = (mtArg(3)[0] != 0) ? qrnParsePartType(mtArg(3), nullptr) : 0;
+  USHORT      disk;
+  USHORT      last;
+  ULONG       rc = rc_ok;
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nChange type of extended partition containers\n\n"
+            " Usage: %s  disk | . | *  [newtype [oldtype]]  [-a] [-e]\n\n"
+            "   newtype  = new type for the container, default 05\n"
+            "   oldtype  = only change containers of this type\n"
+            "   -a       = change all 0x0F to 0x05, not just the first one\n"
+            "   -e       = force a regular type (not 05 or 0f)\n\n"
+            "Use the 'settype' command to change regular partitions\n", mtArg(0));
+    RETURN(rc_ok);
+  }
+  if ((newType == 0) || (newType == QRN_PTYPE_TEMP))
+  {
+    newType = 0x05;
+  }
+  if (!mtOpt('e') && !qrnIsExtendedType(newType))
+  {
+    OvPrint("New extended-type should only specify an extended container (05 / 0f).\n"
+            "Use the 'settype' command to change regular partitions\n"
+            "or use the '-e' option to force this non-standard value to be set.\n");
+    RETURN(rc_ok);
+  }
+  if (!mtDiskRange(mtArg(1), &disk, &last))
+  {
+    RETURN(rc_ok);
+  }
+  for (; (disk <= last) && !OvAbort(); disk++)
+  {
+    if (qrnDiskAccessible(disk))
+    {
+      rc = qrnFixExtType(disk, oldType, newType);
+    }
+  }
+  RETURN(rc);
+}
+
+ULONG qrnFdskCmdAlignExt()
+{
+  USHORT disk;
+  USHORT last;
+  ULONG  rc = rc_ok;
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nAlign start of Extended Container for a disk, or specified logical partition\n\n"
+            " Usage: %s  disk | . | *  | -p:PID\n\n"
+            "   disk     = disknumber, . for the current or * for all disks\n"
+            "   -p:PID   = align the container of this logical partition only\n\n"
+            "This deletes, then recreates the (first) logical partition at the\n"
+            "proper cylinder and track boundaries, fixing possible damage done\n"
+            "by technically challenged Windows or Linux partitioning tools.\n", mtArg(0));
+    RETURN(rc_ok);
+  }
+  if (!OvaMutualX(OVA_SEL_CURRENT, OvaGetArgc(OVA_SEL_CURRENT) > 1, "p", "if 'disk' is specified!", nullptr))
+  {
+    RETURN(rc_ok);
+  }
+  if (mtOpt('p'))
+  {
+    USHORT       pid = (USHORT)OvaOptionNum(OVA_SEL_CURRENT, 'p', mtArg(0), 0);
+    QRNPARTINFO *p   = qrnGetPartInfo(pid);
+
+    if ((p == nullptr) || (p->pitype != QRN_PI_PARTITION))
+    {
+      OvPrint("Invalid partition ID specified: %hu\n", pid);
+      RETURN(rc_ok);
+    }
+    RETURN(qrnAlignPartContainer(p));
+  }
+  if (!mtDiskRange(mtArg(1), &disk, &last))
+  {
+    RETURN(rc_ok);
+  }
+  for (; (disk <= last) && !OvAbort(); disk++)
+  {
+    if (qrnDiskAccessible(disk))
+    {
+      rc = qrnAlignDiskContainer(disk);
+    }
+  }
+  RETURN(rc);
+}
+
+ULONG qrnFdskCmdCleanup()
+{
+  USHORT disk;
+  USHORT last;
+  ULONG  rc = rc_ok;
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nCleanup partitiontable flags and chain of extended boot records\n\n"
+            " Usage: %s  disk | . | *  [-c:style]\n\n"
+            "   disk       = disknumber, . for the current or * for all disks\n%s", mtArg(0), mtChsStyles);
+    RETURN(rc_ok);
+  }
+  if (!mtDiskRange(mtArg(1), &disk, &last))
+  {
+    RETURN(rc_ok);
+  }
+  for (; (disk <= last) && !OvAbort(); disk++)
+  {
+    if (qrnDiskAccessible(disk))
+    {
+      rc = qrnCleanupExtChain(disk, FALSE);
+    }
+  }
+  RETURN(rc);
+}
+
+ULONG qrnFdskCmdNewMbr()
+{
+  const char *word  = mtArg(0);
+  BOOL        clean = mtOpt('c') || (tolower((unsigned char)mtArg(2)[0]) == 'c');
+  USHORT      disk;
+  ULONG       rc = rc_ok;
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nWrite NEW MBR bootcode to the MBR sector (sector 0)\n\n"
+            " Usage: %s  disk | . | *  [-clean] [-d[:disk]] [-f:disk] [-I[:image]] [-n] [-N]\n\n"
+            "   disk       = disknumber, . for the current or * for all disks\n"
+            "   -clean     = clear the partition tables too (also 'clean' as 2nd param)\n"
+            "   -d[:disk]  = the current disk, or the specified one\n"
+            "   -f:disk    = clone the bootcode from the MBR of another disk\n"
+            "   -I[:image] = use the bootcode from an imagefile, default 'newmbr.img'\n"
+            "   -n         = clear the code area, up to the NT signature\n"
+            "   -N         = clear the code area, including the NT signature\n", word);
+    RETURN(rc_ok);
+  }
+  if (!OvaMutualX(OVA_SEL_CURRENT, OvaGetArgc(OVA_SEL_CURRENT) > 1, "d", "if 'disk' is specified!",
+                  nullptr) ||
+      !OvaMutualX(OVA_SEL_CURRENT, mtOpt('f'), "I", "if '-f' is specified!", nullptr))
+  {
+    RETURN(rc_ok);
+  }
+  disk = qrnGetDiskNumber('d', ".", mtArg(1), FALSE);
+  if (disk == QRN_ALL_DISKS)
+  {
+    USHORT disks = qrnPartitionableDisks();
+
+    for (disk = 1; (disk <= disks) && (rc == rc_ok) && !OvAbort(); disk++)
+    {
+      if (qrnDiskAccessible(disk))
+      {
+        rc = qrnFdskNewMbr(disk, clean);
+      }
+    }
+    if (clean && (rc == rc_ok))
+    {
+      fdsk->autoShowPending = 1;
+    }
+    RETURN(rc);
+  }
+  if ((disk == 0) || (disk > qrnPartitionableDisks()))
+  {
+    OvPrint("Disknr is invalid : %u\n", (unsigned)disk);
+    RETURN(rc_value_error);
+  }
+  rc = qrnFdskNewMbr(disk, clean);
+  if (clean && (rc == rc_ok))
+  {
+    qrnFdskSingleAutoShow(disk);
+  }
+  RETURN(rc);
+}

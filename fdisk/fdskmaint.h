@@ -1,0 +1,14 @@
+// Whole-disk maintenance and listing commands of FDISK mode: each works on
+// the current parsed command and returns its result.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+ULONG qrnFdskCmdFixChs();
+ULONG qrnFdskCmdPlist();
+ULONG qrnFdskCmdPclear();
+ULONG qrnFdskCmdNtSign();
+ULONG qrnFdskCmdFixExt();
+ULONG qrnFdskCmdAlignExt();
+ULONG qrnFdskCmdCleanup();
+ULONG qrnFdskCmdNewMbr();

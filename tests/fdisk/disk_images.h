@@ -1,0 +1,106 @@
+// Disk images for end-to-end runs of the FDISK commands: made at test time
+// (blank, or with a table sfdisk writes), run as disk 1 (and further disks)
+// of the program in batch mode, read back raw and by sfdisk.
+#pragma once
+
+#include "tests/command/e2e_harness.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace qrntest
+{
+class DiskImages
+{
+public:
+  TempDir dir;
+
+  // An image "d<N>.img" of the size; the table (may be empty) by sfdisk.
+  std::string add(const char *size, const std::string &table = "")
+  {
+    std::string path = dir.file(name(paths_.size() + 1));
+
+    EXPECT_EQ(0, run("truncate -s " + std::string(size) + " " + shellQuote(path)).exitCode);
+    if (!table.empty())
+    {
+      writeFile(dir.file("t"), table);
+      EXPECT_EQ(0, run("sfdisk -q " + shellQuote(path) + " < " + shellQuote(dir.file("t"))).exitCode);
+    }
+    paths_.push_back(path);
+    return path;
+  }
+
+  const std::string &path(size_t disk = 1) const { return paths_.at(disk - 1); }
+
+  // Every image attached in order, then the commands; escapes removed.
+  RunResult quarn(const std::string &commands, const char *switches = nullptr)
+  {
+    std::string line;
+
+    for (size_t i = 1; i <= paths_.size(); i++)
+    {
+      line += "attach -i:" + name(i) + "#";
+    }
+    line += commands;
+    qrne2e::Case c{};
+    c.name     = "fdisk";
+    c.commands = line.c_str();
+    c.switches = switches;
+    RunResult r = qrne2e::runCase(c, dir.path());
+    r.output    = qrne2e::stripEscapes(r.output);
+    return r;
+  }
+
+  // A tool's output on the image, its path left out.
+  std::string tool(const std::string &command, size_t disk = 1)
+  {
+    std::string out = run(command + " " + shellQuote(path(disk)) + " 2>&1").output;
+    size_t      at;
+
+    while ((at = out.find(path(disk))) != std::string::npos)
+    {
+      out.erase(at, path(disk).size());
+    }
+    return out;
+  }
+
+  std::string checksum(size_t disk = 1) { return run("sha256sum < " + shellQuote(path(disk))).output; }
+
+  std::string sector(uint64_t psn, size_t disk = 1)
+  {
+    std::ifstream f(path(disk), std::ios::binary);
+    std::string   s(512, '\0');
+
+    f.seekg((std::streamoff)(psn * 512));
+    f.read(&s[0], 512);
+    return s;
+  }
+
+  void poke(uint64_t offset, const std::string &bytes, size_t disk = 1)
+  {
+    std::fstream f(path(disk), std::ios::binary | std::ios::in | std::ios::out);
+
+    f.seekp((std::streamoff)offset);
+    f.write(bytes.data(), (std::streamsize)bytes.size());
+  }
+
+private:
+  static std::string name(size_t disk)
+  {
+    char text[32];
+
+    snprintf(text, sizeof(text), "d%zu.img", disk);
+    return text;
+  }
+
+  std::vector<std::string> paths_;
+};
+
+inline bool contains(const std::string &text, const std::string &what)
+{
+  return text.find(what) != std::string::npos;
+}
+}
