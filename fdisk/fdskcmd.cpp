@@ -105,6 +105,8 @@ ULONG fdskFixExt(FDSKCMD *)     { return qrnFdskCmdFixExt(); }
 ULONG fdskAlignExt(FDSKCMD *)   { return qrnFdskCmdAlignExt(); }
 ULONG fdskCleanup(FDSKCMD *)    { return qrnFdskCmdCleanup(); }
 ULONG fdskNewMbr(FDSKCMD *)     { return qrnFdskCmdNewMbr(); }
+ULONG fdskPsave(FDSKCMD *)      { return qrnFdskCmdPsave(); }
+ULONG fdskPrestore(FDSKCMD *)   { return qrnFdskCmdPrestore(); }
 
 ULONG fdskDiskWalk(FDSKCMD *c)
 {
@@ -561,8 +563,8 @@ const FDSKWORD fdskWords[] =
   {"fixchs",     6,             fdskFixChs},
   {"pl",         2,             fdskPlist},
   {"pcl",        3,             fdskPclear},
-  {"psa",        3,             fdskNotBuilt},
-  {"pre",        3,             fdskNotBuilt},
+  {"psa",        3,             fdskPsave},
+  {"pre",        3,             fdskPrestore},
   {"genpart",    FDSK_EXACT,    fdskNotBuilt},
   {"gpt",        FDSK_EXACT,    fdskNotBuilt},
   {"gpt2mbr",    FDSK_EXACT,    fdskNotBuilt},

@@ -7,10 +7,12 @@
 #include "fdisk/fdskedit_standin.h"
 #include "fdisk/fdskfix.h"
 #include "fdisk/fdskptable.h"
+#include "fdisk/fdsksave.h"
 
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
+#include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/cbinfo.h"
@@ -21,10 +23,12 @@
 #include "partition/sdutil.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
+#include "store/mediamap.h"
 #include "store/store.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -411,4 +415,106 @@ ULONG qrnFdskCmdNewMbr()
     qrnFdskSingleAutoShow(disk);
   }
   RETURN(rc);
+}
+
+ULONG qrnFdskCmdPsave()
+{
+  const char *word = mtArg(0);
+  char        descr[512] = "";
+  USHORT      disk;
+  USHORT      last;
+  ULONG       rc = rc_ok;
+
+  ENTER();
+  if ((OvaGetArgc(OVA_SEL_CURRENT) < 3) || mtOpt('?'))
+  {
+    OvPrint("\nSave contents of all partition-table and LVM sectors to one or more files\n"
+            "\n Usage: %s  disknr | . | *  filename  [descr]\n\n"
+            "   disknr   = disk number, . for the current or * for all disks\n"
+            "   filename = base name of the file(s), the disk number is added as '.PDn'\n"
+            "   descr    = description text stored in the file\n", word);
+    RETURN(rc_ok);
+  }
+  if (!mtDiskRange(mtArg(1), &disk, &last))
+  {
+    RETURN(rc_value_error);
+  }
+  if (OvaGetArgString(OVA_SEL_CURRENT, 2, 0, sizeof(descr), descr) == nullptr)
+  {
+    descr[0] = 0;
+  }
+  for (; (disk <= last) && (rc == rc_ok) && !OvAbort(); disk++)
+  {
+    if (qrnDiskAccessible(disk))
+    {
+      rc = qrnSavePartInfo(disk, mtArg(2), descr);
+    }
+  }
+  RETURN(rc);
+}
+
+ULONG qrnFdskCmdPrestore()
+{
+  const char *word = mtArg(0);
+  const char *file = mtArg(2);
+  const char *dot  = strrchr(file, '.');
+  BOOL        ext  = (dot != nullptr) && (strcmp(dot, ".*") != 0) && (strchr(dot, '/') == nullptr);
+  USHORT      disk;
+  ULONG       rc = rc_ok;
+
+  ENTER();
+  if ((OvaGetArgc(OVA_SEL_CURRENT) < 3) || mtOpt('?'))
+  {
+    OvPrint("\nRestore file with partition-table and LVM sectors info from specified file(s)\n"
+            "\n Usage: %s  disknr | . | *  filename  [types]\n\n"
+            "   disknr   = disk number, . for the current disk; * for all disks when the\n"
+            "              file has no extension, the same disk as the file when it has one\n"
+            "   filename = file to restore from, '.PDn' is added when no extension given\n"
+            "   types    = sector types to restore: r=MBR e=EBR b=bootsector l=LVM s=LVMsig\n\n"
+            "   -c-      = confirm the file only, not each sector\n"
+            "   -l       = list the sectors only, restore nothing\n"
+            "   -v       = verbose, display each sector\n", word);
+    OvPrint("\n To restore a file to a different disk, specify the NEW TARGET as disknr,\n"
+            " and the ORIGINAL SOURCE as file extention. Example (disk 1 file to disk 3):\n\n"
+            "         prestore 3 test.PD1\n");
+    RETURN(rc_ok);
+  }
+  disk = qrnParseDiskSpec(mtArg(1), nullptr);
+  if ((disk == QRN_ALL_DISKS) && !ext)
+  {
+    char   base[OV_PATH_SIZE];
+    USHORT disks = qrnPartitionableDisks();
+
+    snprintf(base, sizeof(base), "%s", file);
+    if ((dot != nullptr) && (strcmp(dot, ".*") == 0))
+    {
+      base[dot - file] = 0;
+    }
+    for (disk = 1; (disk <= disks) && !OvAbort(); disk++)
+    {
+      if (qrnDiskAccessible(disk))
+      {
+        rc = qrnRestorePartInfo(disk, base, mtArg(3));
+      }
+    }
+    RETURN(rc);
+  }
+  if (disk == QRN_ALL_DISKS)
+  {
+    disk = (strlen(dot) > 3) ? (USHORT)strtoul(dot + 3, nullptr, 10) : 0;
+  }
+  if ((disk == 0) || (disk > qrnPartitionableDisks()))
+  {
+    OvPrint("Disknr is invalid : %u\n", (unsigned)disk);
+    RETURN(rc_value_error);
+  }
+  OvNamedMessage((OvaGetOption(OVA_SEL_CURRENT, 'c') != nullptr) && !OvaOptionYes(OVA_SEL_CURRENT, 'c') &&
+                   !qrna->batch, 5115, " INFO: Restore partition info ",
+                 "This command will NOT prompt for each individual sector to restore,\n"
+                 "so make REALLY sure this backup-set matches the current disk layout!\n\n"
+                 "All partition tables, LVM info and ALL bootsectors (filesystem FORMAT)\n"
+                 "will be restored to the exact situation when the backup was created ...\n%s",
+                 (qrnDid2DiskType(disk) == QRNM_MEM) ? "" : "\nYou may want to restore to a VIRTUAL disk first, "
+                                                            "to verify the layout.\n");
+  RETURN(qrnRestorePartInfo(disk, file, mtArg(3)));
 }

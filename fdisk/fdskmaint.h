@@ -12,3 +12,5 @@ ULONG qrnFdskCmdFixExt();
 ULONG qrnFdskCmdAlignExt();
 ULONG qrnFdskCmdCleanup();
 ULONG qrnFdskCmdNewMbr();
+ULONG qrnFdskCmdPsave();
+ULONG qrnFdskCmdPrestore();

@@ -5,16 +5,21 @@
 #include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
+#include "lib/paths.h"
 #include "lib/trace.h"
+#include "partition/snlist_standin.h"      // qrnMultiCommand
 #include "partition/diskinfo.h"
+#include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/mediamap.h"
+#include "store/psavehdr.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 QRNMDISK qrnmdisk[QRNM_MEMDISK_SLOTS + 1];
 
@@ -350,6 +355,130 @@ static ULN64 mdSizeSectors(const char *text, ULONG heads, ULONG secs, USHORT bps
   }
 }
 
+// The template file for a name: as given, else with ".pd1" to ".pd8";
+// its geometry copy gives the memory disk's size and geometry.
+static ULONG mdTemplate(const char *name, char *found, size_t size, ULN64 *sects, ULONG *cyls, ULONG *h,
+                        ULONG *s, USHORT *b)
+{
+  BYTE  header[QRN_PS_HEADER];
+  FILE *fp = nullptr;
+  ULONG at;
+  BOOL  wide;
+
+  for (int n = 0; (n <= 8) && (fp == nullptr); n++)
+  {
+    if (snprintf(found, size, (n == 0) ? "%s" : "%s.pd%d", name, n) < (int)size)
+    {
+      fp = fopen(found, "rb");
+    }
+  }
+  if (fp == nullptr)
+  {
+    found[0] = 0;
+    OvPrint("Memdisk template file *.PDx for '%s' not found\n", name);
+    return rc_not_found;
+  }
+  BOOL ok = (fread(header, sizeof(header), 1, fp) == 1) && qrnPsaveHeaderValid(header, &at, &wide);
+
+  fclose(fp);
+  ULONG c   = ok ? (ULONG)qrnPsaveGeoValue(header, at, QRN_PSG_CYLS, 4) : 0;
+  ULONG hd  = ok ? (ULONG)qrnPsaveGeoValue(header, at, QRN_PSG_HEADS, 4) : 0;
+  ULONG sc  = ok ? (ULONG)qrnPsaveGeoValue(header, at, QRN_PSG_SECTS, 4) : 0;
+  ULONG cs  = ok ? (ULONG)qrnPsaveGeoValue(header, at, QRN_PSG_CYLSIZE, 4) : 0;
+  ULN64 sz  = ok ? qrnPsaveGeoValue(header, at, QRN_PSG_SIZE, wide ? 8 : 4) : 0;
+  ULONG bps = ok ? (ULONG)qrnPsaveGeoValue(header, at, QRN_PSG_BPS, 2) : 0;
+
+  if (!ok || (c == 0) || ((ULN64)hd * sc != cs) || (cs == 0) || (sz == 0))
+  {
+    OvPrint("Invalid GEO '%u %u * %u = %u 'in template '%s'\n", c, hd, sc, cs, found);
+    OvPrint("File may be damaged in transport (CR/LF translation ?)\n");
+    found[0] = 0;
+    return rc_invalid_data;
+  }
+  *sects = sz;
+  *cyls  = c;
+  *h     = hd;
+  *s     = sc;
+  *b     = ((bps >= 512) && (bps <= 0xFFFF)) ? (USHORT)bps : 512;
+  return rc_ok;
+}
+
+// One command with a file name in double quotes; a name that quoting
+// cannot keep one argument is refused rather than run as something else.
+static ULONG mdRun(const char *fmt, const char *file, USHORT disk)
+{
+  char cmd[512];
+
+  if ((strpbrk(file, "\"$") != nullptr) || (strchr(file, qrna->separator[0]) != nullptr))
+  {
+    OvPrint("File name '%s' can not be used in a command\n", file);
+    return rc_invalid_path;
+  }
+  if (((disk != 0) ? snprintf(cmd, sizeof(cmd), fmt, disk, file) : snprintf(cmd, sizeof(cmd), fmt, file)) >=
+      (int)sizeof(cmd))
+  {
+    return rc_invalid_path;
+  }
+  return qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
+}
+
+// The template's sectors onto the new disk, then its sector list and
+// image when they lie next to it.
+static ULONG mdFromTemplate(const char *file, USHORT slot, USHORT disk)
+{
+  char  other[OV_PATH_SIZE];
+  char  geo[8] = "geo";
+  ULONG rc;
+
+  OvPrint("Run PRESTORE from : %s%s%s to new inMemory disk %sM%hu%s (disk %hu)\n", ansi[11], file,
+          ansi[OV_ANSI_RESET], ansi[13], slot, ansi[OV_ANSI_RESET], disk);
+  rc = mdRun("prestore -c- %hu \"%s\"", file, disk);
+  if (rc == rc_ok)
+  {
+    const char *dot = strrchr(file, '.');
+
+    OvPrint("\nNew inMemory disk : %sV%hu%s (disk %hu) partitions initialized using %s%s%s\n", ansi[13], slot,
+            ansi[OV_ANSI_RESET], disk, ansi[11], file, ansi[OV_ANSI_RESET]);
+    if ((dot != nullptr) && (strlen(dot) >= 3))
+    {
+      snprintf(other, sizeof(other), "%s", file);
+      other[dot - file + 1] = 's';
+      other[dot - file + 2] = 'n';
+      if (access(other, R_OK) == 0)
+      {
+        OvPrint("Run  IMPORT  from : %s%s%s to new inMemory disk %sM%hu%s (disk %hu)\n", ansi[11], other,
+                ansi[OV_ANSI_RESET], ansi[13], slot, ansi[OV_ANSI_RESET], disk);
+        if ((rc = mdRun("import \"%s\" -data", other, 0)) == rc_ok)
+        {
+          OvPrint("\nNew inMemory disk : %sV%hu%s (disk %hu) imported sectors from list %s%s%s\n", ansi[13], slot,
+                  ansi[OV_ANSI_RESET], disk, ansi[11], other, ansi[OV_ANSI_RESET]);
+        }
+      }
+      other[dot - file + 1] = 'i';
+      other[dot - file + 2] = 'm';
+      if (access(other, R_OK) == 0)
+      {
+        OvPrint("Run  RESTORE from : %s%s%s to new inMemory disk %sM%hu%s (disk %hu)\n", ansi[11], other,
+                ansi[OV_ANSI_RESET], ansi[13], slot, ansi[OV_ANSI_RESET], disk);
+        if ((rc = mdRun("restore \"%s\" 0 -S", other, 0)) == rc_ok)
+        {
+          OvPrint("\nNew inMemory disk : %sM%hu%s (disk %hu) restored sectors from image %s%s%s\n", ansi[13], slot,
+                  ansi[OV_ANSI_RESET], disk, ansi[11], other, ansi[OV_ANSI_RESET]);
+        }
+      }
+    }
+  }
+  if (qrna->geoCalc)
+  {
+    if ((rc = qrnMultiCommand(geo, 0, FALSE, FALSE, TRUE)) == rc_ok)
+    {
+      OvPrint("\nLogical geometry updated for possibly changed memory disk contents\n");
+    }
+  }
+  OvPrint("\n");
+  return rc;
+}
+
 ULONG qrnmCreateMemoryDisk(ULONG argc, const char *size, const char *heads, const char *secs,
                            const char *bps)
 {
@@ -364,6 +493,7 @@ ULONG qrnmCreateMemoryDisk(ULONG argc, const char *size, const char *heads, cons
   USHORT disk;
   char   descr[512];
   char   line[256];
+  char   template_[OV_PATH_SIZE] = "";
   ULONG  rc;
 
   ENTER();
@@ -407,10 +537,12 @@ ULONG qrnmCreateMemoryDisk(ULONG argc, const char *size, const char *heads, cons
   }
   else
   {
-    // Templates need the partition-information save format of partition
-    // editing; until that is there no template file is accepted.
-    OvPrint("Memdisk template file *.PDx for '%s' not found\n", (size != nullptr) ? size : "");
-    RETURN(rc_not_found);
+    rc = mdTemplate(size, template_, sizeof(template_), &sects, &cyls, &h, &s, &b);
+    if (rc != rc_ok)
+    {
+      RETURN(rc);
+    }
+    snprintf(descr, sizeof(descr), "%s", template_);
   }
   rc = qrnMakeMemoryDisk(sects, cyls, h, s, b, &slot);
   if (rc != rc_ok)
@@ -426,5 +558,5 @@ ULONG qrnmCreateMemoryDisk(ULONG argc, const char *size, const char *heads, cons
     RETURN(rc);
   }
   (void)qrnReadDiskInfo((USHORT)0);
-  RETURN(rc_ok);
+  RETURN((template_[0] != 0) ? mdFromTemplate(template_, slot, disk) : rc_ok);
 }
