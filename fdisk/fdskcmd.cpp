@@ -10,6 +10,7 @@
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdskedit_standin.h"
 #include "fdisk/fdskmaint.h"
+#include "fdisk/fdsksetb.h"
 
 #include "command/command.h"
 #include "lib/abort.h"

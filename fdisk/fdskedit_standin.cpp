@@ -35,11 +35,6 @@ __attribute__((weak)) ULONG qrnFdskLvmSetInfo(BYTE *, ULONG, QRNCBINFO *)
   return fdskNotAvailable("Refreshing the LVM information (the DLAT was not updated)");
 }
 
-__attribute__((weak)) ULONG setbCommand()
-{
-  return fdskNotAvailable("The Boot Manager setup (setboot)");
-}
-
 __attribute__((weak)) ULONG qrnFdskCmdLvmWalk(const char *word)
 {
   OvPrint("\nThe command '%s walk' is not available in this build\n", word);
