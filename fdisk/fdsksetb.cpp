@@ -64,6 +64,18 @@ void bmValue(const OVA_OPTION *o, const char *def, char *text, size_t size)
   }
 }
 
+// The value of an option; "-ibd:d" and "-iba:name" reach the parser as
+// option i with "bd:" or "ba:" in front of the value.
+void bmOptionText(ULONG option, const char *def, char *text, size_t size)
+{
+  bmValue(OvaGetOption(OVA_SEL_CURRENT, option), def, text, size);
+  if (((option == 'i') || (option == 'I')) && (strlen(text) >= 3) && (tolower((unsigned char)text[0]) == 'b') &&
+      ((tolower((unsigned char)text[1]) == 'a') || (tolower((unsigned char)text[1]) == 'd')) && (text[2] == ':'))
+  {
+    memmove(text, text + 3, strlen(text + 3) + 1);
+  }
+}
+
 const QRNPARTINFO *bmMenuPartition(const char *name)
 {
   for (USHORT pid = 1; pid <= qrnPartitions(); pid++)
@@ -193,7 +205,7 @@ BOOL qrnFdskSetbName(QRNBMSET *set, ULONG index, ULONG option, char *question)
   BYTE *classic = set->sector + QRN_BM_NAME8 + 12 * index;
   BYTE *lvm     = set->sector + QRN_BM_NAME20 + 24 * index;
 
-  bmValue(OvaGetOption(OVA_SEL_CURRENT, option), "", name, sizeof(name));
+  bmOptionText(option, "", name, sizeof(name));
   if (name[0] == 0)
   {
     memset(classic, 0, 8);
@@ -404,7 +416,7 @@ ULONG setbCommand()
   }
   if ((o = bmOption('i', 'I')) != nullptr)
   {
-    bmValue(o, "C", text, sizeof(text));
+    bmOptionText((o == OvaGetOption(OVA_SEL_CURRENT, 'i')) ? 'i' : 'I', "C", text, sizeof(text));
     changed = TRUE;
     set.reboot = TRUE;
     if ((strlen(text) <= 1) || (text[1] == ':'))
