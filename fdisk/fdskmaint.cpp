@@ -57,6 +57,29 @@ BOOL mtDiskRange(const char *spec, USHORT *first, USHORT *last)
   return TRUE;
 }
 
+// work for every accessible disk the specification names, until an abort
+// or (with stop) a failure; 'invalid' after the message when it names none.
+template <typename F>
+ULONG mtEachDisk(const char *spec, ULONG invalid, BOOL stop, F work)
+{
+  USHORT disk;
+  USHORT last;
+  ULONG  rc = rc_ok;
+
+  if (!mtDiskRange(spec, &disk, &last))
+  {
+    return invalid;
+  }
+  for (; (disk <= last) && !(stop && (rc != rc_ok)) && !OvAbort(); disk++)
+  {
+    if (qrnDiskAccessible(disk))
+    {
+      rc = work(disk);
+    }
+  }
+  return rc;
+}
+
 const char *mtChsStyles =
   "   -c:style   = CHS dummy style for values beyond cylinder 1023:\n"
   "                0 or 'IBM' = IBM/Quarn, this is the default\n"
@@ -208,10 +231,6 @@ ULONG qrnFdskCmdPclear()
 
 ULONG qrnFdskCmdNtSign()
 {
-  USHORT disk;
-  USHORT last;
-  ULONG  rc = rc_ok;
-
   ENTER();
   if (mtOpt('?'))
   {
@@ -223,18 +242,7 @@ ULONG qrnFdskCmdNtSign()
             "   -v-      = do not show the signature\n", mtArg(0));
     RETURN(rc_ok);
   }
-  if (!mtDiskRange(mtArg(1), &disk, &last))
-  {
-    RETURN(rc_value_error);
-  }
-  for (; (disk <= last) && (rc == rc_ok) && !OvAbort(); disk++)
-  {
-    if (qrnDiskAccessible(disk))
-    {
-      rc = qrnFdskNtSignature(disk, mtArg(2));
-    }
-  }
-  RETURN(rc);
+  RETURN(mtEachDisk(mtArg(1), rc_value_error, TRUE, [](USHORT disk) { return qrnFdskNtSignature(disk, mtArg(2)); }));
 }
 
 ULONG qrnFdskCmdFixExt()
@@ -242,9 +250,6 @@ ULONG qrnFdskCmdFixExt()
   const char *arg2    = mtArg(2);
   BYTE        newType = (arg2[0] != 0) ? qrnParsePartType(arg2, nullptr) : 0;
   BYTE        oldType = (mtArg(3)[0] != 0) ? qrnParsePartType(mtArg(3), nullptr) : 0;
-  USHORT      disk;
-  USHORT      last;
-  ULONG       rc = rc_ok;
 
   ENTER();
   if (mtOpt('?'))
@@ -269,26 +274,11 @@ ULONG qrnFdskCmdFixExt()
             "or use the '-e' option to force this non-standard value to be set.\n");
     RETURN(rc_ok);
   }
-  if (!mtDiskRange(mtArg(1), &disk, &last))
-  {
-    RETURN(rc_ok);
-  }
-  for (; (disk <= last) && !OvAbort(); disk++)
-  {
-    if (qrnDiskAccessible(disk))
-    {
-      rc = qrnFixExtType(disk, oldType, newType);
-    }
-  }
-  RETURN(rc);
+  RETURN(mtEachDisk(mtArg(1), rc_ok, FALSE, [&](USHORT disk) { return qrnFixExtType(disk, oldType, newType); }));
 }
 
 ULONG qrnFdskCmdAlignExt()
 {
-  USHORT disk;
-  USHORT last;
-  ULONG  rc = rc_ok;
-
   ENTER();
   if (mtOpt('?'))
   {
@@ -317,26 +307,11 @@ ULONG qrnFdskCmdAlignExt()
     }
     RETURN(qrnAlignPartContainer(p));
   }
-  if (!mtDiskRange(mtArg(1), &disk, &last))
-  {
-    RETURN(rc_ok);
-  }
-  for (; (disk <= last) && !OvAbort(); disk++)
-  {
-    if (qrnDiskAccessible(disk))
-    {
-      rc = qrnAlignDiskContainer(disk);
-    }
-  }
-  RETURN(rc);
+  RETURN(mtEachDisk(mtArg(1), rc_ok, FALSE, qrnAlignDiskContainer));
 }
 
 ULONG qrnFdskCmdCleanup()
 {
-  USHORT disk;
-  USHORT last;
-  ULONG  rc = rc_ok;
-
   ENTER();
   if (mtOpt('?'))
   {
@@ -345,18 +320,7 @@ ULONG qrnFdskCmdCleanup()
             "   disk       = disknumber, . for the current or * for all disks\n%s", mtArg(0), mtChsStyles);
     RETURN(rc_ok);
   }
-  if (!mtDiskRange(mtArg(1), &disk, &last))
-  {
-    RETURN(rc_ok);
-  }
-  for (; (disk <= last) && !OvAbort(); disk++)
-  {
-    if (qrnDiskAccessible(disk))
-    {
-      rc = qrnCleanupExtChain(disk, FALSE);
-    }
-  }
-  RETURN(rc);
+  RETURN(mtEachDisk(mtArg(1), rc_ok, FALSE, [](USHORT disk) { return qrnCleanupExtChain(disk, FALSE); }));
 }
 
 ULONG qrnFdskCmdNewMbr()
@@ -421,9 +385,6 @@ ULONG qrnFdskCmdPsave()
 {
   const char *word = mtArg(0);
   char        descr[512] = "";
-  USHORT      disk;
-  USHORT      last;
-  ULONG       rc = rc_ok;
 
   ENTER();
   if ((OvaGetArgc(OVA_SEL_CURRENT) < 3) || mtOpt('?'))
@@ -435,22 +396,12 @@ ULONG qrnFdskCmdPsave()
             "   descr    = description text stored in the file\n", word);
     RETURN(rc_ok);
   }
-  if (!mtDiskRange(mtArg(1), &disk, &last))
-  {
-    RETURN(rc_value_error);
-  }
   if (OvaGetArgString(OVA_SEL_CURRENT, 2, 0, sizeof(descr), descr) == nullptr)
   {
     descr[0] = 0;
   }
-  for (; (disk <= last) && (rc == rc_ok) && !OvAbort(); disk++)
-  {
-    if (qrnDiskAccessible(disk))
-    {
-      rc = qrnSavePartInfo(disk, mtArg(2), descr);
-    }
-  }
-  RETURN(rc);
+  RETURN(mtEachDisk(mtArg(1), rc_value_error, TRUE,
+                    [&](USHORT disk) { return qrnSavePartInfo(disk, mtArg(2), descr); }));
 }
 
 ULONG qrnFdskCmdPrestore()

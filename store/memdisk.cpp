@@ -441,29 +441,27 @@ static ULONG mdFromTemplate(const char *file, USHORT slot, USHORT disk)
             ansi[OV_ANSI_RESET], disk, ansi[11], file, ansi[OV_ANSI_RESET]);
     if ((dot != nullptr) && (strlen(dot) >= 3))
     {
-      snprintf(other, sizeof(other), "%s", file);
-      other[dot - file + 1] = 's';
-      other[dot - file + 2] = 'n';
-      if (access(other, R_OK) == 0)
+      // the sector list x.sn1 and the image x.im1 beside the template x.pd1
+      static const struct { char ext[3]; const char *run; const char *command; const char *what; char kind; } next[] = {
+        {"sn", "IMPORT ", "import \"%s\" -data", "imported sectors from list", 'V'},
+        {"im", "RESTORE", "restore \"%s\" 0 -S", "restored sectors from image", 'M'},
+      };
+
+      for (const auto &n : next)
       {
-        OvPrint("Run  IMPORT  from : %s%s%s to new inMemory disk %sM%hu%s (disk %hu)\n", ansi[11], other,
-                ansi[OV_ANSI_RESET], ansi[13], slot, ansi[OV_ANSI_RESET], disk);
-        if ((rc = mdRun("import \"%s\" -data", other, 0)) == rc_ok)
+        snprintf(other, sizeof(other), "%s", file);
+        other[dot - file + 1] = n.ext[0];
+        other[dot - file + 2] = n.ext[1];
+        if (access(other, R_OK) != 0)
         {
-          OvPrint("\nNew inMemory disk : %sV%hu%s (disk %hu) imported sectors from list %s%s%s\n", ansi[13], slot,
-                  ansi[OV_ANSI_RESET], disk, ansi[11], other, ansi[OV_ANSI_RESET]);
+          continue;
         }
-      }
-      other[dot - file + 1] = 'i';
-      other[dot - file + 2] = 'm';
-      if (access(other, R_OK) == 0)
-      {
-        OvPrint("Run  RESTORE from : %s%s%s to new inMemory disk %sM%hu%s (disk %hu)\n", ansi[11], other,
+        OvPrint("Run  %s from : %s%s%s to new inMemory disk %sM%hu%s (disk %hu)\n", n.run, ansi[11], other,
                 ansi[OV_ANSI_RESET], ansi[13], slot, ansi[OV_ANSI_RESET], disk);
-        if ((rc = mdRun("restore \"%s\" 0 -S", other, 0)) == rc_ok)
+        if ((rc = mdRun(n.command, other, 0)) == rc_ok)
         {
-          OvPrint("\nNew inMemory disk : %sM%hu%s (disk %hu) restored sectors from image %s%s%s\n", ansi[13], slot,
-                  ansi[OV_ANSI_RESET], disk, ansi[11], other, ansi[OV_ANSI_RESET]);
+          OvPrint("\nNew inMemory disk : %s%c%hu%s (disk %hu) %s %s%s%s\n", ansi[13], n.kind, slot,
+                  ansi[OV_ANSI_RESET], disk, n.what, ansi[11], other, ansi[OV_ANSI_RESET]);
         }
       }
     }

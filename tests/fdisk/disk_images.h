@@ -13,6 +13,15 @@
 
 namespace qrntest
 {
+// Two primaries, an extended container at 20480 with two logicals; the
+// EBRs sfdisk writes are at 20480 and 30720.
+inline const char *const kChainTable = "label: dos\n"
+                                       "start=2048, size=8192, type=6\n"
+                                       "start=10240, size=8192, type=83\n"
+                                       "start=20480, type=5\n"
+                                       "start=22528, size=8192, type=83\n"
+                                       "start=32768, size=8192, type=83\n";
+
 class DiskImages
 {
 public:

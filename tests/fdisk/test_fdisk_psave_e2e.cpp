@@ -11,12 +11,7 @@ using qrntest::contains;
 
 namespace
 {
-const char *kTable = "label: dos\n"
-                     "start=2048, size=8192, type=6\n"
-                     "start=10240, size=8192, type=83\n"
-                     "start=20480, type=5\n"
-                     "start=22528, size=8192, type=83\n"
-                     "start=32768, size=8192, type=83\n";
+const char *kTable = qrntest::kChainTable;
 
 uint64_t le(const std::string &s, size_t at, int bytes)
 {
