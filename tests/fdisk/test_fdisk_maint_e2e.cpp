@@ -166,10 +166,16 @@ TEST(FdiskMaint, ListingsFillTheSectorList)
     {"plist ebr#list", {"0x00005000", "0x00007800"}, "EBR  sect  EBR ID : "},
     {"plist free#list", {"0x00000000", "0x00004800", "0x0000A000"}, "Freespace FREE ID : "},
     {"plist mbr#list", {"0x00000800", "0x00002800"}, "MBR  sect"},
+    {"plist boot#list", {"0x00000800"}, "Boot-sect PART ID : 1"},
   };
   qrntest::DiskImages disks;
+  std::string         boot(512, '\0');
 
   disks.add("64M", kTable);
+  boot.replace(0, 11, "\xEB\x3C\x90MSDOS5.0");
+  boot[510] = '\x55';
+  boot[511] = '\xAA';
+  disks.poke(2048ull * 512, boot);               // the only partition with a boot record
   std::string before = disks.checksum();
   for (const auto &c : cases)
   {
@@ -259,6 +265,16 @@ TEST(FdiskMaint, FixChsRestoresWhatSfdiskWrote)
     now += disks.sector(psn);
   }
   EXPECT_TRUE(now == pristine);
+
+  // the second logical begins at cylinder 1306: each style's form for it
+  const struct { const char *style; std::string chs; } styles[] = {
+    {"2", "\xFF\xFF\xFF"}, {"1", std::string("\x01\xC1\xFF", 3)}, {"0", "\xFE\xFF\xFF"},
+  };
+  for (const auto &c : styles)
+  {
+    r = disks.quarn(std::string("geo 2611 255 63 -d:1#fixchs 1 -c:") + c.style);
+    EXPECT_EQ(c.chs, disks.sector(tables[2]).substr(446 + 1, 3)) << c.style;
+  }
 }
 
 // A read-only disk refuses every edit.
