@@ -282,9 +282,11 @@ BOOL crFindImage(const char *name, BOOL programDir, char *full)
   if (programDir && (strchr(name, '/') == nullptr))
   {
     snprintf(tried, sizeof(tried), "%s%s", ovExeDirectory(dir), name);
-    if ((strlen(tried) < OV_PATH_SIZE) && (access(tried, R_OK) == 0))
+    size_t length = strlen(tried);
+
+    if ((length < OV_PATH_SIZE) && (access(tried, R_OK) == 0))
     {
-      snprintf(full, OV_PATH_SIZE, "%s", tried);
+      memcpy(full, tried, length + 1);
       return TRUE;
     }
   }
