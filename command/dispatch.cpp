@@ -419,7 +419,7 @@ static ULONG dspPasses(DSPCONTEXT *ctx, const char *callerText)
       rc = OvStdCommand(ctx->text);
       if (dspWordIs(word, "log"))
       {
-        char cwd[OV_PATH_SIZE];
+        char cwd[OV_PATH_SIZE] = "";
 
         OvPrint("Working directory : %s%s%s\n", ansi[10], dspCwd(cwd, sizeof(cwd)), ansi[OV_ANSI_RESET]);
       }

@@ -393,7 +393,7 @@ ULONG qrnStartupLogo(char *command)
   ULONG       rc          = rc_ok;
   BOOL        noBanner    = stuGivenNo('B');
   char        mismatch[512] = "";
-  char        cwd[OV_PATH_SIZE];
+  char        cwd[OV_PATH_SIZE] = "";   // no drive asked of OvGetCwd
 
   ENTER();
   if (!noBanner)

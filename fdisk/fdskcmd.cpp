@@ -24,6 +24,9 @@
 #include "partition/diskinfo.h"
 #include "partition/gpt_write.h"
 #include "partition/identify.h"
+#ifdef _WIN32
+#include "platform/windows/winhost.h"
+#endif
 #include "partition/iterate.h"
 #include "partition/partarg.h"
 #include "partition/parttype.h"
@@ -640,6 +643,20 @@ void fdskFetch(FDSKCMD *c)
 }
 }
 
+// Changing drive letters on Windows 2000 and later can confuse the
+// system's own assignments: those commands ask first there.
+static BOOL fdskLettersConfirmed(FDSKCMD *c)
+{
+#ifdef _WIN32
+  BOOL letters = (strncasecmp(c->word, "setlet", 6) == 0 && c->argc > 1 && !fdskOpt('?')) ||
+                 (strncasecmp(c->word, "nt", 2) == 0);
+  return letters ? qrnFdskWarningW2KXP(c->word) : TRUE;
+#else
+  (void)c;
+  return TRUE;
+#endif
+}
+
 ULONG qrnFdskCommand(ULN64, ULN64, char *text, void *)
 {
   ULONG    rc = rc_alloc_error;
@@ -655,7 +672,18 @@ ULONG qrnFdskCommand(ULN64, ULN64, char *text, void *)
 
     const FDSKWORD *w = fdskLookup(c->word);
 
-    rc = (w != nullptr) ? w->func(c) : RC_CMD_UNKNOWN;
+    if (w == nullptr)
+    {
+      rc = RC_CMD_UNKNOWN;
+    }
+    else if (!fdskLettersConfirmed(c))
+    {
+      rc = rc_aborted;
+    }
+    else
+    {
+      rc = w->func(c);
+    }
     OvFreeMemory(c);
   }
   RETURN(qrnFdskAutoShowEnd(rc));

@@ -40,6 +40,7 @@ struct OVWANCHOR
   ULONG      codepage = {};        // 0 on Linux and macOS, the ANSI code page on Windows
   ULONG     *sysAccelTable = {};   // 512 entries, NULL until the first binding
   char       typeAheadText[64] = {};
+  ULONG      sysmouse = {};        // Windows: 0 switches Quick Edit off while input is read
 };
 
 extern OVWANCHOR  ovwanchor;

@@ -9,6 +9,8 @@
 #include "lib/files.h"
 #include "lib/trace.h"
 
+// The Windows build sets and reads all three times through file handles.
+#ifndef _WIN32
 ULONG OvSetFileTime(const char *path, const time_t *creation,
                     const time_t *access, const time_t *modification)
 {
@@ -60,6 +62,7 @@ ULONG OvGetFileTime(const char *path, time_t *creation, time_t *access, time_t *
   }
   RETURN(rc);
 }
+#endif
 
 time_t ovWinFileTime2t(const OVWFTIME *ft, int minutes)
 {

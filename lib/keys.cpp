@@ -653,6 +653,9 @@ BOOL OvUnixKbhit(ULONG usec)
 static BYTE ovKeyAhead     = 0;
 static BOOL ovKeyAheadFull = FALSE;
 
+// No other thread waits for the terminal reader in the Unix builds.
+void ovwNotifyAsyncInput(ULONG) {}
+
 BOOL ovKeyBytesAhead()
 {
   return ovKeyAheadFull;

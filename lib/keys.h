@@ -112,6 +112,10 @@ BOOL  OvUnixKbhit(ULONG usec);
 // next call.
 ULONG ovwGetInputEvent(BOOL echo, OVWINPUTEVENT *event);
 
+// Wakes a reader blocked in ovwGetInputEvent from another thread (the
+// reader returns 0xFFFE); the value is not used.
+void  ovwNotifyAsyncInput(ULONG value);
+
 // TRUE when bytes of a next event were read already (they count as waiting
 // input even though standard input itself has none).
 BOOL  ovKeyBytesAhead();

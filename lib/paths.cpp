@@ -347,6 +347,8 @@ ULONG OvMake8dot3(const char *longname, char *shortname)
   RETURN(rc);
 }
 
+// The Windows build has its own forms, on KERNEL32's full path names.
+#ifndef _WIN32
 // Resolves "." and ".." component by component; the result starts with "/"
 // and has no empty components.  Purely textual: names need not exist.
 static void ovCleanAbsolute(const char *path, char *clean)
@@ -462,6 +464,7 @@ char *OvGetCwd(char *buf, size_t size)
   }
   return buf;
 }
+#endif
 
 const char *OvGetBaseName(const char *path)
 {

@@ -97,8 +97,7 @@ void OvPrint(const char *fmt, ...)
   }
   if (screen_act == 0 && ovh_raw == nullptr)
   {
-    fwrite(ovm_buff, 1, len, stdout);
-    fflush(stdout);
+    ovPrintScreenText(ovm_buff, len);
   }
   ovPrintToHooks(ovh_raw, len);
 

@@ -79,6 +79,10 @@ BYTE  OvGetAnsiMode();
 // records the number in the library anchor; other numbers give 16 colours.
 void  OvSwitchAnsiPalette(int palette);
 
+// Sends a printed text (zero-terminated at length) to the screen and
+// flushes standard output; the platform decides how.
+void  ovPrintScreenText(const char *text, ULONG length);
+
 // First entry 0..255 equal to color: background index & 0xF0 (left in the
 // high nibble), foreground index & 0x0F.
 BOOL  OvReverseLookupAnsi(const char *color, BYTE *bg, BYTE *fg);

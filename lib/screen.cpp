@@ -832,8 +832,7 @@ void ovwScrShadowRectangle(const OVRECT *rect)
       ovwScrReadCellString((int16_t)row, (int16_t)left, line, (int16_t)width);
       for (int i = 0; i < width; i++)
       {
-        int f = line[i].attr & 0x0F;
-        line[i].attr = (BYTE)((f == 0 || f == 7 || f == 8) ? 0x08 : (f & 7));
+        line[i].attr = ovScrShadowAttr(line[i].attr);
       }
       ovwScrDrawCellString((int16_t)row, (int16_t)left, NULL, line, (int16_t)width, 0);
     }

@@ -70,6 +70,12 @@ void ovwScrDrawCellString(int16_t row, int16_t col, const OVRECT *clip, const OV
                           int16_t count, ULONG flags);
 void ovwScrReadCellString(int16_t row, int16_t col, OVCELL *buffer, int16_t count);
 void ovwScrShadowRectangle(const OVRECT *rect);
+// A shadowed cell: dark grey on black, a bright foreground dimmed.
+inline BYTE ovScrShadowAttr(BYTE attr)
+{
+  int f = attr & 0x0F;
+  return (BYTE)((f == 0 || f == 7 || f == 8) ? 0x08 : (f & 7));
+}
 void ovwScrFillRectangle(const OVRECT *rect, USHORT cell);
 int16_t ovwScrVisibleLines();
 int16_t ovwScrVisibleCols();

@@ -328,6 +328,18 @@ ULONG ovStdSetProperty()
     }
     OvPrint("\nRESET terminal is currently set: %s\n", ovOnOff(ovwa->resetterm));
   }
+#ifdef _WIN32
+  else if (ovSetProp(prop, "sysmouse", 8))
+  {
+    if (given)
+    {
+      ovwa->sysmouse = ovSetIsOn(value) ? 2 : 0;
+    }
+    OvPrint("\nSYSMOUSE currently: %s", (ovwa->sysmouse != 0)
+                                         ? "ON       ('Quick Edit Mode' under user control)\n"
+                                         : "OFF      ('Quick Edit Mode' disabled during current session)\n");
+  }
+#endif
   else if (ovSetProp(prop, "prio", 4))
   {
     (void)OvSetPriority(given ? value[0] : 0);

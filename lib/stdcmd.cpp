@@ -2,6 +2,7 @@
 // directory listing and changing, date conversion, messages, screen-buffer
 // saving, terminal tests and the set command.
 #include "lib/stdcmd.h"
+#include "lib/wincon.h"
 
 #include <cctype>
 #include <cerrno>
@@ -712,6 +713,8 @@ static ULONG ovStdCwd(const char *cmd)
             "        drive = drive letter, A .. Z\n", cmd);
     return 0;
   }
+  cwd[0] = (ovStdArgc() > 1) ? ovStdArg(1)[0] : 0;     // the drive asked for, if any
+  cwd[1] = 0;
   if (OvGetCwd(cwd, sizeof(cwd)) == nullptr)
   {
     cwd[0] = 0;
@@ -798,6 +801,12 @@ ULONG OvStdCommand(const char *line)
   {
     rc = ovStdCmd((line != nullptr) ? ovStdLineRest(line) : rest);
   }
+#ifdef _WIN32
+  else if (strcasecmp(word, "cinfo") == 0)
+  {
+    OvWinConShowBufferInfo();
+  }
+#endif
   else if (strcasecmp(word, "display") == 0)
   {
     OvPrint("\nCurrent display is: %hu columns x %hu rows = %u cells\n",

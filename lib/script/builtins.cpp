@@ -793,6 +793,7 @@ static ULONG ovsCallFunction(OVSCALL *call)
       break;
 
     case BI_GETCWD:
+      buf[0] = 0;                                // the current drive's
       if (OvGetCwd(buf, sizeof(buf)) == nullptr)
       {
         buf[0] = 0;

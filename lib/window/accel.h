@@ -28,3 +28,19 @@ ULONG     ovwDetachEventHook(ULONG hook, OVWHANDLE hwnd);
 OVWHANDLE ovwQueryEventHook(ULONG hook);
 
 extern OVWHANDLE ovwEventHookHandle[OVW_EVENT_HOOKS];
+
+// Signals hook h with data d from any thread: the window attached to the
+// hook gets WM_HOOKEVENT (mp1 h, mp2 d) and a blocked input reader is
+// woken.  The signal is recorded here and turned into the message by the
+// user-interface thread (ovwDeliverHookSignals), so the message queue is
+// touched by that thread alone; a repeat before delivery keeps the first
+// data.  The window handle, or 0 for hook 10 and up or no window.
+OVWHANDLE ovwSignalEventHook(ULONG hook, void *data);
+
+// Posts WM_HOOKEVENT for every hook signalled since the last call, unless
+// one for the same window still waits in the queue.  User-interface thread.
+void      ovwDeliverHookSignals();
+
+// What wakes the reader after a signal (ovwNotifyAsyncInput unless a test
+// puts its own in place; NULL puts that back).
+void      ovwSetHookWaker(void (*waker)(ULONG));

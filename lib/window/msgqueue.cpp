@@ -1,6 +1,7 @@
 // The message queue: post, send, get and dispatch, and the making of key,
 // click, double-click, drag and move messages from terminal input.
 #include "lib/window/ovwindow.h"
+#include "lib/window/accel.h"
 
 #include <cstdlib>
 
@@ -244,6 +245,7 @@ BOOL ovwGetMsg(OVWQMSG *message)
 {
   for (;;)
   {
+    ovwDeliverHookSignals();
     if (ovwQueueHead != ovwQueueTail)
     {
       OVWQMSG *slot = &ovwQueueBuf[ovwQueueHead];
@@ -274,7 +276,7 @@ BOOL ovwGetMsg(OVWQMSG *message)
 #endif
     if (code == 0xFFFE)
     {
-      continue;
+      continue;      // a wake-up: the loop delivers what was signalled
     }
     if (code == OV_KEY_UNKNOWN)
     {

@@ -1,8 +1,8 @@
 // Windows system services: clipboard (CF_TEXT), version and user line,
 // the system error text, critical-error mode and thread priority.
-#include "lib/winapi.h"
 #include "platform/windows/winhost.h"
 
+#include "lib/abort.h"
 #include "lib/clipboard.h"
 #include "lib/keys.h"
 #include "lib/osversion.h"
@@ -11,6 +11,10 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/volume.h"
+#include "store/anchor.h"
+
+// After the window system's names, which the API's own macros would hide.
+#include "lib/winapi.h"
 
 #include <cstdio>
 #include <cstring>
@@ -337,6 +341,24 @@ ULONG OvOsAdditionalInfo(const char *lead, char *out)
           ovWinOn64Bit() ? "64" : "32");
   TRACES(70, "descr: '%s'\n", out);
   RETURN(0);
+}
+
+BOOL qrnFdskWarningW2KXP(const char *command)
+{
+  OSVERSIONINFOA osv = {};
+
+  osv.dwOSVersionInfoSize = sizeof(osv);
+  (void)GetVersionExA(&osv);
+  if (osv.dwMajorVersion == 4 || qrna->batch != 0)
+  {
+    return TRUE;
+  }
+  return OvConfirm(5018,
+                   "WARNING: The '%s' command might cause driveletter assignment problems when used "
+                   "on Windows-2000 or XP.\n\nYou are running Windows version %u.%u, build %u\n\n"
+                   "Are you sure you want to run it ? [Y/N] : ",
+                   command, (unsigned)osv.dwMajorVersion, (unsigned)osv.dwMinorVersion,
+                   (unsigned)osv.dwBuildNumber);
 }
 
 // The console has no separate modifier query; the key records carry them.

@@ -20,3 +20,8 @@ ULONG OvWinSetClipBoardText(const char *text);
 // no handle when there is none.  Release every handle it gave.
 char *OvWinGetClipBoardText(void **handle);
 void  OvWinReleaseClipBoard(void *handle);
+
+// Asks before a command that changes drive letters (FDISK's "setlet" and
+// the "nt" commands) runs on Windows 2000 or later; TRUE to go on.  No
+// question on NT 4 or in batch mode.
+BOOL qrnFdskWarningW2KXP(const char *command);

@@ -1,0 +1,57 @@
+// Keyboard and mouse of the Windows build: console input records, read by
+// the console reader, and Ctrl-C through the console control setting alone.
+#include "lib/winapi.h"
+
+#include "lib/keys.h"
+
+
+#include "lib/args.h"
+#include "lib/optvalue.h"
+#include "lib/coninput.h"
+#include "lib/trace.h"
+
+volatile sig_atomic_t ovSigintCount = 0;
+
+void OvSigintHandler(int)
+{
+  ovSigintCount = ovSigintCount + 1;
+}
+
+ULONG OvInputInitialize()
+{
+  // Without -sigint Ctrl-C is no signal: it arrives as key code 3, the
+  // window system's copy key.
+  (void)SetConsoleCtrlHandler(NULL, OvaOptionYes(OVA_SEL_FIRST, OVA_OPT_SIGINT) ? FALSE : TRUE);
+  return rc_ok;
+}
+
+ULONG OvInputDesktopInit()
+{
+  TRACES(70, "Windows console, input mode set per read\n");
+  return rc_ok;
+}
+
+ULONG OvInputDesktopTerminate()
+{
+  return rc_ok;
+}
+
+ULONG OvInputTerminate()
+{
+  return rc_ok;
+}
+
+ULONG ovwGetInputEvent(BOOL, OVWINPUTEVENT *event)
+{
+  return ovConGetInputEvent(event);
+}
+
+void ovwNotifyAsyncInput(ULONG)
+{
+  ovConNotifyAsyncInput();
+}
+
+BOOL ovKeyBytesAhead()
+{
+  return FALSE;
+}

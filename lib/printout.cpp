@@ -1,0 +1,11 @@
+// Printed text goes to the terminal as it is: the terminal itself
+// interprets the colour and cursor sequences.
+#include "lib/print.h"
+
+#include <cstdio>
+
+void ovPrintScreenText(const char *text, ULONG length)
+{
+  fwrite(text, 1, length, stdout);
+  fflush(stdout);
+}

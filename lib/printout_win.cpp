@@ -1,0 +1,23 @@
+// Printed text on a console goes through the ANSI interpreter, which turns
+// the colour and cursor sequences into console calls.  Redirected to a file
+// or a pipe it goes through the C runtime unchanged, as on Unix: the
+// console calls fail on such handles and every line would be lost.
+#include "lib/print.h"
+
+#include <cstdio>
+
+#include "lib/wincon.h"
+
+void ovPrintScreenText(const char *text, ULONG length)
+{
+  if (ovWinConIsConsole())
+  {
+    fflush(stdout);
+    OvWinConAnsiWrite(text);
+  }
+  else
+  {
+    fwrite(text, 1, length, stdout);
+  }
+  fflush(stdout);
+}
