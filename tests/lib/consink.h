@@ -149,3 +149,17 @@ inline const OVCONINSINK recInSink = {
   },
   []() -> ULONG { recIn.wakes++; return 0; },
 };
+
+// Runs a check that needs the process's first use of some run-long state.
+// On Linux a death test re-runs the program for it; under wine that re-run
+// fails, and every CTest case there is a process of its own already.
+#ifdef _WIN32
+#define QRN_IN_FRESH_PROCESS(check) EXPECT_TRUE(check)
+#else
+#define QRN_IN_FRESH_PROCESS(check)                                  \
+  do                                                                 \
+  {                                                                  \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                  \
+    EXPECT_EXIT(exit((check) ? 0 : 1), ::testing::ExitedWithCode(0), ""); \
+  } while (0)
+#endif

@@ -265,19 +265,21 @@ TEST_F(ConReader, MouseRecords)
   EXPECT_EQ(ovConGetInputEvent(&ev), (ULONG)'w');
 }
 
+// The input handle is fetched by the first read: a wake-up before it does
+// nothing.
+bool wakeOnlyAfterTheFirstRead()
+{
+  ovConSetInSink(&recInSink);
+  ovConNotifyAsyncInput();
+  int before = recIn.wakes;
+  recIn.records = {keyRecord('a', 30, 0x41, 0)};
+  (void)ovConGetInputEvent(nullptr);
+  ovConNotifyAsyncInput();
+  return before == 0 && recIn.wakes == 1;
+}
+
 TEST_F(ConReader, WakeUpOnlyOnceTheReaderHasStarted)
 {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-    {
-      ovConSetInSink(&recInSink);
-      ovConNotifyAsyncInput();
-      int before = recIn.wakes;
-      recIn.records = {keyRecord('a', 30, 0x41, 0)};
-      (void)ovConGetInputEvent(nullptr);
-      ovConNotifyAsyncInput();
-      exit((before == 0 && recIn.wakes == 1) ? 0 : 1);
-    },
-    ::testing::ExitedWithCode(0), "");
+  QRN_IN_FRESH_PROCESS(wakeOnlyAfterTheFirstRead());
 }
 }  // namespace
