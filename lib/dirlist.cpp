@@ -351,14 +351,13 @@ static ULONG ovRecurseDirectories(OVTREEWALK *w, const char *dir)
     if ((fd.attr & OV_FA_DIRECTORY) && strcmp(fd.name, ".") != 0 && strcmp(fd.name, "..") != 0)
     {
       char        sub[OV_PATH_SIZE * 2];
-      struct stat st;
+      ULN64       dev = 0, ino = 0;
       int         n = snprintf(sub, sizeof(sub), "%s%s/", dir, fd.name);
 
       // A folder whose path with the wildcard does not fit is not walked.
       if ((n > 0) && ((size_t)n < sizeof(sub)) &&
           (snprintf(spec, sizeof(spec), "%s%s", sub, w->wildcard) < (int)OV_PATH_SIZE) &&
-          lstat(sub, &st) == 0 &&
-          S_ISDIR(st.st_mode) && ovVisitedAdd(&w->visited, st.st_dev, st.st_ino))
+          ovDirIdentity(sub, FALSE, &dev, &ino) && ovVisitedAdd(&w->visited, dev, ino))
       {
         rc = ovListDirectory(w, spec);
         if (rc == 0)
@@ -470,14 +469,14 @@ ULONG OvFileTree(const char *spec, const char *options, const char *attrs, char 
   rc = ovListDirectory(&w, prepared);
   if (rc == 0 && w.recurse)
   {
-    struct stat st;
-    char        work[OV_PATH_SIZE];
+    ULN64 dev = 0, ino = 0;
+    char  work[OV_PATH_SIZE];
 
     ovCopyBounded(work, prepared, sizeof(work));
     ovGetPath(work, dir, w.wildcard);
-    if (stat(dir[0] ? dir : ".", &st) == 0)
+    if (ovDirIdentity(dir[0] ? dir : ".", TRUE, &dev, &ino))
     {
-      (void)ovVisitedAdd(&w.visited, st.st_dev, st.st_ino);
+      (void)ovVisitedAdd(&w.visited, dev, ino);
     }
     rc = ovRecurseDirectories(&w, dir);
   }

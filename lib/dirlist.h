@@ -40,6 +40,11 @@ ULONG OvUnixNextFile(OVFINDHANDLE *handle, OVFINDDATA *fd);
 // the "/", name (optional) gets the rest.  Both OV_PATH_SIZE bytes.
 void  ovGetPath(char *spec, char *dir, char *name);
 
+// The identity of a directory (device and file number), which the walk
+// keeps so that no directory is entered twice; FALSE when the path is no
+// directory (a link to one counts only when follow is set).
+BOOL  ovDirIdentity(const char *path, BOOL follow, ULN64 *dev, ULN64 *ino);
+
 // Walks the path pattern with option letters S P D F B I A, an attribute
 // mask like "+R-H" and a NULL-terminated filter list (or NULL); 0, the
 // callback's result, 225 when aborted, or a find failure.

@@ -24,3 +24,15 @@ ULONG OvExternalCommand(const char *command);
 // captured).  Returns the shell's wait status, 218 when the input cannot be
 // passed, 0xFFFF when no process could be started.
 ULONG ovcExecRedirectIO(const char *command, const char *input, char **output);
+
+// Receives the command's output as it arrives.
+typedef void (*OVC_SINK)(const char *data, size_t length, void *context);
+
+// Runs the command line through the system's shell, standard output and
+// error together handed to the sink; with input not NULL that text is the
+// command's standard input, else it inherits the program's.  0 with the
+// wait status in *status (exit code n gives n * 256, 127 * 256 for a
+// command the shell does not find), else the result code of the failed
+// start.
+ULONG ovcRunShell(const char *command, const char *input, OVC_SINK sink, void *context,
+                  ULONG *status);

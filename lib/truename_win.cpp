@@ -127,15 +127,18 @@ char *OvGetCwd(char *buf, size_t size)
   int current = toupper((unsigned char)buf[0]);
   if (drive >= 'A' && drive <= 'Z' && drive != current)
   {
+    // Back to the full directory, not to "X:.": the system keeps no
+    // current directory per drive for a process, so "X:." is X's root.
+    char here[OV_WIN_PATH];
     char there[4] = {(char)drive, ':', '.', 0};
-    char back[4]  = {(char)current, ':', '.', 0};
-    if (SetCurrentDirectoryA(there))
+    DWORD n = GetCurrentDirectoryA(sizeof(here), here);
+    if (n != 0 && n < sizeof(here) && SetCurrentDirectoryA(there))
     {
       if (GetCurrentDirectoryA((DWORD)size, buf) == 0)
       {
         buf[0] = 0;
       }
-      (void)SetCurrentDirectoryA(back);
+      (void)SetCurrentDirectoryA(here);
       TRACES(70, "Current on %c: '%s'\n", drive, buf);
     }
   }

@@ -5,11 +5,13 @@
 
 #include "lib/dirlist.h"
 #include "lib/files.h"
+#include "lib/filetime.h"
 #include "lib/paths.h"
 
 #include <cstdio>
 #include <cstring>
 #include <direct.h>
+#include "lib/winapi.h"
 #include <set>
 #include <string>
 
@@ -85,5 +87,108 @@ TEST(WinFiles, FindListsTheFolder)
   remove("find/two.txt");
   _rmdir("find/sub");
   _rmdir("find");
+}
+} // namespace
+
+namespace
+{
+// The working folder of a case: made below q:\ and made current.
+std::string enterFolder(const char *name)
+{
+  char here[512];
+  EXPECT_EQ(OvMakePath(name), 0u);
+  EXPECT_EQ(_chdir(name), 0);
+  EXPECT_NE(_getcwd(here, sizeof(here)), nullptr);
+  return here;
+}
+
+struct TrueNameCase
+{
+  const char *path;
+  BOOL        strip;
+  ULONG       rc;
+  const char *tail;      // the text after the current folder
+};
+
+TEST(WinFiles, TrueNameDir)
+{
+  std::string base = enterFolder("truename");
+  ASSERT_EQ(OvMakePath("x/y"), 0u);
+  makeFile("x/f.txt", "f");
+  const TrueNameCase cases[] = {
+    {"x/y/", FALSE, 0, "\\x\\y\\"},
+    {"x\\y", TRUE, 0, "\\x\\y\\"},
+    {"x/f.txt", TRUE, 80, "\\x\\"},
+    {"x/f.txt", FALSE, 80, "\\x\\f.txt"},
+    {"", FALSE, 0, "\\"},
+    {"x/none.txt", TRUE, 0, "\\x\\"},
+  };
+  for (const TrueNameCase &c : cases)
+  {
+    char out[512] = "";
+    EXPECT_EQ(OvTrueNameDir(c.path, c.strip, out), c.rc) << c.path;
+    EXPECT_EQ(std::string(out), base + c.tail) << c.path;
+  }
+  char out[512] = "";
+  EXPECT_EQ(OvTrueNameDir("q:\\none.txt", TRUE, out), 0u);
+  EXPECT_STREQ(out, "q:\\");
+}
+
+TEST(WinFiles, CurrentDirectoryOfAnotherDrive)
+{
+  std::string base = enterFolder("cwd");
+  char        buf[512] = "";
+  EXPECT_EQ(std::string(OvGetCwd(buf, sizeof(buf))), base + "\\");
+  char cdrive[512] = "";
+  ASSERT_TRUE(SetCurrentDirectoryA("c:."));
+  ASSERT_NE(GetCurrentDirectoryA(sizeof(cdrive), cdrive), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(base.c_str()));
+  strcpy(buf, "c");
+  std::string other = OvGetCwd(buf, sizeof(buf));
+  EXPECT_EQ(_stricmp(other.c_str(),
+                     (std::string(cdrive) + (cdrive[strlen(cdrive) - 1] == '\\' ? "" : "\\")).c_str()),
+            0) << other << " vs " << cdrive;
+  char now[512] = "";
+  EXPECT_EQ(std::string(_getcwd(now, sizeof(now))), base);      // q: is current again
+}
+
+TEST(WinFiles, SetFileTimeKeepsTheTimesNotGiven)
+{
+  enterFolder("ftime");
+  makeFile("t.bin", "t");
+  const time_t t0 = 1000000000, t1 = 1200000000;
+  ASSERT_EQ(OvSetFileTime("t.bin", &t0, &t0, &t0), 0u);
+  ASSERT_EQ(OvSetFileTime("t.bin", nullptr, nullptr, &t1), 0u);
+  time_t c = 0, a = 0, m = 0;
+  ASSERT_EQ(OvGetFileTime("t.bin", &c, &a, &m), 0u);
+  EXPECT_EQ(m, t1);
+  EXPECT_EQ(a, t0);
+  EXPECT_EQ(OvSetFileTime("missing.bin", nullptr, nullptr, &t1), 203u);
+  EXPECT_EQ(OvGetFileTime("missing.bin", &c, nullptr, nullptr), 203u);
+}
+
+ULONG collect(const char *fullname, OVFINDDATA *, void *user)
+{
+  static_cast<std::set<std::string> *>(user)->insert(fullname);
+  return 0;
+}
+
+TEST(WinFiles, RecursiveWalkEntersEveryFolder)
+{
+  enterFolder("walk");
+  ASSERT_EQ(OvMakePath("a/b/c"), 0u);
+  ASSERT_EQ(OvMakePath("d"), 0u);
+  for (const char *f : {"top.c", "a/one.c", "a/b/two.c", "a/b/c/three.c", "d/four.c", "d/skip.h"})
+  {
+    makeFile(f, "x");
+  }
+  std::set<std::string> found;
+  ASSERT_EQ(OvFileTree("*.c", "FS", nullptr, nullptr, collect, &found), 0u);
+  std::set<std::string> names;
+  for (const std::string &f : found)
+  {
+    names.insert(f.substr(f.find_last_of("/\\") + 1));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"four.c", "one.c", "three.c", "top.c", "two.c"}));
 }
 } // namespace
