@@ -1,17 +1,19 @@
 // Console code of the Windows build on a real console: wine in a terminal
 // pane (consolerun.sh) gives one, a test started with pipes has none.  The
-// ANSI interpreter and the drawing read back from the screen buffer, and
-// the title kept and put back.  Console input is left to the tests over
-// recorded records: wine's terminal console stalls output written after a
-// read of records that WriteConsoleInputA put there.
+// ANSI interpreter and the drawing read back from the screen buffer, the
+// title kept and put back, key records written into the console input and
+// read by the reader, and a blocked reader woken from a second thread.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "lib/abort.h"
 #include "lib/anchor.h"
+#include "lib/keys.h"
 #include "lib/screen.h"
 #include "lib/wincon.h"
+#include "lib/window/accel.h"
 #include "lib/window/ovwindow.h"
 #include "tests/lib/ansicases.h"
 
@@ -142,4 +144,71 @@ TEST_F(Console, TitleKeptAndPutBack)
   EXPECT_STREQ(now, before);
 }
 
+
+HANDLE in()
+{
+  return GetStdHandle(STD_INPUT_HANDLE);
+}
+
+INPUT_RECORD keyDown(WORD vkey, WORD scan, char ch, DWORD state)
+{
+  INPUT_RECORD r = {};
+  r.EventType                        = KEY_EVENT;
+  r.Event.KeyEvent.bKeyDown          = TRUE;
+  r.Event.KeyEvent.wRepeatCount      = 1;
+  r.Event.KeyEvent.wVirtualKeyCode   = vkey;
+  r.Event.KeyEvent.wVirtualScanCode  = scan;
+  r.Event.KeyEvent.uChar.AsciiChar   = ch;
+  r.Event.KeyEvent.dwControlKeyState = state;
+  return r;
+}
+
+TEST_F(Console, KeysThroughTheConsoleInput)
+{
+  DWORD userMode = 0;
+  ASSERT_TRUE(GetConsoleMode(in(), &userMode));
+  FlushConsoleInputBuffer(in());
+  INPUT_RECORD recs[5] = {keyDown('A', 30, 'a', LEFT_ALT_PRESSED), keyDown(VK_F1, 59, 0, 0),
+                          keyDown(VK_UP, 72, 0, ENHANCED_KEY | LEFT_CTRL_PRESSED),
+                          keyDown('B', 48, 'b', 0), keyDown('Q', 16, 'q', 0)};
+  recs[3].Event.KeyEvent.bKeyDown = FALSE;     // a release: no event
+  DWORD written = 0;
+  ASSERT_TRUE(WriteConsoleInputA(in(), recs, 5, &written));
+  ASSERT_EQ(written, 5u);
+  EXPECT_EQ(ovwGetInputEvent(FALSE, nullptr), 286u);
+  EXPECT_EQ(ovwGetInputEvent(FALSE, nullptr), 315u);
+  EXPECT_EQ(ovwGetInputEvent(FALSE, nullptr), 397u);
+  EXPECT_EQ(ovwGetInputEvent(FALSE, nullptr), (ULONG)'q');
+  DWORD mode = 0;
+  ASSERT_TRUE(GetConsoleMode(in(), &mode));
+  EXPECT_EQ(mode, userMode);
+}
+
+TEST_F(Console, SecondThreadWakesTheBlockedReader)
+{
+  static char progress[] = "42%";
+  OVWHANDLE   w = (OVWHANDLE)0x4711;           // the hook only needs a handle to post to
+
+  FlushConsoleInputBuffer(in());
+  INPUT_RECORD first   = keyDown('Z', 44, 'z', 0);
+  DWORD        written = 0;
+  ASSERT_TRUE(WriteConsoleInputA(in(), &first, 1, &written));
+  EXPECT_EQ(ovwGetInputEvent(FALSE, nullptr), (ULONG)'z');   // the input handle is known now
+
+  ASSERT_EQ(ovwAttachEventHook(1, w), rc_ok);
+  ovwEmptyMsgQueue();
+  OVWHANDLE   signalled = 0;
+  std::thread worker([&] {
+    Sleep(300);                                 // the reader is blocked by then
+    signalled = ovwSignalEventHook(1, progress);
+  });
+  OVWQMSG m = {};
+  (void)ovwGetMsg(&m);
+  worker.join();
+  (void)ovwDetachEventHook(1, w);
+  EXPECT_EQ(signalled, w);
+  EXPECT_EQ(m.msg, (ULONG)WM_HOOKEVENT);
+  EXPECT_EQ(m.hwnd, w);
+  EXPECT_EQ(m.mp2, (void *)progress);
+}
 }  // namespace

@@ -2,7 +2,8 @@
 # Runs the console tests and a console run of qrnwin.exe under wine in tmux
 # panes: started with pipes, as CTest starts its tests, wine has no usable
 # console, in a terminal pane it has one.  Each pane gets its own tmux
-# server, ended on the way out whatever happened.
+# server, ended on the way out whatever happened.  timeout runs in the
+# foreground: in a background process group wine's console reads nothing.
 #   consolerun.sh <console_tests.exe> <qrnwin.exe> <wine dir>
 set -uo pipefail
 tests=$1 exe=$2 dir=$3
@@ -18,7 +19,7 @@ fail=0
 pane() {                                 # pane <name> <command>: waits for its exit code
   local name=$1 cmd=$2
   tmux -L "$sock" new-session -d -s "$name" -x 100 -y 30 \
-    "cd '$work' && env $winenv timeout 240 $cmd; echo \$? >'$work/$name.rc'; sleep 600"
+    "cd '$work' && env $winenv timeout --foreground 240 $cmd; echo \$? >'$work/$name.rc'; sleep 600"
   for _ in $(seq 1 600); do
     [ -s "$work/$name.rc" ] && break
     sleep 0.5
