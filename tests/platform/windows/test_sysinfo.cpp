@@ -2,6 +2,8 @@
 // records, the error text and the clipboard round trip.
 #include <gtest/gtest.h>
 
+#include "store/anchor.h"
+
 #include "lib/winapi.h"
 #include "platform/windows/winhost.h"
 
@@ -123,5 +125,22 @@ TEST(WinModes, PriorityLetters)
   EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_LOWEST);
   EXPECT_EQ(OvSetPriority('S'), 'S');
   EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
+}
+} // namespace
+
+namespace
+{
+TEST(WinDriveLetters, WarningAsksUnlessInBatchMode)
+{
+  qrna->batch = 1;
+  EXPECT_TRUE(qrnFdskWarningW2KXP("setlet"));
+  qrna->batch = 0;
+  FILE *fp = fopen("answer-no.txt", "wb");
+  ASSERT_NE(fp, nullptr);
+  fputs("n\n", fp);
+  fclose(fp);
+  ASSERT_NE(freopen("answer-no.txt", "rb", stdin), nullptr);
+  EXPECT_FALSE(qrnFdskWarningW2KXP("ntsign"));
+  remove("answer-no.txt");
 }
 } // namespace
