@@ -51,6 +51,10 @@ BOOL  qrnGenUsage(const QRNGUSAGE *table, size_t count, ULONG code, const char *
 // are resolved).  quote receives the quote character to use.
 BOOL  qrnGenQuotableName(const char *name, char *quote);
 
+// The title of a named message, printed in line mode where no box shows
+// it, so that the output says what kind of message follows.
+void  qrnGenMessageTitle(const char *title);
+
 // The value of a script constant of the program (rc_value_error ...);
 // FALSE for a name that is none of them.
 BOOL  qrnHostConstant(const char *name, LLONG *value);

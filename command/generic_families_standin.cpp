@@ -16,6 +16,5 @@ static ULONG genStandin(ULONG code, const char *word)
   return qrnGenNotBuilt(word);
 }
 
-__attribute__((weak)) ULONG qrnGenEditCommand(ULONG code, const char *word)   { return genStandin(code, word); }
 __attribute__((weak)) ULONG qrnGenInfoCommand(ULONG code, const char *word)   { return genStandin(code, word); }
 __attribute__((weak)) BOOL  qrnGenInfoFamilyBuilt()                           { return FALSE; }

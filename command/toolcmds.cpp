@@ -3,6 +3,7 @@
 // are not built yet say so and fail.
 #include "command/gencmds.h"
 
+#include "command/clonecmd.h"
 #include "command/command.h"
 #include "command/generic.h"
 #include "lib/abort.h"
@@ -306,7 +307,11 @@ ULONG qrnGenToolCommand(ULONG code, const char *word)
     case QRNG_FORMAT:
       qrnGenNotSupported(word);
       break;
-    default:                                   // clone, comp, move, resize, expand and the analyses
+    case QRNG_CLONE:
+    case QRNG_COMP:
+      rc = qrnCloneCompCommand(qrnGenArgc(), qrnGenArg(1), qrnGenArg(2), code == QRNG_CLONE);
+      break;
+    default:                                   // move, resize, expand and the analyses
       rc = qrnGenNotBuilt(word);
       break;
   }

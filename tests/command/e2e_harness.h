@@ -110,14 +110,9 @@ inline qrntest::RunResult runCase(const Case &c, const std::string &workDir)
   return qrntest::run(line);
 }
 
-inline void checkCase(const Case &c)
+// The output and exit code of a run against what the case expects.
+inline void checkOutput(const Case &c, const qrntest::RunResult &r)
 {
-  qrntest::TempDir dir;
-
-  if (c.script != nullptr)
-    qrntest::writeFile(dir.file("script.qrn"), c.script);
-
-  qrntest::RunResult r    = runCase(c, dir.path());
   std::string        text = stripEscapes(r.output);
   size_t             pos  = 0;
 
@@ -135,5 +130,31 @@ inline void checkCase(const Case &c)
     EXPECT_EQ(std::string::npos, text.find(a)) << "unexpected: \"" << a << "\"";
   for (const Count &n : c.counts)
     EXPECT_EQ(n.times, occurrences(text, n.text)) << "count of \"" << n.text << "\"";
+}
+
+inline void checkCase(const Case &c)
+{
+  qrntest::TempDir dir;
+
+  if (c.script != nullptr)
+    qrntest::writeFile(dir.file("script.qrn"), c.script);
+  checkOutput(c, runCase(c, dir.path()));
+}
+
+// The case, then shell commands in its working folder that must exit 0:
+// what the run left in the images it changed.
+inline void checkCaseVerified(const Case &c, const char *verify)
+{
+  qrntest::TempDir dir;
+
+  if (c.script != nullptr)
+    qrntest::writeFile(dir.file("script.qrn"), c.script);
+  checkOutput(c, runCase(c, dir.path()));
+  if (verify != nullptr)
+  {
+    qrntest::RunResult v = qrntest::run("cd " + qrntest::shellQuote(dir.path()) + " && bash -c " + qrntest::shellQuote(verify));
+
+    EXPECT_EQ(0, v.exitCode) << "case " << c.name << ", verify: " << verify << "\n" << v.output;
+  }
 }
 }

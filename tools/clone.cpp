@@ -1,0 +1,673 @@
+// Clone and compare engines.  Both move whole passes (256 KiB by default,
+// up to 64 MiB) with one read and one write each; sector-by-sector work is
+// left to the bad-sector read and write of the store.
+//
+// LVM sectors renamed by -name (offsets in the 512-byte sector):
+//   DLAT       0x00  8  signature sg_lvinf   0x08 4  CRC   0x24 20  disk name
+//   signature  0x00  8  signature sg_lvsig   0x08 4  CRC   0x19F 20 disk name
+#include "tools/clone.h"
+
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/checksum.h"
+#include "lib/memory.h"
+#include "lib/paths.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/identify.h"
+#include "partition/snlist.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/progress.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/arealist.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr ULONG CL_PROGRESS = 53;
+constexpr ULONG CL_LVM_SECTOR = 512;
+constexpr ULONG CL_DLAT_NAME  = 0x24;
+constexpr ULONG CL_SIG_NAME   = 0x19F;
+
+// Own buffer of a pass; freed on every way out.
+struct ClBuffer
+{
+  BYTE *data = nullptr;
+  ~ClBuffer() { OvFreeMemory(data); }
+};
+
+BOOL clDiskBacked(ULONG store)
+{
+  ULONG t = sti[store].Type;
+  return (t >= QRNST_PHYSDISK) && (t <= QRNST_VDIDISK);
+}
+
+// Two disk-backed stores showing one disk: an overlapping range must run backwards.
+BOOL clSameDisk(ULONG from, ULONG to)
+{
+  return clDiskBacked(from) && clDiskBacked(to) && (sti[from].Fsi.disknr != 0) &&
+         (sti[from].Fsi.disknr == sti[to].Fsi.disknr);
+}
+
+ULONG clBps(ULONG store)
+{
+  ULONG bps = qrntGetSectorSize(store);
+  return (bps != 0) ? bps : 512;
+}
+
+ULONG clPassSize(ULONG bps, BOOL sameDisk)
+{
+  ULONG n = qrnGetBufferSize(QRN_CLONE_PASS / bps, QRN_CLONE_PASSMAX / bps);
+
+  if (sameDisk && (OvaGetOption(OVA_SEL_CURRENT, 'b') == nullptr) && (qrna->fsMode != QRNFS_HPFS))
+  {
+    n = QRN_CLONE_PASSMAX / bps;
+  }
+  return (n != 0) ? n : QRN_CLONE_PASS / bps;
+}
+
+// In-use sectors of a chunk by the mode of the FROM store; all without a handler.
+ULONG clInUse(ULN64 lsn, ULONG n)
+{
+  if (qrna->FsAllocated == nullptr)
+  {
+    return n;
+  }
+  ULONG used = 0;
+
+  for (ULONG k = 0; k < n; k++)
+  {
+    if (qrna->FsAllocated(lsn + k, 0, nullptr, nullptr) != 0)
+    {
+      used++;
+    }
+  }
+  return used;
+}
+
+// What the error strategy makes of a read error: TRUE to go on.
+BOOL clReadError(ULONG bad, ULN64 lsn, BOOL merge)
+{
+  char text[128];
+
+  snprintf(text, sizeof(text), "Read  error on %5u sector(s) at sector 0x%16.16llx.", bad, (unsigned long long)lsn);
+  switch (qrna->eStrategy)
+  {
+    case 'c':
+      if (qrna->batch)
+      {
+        OvPrint("%s  Aborting (batch) ...\n", text);
+        return FALSE;
+      }
+      qrnProgressSuspend();
+      if (!OvConfirm(5221, "%s\nDo you want to %s to the clone destination and continue ? [Y/N]: ", text,
+                     merge ? "skip writing this sector(s)" : "write a fixed 0xFE pattern"))
+      {
+        return FALSE;
+      }
+      if (OvConfirm(5333, "Ignore errors from now on ? [Y/N]: "))
+      {
+        qrna->eStrategy = 'i';
+      }
+      qrnProgressResume(nullptr);
+      return TRUE;
+
+    case 'q':
+      OvPrint("%s  Aborting ...\n", text);
+      return FALSE;
+
+    default:
+      OvPrint("%s  Ignore, continue ...\n", text);
+      return TRUE;
+  }
+}
+
+BOOL clWriteError(ULONG n, ULN64 lsn)
+{
+  char text[128];
+
+  snprintf(text, sizeof(text), "Write error on %5u sector(s) at sector 0x%16.16llx.", n, (unsigned long long)lsn);
+  switch (qrna->eStrategy)
+  {
+    case 'c':
+      if (qrna->batch)
+      {
+        OvPrint("%s  Aborting (batch) ...\n", text);
+        return FALSE;
+      }
+      qrnProgressSuspend();
+      if (!OvConfirm(5222, "%s\nContinue the clone ? [Y/N]: ", text))
+      {
+        return FALSE;
+      }
+      if (OvConfirm(5333, "Ignore errors from now on ? [Y/N]: "))
+      {
+        qrna->eStrategy = 'i';
+        qrnProgressResume("Ignoring further errors, continue cloning");
+      }
+      else
+      {
+        qrnProgressResume("Continue cloning");
+      }
+      return TRUE;
+
+    case 'q':
+      OvPrint("%s  Aborting ...\n", text);
+      return FALSE;
+
+    default:
+      OvPrint("%s  Ignore, continue ...\n", text);
+      return TRUE;
+  }
+}
+
+// TRUE when Esc ends the clone (after the question outside batch mode).
+BOOL clAbortConfirmed(ULN64 done, ULN64 size, ULONG bps, ULONG flags)
+{
+  char text[160];
+
+  snprintf(text, sizeof(text), "Cloned sofar is : %4.1lf %%", (size != 0) ? (double)done * 100.0 / (double)size : 0.0);
+  (void)qrntrSz64Bps(text, " = ", done, (USHORT)bps, "\n\n");
+  qrnProgressSuspend();
+  if (qrna->batch)
+  {
+    return TRUE;
+  }
+  if (OvConfirm(5223, "%sAborting a cloning operation will leave an incomplete destination area, NOT a true clone of "
+                "the original!\n\n%sAre you sure you want to ABORT the cloning ? [Y/N] : ", text,
+                (flags & QRN_CLONE_MOVE) ? "This clone is part of a MOVE operation with OVERLAPPING 'from' and 'to' "
+                "locations. Aborting may result in a DELETED original partition!\n\n" : ""))
+  {
+    return TRUE;
+  }
+  OvCancelAbort();
+  qrnProgressResume(nullptr);
+  return FALSE;
+}
+
+// Buffers of the clone or compare: one or two passes.
+BYTE *clAlloc(ClBuffer &own, ULONG sectors, ULONG bps, ULONG count)
+{
+  own.data = (BYTE *)OvAllocMemory((size_t)sectors * count, bps);
+  if (own.data == nullptr)
+  {
+    OvPrint("\nNot enough memory for a buffer of %u sectors\n", sectors * count);
+  }
+  return own.data;
+}
+
+ULONG clRenameOne(BYTE *sector, ULONG nameAt, const char *oldName, const char *newName)
+{
+  char name[QRN_LVM_NAME];
+  char fresh[QRN_LVM_NAME];
+
+  memset(name, 0, sizeof(name));
+  memset(fresh, 0, sizeof(fresh));
+  memcpy(name, oldName, strnlen(oldName, sizeof(name)));
+  memcpy(fresh, newName, strnlen(newName, sizeof(fresh)));
+  if (memcmp(sector + nameAt, name, QRN_LVM_NAME) != 0)
+  {
+    return 0;
+  }
+  memcpy(sector + nameAt, fresh, QRN_LVM_NAME);
+  memset(sector + 8, 0, 4);
+  ULONG crc = OvCalculateLvmCrc(sector, CL_LVM_SECTOR);
+
+  for (int i = 0; i < 4; i++)
+  {
+    sector[8 + i] = (BYTE)(crc >> (8 * i));
+  }
+  return 1;
+}
+
+// A regular file for writing; a symbolic link or other kind at the name is refused.
+FILE *clCreateFile(const char *path)
+{
+  int         fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  struct stat st;
+
+  if (fd < 0)
+  {
+    return nullptr;
+  }
+  if ((fstat(fd, &st) != 0) || !S_ISREG(st.st_mode) || (ftruncate(fd, 0) != 0))
+  {
+    close(fd);
+    return nullptr;
+  }
+  FILE *fp = fdopen(fd, "w");
+
+  if (fp == nullptr)
+  {
+    close(fd);
+  }
+  return fp;
+}
+}
+
+ULONG qrnCloneLvmRename(BYTE *buf, ULONG sectors, ULONG bps, const char *oldName, const char *newName)
+{
+  ULONG renamed = 0;
+
+  if ((bps < CL_LVM_SECTOR) || (oldName == nullptr) || (newName == nullptr) || (newName[0] == 0))
+  {
+    return 0;
+  }
+  // only a sector that starts with a signature is an LVM sector; the same
+  // bytes inside user data are left alone
+  for (ULONG s = 0; s < sectors; s++)
+  {
+    BYTE *sector = buf + (size_t)s * bps;
+
+    if (memcmp(sector, sg_lvinf, sizeof(sg_lvinf)) == 0)
+    {
+      renamed += clRenameOne(sector, CL_DLAT_NAME, oldName, newName);
+    }
+    else if (memcmp(sector, sg_lvsig, sizeof(sg_lvsig)) == 0)
+    {
+      renamed += clRenameOne(sector, CL_SIG_NAME, oldName, newName);
+    }
+  }
+  return renamed;
+}
+
+ULONG qrnMkAreaCloneScript(const char *path, const char *disks, ULN64 fromStart, ULN64 toStart)
+{
+  QRNAREALIST *list = qrna->cloneBadAreas;
+  char         name[QRN_MAXPATH];
+
+  ENTER();
+  if ((list == nullptr) || (list->first == nullptr) || (disks == nullptr) || (disks[0] == 0))
+  {
+    RETURN(rc_ok);
+  }
+  snprintf(name, sizeof(name) - 4, "%s", path);
+  for (char *c = name; *c; c++)
+  {
+    if (*c == '\\')
+    {
+      *c = '/';
+    }
+  }
+  size_t len = strlen(name);
+
+  if ((len == 0) || (name[len - 1] == '/') || (strpbrk(name, "*?") != nullptr))
+  {
+    (void)OvNamedMessage(!qrna->batch, 0, " ERROR: Invalid filename ",
+                         "You must specify a script base filename, not a wildcard or directory ...");
+    RETURN(rc_invalid_data);
+  }
+  (void)OvFnameExtension(name, "qrn");
+  FILE *fp = clCreateFile(name);
+
+  if (fp == nullptr)
+  {
+    OvPrint("Error opening script : '%s' for write\n", name);
+    RETURN(rc_file_not_found);
+  }
+  OvPrint("Generating script : '%s', for disk-to-disk area-retry\n", name);
+  fprintf(fp, ";Script generated by CLONE -skipbads, RETRY bad areas for disks: %s\n"
+              "; ~ no-parameters when run with script-file-dialog prompting~\n;\n", disks);
+  for (const QRNAREA *a = list->first; a != nullptr; a = a->next)
+  {
+    fprintf(fp, "clone -B -E:i -M %s -a:0x%llx,s -f:0x%llx,s -s:0x%llx,s\n", disks,
+            (unsigned long long)(a->start - fromStart + toStart), (unsigned long long)a->start,
+            (unsigned long long)a->size);
+  }
+  ULONG rc = (fclose(fp) == 0) ? rc_ok : rc_write_fault;
+
+  (void)OvNamedMessage(!qrna->batch, 0, " INFO: script generated ",
+                       "Retry-CLONE script '%s' generated.\n\nIt can be executed from the 'Scripts -> Run Quarn script' "
+                       "menu", name);
+  RETURN(rc);
+}
+
+ULONG qrnCloneStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 fromStart, ULONG flags,
+                        ULONG skipBads, ULONG verbosity, const char *oldName, const char *newName)
+{
+  ULONG bps = clBps(to);
+
+  ENTER();
+  if ((from >= QRNT_STORES) || (to >= QRNT_STORES))
+  {
+    RETURN(rc_value_error);
+  }
+  if (clBps(from) != bps)
+  {
+    OvPrint("\nError: sectorsize of 'to' and 'from' store not equal!\n");
+    RETURN(rc_st_mismatch);
+  }
+  BOOL same = clSameDisk(from, to);
+  char disks[64] = "";
+
+  if (clDiskBacked(to) && clDiskBacked(from) && !same && (sti[to].Fsi.partid == 0))
+  {
+    snprintf(disks, sizeof(disks), " -d:%hu -D:%hu", sti[from].Fsi.disknr, sti[to].Fsi.disknr);
+  }
+  if ((sti[to].Type == QRNST_PHYSDISK) && (sti[to].Fsi.partid == 0) &&
+      ((sti[from].Type != QRNST_PHYSDISK) || (sti[from].Fsi.partid != 0)) && !qrna->batch)
+  {
+    if (!OvConfirm(5009, "The TARGET for 'clone' is a (whole) physical disk while the SOURCE is not, this could be "
+                   "dangerous! The TARGET must be selected BEFORE using 'clone' by using a 'part', 'vol' or 'disk' "
+                   "command\n\nAre you sure you selected the right TARGET ? [Y/N] : "))
+    {
+      OvPrint("\nClone operation aborted, no changes made\n");
+      RETURN(rc_no_change);
+    }
+  }
+  ULONG    pass = clPassSize(bps, same);
+  ClBuffer own;
+  BYTE    *buf  = clAlloc(own, pass, bps, 1);
+
+  if (buf == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  ULN64 sPsn     = sti[from].BasePsn + fromStart;
+  ULN64 tPsn     = sti[to].BasePsn + toStart;
+  BOOL  backward = (same && (tPsn >= sPsn) && (tPsn - sPsn < size)) || ((flags & QRN_CLONE_REVERSE) != 0);
+
+  if (same && (tPsn < sPsn))
+  {
+    backward = FALSE;                          // target first: forward never overwrites unread source
+  }
+  BOOL  smart  = (flags & QRN_CLONE_SMART) != 0;
+  BOOL  merge  = (flags & QRN_CLONE_MERGE) != 0;
+  ULONG extra  = 0;
+
+  if (skipBads != 0)
+  {
+    char name[128];
+    char desc[512];
+
+    extra = (skipBads > pass) ? skipBads - pass : 1;
+    (void)qrntStoreDescription1(to, desc);
+    snprintf(name, sizeof(name), "Skipped on CLONE  : %.100s", (strlen(desc) > 10) ? desc + 10 : desc);
+    qrnFreeAreaList(&qrna->cloneBadAreas);
+    qrna->cloneBadAreas = qrnNewAreaList(name);
+  }
+  OvPrint("Copy direction SN : %s %s disk, %s-clone, buffer%6u sect", backward ? "Backward," : "Forward, ",
+          same ? " same" : "other", smart ? "Smart" : "Full ", pass);
+  qrnSize(" = ", pass, "\n");
+  if (verbosity != 0)
+  {
+    qrnX10("First sector todo : ", backward ? fromStart + size - 1 : fromStart, nullptr, "\n");
+    qrnProgressInit(fromStart, size, smart ? qrna->smartUse : 0, "Sector:", "cloned", CL_PROGRESS, 1);
+  }
+  ULN64 done = 0, skipped = 0, bad = 0, lastChunk = fromStart;
+  ULONG rc   = rc_ok;
+
+  while ((done < size) && (rc == rc_ok))
+  {
+    ULONG n      = (ULONG)std::min<ULN64>(pass, size - done);
+    ULN64 offset = backward ? size - done - n : done;
+    ULN64 fLsn   = fromStart + offset;
+    ULN64 tLsn   = toStart + offset;
+    ULN64 step   = n;
+
+    lastChunk = fLsn;
+    if (smart && (clInUse(fLsn, n) == 0))
+    {
+      skipped += n;
+    }
+    else if (skipBads == 0)
+    {
+      ULONG badHere = 0;
+      ULONG r       = qrntBadSectorRead(from, fLsn, n, nullptr, &badHere, buf);
+
+      if ((r != rc_ok) && (r != rc_psn_limit))
+      {
+        if (badHere == 0)
+        {
+          badHere = n;
+        }
+        bad += badHere;
+        if (!clReadError(badHere, fLsn, merge))
+        {
+          rc = r;
+          break;
+        }
+      }
+      else if (r == rc_psn_limit)
+      {
+        rc = r;
+        break;
+      }
+      else
+      {
+        badHere = 0;
+      }
+      (void)qrnCloneLvmRename(buf, n, bps, oldName, newName);
+      ULONG w = qrntBadSectorWrite(to, tLsn, n, merge ? badHere : 0, buf);
+
+      if ((w == rc_psn_limit) || ((w != rc_ok) && !clWriteError(n, tLsn)))
+      {
+        rc = w;
+      }
+    }
+    else
+    {
+      ULONG r = qrntReadLsn(from, fLsn, n, buf);
+
+      if (r == rc_psn_limit)
+      {
+        rc = r;
+        break;
+      }
+      if (r != rc_ok)
+      {
+        // every sector not copied is recorded, and no area reaches past the range
+        ULN64 first = fLsn, count = (ULN64)n + extra;
+
+        if (backward)
+        {
+          ULN64 below = std::min<ULN64>(extra, offset);
+
+          first = fLsn - below;
+          count = (ULN64)n + below;
+        }
+        else if (offset + count > size)
+        {
+          count = size - offset;
+        }
+        (void)qrnAddListArea(qrna->cloneBadAreas, first, count);
+        bad  += count;
+        step  = count;
+      }
+      else
+      {
+        (void)qrnCloneLvmRename(buf, n, bps, oldName, newName);
+        if ((rc = qrntWriteLsn(to, tLsn, n, buf)) != rc_ok)
+        {
+          break;
+        }
+      }
+    }
+    done = std::min<ULN64>(size, done + step);
+    if (verbosity != 0)
+    {
+      qrnProgressShow(fromStart + (backward ? size - done : done), 0, bad, "Bad:");
+    }
+    if (OvAbort() && clAbortConfirmed(done, size, bps, flags))
+    {
+      rc = rc_user_abort;
+    }
+  }
+  if (verbosity != 0)
+  {
+    qrnProgressTerm();
+  }
+  if (rc == rc_psn_limit)
+  {
+    rc = rc_ok;
+    if (verbosity != 0)
+    {
+      OvPrint("\nEnd of disk/volume\n");
+    }
+  }
+  qrnX10("Last sector done  : ", (!backward && (fromStart == 0)) ? ((done != 0) ? done - 1 : 0) : lastChunk, nullptr, " ");
+  qrnSz64Bps("size ", done, (USHORT)bps, "\n");
+  if (smart && (skipped != 0))
+  {
+    OvPrint("SmartUse optimize : %4.1lf %%   ", (done != 0) ? (double)skipped * 100.0 / (double)done : 0.0);
+    qrnSz64Bps("  skipped ", skipped, (USHORT)bps, "\n");
+  }
+  if (bad != 0)
+  {
+    qrnSz64Bps("Read failures  on : ", bad, (USHORT)bps, "");
+    OvPrint(" sectors, %s in resulting clone:\n", (merge || (skipBads != 0)) ? "not touched" : "0xFE pattern");
+  }
+  if (skipBads != 0)
+  {
+    qrnDisplayAreaList(qrna->cloneBadAreas);
+    OvPrint("\nYou can retry cloning the affected bad areas, without a '-skipbads' option and\nwith the '-M' sector merge "
+            "option (by running the script, generated just now)\n");
+    if ((disks[0] != 0) && (qrna->cloneBadAreas != nullptr) && (qrna->cloneBadAreas->first != nullptr))
+    {
+      char path[QRN_MAXPATH + 16];
+
+      // without the desktop's save-as dialog the script gets its default name
+      snprintf(path, sizeof(path), "%s/%s", qrna->dirPath, QRN_RETRY_SCRIPT);
+      (void)qrnMkAreaCloneScript(path, disks, fromStart, toStart);
+    }
+  }
+  (void)qrnProgressThroughput(bps);
+  RETURN(rc);
+}
+
+ULONG qrnCompareStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 fromStart, ULONG flags,
+                          ULONG verbosity, BOOL list)
+{
+  ULONG bps = clBps(to);
+
+  ENTER();
+  if ((from >= QRNT_STORES) || (to >= QRNT_STORES))
+  {
+    RETURN(rc_value_error);
+  }
+  if (clBps(from) != bps)
+  {
+    OvPrint("\nError: sectorsize of 'to' and 'from' store not equal!\n");
+    RETURN(rc_st_mismatch);
+  }
+  BOOL     same  = clSameDisk(from, to);
+  BOOL     smart = (flags & QRN_CLONE_SMART) != 0;
+  ULONG    pass  = clPassSize(bps, same);
+  ClBuffer own;
+  BYTE    *fbuf  = clAlloc(own, pass, bps, 2);
+
+  if (fbuf == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  BYTE *tbuf = fbuf + (size_t)pass * bps;
+
+  OvPrint("Compare to area on: %s disk, %s-compare, buffer%6u sect", same ? "same" : "other", smart ? "Smart" : "Full",
+          pass);
+  qrnSize(" = ", pass, "\n");
+  (void)qrnInitList(0, nullptr, nullptr);
+  if (verbosity != 0)
+  {
+    qrnX10("First sector todo : ", fromStart, nullptr, "\n");
+    qrnProgressInit(fromStart, size, 0, "Sector:", "compared", CL_PROGRESS, 1);
+  }
+  ULN64 done = 0, used = 0, differ = 0, firstDiff = 0;
+  ULONG rc   = rc_ok;
+  BOOL  stop = FALSE;
+
+  while ((done < size) && (rc == rc_ok) && !stop)
+  {
+    ULONG n = (ULONG)std::min<ULN64>(pass, size - done);
+
+    if (OvAbort())
+    {
+      break;
+    }
+    ULONG inUse = smart ? clInUse(fromStart + done, n) : n;
+
+    used += inUse;
+    if (inUse != 0)
+    {
+      if (((rc = qrntReadLsn(from, fromStart + done, n, fbuf)) != rc_ok) ||
+          ((rc = qrntReadLsn(to, toStart + done, n, tbuf)) != rc_ok))
+      {
+        break;
+      }
+      if (memcmp(fbuf, tbuf, (size_t)n * bps) != 0)
+      {
+        for (ULONG k = 0; k < n; k++)
+        {
+          if (memcmp(fbuf + (size_t)k * bps, tbuf + (size_t)k * bps, bps) != 0)
+          {
+            if (differ++ == 0)
+            {
+              firstDiff = fromStart + done + k;
+            }
+            if (list)
+            {
+              (void)qrnAdd2List(toStart + done + k, 0);
+            }
+          }
+        }
+        stop = !list;
+      }
+    }
+    done += n;
+    if ((verbosity != 0) && !stop)
+    {
+      qrnProgressShow(fromStart + done, 0, qrna->snlist[0], "Mismatches:");
+    }
+  }
+  if (verbosity != 0)
+  {
+    qrnProgressTerm();
+  }
+  if (rc == rc_psn_limit)
+  {
+    rc = rc_ok;
+    if (verbosity != 0)
+    {
+      OvPrint("End of disk/volume\n");
+    }
+  }
+  qrnX10("Last sector done  : ", fromStart + ((done != 0) ? done - 1 : 0), nullptr, " ");
+  qrnSz64Bps("size ", done, (USHORT)bps, "\n");
+  if (smart && (done > 1) && (used < done - 1))
+  {
+    OvPrint("SmartUse optimize : %4.1lf %%   ", 100.0 - (double)used * 100.0 / (double)(done - 1));
+    qrnSz64Bps("  used ", used, (USHORT)bps, "\n");
+  }
+  (void)qrnProgressThroughput(bps);
+  if (differ != 0)
+  {
+    OvPrint("\nDifferent sectors : %llu", (unsigned long long)differ);
+    if (list)
+    {
+      OvPrint("\nThe sector list %s\n", (qrna->snlist[0] < (ULN64)qrna->snSize - 1)
+              ? "holds all differences, use the 'list' command to\nshow, or 'export' to save the list to a file\n"
+              : "is full, not all differences are listed!");
+    }
+    else
+    {
+      qrnX10("\nFirst difference  : ", firstDiff, nullptr, "\n");
+    }
+    if (rc == rc_ok)
+    {
+      rc = rc_st_mismatch;
+    }
+  }
+  OvPrint("\nThe compared areas are %s%sidentical%s\n", (differ != 0) ? ansi[12] : ansi[10], (differ != 0) ? "NOT " : "",
+          ansi[OV_ANSI_RESET]);
+  RETURN(rc);
+}
