@@ -39,6 +39,7 @@ constexpr ULONG CL_PROGRESS = 53;
 constexpr ULONG CL_LVM_SECTOR = 512;
 constexpr ULONG CL_DLAT_NAME  = 0x24;
 constexpr ULONG CL_SIG_NAME   = 0x19F;
+constexpr ULONG CL_PIECE_BYTES = 4 * 1024 * 1024;
 
 // Own buffer of a pass; freed on every way out.
 struct ClBuffer
@@ -254,6 +255,53 @@ FILE *clCreateFile(const char *path)
   }
   return fp;
 }
+// Copies a chunk in pieces that stay in the processor caches (a whole
+// 64 MiB pass streams from memory and runs well below a 4 MiB copy).  A
+// backward clone takes the pieces from the top, so an overlapping target
+// never overwrites source data that is still to be read.
+ULONG clCopy(ULONG from, ULONG to, ULN64 fLsn, ULN64 tLsn, ULONG n, ULONG bps, BYTE *buf, BOOL backward, BOOL merge,
+             const char *oldName, const char *newName, ULN64 *badTotal)
+{
+  ULONG piece = std::max<ULONG>(1, CL_PIECE_BYTES / bps);
+
+  for (ULONG done = 0; done < n; )
+  {
+    ULONG m       = std::min(piece, n - done);
+    ULONG at      = backward ? n - done - m : done;
+    ULONG badHere = 0;
+    ULONG r       = qrntBadSectorRead(from, fLsn + at, m, nullptr, &badHere, buf);
+
+    if (r == rc_psn_limit)
+    {
+      return r;
+    }
+    if (r != rc_ok)
+    {
+      if (badHere == 0)
+      {
+        badHere = m;                           // the quit strategy does not retry sector by sector
+      }
+      *badTotal += badHere;
+      if (!clReadError(badHere, fLsn + at, merge))
+      {
+        return r;
+      }
+    }
+    else
+    {
+      badHere = 0;
+    }
+    (void)qrnCloneLvmRename(buf, m, bps, oldName, newName);
+    ULONG w = qrntBadSectorWrite(to, tLsn + at, m, merge ? badHere : 0, buf);
+
+    if ((w == rc_psn_limit) || ((w != rc_ok) && !clWriteError(m, tLsn + at)))
+    {
+      return w;
+    }
+    done += m;
+  }
+  return rc_ok;
+}
 }
 
 ULONG qrnCloneLvmRename(BYTE *buf, ULONG sectors, ULONG bps, const char *oldName, const char *newName)
@@ -423,37 +471,10 @@ ULONG qrnCloneStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 f
     }
     else if (skipBads == 0)
     {
-      ULONG badHere = 0;
-      ULONG r       = qrntBadSectorRead(from, fLsn, n, nullptr, &badHere, buf);
-
-      if ((r != rc_ok) && (r != rc_psn_limit))
+      rc = clCopy(from, to, fLsn, tLsn, n, bps, buf, backward, merge, oldName, newName, &bad);
+      if (rc != rc_ok)
       {
-        if (badHere == 0)
-        {
-          badHere = n;
-        }
-        bad += badHere;
-        if (!clReadError(badHere, fLsn, merge))
-        {
-          rc = r;
-          break;
-        }
-      }
-      else if (r == rc_psn_limit)
-      {
-        rc = r;
         break;
-      }
-      else
-      {
-        badHere = 0;
-      }
-      (void)qrnCloneLvmRename(buf, n, bps, oldName, newName);
-      ULONG w = qrntBadSectorWrite(to, tLsn, n, merge ? badHere : 0, buf);
-
-      if ((w == rc_psn_limit) || ((w != rc_ok) && !clWriteError(n, tLsn)))
-      {
-        rc = w;
       }
     }
     else

@@ -29,7 +29,8 @@ void checkAll(const Verified *rows, size_t count)
 const char *kShift = "dd if=/dev/urandom of=s.img bs=512 count=64 status=none && cp s.img s0.img";
 const char *kTwo   = RANDOM("a.img", 64) " && " RANDOM("b.img", 64);
 const char *kSmall = RANDOM("a.img", 4) " && " RANDOM("b.img", 4) " && cp b.img b0.img";
-const char *kSame  = RANDOM("a.img", 8) " && cp a.img orig.img";
+// a 6 MiB range in one pass, copied in pieces: the backward run takes them from the top
+const char *kSame  = RANDOM("a.img", 16) " && cp a.img orig.img";
 // Three sectors of b.img differ from a.img.
 const char *kThree = RANDOM("a.img", 16) " && cp a.img b.img && for s in 100 3000 7000; do "
                      "printf XY | dd of=b.img bs=1 seek=$((s*512+7)) conv=notrunc status=none; done";
@@ -138,12 +139,12 @@ TEST(CloneE2e, CloneAndCompareDisks)
 TEST(CloneE2e, DirectionAndSmart)
 {
   const Verified rows[] = {
-    {{"overlap_forward_target_runs_backward", "attach -i:a.img#disk 1#clone -d:1 -a:1 -s:0x1000 -B", 0,
+    {{"overlap_forward_target_runs_backward", "attach -i:a.img#disk 1#clone -d:1 -a:1 -s:0x3000 -B", 0,
       {"Copy direction SN : Backward,", "same disk", "CLONE completed"}, {}, {}, nullptr, nullptr, nullptr, kSame},
-     "cmp " SECTORS("a.img", "2048", "4096") " " SECTORS("orig.img", "0", "4096")},
-    {{"target_before_source_runs_forward", "attach -i:a.img#disk 1#clone -d:1 -f:1 -s:0x1000 -B", 0,
+     "cmp " SECTORS("a.img", "2048", "12288") " " SECTORS("orig.img", "0", "12288")},
+    {{"target_before_source_runs_forward", "attach -i:a.img#disk 1#clone -d:1 -f:1 -s:0x3000 -B", 0,
       {"Copy direction SN : Forward, ", "same disk"}, {}, {}, nullptr, nullptr, nullptr, kSame},
-     "cmp " SECTORS("a.img", "0", "4096") " " SECTORS("orig.img", "2048", "4096")},
+     "cmp " SECTORS("a.img", "0", "12288") " " SECTORS("orig.img", "2048", "12288")},
     {{"smart_fdisk_clone", "attach -i:a.img#attach -i:b.img#clone -d:1 -D:2 -S -B", 0,
       {"Smart-clone", "SmartUse optimize : "}, {}, {}, nullptr, nullptr, nullptr, kSmart},
      "cmp " SECTORS("a.img", "0", "1") " " SECTORS("b.img", "0", "1") " && "
