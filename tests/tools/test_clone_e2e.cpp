@@ -38,6 +38,39 @@ const char *kThree = RANDOM("a.img", 16) " && cp a.img b.img && for s in 100 300
 const char *kSmart = RANDOM("a.img", 16) " && printf 'start=2048, size=4096, type=83\\nstart=8192, size=4096, "
                      "type=83\\n' | sfdisk -q a.img && head -c 16M /dev/zero | tr '\\0' '\\377' > b.img";
 
+// An OS/2 LVM disk: DLAT sector at 62 and signature sector at the end of
+// partition 1 under the disk name DISKNAME, each with its CRC (reflected
+// CRC-32 without the final inversion); sector 5000 is data that merely
+// holds the DLAT signature and the name at an offset.
+const char *kLvm =
+  "dd if=/dev/zero of=a.img bs=1M count=32 status=none && printf 'start=63, size=40960, type=7\\n' | sfdisk -q a.img && "
+  "truncate -s 32M b.img && cat > lvm.py <<'EOF'\n"
+  "import struct, sys, zlib\n"
+  "crc = lambda s: (~zlib.crc32(bytes(s))) & 0xffffffff\n"
+  "def dlat():\n"
+  "    s = bytearray(512); s[0:8] = b'\\x02RMBPMFD'\n"
+  "    struct.pack_into('<IIIIII', s, 0x0C, 0x1111, 0x1111, 0, 4, 255, 63); s[0x24:0x2C] = b'DISKNAME'\n"
+  "    struct.pack_into('<IIII', s, 0x3C, 0x2222, 0x3333, 40960, 63); s[0x4E] = ord('C')\n"
+  "    struct.pack_into('<I', s, 8, crc(s)); return s\n"
+  "def sig():\n"
+  "    s = bytearray(512); s[0:8] = b'2SCJKDRB'; s[0x19F:0x1A7] = b'DISKNAME'\n"
+  "    struct.pack_into('<I', s, 8, crc(s)); return s\n"
+  "def check(name):\n"
+  "    b = open('b.img', 'rb').read(); a = open('a.img', 'rb').read()\n"
+  "    for sec, at in ((62, 0x24), (41022, 0x19F)):\n"
+  "        s = bytearray(b[sec*512:sec*512+512]); stored = struct.unpack_from('<I', s, 8)[0]; s[8:12] = bytes(4)\n"
+  "        assert s[at:at+20] == name.ljust(20, b'\\0'), s[at:at+20]\n"
+  "        assert stored == crc(s), sec\n"
+  "    assert b[5000*512:5001*512] == a[5000*512:5001*512]\n"
+  "if sys.argv[1] == 'check':\n"
+  "    check(sys.argv[2].encode()); sys.exit(0)\n"
+  "img = bytearray(open('a.img', 'rb').read())\n"
+  "img[62*512:63*512] = dlat(); img[41022*512:41023*512] = sig()\n"
+  "d = bytearray(512); d[100:108] = b'\\x02RMBPMFD'; d[100+0x24:100+0x2C] = b'DISKNAME'; img[5000*512:5001*512] = d\n"
+  "open('a.img', 'wb').write(img)\n"
+  "EOF\n"
+  "python3 lvm.py make";
+
 const char *kSame2 = "cmp s.img s0.img";
 const char *kSim20480 = "-d- -b -w- -B- -Q -simulate:0n20480";
 const char *kSim2048  = "-d- -b -w- -B- -Q -simulate:0n2048";
@@ -152,6 +185,17 @@ TEST(CloneE2e, DirectionAndSmart)
      "cmp " SECTORS("a.img", "8192", "4096") " " SECTORS("b.img", "8192", "4096") " && "
      "[ \"$(dd if=b.img bs=512 skip=6144 count=2048 status=none | tr -d '\\377' | wc -c)\" = 0 ] && "
      "[ \"$(dd if=b.img bs=512 skip=12288 status=none | tr -d '\\377' | wc -c)\" = 0 ]"},
+  };
+  checkAll(rows, sizeof(rows) / sizeof(rows[0]));
+}
+
+TEST(CloneE2e, LvmDiskName)
+{
+  const Verified rows[] = {
+    {{"dash_text_appended", "attach -i:a.img#attach -i:b.img#clone -d:1 -D:2 -B -name:'-X'", 0, {"CLONE completed"},
+      {}, {}, nullptr, nullptr, nullptr, kLvm}, "python3 lvm.py check DISKNAME-X"},
+    {{"date_appended", "attach -i:a.img#attach -i:b.img#clone -d:1 -D:2 -B -name", 0, {"CLONE completed"}, {}, {},
+      nullptr, nullptr, nullptr, kLvm}, "python3 lvm.py check DISKNAME$(date +%Y%m%d)"},
   };
   checkAll(rows, sizeof(rows) / sizeof(rows[0]));
 }
