@@ -70,6 +70,23 @@ void bfReread()
   (void)qrntReadLsn(qrntGetDefaultStore(), 0, 1, qrna->boot);
 }
 
+ULONG bfWriteBoot();
+
+// Asks (unless a prompt box did, or batch mode) and writes LSN 0; a
+// declined change is read back out of the buffer.
+ULONG bfConfirmAndWrite(BOOL asked, ULONG helpid, const char *note)
+{
+  OvPrint("\n");
+  if (!asked && !qrna->batch &&
+      !OvConfirm(helpid, "%sUpdate sector 0, the partition bootsector with this change ? [Y/N] : ", note))
+  {
+    bfReread();
+    OvPrint("\nCommand aborted, no changes made\n");
+    return rc_no_change;
+  }
+  return bfWriteBoot();
+}
+
 ULONG bfWriteBoot()
 {
   ULONG store = qrntGetDefaultStore();
@@ -385,16 +402,8 @@ ULONG qrnSetVolumeSerialNr(BOOL prompt, const char *serial)
   bfPut(b, off, width, value);
   snprintf(note, sizeof(note), "Volume Serial Number updated to value 0x%*.*llx\n\n", digits, digits,
            (unsigned long long)value);
-  OvPrint("\n");
   // without a prompt box the question is the only chance to decline
-  if (!boxShown && !qrna->batch && !OvConfirm(5161, "%sUpdate sector 0, the partition bootsector with this change ? [Y/N] : ",
-                                              note))
-  {
-    bfReread();
-    OvPrint("\nCommand aborted, no changes made\n");
-    RETURN(rc_no_change);
-  }
-  ULONG rc = bfWriteBoot();
+  ULONG rc = bfConfirmAndWrite(boxShown, 5161, note);
 
   if (rc == rc_ok)
   {
@@ -471,15 +480,7 @@ ULONG qrnSetVolumeLabelBrec(BOOL prompt, char *label)
   char note[64];
 
   snprintf(note, sizeof(note), "Volume Label updated to '%s'\n\n", text);
-  OvPrint("\n");
-  if (!boxShown && !qrna->batch && !OvConfirm(5162, "%sUpdate sector 0, the partition bootsector with this change ? [Y/N] : ",
-                                              note))
-  {
-    bfReread();
-    OvPrint("\nCommand aborted, no changes made\n");
-    RETURN(rc_no_change);
-  }
-  ULONG rc = bfWriteBoot();
+  ULONG rc = bfConfirmAndWrite(boxShown, 5162, note);
 
   if (rc == rc_ok)
   {

@@ -67,6 +67,22 @@ ULONG clBps(ULONG store)
   return (bps != 0) ? bps : 512;
 }
 
+// Both stores valid and of one sector size.
+ULONG clStores(ULONG from, ULONG to, ULONG *bps)
+{
+  if ((from >= QRNT_STORES) || (to >= QRNT_STORES))
+  {
+    return rc_value_error;
+  }
+  *bps = clBps(to);
+  if (clBps(from) != *bps)
+  {
+    OvPrint("\nError: sectorsize of 'to' and 'from' store not equal!\n");
+    return rc_st_mismatch;
+  }
+  return rc_ok;
+}
+
 ULONG clPassSize(ULONG bps, BOOL sameDisk)
 {
   ULONG n = qrnGetBufferSize(QRN_CLONE_PASS / bps, QRN_CLONE_PASSMAX / bps);
@@ -97,12 +113,11 @@ ULONG clInUse(ULN64 lsn, ULONG n)
   return used;
 }
 
-// What the error strategy makes of a read error: TRUE to go on.
-BOOL clReadError(ULONG bad, ULN64 lsn, BOOL merge)
+// What the error strategy makes of an error described by text: TRUE to
+// go on.  Confirming asks question, then whether to ignore from now on;
+// the resume notes (NULL for none) say which way the clone goes on.
+BOOL clStrategy(const char *text, ULONG helpid, const char *question, const char *noteIgnore, const char *noteGo)
 {
-  char text[128];
-
-  snprintf(text, sizeof(text), "Read  error on %5u sector(s) at sector 0x%16.16llx.", bad, (unsigned long long)lsn);
   switch (qrna->eStrategy)
   {
     case 'c':
@@ -112,16 +127,19 @@ BOOL clReadError(ULONG bad, ULN64 lsn, BOOL merge)
         return FALSE;
       }
       qrnProgressSuspend();
-      if (!OvConfirm(5221, "%s\nDo you want to %s to the clone destination and continue ? [Y/N]: ", text,
-                     merge ? "skip writing this sector(s)" : "write a fixed 0xFE pattern"))
+      if (!OvConfirm(helpid, "%s", question))
       {
         return FALSE;
       }
       if (OvConfirm(5333, "Ignore errors from now on ? [Y/N]: "))
       {
         qrna->eStrategy = 'i';
+        qrnProgressResume(noteIgnore);
       }
-      qrnProgressResume(nullptr);
+      else
+      {
+        qrnProgressResume(noteGo);
+      }
       return TRUE;
 
     case 'q':
@@ -134,43 +152,25 @@ BOOL clReadError(ULONG bad, ULN64 lsn, BOOL merge)
   }
 }
 
+BOOL clReadError(ULONG bad, ULN64 lsn, BOOL merge)
+{
+  char text[128];
+  char question[256];
+
+  snprintf(text, sizeof(text), "Read  error on %5u sector(s) at sector 0x%16.16llx.", bad, (unsigned long long)lsn);
+  snprintf(question, sizeof(question), "%s\nDo you want to %s to the clone destination and continue ? [Y/N]: ", text,
+           merge ? "skip writing this sector(s)" : "write a fixed 0xFE pattern");
+  return clStrategy(text, 5221, question, nullptr, nullptr);
+}
+
 BOOL clWriteError(ULONG n, ULN64 lsn)
 {
   char text[128];
+  char question[256];
 
   snprintf(text, sizeof(text), "Write error on %5u sector(s) at sector 0x%16.16llx.", n, (unsigned long long)lsn);
-  switch (qrna->eStrategy)
-  {
-    case 'c':
-      if (qrna->batch)
-      {
-        OvPrint("%s  Aborting (batch) ...\n", text);
-        return FALSE;
-      }
-      qrnProgressSuspend();
-      if (!OvConfirm(5222, "%s\nContinue the clone ? [Y/N]: ", text))
-      {
-        return FALSE;
-      }
-      if (OvConfirm(5333, "Ignore errors from now on ? [Y/N]: "))
-      {
-        qrna->eStrategy = 'i';
-        qrnProgressResume("Ignoring further errors, continue cloning");
-      }
-      else
-      {
-        qrnProgressResume("Continue cloning");
-      }
-      return TRUE;
-
-    case 'q':
-      OvPrint("%s  Aborting ...\n", text);
-      return FALSE;
-
-    default:
-      OvPrint("%s  Ignore, continue ...\n", text);
-      return TRUE;
-  }
+  snprintf(question, sizeof(question), "%s\nContinue the clone ? [Y/N]: ", text);
+  return clStrategy(text, 5222, question, "Ignoring further errors, continue cloning", "Continue cloning");
 }
 
 // TRUE when Esc ends the clone (after the question outside batch mode).
@@ -195,6 +195,29 @@ BOOL clAbortConfirmed(ULN64 done, ULN64 size, ULONG bps, ULONG flags)
   OvCancelAbort();
   qrnProgressResume(nullptr);
   return FALSE;
+}
+
+// Ends the progress; the end of a store ends the work without an error.
+ULONG clLoopEnd(ULONG rc, ULONG verbosity, const char *lead)
+{
+  if (verbosity != 0)
+  {
+    qrnProgressTerm();
+  }
+  if (rc == rc_psn_limit)
+  {
+    if (verbosity != 0)
+    {
+      OvPrint("%sEnd of disk/volume\n", lead);
+    }
+    return rc_ok;
+  }
+  return rc;
+}
+
+ULN64 clListed()
+{
+  return (qrna->snlist != nullptr) ? qrna->snlist[0] : 0;
 }
 
 // Buffers of the clone or compare: one or two passes.
@@ -384,17 +407,13 @@ ULONG qrnMkAreaCloneScript(const char *path, const char *disks, ULN64 fromStart,
 ULONG qrnCloneStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 fromStart, ULONG flags,
                         ULONG skipBads, ULONG verbosity, const char *oldName, const char *newName)
 {
-  ULONG bps = clBps(to);
+  ULONG bps = 0;
+  ULONG rc  = rc_ok;
 
   ENTER();
-  if ((from >= QRNT_STORES) || (to >= QRNT_STORES))
+  if ((rc = clStores(from, to, &bps)) != rc_ok)
   {
-    RETURN(rc_value_error);
-  }
-  if (clBps(from) != bps)
-  {
-    OvPrint("\nError: sectorsize of 'to' and 'from' store not equal!\n");
-    RETURN(rc_st_mismatch);
+    RETURN(rc);
   }
   BOOL same = clSameDisk(from, to);
   char disks[64] = "";
@@ -454,7 +473,7 @@ ULONG qrnCloneStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 f
     qrnProgressInit(fromStart, size, smart ? qrna->smartUse : 0, "Sector:", "cloned", CL_PROGRESS, 1);
   }
   ULN64 done = 0, skipped = 0, bad = 0, lastChunk = fromStart;
-  ULONG rc   = rc_ok;
+  rc = rc_ok;
 
   while ((done < size) && (rc == rc_ok))
   {
@@ -525,18 +544,7 @@ ULONG qrnCloneStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 f
       rc = rc_user_abort;
     }
   }
-  if (verbosity != 0)
-  {
-    qrnProgressTerm();
-  }
-  if (rc == rc_psn_limit)
-  {
-    rc = rc_ok;
-    if (verbosity != 0)
-    {
-      OvPrint("\nEnd of disk/volume\n");
-    }
-  }
+  rc = clLoopEnd(rc, verbosity, "\n");
   qrnX10("Last sector done  : ", (!backward && (fromStart == 0)) ? ((done != 0) ? done - 1 : 0) : lastChunk, nullptr, " ");
   qrnSz64Bps("size ", done, (USHORT)bps, "\n");
   if (smart && (skipped != 0))
@@ -570,17 +578,13 @@ ULONG qrnCloneStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 f
 ULONG qrnCompareStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 fromStart, ULONG flags,
                           ULONG verbosity, BOOL list)
 {
-  ULONG bps = clBps(to);
+  ULONG bps = 0;
+  ULONG rc  = rc_ok;
 
   ENTER();
-  if ((from >= QRNT_STORES) || (to >= QRNT_STORES))
+  if ((rc = clStores(from, to, &bps)) != rc_ok)
   {
-    RETURN(rc_value_error);
-  }
-  if (clBps(from) != bps)
-  {
-    OvPrint("\nError: sectorsize of 'to' and 'from' store not equal!\n");
-    RETURN(rc_st_mismatch);
+    RETURN(rc);
   }
   BOOL     same  = clSameDisk(from, to);
   BOOL     smart = (flags & QRN_CLONE_SMART) != 0;
@@ -604,7 +608,7 @@ ULONG qrnCompareStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64
     qrnProgressInit(fromStart, size, 0, "Sector:", "compared", CL_PROGRESS, 1);
   }
   ULN64 done = 0, used = 0, differ = 0, firstDiff = 0;
-  ULONG rc   = rc_ok;
+  rc = rc_ok;
   BOOL  stop = FALSE;
 
   while ((done < size) && (rc == rc_ok) && !stop)
@@ -647,21 +651,10 @@ ULONG qrnCompareStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64
     done += n;
     if ((verbosity != 0) && !stop)
     {
-      qrnProgressShow(fromStart + done, 0, qrna->snlist[0], "Mismatches:");
+      qrnProgressShow(fromStart + done, 0, clListed(), "Mismatches:");
     }
   }
-  if (verbosity != 0)
-  {
-    qrnProgressTerm();
-  }
-  if (rc == rc_psn_limit)
-  {
-    rc = rc_ok;
-    if (verbosity != 0)
-    {
-      OvPrint("End of disk/volume\n");
-    }
-  }
+  rc = clLoopEnd(rc, verbosity, "");
   qrnX10("Last sector done  : ", fromStart + ((done != 0) ? done - 1 : 0), nullptr, " ");
   qrnSz64Bps("size ", done, (USHORT)bps, "\n");
   if (smart && (done > 1) && (used < done - 1))
@@ -675,7 +668,7 @@ ULONG qrnCompareStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64
     OvPrint("\nDifferent sectors : %llu", (unsigned long long)differ);
     if (list)
     {
-      OvPrint("\nThe sector list %s\n", (qrna->snlist[0] < (ULN64)qrna->snSize - 1)
+      OvPrint("\nThe sector list %s\n", (clListed() + 1 < (ULN64)qrna->snSize)
               ? "holds all differences, use the 'list' command to\nshow, or 'export' to save the list to a file\n"
               : "is full, not all differences are listed!");
     }

@@ -157,4 +157,18 @@ inline void checkCaseVerified(const Case &c, const char *verify)
     EXPECT_EQ(0, v.exitCode) << "case " << c.name << ", verify: " << verify << "\n" << v.output;
   }
 }
+
+// A case with the shell check of what it left behind.
+struct Verified
+{
+  Case        c;
+  const char *verify;
+};
+
+template <size_t N>
+void checkVerified(const Verified (&rows)[N])
+{
+  for (const Verified &v : rows)
+    checkCaseVerified(v.c, v.verify);
+}
 }

@@ -37,19 +37,7 @@ const char *kGeoFixed =
   "set -- $(\"$QRN_BIN/qrnlinx\" -d- -b -w- -B- -Q 'run g.qrn' | grep -ao 'GEO [0-9]* [0-9]*') && "
   "grep -qx \"heads: $2\" <<<\"$info\" && grep -qx \"sectors per track: $3\" <<<\"$info\"";
 
-struct Verified
-{
-  qrne2e::Case c;
-  const char  *verify;
-};
-
-void checkAll(const Verified *rows, size_t count)
-{
-  for (size_t i = 0; i < count; i++)
-  {
-    qrne2e::checkCaseVerified(rows[i].c, rows[i].verify);
-  }
-}
+using qrne2e::Verified;
 
 TEST(EditCmdsE2e, HiddenSectorsAndGeometry)
 {
@@ -75,7 +63,7 @@ TEST(EditCmdsE2e, HiddenSectorsAndGeometry)
      "[ \"" OD("d.img", "2048*512+0x18", 8) "\" = ' 11 00 07 00 05 00 00 00 ' ] && "
      "[ \"" OD("d.img", "2048*512+0x27", 4) "\" = ' cd ab 34 12 ' ]"},
   };
-  checkAll(rows, sizeof(rows) / sizeof(rows[0]));
+  qrne2e::checkVerified(rows);
 }
 
 TEST(EditCmdsE2e, SerialAndLabel)
@@ -106,7 +94,7 @@ TEST(EditCmdsE2e, SerialAndLabel)
       {"Update sector 0, the partition bootsector with this change ? [Y/N] :"}, {}, {}, kLine, "n\n", nullptr, kFat},
      "sha256sum -c --quiet sum.txt"},
   };
-  checkAll(rows, sizeof(rows) / sizeof(rows[0]));
+  qrne2e::checkVerified(rows);
 }
 
 TEST(EditCmdsE2e, WriteAndEdit)
@@ -133,7 +121,7 @@ TEST(EditCmdsE2e, WriteAndEdit)
       {" ERROR: Binary file edit ", "File 'none/there.bin' can not be opened!"}, {}, {}, nullptr, nullptr, nullptr,
       kRaw}, nullptr},
   };
-  checkAll(rows, sizeof(rows) / sizeof(rows[0]));
+  qrne2e::checkVerified(rows);
 }
 
 TEST(EditCmdsE2e, TypesAndPte)

@@ -9,19 +9,7 @@
 
 namespace
 {
-struct Verified
-{
-  qrne2e::Case c;
-  const char  *verify;
-};
-
-void checkAll(const Verified *rows, size_t count)
-{
-  for (size_t i = 0; i < count; i++)
-  {
-    qrne2e::checkCaseVerified(rows[i].c, rows[i].verify);
-  }
-}
+using qrne2e::Verified;
 
 #define RANDOM(file, mib) "dd if=/dev/urandom of=" file " bs=1M count=" #mib " status=none"
 #define SECTORS(file, from, count) "<(dd if=" file " bs=512 skip=$((" from ")) count=$((" count ")) status=none)"
@@ -109,7 +97,7 @@ TEST(CloneE2e, ByteShift)
     {{"declined", "im -R- s.img#shiftl -l:2", 250, {"Are you sure you want to SHIFT-LEFT this object ? [Y/N] :"}, {},
       {}, "-d- -w- -B- -Q", "n\n", nullptr, kShift}, kSame2},
   };
-  checkAll(rows, sizeof(rows) / sizeof(rows[0]));
+  qrne2e::checkVerified(rows);
 }
 
 TEST(CloneE2e, CloneAndCompareDisks)
@@ -186,7 +174,7 @@ TEST(CloneE2e, DirectionAndSmart)
      "[ \"$(dd if=b.img bs=512 skip=6144 count=2048 status=none | tr -d '\\377' | wc -c)\" = 0 ] && "
      "[ \"$(dd if=b.img bs=512 skip=12288 status=none | tr -d '\\377' | wc -c)\" = 0 ]"},
   };
-  checkAll(rows, sizeof(rows) / sizeof(rows[0]));
+  qrne2e::checkVerified(rows);
 }
 
 TEST(CloneE2e, LvmDiskName)
@@ -197,7 +185,7 @@ TEST(CloneE2e, LvmDiskName)
     {{"date_appended", "attach -i:a.img#attach -i:b.img#clone -d:1 -D:2 -B -name", 0, {"CLONE completed"}, {}, {},
       nullptr, nullptr, nullptr, kLvm}, "python3 lvm.py check DISKNAME$(date +%Y%m%d)"},
   };
-  checkAll(rows, sizeof(rows) / sizeof(rows[0]));
+  qrne2e::checkVerified(rows);
 }
 
 TEST(CloneE2e, BadAreas)
@@ -225,6 +213,6 @@ TEST(CloneE2e, BadAreas)
       {"at sector 0x0000000000000800.  Aborting"}, {"completed successfully"}, {}, kSim2048, nullptr, nullptr, kSmall},
      "cmp -n $((2048*512)) a.img b.img"},
   };
-  checkAll(rows, sizeof(rows) / sizeof(rows[0]));
+  qrne2e::checkVerified(rows);
 }
 }
