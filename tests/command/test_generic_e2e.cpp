@@ -20,8 +20,8 @@ static const Case kCases[] = {
   {"sector_list_without_index", ".", 231, {"No Sector-list index specified"}},
   {"plus_moves_without_display", "+#-", 0, {"Executing: +", "Executing: -"}, {"No object opened", "Msg:"}},
   {"q_quits_before_the_rest", "q#??", 0, {"Executing: q"}, {"application specific commands"}},
-  {"generic_word_does_not_reach_the_system", "memstat#ptedit", 252,
-   {"Executing: memstat", "Executing: ptedit", "The command 'ptedit' is not available in this build"},
+  {"generic_word_does_not_reach_the_system", "memstat#resize", 252,
+   {"Executing: memstat", "Executing: resize", "The command 'resize' is not available in this build"},
    {"(executed by operating system)"}},
 };
 

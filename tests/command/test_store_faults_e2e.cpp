@@ -214,10 +214,6 @@ INSTANTIATE_TEST_SUITE_P(DiskText, StoreFaultsE2e, ::testing::ValuesIn(kDiskText
 // Words whose command is not built yet fail with 252 and say so; a script
 // that checks results never takes them for work done.
 const FaultCase kStandins[] = {
-  {"write_not_built", {"mbr64.img"}, "attach -i:mbr64.img#write 0", 252,
-   {"The command 'write' is not available in this build"}},
-  {"clone_not_built", {}, "clone", 252, {"The command 'clone' is not available in this build"}},
-  {"comp_usage_not_built", {}, "comp -?", 252, {"The command 'comp' is not available in this build"}},
   {"about_not_built", {}, "about", 252, {"The command 'about' is not available in this build"}},
   {"start_shows_no_about_stand_in", {}, "raw", 0, {"Executing: raw"},
    {"The command 'about'", "Msg: 252"}, nullptr, "-d- -b -w- -Q"},
