@@ -240,7 +240,11 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
     const QRNFSINFO *fsi = &sti[from].Fsi;
 
     primary = (fsi->p != nullptr) && (fsi->p->primary != 0);
-    if (qrnGenOption(OVA_OPT_NAME) && (fsi->object == QRNOBJ_DISK) && (sti[to].Fsi.object == QRNOBJ_DISK))
+    if (qrnGenOption('L') && (fsi->p != nullptr) && (fsi->p->lvmReserved != 0) && (fsi->p->lvmReserved < size))
+    {
+      size -= fsi->p->lvmReserved;           // the signature area at the end stays the target's own
+    }
+    else if (qrnGenOption(OVA_OPT_NAME) && (fsi->object == QRNOBJ_DISK) && (sti[to].Fsi.object == QRNOBJ_DISK))
     {
       const QRNDISKINFO *d = qrnGetDiskInfo(fsi->disknr);
 
