@@ -239,7 +239,6 @@ class CloneReverse : public qrntest::ToolTest
 protected:
   void TearDown() override
   {
-    qrntIo = {::pread, ::pwrite};
     qrnFreeAreaList(&qrna->cloneBadAreas);
     (void)qrntClose(2);
     ToolTest::TearDown();
