@@ -97,6 +97,21 @@ TEST(EditCmdsE2e, SerialAndLabel)
   qrne2e::checkVerified(rows);
 }
 
+// With the read-only switch every boot-sector repair is refused before it writes.
+TEST(EditCmdsE2e, ReadOnlyStoresStayUntouched)
+{
+  const char *ro = "-d- -b -w- -B- -Q -R";
+  const Verified rows[] = {
+    {{"fixpbr", "attach -i:d.img#part 1#fixpbr -B", 219, {}, {"Bootrecord successfully"}, {}, ro, nullptr, nullptr,
+      kWrongPbr}, "sha256sum -c --quiet sum.txt"},
+    {{"serial", "attach -i:d.img#part 1#serial 1234ABCD -B", 219, {}, {"written"}, {}, ro, nullptr, nullptr, kFat},
+     "sha256sum -c --quiet sum.txt"},
+    {{"label", "attach -i:d.img#part 2#label NEWNAME -B", 219, {}, {"written"}, {}, ro, nullptr, nullptr, kFat},
+     "sha256sum -c --quiet sum.txt"},
+  };
+  qrne2e::checkVerified(rows);
+}
+
 TEST(EditCmdsE2e, WriteAndEdit)
 {
   const Verified rows[] = {
