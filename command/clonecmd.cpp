@@ -174,7 +174,7 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
       ULONG orc = qrnGetObjectOpenCmd("dpvi", open);
 
       if (((orc != rc_ok) && (orc != rc_no_change)) ||
-          ((rc = ccRun("store %u#%s", from, open)) != rc_ok))
+          ((rc = (open[0] != 0) ? ccRun("store %u#%s", from, open) : ccRun("store %u", from)) != rc_ok))
       {
         OvPrint("\nERROR opening the 'FROM' location using '%s'!\n", open);
         rc     = (rc != rc_ok) ? rc : orc;
@@ -367,5 +367,6 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
       rc = qrnCloneDialog(clone, fromStart, toStart, size);
     }
   }
-  RETURN(rc);
+  // a pending result would make the dispatcher run the command again
+  RETURN((rc == rc_pending) ? rc_cmd_failed : rc);
 }
