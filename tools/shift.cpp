@@ -54,6 +54,15 @@ ULONG shShift(const char *dir, ULONG count, ULN64 first, ULN64 sectors, CHUNK ch
   {
     return RC_READ_ONLY_OBJECT;
   }
+  // a range past the end would grow an image file with shifted fill
+  ULN64 size = qrntGetLogicalSize(store);
+
+  if (first >= size)
+  {
+    OvPrint("\nFirst sector 0x%llx is beyond the end of the object\n", (unsigned long long)first);
+    return rc_psn_limit;
+  }
+  sectors = std::min<ULN64>(sectors, size - first);
   ULONG pass = shPassSize(bps);
 
   qrnX10("\nShift startsector : ", first, nullptr, " ");

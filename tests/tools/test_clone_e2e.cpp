@@ -88,6 +88,9 @@ TEST(CloneE2e, ByteShift)
       kShift},
      "python3 -c \"a=open('s0.img','rb').read(); b=open('s.img','rb').read(); o=62*512; "
      "assert len(b)==len(a) and b[o:o+1022]==a[o+2:] and b[-2:]==b'\\xfe\\xfe' and b[:o]==a[:o]\""},
+    {{"range_past_the_end_is_clipped", "im -R- s.img#shiftl -l:2 -F:60 -s:10 -B", 0, {"size : 0x00000004"}, {}, {},
+      nullptr, nullptr, nullptr, kShift},
+     "[ $(stat -c %s s.img) = 32768 ] && cmp -n $((60*512)) s.img s0.img"},
     {{"zero_bytes_refused", "im -R- s.img#shiftl -l:0 -B", 231, {}, {"Sector byte shift"}, {}, nullptr, nullptr,
       nullptr, kShift}, kSame2},
     {{"a_whole_sector_refused", "im -R- s.img#shiftr -l:512 -B", 231, {}, {"Sector byte shift"}, {}, nullptr, nullptr,
