@@ -317,7 +317,7 @@ ULONG ecEditObject()
   edit.editPos  = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'p', nullptr, 0);
   edit.rows     = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'r', nullptr, 0);
   edit.cols     = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'c', nullptr, 0);
-  (void)qrnHexObjectEditor(&edit);
+  ULONG erc = qrnHexObjectEditor(&edit);
   if (isFile)
   {
     ULN64 after = fileSize;
@@ -349,7 +349,7 @@ ULONG ecEditObject()
     }
     (void)ecRun("close", FALSE);
   }
-  return rc_ok;
+  return erc;
 }
 
 ULONG ecEdit()
