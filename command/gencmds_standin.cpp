@@ -27,11 +27,6 @@ ULONG gsNotBuilt(const char *what)
 }
 }
 
-__attribute__((weak)) ULONG qrnImageSelectDialog(const char *, char, const char *)
-{
-  return rc_ok;                                // line mode: nothing to select from
-}
-
 __attribute__((weak)) ULONG qrnGeoDialog()
 {
   return rc_ok;

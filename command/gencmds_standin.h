@@ -9,7 +9,7 @@
 struct QRNPARTINFO;
 
 // Windowed application: select and open an image (media letter 'I', 'Z'
-// or 'B'); the geometry dialog, which runs geo.
+// or 'B', ui/filedlgs.cpp); the geometry dialog, which runs geo.
 ULONG qrnImageSelectDialog(const char *path, char media, const char *ext);
 ULONG qrnGeoDialog();
 

@@ -8,12 +8,6 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 
-__attribute__((weak)) BOOL qrnRunScriptDialog(const char *, char *buffer)
-{
-  buffer[0] = 0;
-  return FALSE;
-}
-
 __attribute__((weak)) void qrnBrowseInitHelp()
 {
 }

@@ -7,5 +7,5 @@
 #include "lib/ovtypes.h"
 
 // Windowed application
-BOOL  qrnRunScriptDialog(const char *start, char *buffer);
+ULONG qrnRunScriptDialog(const char *start, char *buffer);   // ui/filedlgs.cpp
 void  qrnBrowseInitHelp();

@@ -294,6 +294,24 @@ ULONG icRestore(ULONG store, const char *given, ULN64 first, ULN64 size, BOOL si
   }
   return rc;
 }
+
+// The -m file-size limit in MiB for the image dialog, 0 without -m.
+ULONG icLimitMiB(ULONG store)
+{
+  ULN64 sectors = IC_DEFAULT_SPLIT;
+  ULONG bps     = (sti[store].Bpsector != 0) ? sti[store].Bpsector : 512;
+
+  if (!icOpt('m'))
+  {
+    return 0;
+  }
+  (void)qrnOptionSizeSectors('m', store, 'm', IC_DEFAULT_SPLIT, &sectors);
+  if (sectors == 0)
+  {
+    sectors = IC_DEFAULT_SPLIT;
+  }
+  return (ULONG)(sectors / ((1024 * 1024) / bps));
+}
 }
 
 ULONG qrnImageRestoreCommand(int argc, const char *arg1, const char *arg2, const char *arg3, BOOL create)
@@ -349,8 +367,24 @@ ULONG qrnImageRestoreCommand(int argc, const char *arg1, const char *arg2, const
   len = ((argc > 1) && (arg1 != nullptr)) ? strlen(arg1) : 0;
   if ((len == 0) || icOpt('!') || (arg1[len - 1] == '/') || (arg1[len - 1] == '\\'))
   {
-    // the image dialogs belong to the windowed application
-    icUsage(create ? imageUsage : restoreUsage);
+    ULONG kind = sti[store].Fsi.object;
+
+    kind = (kind <= QRNOBJ_IMAGE) ? kind : 0;
+    if (create)
+    {
+      rc = qrnImageDialog(kind, (len != 0) ? arg1 : nullptr, icOpt('M'), icLimitMiB(store), first,
+                          ((argc > 3) || sizeGiven) ? size : 0);
+    }
+    else
+    {
+      rc = qrnRestoreDialog(kind, (len != 0) ? arg1 : nullptr, icOpt('t') || icOpt(OVA_OPT_TEST), first,
+                            ((argc > 3) || sizeGiven) ? size : 0);
+    }
+    if (rc != 206)
+    {
+      RETURN(rc);
+    }
+    icUsage(create ? imageUsage : restoreUsage);    // no desktop: the usage says what is missing
     RETURN(rc_cmd_failed);
   }
   rc = create ? icSave(store, arg1, first, size) : icRestore(store, arg1, first, size, sizeGiven);

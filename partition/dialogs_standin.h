@@ -1,6 +1,7 @@
-// STAND-IN declarations of the windowed application's dialogs that the
-// sector list and the number parsers use.  The bodies are weak line-mode
-// forms; the windowed application's real dialogs replace them at link time.
+// Declarations of the windowed application's dialogs that the sector list
+// and the number parsers use.  The file-selection and prompt dialogs live
+// in ui/ (line prompts without a desktop); the style dialog is still a weak
+// STAND-IN in dialogs_standin.cpp.
 #pragma once
 
 #include "lib/ovtypes.h"

@@ -721,8 +721,14 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
   }
   if ((plen == 0) && (alen == 0) && (strcmp(types, "*") == 0))
   {
-    fdShowUsage();                             // line mode: the find dialog is its usage
-    RETURN(rc_ok);
+    ULONG rc = qrnFindDialog(FALSE, FALSE, FALSE, ~0ULL, 0);
+
+    if (rc == 206)
+    {
+      fdShowUsage();                           // line mode: the find dialog is its usage
+      rc = rc_ok;
+    }
+    RETURN(rc);
   }
   fdParseOptions(options, types, &o);
   const char *lead = "Sector:";

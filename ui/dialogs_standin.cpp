@@ -33,9 +33,3 @@ __attribute__((weak)) BOOL qrnPromptGptPartitionType(const char *, ULONG, char *
   dsNotAvailable("GPT partition type list");
   return FALSE;
 }
-
-__attribute__((weak)) ULONG qrnPsaveDialog(ULONG)
-{
-  dsNotAvailable("partition information save dialog");
-  return rc_cmd_failed;
-}

@@ -1,6 +1,5 @@
 // STAND-IN declarations of the dialogs the menu codes open that come with
-// later layers: the create-partition dialogs, the partition-type pop-ups
-// and the partition-information save dialog.  The bodies
+// later layers: the create-partition dialogs and the partition-type pop-ups.  The bodies
 // (ui/dialogs_standin.cpp) are weak and answer as cancelled after saying
 // that the dialog is not available.
 #pragma once
@@ -16,5 +15,3 @@ BOOL  ovwCreateGptPartDialog(QRNPARTINFO *f, char *cmd);
 BOOL  qrnPromptMbrPartitionType(const char *title, ULONG helpid, ULONG *type);
 // TRUE with the chosen type GUID in braces in guid (39 characters).
 BOOL  qrnPromptGptPartitionType(const char *title, ULONG helpid, char *guid);
-// The result of the save command, 0 when cancelled.
-ULONG qrnPsaveDialog(ULONG disk);

@@ -21,6 +21,7 @@
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "ui/dialogs_standin.h"
+#include "ui/filedlgs.h"
 #include "ui/stdproc.h"
 #include "ui/windowed.h"
 

@@ -97,11 +97,6 @@ static const struct { const char *name; const char *descr; ULONG base; BOOL scri
   {"qrnifstd.qrn", "Create JFS/HPFS/NTFS data stick",    89000, TRUE},
 };
 
-BOOL qrnDialogAppropriate()
-{
-  return ((ovwa->desktop != 0) && (qrna->promptMode != 0)) ? TRUE : FALSE;
-}
-
 // The title names the open object, whose name may come from a file name or
 // a disk: a control character in it would end the terminal's title
 // sequence and let the rest act on the terminal.  Output that goes to a

@@ -1,0 +1,145 @@
+// Drives the windowed application's dialogs on the virtual screen: keys,
+// clicks on a label found on the screen, the titles of the boxes that
+// waited for input, and the commands the dialogs would have run.
+#pragma once
+
+#include "tests/lib/window/winharness.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "store/anchor.h"
+#include "ui/dlgconv.h"
+
+namespace dlgtest
+{
+using namespace wintest;
+
+constexpr ULONG CLICK_MARK = 0xFFF0;
+
+inline std::deque<std::string> &clickTexts()
+{
+  static std::deque<std::string> t;
+  return t;
+}
+
+inline std::vector<std::string> &titles()
+{
+  static std::vector<std::string> t;
+  return t;
+}
+
+inline std::vector<std::string> &commands()
+{
+  static std::vector<std::string> c;
+  return c;
+}
+
+inline std::vector<ULONG> &levels()
+{
+  static std::vector<ULONG> l;
+  return l;
+}
+
+inline std::string screenText()
+{
+  std::string all;
+  for (int r = 0; r < virtualScreen.rows; r++)
+  {
+    all += screenRow(r) + "\n";
+  }
+  return all;
+}
+
+// A mouse click on the first place the text shows on the screen.
+inline void clickOn(const std::string &text)
+{
+  clickTexts().push_back(text);
+  key(CLICK_MARK);
+}
+
+inline void type(const std::string &text)
+{
+  for (char c : text)
+  {
+    key((ULONG)(unsigned char)c);
+  }
+}
+
+inline ULONG dialogReader(BOOL echo, OVWINPUTEVENT *event)
+{
+  OVWINDOW *f = ovwWindowData(ovwa->modality);
+  if (f != NULL && ovwa->modality > OVW_DESKTOP4 && f->title != NULL &&
+      (titles().empty() || titles().back() != f->title))
+  {
+    titles().push_back(f->title);
+  }
+  if (!events().empty() && events().front().key == CLICK_MARK)
+  {
+    events().pop_front();
+    std::string text = clickTexts().front();
+    clickTexts().pop_front();
+    int row = -1, col = -1;
+    for (int r = 0; r < virtualScreen.rows && row < 0; r++)
+    {
+      size_t at = screenRow(r).find(text);
+      if (at != std::string::npos)
+      {
+        row = r;
+        col = (int)at;
+      }
+    }
+    EXPECT_GE(row, 0) << "'" << text << "' is not on the screen:\n" << screenText();
+    OVWINPUTEVENT up = {};
+    up.row = (int16_t)row;
+    up.col = (int16_t)col;
+    up.key = OV_KEY_MOUSE;
+    events().push_front(up);
+    OVWINPUTEVENT down = up;
+    down.buttons = 1;
+    events().push_front(down);
+  }
+  return injectedReader(echo, event);
+}
+
+inline ULONG captureRunner(char *cmd, BOOL quiet)
+{
+  commands().push_back(std::string(quiet ? "Q:" : "") + cmd);
+  levels().push_back(qrna->worklevel);
+  return 0;
+}
+
+// A desktop, the dialogs' commands captured instead of run.
+class Dialogs : public Desk
+{
+protected:
+  void SetUp() override
+  {
+    Desk::SetUp();
+    desk_ = deskUp();
+    ovwa->desktop = desk_;
+    (void)queued();
+    ovwSetInputReader(dialogReader, injectedKbhit);
+    clickTexts().clear();
+    titles().clear();
+    commands().clear();
+    levels().clear();
+    qrnDlgRunner     = captureRunner;
+    qrna->worklevel  = 0;
+    qrna->promptMode = 1;
+    qrna->expertUi   = 1;
+  }
+  void TearDown() override
+  {
+    qrnDlgRunner = qrnDlgRunDefault;
+    EXPECT_EQ(qrna->worklevel, 0u) << "the work level is back at its value on entry";
+    qrna->worklevel = 0;
+    (void)queued();
+    Desk::TearDown();
+  }
+  OVWHANDLE desk_ = 0;
+};
+}

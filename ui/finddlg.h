@@ -1,0 +1,12 @@
+// The find dialog: search strings and options turned into a find command.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+struct QRNDLGCMD;
+
+constexpr ULONG QRN_FIND_HELP = 3248;
+constexpr ULN64 QRN_FIND_NOSTART = ~0ULL;
+
+// Declared for the find command in tools/find.h as well.
+ULONG qrnFindDialog(BOOL single, BOOL quiet, BOOL again, ULN64 start, ULONG offset);

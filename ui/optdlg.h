@@ -1,0 +1,16 @@
+// The generic option dialogs other layers call: a prompt and a
+// confirmation, each with one to five check boxes.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+// Declared for the lower layers in partition/dialogs_standin.h as well.
+ULONG qrnPromptOptDialog(const char *title, const char *message, ULONG helpid, ULONG length,
+                         char *entry, const char *cb1, BOOL *val1, const char *cb2, BOOL *val2,
+                         const char *cb3, BOOL *val3, const char *cb4, BOOL *val4,
+                         const char *cb5, BOOL *val5);
+
+// TRUE when confirmed; the check boxes as in qrnPromptOptDialog.
+BOOL  qrnConfirmOptDialog(ULONG helpid, const char *message, const char *cb1, BOOL *val1,
+                          const char *cb2, BOOL *val2, const char *cb3, BOOL *val3,
+                          const char *cb4, BOOL *val4, const char *cb5, BOOL *val5);
