@@ -20,9 +20,15 @@ using namespace wintest;
 
 constexpr ULONG CLICK_MARK = 0xFFF0;
 
-inline std::deque<std::string> &clickTexts()
+struct Click
 {
-  static std::deque<std::string> t;
+  std::string text;
+  int         rows;             // below the text
+};
+
+inline std::deque<Click> &clickTexts()
+{
+  static std::deque<Click> t;
   return t;
 }
 
@@ -54,10 +60,11 @@ inline std::string screenText()
   return all;
 }
 
-// A mouse click on the first place the text shows on the screen.
-inline void clickOn(const std::string &text)
+// A mouse click on the first place the text shows on the screen, or rows
+// below it.
+inline void clickOn(const std::string &text, int rows = 0)
 {
-  clickTexts().push_back(text);
+  clickTexts().push_back({text, rows});
   key(CLICK_MARK);
 }
 
@@ -80,7 +87,8 @@ inline ULONG dialogReader(BOOL echo, OVWINPUTEVENT *event)
   if (!events().empty() && events().front().key == CLICK_MARK)
   {
     events().pop_front();
-    std::string text = clickTexts().front();
+    std::string text = clickTexts().front().text;
+    int         below = clickTexts().front().rows;
     clickTexts().pop_front();
     int row = -1, col = -1;
     for (int r = 0; r < virtualScreen.rows && row < 0; r++)
@@ -94,7 +102,7 @@ inline ULONG dialogReader(BOOL echo, OVWINPUTEVENT *event)
     }
     EXPECT_GE(row, 0) << "'" << text << "' is not on the screen:\n" << screenText();
     OVWINPUTEVENT up = {};
-    up.row = (int16_t)row;
+    up.row = (int16_t)(row + below);
     up.col = (int16_t)col;
     up.key = OV_KEY_MOUSE;
     events().push_front(up);
