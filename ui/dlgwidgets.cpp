@@ -155,7 +155,7 @@ void qrnWgStatic(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const cha
 
 void qrnWgList(OVWIDGET *w, int16_t row, int16_t col, int16_t width, int16_t rows, const char *title, OVSELIST *list)
 {
-  wgBase(w, row, col, width, rows, OVW_LISTBOX, TITLEBORDER | DROPMENU | DROPVALUE | AUTODROP);
+  wgBase(w, row, col, width, rows, OVW_LISTBOX, DROPMENU | DROPVALUE);
   w->title   = (char *)title;
   w->lb.list = list;
 }

@@ -278,7 +278,7 @@ ULONG qrnRcvWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
   if (msg == WM_CHAR)
   {
     rdSetLabel();
-    (void)ovwInvalidateWindow(ovwQueryWindow(hwnd, OVW_QW_OWNER), TRUE, FALSE);
+    (void)ovwInvalidateWindow(ovwQueryWindow(hwnd, OVW_QW_OWNER), TRUE, TRUE);
   }
   return rc;
 }
