@@ -32,11 +32,6 @@ __attribute__((weak)) ULONG qrnGeoDialog()
   return rc_ok;
 }
 
-__attribute__((weak)) ULONG qrnSltDisplayDialog()
-{
-  return rc_no_change;                         // no desktop: the command goes on without it
-}
-
 __attribute__((weak)) ULONG qrnvGrabPartitions()
 {
   return gsNotBuilt("IMGRAB");

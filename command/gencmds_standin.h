@@ -13,8 +13,8 @@ struct QRNPARTINFO;
 ULONG qrnImageSelectDialog(const char *path, char media, const char *ext);
 ULONG qrnGeoDialog();
 
-// The SLT display dialog: runs slt again with the options chosen; 250
-// when cancelled, and while there is no desktop to show it on.
+// The SLT display dialog (ui/sltdlg.cpp): runs slt again with the options
+// chosen; 250 when cancelled, and while there is no desktop to show it on.
 ULONG qrnSltDisplayDialog();
 
 // IMGRAB: selected partitions to a raw disk image.

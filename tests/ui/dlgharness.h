@@ -19,6 +19,22 @@ namespace dlgtest
 using namespace wintest;
 
 constexpr ULONG CLICK_MARK = 0xFFF0;
+constexpr ULONG CALL_MARK  = 0xFFF2;
+
+inline std::deque<std::function<void()>> &calls()
+{
+  static std::deque<std::function<void()>> c;
+  return c;
+}
+
+// Runs a check at that point of the input, while the dialog waits.
+inline void atThisPoint(std::function<void()> f)
+{
+  calls().push_back(std::move(f));
+  OVWINPUTEVENT ev = {};
+  ev.key = CALL_MARK;
+  events().push_back(ev);
+}
 
 struct Click
 {
@@ -84,6 +100,13 @@ inline ULONG dialogReader(BOOL echo, OVWINPUTEVENT *event)
   {
     titles().push_back(f->title);
   }
+  while (!events().empty() && events().front().key == CALL_MARK)
+  {
+    events().pop_front();
+    std::function<void()> f = calls().front();
+    calls().pop_front();
+    f();
+  }
   if (!events().empty() && events().front().key == CLICK_MARK)
   {
     events().pop_front();
@@ -132,6 +155,7 @@ protected:
     (void)queued();
     ovwSetInputReader(dialogReader, injectedKbhit);
     clickTexts().clear();
+    calls().clear();
     titles().clear();
     commands().clear();
     levels().clear();
