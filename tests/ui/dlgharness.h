@@ -95,7 +95,7 @@ inline void type(const std::string &text)
 inline ULONG dialogReader(BOOL echo, OVWINPUTEVENT *event)
 {
   OVWINDOW *f = ovwWindowData(ovwa->modality);
-  if (f != NULL && ovwa->modality > OVW_DESKTOP4 && f->title != NULL &&
+  if (f != NULL && ovwa->modality > OVW_DESKTOP4 && f->title != NULL && f->title[0] != 0 &&
       (titles().empty() || titles().back() != f->title))
   {
     titles().push_back(f->title);
