@@ -522,8 +522,15 @@ ULONG lcDirDialog(BOOL *ignore)
   BOOL dis = ro->discardPath != 0, noa = ro->noAllocCheck != 0;
 
   (void)OvNamedMessage(!qrna->batch, LC_HINTS_HELP, " INFO: File recovery hints ", "%s", qrnRecoverHints);
-  ULONG rc = qrnDirSelectDialog(LC_DIRDLG_HELP, " Select recovery options and destination directory for file(s) ",
-                                qrna->dirPath, ignore, &rec, &n83, &uni, &dis, &noa);
+  (void)ignore;                        // the error strategy has no box in the dialog
+  ULONG rc = qrnDirSelectDialog(" Select recovery options and destination directory for file(s) ", LC_DIRDLG_HELP,
+                                qrna->dirPath, &rec, "Recurse into subdirectories, recover whole tree", &n83,
+                                "Force 8.3 compatible (short) filenames and paths", &uni,
+                                "Force unique filenames by prefixing a sector number", &dis,
+                                "Discard original file path, only use its base-filename", &noa,
+                                "Do NOT perform an allocation check (is slightly faster)")
+               ? rc_ok
+               : rc_no_change;
   if (rc == rc_ok)
   {
     ro->recurse = rec; ro->name83 = n83; ro->unique = uni; ro->discardPath = dis; ro->noAllocCheck = noa;

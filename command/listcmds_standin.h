@@ -1,6 +1,6 @@
-// STAND-IN declarations of the windowed application's dialogs that the
-// sector-list commands open.  The weak bodies in listcmds_standin.cpp are
-// line-mode forms; the windowed application replaces them.
+// Declarations of the windowed application's dialogs that the sector-list
+// commands open.  The browse dialog is still a weak line-mode STAND-IN in
+// listcmds_standin.cpp; the windowed application replaces it.
 #pragma once
 
 #include "lib/ovtypes.h"
@@ -8,7 +8,9 @@
 // The file browser over the SN list; its result is the browse command's.
 ULONG qrnBrowseSectorList(const char *filter, ULONG flags, USHORT sort);
 
-// Destination directory (512 bytes, in and out) and recovery options;
-// 0 when confirmed, 250 when cancelled.
-ULONG qrnDirSelectDialog(ULONG helpid, const char *title, char *path, BOOL *ignoreErrors, BOOL *recurse,
-                         BOOL *name83, BOOL *unique, BOOL *discardPath, BOOL *noAllocCheck);
+// The windowed application's directory dialog (ui/optdlg.cpp): the path
+// (QRN_MAXPATH bytes, in and out) and one to five check boxes (value,
+// label; the first absent value ends them); TRUE when a directory was chosen.
+BOOL  qrnDirSelectDialog(const char *title, ULONG helpid, char *path, BOOL *val1, const char *cb1, BOOL *val2,
+                         const char *cb2, BOOL *val3, const char *cb3, BOOL *val4, const char *cb4, BOOL *val5,
+                         const char *cb5);
