@@ -45,6 +45,15 @@ ULONG fdPickAndRun(const QRNDLGFILE *f, void (*build)(QRNDLGCMD *, const char *)
   return rc;
 }
 
+// An option of the command that opened the dialog sets its check box.
+void fdFromOption(char code, BOOL *cell)
+{
+  if (OvaGetOption(OVA_SEL_CURRENT, (ULONG)code) != nullptr)
+  {
+    *cell = OvaOptionYes(OVA_SEL_CURRENT, (ULONG)code);
+  }
+}
+
 BOOL fdLogReopen;
 BOOL fdLogTrace;
 char fdLogLine3[80];
@@ -150,18 +159,9 @@ ULONG qrnImageSelectDialog(const char *start, char kind, const char *ext)
   size_t               len = (start != nullptr) ? strlen(start) : 0;
 
   ENTER();
-  if (OvaGetOption(OVA_SEL_CURRENT, 'R') != nullptr)
-  {
-    fdImgReadOnly = OvaOptionYes(OVA_SEL_CURRENT, 'R');
-  }
-  if (OvaGetOption(OVA_SEL_CURRENT, 'A') != nullptr)
-  {
-    fdImgAppend = OvaOptionYes(OVA_SEL_CURRENT, 'A');
-  }
-  if (OvaGetOption(OVA_SEL_CURRENT, 'f') != nullptr)
-  {
-    fdImgSwitch = OvaOptionYes(OVA_SEL_CURRENT, 'f');
-  }
+  fdFromOption('R', &fdImgReadOnly);
+  fdFromOption('A', &fdImgAppend);
+  fdFromOption('f', &fdImgSwitch);
   qrnWgCheck(&w[0], 0, 0, 58, "Open the image in Read-Only mode, no changes allowed  ", &fdImgReadOnly);
   qrnWgCheck(&w[1], 1, 0, 58, "Allow appending to RAW image if R/W, changing the size", &fdImgAppend);
   qrnWgCheck(&w[2], 2, 0, 58, "Switch to found filesystem (Mode=xxx), when recognised", &fdImgSwitch);
@@ -325,14 +325,8 @@ ULONG qrnRunScriptDialog(const char *start, char *buffer)
   char                 name[OVFD_RESULT_SIZE];
 
   ENTER();
-  if (OvaGetOption(OVA_SEL_CURRENT, 's') != nullptr)
-  {
-    fdRsSingle = OvaOptionYes(OVA_SEL_CURRENT, 's');
-  }
-  if (OvaGetOption(OVA_SEL_CURRENT, 'v') != nullptr)
-  {
-    fdRsVerbose = OvaOptionYes(OVA_SEL_CURRENT, 'v');
-  }
+  fdFromOption('s', &fdRsSingle);
+  fdFromOption('v', &fdRsVerbose);
   qrnWgCheck(&w[0], 0, 0, 58, "Verbose, display each script line when executed", &fdRsVerbose);
   qrnWgCheck(&w[1], 1, 0, 58, "Single step, confirm before executing each line", &fdRsSingle);
   snprintf(fname, sizeof(fname) - 5, "%s", (start != nullptr) ? start : "");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/keys.h"
 #include "store/anchor.h"
 #include "ui/dlgconv.h"
 
@@ -134,6 +135,37 @@ inline ULONG dialogReader(BOOL echo, OVWINPUTEVENT *event)
     events().push_front(down);
   }
   return injectedReader(echo, event);
+}
+
+// Into a file dialog's name field (below its title: a click there also
+// leaves the option widgets), the name typed over the wildcard.
+inline void pickFile(const std::string &name, ULONG end = k_ENTER)
+{
+  clickOn("Filename or wildcard", 1);
+  key(c_BACKSP);
+  type(name);
+  key(end);
+}
+
+// The text with every "@" replaced by the folder.
+inline std::string inFolder(std::string text, const std::string &dir)
+{
+  for (size_t at; (at = text.find('@')) != std::string::npos;)
+  {
+    text.replace(at, 1, dir);
+  }
+  return text;
+}
+
+// After a dialog ran: every key read, one command, the expected one, run
+// at the given work level.
+inline void expectOneCommand(const std::string &what, const std::string &want, ULONG level = 1)
+{
+  EXPECT_TRUE(events().empty()) << what << ": keys left\n" << screenText();
+  events().clear();
+  ASSERT_EQ(commands().size(), 1u) << what << "\n" << screenText();
+  EXPECT_EQ(commands()[0], want) << what;
+  EXPECT_EQ(levels()[0], level) << what;
 }
 
 inline ULONG captureRunner(char *cmd, BOOL quiet)

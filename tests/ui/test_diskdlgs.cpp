@@ -39,13 +39,7 @@ public:
     qrna->selists[QRN_SL_DISK_ALL] = saved_;
     Dialogs::TearDown();
   }
-  void pick(const std::string &name)
-  {
-    clickOn("Filename or wildcard", 1);
-    key(c_BACKSP);
-    type(name);
-    key(k_ENTER);
-  }
+  void pick(const std::string &name) { pickFile(name); }
   qrntest::TempDir tmp_;
   std::string      dir_;
   OVSELIST        *saved_ = nullptr;
@@ -99,16 +93,7 @@ TEST_F(DiskDlgs, AnalysisCommands)
     commands().clear();
     c.input(this);
     EXPECT_EQ(c.dialog(), 0u) << c.what;
-    EXPECT_TRUE(events().empty()) << c.what << ": keys left\n" << screenText();
-    events().clear();
-    std::string want = c.command;
-    for (size_t at; (at = want.find('@')) != std::string::npos;)
-    {
-      want.replace(at, 1, dir_);
-    }
-    ASSERT_EQ(commands().size(), 1u) << c.what << "\n" << screenText();
-    EXPECT_EQ(commands()[0], want) << c.what;
-    EXPECT_EQ(levels()[0], 1u) << c.what;
+    expectOneCommand(c.what, inFolder(c.command, dir_));
   }
 }
 

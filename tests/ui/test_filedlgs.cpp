@@ -29,15 +29,7 @@ public:
     qrntest::writeFile(dir_ + "np.qrn", ";script\n;~no-parameters~\nrem\n");
     qrntest::writeFile(dir_ + "desc.qrn", ";script\n;~disk [sector]~\nrem\n");
   }
-  // Into the name field (below its title: a click there also leaves the
-  // option widgets), then the name typed over the wildcard.
-  void pick(bool, const std::string &name, ULONG end = k_ENTER)
-  {
-    clickOn("Filename or wildcard", 1);
-    key(c_BACKSP);
-    type(name);
-    key(end);
-  }
+  void pick(bool, const std::string &name, ULONG end = k_ENTER) { pickFile(name, end); }
   qrntest::TempDir tmp_;
   std::string      dir_;
 };
@@ -103,16 +95,7 @@ TEST_F(FileDlgs, CommandsBuilt)
     commands().clear();
     c.input(this);
     EXPECT_EQ(c.dialog(), 0u) << c.what;
-    EXPECT_TRUE(events().empty()) << c.what << ": keys left\n" << screenText();
-    events().clear();
-    std::string want = c.command;
-    for (size_t at; (at = want.find('@')) != std::string::npos;)
-    {
-      want.replace(at, 1, dir_);
-    }
-    ASSERT_EQ(commands().size(), 1u) << c.what << "\n" << screenText();
-    EXPECT_EQ(commands()[0], want) << c.what;
-    EXPECT_EQ(levels()[0], 1u) << c.what;
+    expectOneCommand(c.what, inFolder(c.command, dir_));
   }
 }
 
@@ -190,12 +173,7 @@ TEST_F(FileDlgs, RunScriptFragment)
     EXPECT_EQ(qrnRunScriptDialog("", buffer), 0u) << c.what;
     EXPECT_TRUE(events().empty()) << c.what << ": keys left\n" << screenText();
     events().clear();
-    std::string want = c.fragment;
-    for (size_t at; (at = want.find('@')) != std::string::npos;)
-    {
-      want.replace(at, 1, d);
-    }
-    EXPECT_EQ(std::string(buffer), want) << c.what;
+    EXPECT_EQ(std::string(buffer), inFolder(c.fragment, d)) << c.what;
     bool prompted = std::find(titles().begin(), titles().end(), " Specify parameter(s) for the script ") != titles().end();
     EXPECT_EQ(prompted, c.prompted) << c.what;
   }

@@ -39,21 +39,7 @@ public:
     fsi_->disknr = savedDisk_;
     Dialogs::TearDown();
   }
-  void pick(const std::string &name, ULONG end = k_ENTER)
-  {
-    clickOn("Filename or wildcard", 1);
-    key(c_BACKSP);
-    type(name);
-    key(end);
-  }
-  std::string expand(std::string s)
-  {
-    for (size_t at; (at = s.find('@')) != std::string::npos;)
-    {
-      s.replace(at, 1, dir_);
-    }
-    return s;
-  }
+  void pick(const std::string &name, ULONG end = k_ENTER) { pickFile(name, end); }
   qrntest::TempDir tmp_;
   std::string      dir_;
   OVSELIST        *saved_ = nullptr;
@@ -117,11 +103,7 @@ TEST_F(ImageDlgs, CommandsBuilt)
     fsi_->disknr = c.disk;
     c.input(this);
     EXPECT_EQ(c.dialog(), 0u) << c.what;
-    EXPECT_TRUE(events().empty()) << c.what << ": keys left\n" << screenText();
-    events().clear();
-    ASSERT_EQ(commands().size(), 1u) << c.what << "\n" << screenText();
-    EXPECT_EQ(commands()[0], expand(c.command)) << c.what;
-    EXPECT_EQ(levels()[0], 1u) << c.what;
+    expectOneCommand(c.what, inFolder(c.command, dir_));
   }
 }
 

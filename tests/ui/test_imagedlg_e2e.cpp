@@ -51,13 +51,7 @@ protected:
     ovUxSetOutputFd(savedFd_);
     close(null_);
   }
-  void pick(const std::string &name)
-  {
-    clickOn("Filename or wildcard", 1);
-    key(c_BACKSP);
-    type(name);
-    key(k_ENTER);
-  }
+  void pick(const std::string &name) { pickFile(name); }
   void command(const std::string &text)
   {
     type(text);
