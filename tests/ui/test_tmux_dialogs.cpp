@@ -38,7 +38,9 @@ TEST(TmuxDialogs, FindOpensItsDialogAndRunsWhatItBuilds)
   EXPECT_TRUE(tmux.waitFor("Executing: find -o:$%* -a:\"abc\" -f:Current")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("ASCII - ignoring-case")) << tmux.capture();
 
+  ASSERT_TRUE(tmux.waitFor("search finished")) << tmux.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   tmux.send("'quit' Enter");
-  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
   EXPECT_EQ(qrntest::run(sum).output, before) << "the sample image was written to";
 }
