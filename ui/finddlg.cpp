@@ -76,8 +76,8 @@ BOOL fdFieldsFit()
 {
   struct { const char *text; char quote; BOOL dollar; const char *what; } fields[] = {
     {fdPrimary, 0, TRUE, "search string"}, {fdSecond, 0, TRUE, "secondary search string"},
-    {fdTypes, '\'', FALSE, "sector type list"}, {fdStep, 0, FALSE, "step"},
-    {fdStart, 0, FALSE, "start offset"}, {fdPos, 0, FALSE, "position"},
+    {fdTypes, '\'', FALSE, "sector type list"}, {fdStep, ' ', FALSE, "step"},
+    {fdStart, 0, FALSE, "start offset"}, {fdPos, ' ', FALSE, "position"},
   };
   for (const auto &f : fields)
   {

@@ -133,6 +133,19 @@ TEST_F(FileDlgs, RefusedNamesOpenTheFileDialogAgain)
   }
 }
 
+TEST_F(FileDlgs, CommandTooLongIsRefusedNotCut)
+{
+  std::string name = dir_ + std::string(500 - dir_.size(), 'n') + ".sn1";
+  clickOn("Export each DATA");
+  pick(false, name, k_F4);
+  key(k_ENTER);                                // the message box
+  EXPECT_EQ(qrnExportDialog(), rc_cmd_failed);
+  EXPECT_TRUE(events().empty()) << screenText();
+  events().clear();
+  EXPECT_TRUE(commands().empty()) << commands()[0];
+  EXPECT_NE(std::find(titles().begin(), titles().end(), " ERROR: Command too long "), titles().end());
+}
+
 TEST_F(FileDlgs, RunScriptFragment)
 {
   struct Case
