@@ -364,7 +364,16 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
     }
     else
     {
-      rc = qrnCloneDialog(clone, fromStart, toStart, size);
+      ULONG fromKind = (from < QRNT_STORES) ? sti[from].Fsi.object : 0;
+      ULONG toKind   = (to < QRNT_STORES) ? sti[to].Fsi.object : 0;
+
+      rc = qrnCloneDialog(clone, (fromKind <= QRNOBJ_IMAGE) ? fromKind : 0, fromStart,
+                          (toKind <= QRNOBJ_IMAGE) ? toKind : 0, toStart, size, 0);
+      if (rc == 206)
+      {
+        qrnCloneUsage();                         // no desktop: the usage says what is missing
+        rc = rc_cmd_failed;
+      }
     }
   }
   // a pending result would make the dispatcher run the command again

@@ -10,6 +10,8 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *size, BOOL clon
 
 void  qrnCloneUsage();
 
-// The windowed clone dialog over the values the command got so far; its
-// result is the command's.
-ULONG qrnCloneDialog(BOOL clone, ULN64 fromStart, ULN64 toStart, ULN64 size);
+// The windowed clone dialog (ui/clonedlg.cpp) over the objects (kinds of
+// QRNFSINFO) and values the command got so far; its result is the
+// command's, 206 when there is no desktop to show it on.
+ULONG qrnCloneDialog(BOOL clone, ULONG fromKind, ULN64 fromFirst, ULONG toKind, ULN64 toFirst, ULN64 size,
+                     ULN64 skip);

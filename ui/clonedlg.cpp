@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "command/clonecmd.h"
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "lib/trace.h"
