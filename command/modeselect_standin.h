@@ -7,7 +7,7 @@
 
 ULONG qrnAuxInit(const char *name);
 ULONG qrnExtInit(const char *name);
-ULONG qrnFatInit(const char *name);
+ULONG qrnFatInit(const char *name);     // fs/fat defines it
 ULONG qrnEfatInit(const char *name);
 ULONG qrnHfsInit(const char *name);
 ULONG qrnApfsInit(const char *name);

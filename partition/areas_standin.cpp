@@ -9,7 +9,6 @@
   __attribute__((weak)) ULONG name() { return rc_pending; }
 
 QRN_AREA_STANDIN(qrnHpfsAreaInit)
-QRN_AREA_STANDIN(qrnFatAreaInit)
 QRN_AREA_STANDIN(qrnEfatAreaInit)
 QRN_AREA_STANDIN(qrnJfsAreaInit)
 QRN_AREA_STANDIN(qrnHfsAreaInit)

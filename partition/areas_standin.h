@@ -11,7 +11,7 @@
 #include "lib/ovtypes.h"
 
 ULONG qrnHpfsAreaInit();
-ULONG qrnFatAreaInit();
+ULONG qrnFatAreaInit();   // fs/fat defines it
 ULONG qrnEfatAreaInit();
 ULONG qrnNtfsAreaInit();
 ULONG qrnJfsAreaInit();

@@ -74,8 +74,9 @@ const Case kCases[] = {
    {"findpath not implemented for FAT16 yet"}},
   {"backslash_word_without_mode_handler", {kFat}, "im cmd_fat16.img#\\docs", 0,
    {"\\docs not implemented for FAT16 yet"}},
-  {"clusters_without_mode_handler_are_sectors", {kFat}, "im cmd_fat16.img#cl2s 5#s2cl 7", 0,
-   {"LSN for ClusterNr :        5 = 00000005", "ClusterNr for LSN : 00000007 =        7"}},
+  // data area at 100, 4-sector clusters; sectors before it belong to cluster 2
+  {"clusters_follow_the_fat_layout", {kFat}, "im cmd_fat16.img#cl2s 5#s2cl 7", 0,
+   {"LSN for ClusterNr :        5 = 00000070", "ClusterNr for LSN : 00000007 =        2"}},
   {"next_shows_down", {kFat}, "im cmd_fat16.img#lsn 3#next", 0,
    {"Executing: next", "LSN : 0x00000004"}},
   {"usage_instead_of_the_command", {kFat}, "im cmd_fat16.img#lsn 5 -?#gf 3 -?#cl 7 -?#trans 9 -?", 0,

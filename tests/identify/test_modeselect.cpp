@@ -60,9 +60,10 @@ TEST_F(ModeSelect, ImagesOfRealTools)
 {
   static const ModeCase cases[] =
   {
-    {"fat12.img",   "FAT12", "qrnFatInit",  QRNFS_FAT,   "Bootsec. checksum : 0x"},
-    {"fat16.img",   "FAT16", "qrnFatInit",  QRNFS_FAT,   "Bootsec. checksum : 0x"},
-    {"fat32.img",   "FAT32", "qrnFatInit",  QRNFS_FAT,   nullptr},
+    // the FAT module is real: its summary, with the width the name forces
+    {"fat12.img",   "FAT12", nullptr,       QRNFS_FAT,   "(FAT12) will be forced.\nSize of FAT entry : 12  Bits"},
+    {"fat16.img",   "FAT16", nullptr,       QRNFS_FAT,   "(FAT16) will be forced.\nSize of FAT entry : 16  Bits"},
+    {"fat32.img",   "FAT32", nullptr,       QRNFS_FAT,   "(FAT32) will be forced.\nSize of FAT entry : 32  Bits"},
     {"exfat.img",   "EFAT",  "qrnEfatInit", QRNFS_EFAT,  nullptr},
     {"ntfs.img",    "NTFS",  nullptr,       QRNFS_NTFS,  "Total MFT records : 0x"},
     {"mbr_ext.img", "FDISK", nullptr,       QRNFS_FDISK, "Enabling FS /mode : FDISK ...\n"},
@@ -88,9 +89,9 @@ TEST_F(ModeSelect, ImagesOfRealTools)
 
 TEST_F(ModeSelect, InitGetsTheFullName)
 {
-  (void)select(qrnid::image("fat32.img"));
-  EXPECT_STREQ(qrnStandinInitRecord.name, "FAT32");
-  EXPECT_STREQ(qrna->browseTitle, "FAT32 directory contents");
+  (void)select(qrnid::image("ntfs.img"));
+  EXPECT_STREQ(qrnStandinInitRecord.name, "NTFS");
+  EXPECT_STREQ(qrna->browseTitle, "NTFS directory contents");
   EXPECT_EQ(nav.xtra, qrntGetLogicalSize(1) - 1);
   EXPECT_EQ(qrna->boot, brec);
 }
@@ -128,7 +129,7 @@ TEST_F(ModeSelect, FsSwitchForcesTheMode)
   struct { const char *image; const char *command; const char *mode; const char *init; } cases[] =
   {
     {"fat16.img", "im x -fs:HPFS", "HPFS", "qrnHpfsInit"},
-    {"ntfs.img",  "im x -fs:FAT",  "FAT",  "qrnFatInit"},
+    {"ntfs.img",  "im x -fs:EXT",  "EXT",  "qrnExtInit"},
   };
   for (const auto &c : cases)
   {
