@@ -657,7 +657,7 @@ ULONG qrnFatAreaInit()
   {
     RETURN(rc_alloc_error);
   }
-  rc = qrntReadLsn(store, 0, 1, brec);
+  rc = qrntReadLsn(store, qrntAreaP2Disk(store, 0), 1, brec);
   if (rc != rc_ok)
   {
     RETURN(rc);
