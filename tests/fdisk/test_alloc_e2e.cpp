@@ -18,16 +18,17 @@ TEST(FdiskAllocE2e, MapLegendAndTotals)
   const std::string tilde = "attach -i:" + image("allocmap_free.img") + "#alloc ~";
   // In use: the first track (32 sectors with the 1-MiB cylinders the table
   // suggests), both primaries, the EBR up to and with the logical's first
-  // sector, the logical; 0x6760 sectors of the image's 0x10000.
+  // sector, the logical; 0x6760 sectors of the image's 0x10000, less the
+  // 8,033 one-sector clusters fsck.fat counts free in the FAT32 primary.
   const qrne2e::Case cases[] = {
     {"usage", "alloc -?", 0, {"Show disk/filesystem data distribution, RESIZE limits", " Usage:  alloc  [~ | - "}},
     {"legend_and_totals", free.c_str(), 0,
      {"Size for one line : ", "with ", " characters,", " size : ",
       " .-+=*!$@# = Allocation grade.  f=Free  B=Boot    ", " SmartBuf size : ", "0x00000000",
-      "Unallocated sects : 0x000098A0", "SmartUse ", "Allocated sectors : 0x00006760", "of total 0x00010000"},
+      "Unallocated sects : 0x0000B801", "SmartUse ", "Allocated sectors : 0x000047FF", "of total 0x00010000"},
      {"Allocation check and display aborted!"}},
     {"tilde_leaves_out_the_legend", tilde.c_str(), 0,
-     {"0x00000000", "Unallocated sects : 0x000098A0", "Allocated sectors : 0x00006760"},
+     {"0x00000000", "Unallocated sects : 0x0000B801", "Allocated sectors : 0x000047FF"},
      {"Size for one line : ", "Allocation grade."}},
   };
   for (const qrne2e::Case &c : cases)

@@ -320,7 +320,12 @@ TEST_F(ImageDir, SmartImageSkipsFreeSpace)
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // the gap after the partition table is free space in FDISK mode too
   EXPECT_EQ(sh("cmp -n 512 ff.raw disk1.raw").exitCode, 0) << "partition table";
-  EXPECT_EQ(sh("cmp -n $((49152*512)) -i $((2048*512)) ff.raw disk1.raw").exitCode, 0) << "partitions";
+  // the FAT16 partition's free clusters are skipped now: its files and
+  // structures come back, the ext4 partition (no area module) whole
+  EXPECT_EQ(sh("cmp -n $((16384*512)) -i $((34816*512)) ff.raw disk1.raw").exitCode, 0) << "ext4 partition";
+  EXPECT_EQ(sh("export MTOOLS_SKIP_CHECK=1 && mcopy -s -m -i ff.raw@@$((2048*512)) ::/ got && "
+               "mcopy -s -m -i disk1.raw@@$((2048*512)) ::/ want && diff -r got want && "
+               "cmp -n $((2048*512)) -i $((2048*512)) ff.raw disk1.raw").exitCode, 0) << "FAT16 files and boot area";
   EXPECT_EQ(sh("tail -c +$((51712*512+1)) ff.raw | tr -d '\\377' | wc -c | grep -qx 0").exitCode, 0)
     << "free space left as it was";
 
