@@ -2,6 +2,7 @@
 // or, when both are unusable, a layout is guessed from the FAT signatures
 // and the mode runs restricted.
 #include "fs/fat/fat_init.h"
+#include "fs/fat/fat_init_int.h"
 
 #include "command/modeselect.h"
 #include "fs/fat/fat_cache.h"
@@ -36,8 +37,6 @@
 #include <cstdlib>
 #include <cstring>
 
-extern BYTE *brec;
-
 USHORT qrnFatBitsFromClusters(ULONG rawClust)
 {
   ULONG data = (rawClust >= 2) ? rawClust - 2 : 0;
@@ -64,7 +63,7 @@ static BOOL fatOpen(BOOL areaOnly)
   return ok;
 }
 
-static void fatFreeWindows()
+void fatFreeWindows()
 {
   OvFreeMemory(fat->CacheA.Value);
   OvFreeMemory(fat->CacheB.Value);
@@ -72,7 +71,7 @@ static void fatFreeWindows()
   fat->CacheB = {QRNFAT_EMPTY, nullptr, 0, FALSE, 'B'};
 }
 
-static ULONG fatAllocWindows()
+ULONG fatAllocWindows()
 {
   fatFreeWindows();
   fat->CacheA.Value = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
@@ -87,7 +86,7 @@ static ULONG fatAllocWindows()
   return rc_ok;
 }
 
-static ULONG fatFlushWindows()
+ULONG fatFlushWindows()
 {
   ULONG rc = rc_ok;
 
@@ -103,7 +102,7 @@ static ULONG fatFlushWindows()
 }
 
 // Layout fields shared by Init's normal path and AreaInit.
-static void fatLayout(const S_BOOTR *br, BOOL fat32, USHORT fats)
+void fatLayout(const S_BOOTR *br, BOOL fat32, USHORT fats)
 {
   USHORT bps = qrnFatBps();
 
@@ -130,7 +129,7 @@ static void fatLayout(const S_BOOTR *br, BOOL fat32, USHORT fats)
   }
 }
 
-static void fatRawClusters(BOOL warn)
+void fatRawClusters(BOOL warn)
 {
   if (fat->ClTwo < fat->Sectors)
   {
@@ -147,7 +146,7 @@ static void fatRawClusters(BOOL warn)
   }
 }
 
-static void fatMapClusters()
+void fatMapClusters()
 {
   fat->MapClust = fat->FatSectors * ((ULONG)qrnFatBps() * 8 / fat->FatBits);
 }
@@ -628,64 +627,6 @@ ULONG qrnFatClose(ULN64, ULN64, char *, void *)
   }
   fatFreeWindows();
   (void)qrnCloseFileSystem();
-  RETURN(rc);
-}
-
-ULONG qrnFatAreaClose(ULN64, ULN64, char *, void *)
-{
-  ULONG rc;
-
-  qrna->FsAreaAllocated = nullptr;
-  qrna->FsAreaClose     = nullptr;
-  rc                    = fatFlushWindows();
-  fatFreeWindows();
-  return rc;
-}
-
-ULONG qrnFatAreaInit()
-{
-  ULONG          store = qrntGetDefaultStore();
-  const S_BOOTR *br;
-  BOOL           fat32;
-  ULONG          rc;
-
-  ENTER();
-  qrna->FsAreaAllocated = qrnFatAllocated;
-  qrna->FsAreaClose     = qrnFatAreaClose;
-  qrna->boot            = brec;
-  if (brec == nullptr)
-  {
-    RETURN(rc_alloc_error);
-  }
-  rc = qrntReadLsn(store, qrntAreaP2Disk(store, 0), 1, brec);
-  if (rc != rc_ok)
-  {
-    RETURN(rc);
-  }
-  br = fatBoot();
-  if (!qrnFatValidBootRec(br, FALSE, 256) || (br->Bpb.FatSectors16 > 256) || (br->Bpb.NrOfFats == 0) ||
-      (br->Bpb.BytesPerSector != qrnFatBps()))
-  {
-    // The previous partition's layout must not answer for this one.
-    RETURN(rc_invalid_data);
-  }
-  fat32 = qrnFatIsFat32Text(br);
-  if (fat32 && (br->F32.FatSectors == 0))
-  {
-    RETURN(rc_invalid_data);
-  }
-  fat->Root = 0;
-  fatLayout(br, fat32, br->Bpb.NrOfFats);
-  fatRawClusters(FALSE);
-  fat->FatBits = fat32 ? 32 : qrnFatBitsFromClusters(fat->RawClust);
-  fatMapClusters();
-  fat->MapEnd = (ULONG)(fat->ClTwo + (ULN64)(fat->MapClust - 2) * fat->ClustSize);
-  rc          = fatAllocWindows();
-  if (rc == rc_ok)
-  {
-    qrnFatSetFatInUse(fat->Fat1);
-    rc = qrnFatGetFAT(0, &fat->CacheA);
-  }
   RETURN(rc);
 }
 
