@@ -4,6 +4,7 @@
 #include "fs/fat/fat_init.h"
 #include "fs/fat/fat_init_int.h"
 
+#include "command/command.h"     // brec, the boot-record buffer
 #include "command/modeselect.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_dirclust.h"
@@ -37,13 +38,6 @@
 #include <cstdlib>
 #include <cstring>
 
-USHORT qrnFatBitsFromClusters(ULONG rawClust)
-{
-  ULONG data = (rawClust >= 2) ? rawClust - 2 : 0;
-
-  return (data < 4085) ? 12 : (data < 65525) ? 16 : 32;
-}
-
 // Until the command set lands every word goes to the generic commands.
 static ULONG fatCommandNone(ULN64, ULN64, char *, void *)
 {
@@ -55,104 +49,6 @@ static const S_BOOTR *fatBoot()
   return reinterpret_cast<const S_BOOTR *>(qrna->boot);
 }
 
-static BOOL fatOpen(BOOL areaOnly)
-{
-  BOOL ok = (fat->CacheA.Value != nullptr) && (fat->CacheB.Value != nullptr);
-
-  (void)areaOnly;
-  return ok;
-}
-
-void fatFreeWindows()
-{
-  OvFreeMemory(fat->CacheA.Value);
-  OvFreeMemory(fat->CacheB.Value);
-  fat->CacheA = {QRNFAT_EMPTY, nullptr, 0, FALSE, 'A'};
-  fat->CacheB = {QRNFAT_EMPTY, nullptr, 0, FALSE, 'B'};
-}
-
-ULONG fatAllocWindows()
-{
-  fatFreeWindows();
-  fat->CacheA.Value = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
-  fat->CacheB.Value = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
-  if (!fatOpen(FALSE))
-  {
-    fatFreeWindows();
-    return rc_alloc_error;
-  }
-  fat->LastAllocCluster = 0xFFFFFFFF;
-  fat->LastAllocResult  = 1;
-  return rc_ok;
-}
-
-ULONG fatFlushWindows()
-{
-  ULONG rc = rc_ok;
-
-  if (fat->CacheA.Dirty)
-  {
-    rc = qrnFatFlushFAT(&fat->CacheA);
-  }
-  if (fat->CacheB.Dirty)
-  {
-    rc = qrnFatFlushFAT(&fat->CacheB);
-  }
-  return rc;
-}
-
-// Layout fields shared by Init's normal path and AreaInit.
-void fatLayout(const S_BOOTR *br, BOOL fat32, USHORT fats)
-{
-  USHORT bps = qrnFatBps();
-
-  fat->Sectors   = (br->Bpb.Sectors16 != 0) ? (ULONG)br->Bpb.Sectors16 : (ULONG)br->Bpb.Sectors32;
-  fat->ClustSize = br->Bpb.SectorsPerCluster;
-  fat->NrOfFats  = fats;
-  fat->Fat1      = br->Bpb.ReservedSectors;
-  if (fat32)
-  {
-    fat->FatSectors = br->F32.FatSectors;
-    fat->Fat2       = (fats <= 1) ? fat->Fat1 : fat->Fat1 + fat->FatSectors;
-    fat->Roots      = fat->ClustSize;
-    fat->ClTwo      = fat->Fat1 + (ULN64)fats * fat->FatSectors;
-    fat->Root       = 0;
-    fat->Root       = qrnFatClusterLsn(br->F32.RootCluster);
-  }
-  else
-  {
-    fat->FatSectors = br->Bpb.FatSectors16;
-    fat->Fat2       = (fats > 1) ? fat->Fat1 + fat->FatSectors : fat->Fat1;
-    fat->Root       = fat->Fat1 + (ULN64)fats * fat->FatSectors;
-    fat->Roots      = (ULONG)br->Bpb.RootEntries * 32 / ((bps != 0) ? bps : 512);
-    fat->ClTwo      = fat->Root + fat->Roots;
-  }
-}
-
-void fatRawClusters(BOOL warn)
-{
-  if (fat->ClTwo < fat->Sectors)
-  {
-    fat->RawClust = (ULONG)((fat->Sectors - fat->ClTwo) / fat->ClustSize) + 2;
-  }
-  else
-  {
-    fat->RawClust = (fat->Sectors - 1) / fat->ClustSize;
-    if (warn)
-    {
-      OvPrint("\nWarning: Number of sectors and Fat/Root size are inconsistent!\n"
-              "         Calculated number of clusters is not reliable\n");
-    }
-  }
-}
-
-void fatMapClusters()
-{
-  fat->MapClust = fat->FatSectors * ((ULONG)qrnFatBps() * 8 / fat->FatBits);
-}
-
-// FAT32 boot records start their FAT with the media byte and 28-bit end
-// marks; the top four bits of each entry are reserved and may hold anything.
 static ULN64 fatFindFat32Start(ULONG first, ULONG count)
 {
   USHORT bps   = qrnFatBps();

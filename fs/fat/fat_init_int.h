@@ -2,7 +2,6 @@
 // own file so that a test may put its own area module in its place.
 #pragma once
 
-#include "command/command.h"     // brec, the boot-record buffer
 #include "fs/fat/fat_ondisk.h"
 
 void  fatFreeWindows();
