@@ -7,6 +7,7 @@
 #include "command/command.h"     // brec, the boot-record buffer
 #include "command/modeselect.h"
 #include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_dir.h"
 #include "fs/fat/fat_dirclust.h"
 #include "fs/fat/fat_dirty.h"
 #include "fs/fat/fat_label.h"
@@ -251,10 +252,18 @@ static void fatInstallHandlers()
   qrna->FsAllocMap        = qrnFatAllocMap;
   qrna->FsCl2Lsn          = qrnFatCl2Lsn;
   qrna->FsLsn2Cl          = qrnFatLsn2Cl;
+  qrna->FsDisplay         = qrnFatSectorContents;
+  qrna->FsFileInfo        = qrnFatFileInfo;
+  qrna->FsGetAllocSpace   = qrnFatGetAllocSpace;
+  qrna->FsFindPath        = qrnFatFindPath;
+  qrna->FsMakeBrowseList  = qrnFatMakeBrowseList;
+  qrna->FsSltBuild        = qrnFatSltBuild;
+  qrna->FsDispError       = qrnFatDispError;
+  qrna->FsDisplayLsnInfo  = qrnFatDisplayLsnInfo;
+  qrna->FsIterator        = qrnFatIterator;
+  qrna->FsFileSaveAs      = qrnFatFileSaveAs;
   qrna->fsMode            = QRNFS_FAT;
-  // No lookup-table build yet: without a module record the slt command
-  // reports itself unsupported instead of building an empty table.
-  qrna->modeRecord        = nullptr;
+  qrna->modeRecord        = fat;
   qrna->modeTypes         = qrnFatSectorTypes;
 }
 

@@ -89,9 +89,9 @@ TEST_F(ModeSelect, ImagesOfRealTools)
 
 TEST_F(ModeSelect, InitGetsTheFullName)
 {
-  (void)select(qrnid::image("ntfs.img"));
-  EXPECT_STREQ(qrnStandinInitRecord.name, "NTFS");
-  EXPECT_STREQ(qrna->browseTitle, "NTFS directory contents");
+  (void)select(qrnid::image("exfat.img"));
+  EXPECT_STREQ(qrnStandinInitRecord.name, "EFAT");
+  EXPECT_STREQ(qrna->browseTitle, "EFAT directory contents");
   EXPECT_EQ(nav.xtra, qrntGetLogicalSize(1) - 1);
   EXPECT_EQ(qrna->boot, brec);
 }

@@ -1,0 +1,644 @@
+// Cluster chains as sector spaces, directory spaces from any of their
+// sectors, entries by (LSN, info), and the 8.3 and long names.
+#include "fs/fat/fat_dir.h"
+
+#include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_layout.h"
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/optvalue.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "store/anchor.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+#include "tools/sspace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+
+// Grows the array so that entry n can be written: n chunks to n * 8 + 16.
+BOOL chainRoom(S_SPACE **space, ULONG *capacity, ULONG n)
+{
+  if (n < *capacity)
+  {
+    return TRUE;
+  }
+  ULONG    wanted = *capacity * 8 + 16;
+  S_SPACE *grown  = (S_SPACE *)OvAllocMemory((size_t)wanted + 1, sizeof(S_SPACE));
+
+  if (grown == nullptr)
+  {
+    return FALSE;
+  }
+  if (*space != nullptr)
+  {
+    memcpy(grown, *space, (size_t)n * sizeof(S_SPACE));
+    OvFreeMemory(*space);
+  }
+  *space    = grown;
+  *capacity = wanted;
+  return TRUE;
+}
+
+// Clusters that have data sectors: past RawClust a chunk would lie beyond
+// the volume.
+ULONG chainLimit()
+{
+  return std::min(fat->MapClust, fat->RawClust);
+}
+
+// Appends one cluster to the walk's chunks: the open chunk grows when the
+// cluster follows the previous one.
+BOOL chainAdd(S_SPACE **space, ULONG *capacity, ULONG *n, BOOL *open, ULONG cluster, ULONG previous)
+{
+  if (*open && (cluster == previous + 1) && (cluster >= 2))
+  {
+    (*space)[*n].size += fat->ClustSize;
+    return TRUE;
+  }
+  if (*open)
+  {
+    (*n)++;
+  }
+  if (!chainRoom(space, capacity, *n))
+  {
+    return FALSE;
+  }
+  (*space)[*n] = S_SPACE{(LLONG)qrnFatCl2Lsn(cluster, 0, nullptr, nullptr),
+                         (cluster < 2) ? (ULN64)fat->Roots : (ULN64)fat->ClustSize, 0, 0};
+  if ((cluster < 2) && (fat->Root != 0) && (fat->FatBits == 32))
+  {
+    (*space)[*n].size = fat->ClustSize;
+  }
+  *open = TRUE;
+  return TRUE;
+}
+
+ULONG entriesPerSector()
+{
+  return (ULONG)qrnFatBps() / sizeof(S_FATDIR);
+}
+
+BOOL isDirectoryType(BYTE t)
+{
+  return (t == ST_FAT_DIRDT) || (t == ST_FAT_SUBDN) || (t == ST_FAT_SUBDR) || (t == ST_FAT_ROOT);
+}
+
+}  // namespace
+
+ULONG qrnFatAllocChain(ULONG first, ULONG size, ULONG *errors, ULONG *chunks, S_SPACE **space)
+{
+  ULONG    bpc      = (ULONG)fat->ClustSize * qrnFatBps();
+  ULONG    limit    = ((size != 0) && (bpc != 0)) ? size / bpc + 2 : fat->MapClust;
+  ULONG    counter  = 1;
+  ULONG    cluster  = first;
+  ULONG    previous = 0;
+  ULONG    n        = 0;
+  ULONG    capacity = 0;
+  ULONG    flags    = 0;
+  BOOL     open     = FALSE;
+  S_SPACE *sp       = nullptr;
+
+  ENTER();
+  *chunks = 0;
+  *space  = nullptr;
+  if (fat->ClustSize == 0)
+  {
+    RETURN(0);
+  }
+  while (counter <= limit)
+  {
+    if (cluster >= QRNFAT_EOF)
+    {
+      break;
+    }
+    if ((cluster < 2) || (cluster >= chainLimit()) || (cluster == QRNFAT_BAD))
+    {
+      flags |= (cluster == QRNFAT_BAD) ? QRNFAT_CH_BAD : QRNFAT_CH_INVALID;
+      // Clusters 0 and 1 stand for the root; any other invalid value has no
+      // sectors to take.
+      if ((cluster < 2) && (counter == 1) && !chainAdd(&sp, &capacity, &n, &open, cluster, previous))
+      {
+        OvFreeMemory(sp);
+        RETURN(0);
+      }
+      break;
+    }
+    if (!chainAdd(&sp, &capacity, &n, &open, cluster, previous))
+    {
+      OvFreeMemory(sp);
+      RETURN(0);
+    }
+    ULONG value = qrnFatValue(cluster);
+
+    if (value <= 1)
+    {
+      flags |= QRNFAT_CH_FREE;
+      break;
+    }
+    if (value == QRNFAT_BAD)
+    {
+      flags |= QRNFAT_CH_BAD;
+      break;
+    }
+    if (counter == limit)
+    {
+      flags |= QRNFAT_CH_LONG;
+    }
+    counter++;
+    previous = cluster;
+    cluster  = value;
+  }
+  if (open)
+  {
+    n++;
+  }
+  if (n == 0)
+  {
+    OvFreeMemory(sp);
+    sp = nullptr;
+  }
+  if (errors != nullptr)
+  {
+    *errors |= flags;
+  }
+  *chunks = n;
+  *space  = sp;
+  RETURN(counter - 1);
+}
+
+ULONG qrnFatDispError(ULN64 flags, ULN64, char *lead, void *)
+{
+  const char *l = (lead != nullptr) ? lead : "";
+
+  if (flags & QRNFAT_CH_FREE)
+  {
+    OvPrint("%sAllocation chain ends in a free cluster\n", l);
+  }
+  if (flags & QRNFAT_CH_BAD)
+  {
+    OvPrint("%sAllocation chain ends in a cluster with bad sectors\n", l);
+  }
+  if (flags & QRNFAT_CH_INVALID)
+  {
+    OvPrint("%sCluster value is invalid for current volume\n", l);
+  }
+  if (flags & QRNFAT_CH_LONG)
+  {
+    OvPrint("%sCluster chain is too long for specified item\n", l);
+  }
+  return rc_ok;
+}
+
+ULONG qrnDirLsn2Space(ULN64 lsn, ULONG *chunks, S_SPACE **space)
+{
+  ULONG cluster;
+  ULONG flags = 0;
+
+  ENTER();
+  *chunks = 0;
+  *space  = nullptr;
+  if ((fat->FatBits != 32) && (fat->Root != 0) && (lsn < fat->Root + fat->Roots))
+  {
+    S_SPACE *sp = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
+
+    if (sp == nullptr)
+    {
+      RETURN(rc_alloc_error);
+    }
+    *sp     = S_SPACE{(LLONG)fat->Root, fat->Roots, 0, 0};
+    *chunks = 1;
+    *space  = sp;
+    RETURN(rc_ok);
+  }
+  cluster = qrnFatLsn2Cl(lsn, 0, nullptr, nullptr);
+  if ((qrnFatAllocChain(cluster, 0, &flags, chunks, space) == 0) && (*chunks == 0))
+  {
+    if (flags == 0)
+    {
+      RETURN(rc_alloc_error);
+    }
+    qrnFatDispError(flags, 0, (char *)"\nWarning: ", nullptr);
+    S_SPACE *sp = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
+
+    if (sp == nullptr)
+    {
+      RETURN(rc_alloc_error);
+    }
+    *sp     = S_SPACE{(LLONG)lsn, fat->ClustSize, 0, 0};
+    *chunks = 1;
+    *space  = sp;
+  }
+  RETURN(rc_ok);
+}
+
+void qrnFatEntry2Name(const S_FATDIR *entry, char *name)
+{
+  int n;
+
+  if ((entry->Attr & FATTR_LABEL) && (entry->Attr != FATTR_VFSLOT))
+  {
+    // A label's eleven characters run on, blanks inside included.
+    memcpy(name, entry->Name, 11);
+    n = 11;
+    while ((n > 0) && (name[n - 1] == ' '))
+    {
+      n--;
+    }
+  }
+  else
+  {
+    int e = 3;
+
+    n = 8;
+    while ((n > 0) && (entry->Name[n - 1] == ' '))
+    {
+      n--;
+    }
+    while ((e > 0) && (entry->Ext[e - 1] == ' '))
+    {
+      e--;
+    }
+    memcpy(name, entry->Name, (size_t)n);
+    // The lower-case flags of byte 12, as the writers that set them show
+    // the name.
+    if (entry->CaseFlags & 0x08)
+    {
+      for (int i = 0; i < n; i++)
+      {
+        name[i] = (char)tolower((unsigned char)name[i]);
+      }
+    }
+    if (e != 0)
+    {
+      name[n++] = '.';
+      memcpy(name + n, entry->Ext, (size_t)e);
+      if (entry->CaseFlags & 0x10)
+      {
+        for (int i = n; i < n + e; i++)
+        {
+          name[i] = (char)tolower((unsigned char)name[i]);
+        }
+      }
+      n += e;
+    }
+  }
+  name[n] = 0;
+  if ((BYTE)name[0] == FATDIR_DELETED)
+  {
+    name[0] = '!';
+  }
+  for (int i = 0; i < n; i++)
+  {
+    if ((BYTE)name[i] < 0x20)
+    {
+      name[i] = '?';       // no control characters onto the terminal
+    }
+  }
+}
+
+void qrnFatName2Entry(const char *name, char *field)
+{
+  char        work[512];
+  const char *dot;
+  size_t      before;
+  size_t      after;
+
+  snprintf(work, sizeof(work), "%s", name);
+  OvStrToUpper(work);
+  memset(field, ' ', 11);
+  dot = strrchr(work, '.');
+  if ((dot != nullptr) && (dot != work))
+  {
+    before = (size_t)(dot - work);
+    after  = strlen(dot + 1);
+    memcpy(field + 8, dot + 1, std::min<size_t>(after, 3));
+  }
+  else
+  {
+    before = strlen(work);   // "." and ".." keep their dots in the name part
+  }
+  memcpy(field, work, std::min<size_t>(before, 8));
+}
+
+namespace
+{
+
+// The 13 UTF-16 characters of a slot, 0xFFFF fillers and the text after a
+// 0 character left out.
+ULONG slotChars(const S_VFSLOT *slot, USHORT *out)
+{
+  BYTE  raw[26];
+  ULONG n = 0;
+
+  memcpy(raw, slot->Name1, 10);
+  memcpy(raw + 10, slot->Name2, 12);
+  memcpy(raw + 22, slot->Name3, 4);
+  for (int i = 0; i < 13; i++)
+  {
+    USHORT c = (USHORT)(raw[2 * i] | (raw[2 * i + 1] << 8));
+
+    if (c == 0)
+    {
+      break;
+    }
+    if (c != 0xFFFF)
+    {
+      out[n++] = c;
+    }
+  }
+  return n;
+}
+
+// Puts text in front of name, cut to size.
+void prepend(char *name, ULONG size, const char *text, size_t length)
+{
+  size_t have = strlen(name);
+
+  if (size == 0)
+  {
+    return;
+  }
+  length = std::min<size_t>(length, size - 1);
+  have   = std::min<size_t>(have, size - 1 - length);
+  memmove(name + length, name, have);
+  memcpy(name, text, length);
+  name[length + have] = 0;
+}
+
+void addSlotUtf8(const S_VFSLOT *slot, char *name, ULONG size)
+{
+  USHORT c[13];
+  ULONG  n = slotChars(slot, c);
+  char   text[13 * 3 + 1];
+  size_t len = 0;
+
+  for (ULONG i = 0; i < n; i++)
+  {
+    USHORT u = c[i];
+
+    if (u < 0x80)
+    {
+      text[len++] = (char)u;
+    }
+    else if (u < 0x800)
+    {
+      text[len++] = (char)(0xC0 | (u >> 6));
+      text[len++] = (char)(0x80 | (u & 0x3F));
+    }
+    else if ((u >= 0xD800) && (u < 0xE000))
+    {
+      text[len++] = '_';   // half of a pair: no character of its own
+    }
+    else
+    {
+      text[len++] = (char)(0xE0 | (u >> 12));
+      text[len++] = (char)(0x80 | ((u >> 6) & 0x3F));
+      text[len++] = (char)(0x80 | (u & 0x3F));
+    }
+  }
+  prepend(name, size, text, len);
+}
+
+BOOL slotValid(const S_FATDIR *e)
+{
+  const S_VFSLOT *s = reinterpret_cast<const S_VFSLOT *>(e);
+
+  return (s->Attr == FATTR_VFSLOT) && (s->Cluster == 0) && (s->Type == 0);
+}
+
+ULONG extractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size, BOOL utf8)
+{
+  const S_FATDIR *e   = entry - 1;
+  ULONG           nr  = 1;
+  BOOL            bad = FALSE;
+
+  name[0] = 0;
+  if (entry <= first)
+  {
+    return 0;
+  }
+  while (nr <= 20)
+  {
+    if (!slotValid(e))
+    {
+      if (nr > 1)
+      {
+        OvPrint("\nWarning: LFN slot %u, bad terminator\n", (unsigned)nr);
+      }
+      bad = TRUE;
+      break;
+    }
+    if (((e->Name[0] & 0xBF) & 0xFF) != nr)
+    {
+      OvPrint("\nWarning: LFN slot %u, bad sequence\n", (unsigned)nr);
+    }
+    if ((e->Name[0] & 0x40) || (e == first))
+    {
+      break;
+    }
+    e--;
+    nr++;
+  }
+  if (bad || (nr > 20))
+  {
+    return 0;
+  }
+  for (const S_FATDIR *s = entry - 1; s >= e; s--)
+  {
+    if (utf8)
+    {
+      char piece[512] = "";
+
+      addSlotUtf8(reinterpret_cast<const S_VFSLOT *>(s), piece, sizeof(piece));
+      size_t have = strlen(name);
+      snprintf(name + have, size - have, "%s", piece);
+    }
+    else
+    {
+      char piece[64] = "";
+
+      qrnFatAddLfnSlot(reinterpret_cast<const S_VFSLOT *>(s), piece, sizeof(piece));
+      size_t have = strlen(name);
+      snprintf(name + have, size - have, "%s", piece);
+    }
+    if (s == first)
+    {
+      break;
+    }
+  }
+  return (ULONG)strlen(name);
+}
+
+}  // namespace
+
+void qrnFatAddLfnSlot(const S_VFSLOT *slot, char *name, ULONG size)
+{
+  USHORT c[13];
+  ULONG  n = slotChars(slot, c);
+  char   text[14];
+
+  for (ULONG i = 0; i < n; i++)
+  {
+    text[i] = (c[i] > 255) ? '*' : ((c[i] < 0x20) ? '?' : (char)c[i]);
+  }
+  prepend(name, size, text, n);
+}
+
+ULONG qrnFatExtractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size)
+{
+  return extractLfn(first, entry, name, size, FALSE);
+}
+
+ULONG qrnFatExtractLfnUtf8(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size)
+{
+  return extractLfn(first, entry, name, size, TRUE);
+}
+
+BOOL qrnFatDirSpace2Entry(const char *name, ULONG chunks, const S_SPACE *space, ULN64 *lsn, ULONG *index,
+                          S_FATDIR *entry)
+{
+  char      field[11];
+  char      lfn[QRN_MAXPATH] = "";
+  ULONG     per              = entriesPerSector();
+  BYTE     *sec              = (BYTE *)OvAllocMemory(1, qrnFatBps());
+  BOOL      found            = FALSE;
+
+  ENTER();
+  if (sec == nullptr)
+  {
+    RETURN(FALSE);
+  }
+  qrnFatName2Entry(name, field);
+  for (ULONG c = 0; (c < chunks) && !found && !OvAbort(); c++)
+  {
+    for (ULN64 s = 0; (s < space[c].size) && !found; s++)
+    {
+      ULN64 sn = (ULN64)space[c].start + s;
+
+      if (qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec) != rc_ok)
+      {
+        continue;
+      }
+      const S_FATDIR *d = reinterpret_cast<const S_FATDIR *>(sec);
+
+      for (ULONG i = 0; (i < per) && !found; i++)
+      {
+        const S_FATDIR *e = d + i;
+        BYTE            b = (BYTE)e->Name[0];
+
+        if ((b == 0) || (b == FATDIR_DELETED))
+        {
+          lfn[0] = 0;
+        }
+        else if (e->Attr == FATTR_VFSLOT)
+        {
+          if (slotValid(e))
+          {
+            qrnFatAddLfnSlot(reinterpret_cast<const S_VFSLOT *>(e), lfn, sizeof(lfn));
+          }
+          else
+          {
+            lfn[0] = 0;
+          }
+        }
+        else
+        {
+          if (((e->Attr & FATTR_LABEL) == 0) &&
+              ((strncasecmp(e->Name, field, 11) == 0) || ((lfn[0] != 0) && (strcasecmp(lfn, name) == 0))))
+          {
+            found = TRUE;
+            if (lsn != nullptr)
+            {
+              *lsn = sn;
+            }
+            if (index != nullptr)
+            {
+              *index = i;
+            }
+            if (entry != nullptr)
+            {
+              *entry = *e;
+            }
+          }
+          lfn[0] = 0;
+        }
+      }
+    }
+  }
+  OvFreeMemory(sec);
+  RETURN(found);
+}
+
+ULONG qrnLsnInf2Entry(ULN64 lsn, ULN64 info, S_FATDIR *entry)
+{
+  ULONG index = (ULONG)(info & 0x7FFF);
+  ULONG rc;
+
+  if (index >= entriesPerSector())
+  {
+    return rc_st_mismatch;
+  }
+  BYTE *sec = (BYTE *)OvAllocMemory(1, qrnFatBps());
+
+  if (sec == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec);
+  if (rc == rc_ok)
+  {
+    memcpy(entry, sec + index * sizeof(S_FATDIR), sizeof(S_FATDIR));
+  }
+  OvFreeMemory(sec);
+  return rc;
+}
+
+ULONG qrnLsnInf2Cluster(ULN64 lsn, ULN64 info)
+{
+  S_FATDIR e;
+
+  return (qrnLsnInf2Entry(lsn, info, &e) == rc_ok) ? qrnFatDir2Clust(&e) : 0;
+}
+
+ULONG qrnLsnInf2FileSize(ULN64 lsn, ULN64 info)
+{
+  S_FATDIR e;
+
+  return (qrnLsnInf2Entry(lsn, info, &e) == rc_ok) ? (ULONG)e.Size : 0;
+}
+
+void qrnClust2FatDir(ULONG cluster, S_FATDIR *entry)
+{
+  entry->Cluster = (USHORT)(cluster & 0xFFFF);
+  if (fat->FatBits == 32)
+  {
+    entry->ClusterHigh = (USHORT)(cluster >> 16);
+  }
+}
+
+BOOL qrnFatIsDirType(BYTE type)
+{
+  return isDirectoryType(type);
+}
+
+ULONG qrnFatEntriesPerSector()
+{
+  return entriesPerSector();
+}
+
+BOOL qrnFatLfnWanted()
+{
+  OVA_OPTION *o = OvaGetOption(OVA_SEL_CURRENT, QRNFAT_OPT_LFN);
+
+  return (o == nullptr) || (o->type == 0) || OvaOptionYes(OVA_SEL_CURRENT, QRNFAT_OPT_LFN);
+}

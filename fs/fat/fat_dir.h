@@ -1,0 +1,76 @@
+// FAT directories as the rest of the program sees them: cluster chains as
+// sector spaces, entries by (directory sector, 0x8000 | index), names and
+// paths, the listing, the per-entry information, the path search, the
+// browse list, the file save, the lookup-table build and the tree walks.
+#pragma once
+
+#include "fs/fat/fat_ondisk.h"
+
+struct QRNFINDINFO;
+
+// Chain error flags, ORed into the walker's flag word.
+constexpr ULONG QRNFAT_CH_FREE    = 0x04;   // ends in a free cluster
+constexpr ULONG QRNFAT_CH_BAD     = 0x08;   // ends in (or starts at) a bad cluster
+constexpr ULONG QRNFAT_CH_INVALID = 0x10;   // a cluster value the volume cannot hold
+constexpr ULONG QRNFAT_CH_LONG    = 0x20;   // longer than the item's size allows
+
+// Walks tree levels deeper than this are not entered: a damaged entry that
+// points at an ancestor must not recurse without end.
+constexpr ULONG QRNFAT_MAX_DEPTH = 255;
+
+// The program's "-lfn" switch (long option code of the command layer).
+constexpr ULONG QRNFAT_OPT_LFN = 184;
+
+// Number of links followed; the array (general heap) belongs to the caller.
+// size 0 means no size limit; errors may be NULL.
+ULONG qrnFatAllocChain(ULONG first, ULONG size, ULONG *errors, ULONG *chunks, S_SPACE **space);
+// Space of the directory that holds the sector: 0 or 208.
+ULONG qrnDirLsn2Space(ULN64 lsn, ULONG *chunks, S_SPACE **space);
+BOOL  qrnFatDirSpace2Entry(const char *name, ULONG chunks, const S_SPACE *space, ULN64 *lsn, ULONG *index,
+                           S_FATDIR *entry);
+ULONG qrnFatDispError(ULN64 flags, ULN64 info, char *lead, void *data);
+
+// Names
+void  qrnFatEntry2Name(const S_FATDIR *entry, char *name);              // at least 13 bytes
+void  qrnFatName2Entry(const char *name, char *field);                  // 11 bytes out
+void  qrnFatAddLfnSlot(const S_VFSLOT *slot, char *name, ULONG size);
+// first: the buffer's first entry; the long name (size bytes) out; its length.
+ULONG qrnFatExtractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size);
+// The same long name in UTF-8 for host file names.
+ULONG qrnFatExtractLfnUtf8(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size);
+ULONG qrnFatLsnInfo2Name(ULN64 lsn, ULN64 info, char *name);          // QRN_MAXPATH bytes
+ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path);          // QRN_MAXPATH bytes
+
+// Entries by (LSN, info): 246 for no entry index there.
+ULONG qrnLsnInf2Entry(ULN64 lsn, ULN64 info, S_FATDIR *entry);
+ULONG qrnLsnInf2Cluster(ULN64 lsn, ULN64 info);
+ULONG qrnLsnInf2FileSize(ULN64 lsn, ULN64 info);
+void  qrnClust2FatDir(ULONG cluster, S_FATDIR *entry);
+
+BOOL  qrnFatIsDirType(BYTE type);            // 'D', 'd', 's' or the root letter
+ULONG qrnFatEntriesPerSector();
+// Long names unless the command says -lfn-.
+BOOL  qrnFatLfnWanted();
+
+// Displays
+void  qrnFatDirHeader(const char *lead, BOOL footer);
+void  qrnFatShowDirEntry(const S_FATDIR *entry, BYTE background);
+void  qrnFatShowVfdEntry(const S_FATDIR *entry, const char *lfn, BYTE background);
+ULONG qrnFatShowDirectoryEntry(ULN64 lsn, ULONG index);
+void  qrnFatShowAlloc(ULONG cluster);
+ULONG qrnFatDirectory(ULONG chunks, const S_SPACE *space);
+
+// Handlers
+ULONG qrnFatSectorContents(ULN64 psn, ULN64 info, char *type, void *data);
+ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *lead);
+ULONG qrnFatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *text, void *data);
+ULONG qrnFatFindPath(ULN64 loud, ULN64 info, char *path, void *data);
+ULONG qrnFatMakeBrowseList(ULN64 lsn, ULN64 info, char *text, void *data);
+ULONG qrnFatGetAllocSpace(ULN64 lsn, ULN64 info, char *text, void *data);
+ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data);
+ULONG qrnFatSltBuild(ULN64 sn, ULN64 info, char *text, void *data);
+ULONG qrnFatSltDirectory(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT info, ULONG flags);
+ULONG qrnFatIterator(ULN64 depth, ULN64 type, char *text, void *data);
+ULONG qrnFatIterFiles(ULN64 depth, ULN64 type, ULONG chunks, const S_SPACE *space, QRNFINDINFO *find);
+ULONG qrnFatAllDirs2Space(ULN64 progress, ULONG *chunks, S_SPACE **space);
+ULONG qrnFatDirUsed(ULONG chunks, const S_SPACE *space);

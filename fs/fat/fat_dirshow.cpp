@@ -1,0 +1,789 @@
+// The two-line directory-entry layout, the directory listing of the sector
+// display, the name and path of an entry, and the per-entry information
+// the list, browse and recover commands select with.
+#include "fs/fat/fat_dir.h"
+
+#include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_layout.h"
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/files.h"
+#include "lib/filetime.h"
+#include "lib/memory.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "partition/allocdisp.h"
+#include "partition/identify.h"
+#include "partition/objects.h"
+#include "partition/snlist.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/guidtext.h"
+#include "store/readdisplay.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/slt.h"
+#include "tools/sspace.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+const char *colour(BYTE background, int foreground)
+{
+  return ansi[(background * 16 + foreground) & 0xFF];
+}
+
+const char *normal(BYTE background)
+{
+  return colour(background, (background != 0) ? 15 : 7);
+}
+
+// Appends with a bound: names off the disk can be as long as the buffer.
+void append(char *out, size_t size, const char *text)
+{
+  size_t have = strnlen(out, size);
+
+  if (have + 1 < size)
+  {
+    snprintf(out + have, size - have, "%s", text);
+  }
+}
+
+// Three sectors from LSN - 2, so that the slots of a long name in the two
+// sectors before the entry's sector are at hand; the entry's sector is the
+// third.  Below LSN 2 the buffer starts at LSN 0.
+struct ThreeSectors
+{
+  BYTE *buf   = nullptr;
+  ULONG third = 2;        // index of the entry's sector in buf
+
+  ~ThreeSectors() { OvFreeMemory(buf); }
+
+  ULONG read(ULN64 lsn)
+  {
+    ULONG  bps  = qrnFatBps();
+    ULN64  from = (lsn >= 2) ? lsn - 2 : 0;
+
+    third = (ULONG)(lsn - from);
+    buf   = (BYTE *)OvAllocMemory(3, bps);
+    if (buf == nullptr)
+    {
+      return rc_alloc_error;
+    }
+    return qrntReadLsn(qrntGetDefaultStore(), from, third + 1, buf);
+  }
+  const BYTE     *sector() const { return buf + (size_t)third * qrnFatBps(); }
+  const S_FATDIR *entry(ULONG index) const { return reinterpret_cast<const S_FATDIR *>(sector()) + index; }
+  const S_FATDIR *first() const { return reinterpret_cast<const S_FATDIR *>(buf); }
+};
+
+void fatDate(USHORT d, ULONG *y, ULONG *m, ULONG *day)
+{
+  *y   = (d >> 9) + 1980;
+  *m   = (d >> 5) & 0x0F;
+  *day = d & 0x1F;
+}
+
+}  // namespace
+
+void qrnFatDirHeader(const char *lead, BOOL footer)
+{
+  BOOL        f32 = (fat->FatBits == 32);
+  const char *t   = " %s Date (mod) Time     Attr. Filename          Filesize %s Cluster\n";
+  const char *s   = " ================ ========== ======== ===== ============ ============= %s =======\n";
+
+  if (footer)
+  {
+    OvPrint(s, f32 ? "       " : "=======");
+  }
+  OvPrint(t, lead, f32 ? "       " : "EA-Clus");
+  if (!footer)
+  {
+    OvPrint(s, f32 ? "       " : "=======");
+  }
+}
+
+void qrnFatShowDirEntry(const S_FATDIR *e, BYTE b)
+{
+  char  line[256];
+  ULONG y;
+  ULONG m;
+  ULONG d;
+  ULONG cl = qrnFatDir2Clust(e);
+
+  fatDate(e->ModDate, &y, &m, &d);
+  snprintf(line, sizeof(line), " %4.4u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u", (unsigned)y, (unsigned)m, (unsigned)d,
+           (unsigned)(e->ModTime >> 11), (unsigned)((e->ModTime >> 5) & 0x3F), (unsigned)((e->ModTime & 0x1F) * 2));
+  (void)qrntrFatAttrib(line, e->Attr);
+  char nm[16];
+
+  snprintf(nm, sizeof(nm), " %8.8s %3.3s", e->Name, e->Ext);
+  for (char *p = nm; *p; p++)
+  {
+    if ((BYTE)*p < 0x20)
+    {
+      *p = '?';
+    }
+  }
+  append(line, sizeof(line), nm);
+  if (e->Attr & (FATTR_LABEL | FATTR_DIRECTORY))
+  {
+    append(line, sizeof(line), "              ");
+  }
+  else
+  {
+    (void)qrntrUlDot13(line, " ", (ULONG)e->Size, "");
+  }
+  // The EA file is not read by this build: no EA cluster column.
+  append(line, sizeof(line), "        ");
+  char c[16];
+
+  if (cl != 0)
+  {
+    snprintf(c, sizeof(c), "%8X", (unsigned)cl);
+  }
+  else
+  {
+    snprintf(c, sizeof(c), "%s", (e->Attr & FATTR_LABEL) ? " Label 0" : (e->Attr & FATTR_DIRECTORY) ? " Root  0"
+                                                                                                      : " Empty 0");
+  }
+  append(line, sizeof(line), c);
+  OvPrint("%s%s", normal(b), line);
+}
+
+void qrnFatShowVfdEntry(const S_FATDIR *e, const char *lfn, BYTE b)
+{
+  ULONG y;
+  ULONG m;
+  ULONG d;
+  BOOL  more = (e->CrtDate != 0) || (e->CrtTime != 0) || ((lfn != nullptr) && (lfn[0] != 0));
+
+  if ((e->AccDate == 0x0021) || ((e->AccDate == 0) && more))
+  {
+    OvPrint("             ");
+  }
+  else if (e->AccDate != 0)
+  {
+    fatDate(e->AccDate, &y, &m, &d);
+    OvPrint("%sAcc:%4.4u-%2.2u-%2.2u ", colour(b, 8), (unsigned)y, (unsigned)m, (unsigned)d);
+  }
+  else
+  {
+    return;
+  }
+  if ((e->CrtDate == 0) || (e->CrtDate == 0x0021))
+  {
+    OvPrint("   %s          ", colour(b, 7));
+  }
+  else
+  {
+    fatDate(e->CrtDate, &y, &m, &d);
+    OvPrint(" C:%s%4.4u-%2.2u-%2.2u", colour(b, 7), (unsigned)y, (unsigned)m, (unsigned)d);
+  }
+  if (e->CrtTime != 0)
+  {
+    ULONG sec = (e->CrtTime & 0x1F) * 2 + e->CrtHundredths / 100;
+
+    OvPrint(" %2.2u:%2.2u:%2.2u:%2.2u ", (unsigned)(e->CrtTime >> 11), (unsigned)((e->CrtTime >> 5) & 0x3F),
+            (unsigned)sec, (unsigned)(e->CrtHundredths % 100));
+  }
+  else
+  {
+    OvPrint("             ");
+  }
+  if ((lfn != nullptr) && (lfn[0] != 0))
+  {
+    OvPrint("   %s%s%s", colour(b, 14), lfn, colour(b, 7));
+  }
+  OvPrint("%s\n", ansi[OV_ANSI_CLREOL]);
+}
+
+void qrnFatShowAlloc(ULONG cluster)
+{
+  ULONG    chunks = 0;
+  S_SPACE *space  = nullptr;
+  ULONG    flags  = 0;
+  BOOL     noNav  = (OvaGetOption(OVA_SEL_CURRENT, 'X') != nullptr) && !OvaOptionYes(OVA_SEL_CURRENT, 'X');
+
+  OvPrint("Space for cluster : %s%8.8X%s\n", ansi[13], (unsigned)cluster, ansi[OV_ANSI_RESET]);
+  if ((cluster == 0) && (fat->Root != 0))
+  {
+    (void)qrnDirLsn2Space(fat->Root, &chunks, &space);
+  }
+  else
+  {
+    (void)qrnFatAllocChain(cluster, 0, &flags, &chunks, &space);
+  }
+  if (space != nullptr)
+  {
+    (void)qrnSspaceDisplay(noNav ? (QRN_SSD_HEADER | QRN_SSD_TOTAL) : (QRN_SSD_HEADER | QRN_SSD_DOWN | QRN_SSD_TOTAL),
+                           chunks, space);
+    OvFreeMemory(space);
+  }
+  else if (!noNav)
+  {
+    nav.down = (cluster < 2) && (fat->Root != 0) ? fat->Root : qrnFatClusterLsn(cluster);
+  }
+  if (flags != 0)
+  {
+    (void)qrnFatDispError(flags, 0, (char *)"\nWarning: ", nullptr);
+  }
+}
+
+ULONG qrnFatShowDirectoryEntry(ULN64 lsn, ULONG index)
+{
+  ThreeSectors t;
+  ULONG        rc;
+  char         lfn[QRN_MAXPATH];
+
+  ENTER();
+  if (index >= qrnFatEntriesPerSector())
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if ((rc = t.read(lsn)) != rc_ok)
+  {
+    if (lsn < fat->Sectors)
+    {
+      qrnX10("\nError reading sector : ", lsn, ansi[12], "\n");
+    }
+    RETURN(rc);
+  }
+  if (!qrnFatIsDirType(qrnIdentifySector(lsn, 0, t.sector())))
+  {
+    RETURN(rc_pending);
+  }
+  const S_FATDIR *e = t.entry(index);
+
+  (void)qrnFatExtractLfn(t.first(), e, lfn, sizeof(lfn));
+  OvPrint("\n");
+  qrnFatDirHeader("DirSector  entry", FALSE);
+  qrnX10("   ", lsn, ansi[11], " ");
+  OvPrint("%s%2x%s ", ansi[3], (unsigned)index, ansi[OV_ANSI_RESET]);
+  qrnFatShowDirEntry(e, 0);
+  OvPrint("\n");
+  qrnFatShowVfdEntry(e, lfn, 0);
+  OvPrint("\n");
+  if ((e->Size != 0) || (e->Attr & FATTR_DIRECTORY))
+  {
+    qrnFatShowAlloc(qrnFatDir2Clust(e));
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnFatDirectory(ULONG chunks, const S_SPACE *space)
+{
+  ULONG  shown   = 0;
+  ULONG  deleted = 0;
+  ULONG  zeros   = 0;
+  BOOL   withDel = OvaOptionYes(OVA_SEL_CURRENT, 'D');
+  BOOL   list    = (OvaGetOption(OVA_SEL_CURRENT, 'l') == nullptr) || OvaOptionYes(OVA_SEL_CURRENT, 'l');
+  ULONG  per     = qrnFatEntriesPerSector();
+  char   lfn[QRN_MAXPATH] = "";
+  BYTE  *sec     = (BYTE *)OvAllocMemory(1, qrnFatBps());
+
+  ENTER();
+  if (sec == nullptr)
+  {
+    RETURN(0);
+  }
+  OvPrint("\n");
+  qrnFatDirHeader("Nr      Sector  ", FALSE);
+  if (list)
+  {
+    (void)qrnInitList(0, "-f -P", "-d");
+  }
+  BOOL stop = FALSE;
+
+  for (ULONG c = 0; (c < chunks) && !stop; c++)
+  {
+    for (ULN64 s = 0; (s < space[c].size) && !stop; s++)
+    {
+      ULN64 sn = (ULN64)space[c].start + s;
+
+      if (OvAbort())
+      {
+        stop = TRUE;
+        break;
+      }
+      if (qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec) != rc_ok)
+      {
+        continue;
+      }
+      const S_FATDIR *d = reinterpret_cast<const S_FATDIR *>(sec);
+
+      for (ULONG i = 0; i < per; i++)
+      {
+        const S_FATDIR *e = d + i;
+        BYTE            b = (BYTE)e->Name[0];
+
+        if (b == FATDIR_DELETED)
+        {
+          deleted++;
+          if (!withDel)
+          {
+            lfn[0] = 0;
+            continue;
+          }
+        }
+        else if (b == 0)
+        {
+          lfn[0] = 0;
+          zeros++;
+          continue;
+        }
+        else if ((e->Attr == FATTR_VFSLOT) && (e->Cluster == 0))
+        {
+          qrnFatAddLfnSlot(reinterpret_cast<const S_VFSLOT *>(e), lfn, sizeof(lfn));
+          continue;
+        }
+        if (zeros != 0)
+        {
+          OvPrint("\n%sWARNING: %u Invalid ZERO entries, regular 'dir' will not see rest of directory!\n\n",
+                  ansi[12], (unsigned)zeros);
+        }
+        BYTE  bg  = (BYTE)((shown & 1) ? 1 : 0);
+        ULN64 lsn = (ULN64)qrnFatCl2Lsn(qrnFatDir2Clust(e), 0, nullptr, nullptr);
+
+        OvPrint("%s.%5.5u", colour(bg, (bg != 0) ? 15 : 7), (unsigned)shown);
+        qrnX10(" ", lsn, nullptr, "");
+        qrnFatShowDirEntry(e, bg);
+        OvPrint("%s\n", ansi[OV_ANSI_CLREOL]);
+        qrnFatShowVfdEntry(e, lfn, bg);
+        OvPrint("%s", ansi[OV_ANSI_RESET]);
+        if (shown == 0)
+        {
+          nav.down = lsn;
+        }
+        else if (shown == 1)
+        {
+          nav.xtra = lsn;
+        }
+        if (list)
+        {
+          (void)qrnAdd2List(sn, 0x8000 | i);
+        }
+        shown++;
+        lfn[0] = 0;
+        zeros  = 0;
+      }
+    }
+  }
+  OvFreeMemory(sec);
+  if (shown > 12)
+  {
+    char lead[32];
+
+    snprintf(lead, sizeof(lead), "%-16u", (unsigned)shown);
+    qrnFatDirHeader(lead, TRUE);
+  }
+  if (deleted != 0)
+  {
+    OvPrint("\n%u entries are for deleted files, use 't -D' to display..\n", (unsigned)deleted);
+  }
+  RETURN(shown + (withDel ? 0 : deleted));
+}
+
+ULONG qrnFatSectorContents(ULN64 psn, ULN64, char *type, void *)
+{
+  BYTE     t      = (type != nullptr) ? (BYTE)*type : 0;
+  ULONG    chunks = 0;
+  S_SPACE *space  = nullptr;
+  ULN64    lsn;
+
+  ENTER();
+  if (!qrnFatIsDirType(t))
+  {
+    RETURN(rc_pending);
+  }
+  lsn = qrntAreaD2Part(qrntGetDefaultStore(), psn);
+  if ((t == ST_FAT_SUBDR) || (t == ST_FAT_SUBDN))
+  {
+    ULONG cl    = qrnFatLsn2Cl(lsn, 0, nullptr, nullptr);
+    ULONG flags = 0;
+
+    if (cl < 2)
+    {
+      OvPrint("Invalid cluster   : %s0x%8.8X%s for directory at LSN 0x%8.8X\n", ansi[12], (unsigned)cl,
+              ansi[OV_ANSI_RESET], (unsigned)lsn);
+      OvPrint("This could be caused by wrong bootsector values or an\nincorrect starting sector set for the "
+              "partition.\n\n");
+      RETURN(rc_invalid_data);
+    }
+    OvPrint("Subdir cluster nr : %s%8.8X%s\n", ansi[13], (unsigned)cl, ansi[OV_ANSI_RESET]);
+    (void)qrnFatAllocChain(cl, 0, &flags, &chunks, &space);
+    if (chunks == 0)
+    {
+      if (flags == 0)
+      {
+        RETURN(rc_alloc_error);
+      }
+      (void)qrnFatDispError(flags, 0, (char *)"\nWarning: ", nullptr);
+      space = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
+      if (space == nullptr)
+      {
+        RETURN(rc_alloc_error);
+      }
+      *space = S_SPACE{(LLONG)lsn, fat->ClustSize, 0, 0};
+      chunks = 1;
+    }
+  }
+  else if (qrnDirLsn2Space(lsn, &chunks, &space) != rc_ok)
+  {
+    RETURN(rc_alloc_error);
+  }
+  (void)qrnFatDirectory(chunks, space);
+  OvFreeMemory(space);
+  RETURN(rc_ok);
+}
+
+ULONG qrnFatLsnInfo2Name(ULN64 lsn, ULN64 info, char *name)
+{
+  ThreeSectors t;
+  ULONG        index = (ULONG)(info & 0x7FFF);
+  ULONG        rc;
+
+  name[0] = 0;
+  if (((info & 0x8000) == 0) || (index >= qrnFatEntriesPerSector()))
+  {
+    return rc_st_mismatch;
+  }
+  if ((rc = t.read(lsn)) != rc_ok)
+  {
+    return rc;
+  }
+  if (!qrnFatIsDirType(qrnIdentifySector(lsn, 0, t.sector())))
+  {
+    return rc_st_mismatch;
+  }
+  const S_FATDIR *e = t.entry(index);
+
+  if (!qrnFatLfnWanted() || (qrnFatExtractLfn(t.first(), e, name, QRN_MAXPATH) == 0))
+  {
+    qrnFatEntry2Name(e, name);
+  }
+  return rc_ok;
+}
+
+ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
+{
+  char   work[1024];
+  char   name[QRN_MAXPATH];
+  ULN64  ref;
+  USHORT refInfo;
+  BYTE   type;
+  ULONG  index;
+  ULONG  rc;
+
+  path[0] = 0;
+  if ((rc = qrnFatLsnInfo2Name(lsn, info, name)) != rc_ok)
+  {
+    return rc;
+  }
+  snprintf(path, QRN_MAXPATH, "%s", name);
+  if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
+  {
+    return rc_cmd_warning;
+  }
+  if (!qrnSlTableFind(lsn, &ref, &refInfo, &type, &index))
+  {
+    return rc_not_found;
+  }
+  snprintf(work, sizeof(work), "%s", name);
+  for (ULONG level = 0; level < 20; level++)
+  {
+    if ((ref == 0) || (ref == ~0ULL))
+    {
+      char out[1024 + 2];
+
+      snprintf(out, sizeof(out), "/%s", work);
+      OvCopy(path, out, QRN_MAXPATH);
+      return rc_ok;
+    }
+    if (strcmp(work, "..") == 0)
+    {
+      work[0] = 0;
+    }
+    else
+    {
+      char joined[1024 + QRN_MAXPATH + 2];
+
+      if ((rc = qrnFatLsnInfo2Name(ref, refInfo, name)) != rc_ok)
+      {
+        return rc;
+      }
+      snprintf(joined, sizeof(joined), "%s/%s", name, work);
+      OvCopy(work, joined, sizeof(work));
+    }
+    if (!qrnSlTableFind(ref, &ref, &refInfo, &type, &index))
+    {
+      return rc_not_found;
+    }
+  }
+  snprintf(path, QRN_MAXPATH, "%s", work);
+  return rc_ok;
+}
+
+ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
+{
+  char       *lead   = static_cast<char *>(leadArg);
+  BOOL        quiet  = (lead != nullptr) && (strcmp(lead, "!") == 0);
+  BOOL        terse  = (lead != nullptr) && (strcmp(lead, ":") == 0);
+  BOOL        give   = (lead == nullptr) || (lead[0] == 0) || quiet;
+  BOOL        check  = !quiet && !terse;
+  ULONG       index  = (ULONG)(info & 0x7FFF);
+  ULONG       bps    = qrnFatBps();
+  char        wild[QRN_FSEL_WILD_SIZE] = "";
+  ULN64       minimum;
+  ULONG       percent;
+  ULONG       minSize;
+  ULONG       maxSize;
+  LLONG       since;
+  char        want   = 0;
+  char        text[QRN_MAXPATH] = "";
+  char        kind;
+  ULONG       pct    = 0;
+  ULONG       rc;
+  char        leadText[QRN_MAXPATH] = "";
+
+  ENTER();
+  if (((info & 0x8000) == 0) || (index >= qrnFatEntriesPerSector()))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if (lead != nullptr && !quiet && !terse)
+  {
+    snprintf(leadText, sizeof(leadText), "%s", lead);
+  }
+  BYTE *sec = (BYTE *)OvAllocMemory(1, bps);
+
+  if (sec == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec)) != rc_ok)
+  {
+    if (lsn < fat->Sectors)
+    {
+      qrnX10("\nError reading sector : ", lsn, nullptr, "\n");
+    }
+    OvFreeMemory(sec);
+    RETURN(rc);
+  }
+  if (!qrnFatIsDirType(qrnIdentifySector(lsn, 0, sec)))
+  {
+    OvFreeMemory(sec);
+    RETURN(rc_pending);
+  }
+  S_FATDIR e = reinterpret_cast<const S_FATDIR *>(sec)[index];
+
+  OvFreeMemory(sec);
+  if ((e.Name[0] == 0) || ((e.Attr == FATTR_VFSLOT) && (e.Cluster == 0)))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  (void)qrnParseFileSelection((select != nullptr) ? select : "", wild, &minimum, &percent, &minSize, &maxSize,
+                              &since, &want);
+  BOOL isDir = (e.Attr & FATTR_DIRECTORY) != 0;
+
+  if (isDir)
+  {
+    if ((want == 'F') || (want == 'D'))
+    {
+      RETURN(rc_st_mismatch);
+    }
+    if (want == 'B')
+    {
+      wild[0] = 0;
+      minimum = 1;
+      percent = 0;
+      minSize = 0;
+      maxSize = 0;
+      since   = 0;
+    }
+  }
+  else if (want == 'D')
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if ((e.Attr & FATTR_LABEL) && (e.Attr != FATTR_VFSLOT))
+  {
+    char n[16];
+
+    qrnFatEntry2Name(&e, n);
+    snprintf(text, sizeof(text), "%s%s", give ? "" : "Label: ", n);
+    kind = 'L';
+  }
+  else
+  {
+    ULONG prc = qrnFatLsnInfo2Path(lsn, info, text);
+
+    if ((prc != rc_ok) && (prc != rc_cmd_warning) && (prc != rc_not_found) && (text[0] == 0))
+    {
+      RETURN(prc);
+    }
+    kind = isDir ? 'D' : 'f';
+  }
+  if (lead != nullptr)
+  {
+    snprintf(lead, QRN_MAXPATH, "%s", text);
+  }
+  if ((wild[0] != 0) && (OvStrWicmp(text, wild) != 0))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  ULONG cl      = qrnFatDir2Clust(&e);
+  ULN64 sectors = 0;
+
+  if (isDir)
+  {
+    sectors = fat->ClustSize;
+    if (cl == 0)
+    {
+      snprintf(text, sizeof(text), "/");
+      pct   = 100;
+      check = FALSE;
+    }
+    else if ((text[0] != 0) && (text[strlen(text) - 1] != '.'))
+    {
+      append(text, sizeof(text), "/");
+    }
+  }
+  else
+  {
+    sectors = (e.Size != 0) ? ((ULN64)e.Size - 1) / bps + 1 : 0;
+  }
+  if (!terse && !quiet && (cl >= 2))
+  {
+    ULONG    chunks = 0;
+    S_SPACE *space  = nullptr;
+
+    (void)qrnFatAllocChain(cl, 0, nullptr, &chunks, &space);
+    if (check && (space != nullptr))
+    {
+      QRNISPACE is = {};
+      ULN64     wrong = 0;
+
+      is.chunks   = chunks;
+      is.space    = space;
+      is.clsize   = fat->ClustSize;
+      is.bytesize = (ULN64)e.Size;
+      (void)qrnCheckAllocForSpace(&is, 0, (BYTE)e.Name[0] != FATDIR_DELETED, &wrong);
+      pct = qrnAllocationReliability(qrnSspaceSectors(TRUE, chunks, space), wrong);
+    }
+    OvFreeMemory(space);
+  }
+  if (!check && (cl >= 2))
+  {
+    pct     = 0;
+    minimum = 1;
+    percent = 0;
+  }
+  if (minimum ? (pct < percent) : (pct >= percent))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if (since != 0)
+  {
+    USHORT d = e.ModDate;
+    USHORT t = e.ModTime;
+
+    if ((LLONG)ovOS2FileTime2t(&d, &t) <= since)
+    {
+      RETURN(rc_st_mismatch);
+    }
+  }
+  if ((sectors < minSize) || ((maxSize != 0) && (sectors > maxSize)))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if (OvaOptionYes(OVA_SEL_CURRENT, 'X') && (e.ClusterHigh == 0))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  char part[128] = "";
+
+  if (!terse && !quiet)
+  {
+    char  column[16] = "";
+    ULONG value;
+
+    if (OvaOptionYes(OVA_SEL_CURRENT, 'C'))
+    {
+      value = cl;
+    }
+    else
+    {
+      value = (cl == 1) && (fat->Root != 0) ? (ULONG)fat->Root : (cl != 0) ? qrnFatCl2Lsn(cl, 0, nullptr, nullptr) : 0;
+    }
+    if (value != 0)
+    {
+      snprintf(column, sizeof(column), "%8X", (unsigned)value);
+    }
+    char size[32] = "";
+
+    (void)qrntrUlSiz4(size, "", (ULONG)sectors, "");
+    if (check)
+    {
+      snprintf(part, sizeof(part), "%s%c %s%3u%% %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
+               (unsigned)pct, ansi[OV_ANSI_RESET], column, size, 0u);
+    }
+    else
+    {
+      snprintf(part, sizeof(part), "%s%c      %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
+               column, size, 0u);
+    }
+  }
+  if (!give)
+  {
+    OvPrint("%s%s%s%s%s\n", leadText, part, ansi[14], text, ansi[OV_ANSI_CLREOL]);
+    OvPrint("%s", ansi[OV_ANSI_RESET]);
+  }
+  else if (select != nullptr)
+  {
+    char  clean[128];
+    ULONG y;
+    ULONG m;
+    ULONG d;
+    char  bytes[32] = "";
+
+    snprintf(clean, sizeof(clean), "%s", part);
+    (void)OvStripAnsiCodes(clean);
+    fatDate(e.ModDate, &y, &m, &d);
+    (void)qrntrUllDot20(bytes, "", (ULN64)e.Size, "");
+    snprintf(select, QRN_MAXPATH, "%s %4.4u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u%s", clean, (unsigned)y, (unsigned)m,
+             (unsigned)d, (unsigned)(e.ModTime >> 11), (unsigned)((e.ModTime >> 5) & 0x3F),
+             (unsigned)((e.ModTime & 0x1F) * 2), bytes);
+  }
+  if (lead != nullptr)
+  {
+    snprintf(lead, QRN_MAXPATH, "%s", text);
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnFatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
+{
+  char path[QRN_MAXPATH];
+
+  if ((info & 0x8000) == 0)
+  {
+    return rc_pending;
+  }
+  if ((info & 0x7FFF) >= qrnFatEntriesPerSector())
+  {
+    return rc_st_mismatch;
+  }
+  if (qrnFatLsnInfo2Path(lsn, info, path) == rc_ok)
+  {
+    OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+  }
+  nav.xtra = lsn;
+  return qrnFatShowDirectoryEntry(lsn, (ULONG)(info & 0x7FFF));
+}

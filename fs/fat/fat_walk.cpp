@@ -1,0 +1,744 @@
+// Walks over FAT directories: the path search, the browse list, the space
+// and the host copy of one entry, the sector lookup table, the iterator
+// behind the find commands and the all-directories space.
+#include "fs/fat/fat_dir.h"
+
+#include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_layout.h"
+#include "lib/abort.h"
+#include "lib/filetime.h"
+#include "lib/memory.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "partition/identify.h"
+#include "partition/snlist.h"
+#include "store/anchor.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/slt.h"
+#include "tools/sspace.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+namespace
+{
+
+constexpr ULONG FAT_WALK_ABORT = 0x100000;   // the lookup-table builder's abort result
+
+// Every walk over the tree keeps the directory clusters it entered: an
+// entry damaged to point at an ancestor would otherwise be walked forever.
+struct TreeGuard
+{
+  std::unordered_set<ULONG> seen;
+  BOOL                      told = FALSE;
+
+  // FALSE (with one message per walk) for a directory met before or one
+  // nested too deep.
+  BOOL enter(ULONG cluster, ULONG level, ULN64 lsn, ULONG index)
+  {
+    if ((level < QRNFAT_MAX_DEPTH) && seen.insert(cluster).second)
+    {
+      return TRUE;
+    }
+    if (!told)
+    {
+      OvPrint("\nWarning: Directory entry %u in sector 0x%llX leads to cluster 0x%X, %s; not walked again\n",
+              (unsigned)index, (unsigned long long)lsn, (unsigned)cluster,
+              (level < QRNFAT_MAX_DEPTH) ? "a directory already in the tree" : "nested too deep");
+      told = TRUE;
+    }
+    return FALSE;
+  }
+};
+
+BOOL entryIsItem(const S_FATDIR *e, ULONG cluster)
+{
+  BYTE b = (BYTE)e->Name[0];
+
+  if ((cluster == 0) || (b == 0) || (b == '.') || (b == FATDIR_DELETED))
+  {
+    return FALSE;
+  }
+  return !((e->Attr == FATTR_VFSLOT) && (e->Cluster == 0));
+}
+
+ULONG rootSpace(ULONG *chunks, S_SPACE **space)
+{
+  return qrnDirLsn2Space((fat->Root != 0) ? fat->Root : fat->ClTwo, chunks, space);
+}
+
+ULONG sltWalk(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT info, ULONG flags, ULONG level,
+              TreeGuard *guard)
+{
+  ULONG rc  = qrnSlTableSpaceAdd(chunks, space, type, ref, info, flags);
+  ULONG per = qrnFatEntriesPerSector();
+  BYTE *sec = (BYTE *)OvAllocMemory(1, qrnFatBps());
+
+  if (sec == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  rc = rc_ok;
+  for (ULONG c = 0; (c < chunks) && (rc == rc_ok); c++)
+  {
+    for (ULN64 s = 0; (s < space[c].size) && (rc == rc_ok); s++)
+    {
+      ULN64 sn = (ULN64)space[c].start + s;
+
+      if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) != rc_ok)
+      {
+        break;
+      }
+      if (!qrnFatIsDirType(qrnIdentifySector(sn, 0, sec)))
+      {
+        continue;
+      }
+      const S_FATDIR *d = reinterpret_cast<const S_FATDIR *>(sec);
+
+      for (ULONG i = 0; (i < per) && (rc == rc_ok); i++)
+      {
+        const S_FATDIR *e  = d + i;
+        ULONG           cl = qrnFatDir2Clust(e);
+
+        if (entryIsItem(e, cl))
+        {
+          ULONG    n      = 0;
+          S_SPACE *sp     = nullptr;
+          ULONG    errors = 0;
+          BOOL     dir    = (e->Attr & FATTR_DIRECTORY) != 0;
+
+          (void)qrnFatAllocChain(cl, dir ? 0 : (ULONG)e->Size, &errors, &n, &sp);
+          if (dir)
+          {
+            if (guard->enter(cl, level + 1, sn, i))
+            {
+              rc = sltWalk(n, sp, ST_FAT_SUBDN, sn, (USHORT)(0x8000 | i), errors, level + 1, guard);
+            }
+          }
+          else
+          {
+            rc = qrnSlTableSpaceAdd(n, sp, 0xC9, sn, (USHORT)(0x8000 | i), errors);
+          }
+          OvFreeMemory(sp);
+        }
+        if ((rc == rc_ok) && (qrnSlTableStatus(nullptr) == QRN_SLT_ABORTING))
+        {
+          rc = FAT_WALK_ABORT;
+        }
+      }
+    }
+  }
+  OvFreeMemory(sec);
+  return rc;
+}
+
+struct IterState
+{
+  QRNFINDINFO *find;
+  char         select;       // 'd', 'f' or anything for both
+  TreeGuard    guard;
+  ULONG        done = 0;
+};
+
+ULONG iterWalk(ULN64 depth, ULONG chunks, const S_SPACE *space, ULONG level, IterState *st)
+{
+  ULONG rc  = rc_ok;
+  ULONG per = qrnFatEntriesPerSector();
+  BYTE *sec = (BYTE *)OvAllocMemory(1, qrnFatBps());
+
+  if (sec == nullptr)
+  {
+    return rc_ok;
+  }
+  for (ULONG c = 0; (c < chunks) && (rc == rc_ok); c++)
+  {
+    for (ULN64 s = 0; (s < space[c].size) && (rc == rc_ok); s++)
+    {
+      ULN64 sn = (ULN64)space[c].start + s;
+
+      if (OvAbort())
+      {
+        rc = rc_user_abort;
+        break;
+      }
+      if (st->find->flag == 1)
+      {
+        st->done++;
+      }
+      if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) != rc_ok)
+      {
+        break;
+      }
+      if (!qrnFatIsDirType(qrnIdentifySector(sn, 0, sec)))
+      {
+        continue;
+      }
+      const S_FATDIR *d = reinterpret_cast<const S_FATDIR *>(sec);
+
+      for (ULONG i = 0; (i < per) && (rc == rc_ok); i++)
+      {
+        S_FATDIR e  = d[i];        // the callback may reuse the store's buffers
+        ULONG    cl = qrnFatDir2Clust(&e);
+        BOOL     dir;
+
+        if (!entryIsItem(&e, cl))
+        {
+          continue;
+        }
+        dir = (e.Attr & FATTR_DIRECTORY) != 0;
+        if (!((st->select == 'd') && !dir) && !((st->select == 'f') && dir))
+        {
+          char type[2] = {'H', 0};
+
+          if (st->find->flag != 1)
+          {
+            st->done++;
+          }
+          if (st->find->callback != nullptr)
+          {
+            rc = st->find->callback(sn, 0x8000 | i, type, st->find);
+          }
+        }
+        if ((rc == rc_ok) && dir && (depth != 1))
+        {
+          ULONG    n  = 0;
+          S_SPACE *sp = nullptr;
+
+          if (st->guard.enter(cl, level + 1, sn, i))
+          {
+            (void)qrnFatAllocChain(cl, 0, nullptr, &n, &sp);
+            rc = iterWalk((depth == 0) ? 0 : depth - 1, n, sp, level + 1, st);
+            OvFreeMemory(sp);
+          }
+        }
+        if (OvAbort())
+        {
+          rc = rc_user_abort;
+        }
+      }
+    }
+  }
+  OvFreeMemory(sec);
+  return rc;
+}
+
+ULONG addDir2Space(ULN64 lsn, ULN64 info, char *, void *data)
+{
+  QRNFINDINFO *find = static_cast<QRNFINDINFO *>(data);
+  ULONG        n    = 0;
+  S_SPACE     *sp   = nullptr;
+  ULONG        cl   = qrnLsnInf2Cluster(lsn, info);
+
+  (void)qrnFatAllocChain(cl, 0, nullptr, &n, &sp);
+  if (n == 0)
+  {
+    return rc_ok;
+  }
+  return qrnSspaceJoin(find->chunks, find->space, n, sp, &find->chunks, &find->space);
+}
+
+void setTimes(const char *name, const S_FATDIR *e)
+{
+  USHORT d = e->ModDate;
+  USHORT t = e->ModTime;
+  time_t mod = ovOS2FileTime2t(&d, &t);
+  time_t crt = mod;
+  time_t acc = mod;
+
+  if ((e->CrtDate != 0) && (e->CrtDate != 0x0021))
+  {
+    d   = e->CrtDate;
+    t   = e->CrtTime;
+    crt = ovOS2FileTime2t(&d, &t);
+  }
+  if ((e->AccDate != 0) && (e->AccDate != 0x0021))
+  {
+    d   = e->AccDate;
+    t   = 0;
+    acc = ovOS2FileTime2t(&d, &t);
+  }
+  (void)OvSetFileTime(name, &crt, &acc, &mod);
+}
+
+}  // namespace
+
+ULONG qrnFatSltDirectory(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT info, ULONG flags)
+{
+  TreeGuard guard;
+
+  return sltWalk(chunks, space, type, ref, info, flags, 0, &guard);
+}
+
+ULONG qrnFatSltBuild(ULN64, ULN64, char *, void *)
+{
+  ULONG    chunks = 0;
+  S_SPACE *space  = nullptr;
+  ULONG    rc;
+
+  ENTER();
+  if (fat->Restricted || (fat->CacheA.Value == nullptr))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if ((qrna->freeSectors == 0) && (qrna->FsAllocMap != nullptr))
+  {
+    (void)qrna->FsAllocMap(0, 0, (char *)"@", nullptr);
+  }
+  qrnSlTableAdd(fat->Sectors, ~0ULL, QRN_SLT_BEYOND, 0, 0, 0);
+  (void)qrnSlTableFsInit((fat->Sectors > qrna->freeSectors) ? fat->Sectors - qrna->freeSectors : fat->Sectors);
+  if (fat->Fat1 > 1)
+  {
+    qrnSlTableAdd(1, fat->Fat1 - 1, 0xD2, 0, 0, 0);
+  }
+  for (USHORT i = 0; i < fat->NrOfFats; i++)
+  {
+    qrnSlTableAdd(fat->Fat1 + (ULN64)i * fat->FatSectors, fat->FatSectors, (i == 0) ? ST_FAT_1ST : ST_FAT_2ND, 0, 0,
+                  0);
+  }
+  if ((rc = rootSpace(&chunks, &space)) == rc_ok)
+  {
+    TreeGuard guard;
+
+    if (fat->FatBits == 32)
+    {
+      (void)guard.enter(qrnFatLsn2Cl(fat->Root, 0, nullptr, nullptr), 0, fat->Root, 0);
+    }
+    rc = sltWalk(chunks, space, ST_FAT_ROOT, 0, 0, 0, 0, &guard);
+    OvFreeMemory(space);
+  }
+  RETURN(rc);
+}
+
+ULONG qrnFatIterFiles(ULN64 depth, ULN64 type, ULONG chunks, const S_SPACE *space, QRNFINDINFO *find)
+{
+  IterState st{find, (char)(((type >= 'A') && (type <= 'Z')) ? type + 32 : type), {}, 0};
+
+  return iterWalk((depth == ~0ULL) ? 0 : depth, chunks, space, 0, &st);
+}
+
+ULONG qrnFatIterator(ULN64 depth, ULN64 type, char *, void *data)
+{
+  QRNFINDINFO *find   = static_cast<QRNFINDINFO *>(data);
+  ULONG        cl     = 0;
+  ULONG        chunks = 0;
+  S_SPACE     *space  = nullptr;
+  ULONG        rc;
+
+  ENTER();
+  if (find == nullptr)
+  {
+    RETURN(rc_ok);
+  }
+  if (find->info & 0x8000)
+  {
+    S_FATDIR e;
+
+    if ((rc = qrnLsnInf2Entry(find->sn, find->info, &e)) != rc_ok)
+    {
+      RETURN(rc);
+    }
+    cl = qrnFatDir2Clust(&e);
+  }
+  ULN64 start = ((cl < 2) && (fat->Root != 0)) ? fat->Root : qrnFatCl2Lsn(cl, 0, nullptr, nullptr);
+
+  if (qrnDirLsn2Space(start, &chunks, &space) != rc_ok)
+  {
+    RETURN(rc_ok);
+  }
+  IterState st{find, (char)(((type >= 'A') && (type <= 'Z')) ? type + 32 : type), {}, 0};
+
+  if ((cl >= 2) || (fat->FatBits == 32))
+  {
+    (void)st.guard.enter((cl < 2) ? qrnFatLsn2Cl(fat->Root, 0, nullptr, nullptr) : cl, 0, start, 0);
+  }
+  rc = iterWalk((depth == ~0ULL) ? 0 : depth, chunks, space, 0, &st);
+  OvFreeMemory(space);
+  RETURN(rc);
+}
+
+ULONG qrnFatAllDirs2Space(ULN64 progress, ULONG *chunks, S_SPACE **space)
+{
+  QRNFINDINFO find = {};
+  ULONG       rc;
+
+  ENTER();
+  *chunks = 0;
+  *space  = nullptr;
+  if (rootSpace(&find.chunks, &find.space) != rc_ok)
+  {
+    RETURN(rc_ok);
+  }
+  find.sn       = fat->Root;
+  find.flag     = progress;
+  find.callback = addDir2Space;
+  rc            = qrnFatIterator(0, 'd', nullptr, &find);
+  if (rc == rc_ok)
+  {
+    *chunks = find.chunks;
+    *space  = find.space;
+  }
+  else
+  {
+    // The join may have consumed the root's space already: hand out none.
+    OvFreeMemory(find.space);
+  }
+  RETURN(rc);
+}
+
+ULONG qrnFatDirUsed(ULONG chunks, const S_SPACE *space)
+{
+  ULONG used = 0;
+  ULONG per  = qrnFatEntriesPerSector();
+  BYTE *sec  = (BYTE *)OvAllocMemory(1, qrnFatBps());
+
+  if (sec == nullptr)
+  {
+    return 0;
+  }
+  for (ULONG c = 0; c < chunks; c++)
+  {
+    for (ULN64 s = 0; s < space[c].size; s++)
+    {
+      if (OvAbort())
+      {
+        OvFreeMemory(sec);
+        return used;
+      }
+      if (qrntReadLsn(qrntGetDefaultStore(), (ULN64)space[c].start + s, 1, sec) != rc_ok)
+      {
+        continue;
+      }
+      for (ULONG i = 0; i < per; i++)
+      {
+        BYTE b = sec[i * sizeof(S_FATDIR)];
+
+        used += ((b != 0) && (b != FATDIR_DELETED)) ? 1 : 0;
+      }
+    }
+  }
+  OvFreeMemory(sec);
+  return used;
+}
+
+ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
+{
+  QRNFINDINFO *find = static_cast<QRNFINDINFO *>(data);
+  ULN64        dir  = fat->Root;
+  const char  *p    = (path != nullptr) ? path : "";
+
+  ENTER();
+  if (loud)
+  {
+    qrnX10("RootDirectory LSN : ", fat->Root, nullptr, "   ");
+    OvPrint("find path: '%s'\n", p);
+  }
+  find->sn   = fat->Root;
+  find->info = (p[0] != 0) ? 0x8000 : 0;
+  if (p[0] == 0)
+  {
+    RETURN(rc_ok);
+  }
+  while ((*p != 0) && !OvAbort())
+  {
+    char        part[QRN_MAXPATH];
+    const char *end = p;
+
+    while ((*end != 0) && (*end != '/') && (*end != '\\'))
+    {
+      end++;
+    }
+    if (end == p)
+    {
+      RETURN(3);
+    }
+    snprintf(part, sizeof(part), "%.*s", (int)(end - p), p);
+    ULONG    chunks = 0;
+    S_SPACE *space  = nullptr;
+    ULN64    lsn;
+    ULONG    index;
+    S_FATDIR e;
+
+    if (qrnDirLsn2Space(dir, &chunks, &space) != rc_ok)
+    {
+      RETURN(rc_alloc_error);
+    }
+    if (loud)
+    {
+      qrnX10("Base DirBlock LSN : ", (ULN64)space[0].start, nullptr, "");
+    }
+    BOOL found = qrnFatDirSpace2Entry(part, chunks, space, &lsn, &index, &e);
+
+    OvFreeMemory(space);
+    if (!found)
+    {
+      if (loud)
+      {
+        OvPrint(" - Search failed   for '%s'\n", part);
+      }
+      RETURN(3);
+    }
+    if (loud)
+    {
+      qrnX10(" - Lsn ", lsn, nullptr, " ");
+      OvPrint("entry %2u for '%s'\n", (unsigned)index, part);
+    }
+    ULONG cl = qrnFatDir2Clust(&e);
+
+    if (*end != 0)
+    {
+      if ((e.Attr & FATTR_DIRECTORY) == 0)
+      {
+        if (loud)
+        {
+          OvPrint("Object at cluster : %8.8X is not a directory\n", (unsigned)cl);
+        }
+        RETURN(3);
+      }
+      end++;
+    }
+    else
+    {
+      find->sn   = lsn;
+      find->info = 0x8000 | index;
+      find->flag = 1;
+      find->size = e.Size;
+    }
+    dir = ((cl < 2) && (fat->Root != 0)) ? fat->Root : qrnFatCl2Lsn(cl, 0, nullptr, nullptr);
+    p   = end;
+  }
+  RETURN(OvAbort() ? rc_user_abort : rc_ok);
+}
+
+ULONG qrnFatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
+{
+  ULONG    chunks = 0;
+  S_SPACE *space  = nullptr;
+  ULONG    rc     = rc_ok;
+  ULONG    per    = qrnFatEntriesPerSector();
+
+  ENTER();
+  if (info & 0x8000)
+  {
+    S_FATDIR e;
+
+    if ((rc = qrnLsnInf2Entry(lsn, info, &e)) != rc_ok)
+    {
+      RETURN(rc);
+    }
+    if ((e.Attr & FATTR_DIRECTORY) == 0)
+    {
+      RETURN(rc_invalid_data);
+    }
+    ULONG cl = qrnFatDir2Clust(&e);
+
+    if (cl < 2)
+    {
+      rc = rootSpace(&chunks, &space);
+    }
+    else if (qrnFatAllocChain(cl, 0, nullptr, &chunks, &space) == 0 && (chunks == 0))
+    {
+      RETURN(rc_invalid_data);
+    }
+  }
+  else
+  {
+    rc = rootSpace(&chunks, &space);
+  }
+  if (rc != rc_ok)
+  {
+    RETURN(rc);
+  }
+  BYTE *sec = (BYTE *)OvAllocMemory(1, qrnFatBps());
+
+  if (sec == nullptr)
+  {
+    OvFreeMemory(space);
+    RETURN(rc_alloc_error);
+  }
+  (void)qrnInitList(0, "-f -P", "-d");
+  for (ULONG c = 0; (c < chunks) && (rc == rc_ok); c++)
+  {
+    for (ULN64 s = 0; (s < space[c].size) && (rc == rc_ok); s++)
+    {
+      ULN64 sn = (ULN64)space[c].start + s;
+
+      if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) != rc_ok)
+      {
+        break;
+      }
+      if (!qrnFatIsDirType(qrnIdentifySector(sn, 0, sec)))
+      {
+        continue;
+      }
+      for (ULONG i = 0; (i < per) && (rc == rc_ok); i++)
+      {
+        const S_FATDIR *e = reinterpret_cast<const S_FATDIR *>(sec) + i;
+        BYTE            b = (BYTE)e->Name[0];
+
+        if ((e->Attr & FATTR_LABEL) || (b == 0) || (b == FATDIR_DELETED) || (memcmp(e->Name, ".       ", 8) == 0))
+        {
+          continue;
+        }
+        BOOL parent = (memcmp(e->Name, "..      ", 8) == 0);
+
+        rc = qrnAdd2List(sn, 0x8000 | i);
+        if ((rc == rc_ok) && parent && (qrna->snlist[0] == 1) && (qrna->sninfo != nullptr))
+        {
+          qrna->sninfo[0] |= 1;   // the list starts with the parent
+        }
+      }
+    }
+  }
+  OvFreeMemory(sec);
+  OvFreeMemory(space);
+  RETURN(rc);
+}
+
+ULONG qrnFatGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data)
+{
+  QRNISPACE *is = static_cast<QRNISPACE *>(data);
+  ULONG      rc = rc_ok;
+
+  ENTER();
+  is->chunks = 0;
+  is->space  = nullptr;
+  is->clsize = fat->ClustSize;
+  if ((info & 0x8000) == 0)
+  {
+    RETURN(rootSpace(&is->chunks, &is->space));
+  }
+  S_FATDIR e;
+
+  if ((rc = qrnLsnInf2Entry(lsn, info, &e)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  ULONG cl = qrnFatDir2Clust(&e);
+
+  is->bytesize = e.Size;
+  if (cl < 2)
+  {
+    RETURN(rootSpace(&is->chunks, &is->space));
+  }
+  if ((qrnFatAllocChain(cl, 0, nullptr, &is->chunks, &is->space) == 0) && (is->chunks == 0))
+  {
+    RETURN(rc_invalid_data);
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
+{
+  QRNRECOVOPTS *opt   = static_cast<QRNRECOVOPTS *>(data);
+  ULONG         index = (ULONG)(info & 0x7FFF);
+  ULONG         bps   = qrnFatBps();
+  ULONG         rc;
+
+  ENTER();
+  if (((info & 0x8000) == 0) || (index >= qrnFatEntriesPerSector()))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  ULN64 from  = (lsn >= 2) ? lsn - 2 : 0;
+  ULONG third = (ULONG)(lsn - from);
+  BYTE *buf   = (BYTE *)OvAllocMemory(3, bps);
+
+  if (buf == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  if ((rc = qrntReadLsn(qrntGetDefaultStore(), from, third + 1, buf)) != rc_ok)
+  {
+    OvFreeMemory(buf);
+    RETURN(rc);
+  }
+  const S_FATDIR *first = reinterpret_cast<const S_FATDIR *>(buf);
+  const S_FATDIR *e     = reinterpret_cast<const S_FATDIR *>(buf + (size_t)third * bps) + index;
+  if ((e->Name[0] == 0) || ((e->Attr == FATTR_VFSLOT) && (e->Cluster == 0)))
+  {
+    OvFreeMemory(buf);
+    RETURN(rc_st_mismatch);     // a free entry or a long-name slot names no file
+  }
+  ULONG           cl    = qrnFatDir2Clust(e);
+  BOOL            dir   = (e->Attr & FATTR_DIRECTORY) != 0;
+  ULONG           flags = 0;
+  QRNISPACE       is    = {};
+  BOOL            noCheck = (opt != nullptr) && (opt->noAllocCheck != 0);
+
+  is.clsize   = fat->ClustSize;
+  is.bytesize = e->Size;
+  if ((qrnFatAllocChain(cl, (ULONG)e->Size, &flags, &is.chunks, &is.space) == 0) && ((e->Size != 0) || dir))
+  {
+    if ((cl < 2) || (e->Size == 0) || (cl >= fat->MapClust))
+    {
+      if (flags != 0)
+      {
+        (void)qrnFatDispError(flags, 0, (char *)"\nWarning: ", nullptr);
+      }
+      OvFreeMemory(is.space);
+      OvFreeMemory(buf);
+      RETURN((flags != 0) ? rc_invalid_data : rc_alloc_error);
+    }
+    // A deleted file's FAT entries are gone: take its data as contiguous.
+    OvFreeMemory(is.space);
+    is.space = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
+    if (is.space == nullptr)
+    {
+      OvFreeMemory(buf);
+      RETURN(rc_alloc_error);
+    }
+    *is.space = S_SPACE{(LLONG)qrnFatClusterLsn(cl), ((ULN64)e->Size + bps - 1) / bps, 0, 0};
+    is.chunks = 1;
+    noCheck   = TRUE;
+    if (opt != nullptr)
+    {
+      opt->noAllocCheck = 1;
+    }
+  }
+  else if (flags != 0)
+  {
+    (void)qrnFatDispError(flags, 0, (char *)"\nWarning: ", nullptr);
+  }
+  char name[QRN_MAXPATH] = "";
+  BOOL lfn = qrnFatLfnWanted();
+
+  if ((opt != nullptr) && (opt->newName != nullptr) && (opt->newName[0] != 0))
+  {
+    snprintf(name, sizeof(name), "%s", opt->newName);
+  }
+  else if (!lfn || (qrnFatExtractLfnUtf8(first, e, name, sizeof(name)) == 0))
+  {
+    qrnFatEntry2Name(e, name);
+  }
+  if ((opt != nullptr) && opt->unique)
+  {
+    char prefixed[QRN_MAXPATH + 20];
+
+    snprintf(prefixed, sizeof(prefixed), "%8.8llX_%s", (unsigned long long)lsn, name);
+    OvCopy(name, prefixed, sizeof(name));
+  }
+  if ((opt != nullptr) && (opt->savedPath != nullptr))
+  {
+    snprintf(opt->savedPath, QRN_MAXPATH, "%s", name);
+  }
+  char full[QRN_MAXPATH] = "";
+
+  rc = qrnSspaceFileSaveAs(&is, dir, (BYTE)e->Name[0] == FATDIR_DELETED, noCheck,
+                           (opt != nullptr) && (opt->name83 != 0), path, name, full);
+  if (rc == rc_ok)
+  {
+    setTimes(full, e);
+    if ((opt != nullptr) && (opt->savedPath != nullptr))
+    {
+      snprintf(opt->savedPath, QRN_MAXPATH, "%s", full);
+    }
+  }
+  OvFreeMemory(is.space);
+  OvFreeMemory(buf);
+  RETURN(rc);
+}
