@@ -75,15 +75,15 @@ ULONG rootSpace(ULONG *chunks, S_SPACE **space)
 ULONG sltWalk(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT info, ULONG flags, ULONG level,
               TreeGuard *guard)
 {
-  ULONG rc  = qrnSlTableSpaceAdd(chunks, space, type, ref, info, flags);
+  ULONG rc  = rc_ok;
   ULONG per = qrnFatEntriesPerSector();
   BYTE *sec = (BYTE *)OvAllocMemory(1, qrnFatBps());
 
+  (void)qrnSlTableSpaceAdd(chunks, space, type, ref, info, flags);   // gives the area count
   if (sec == nullptr)
   {
     return rc_alloc_error;
   }
-  rc = rc_ok;
   for (ULONG c = 0; (c < chunks) && (rc == rc_ok); c++)
   {
     for (ULN64 s = 0; (s < space[c].size) && (rc == rc_ok); s++)
@@ -122,7 +122,7 @@ ULONG sltWalk(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT i
           }
           else
           {
-            rc = qrnSlTableSpaceAdd(n, sp, 0xC9, sn, (USHORT)(0x8000 | i), errors);
+            (void)qrnSlTableSpaceAdd(n, sp, 0xC9, sn, (USHORT)(0x8000 | i), errors);
           }
           OvFreeMemory(sp);
         }
