@@ -73,13 +73,8 @@ BOOL chainAdd(S_SPACE **space, ULONG *capacity, ULONG *n, BOOL *open, ULONG clus
   {
     return FALSE;
   }
-  (*space)[*n] = S_SPACE{(LLONG)qrnFatCl2Lsn(cluster, 0, nullptr, nullptr),
-                         (cluster < 2) ? (ULN64)fat->Roots : (ULN64)fat->ClustSize, 0, 0};
-  if ((cluster < 2) && (fat->Root != 0) && (fat->FatBits == 32))
-  {
-    (*space)[*n].size = fat->ClustSize;
-  }
-  *open = TRUE;
+  (*space)[*n] = S_SPACE{(LLONG)qrnFatCl2Lsn(cluster, 0, nullptr, nullptr), fat->ClustSize, 0, 0};
+  *open        = TRUE;
   return TRUE;
 }
 
@@ -317,7 +312,8 @@ void qrnFatName2Entry(const char *name, char *field)
   OvStrToUpper(work);
   memset(field, ' ', 11);
   dot = strrchr(work, '.');
-  if ((dot != nullptr) && (dot != work))
+  // "." and ".." keep their dots in the name part.
+  if ((dot != nullptr) && (dot != work) && (strspn(work, ".") != strlen(work)))
   {
     before = (size_t)(dot - work);
     after  = strlen(dot + 1);
@@ -325,7 +321,7 @@ void qrnFatName2Entry(const char *name, char *field)
   }
   else
   {
-    before = strlen(work);   // "." and ".." keep their dots in the name part
+    before = strlen(work);
   }
   memcpy(field, work, std::min<size_t>(before, 8));
 }

@@ -45,7 +45,7 @@ const Case kCases[] = {
   {"imz2raw_missing_source", {}, "imz2raw x", 232,
    {"Compressed image file 'x.imz' not found ..."}},
   {"im_z_of_a_plain_image_browses_it", {kFat}, "imz cmd_fat16.img", 0,
-   {"Executing: im 'cmd_fat16.img'", "BROWSE not implemented for 'Mode="}},
+   {"Executing: im 'cmd_fat16.img'", "Listed files/dirs :          0 in ROOT"}},
   {"image_front_saves_the_opened_image", {kFat}, "im cmd_fat16.img#image out.imz", 0,
    {"Save image  start : 0x00, size 0x00008000", "to out.imz", "Last sector done  : 0x07fff"}},
 };

@@ -68,12 +68,13 @@ const Case kCases[] = {
    {"Checksum sector   : 0x00000000 = 7EFF23B8, verify : OK"}},
   {"checksum_mismatch_gives_246", {kFat}, "im cmd_fat16.img#cs 0 -v:1", 246,
    {"7EFF23B8, mismatch, expected: 00000001"}},
-  {"fi_without_mode_handler_prints_the_type", {kFat}, "im cmd_fat16.img#fi 0", 0,
+  // EXT mode is still a stand-in without handlers
+  {"fi_without_mode_handler_prints_the_type", {kFat}, "im cmd_fat16.img -fs:EXT#fi 0", 0,
    {"SectorNr 000000000000 : 0x00000000 = Fsys boot sector"}},
-  {"findpath_without_mode_handler", {kFat}, "im cmd_fat16.img#findpath /docs", 0,
-   {"findpath not implemented for FAT16 yet"}},
-  {"backslash_word_without_mode_handler", {kFat}, "im cmd_fat16.img#\\docs", 0,
-   {"\\docs not implemented for FAT16 yet"}},
+  {"findpath_without_mode_handler", {kFat}, "im cmd_fat16.img -fs:EXT#findpath /docs", 0,
+   {"findpath not implemented for EXT yet"}},
+  {"backslash_word_without_mode_handler", {kFat}, "im cmd_fat16.img -fs:EXT#\\docs", 0,
+   {"\\docs not implemented for EXT yet"}},
   // data area at 100, 4-sector clusters; sectors before it belong to cluster 2
   {"clusters_follow_the_fat_layout", {kFat}, "im cmd_fat16.img#cl2s 5#s2cl 7", 0,
    {"LSN for ClusterNr :        5 = 00000070", "ClusterNr for LSN : 00000007 =        2"}},

@@ -33,7 +33,7 @@ const imgcase::Case kCases[] = {
   // check, and the rest of that partition's line goes on
   {"check_runs_per_partition", {"partlist_gpt.img"}, "attach -i:partlist_gpt.img -o-#part -c -a -q", 0,
    {"Executing: part 1 -q -a- ", "Executing: 0", "Executing: d", "Executing: check",
-    "slt command not supported for filesystem FAT32", "Executing: alloc", "Executing: part 4 -q -a- ",
+    "Total errors/warnings detected:", "Executing: alloc", "Executing: part 4 -q -a- ",
     "Executing: check", "slt command not supported for filesystem"}},
   {"xml_to_stdout_keeps_it_usable", {"partlist_gpt.img"},
    "attach -i:partlist_gpt.img -o-#part -xml -file- -w-#part -C -w-", 0,

@@ -292,4 +292,52 @@ TEST(FatDamageE2e, ImportedEntryBeyondTheSector)
   imgcase::expectInOrder(r.output, {"SN list contains  : 1 entries", "SN list contains  : 1 entries"},
                          {"000000000044 8028 "});
 }
+// A free entry before used ones is reported before the first used entry
+// after it.
+TEST(FatDamageE2e, FreeEntryBeforeUsedOnes)
+{
+  Tree   t("mkfs.fat -C -F 16 v.img 32768");
+  size_t f1 = entryOffset(t.img, "F1      TXT");
+
+  ASSERT_NE(f1, std::string::npos);
+  patch(t.img, f1, std::string(1, '\0'));
+  t.hash = fsimg::sha256(t.img);
+  char cmd[32];
+
+  snprintf(cmd, sizeof(cmd), "0x%zx", f1 / 512);
+  qrntest::RunResult r = t.run(cmd);
+
+  SCOPED_TRACE(r.output);
+  imgcase::expectInOrder(r.output, {" D L1 ", "WARNING: 1 Invalid ZERO entries, regular 'dir' will not see rest of directory!",
+                                    " F3       TXT"}, {});
+}
+
+// Past 20 owner levels the path is the innermost names, without the
+// leading separator.
+TEST(FatPathE2e, DeeperThanTwentyLevels)
+{
+  std::string make = "mkfs.fat -C -F 16 v.img 32768 >/dev/null && export MTOOLS_SKIP_CHECK=1 && printf x > x";
+  std::string dir;
+  std::string tail;
+
+  for (int i = 1; i <= 22; i++)
+  {
+    std::string n = std::to_string(i);
+
+    dir.append("/n").append(n);
+    make.append(" && mmd -i v.img ::").append(dir);
+    if (i >= 3)
+    {
+      tail.append("n").append(n).append("/");
+    }
+  }
+  make += " && mcopy -i v.img x ::" + dir + "/deep.txt && true";
+  Tree t(make);
+
+  qrntest::RunResult r = t.run("slt#dirfind#list -f");
+
+  SCOPED_TRACE(r.output);
+  EXPECT_NE(r.output.find("0 " + tail + "deep.txt\n"), std::string::npos);
+  EXPECT_NE(r.output.find("0 /n1/n2/n3/\n"), std::string::npos);
+}
 }  // namespace
