@@ -1,0 +1,107 @@
+// The layout pieces Init and the FDISK map's area set-up share: the cache
+// windows, the positions from the boot record and the cluster counts.  Kept
+// apart from Init so that the map pulls in nothing of the command layer.
+#include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_init.h"
+#include "fs/fat/fat_init_int.h"
+#include "fs/fat/fat_layout.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+
+USHORT qrnFatBitsFromClusters(ULONG rawClust)
+{
+  ULONG data = (rawClust >= 2) ? rawClust - 2 : 0;
+
+  return (data < 4085) ? 12 : (data < 65525) ? 16 : 32;
+}
+
+void fatFreeWindows()
+{
+  OvFreeMemory(fat->CacheA.Value);
+  OvFreeMemory(fat->CacheB.Value);
+  fat->CacheA = {QRNFAT_EMPTY, nullptr, 0, FALSE, 'A'};
+  fat->CacheB = {QRNFAT_EMPTY, nullptr, 0, FALSE, 'B'};
+}
+
+ULONG fatAllocWindows()
+{
+  fatFreeWindows();
+  fat->CacheA.Value = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
+  fat->CacheB.Value = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
+  if ((fat->CacheA.Value == nullptr) || (fat->CacheB.Value == nullptr))
+  {
+    fatFreeWindows();
+    return rc_alloc_error;
+  }
+  fat->LastAllocCluster = 0xFFFFFFFF;
+  fat->LastAllocResult  = 1;
+  return rc_ok;
+}
+
+ULONG fatFlushWindows()
+{
+  ULONG rc = rc_ok;
+
+  if (fat->CacheA.Dirty)
+  {
+    rc = qrnFatFlushFAT(&fat->CacheA);
+  }
+  if (fat->CacheB.Dirty)
+  {
+    rc = qrnFatFlushFAT(&fat->CacheB);
+  }
+  return rc;
+}
+
+// Layout fields shared by Init's normal path and AreaInit.
+void fatLayout(const S_BOOTR *br, BOOL fat32, USHORT fats)
+{
+  USHORT bps = qrnFatBps();
+
+  fat->Sectors   = (br->Bpb.Sectors16 != 0) ? (ULONG)br->Bpb.Sectors16 : (ULONG)br->Bpb.Sectors32;
+  fat->ClustSize = br->Bpb.SectorsPerCluster;
+  fat->NrOfFats  = fats;
+  fat->Fat1      = br->Bpb.ReservedSectors;
+  if (fat32)
+  {
+    fat->FatSectors = br->F32.FatSectors;
+    fat->Fat2       = (fats <= 1) ? fat->Fat1 : fat->Fat1 + fat->FatSectors;
+    fat->Roots      = fat->ClustSize;
+    fat->ClTwo      = fat->Fat1 + (ULN64)fats * fat->FatSectors;
+    fat->Root       = 0;
+    fat->Root       = qrnFatClusterLsn(br->F32.RootCluster);
+  }
+  else
+  {
+    fat->FatSectors = br->Bpb.FatSectors16;
+    fat->Fat2       = (fats > 1) ? fat->Fat1 + fat->FatSectors : fat->Fat1;
+    fat->Root       = fat->Fat1 + (ULN64)fats * fat->FatSectors;
+    fat->Roots      = (ULONG)br->Bpb.RootEntries * 32 / ((bps != 0) ? bps : 512);
+    fat->ClTwo      = fat->Root + fat->Roots;
+  }
+}
+
+void fatRawClusters(BOOL warn)
+{
+  if (fat->ClTwo < fat->Sectors)
+  {
+    fat->RawClust = (ULONG)((fat->Sectors - fat->ClTwo) / fat->ClustSize) + 2;
+  }
+  else
+  {
+    fat->RawClust = (fat->Sectors - 1) / fat->ClustSize;
+    if (warn)
+    {
+      OvPrint("\nWarning: Number of sectors and Fat/Root size are inconsistent!\n"
+              "         Calculated number of clusters is not reliable\n");
+    }
+  }
+}
+
+void fatMapClusters()
+{
+  fat->MapClust = fat->FatSectors * ((ULONG)qrnFatBps() * 8 / fat->FatBits);
+}
+
+// FAT32 boot records start their FAT with the media byte and 28-bit end
+// marks; the top four bits of each entry are reserved and may hold anything.
