@@ -4,6 +4,7 @@
 #include "fs/fat/fat_dir.h"
 
 #include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_ea.h"
 #include "fs/fat/fat_layout.h"
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -140,8 +141,18 @@ void qrnFatShowDirEntry(const S_FATDIR *e, BYTE b)
   {
     (void)qrntrUlDot13(line, " ", (ULONG)e->Size, "");
   }
-  // The EA file is not read by this build: no EA cluster column.
-  append(line, sizeof(line), "        ");
+  if ((fat->FatBits == 32) || (e->ClusterHigh == 0))
+  {
+    append(line, sizeof(line), "        ");
+  }
+  else
+  {
+    char ea[48];
+
+    snprintf(ea, sizeof(ea), "%s%8X%s", colour(b, 10), (unsigned)qrnFatEaCluster(qrnFatEaIndex2Lsn(e->ClusterHigh)),
+             normal(b));
+    append(line, sizeof(line), ea);
+  }
   char c[16];
 
   if (cl != 0)
@@ -274,6 +285,17 @@ ULONG qrnFatShowDirectoryEntry(ULN64 lsn, ULONG index)
   {
     qrnFatShowAlloc(qrnFatDir2Clust(e));
   }
+  if ((fat->FatBits != 32) && (e->ClusterHigh != 0))
+  {
+    ULN64 ea = qrnFatEaIndex2Lsn(e->ClusterHigh);
+
+    if (ea != 0)
+    {
+      nav.xtra = ea;
+      OvPrint("\n");
+      RETURN(qrnFatEAdataDisplay(ea));
+    }
+  }
   RETURN(rc_ok);
 }
 
@@ -390,7 +412,7 @@ ULONG qrnFatDirectory(ULONG chunks, const S_SPACE *space)
   RETURN(shown + (withDel ? 0 : deleted));
 }
 
-ULONG qrnFatSectorContents(ULN64 psn, ULN64, char *type, void *)
+ULONG qrnFatSectorContents(ULN64 psn, ULN64, char *type, void *data)
 {
   BYTE     t      = (type != nullptr) ? (BYTE)*type : 0;
   ULONG    chunks = 0;
@@ -398,11 +420,19 @@ ULONG qrnFatSectorContents(ULN64 psn, ULN64, char *type, void *)
   ULN64    lsn;
 
   ENTER();
+  lsn = qrntAreaD2Part(qrntGetDefaultStore(), psn);
+  if ((t == ST_FAT_EADAT) && (data != nullptr))
+  {
+    RETURN(qrnFatDispEAindex(static_cast<const BYTE *>(data)));
+  }
+  if (t == ST_FAT_EACLU)
+  {
+    RETURN(qrnFatEAdataDisplay(lsn));
+  }
   if (!qrnFatIsDirType(t))
   {
     RETURN(rc_pending);
   }
-  lsn = qrntAreaD2Part(qrntGetDefaultStore(), psn);
   if ((t == ST_FAT_SUBDR) || (t == ST_FAT_SUBDN))
   {
     ULONG cl    = qrnFatLsn2Cl(lsn, 0, nullptr, nullptr);
@@ -526,7 +556,7 @@ ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
       return rc_not_found;
     }
   }
-  snprintf(path, QRN_MAXPATH, "%s", work);
+  OvCopy(path, work, QRN_MAXPATH);
   return rc_ok;
 }
 
@@ -726,18 +756,20 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       snprintf(column, sizeof(column), "%8X", (unsigned)value);
     }
-    char size[32] = "";
+    char  size[32] = "";
+    ULN64 eaLsn    = ((fat->FatBits != 32) && (e.ClusterHigh != 0)) ? qrnFatEaIndex2Lsn(e.ClusterHigh) : 0;
+    ULONG eaBytes  = (eaLsn != 0) ? qrnFatEAByteSize(eaLsn) : 0;
 
     (void)qrntrUlSiz4(size, "", (ULONG)sectors, "");
     if (check)
     {
       snprintf(part, sizeof(part), "%s%c %s%3u%% %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
-               (unsigned)pct, ansi[OV_ANSI_RESET], column, size, 0u);
+               (unsigned)pct, ansi[OV_ANSI_RESET], column, size, (unsigned)eaBytes);
     }
     else
     {
       snprintf(part, sizeof(part), "%s%c      %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
-               column, size, 0u);
+               column, size, (unsigned)eaBytes);
     }
   }
   if (!give)

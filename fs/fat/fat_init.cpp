@@ -10,6 +10,7 @@
 #include "fs/fat/fat_dir.h"
 #include "fs/fat/fat_dirclust.h"
 #include "fs/fat/fat_dirty.h"
+#include "fs/fat/fat_ea.h"
 #include "fs/fat/fat_label.h"
 #include "fs/fat/fat_layout.h"
 #include "fs/fat/fat_ondisk.h"
@@ -457,6 +458,19 @@ ULONG qrnFatInit(const char *name)
   }
   qrnFatSetFatInUse(fat->Fat1);
   rc = qrnFatGetFAT(0, &fat->CacheA);
+  if ((rc == rc_ok) && !fat->Restricted)
+  {
+    rc = qrnFatEaInit(&fat->EaData);
+    if (rc == rc_invalid_data)
+    {
+      OvPrint("OS/2 EA data file : %s seems corrupted!\n", "EA DATA. SF");
+    }
+    else if ((rc == rc_ok) && !quiet && (fat->EaData.Chunks != 0))
+    {
+      OvPrint("EA data fragments : %-8u    ", (unsigned)fat->EaData.Chunks);
+      qrnSize("EA header sectors : ", fat->EaData.Sectors, "\n");
+    }
+  }
   if (rc == rc_ok)
   {
     if (!fat->Restricted)
@@ -531,6 +545,7 @@ ULONG qrnFatClose(ULN64, ULN64, char *, void *)
     rc = fatFlushWindows();
   }
   fatFreeWindows();
+  qrnFatEaTerminate(&fat->EaData);
   (void)qrnCloseFileSystem();
   RETURN(rc);
 }

@@ -4,6 +4,7 @@
 #include "fs/fat/fat_dir.h"
 
 #include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_ea.h"
 #include "fs/fat/fat_layout.h"
 #include "lib/abort.h"
 #include "lib/filetime.h"
@@ -601,35 +602,50 @@ ULONG qrnFatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
 
 ULONG qrnFatGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data)
 {
-  QRNISPACE *is = static_cast<QRNISPACE *>(data);
-  ULONG      rc = rc_ok;
+  QRNISPACE *is     = static_cast<QRNISPACE *>(data);
+  ULONG      chunks = 0;       // the record is packed: its members are no place for out arguments
+  S_SPACE   *space  = nullptr;
+  ULONG      rc     = rc_ok;
+  S_FATDIR   e      = {};
 
   ENTER();
   is->chunks = 0;
   is->space  = nullptr;
   is->clsize = fat->ClustSize;
-  if ((info & 0x8000) == 0)
+  if (info & 0x8000)
   {
-    RETURN(rootSpace(&is->chunks, &is->space));
-  }
-  S_FATDIR e;
-
-  if ((rc = qrnLsnInf2Entry(lsn, info, &e)) != rc_ok)
-  {
-    RETURN(rc);
+    if ((rc = qrnLsnInf2Entry(lsn, info, &e)) != rc_ok)
+    {
+      RETURN(rc);
+    }
+    is->bytesize = e.Size;
   }
   ULONG cl = qrnFatDir2Clust(&e);
 
-  is->bytesize = e.Size;
   if (cl < 2)
   {
-    RETURN(rootSpace(&is->chunks, &is->space));
+    rc = rootSpace(&chunks, &space);
   }
-  if ((qrnFatAllocChain(cl, 0, nullptr, &is->chunks, &is->space) == 0) && (is->chunks == 0))
+  else if ((qrnFatAllocChain(cl, 0, nullptr, &chunks, &space) == 0) && (chunks == 0))
   {
     RETURN(rc_invalid_data);
   }
-  RETURN(rc_ok);
+  is->chunks = chunks;
+  is->space  = space;
+  if ((rc == rc_ok) && (fat->FatBits != 32) && (e.ClusterHigh != 0))
+  {
+    ULONG size = 0;
+    BYTE *list = nullptr;
+
+    rc         = qrnFatReadEaIndex(e.ClusterHigh, &size, &list);
+    is->easize = size;
+    is->eadata = list;
+    if (list != nullptr)
+    {
+      is->eakind = QRN_EA_OS2;
+    }
+  }
+  RETURN(rc);
 }
 
 ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
@@ -672,7 +688,13 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
 
   is.clsize   = fat->ClustSize;
   is.bytesize = e->Size;
-  if ((qrnFatAllocChain(cl, (ULONG)e->Size, &flags, &is.chunks, &is.space) == 0) && ((e->Size != 0) || dir))
+  ULONG           chunks  = 0;
+  S_SPACE        *space   = nullptr;
+  ULONG           links   = qrnFatAllocChain(cl, (ULONG)e->Size, &flags, &chunks, &space);
+
+  is.chunks = chunks;
+  is.space  = space;
+  if ((links == 0) && ((e->Size != 0) || dir))
   {
     if ((cl < 2) || (e->Size == 0) || (cl >= fat->MapClust))
     {

@@ -340,4 +340,64 @@ TEST(FatPathE2e, DeeperThanTwentyLevels)
   EXPECT_NE(r.output.find("0 " + tail + "deep.txt\n"), std::string::npos);
   EXPECT_NE(r.output.find("0 /n1/n2/n3/\n"), std::string::npos);
 }
+// An EA file as OS/2 lays it out (no Debian tool writes one): an index
+// cluster whose map sends EA index 1 to the second cluster, which holds one
+// FEA for f1.txt.  Init reports it, the sectors are identified and shown,
+// the listing and the entry display give the EA; a header without its
+// signature is reported as corrupted.
+TEST(FatEaE2e, IndexAndClusterOfATestMadeFile)
+{
+  Tree        t("mkfs.fat -C -F 16 v.img 32768");
+  std::string ea(4096, '\0');   // two clusters of 4 sectors
+  std::string fea = std::string("\0\x08\x09\0.SUBJECT\0\xFD\xFF\x05\0hello", 22);
+
+  ea.replace(0, 2, "ED");
+  ea.replace(32, 2, le16(1));                 // one index cluster
+  ea.replace(508, 2, le16(1));
+  ea.replace(510, 2, le16(1));                // highest index in use
+  ea.replace(512 + 2, 2, le16(0));            // map[1]: the first cluster after the index
+  ea.replace(2048, 2, "EA");
+  ea.replace(2048 + 2, 2, le16(1));
+  ea.replace(2048 + 8, 6, "F1.TXT");
+  ea.replace(2048 + 26, 2, le16((ULONG)fea.size()));
+  ea.replace(2048 + 30, fea.size(), fea);
+  {
+    std::ofstream f(t.dir.file("ea.bin"), std::ios::binary);
+    f << ea;
+  }
+  ASSERT_EQ(fsimg::run("cd " + shellQuote(t.dir.path()) + " && export MTOOLS_SKIP_CHECK=1 && mcopy -i v.img ea.bin "
+                       "::/eadata.sf && mattrib -i v.img +h +s ::/eadata.sf").exitCode, 0);
+  std::vector<ULONG> chain = fsimg::showfatChain(t.img, "::/eadata.sf");
+  std::string        v     = fsimg::tool("fsck.fat -n -v " + shellQuote(t.img));
+  ULONG              data  = fsimg::num(v, "Data area starts at byte \\d+ \\(sector (\\d+)\\)");
+  size_t             entry = entryOffset(t.img, "EADATA  SF ");
+  size_t             f1    = entryOffset(t.img, "F1      TXT");
+
+  ASSERT_EQ(chain.size(), 2u);
+  ASSERT_NE(entry, std::string::npos);
+  ASSERT_NE(f1, std::string::npos);
+  patch(t.img, entry, "EA DATA  SF");
+  patch(t.img, f1 + 20, le16(1));
+  t.hash = fsimg::sha256(t.img);
+  ULONG index = data + (chain[0] - 2) * 4;
+  char  cmd[160];
+
+  snprintf(cmd, sizeof(cmd), "0x%X#0x%X#findpath /f1.txt#0x%zx", (unsigned)index, (unsigned)index + 4, f1 / 512);
+  qrntest::RunResult r = imgcase::runIn(t.dir, (std::string("im -R- v.img#") + cmd).c_str());
+  char               column[16];
+
+  snprintf(column, sizeof(column), "%8X", (unsigned)chain[1]);
+  SCOPED_TRACE(r.output);
+  imgcase::expectInOrder(r.output, {"EA data fragments : 1  ", "EA header sectors : ", "FAT1x EA data. sf",
+                                    "Nr index clusters : 1\nMax used EA index : 1\n", "FAT1x, EA cluster",
+                                    "Size of EA data   : 22    for filename: F1.TXT, EA data index : 1\n",
+                                    "Name .SUBJECT", "hello", "for 'f1.txt'", "Size of EA data   : 22", "Name .SUBJECT",
+                                    (std::string(" F1       TXT             6") + column).c_str()},
+                         {"seems corrupted"});
+
+  patch(t.img, (size_t)index * 512, "XX");
+  t.hash = fsimg::sha256(t.img);
+  r      = imgcase::runIn(t.dir, "im -R- v.img");
+  EXPECT_NE(r.output.find("OS/2 EA data file : EA DATA. SF seems corrupted!"), std::string::npos) << r.output;
+}
 }  // namespace
