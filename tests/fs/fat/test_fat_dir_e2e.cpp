@@ -26,6 +26,7 @@ const char kTree[] =
   " && mcopy -i v.img empty.txt ::/empty.txt && mcopy -i v.img a.txt ::/f1.txt && mcopy -i v.img gone.bin ::/f2.bin"
   " && mcopy -i v.img a.txt ::/f3.txt && mdel -i v.img ::/f2.bin && mcopy -i v.img big.bin ::/frag.bin"
   " && mcopy -i v.img u1 '::/Ωμέγα.txt' && mcopy -i v.img u2 '::/Привет.txt'"
+  " && mcopy -i v.img a.txt ::/d1/d2/old.txt && mdel -i v.img ::/d1/d2/old.txt"
   " && mcopy -i v.img gone.bin '::/d1/Deleted contiguous file.bin' && mdel -i v.img '::/d1/Deleted contiguous file.bin'";
 
 struct Tree
@@ -207,6 +208,13 @@ TEST(FatSaveE2e, NamesAndTheContiguousGuess)
 
   SCOPED_TRACE(r.output);
   EXPECT_EQ(t.sh("cat out/Ωμέγα.txt out/Привет.txt"), "alpha\nbeta\n");
+
+  // A deleted entry without a long name is named with '!' first.
+  size_t gone = entryOffset(t.img, "\xE5" "LD     TXT");
+
+  ASSERT_NE(gone, std::string::npos);
+  snprintf(cmd, sizeof(cmd), "fi 0x%zx -e:%zu", gone / 512, (gone % 512) / 32);
+  EXPECT_NE(t.run(cmd).output.find(" !ld.txt\n"), std::string::npos);
   EXPECT_EQ(fsimg::run("cmp " + shellQuote(out + "/Deleted conti") + " " + shellQuote(t.dir.file("gone.bin"))).exitCode,
             0);
 }

@@ -184,18 +184,19 @@ TEST(FatAreaInit, FdiskMapCountsFreeClusters)
   qrntest::TempDir dir;
   std::string      disk = dir.file("disk.img");
   std::string      make =
-    "truncate -s 64M " + shellQuote(disk) + " && printf 'label: dos\\nstart=2048, size=32768, type=6\\n"
-    "start=34816, size=32768, type=1\\n' | sfdisk -q " + shellQuote(disk) +
+    "truncate -s 100M " + shellQuote(disk) + " && printf 'label: dos\\nstart=2048, size=32768, type=6\\n"
+    "start=34816, size=32768, type=1\\nstart=67584, size=131072, type=c\\n' | sfdisk -q " + shellQuote(disk) +
     " && mkfs.fat -F 16 --offset 2048 " + shellQuote(disk) + " 16384 >/dev/null" +
-    " && mkfs.fat -F 12 --offset 34816 " + shellQuote(disk) + " 16384 >/dev/null";
+    " && mkfs.fat -F 12 --offset 34816 " + shellQuote(disk) + " 16384 >/dev/null" +
+    " && mkfs.fat -F 32 -f 1 --offset 67584 " + shellQuote(disk) + " 65536 >/dev/null 2>&1";
 
   ASSERT_EQ(fsimg::run(make).exitCode, 0);
   std::vector<ULN64> partFree;
-  for (ULONG offset : {2048u, 34816u})
+  for (std::pair<ULONG, ULONG> at : {std::pair{2048u, 32768u}, {34816u, 32768u}, {67584u, 131072u}})
   {
     std::string part = dir.file("p.img");
     ASSERT_EQ(fsimg::run("dd if=" + shellQuote(disk) + " of=" + shellQuote(part) + " bs=512 skip=" +
-                         std::to_string(offset) + " count=32768 status=none").exitCode, 0);
+                         std::to_string(at.first) + " count=" + std::to_string(at.second) + " status=none").exitCode, 0);
     std::string v = fsimg::tool("fsck.fat -n -v " + shellQuote(part));
     std::smatch m;
     ASSERT_TRUE(std::regex_search(v, m, std::regex("(\\d+)/(\\d+) clusters")));
@@ -218,8 +219,12 @@ TEST(FatAreaInit, FdiskMapCountsFreeClusters)
   ULN64 noFirst = unallocated("first boot sector zeroed");
   ASSERT_EQ(fsimg::run("dd if=/dev/zero of=" + shellQuote(disk) + " bs=512 seek=34816 count=1 conv=notrunc status=none")
               .exitCode, 0);
-  ULN64 none = unallocated("both zeroed");
+  ULN64 noSecond = unallocated("two zeroed");
+  ASSERT_EQ(fsimg::run("dd if=/dev/zero of=" + shellQuote(disk) + " bs=512 seek=67584 count=1 conv=notrunc status=none")
+              .exitCode, 0);
+  ULN64 none = unallocated("all zeroed");
   EXPECT_EQ(intact - noFirst, partFree[0]);
-  EXPECT_EQ(noFirst - none, partFree[1]);
+  EXPECT_EQ(noFirst - noSecond, partFree[1]);
+  EXPECT_EQ(noSecond - none, partFree[2]) << "the one-FAT FAT32 partition";
 }
 }
