@@ -90,6 +90,10 @@ void qrnMapGridDraw(QRNMAPGRID *g)
   line[0] = 0;
   mgRepeat(line, sizeof(line), MG_HLINE, g->chars);
   OvPrint("          %s%c%s%c%s\n", fc, MG_TOPL, line, MG_TOPR, rs);
+  if (g->header != nullptr)
+  {
+    g->header(g);
+  }
   line[0] = 0;
   while ((item < g->items) && !g->aborted)
   {

@@ -21,6 +21,7 @@ struct QRNMAPGRID
   // qrnMapGridFree and in-use items through qrnMapGridUsed.
   ULN64 (*count)(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark);
   ULN64 (*lsnOf)(QRNMAPGRID *g, ULN64 item);   // LSN shown in front of a line
+  void  (*header)(QRNMAPGRID *g);              // NULL, or a line of its own inside the frame before the map
   void   *ctx;
 
   // Results

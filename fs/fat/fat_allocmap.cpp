@@ -1,6 +1,7 @@
 // The FAT mode's allocation map: one pass over the FAT through the cache
-// window, a graded character per group of clusters, and the free, smart-use,
-// bad and resize figures the rest of the program reads afterwards.
+// window on the shared map drawing, the boot and system areas on a line of
+// their own, and the free, smart-use, bad and resize figures the rest of the
+// program reads afterwards.
 #include "fs/fat/fat_init.h"
 
 #include "fs/fat/fat_cache.h"
@@ -9,7 +10,9 @@
 #include "lib/abort.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "fs/fat/fat_dir.h"
 #include "partition/allocdisp.h"
+#include "partition/allocgrid.h"
 #include "partition/allocmap.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
@@ -17,6 +20,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/sspace.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,60 +28,26 @@
 namespace
 {
 constexpr BYTE FM_VBAR  = 0xB3;
-constexpr BYTE FM_HLINE = 0xC4;
-constexpr BYTE FM_TOPL  = 0xDA;
-constexpr BYTE FM_TOPR  = 0xBF;
-constexpr BYTE FM_BOTL  = 0xC0;
-constexpr BYTE FM_BOTR  = 0xD9;
 constexpr int  FM_FRAME = 11;
 
-void fmRepeat(char *line, size_t room, BYTE ch, ULONG count)
+// What the count hands back besides the used clusters.
+struct FatMapCounts
 {
-  size_t n = strlen(line);
+  ULONG bad;
+  ULONG unmapped;
+};
 
-  while ((count-- > 0) && (n + 1 < room))
-  {
-    line[n++] = (char)ch;
-  }
-  line[n] = 0;
-}
-
-// Used entries of the FAT12/16 root area, up to the end marker.
+// Used entries of the FAT12/16 root area.
 ULONG fmRootUsed()
 {
-  USHORT bps     = qrnFatBps();
-  ULONG  used    = 0;
-  BYTE   sector[4096];
+  S_SPACE root = {(LLONG)fat->Root, fat->Roots, 0, 0};
 
-  if (bps > sizeof(sector))
-  {
-    return 0;
-  }
-  for (ULONG s = 0; s < fat->Roots; s++)
-  {
-    if (qrntReadLsn(qrntGetDefaultStore(), fat->Root + s, 1, sector) != rc_ok)
-    {
-      return used;
-    }
-    for (ULONG e = 0; e < bps / 32u; e++)
-    {
-      BYTE first = sector[e * 32];
-
-      if (first == 0)
-      {
-        return used;
-      }
-      if (first != FATDIR_DELETED)
-      {
-        used++;
-      }
-    }
-  }
-  return used;
+  return (fat->Roots != 0) ? qrnFatDirUsed(1, &root) : 0;
 }
 
-void fmSystemLine(ULONG chars)
+void fmSystemLine(QRNMAPGRID *g)
 {
+  ULONG       chars = g->chars;
   const char *fc   = ansi[FM_FRAME];
   const char *rs   = ansi[OV_ANSI_RESET];
   int         part = (int)((chars > 64) ? (chars - 64) : 0);
@@ -146,39 +116,66 @@ void fmSystemLine(ULONG chars)
   OvPrint("%s%c%s\n", fc, FM_VBAR, rs);
 }
 
-// A free run ends: whole smart buffers inside it need not be copied.
-void fmEndRun(ULN64 *run, ULN64 buffer)
+// Clusters of the group in use; a group reaching past what the FAT maps is
+// marked 'X'.  End-of-chain clusters are the last used ones without ending
+// a free run: only clusters that link onwards do.
+ULN64 fmCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark)
 {
-  if ((buffer != 0) && (*run >= buffer))
+  FatMapCounts *c    = static_cast<FatMapCounts *>(g->ctx);
+  ULN64         used = 0;
+
+  for (ULN64 i = first; i <= last; i++)
   {
-    qrna->smartUse += ((*run - buffer / 2) / buffer) * buffer;
+    ULONG cl = (ULONG)i + 2;
+    ULONG v;
+
+    if (cl >= fat->MapClust)
+    {
+      c->unmapped++;
+      *mark = 'X';
+      continue;
+    }
+    v = qrnFatValue(cl);
+    if (v >= QRNFAT_RESERVED)
+    {
+      used++;
+      if ((v == QRNFAT_RESERVED) || (v == QRNFAT_BAD))
+      {
+        c->bad++;
+      }
+      else
+      {
+        g->lastUsed = i;
+        g->anyUsed  = TRUE;
+      }
+    }
+    else if (v == QRNFAT_FREE)
+    {
+      qrnMapGridFree(g, fat->ClustSize);
+    }
+    else
+    {
+      used++;
+      qrnMapGridUsed(g, i);
+    }
   }
-  *run = 0;
+  return used;
 }
+
+ULN64 fmLsn(QRNMAPGRID *, ULN64 item)
+{
+  return qrnFatClusterLsn((ULONG)item + 2);
 }
+}  // namespace
 
 ULONG qrnFatAllocMap(ULN64, ULN64, char *text, void *)
 {
-  ULONG       store   = qrntGetDefaultStore();
-  USHORT      bps     = qrnFatBps();
-  ULONG       n       = (fat->RawClust > 2) ? fat->RawClust - 2 : 0;
-  ULONG       chars   = qrnAllocCharsPerLine('c');
-  BOOL        oneLine;
-  BOOL        aborted = FALSE;
-  const char *fc      = ansi[FM_FRAME];
-  const char *rs      = ansi[OV_ANSI_RESET];
-  ULONG       k;
-  ULN64       buffer;
-  ULN64       run      = 0;
-  ULONG       used     = 0;
-  ULONG       bad      = 0;
-  ULONG       unmapped = 0;
-  ULONG       lastUsed = 0;
-  ULONG       system;
-  char        line[1024];
-  ULONG       inLine   = 0;
-  ULONG       lineUsed = 0;
-  ULONG       lastChars = 0;
+  ULONG        store  = qrntGetDefaultStore();
+  USHORT       bps    = qrnFatBps();
+  ULONG        n      = (fat->RawClust > 2) ? fat->RawClust - 2 : 0;
+  FatMapCounts counts = {0, 0};
+  QRNMAPGRID   g      = {};
+  ULONG        system;
 
   ENTER();
   if (bps == 0)
@@ -186,162 +183,50 @@ ULONG qrnFatAllocMap(ULN64, ULN64, char *text, void *)
     bps = 512;
   }
   qrna->smartUse = 0;
-  buffer         = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
-  if (chars > sizeof(line) - 64)
+  g.items        = n;
+  g.chars        = qrnAllocCharsPerLine('c');
+  if (g.chars > 1024 - 64)
   {
-    chars = sizeof(line) - 64;
+    g.chars = 1024 - 64;
   }
-  k       = qrnAllocItemsPerChar('l', text, n, chars);
-  if (k == 0)
+  g.perChar     = qrnMapGridItemsPerChar(text, n, g.chars);
+  if (g.perChar == 0)
   {
-    k = 1;
+    g.perChar = 1;
   }
-  oneLine = ((ULN64)k * chars >= n);
-  system  = 1 + fat->NrOfFats * fat->FatSectors + ((fat->FatBits == 32) ? 0 : fat->Roots);
+  g.oneLine     = (g.perChar * g.chars >= n);
+  g.itemSectors = fat->ClustSize;
+  g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+  g.count       = fmCount;
+  g.lsnOf       = fmLsn;
+  g.header      = fmSystemLine;
+  g.ctx         = &counts;
+  system        = 1 + fat->NrOfFats * fat->FatSectors + ((fat->FatBits == 32) ? 0 : fat->Roots);
   qrnProgressInit(0, (ULN64)n * fat->ClustSize, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
                   QRNP_PERCENT, 1);
   if ((text == nullptr) || (text[0] != '@'))
   {
-    qrnSz64Bps("Size for one line : ", (ULN64)chars * k * fat->ClustSize, bps, "  ");
-    OvPrint("with %3u characters,", (unsigned)chars);
-    qrnSz64Bps(" size : ", (ULN64)k * fat->ClustSize, bps, "\n");
+    qrnSz64Bps("Size for one line : ", (ULN64)g.chars * g.perChar * fat->ClustSize, bps, "  ");
+    OvPrint("with %3u characters,", (unsigned)g.chars);
+    qrnSz64Bps(" size : ", g.perChar * fat->ClustSize, bps, "\n");
     OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", buffer, bps, "\n");
+    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
     if (fat->MapClust < fat->RawClust)
     {
       OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
     }
   }
-  line[0] = 0;
-  fmRepeat(line, sizeof(line), FM_HLINE, chars);
-  OvPrint("          %s%c%s%c%s\n", fc, FM_TOPL, line, FM_TOPR, rs);
-  fmSystemLine(chars);
-
-  line[0] = 0;
-  for (ULONG i = 0; (i < n) && !aborted; i += k)
+  qrnMapGridDraw(&g);
+  if (!g.aborted)
   {
-    ULONG groupUsed = 0;
-    BOOL  groupX    = FALSE;
-    ULONG end       = ((n - i) > k) ? i + k : n;
-    char  ch;
+    ULONG used = (ULONG)g.allocated;
 
-    if (inLine == 0)
-    {
-      qrnX10("", qrnFatClusterLsn(i + 2), nullptr, "");
-      OvPrint("%s%c%s", fc, FM_VBAR, rs);
-      lineUsed = 0;
-    }
-    for (ULONG j = i; j < end; j++)
-    {
-      ULONG cl = j + 2;
-      ULONG v;
-
-      if (cl >= fat->MapClust)
-      {
-        unmapped++;
-        groupX = TRUE;
-        continue;
-      }
-      v = qrnFatValue(cl);
-      if (v >= QRNFAT_RESERVED)
-      {
-        groupUsed++;
-        if ((v == QRNFAT_RESERVED) || (v == QRNFAT_BAD))
-        {
-          bad++;
-        }
-        else
-        {
-          lastUsed = cl;
-        }
-      }
-      else if (v == QRNFAT_FREE)
-      {
-        run += fat->ClustSize;
-      }
-      else
-      {
-        groupUsed++;
-        lastUsed = cl;
-        fmEndRun(&run, buffer);
-      }
-    }
-    used     += groupUsed;
-    lineUsed += groupUsed;
-    if (groupX)
-    {
-      ch = 'X';
-    }
-    else if (groupUsed == 0)
-    {
-      ch = ' ';
-    }
-    else
-    {
-      ULONG grade = groupUsed * 8 / k;
-
-      ch = mapchar[(grade > 8) ? 8 : grade];
-    }
-    if (oneLine)
-    {
-      OvPrint("%c", ch);
-    }
-    else
-    {
-      size_t len = strlen(line);
-
-      line[len]     = ch;
-      line[len + 1] = 0;
-    }
-    inLine++;
-    qrnProgressShow((ULN64)end * fat->ClustSize, 0, 0, "");
-    if (OvAbort())
-    {
-      aborted = TRUE;
-    }
-    if ((inLine == chars) || (end >= n) || aborted)
-    {
-      ULN64 percent = (ULN64)lineUsed * 100 / ((ULN64)inLine * k);
-
-      if (!oneLine)
-      {
-        OvPrint("%s", line);
-      }
-      if (inLine == chars)
-      {
-        OvPrint("%s%c%s%3u%%\n", fc, FM_VBAR, rs, (unsigned)percent);
-      }
-      else
-      {
-        line[0] = 0;
-        fmRepeat(line, sizeof(line), FM_HLINE, chars - inLine - 1);
-        OvPrint("%s%c%s%c%s%3u%%\n", fc, FM_TOPL, line, FM_BOTR, rs, (unsigned)percent);
-      }
-      lastChars = inLine;
-      inLine    = 0;
-      line[0]   = 0;
-    }
-  }
-  if (!aborted)
-  {
-    fmEndRun(&run, buffer);
-  }
-  line[0] = 0;
-  fmRepeat(line, sizeof(line), FM_HLINE, (lastChars != 0) ? lastChars : chars);
-  OvPrint("          %s%c%s%c%s\n", fc, FM_BOTL, line, FM_BOTR, rs);
-  if (aborted)
-  {
-    qrna->smartUse = 0;
-    OvPrint("\nAllocation check and display aborted! Used/Free info not available.\n");
-  }
-  else
-  {
     if (n != 0)
     {
-      ULN64  unalloc = (ULN64)(n - used) * fat->ClustSize;
-      ULN64  total   = (ULN64)n * fat->ClustSize + system + 1;
-      ULN64  alloc   = (ULN64)used * fat->ClustSize + system - 1;
-      char   dots[64] = "";
+      ULN64 unalloc  = (ULN64)(n - used) * fat->ClustSize;
+      ULN64 total    = (ULN64)n * fat->ClustSize + system + 1;
+      ULN64 alloc    = (ULN64)used * fat->ClustSize + system - 1;
+      char  dots[64] = "";
 
       fat->FreeClust    = n - used;
       qrna->freeSectors = unalloc;
@@ -353,20 +238,20 @@ ULONG qrnFatAllocMap(ULN64, ULN64, char *text, void *)
       OvPrint("=% 5.1lf%%\n", (double)alloc * 100.0 / (double)total);
       qrnSz64Bps("Unallocated space : ", unalloc, bps, " = ");
       OvPrint("%s bytes free\n", qrntrUllDot20(dots, "", unalloc * bps, ""));
-      if (bad != 0)
+      if (counts.bad != 0)
       {
-        qrnSz64Bps("Bad sectors       : ", (ULN64)bad * fat->ClustSize, bps, " =");
-        OvPrint("% 8.5lf%%\n", (double)bad * 100.0 / (double)((fat->MapClust != 0) ? fat->MapClust : 1));
+        qrnSz64Bps("Bad sectors       : ", (ULN64)counts.bad * fat->ClustSize, bps, " =");
+        OvPrint("% 8.5lf%%\n", (double)counts.bad * 100.0 / (double)((fat->MapClust != 0) ? fat->MapClust : 1));
       }
     }
-    fat->MinClust     = (lastUsed != 0) ? lastUsed + 1 : 2;
-    qrna->minSize     = qrnFatCl2Lsn(fat->MinClust, 0, nullptr, nullptr);
+    fat->MinClust       = g.anyUsed ? (ULONG)g.lastUsed + 3 : 2;
+    qrna->minSize       = qrnFatCl2Lsn(fat->MinClust, 0, nullptr, nullptr);
     qrna->lastAllocated = (qrna->minSize != 0) ? qrna->minSize - 1 : 0;
     qrnSz64Bps("Min. size / Clust : ", qrna->minSize, bps, "");
     OvPrint("/ 0x%8.8x Cl   (for  Resizing)\n", (unsigned)fat->MinClust);
-    if (unmapped != 0)
+    if (counts.unmapped != 0)
     {
-      qrnSz64Bps("NOT mapped by FAT : ", (ULN64)unmapped * fat->ClustSize, bps, " (wasted space!)\n");
+      qrnSz64Bps("NOT mapped by FAT : ", (ULN64)counts.unmapped * fat->ClustSize, bps, " (wasted space!)\n");
     }
   }
   qrnProgressTerm();
