@@ -528,7 +528,11 @@ ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
   snprintf(work, sizeof(work), "%s", name);
   for (ULONG level = 0; level < 20; level++)
   {
-    if ((ref == 0) || (ref == ~0ULL))
+    if (ref == ~0ULL)
+    {
+      return rc_not_found;   // free or lost space: nothing owns it
+    }
+    if (ref == 0)
     {
       char out[1024 + 2];
 

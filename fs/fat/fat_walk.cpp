@@ -73,6 +73,28 @@ ULONG rootSpace(ULONG *chunks, S_SPACE **space)
   return qrnDirLsn2Space((fat->Root != 0) ? fat->Root : fat->ClTwo, chunks, space);
 }
 
+// Reads each sector of the space into sec and hands those identified as
+// directory data to fn; a read error, or a result of fn, ends the walk.
+template <class F>
+ULONG eachDirSector(ULONG chunks, const S_SPACE *space, BYTE *sec, F fn)
+{
+  ULONG rc = rc_ok;
+
+  for (ULONG c = 0; (c < chunks) && (rc == rc_ok); c++)
+  {
+    for (ULN64 s = 0; (s < space[c].size) && (rc == rc_ok); s++)
+    {
+      ULN64 sn = (ULN64)space[c].start + s;
+
+      if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) == rc_ok)
+      {
+        rc = qrnFatIsDirType(qrnIdentifySector(sn, 0, sec)) ? fn(sn, reinterpret_cast<const S_FATDIR *>(sec)) : rc_ok;
+      }
+    }
+  }
+  return rc;
+}
+
 ULONG sltWalk(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT info, ULONG flags, ULONG level,
               TreeGuard *guard)
 {
@@ -85,55 +107,42 @@ ULONG sltWalk(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT i
   {
     return rc_alloc_error;
   }
-  for (ULONG c = 0; (c < chunks) && (rc == rc_ok); c++)
-  {
-    for (ULN64 s = 0; (s < space[c].size) && (rc == rc_ok); s++)
+  rc = eachDirSector(chunks, space, sec, [&](ULN64 sn, const S_FATDIR *d) -> ULONG {
+    ULONG r = rc_ok;
+
+    for (ULONG i = 0; (i < per) && (r == rc_ok); i++)
     {
-      ULN64 sn = (ULN64)space[c].start + s;
+      const S_FATDIR *e  = d + i;
+      ULONG           cl = qrnFatDir2Clust(e);
 
-      if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) != rc_ok)
+      if (entryIsItem(e, cl))
       {
-        break;
-      }
-      if (!qrnFatIsDirType(qrnIdentifySector(sn, 0, sec)))
-      {
-        continue;
-      }
-      const S_FATDIR *d = reinterpret_cast<const S_FATDIR *>(sec);
+        ULONG    n      = 0;
+        S_SPACE *sp     = nullptr;
+        ULONG    errors = 0;
+        BOOL     dir    = (e->Attr & FATTR_DIRECTORY) != 0;
 
-      for (ULONG i = 0; (i < per) && (rc == rc_ok); i++)
-      {
-        const S_FATDIR *e  = d + i;
-        ULONG           cl = qrnFatDir2Clust(e);
-
-        if (entryIsItem(e, cl))
+        (void)qrnFatAllocChain(cl, dir ? 0 : (ULONG)e->Size, &errors, &n, &sp);
+        if (dir)
         {
-          ULONG    n      = 0;
-          S_SPACE *sp     = nullptr;
-          ULONG    errors = 0;
-          BOOL     dir    = (e->Attr & FATTR_DIRECTORY) != 0;
-
-          (void)qrnFatAllocChain(cl, dir ? 0 : (ULONG)e->Size, &errors, &n, &sp);
-          if (dir)
+          if (guard->enter(cl, level + 1, sn, i))
           {
-            if (guard->enter(cl, level + 1, sn, i))
-            {
-              rc = sltWalk(n, sp, ST_FAT_SUBDN, sn, (USHORT)(0x8000 | i), errors, level + 1, guard);
-            }
+            r = sltWalk(n, sp, ST_FAT_SUBDN, sn, (USHORT)(0x8000 | i), errors, level + 1, guard);
           }
-          else
-          {
-            (void)qrnSlTableSpaceAdd(n, sp, 0xC9, sn, (USHORT)(0x8000 | i), errors);
-          }
-          OvFreeMemory(sp);
         }
-        if ((rc == rc_ok) && (qrnSlTableStatus(nullptr) == QRN_SLT_ABORTING))
+        else
         {
-          rc = FAT_WALK_ABORT;
+          (void)qrnSlTableSpaceAdd(n, sp, 0xC9, sn, (USHORT)(0x8000 | i), errors);
         }
+        OvFreeMemory(sp);
+      }
+      if ((r == rc_ok) && (qrnSlTableStatus(nullptr) == QRN_SLT_ABORTING))
+      {
+        r = FAT_WALK_ABORT;
       }
     }
-  }
+    return r;
+  });
   OvFreeMemory(sec);
   return rc;
 }
@@ -562,39 +571,28 @@ ULONG qrnFatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
     RETURN(rc_alloc_error);
   }
   (void)qrnInitList(0, "-f -P", "-d");
-  for (ULONG c = 0; (c < chunks) && (rc == rc_ok); c++)
-  {
-    for (ULN64 s = 0; (s < space[c].size) && (rc == rc_ok); s++)
-    {
-      ULN64 sn = (ULN64)space[c].start + s;
+  rc = eachDirSector(chunks, space, sec, [&](ULN64 sn, const S_FATDIR *d) -> ULONG {
+    ULONG r = rc_ok;
 
-      if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) != rc_ok)
-      {
-        break;
-      }
-      if (!qrnFatIsDirType(qrnIdentifySector(sn, 0, sec)))
+    for (ULONG i = 0; (i < per) && (r == rc_ok); i++)
+    {
+      const S_FATDIR *e = d + i;
+      BYTE            b = (BYTE)e->Name[0];
+
+      if ((e->Attr & FATTR_LABEL) || (b == 0) || (b == FATDIR_DELETED) || (memcmp(e->Name, ".       ", 8) == 0))
       {
         continue;
       }
-      for (ULONG i = 0; (i < per) && (rc == rc_ok); i++)
+      BOOL parent = (memcmp(e->Name, "..      ", 8) == 0);
+
+      r = qrnAdd2List(sn, 0x8000 | i);
+      if ((r == rc_ok) && parent && (qrna->snlist[0] == 1) && (qrna->sninfo != nullptr))
       {
-        const S_FATDIR *e = reinterpret_cast<const S_FATDIR *>(sec) + i;
-        BYTE            b = (BYTE)e->Name[0];
-
-        if ((e->Attr & FATTR_LABEL) || (b == 0) || (b == FATDIR_DELETED) || (memcmp(e->Name, ".       ", 8) == 0))
-        {
-          continue;
-        }
-        BOOL parent = (memcmp(e->Name, "..      ", 8) == 0);
-
-        rc = qrnAdd2List(sn, 0x8000 | i);
-        if ((rc == rc_ok) && parent && (qrna->snlist[0] == 1) && (qrna->sninfo != nullptr))
-        {
-          qrna->sninfo[0] |= 1;   // the list starts with the parent
-        }
+        qrna->sninfo[0] |= 1;   // the list starts with the parent
       }
     }
-  }
+    return r;
+  });
   OvFreeMemory(sec);
   OvFreeMemory(space);
   RETURN(rc);

@@ -329,9 +329,11 @@ TEST(ToolCmdsE2e, FdiskMode)
       {"Wipe method used  : REAL wipe freespace", "Cleared freespace : "}, {}, {}, nullptr, nullptr, nullptr, kDisk},
      wipeVerify.c_str()},
     // partition 2 holds FAT12, for which no module writes free space yet
-    {{"wipefree_opens_the_partition", "attach -i:b.img#wipefree 2 -t", 252,
-      {"Executing: part '2' -q", "Partition   size : 0x00001000", "Freespace wipe not supported for filesystem/mode FAT12"},
-      {"Cleared freespace"}, {}, nullptr, nullptr, nullptr, fats}, "cmp orig.img b.img"},
+    // FAT mode knows its free clusters: a test wipe over them, nothing written
+    {{"wipefree_opens_the_partition", "attach -i:b.img#wipefree 2 -t", 0,
+      {"Executing: part '2' -q", "Partition   size : 0x00001000", "Wipe method used  : TEST only freespace",
+       "Cleared freespace : 0x00000FD9"},
+      {"not supported"}, {}, nullptr, nullptr, nullptr, fats}, "cmp orig.img b.img"},
     {{"wipefree_without_object", "attach -i:d.img#wipefree", 0,
       {"There is no partition, volume or other filesystem object selected ..."}, {}, {}, nullptr, nullptr, nullptr,
       kDisk}, "cmp orig.img d.img"},
