@@ -403,6 +403,12 @@ TEST(FatEaE2e, IndexAndClusterOfATestMadeFile)
                                     (std::string(" F1       TXT             6") + column).c_str()},
                          {"seems corrupted"});
 
+  // A data size off the disk beyond the EA file is refused, not read.
+  patch(t.img, (size_t)(index + 4) * 512 + 26, le16(0xFFFF));
+  t.hash = fsimg::sha256(t.img);
+  r = imgcase::runIn(t.dir, "im -R- v.img -q#findpath /f1.txt");
+  imgcase::expectInOrder(r.output, {"for 'f1.txt'", "Msg: 207 "}, {"Size of EA data   : 65535"});
+
   patch(t.img, (size_t)index * 512, "XX");
   t.hash = fsimg::sha256(t.img);
   r      = imgcase::runIn(t.dir, "im -R- v.img");
