@@ -16,6 +16,7 @@ constexpr ULONG QRN_SECTOR_BYTES = 512;
 extern const char  QrnPlatformText[];       // "Quarn Linux" on this build
 extern const char  QrnVersion[];            // "1.0"
 extern const char  QrnVersionDate[];        // "1.0 2026-12-27"
+extern const char  QrnNotice[];             // the notice of the start-up banner
 extern const char  QrnDefaultStartup[];     // the start-up command without arguments
 
 // Start-up globals, live for the whole run.

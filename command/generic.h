@@ -77,6 +77,4 @@ void  qrnGenNotImplemented(const char *word);
 // A generic word whose command is not built yet: says so and fails with
 // 252, so that no script takes it for work done.
 ULONG qrnGenNotBuilt(const char *word);
-// FALSE while the information family (about, ver, ...) is a stand-in.
-BOOL  qrnGenInfoFamilyBuilt();
 void  qrnGenNotSupported(const char *word);

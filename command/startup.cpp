@@ -54,7 +54,7 @@ const char QrnVersion[]        = "1.0";
 const char QrnVersionDate[]    = "1.0 2026-12-27";
 const char QrnDefaultStartup[] = "map -M -m#fdisk -r- -w-#part -t-";
 
-static const char QrnNotice[]  = "(c) 2026 the Quarn developers";
+const char QrnNotice[]         = "(c) 2026 the Quarn developers";
 static const char QrnWebText[] = "[ quarn.example ]";     // 17 characters
 static const char QrnAfterMode[] = "map#display";
 
@@ -459,7 +459,7 @@ ULONG qrnStartupLogo(char *command)
         cwd[strlen(cwd) - 1] = 0;
       }
       OvPrint("Working directory : %s%s%s\n", ansi[10], cwd, ansi[OV_ANSI_RESET]);
-      if (!noBanner && qrnGenInfoFamilyBuilt() && (strstr(command, "about") == nullptr))
+      if (!noBanner && (strstr(command, "about") == nullptr))
       {
         char text[] = "about -c- -P-";
 

@@ -3,6 +3,7 @@
 // are not built yet say so and fail.
 #include "command/gencmds.h"
 
+#include "command/analysis.h"
 #include "command/clonecmd.h"
 #include "command/command.h"
 #include "command/generic.h"
@@ -311,7 +312,12 @@ ULONG qrnGenToolCommand(ULONG code, const char *word)
     case QRNG_COMP:
       rc = qrnCloneCompCommand(qrnGenArgc(), qrnGenArg(1), qrnGenArg(2), code == QRNG_CLONE);
       break;
-    default:                                   // move, resize, expand and the analyses
+    case QRNG_QRNCHECK:
+    case QRNG_QRNDISK:
+    case QRNG_QRNFAST:
+      rc = qrnGenAnalysisCommand(code, word);
+      break;
+    default:                                   // move, resize, expand
       rc = qrnGenNotBuilt(word);
       break;
   }

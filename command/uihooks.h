@@ -10,3 +10,6 @@ ULONG qrnWindowed(char *command);
 void  qrnSetAppWindowTitle(const char *title);
 // Puts the current mode's pulldown into the menu bar in use.
 void  qrnAttachFsPulldown();
+// The menu bar in use: expert or basic by the anchor's expertUi.
+struct OVMENUBAR;
+OVMENUBAR *qrnGetMainMenu();

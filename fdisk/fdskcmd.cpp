@@ -9,6 +9,7 @@
 #include "fdisk/fdskcreate.h"
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdskedit_standin.h"
+#include "fdisk/fdskgenpart.h"
 #include "fdisk/fdskmaint.h"
 #include "fdisk/fdsksetb.h"
 
@@ -111,6 +112,8 @@ ULONG fdskCleanup(FDSKCMD *)    { return qrnFdskCmdCleanup(); }
 ULONG fdskNewMbr(FDSKCMD *)     { return qrnFdskCmdNewMbr(); }
 ULONG fdskPsave(FDSKCMD *)      { return qrnFdskCmdPsave(); }
 ULONG fdskPrestore(FDSKCMD *)   { return qrnFdskCmdPrestore(); }
+ULONG fdskGenPart(FDSKCMD *)    { return qrneGenPartScript(); }
+ULONG fdskLvmRedo(FDSKCMD *)    { return qrneLvmRedoDlat(); }
 
 ULONG fdskDiskWalk(FDSKCMD *c)
 {
@@ -569,12 +572,12 @@ const FDSKWORD fdskWords[] =
   {"pcl",        3,             fdskPclear},
   {"psa",        3,             fdskPsave},
   {"pre",        3,             fdskPrestore},
-  {"genpart",    FDSK_EXACT,    fdskNotBuilt},
+  {"genpart",    FDSK_EXACT,    fdskGenPart},
   {"gpt",        FDSK_EXACT,    fdskNotBuilt},
   {"gpt2mbr",    FDSK_EXACT,    fdskNotBuilt},
   {"mbr2gpt",    FDSK_EXACT,    fdskNotBuilt},
   {"lvmclean",   8,             fdskNotBuilt},
-  {"lvmredo",    FDSK_EXACT,    fdskNotBuilt},
+  {"lvmredo",    FDSK_EXACT,    fdskLvmRedo},
   {"lvmshow",    FDSK_EXACT,    fdskNotBuilt},
   {"lvm",        3,             fdskNotBuilt},
   {"attach",     6,             fdskAttach},

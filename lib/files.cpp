@@ -395,3 +395,35 @@ FILE *OvOpenOutputFile(const char *name, const char *mode)
   }
   return fp;
 }
+
+FILE *OvCreateResultFile(const char *name)
+{
+  struct stat st;
+  FILE       *fp = nullptr;
+  int         fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  int         err;
+
+  if (fd < 0)
+  {
+    return nullptr;
+  }
+  if ((fstat(fd, &st) != 0) || !S_ISREG(st.st_mode))
+  {
+    err = EINVAL;
+  }
+  else if ((fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == -1) || (ftruncate(fd, 0) != 0))
+  {
+    err = errno;
+  }
+  else if ((fp = fdopen(fd, "w")) != nullptr)
+  {
+    return fp;
+  }
+  else
+  {
+    err = errno;
+  }
+  close(fd);
+  errno = err;
+  return nullptr;
+}

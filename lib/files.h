@@ -89,3 +89,9 @@ int   OvOpenOutput(const char *name, int flags);
 
 // The same as a stream, mode "w" or "a" (with "b" as wanted).
 FILE *OvOpenOutputFile(const char *name, const char *mode);
+
+// A result file written under a fixed name in a folder others may write
+// to: created or emptied for writing as text, never through a symbolic
+// link at its last component, and replacing only a regular file.  NULL
+// with errno set otherwise.
+FILE *OvCreateResultFile(const char *name);
