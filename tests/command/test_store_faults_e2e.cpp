@@ -214,9 +214,8 @@ INSTANTIATE_TEST_SUITE_P(DiskText, StoreFaultsE2e, ::testing::ValuesIn(kDiskText
 // Words whose command is not built yet fail with 252 and say so; a script
 // that checks results never takes them for work done.
 const FaultCase kStandins[] = {
-  {"about_not_built", {}, "about", 252, {"The command 'about' is not available in this build"}},
-  {"start_shows_no_about_stand_in", {}, "raw", 0, {"Executing: raw"},
-   {"The command 'about'", "Msg: 252"}, nullptr, "-d- -b -w- -Q"},
+  {"start_shows_the_compact_about", {}, "raw", 0, {" Quarn Linux : 1.0", " OS   version : ", "Executing: raw"},
+   {"Further notices", "Msg: 252"}, nullptr, "-d- -b -w- -Q"},
   {"disklist_switches_from_a_filesystem_mode", {"fat_ctl.img"}, "attach -i:fat_ctl.img#part 1#disklist", 0,
    {"The 'disklist' command switches to FDISK mode", " 1 = MBR disk"}, {"not found"}},
 };
