@@ -343,7 +343,8 @@ ULONG ovPullDownMenu2Html(const char *program, const char *heading, const char *
   }
   (void)OvFnameExtension(name, php ? "php" : "htm");
   TRACES(30, "pulldown '%s' to '%s'\n", title, name);
-  FILE *fp = fopen(name, "wb");
+  // a fixed page name in a shared folder: never through a planted link
+  FILE *fp = OvCreateResultFile(name);
   if (fp == nullptr)
   {
     OvPrint("Destination file '%s' cannot be created\n", name);
