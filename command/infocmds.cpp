@@ -67,6 +67,26 @@ constexpr ULONG IC_FIND_LIST_NEXT = 4;
 constexpr ULONG IC_FIND_LIST      = 5;       // list every line with the phrase
 constexpr int   IC_BOX_WIDTH      = 83;
 
+const QRNGUSAGE infoUsage[] =
+{
+  {QRNG_SEARCH,    "Search for a string in output window, highlight search result",
+                   " Usage:  %s [phrase]\n\n   phrase = One or more words to search for\n"},
+  {QRNG_GREP,      "Search for a string in output window, show search result list",
+                   " Usage:  %s  [phrase]\n\n   phrase = One or more words to search for\n"},
+  {QRNG_VER,       "Display a line of version/builddate/packaging information",
+                   " Usage:  %s  [options]\n\n  -update : Mark as 'Update' not 'Current', add packaging date/time\n"
+                   "  -lines  : Embed version information in a partial box of  '*' lines\n"
+                   " EXE-switch '-g' : Output line to STDOUT, even in -q quiet mode\n"},
+  {QRNG_MENU,      "Activate the menu with default or selected pulldown",
+                   " Usage:  %s  [pulldown-select-letter]\n\n                f = File\n                e = Edit\n"
+                   "                m = Mode=xxx\n                a = Actions\n                d = Display\n"
+                   "                h = Help\n"},
+  {QRNG_MENU2HTML, "Generate PHP or HTML documentation for specified pull-down menu (Ctrl-2)",
+                   " Usage:  %s  [pulldown] [options]\n\n    pulldown      = First letter of pulldown menu name\n"
+                   "    -h            : Generate static HTML instead of PHP\n"
+                   "    -f:filename   : Explicit filename for generated HTML or PHP\n"},
+};
+
 // The build date is the date of the release text: "1.0 2026-12-27".
 const char *icBuildDate()
 {
@@ -79,14 +99,6 @@ ULONG icSearch(ULONG code, const char *word)
 {
   char phrase[QRN_CMD_SIZE];
 
-  if (qrnGenOption('?'))
-  {
-    OvPrint("\nSearch for a string in output window, %s\n",
-            (code == QRNG_GREP) ? "show search result list" : "highlight search result");
-    OvPrint((code == QRNG_GREP) ? "\n Usage:  %s  [phrase]\n\n   phrase = One or more words to search for\n"
-                                : "\n Usage:  %s [phrase]\n\n   phrase = One or more words to search for\n", word);
-    return rc_ok;
-  }
   if (word[0] == '/')
   {
     if (snprintf(phrase, sizeof(phrase), "%s%s%s", word + 1, ((word[1] != 0) && (qrnRestOfLine[0] != 0)) ? " " : "",
@@ -110,20 +122,12 @@ ULONG icSearch(ULONG code, const char *word)
   return rc_ok;
 }
 
-ULONG icVer(const char *word)
+ULONG icVer()
 {
   char box[IC_BOX_WIDTH + 1];
   char text[512];
   BOOL lines = qrnGenOption(OVA_OPT_LINES);
 
-  if (qrnGenOption('?'))
-  {
-    OvPrint("\nDisplay a line of version/builddate/packaging information\n");
-    OvPrint("\n Usage:  %s  [options]\n\n  -update : Mark as 'Update' not 'Current', add packaging date/time\n"
-            "  -lines  : Embed version information in a partial box of  '*' lines\n"
-            " EXE-switch '-g' : Output line to STDOUT, even in -q quiet mode\n", word);
-    return rc_ok;
-  }
   memset(box, '*', IC_BOX_WIDTH);
   box[IC_BOX_WIDTH] = 0;
   if (qrnGenOption(OVA_OPT_UPDATE))
@@ -208,22 +212,14 @@ ULONG icAbout()
   return rc_ok;
 }
 
-ULONG icMenu(const char *word)
+ULONG icMenu()
 {
-  if (qrnGenOption('?'))
-  {
-    OvPrint("\nActivate the menu with default or selected pulldown\n");
-    OvPrint("\n Usage:  %s  [pulldown-select-letter]\n\n                f = File\n                e = Edit\n"
-            "                m = Mode=xxx\n                a = Actions\n                d = Display\n"
-            "                h = Help\n", word);
-    return rc_ok;
-  }
   qrna->menuTarget = OVW_DESKTOP;
   qrna->menuLetter = (ULONG)(unsigned char)qrnGenArg(1)[0];
   return rc_ok;
 }
 
-ULONG icMenu2Html(const char *word)
+ULONG icMenu2Html()
 {
   OVMENUBAR  *bar;
   const char *page;
@@ -233,14 +229,6 @@ ULONG icMenu2Html(const char *word)
   char        pulldown[129];
   char        fname[QRN_CMD_SIZE] = "";
 
-  if (qrnGenOption('?'))
-  {
-    OvPrint("\nGenerate PHP or HTML documentation for specified pull-down menu (Ctrl-2)\n");
-    OvPrint("\n Usage:  %s  [pulldown] [options]\n\n    pulldown      = First letter of pulldown menu name\n"
-            "    -h            : Generate static HTML instead of PHP\n"
-            "    -f:filename   : Explicit filename for generated HTML or PHP\n", word);
-    return rc_ok;
-  }
   bar = qrnGetMainMenu();
   if ((bar == nullptr) || (bar->count == 0))
   {
@@ -313,6 +301,10 @@ ULONG qrnGenInfoCommand(ULONG code, const char *word)
   ULONG rc = rc_ok;
 
   ENTER();
+  if (qrnGenOption('?') && qrnGenUsage(infoUsage, sizeof(infoUsage) / sizeof(infoUsage[0]), code, word))
+  {
+    RETURN(rc_ok);
+  }
   switch (code)
   {
     case QRNG_GREP:
@@ -320,16 +312,16 @@ ULONG qrnGenInfoCommand(ULONG code, const char *word)
       rc = icSearch(code, word);
       break;
     case QRNG_VER:
-      rc = icVer(word);
+      rc = icVer();
       break;
     case QRNG_ABOUT:
       rc = icAbout();
       break;
     case QRNG_MENU:
-      rc = icMenu(word);
+      rc = icMenu();
       break;
     case QRNG_MENU2HTML:
-      rc = icMenu2Html(word);
+      rc = icMenu2Html();
       break;
     case QRNG_PRITEMS:
       qrnProgressItemsTodo((ULONG)qrnGetMcsNumber(qrnGenArg(1), 0), qrnGenArg(2));

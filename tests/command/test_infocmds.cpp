@@ -45,20 +45,8 @@ protected:
     Desk::SetUp();
     desk_ = deskUp();
     ovwa->desktop = desk_;
-    sb_           = OVSCROLLBUF{};
-    sb_.vsize     = 20;
-    sb_.width     = 100;
-    sb_.length    = 60;
-    sb_.viewFixed = TRUE;
-    ASSERT_EQ(ovwInitPrintfSBHook(&sb_), rc_ok);
-    OVWINDOW setup;
-    ovwSetupWindowData(2, 0, 12, 80, VISIBLE, 0, ' ', ' ', 0, 0, 0, 0, 0, 0, "", "", &setup);
-    setup.sb.sbuf = &sb_;
-    setup.sb.top  = sb_.firstline;
-    view_ = ovwCreateWindow(desk_, OVW_SBVIEW, desk_, 0, &setup, NULL);
+    view_ = wintest::outputView(desk_, sb_);
     ASSERT_NE(view_, (OVWHANDLE)0);
-    sb_.view     = view_;
-    ovwa->sbview = view_;
     batch_       = qrna->batch;
     (void)queued();
   }

@@ -524,22 +524,9 @@ protected:
     setenv("PATH", (clip_.path() + ":" + savedPath_).c_str(), 1);
     desk_ = deskUp();
     ovwa->desktop = desk_;
-    sb_           = OVSCROLLBUF{};
-    sb_.vsize     = 20;
-    sb_.width     = 100;
-    sb_.length    = 60;
-    sb_.viewFixed = TRUE;
-    g_width       = sb_.width;
-    ASSERT_EQ(ovwInitPrintfSBHook(&sb_), rc_ok);
-    // The view: rows 2..13 of the screen, 11 rows of text and the status line.
-    OVWINDOW setup;
-    ovwSetupWindowData(2, 0, 12, 80, VISIBLE, 0, ' ', ' ', 0, 0, 0, 0, 0, 0, "", "", &setup);
-    setup.sb.sbuf = &sb_;
-    setup.sb.top  = sb_.firstline;
-    view_ = ovwCreateWindow(desk_, OVW_SBVIEW, desk_, 0, &setup, NULL);
+    view_ = outputView(desk_, sb_);
     ASSERT_NE(view_, (OVWHANDLE)0);
-    sb_.view     = view_;
-    ovwa->sbview = view_;
+    g_width = sb_.width;
     dialogScreens().clear();
   }
   void TearDown() override

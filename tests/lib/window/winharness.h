@@ -20,6 +20,7 @@
 #include "lib/timer.h"
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"
+#include "lib/window/sbview.h"
 
 namespace wintest
 {
@@ -137,6 +138,31 @@ inline std::string screenRow(int row)
 
 // An 80 x 25 screen and a desktop whose procedure records; the desktop is
 // made by the test cases that need one (deskUp).
+// An output window over sb as the output view of the desktop: rows 2..13
+// of the screen, 11 rows of text and the status line; 0 when it cannot be
+// made.
+inline OVWHANDLE outputView(OVWHANDLE desk, OVSCROLLBUF &sb)
+{
+  OVWINDOW setup;
+
+  sb           = OVSCROLLBUF{};
+  sb.vsize     = 20;
+  sb.width     = 100;
+  sb.length    = 60;
+  sb.viewFixed = TRUE;
+  if (ovwInitPrintfSBHook(&sb) != rc_ok)
+  {
+    return 0;
+  }
+  ovwSetupWindowData(2, 0, 12, 80, VISIBLE, 0, ' ', ' ', 0, 0, 0, 0, 0, 0, "", "", &setup);
+  setup.sb.sbuf = &sb;
+  setup.sb.top  = sb.firstline;
+  OVWHANDLE view = ovwCreateWindow(desk, OVW_SBVIEW, desk, 0, &setup, NULL);
+  sb.view      = view;
+  ovwa->sbview = view;
+  return view;
+}
+
 class Desk : public ::testing::Test
 {
 protected:
