@@ -109,6 +109,7 @@ ULONG lrDisk(USHORT disk, BOOL create)
     return rc_ok;
   }
   OvPrint("in progress\n");
+  BOOL skipped = FALSE;
   for (USHORT pid = 1; pid <= qrnPartitions(); pid++)
   {
     // each lvm command rereads the disks, so the record is looked up again
@@ -129,9 +130,14 @@ ULONG lrDisk(USHORT disk, BOOL create)
     {
       continue;
     }
+    else
+    {
+      skipped = TRUE;
+    }
     rc = prc;
   }
-  return rc;
+  // a partition left as it was must not read as a refreshed disk
+  return ((rc == rc_ok) && skipped) ? rc_cmd_failed : rc;
 }
 }
 
