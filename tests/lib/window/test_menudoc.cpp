@@ -6,6 +6,8 @@
 #include <deque>
 #include <regex>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -268,7 +270,21 @@ TEST_F(MenuDoc, WriteFailures)
   EXPECT_NE(out.text.find("Destination file 'nodir/x.htm' cannot be created"), std::string::npos);
   EXPECT_EQ(ovPullDownMenu2Html("Quarn", "", "", NULL, "", "x.htm", "b", 1), 218u);
 
-  ASSERT_EQ(0, symlink("/dev/full", tmp_.file("full.htm").c_str()));
-  EXPECT_EQ(ovPullDownMenu2Html("Quarn", "", "", &pd_, "", "full.htm", "b", 1), 29u);
+  // A file-size limit makes the writes fail as a full disk would.
+  struct rlimit before;
+  struct rlimit tiny;
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &before));
+  tiny = before;
+  tiny.rlim_cur = 16;
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &tiny));
+  ULONG rc = ovPullDownMenu2Html("Quarn", "", "", &pd_, "", "full.htm", "b", 1);
+  (void)setrlimit(RLIMIT_FSIZE, &before);
+  (void)signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(rc, 29u);
   EXPECT_NE(out.text.find("Error writing to 'full.htm', disk might be full"), std::string::npos);
+
+  // A link planted under the page's name is not written through.
+  ASSERT_EQ(0, symlink("/dev/null", tmp_.file("link.htm").c_str()));
+  EXPECT_EQ(ovPullDownMenu2Html("Quarn", "", "", &pd_, "", "link.htm", "b", 1), 202u);
 }
