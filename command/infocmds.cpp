@@ -195,7 +195,9 @@ ULONG icAbout()
 #endif
                              __VERSION__);
   }
-  if (OvOsVersion(os) == 0)
+  os[0] = 0;
+  (void)OvOsVersion(os);
+  if (os[0] == 0)
   {
     OvCopy(os, "unknown", sizeof(os));
   }

@@ -19,7 +19,8 @@ rows=(
   "0|hello|$sw say hello"
   "0|Size opened image : 0x00004000 =     8.0 MiB|$sw im disk.img"
   "0|PRIOrity|$sw set"
-  "252|The command 'ver' is not available in this build|$sw ver"
+  "0|Current Quarn Win32 version: 1.0, build date: |$sw ver"
+  "0|Quarn Win32 : 1.0 2026-12-27 (64-bit)|$sw about -P-"
   "0|SYSMOUSE currently: ON       ('Quick Edit Mode' under user control)|$sw set sysmouse on"
   "0|SYSMOUSE currently: OFF      ('Quick Edit Mode' disabled during current session)|$sw set sysmouse off"
 )
