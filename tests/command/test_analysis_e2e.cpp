@@ -143,6 +143,14 @@ const AnCase kDiskCases[] = {
    {"Executing: about -Q", "Executing: runscript", "procedure finished"}},
   {"fast_log_that_cannot_be_created", DISK_IMG, "attach -i:disk.img#qrnfast 1 -b:nodir/x", 19,
    {"QRNFAST analysis result logfile 'nodir/x.sk1' cannot be created!"}, {"Executing: runscript"}},
+  {"usages_name_the_platform_files", nullptr, "qrndisk -?#qrnfast -?#qrncheck ?", 0,
+   {"Collect information to aid in disk repair and other recovery situations.",
+    "Output will be in QRNDISKl.* files (overwriting old ones).", "Usage: qrndisk  disk  [A | C | M | B",
+    "Collect information to aid in disk partitioning and other recovery situations.",
+    "Output will be in QRNFASTl.* files (overwriting old ones).",
+    "Collect information to aid in filesystem and other recovery situations.",
+    "Output will be in QRNlXXXX.?nn files (overwriting old ones)."},
+   {"Starting analysis", "not available"}},
   {"invalid_disk", DISK_IMG, "attach -i:disk.img#qrndisk 9", 231, {"Disknr is invalid : "}, {"Executing: runscript"}},
   // A name that would end the quoted argument of runscript is refused
   // before anything is made.
