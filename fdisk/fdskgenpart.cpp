@@ -143,7 +143,7 @@ BOOL gpCreateLine(FILE *fp, const QRNDISKINFO *d, const QRNPARTINFO *p, BOOL sec
   {
     if (sectors)
     {
-      fprintf(fp, " -a:%llx,s", (unsigned long long)start);
+      fprintf(fp, " -a:0x%llx,s", (unsigned long long)start);
     }
     else
     {

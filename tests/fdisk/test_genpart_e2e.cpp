@@ -344,14 +344,14 @@ TEST(GenPartScript, SectorValuesEqualSfdisk)
     }
     if (start < extStart)
     {
-      snprintf(text, sizeof(text), "cr pri 0x%02x %llu,s -a:%llx,s -S:%d%s\n", type, (unsigned long long)size,
+      snprintf(text, sizeof(text), "cr pri 0x%02x %llu,s -a:0x%llx,s -S:%d%s\n", type, (unsigned long long)size,
                (unsigned long long)start, slot++, (line.find("bootable") != std::string::npos) ? " -F" : "");
     }
     else
     {
       ASSERT_LT(logical, ebrs.size());
       ULN64 ebr = ebrs[logical].first;
-      snprintf(text, sizeof(text), "cr log 0x%02x %llu,s -a:%llx,s -S:0 -X:%d -Y:%d\n", type,
+      snprintf(text, sizeof(text), "cr log 0x%02x %llu,s -a:0x%llx,s -S:0 -X:%d -Y:%d\n", type,
                (unsigned long long)(start + size - ebr), (unsigned long long)ebr, extSlot, ebrs[logical].second);
       logical++;
     }
@@ -360,5 +360,26 @@ TEST(GenPartScript, SectorValuesEqualSfdisk)
   EXPECT_EQ(2u, logical);
   EXPECT_NE(std::string::npos, r.file.find(";\n" + want + ";\n")) << r.file << "\nwanted:\n" << want;
   EXPECT_EQ(std::string::npos, r.file.find("\ngeo ")) << r.file;
+}
+
+// The script run on a blank disk of the same size gives it the same
+// primaries: positions are read back as the hexadecimal sectors written.
+TEST(GenPartScript, RecreatesThePrimariesOnABlankDisk)
+{
+  qrntest::TempDir dir;
+  GpCase c = {"roundtrip",
+              "truncate -s 64M one.img && printf 'label: dos\\n2048,20480,6,*\\n22528,20480,83\\n43008,8192,83\\n' | "
+              "sfdisk -q one.img && truncate -s 64M blank.img",
+              "attach -i:one.img#attach -i:blank.img#fdisk genpart 1 -b:save -s#run save1 2", 0, {}, {}, "",
+              {}, {}, nullptr, "    \n\n\n\n"};
+  Ran    r = runGp(dir, c);
+
+  ASSERT_EQ(0, r.result.exitCode) << r.result.output;
+  auto table = [&](const char *img) {
+    qrntest::RunResult d = qrntest::run("cd " + qrntest::shellQuote(dir.path()) + " && sfdisk -d " + img +
+                                        " | grep -v label-id | sed 's/^[a-z]*\\.img/X/; s/device: .*//'");
+    return d.output;
+  };
+  EXPECT_EQ(table("one.img"), table("blank.img"));
 }
 }
