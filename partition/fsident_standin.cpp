@@ -6,10 +6,8 @@
 
 __attribute__((weak)) BOOL qrnExtFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
 __attribute__((weak)) BOOL qrnRsrFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
-__attribute__((weak)) BOOL qrnJfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
 __attribute__((weak)) BOOL qrnXfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
 __attribute__((weak)) BOOL qrnHfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
 __attribute__((weak)) BOOL qrnApfsFsIdentify(const BYTE *, QRNPARTINFO *) { return TRUE; }
 
 __attribute__((weak)) BOOL qrnBootsecIsDumpFS(const BYTE *, char *)       { return FALSE; }
-__attribute__((weak)) BOOL qrnBootAreaIsJFS(const BYTE *, ULONG, char *)  { return FALSE; }

@@ -1,0 +1,322 @@
+// JFS mode: Init and Close through the handler table.
+//
+// Init only reads.  The primary superblock is compared with its copy while
+// the copy's volatile fields (state, log device and serial) are cleared in
+// the module's own buffer; the disk is not written.
+#include "fs/jfs/jfs_mode.h"
+
+#include "command/modeselect.h"
+#include "fs/jfs/jfs_super.h"
+#include "lib/args.h"
+#include "lib/checksum.h"
+#include "lib/memory.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/readdisplay.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/slt.h"
+
+#include <cstring>
+
+static const char qrnJfsSectorTypes[] =
+{
+  's', 'U', 'f', 'D', 'y', 'z', 'k', 'u', 'a', 'd', (char)0xC5, (char)0xC1, 'K', (char)0xED, (char)0xE9, 'v', 'w',
+  'F', (char)0xF8, (char)0xD3, (char)0xEF, (char)0xCD, (char)0xC3, (char)0xCA, (char)0xC2, (char)0xE3, 0
+};
+
+static const char *jfs_txt[] =
+{
+  "",
+  "Active filesystem : JFS; its specific commands are not available in this",
+  "build, the generic commands use the JFS mode.",
+  "",
+  nullptr
+};
+
+static const QRNFSHANDLERS jfsHandlers =
+{
+  .FsCommand        = nullptr,
+  .FsClose          = qrnJfsClose,
+  .FsIdent          = nullptr,
+  .FsStype          = nullptr,
+  .FsDisplay        = nullptr,
+  .FsAllocated      = nullptr,
+  .FsSetAlloc       = nullptr,
+  .FsFileInfo       = nullptr,
+  .FsGetAllocSpace  = nullptr,
+  .FsWriteMetaSpace = nullptr,
+  .FsFindPath       = nullptr,
+  .FsUpdateFileName = nullptr,
+  .FsSetAltBrecLabel = nullptr,
+  .FsMakeBrowseList = nullptr,
+  .FsSltBuild       = nullptr,
+  .FsNpBuild        = nullptr,
+  .FsDispError      = nullptr,
+  .FsDisplayLsnInfo = nullptr,
+  .FsIterator       = nullptr,
+  .FsFileSaveAs     = nullptr,
+  .FsResizeFS       = nullptr,
+  .FsAllocMap       = nullptr,
+  .FsCl2Lsn         = nullptr,
+  .FsLsn2Cl         = nullptr,
+  .FsLsnIterator    = nullptr,
+  .FsAreaClose      = nullptr,
+  .FsAreaAllocated  = nullptr,
+};
+
+static BOOL jfsOption(char code)
+{
+  return (OvaGetOption(OVA_SEL_CURRENT, code) != nullptr) && OvaOptionYes(OVA_SEL_CURRENT, code);
+}
+
+// The filesystem size from a boot record that carries it, else the store's.
+static ULN64 jfsAreaSectors(const BYTE *boot, BOOL needType)
+{
+  if ((boot != nullptr) && (boot[510] == 0x55) && (boot[511] == 0xAA) &&
+      (!needType || (memcmp(boot + 0x36, "JFS", 3) == 0)))
+  {
+    ULN64 small = (ULN64)boot[0x13] | ((ULN64)boot[0x14] << 8);
+    ULN64 large = (ULN64)boot[0x20] | ((ULN64)boot[0x21] << 8) | ((ULN64)boot[0x22] << 16) |
+                  ((ULN64)boot[0x23] << 24);
+
+    return (small > large) ? small : large;
+  }
+  return qrntGetLogicalSize(qrntGetDefaultStore());
+}
+
+static void jfsZeroVolatile(S_JFSUP *sup)
+{
+  sup->state     = 0;
+  sup->logDev    = 0;
+  sup->logSerial = 0;
+}
+
+// Geometry from the primary superblock; an unusable block size leaves the
+// defaults, as if there were no superblock.
+static BOOL jfsGeometry(const S_JFSUP *sup)
+{
+  if (!qrnJfsUsableBlockSize(sup))
+  {
+    return FALSE;
+  }
+  jfs->sectsPerBlock = sup->blockSize / sup->physBlockSize;
+  jfs->blocks        = jfs->sectors / jfs->sectsPerBlock;
+  jfs->volBlocks     = sup->aggrSize / jfs->sectsPerBlock;
+  return TRUE;
+}
+
+// Compares the two superblocks and takes the geometry from the primary.
+static ULONG jfsSuperBlocks(ULONG display)
+{
+  ULONG  store = qrntGetDefaultStore();
+  BYTE  *sec   = (BYTE *)jfs->sup;
+  ULONG  c2raw = 0;
+  ULONG  c2    = 0;
+  ULONG  rc;
+  BYTE   kind;
+
+  if (qrntReadLsn(store, JFS_LSN_SUPER2, 1, sec) != rc_ok)
+  {
+    OvPrint("Error reading 2nd JFS Super-block\n");
+  }
+  else if ((kind = qrnJfsSuperBlockKind(sec)) == 0)
+  {
+    OvPrint("No 2nd JFS Super-block found at 0x%2.2x\n", (ULONG)JFS_LSN_SUPER2);
+  }
+  else
+  {
+    c2raw = OvHpfsCheckSum(sec);
+    jfsZeroVolatile(jfs->sup);
+    c2 = OvHpfsCheckSum(sec);
+    if (kind == 'U')
+    {
+      OvPrint("BAD signature on  : 2nd superblock at 0x%2.2x\n", (ULONG)JFS_LSN_SUPER2);
+    }
+  }
+  if ((rc = qrntReadLsn(store, JFS_LSN_SUPER1, 1, sec)) != rc_ok)
+  {
+    OvPrint("Error reading 1st JFS Super-block\n");
+    return rc;
+  }
+  if ((kind = qrnJfsSuperBlockKind(sec)) == 0)
+  {
+    OvPrint("No 1st JFS Super-block found at 0x%2.2x\n", (ULONG)JFS_LSN_SUPER1);
+    return rc_ok;
+  }
+  if (kind == 'U')
+  {
+    OvPrint("BAD signature on  : 1st superblock at 0x%2.2x\n", (ULONG)JFS_LSN_SUPER1);
+  }
+  OvPrint("Superblocks read  : ");
+  if (c2raw == 0)
+  {
+    OvPrint("1, 2nd copy unavailable\n");
+  }
+  else if (OvHpfsCheckSum(sec) == c2raw)
+  {
+    OvPrint("2, exactly equal, which is unusual\n");
+  }
+  else
+  {
+    S_JFSUP saved = *jfs->sup;
+
+    jfsZeroVolatile(jfs->sup);
+    if (OvHpfsCheckSum(sec) == c2)
+    {
+      OvPrint("2, identical, except Status & LogDev/Serial (%sOK%s)\n", ansi[10], ansi[OV_ANSI_RESET]);
+    }
+    else
+    {
+      OvPrint("2, with more differences than expected (%sSUSPICIOUS%s)\n", ansi[12], ansi[OV_ANSI_RESET]);
+    }
+    jfs->sup->state     = saved.state;
+    jfs->sup->logDev    = saved.logDev;
+    jfs->sup->logSerial = saved.logSerial;
+  }
+  if (!jfsGeometry(jfs->sup))
+  {
+    OvPrint("Superblock blocks : %u bytes of %u, not usable; no superblock used\n", jfs->sup->blockSize,
+            jfs->sup->physBlockSize);
+    return rc_ok;
+  }
+  const S_JFSUP *sup  = jfs->sup;
+  ULN64 spb    = jfs->sectsPerBlock;
+  ULN64 extra  = (jfsPxdLen(sup->logPxd) + (ULN64)jfsPxdLen(sup->fsckPxd)) * spb;
+  ULN64 expect = (jfs->sectors > extra) ? jfs->sectors - extra : 0;
+
+  expect -= expect % spb;
+  if ((display & 1) || (expect != sup->aggrSize))
+  {
+    qrnSz64Bps("Superblock #sects : ", sup->aggrSize, 512, "");
+    OvPrint("  VolBlk : 0x%12.12llX = %llu\n", (unsigned long long)jfs->volBlocks, (unsigned long long)jfs->volBlocks);
+  }
+  if (expect != sup->aggrSize)
+  {
+    qrnSz64Bps("Calculated #sects : ", expect, 512, " (should be nearly equal to SB!)\n");
+  }
+  qrna->DirtyStatus = (sup->state != 0) ? QRN_DIRTY_DIRTY : QRN_DIRTY_CLEAN;
+  return rc_ok;
+}
+
+// The fileset-1 super inode gives the format's inode stamp.
+static void jfsFilesetStamp(ULONG display)
+{
+  BYTE  sec[512];
+  const S_JINODE *ino = (const S_JINODE *)sec;
+
+  if (qrntReadLsn(qrntGetDefaultStore(), JFS_LSN_FILESET1, 1, sec) != rc_ok)
+  {
+    OvPrint("Error reading Fileset-1 Inode, no auto Inode recognition!\n");
+  }
+  else if ((ino->fileset == 1) && (ino->number == 16))
+  {
+    char text[128];
+    JTIME stamp = {ino->inoStamp, 0};
+
+    jfs->inoStamp = ino->inoStamp;
+    jfs->irs      = ino->inoStamp;
+    if (display & 1)
+    {
+      OvPrint("Filesystem Create : %s\n", qrnJfsTime2str(&stamp, text));
+    }
+  }
+  else
+  {
+    OvPrint("Invalid super Inode in Fileset-1, no auto Inode recognition!\n");
+  }
+}
+
+ULONG qrnJfsInit(const char *)
+{
+  ULONG  store   = qrntGetDefaultStore();
+  ULONG  display = jfsOption('q') ? 0 : (jfsOption('v') ? 3 : 1);
+  ULONG  rc      = rc_ok;
+  BOOL   sized   = (qrntGetSectorSize(store) == 512);
+
+  ENTER();
+  qrnEmptyHandlerTable();
+  *qrnHandlerTable() = jfsHandlers;
+  qrna->fsMode     = QRNFS_JFS;
+  qrna->modeHelp   = jfs_txt;
+  qrna->modeRecord = jfs;
+  qrna->modeTypes  = qrnJfsSectorTypes;
+  qrna->rootSn     = JFS_LSN_SUPER1;
+  if (qrna->boot != nullptr)
+  {
+    (void)qrnJfsBootSectorDetails(qrna->boot);
+  }
+  jfs->sectsPerBlock = 8;
+  jfs->sectors       = jfsAreaSectors(qrna->boot, TRUE);
+  OvFreeMemory(jfs->sup);
+  if ((jfs->sup = (S_JFSUP *)OvAllocMemory(1, 512)) == nullptr)
+  {
+    rc = rc_alloc_error;
+  }
+  else if (!sized)
+  {
+    // Every fixed place of the layout is a 512-byte sector number.
+    OvPrint("Sector size %u   : JFS positions assume 512-byte sectors, no superblock used\n",
+            (ULONG)qrntGetSectorSize(store));
+  }
+  else
+  {
+    rc = jfsSuperBlocks(display);
+  }
+  qrntSetClusterSize(store, (USHORT)jfs->sectsPerBlock);
+  if (display & 1)
+  {
+    qrnSz64Bps("Bootsector #sects : ", jfs->sectors, 512, "");
+    OvPrint("  Blocks : 0x%12.12llX = %llu\n", (unsigned long long)jfs->blocks, (unsigned long long)jfs->blocks);
+    qrnSizeBps("Sectors per block : ", jfs->sectsPerBlock, 512, "\n");
+  }
+  if ((rc == rc_ok) && sized && (jfs->sup != nullptr))
+  {
+    jfsFilesetStamp(display);
+  }
+  qrna->sltSizeHint = jfs->fs1Imap.usedInodes * 8 + 1000;
+  nav.up   = JFS_LSN_AGGR_SELF;
+  nav.xtra = JFS_LSN_SUPER2;
+  RETURN(rc);
+}
+
+static void jfsFreeImap(QRNJFSIMAP *m)
+{
+  m->chunks = 0;
+  OvFreeMemory(m->space);
+  m->space = nullptr;
+  OvFreeMemory(m->extLsn);
+  m->extLsn    = nullptr;
+  m->maxInodes = 0;
+}
+
+ULONG qrnJfsClose(ULN64, ULN64, char *, void *)
+{
+  ENTER();
+  qrnSlTableReset();
+  OvFreeMemory(jfs->dmapBuf);
+  jfs->dmapBuf   = nullptr;
+  jfs->dmapDirty = 0;
+  OvFreeMemory(jfs->sup);
+  jfs->sup           = nullptr;
+  jfs->blocks        = 0;
+  jfs->sectors       = 0;
+  jfs->sectsPerBlock = 8;
+  if (jfs->names != nullptr)
+  {
+    for (ULONG i = 0; i < jfs->fs1Imap.maxInodes; i++)
+    {
+      OvFreeMemory(jfs->names[i].name);
+    }
+    OvFreeMemory(jfs->names);
+    jfs->names = nullptr;
+  }
+  jfsFreeImap(&jfs->fs1Imap);
+  jfsFreeImap(&jfs->aggrImap);
+  (void)qrnCloseFileSystem();
+  RETURN(rc_ok);
+}
