@@ -10,7 +10,6 @@
 
 QRN_AREA_STANDIN(qrnHpfsAreaInit)
 QRN_AREA_STANDIN(qrnEfatAreaInit)
-QRN_AREA_STANDIN(qrnJfsAreaInit)
 QRN_AREA_STANDIN(qrnHfsAreaInit)
 QRN_AREA_STANDIN(qrnExtAreaInit)
 QRN_AREA_STANDIN(qrnRsrAreaInit)

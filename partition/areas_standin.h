@@ -1,5 +1,5 @@
 // STAND-IN: the filesystem modules' area initialisers for the FDISK
-// allocation map, until the FAT, exFAT, HPFS, JFS, dump, EXT,
+// allocation map, until the FAT, exFAT, HPFS, dump, EXT,
 // ReiserFS, HFS+ and swap modules bring their own.
 //
 // Contract of each: () -> result code, 0 when ready.  Sets up the module's

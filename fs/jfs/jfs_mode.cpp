@@ -6,6 +6,7 @@
 #include "fs/jfs/jfs_mode.h"
 
 #include "command/modeselect.h"
+#include "fs/jfs/jfs_bmap.h"
 #include "fs/jfs/jfs_super.h"
 #include "lib/args.h"
 #include "lib/checksum.h"
@@ -45,8 +46,8 @@ static const QRNFSHANDLERS jfsHandlers =
   .FsIdent          = nullptr,
   .FsStype          = nullptr,
   .FsDisplay        = nullptr,
-  .FsAllocated      = nullptr,
-  .FsSetAlloc       = nullptr,
+  .FsAllocated      = qrnJfsAllocated,
+  .FsSetAlloc       = qrnJfsSetAlloc,
   .FsFileInfo       = nullptr,
   .FsGetAllocSpace  = nullptr,
   .FsWriteMetaSpace = nullptr,
@@ -61,9 +62,9 @@ static const QRNFSHANDLERS jfsHandlers =
   .FsIterator       = nullptr,
   .FsFileSaveAs     = nullptr,
   .FsResizeFS       = nullptr,
-  .FsAllocMap       = nullptr,
-  .FsCl2Lsn         = nullptr,
-  .FsLsn2Cl         = nullptr,
+  .FsAllocMap       = qrnJfsAllocMap,
+  .FsCl2Lsn         = qrnJfsCl2Lsn,
+  .FsLsn2Cl         = qrnJfsLsn2Cl,
   .FsLsnIterator    = nullptr,
   .FsAreaClose      = nullptr,
   .FsAreaAllocated  = nullptr,
@@ -110,8 +111,9 @@ static BOOL jfsGeometry(const S_JFSUP *sup)
   return TRUE;
 }
 
-// Compares the two superblocks and takes the geometry from the primary.
-static ULONG jfsSuperBlocks(ULONG display)
+// Compares the two superblocks and takes the geometry from the primary;
+// usable tells whether it gave one.
+static ULONG jfsSuperBlocks(ULONG display, BOOL *usable)
 {
   ULONG  store = qrntGetDefaultStore();
   BYTE  *sec   = (BYTE *)jfs->sup;
@@ -200,6 +202,7 @@ static ULONG jfsSuperBlocks(ULONG display)
     qrnSz64Bps("Calculated #sects : ", expect, 512, " (should be nearly equal to SB!)\n");
   }
   qrna->DirtyStatus = (sup->state != 0) ? QRN_DIRTY_DIRTY : QRN_DIRTY_CLEAN;
+  *usable = TRUE;
   return rc_ok;
 }
 
@@ -231,12 +234,35 @@ static void jfsFilesetStamp(ULONG display)
   }
 }
 
+// Without a usable superblock there is no block size to read the map by.
+static ULONG jfsBlockMap()
+{
+  ULONG rc = qrnJfsBitMapInit();
+
+  if (rc != rc_ok)
+  {
+    return rc;
+  }
+  qrnSz64Bps("Bitmap sect range : ", jfs->bmSectors, 512, "  ");
+  qrnSz64Bps("Freesp : ", jfs->freeSectors, 512, "\n");
+  OVA_OPTION *a = OvaGetOption(OVA_SEL_CURRENT, 'a');
+
+  if ((jfs->bmSectors != 0) && ((a == nullptr) || OvaOptionYes(OVA_SEL_CURRENT, 'a')))
+  {
+    char param[] = "@";
+
+    (void)qrnJfsAllocMap(0, 0, param, nullptr);
+  }
+  return rc_ok;
+}
+
 ULONG qrnJfsInit(const char *)
 {
   ULONG  store   = qrntGetDefaultStore();
   ULONG  display = jfsOption('q') ? 0 : (jfsOption('v') ? 3 : 1);
   ULONG  rc      = rc_ok;
   BOOL   sized   = (qrntGetSectorSize(store) == 512);
+  BOOL   usable  = FALSE;
 
   ENTER();
   qrnEmptyHandlerTable();
@@ -265,7 +291,7 @@ ULONG qrnJfsInit(const char *)
   }
   else
   {
-    rc = jfsSuperBlocks(display);
+    rc = jfsSuperBlocks(display, &usable);
   }
   qrntSetClusterSize(store, (USHORT)jfs->sectsPerBlock);
   if (display & 1)
@@ -273,6 +299,10 @@ ULONG qrnJfsInit(const char *)
     qrnSz64Bps("Bootsector #sects : ", jfs->sectors, 512, "");
     OvPrint("  Blocks : 0x%12.12llX = %llu\n", (unsigned long long)jfs->blocks, (unsigned long long)jfs->blocks);
     qrnSizeBps("Sectors per block : ", jfs->sectsPerBlock, 512, "\n");
+  }
+  if ((rc == rc_ok) && usable)
+  {
+    rc = jfsBlockMap();
   }
   if ((rc == rc_ok) && sized && (jfs->sup != nullptr))
   {
@@ -284,39 +314,14 @@ ULONG qrnJfsInit(const char *)
   RETURN(rc);
 }
 
-static void jfsFreeImap(QRNJFSIMAP *m)
-{
-  m->chunks = 0;
-  OvFreeMemory(m->space);
-  m->space = nullptr;
-  OvFreeMemory(m->extLsn);
-  m->extLsn    = nullptr;
-  m->maxInodes = 0;
-}
-
 ULONG qrnJfsClose(ULN64, ULN64, char *, void *)
 {
+  ULONG rc;
+
   ENTER();
   qrnSlTableReset();
-  OvFreeMemory(jfs->dmapBuf);
-  jfs->dmapBuf   = nullptr;
-  jfs->dmapDirty = 0;
-  OvFreeMemory(jfs->sup);
-  jfs->sup           = nullptr;
-  jfs->blocks        = 0;
-  jfs->sectors       = 0;
-  jfs->sectsPerBlock = 8;
-  if (jfs->names != nullptr)
-  {
-    for (ULONG i = 0; i < jfs->fs1Imap.maxInodes; i++)
-    {
-      OvFreeMemory(jfs->names[i].name);
-    }
-    OvFreeMemory(jfs->names);
-    jfs->names = nullptr;
-  }
-  jfsFreeImap(&jfs->fs1Imap);
-  jfsFreeImap(&jfs->aggrImap);
+  rc = qrnJfsBitmapFlush(TRUE);
+  qrnJfsReleaseState(TRUE);
   (void)qrnCloseFileSystem();
-  RETURN(rc_ok);
+  RETURN(rc);
 }
