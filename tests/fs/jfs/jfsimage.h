@@ -66,7 +66,7 @@ inline unsigned long long debugfsField(const std::string &path, const std::strin
   std::string out = tool("printf '" + cmd + "\\nx\\nquit\\n' | jfs_debugfs " + shellQuote(path));
   std::smatch m;
 
-  if (!std::regex_search(out, m, std::regex(field + ":\\s+(0x[0-9a-fA-F]+|\\d+)")))
+  if (!std::regex_search(out, m, std::regex(field + ":?\\s+(0x[0-9a-fA-F]+|\\d+)")))
   {
     ADD_FAILURE() << "no " << field << " in\n" << out;
     return 0;

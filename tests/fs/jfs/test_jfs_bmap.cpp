@@ -1,0 +1,228 @@
+// The JFS block map on volumes mkfs.jfs made: lookups against the figures
+// jfs_debugfs shows, changes and their write-back read from the image, and
+// the allocation figures through the program.
+#include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_mode.h"
+#include "fs/jfs/jfs_space.h"
+#include "store/anchor.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+#include "tests/command/image_cases.h"
+#include "tests/fs/jfs/jfsimage.h"
+#include "tests/store/capture.h"
+#include "tests/store/store_reset.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct DmapFigures
+{
+  unsigned long long mapsize;
+  unsigned long long nfree;
+};
+
+DmapFigures dmapFigures(const std::string &img)
+{
+  return {jfsimg::debugfsField(img, "dmap", "dn_mapsize"), jfsimg::debugfsField(img, "dmap", "dn_nfree")};
+}
+
+// The volume opened as the default store with the mode set up by Init.
+class JfsMap : public ::testing::Test
+{
+protected:
+  void open(unsigned mib, bool readOnly = false)
+  {
+    ULONG files = 0;
+
+    img_ = dir_.file("j.img");
+    if (!made_)
+    {
+      jfsimg::make(img_, mib);
+      made_ = true;
+    }
+    qrna->batch = 1;
+    qrntInitStoreInfo();
+    ASSERT_EQ(qrntOpenImageFile(1, img_.c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
+    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    if (readOnly)
+    {
+      ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);
+    }
+    static BYTE boot[512];
+
+    ASSERT_EQ(qrntReadLsn(1, 0, 1, boot), rc_ok);
+    qrna->boot = boot;
+    qrntest::PrintCapture quiet;
+
+    ASSERT_EQ(qrnJfsInit("JFS"), rc_ok);
+    ASSERT_NE(jfs->bmSectors, 0u);
+  }
+  void close()
+  {
+    if (qrna->FsClose != nullptr)
+    {
+      (void)qrna->FsClose(0, 0, nullptr, nullptr);
+    }
+    qrntest::closeStoresAndMappings();
+  }
+  void TearDown() override { close(); }
+
+  // The dmap page d as stored in the image.
+  S_DMAP storedDmap(ULN64 d)
+  {
+    S_DMAP page;
+
+    EXPECT_EQ(qrnSspaceReadFilePart(jfs->bmapSpace.chunks, jfs->bmapSpace.space, jfsDmapRsn(d), 8, (BYTE *)&page),
+              rc_ok);
+    return page;
+  }
+
+  qrntest::TempDir dir_;
+  std::string      img_;
+  bool             made_ = false;
+};
+
+TEST_F(JfsMap, LookupsCountWhatTheControlPageSays)
+{
+  for (unsigned mib : {32u, 1024u})
+  {
+    SCOPED_TRACE(mib);
+    made_ = false;
+    open(mib);
+    DmapFigures f = dmapFigures(img_);
+    ULN64       used = 0;
+
+    EXPECT_EQ(jfs->bmSectors, f.mapsize * 8);
+    EXPECT_EQ(jfs->freeSectors, f.nfree * 8);
+    EXPECT_EQ(jfs->volBlocks, f.mapsize);
+    for (ULN64 b = 0; b < jfs->volBlocks; b++)
+    {
+      ULONG a = qrnJfsAllocated(b * 8, 0, nullptr, nullptr);
+
+      ASSERT_LE(a, 1u) << b;
+      used += a;
+    }
+    EXPECT_EQ(used, f.mapsize - f.nfree);
+    // The superblocks and the block map's own control page are in use;
+    // the last mapped block of a fresh volume is free.
+    unsigned long long ctl = jfsimg::debugfsField(img_, "dmap", "control page at block");
+
+    for (ULN64 lsn : {JFS_LSN_SUPER1, JFS_LSN_SUPER2, (ULN64)ctl * 8})
+    {
+      EXPECT_EQ(qrnJfsAllocated(lsn, 0, nullptr, nullptr), 1u) << lsn;
+    }
+    EXPECT_EQ(qrnJfsAllocated((jfs->volBlocks - 1) * 8, 0, nullptr, nullptr), 0u);
+    EXPECT_EQ(qrnJfsAllocated(jfs->bmSectors, 0, nullptr, nullptr), (ULONG)rc_psn_limit);
+
+    int word = 0;
+
+    EXPECT_EQ(qrnJfsBitmapCache(jfs->volBlocks, &word), 1u);
+    EXPECT_EQ(word, -1);
+    close();
+  }
+}
+
+TEST_F(JfsMap, SetBlockKeepsTheCountsInRangeAndWritesBothMaps)
+{
+  open(1024);
+  ULN64  freeBlock = jfs->volBlocks - 1;           // last block of the last dmap
+  ULN64  d         = freeBlock >> 13;
+  S_DMAP before    = storedDmap(d);
+
+  ASSERT_EQ(qrnJfsBitmapCache(freeBlock, nullptr), 0u);
+  ASSERT_EQ(qrnJfsSetBlock(freeBlock, TRUE), rc_ok);
+  EXPECT_EQ(((S_DMAP *)jfs->dmapBuf)->nfree, before.nfree - 1);
+  ASSERT_EQ(qrnJfsSetBlock(freeBlock, TRUE), rc_ok);            // already in use: count unchanged
+  EXPECT_EQ(((S_DMAP *)jfs->dmapBuf)->nfree, before.nfree - 1);
+  EXPECT_NE(jfs->dmapDirty, 0u);
+
+  // Moving to dmap 0 writes the changed page back first.
+  EXPECT_EQ(qrnJfsBitmapCache(0, nullptr), 1u);
+  EXPECT_EQ(jfs->dmapDirty, 0u);
+  S_DMAP after = storedDmap(d);
+  ULONG  bit   = 0x80000000U >> (freeBlock % 32);
+  ULONG  w     = (ULONG)((freeBlock >> 5) % 256);
+
+  EXPECT_EQ(after.nfree, before.nfree - 1);
+  EXPECT_NE(after.wmap[w] & bit, 0u);
+  EXPECT_NE(after.pmap[w] & bit, 0u);
+
+  ASSERT_EQ(qrnJfsSetBlock(freeBlock, FALSE), rc_ok);
+  ASSERT_EQ(qrnJfsBitmapFlush(FALSE), rc_ok);
+  after = storedDmap(d);
+  EXPECT_EQ(after.nfree, before.nfree);
+  EXPECT_EQ(after.pmap[w] & bit, 0u);
+  close();
+  qrntest::RunResult fsck = qrntest::run("jfs_fsck -n " + qrntest::shellQuote(img_) + " 2>&1");
+
+  EXPECT_EQ(fsck.exitCode, 0) << fsck.output;
+}
+
+TEST_F(JfsMap, CountsStayInsideThePage)
+{
+  open(32);
+  S_DMAP *p = (S_DMAP *)jfs->dmapBuf;
+  ULN64   freeBlock = jfs->volBlocks - 1;
+  ULN64   usedBlock = 0;
+
+  p->nfree = 0;
+  ASSERT_EQ(qrnJfsSetBlock(freeBlock, TRUE), rc_ok);
+  EXPECT_EQ(p->nfree, 0u);
+  p->nfree = p->nblocks;
+  ASSERT_EQ(qrnJfsSetBlock(usedBlock, FALSE), rc_ok);
+  EXPECT_EQ(p->nfree, p->nblocks);
+  jfs->dmapDirty = 0;                              // leave the image as it was
+}
+
+TEST_F(JfsMap, FailedWriteBackKeepsThePageChanged)
+{
+  open(1024, true);
+  ULN64 last = jfs->volBlocks - 1;
+
+  ASSERT_EQ(qrnJfsSetBlock(0, TRUE), rc_ok);
+  EXPECT_NE(qrnJfsBitmapFlush(FALSE), rc_ok);
+  EXPECT_NE(jfs->dmapDirty, 0u);
+
+  // Another page cannot be read over the unwritten change.
+  int word = 0;
+
+  EXPECT_EQ(qrnJfsBitmapCache(last, &word), 1u);
+  EXPECT_EQ(word, -1);
+  EXPECT_EQ(jfs->dmapIndex, 0u);
+  jfs->dmapDirty = 0;
+}
+
+TEST(JfsMapE2e, AllocationFiguresAreWhatJfsDebugfsShows)
+{
+  for (unsigned mib : {32u, 1024u})
+  {
+    SCOPED_TRACE(mib);
+    qrntest::TempDir dir;
+    std::string      img = dir.file("j.img");
+
+    jfsimg::make(img, mib);
+    DmapFigures f = dmapFigures(img);
+    char        range[64], freesp[64], alloc[64];
+
+    snprintf(range, sizeof(range), "Bitmap sect range : 0x%8.8llX", f.mapsize * 8);
+    snprintf(freesp, sizeof(freesp), "Freesp : 0x%8.8llX", f.nfree * 8);
+    snprintf(alloc, sizeof(alloc), "Allocated sectors : 0x%8.8llX", (f.mapsize - f.nfree) * 8);
+    qrntest::RunResult r = imgcase::runIn(dir, "im j.img#alloc");
+
+    EXPECT_EQ(r.exitCode, 0);
+    imgcase::expectInOrder(r.output, {range, freesp, alloc, "Executing: alloc", alloc}, {});
+  }
+}
+
+TEST(JfsMapE2e, NoAllocationMapWithMinusA)
+{
+  qrntest::TempDir dir;
+
+  jfsimg::make(dir.file("j.img"), 32);
+  qrntest::RunResult r = imgcase::runIn(dir, "im j.img -a-");
+
+  imgcase::expectInOrder(r.output, {"Bitmap sect range : "}, {"Allocated sectors"});
+}
+}
