@@ -7,6 +7,7 @@
 
 #include "command/modeselect.h"
 #include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_super.h"
 #include "lib/args.h"
 #include "lib/checksum.h"
@@ -206,13 +207,16 @@ static ULONG jfsSuperBlocks(ULONG display, BOOL *usable)
   return rc_ok;
 }
 
-// The fileset-1 super inode gives the format's inode stamp.
-static void jfsFilesetStamp(ULONG display)
+// The fileset-1 super inode gives the format's inode stamp; it and the
+// aggregate self inode give the two inode maps.
+static ULONG jfsInodeMaps(ULONG display)
 {
+  ULONG store = qrntGetDefaultStore();
   BYTE  sec[512];
   const S_JINODE *ino = (const S_JINODE *)sec;
+  ULONG rc;
 
-  if (qrntReadLsn(qrntGetDefaultStore(), JFS_LSN_FILESET1, 1, sec) != rc_ok)
+  if (qrntReadLsn(store, JFS_LSN_FILESET1, 1, sec) != rc_ok)
   {
     OvPrint("Error reading Fileset-1 Inode, no auto Inode recognition!\n");
   }
@@ -227,11 +231,36 @@ static void jfsFilesetStamp(ULONG display)
     {
       OvPrint("Filesystem Create : %s\n", qrnJfsTime2str(&stamp, text));
     }
+    if ((rc = qrnJfsFsInodeAlloc(ino, &jfs->fs1Imap)) != rc_ok)
+    {
+      OvPrint("Fileset-1 Inode allocation RC: %u, filesystem seems damaged!\n", rc);
+    }
+    else
+    {
+      (void)qrnJfsIagSummary(display, "Fileset1 ", &jfs->fs1Imap);
+    }
   }
   else
   {
     OvPrint("Invalid super Inode in Fileset-1, no auto Inode recognition!\n");
   }
+  if ((rc = qrntReadLsn(store, JFS_LSN_AGGR_SELF, 1, sec)) != rc_ok)
+  {
+    OvPrint("Error reading Aggregate self Inode!\n");
+    return rc;
+  }
+  if ((ino->fileset != 1) || (ino->number != 1))
+  {
+    OvPrint("Invalid self Inode for Aggregate, filesystem may be damaged!\n");
+    return rc_ok;
+  }
+  if ((rc = qrnJfsFsInodeAlloc(ino, &jfs->aggrImap)) != rc_ok)
+  {
+    OvPrint("Aggregate Inode allocation RC: %u, filesystem seems damaged!\n", rc);
+    return rc;
+  }
+  (void)qrnJfsIagSummary(display & 1, "Aggregate", &jfs->aggrImap);
+  return rc_ok;
 }
 
 // Without a usable superblock there is no block size to read the map by.
@@ -306,7 +335,7 @@ ULONG qrnJfsInit(const char *)
   }
   if ((rc == rc_ok) && sized && (jfs->sup != nullptr))
   {
-    jfsFilesetStamp(display);
+    rc = jfsInodeMaps(display);
   }
   qrna->sltSizeHint = jfs->fs1Imap.usedInodes * 8 + 1000;
   nav.up   = JFS_LSN_AGGR_SELF;

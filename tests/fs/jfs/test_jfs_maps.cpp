@@ -1,7 +1,8 @@
-// The JFS block map on volumes mkfs.jfs made: lookups against the figures
-// jfs_debugfs shows, changes and their write-back read from the image, and
-// the allocation figures through the program.
+// The JFS block and inode maps on volumes mkfs.jfs made: lookups against
+// the figures jfs_debugfs shows, changes and their write-back read from the
+// image, and the allocation and inode figures through the program.
 #include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
 #include "fs/jfs/jfs_space.h"
 #include "store/anchor.h"
@@ -194,6 +195,58 @@ TEST_F(JfsMap, FailedWriteBackKeepsThePageChanged)
   jfs->dmapDirty = 0;
 }
 
+// "Inode N at block B, offset 0xO" of jfs_debugfs as an LSN.
+ULN64 debugfsInodeLsn(const std::string &img, ULONG n)
+{
+  std::string out = jfsimg::tool("printf 'inode " + std::to_string(n) + " 0\\nx\\nquit\\n' | jfs_debugfs " +
+                                 qrntest::shellQuote(img));
+  std::smatch m;
+
+  if (!std::regex_search(out, m, std::regex("at block (\\d+), offset 0x([0-9a-fA-F]+)")))
+  {
+    ADD_FAILURE() << out;
+    return 0;
+  }
+  return std::stoull(m[1].str()) * 8 + std::stoull(m[2].str(), nullptr, 16) / 512;
+}
+
+TEST_F(JfsMap, InodeNumbersLeadWhereJfsDebugfsFindsThem)
+{
+  open(1024);
+  for (ULONG n : {0u, 1u, 2u, 3u, 31u})
+  {
+    EXPECT_EQ(qrnJfsInode2Lsn(n, &jfs->fs1Imap), debugfsInodeLsn(img_, n)) << n;
+  }
+  EXPECT_EQ(qrnJfsInode2Lsn(32, &jfs->fs1Imap), 0u);                     // extent not allocated
+  EXPECT_EQ(qrnJfsInode2Lsn(jfs->fs1Imap.maxInodes, &jfs->fs1Imap), ~0ULL);
+  EXPECT_EQ(jfs->fs1Imap.usedInodes, 4096 - 32 * jfsimg::debugfsField(img_, "iag 0", "nfreeexts") -
+                                         jfsimg::debugfsField(img_, "iag 0", "nfreeinos"));
+  // The aggregate inodes sit at their fixed places.
+  for (ULONG n : {1u, 2u, 16u})
+  {
+    EXPECT_EQ(qrnJfsInode2Lsn(n, &jfs->aggrImap), JFS_LSN_AGGR_INO + n) << n;
+  }
+}
+
+// An IAG whose counts cannot be right names no inode extents.
+TEST_F(JfsMap, ImpossibleIagCountsLeaveTheTableEmpty)
+{
+  jfsimg::make(dir_.file("j.img"), 32);
+  made_ = true;
+  ULN64 iagLsn = jfsimg::debugfsField(dir_.file("j.img"), "iag 0", "IAG 0 at block") * 8;
+  BYTE  page[JFS_PAGE];
+
+  for (ULONG k = 0; k < 8; k++)
+  {
+    jfsimg::readSector(dir_.file("j.img"), iagLsn + k, page + 512 * k);
+  }
+  ((S_IAG *)page)->nfreeexts = 129;
+  jfsimg::writeSector(dir_.file("j.img"), iagLsn, page);
+  open(32);
+  EXPECT_EQ(jfs->fs1Imap.usedInodes, 0u);
+  EXPECT_EQ(qrnJfsInode2Lsn(2, &jfs->fs1Imap), 0u);
+}
+
 TEST(JfsMapE2e, AllocationFiguresAreWhatJfsDebugfsShows)
 {
   for (unsigned mib : {32u, 1024u})
@@ -212,7 +265,13 @@ TEST(JfsMapE2e, AllocationFiguresAreWhatJfsDebugfsShows)
     qrntest::RunResult r = imgcase::runIn(dir, "im j.img#alloc");
 
     EXPECT_EQ(r.exitCode, 0);
-    imgcase::expectInOrder(r.output, {range, freesp, alloc, "Executing: alloc", alloc}, {});
+    unsigned long long freeExt = jfsimg::debugfsField(img, "iag 0", "nfreeexts");
+    unsigned long long freeIno = jfsimg::debugfsField(img, "iag 0", "nfreeinos");
+    char               iags[96];
+
+    snprintf(iags, sizeof(iags), "Fileset1 IAGs   1 :%8llu Inodes, used :%8llu", 4096 - 32 * freeExt,
+             4096 - 32 * freeExt - freeIno);
+    imgcase::expectInOrder(r.output, {range, freesp, alloc, iags, "Executing: alloc", alloc}, {});
   }
 }
 
