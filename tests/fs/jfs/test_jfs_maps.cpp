@@ -5,6 +5,7 @@
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
 #include "fs/jfs/jfs_space.h"
+#include "lib/memory.h"
 #include "store/anchor.h"
 #include "store/sectorio.h"
 #include "store/store.h"
@@ -283,5 +284,72 @@ TEST(JfsMapE2e, NoAllocationMapWithMinusA)
   qrntest::RunResult r = imgcase::runIn(dir, "im j.img -a-");
 
   imgcase::expectInOrder(r.output, {"Bitmap sect range : "}, {"Allocated sectors"});
+}
+}
+
+namespace
+{
+// Xtree pages that lead back to themselves or to an ancestor end the walk
+// with 207 instead of looping.
+TEST_F(JfsMap, XtreeWalksEndAtAPageOnTheirPath)
+{
+  open(32);
+  ULN64 a = jfs->volBlocks - 1;
+  ULN64 b = jfs->volBlocks - 2;
+
+  // Page a leads to b, b back to a.
+  for (std::pair<ULN64, ULN64> link : {std::make_pair(a, b), std::make_pair(b, a)})
+  {
+    BYTE      page[JFS_PAGE] = {};
+    S_XTPAGE *p = (S_XTPAGE *)page;
+
+    p->flag      = JFS_BT_INTERNAL;
+    p->nextindex = 3;
+    p->maxentry  = 256;
+    p->self      = {{1, 0, 0}, 0, (ULONG)link.first};
+    p->xad[0].len[0] = 1;
+    p->xad[0].addr2  = (ULONG)link.second;
+    ASSERT_EQ(qrntWriteLsn(1, link.first * 8, 8, page), rc_ok);
+  }
+  S_JINODE ino = {};
+
+  ino.size              = 4096;
+  ino.xtroot.flag       = JFS_BT_ROOT | JFS_BT_INTERNAL;
+  ino.xtroot.nextindex  = 3;
+  ino.xtroot.xad[0].len[0] = 1;
+  ino.xtroot.xad[0].addr2  = (ULONG)a;
+  QRNISPACE is       = {};
+  ULONG     ipChunks = 0;
+  S_SPACE  *ipSpace  = nullptr;
+
+  EXPECT_EQ(qrnJfsInodeData2Space(&ino, 0, &is, &ipChunks, &ipSpace), (ULONG)rc_invalid_data);
+  EXPECT_EQ(is.chunks, 0u);
+  OvFreeMemory(ipSpace);
+
+  // A leaf below the same root gives its extents and the page itself.
+  BYTE      page[JFS_PAGE] = {};
+  S_XTPAGE *p = (S_XTPAGE *)page;
+
+  p->flag      = JFS_BT_LEAF;
+  p->nextindex = 4;
+  p->maxentry  = 256;
+  p->self      = {{1, 0, 0}, 0, (ULONG)a};
+  p->xad[0].len[0] = 2;
+  p->xad[0].addr2  = 100;
+  p->xad[1].len[0] = 1;
+  p->xad[1].addr1  = 1;                            // above 2^32 blocks
+  p->xad[1].addr2  = 5;
+  ASSERT_EQ(qrntWriteLsn(1, a * 8, 8, page), rc_ok);
+  ipChunks = 0;
+  ipSpace  = nullptr;
+  ASSERT_EQ(qrnJfsInodeData2Space(&ino, 0, &is, &ipChunks, &ipSpace), rc_ok);
+  ASSERT_EQ(is.chunks, 2u);
+  EXPECT_EQ(is.space[0].start, 800);
+  EXPECT_EQ(is.space[0].size, 16u);
+  EXPECT_EQ(is.space[1].start, (LLONG)(((1ULL << 32) + 5) * 8));
+  ASSERT_EQ(ipChunks, 1u);
+  EXPECT_EQ(ipSpace[0].start, (LLONG)(a * 8));
+  qrnJfsFreeSpace(&is);
+  OvFreeMemory(ipSpace);
 }
 }
