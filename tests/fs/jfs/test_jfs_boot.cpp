@@ -4,6 +4,7 @@
 #include "fs/jfs/jfs_mode.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
+#include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/fs/jfs/jfsimage.h"
@@ -197,5 +198,28 @@ TEST_F(JfsVolume, SuperblockDisplayShowsWhatMkfsWrote)
     EXPECT_NE(out.text().find(want), std::string::npos) << want << "\n" << out.text();
   }
   EXPECT_EQ(out.text().find("Linux Log UUID"), std::string::npos);
+}
+}
+
+namespace
+{
+// Every fixed place is a 512-byte sector number: on another sector size
+// set-up says so and works without a superblock.
+TEST_F(JfsVolume, OtherSectorSizesSetUpWithoutASuperblock)
+{
+  static BYTE boot[4096];
+
+  qrntSetSectorSize(1, 4096);
+  ASSERT_EQ(qrntReadLsn(1, 0, 1, boot), rc_ok);
+  qrna->boot = boot;
+  qrntest::PrintCapture out;
+
+  EXPECT_EQ(qrnJfsInit("JFS"), rc_ok);
+  EXPECT_NE(out.text().find("JFS positions assume 512-byte sectors, no superblock used"), std::string::npos)
+      << out.text();
+  EXPECT_EQ(out.text().find("Superblocks read"), std::string::npos);
+  EXPECT_EQ(jfs->sectsPerBlock, 8u);
+  EXPECT_EQ(jfs->bmSectors, 0u);
+  EXPECT_EQ(qrnJfsClose(0, 0, nullptr, nullptr), rc_ok);
 }
 }
