@@ -315,17 +315,8 @@ ULONG qrnJfsAreaInit()
   {
     RETURN(rc);
   }
-  const BYTE *b = qrna->boot;
-
   jfs->sectsPerBlock = 8;
-  jfs->sectors       = qrntGetLogicalSize(store);
-  if ((b[510] == 0x55) && (b[511] == 0xAA))
-  {
-    ULN64 small = (ULN64)b[0x13] | ((ULN64)b[0x14] << 8);
-    ULN64 large = (ULN64)b[0x20] | ((ULN64)b[0x21] << 8) | ((ULN64)b[0x22] << 16) | ((ULN64)b[0x23] << 24);
-
-    jfs->sectors = (small > large) ? small : large;
-  }
+  jfs->sectors       = qrnJfsBootSectors(qrna->boot, FALSE);
   OvFreeMemory(jfs->sup);
   if ((jfs->sup = (S_JFSUP *)OvAllocMemory(1, 512)) == nullptr)
   {

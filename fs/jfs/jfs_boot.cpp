@@ -49,6 +49,21 @@ BOOL qrnJfsUsableBlockSize(const S_JFSUP *sup)
   return (pbs == 512) && (bs >= pbs) && ((bs & (bs - 1)) == 0);
 }
 
+// The filesystem size from a boot record that carries it, else the store's.
+ULN64 qrnJfsBootSectors(const BYTE *boot, BOOL needType)
+{
+  if ((boot != nullptr) && (boot[510] == 0x55) && (boot[511] == 0xAA) &&
+      (!needType || (memcmp(boot + 0x36, "JFS", 3) == 0)))
+  {
+    ULN64 small = (ULN64)boot[0x13] | ((ULN64)boot[0x14] << 8);
+    ULN64 large = (ULN64)boot[0x20] | ((ULN64)boot[0x21] << 8) | ((ULN64)boot[0x22] << 16) |
+                  ((ULN64)boot[0x23] << 24);
+
+    return (small > large) ? small : large;
+  }
+  return qrntGetLogicalSize(qrntGetDefaultStore());
+}
+
 BOOL qrnBootAreaIsJFS(const BYTE *sectors, ULONG count, char *label)
 {
   const BYTE *sb = sectors + JFS_SUPER1_BYTE;

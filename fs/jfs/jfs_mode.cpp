@@ -76,21 +76,6 @@ static BOOL jfsOption(char code)
   return (OvaGetOption(OVA_SEL_CURRENT, code) != nullptr) && OvaOptionYes(OVA_SEL_CURRENT, code);
 }
 
-// The filesystem size from a boot record that carries it, else the store's.
-static ULN64 jfsAreaSectors(const BYTE *boot, BOOL needType)
-{
-  if ((boot != nullptr) && (boot[510] == 0x55) && (boot[511] == 0xAA) &&
-      (!needType || (memcmp(boot + 0x36, "JFS", 3) == 0)))
-  {
-    ULN64 small = (ULN64)boot[0x13] | ((ULN64)boot[0x14] << 8);
-    ULN64 large = (ULN64)boot[0x20] | ((ULN64)boot[0x21] << 8) | ((ULN64)boot[0x22] << 16) |
-                  ((ULN64)boot[0x23] << 24);
-
-    return (small > large) ? small : large;
-  }
-  return qrntGetLogicalSize(qrntGetDefaultStore());
-}
-
 static void jfsZeroVolatile(S_JFSUP *sup)
 {
   sup->state     = 0;
@@ -306,7 +291,7 @@ ULONG qrnJfsInit(const char *)
     (void)qrnJfsBootSectorDetails(qrna->boot);
   }
   jfs->sectsPerBlock = 8;
-  jfs->sectors       = jfsAreaSectors(qrna->boot, TRUE);
+  jfs->sectors       = qrnJfsBootSectors(qrna->boot, TRUE);
   OvFreeMemory(jfs->sup);
   if ((jfs->sup = (S_JFSUP *)OvAllocMemory(1, 512)) == nullptr)
   {

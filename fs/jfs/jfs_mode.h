@@ -58,6 +58,10 @@ BOOL  qrnJfsIsSuperBlock(const BYTE *sector);
 // 0 for anything else.
 BYTE  qrnJfsSuperBlockKind(const BYTE *sector);
 
+// The filesystem size from a boot record with the 0xAA55 signature (and,
+// with needType, "JFS" at 0x36), else the store's size.
+ULN64 qrnJfsBootSectors(const BYTE *boot, BOOL needType);
+
 // TRUE when the block size of the superblock is one the module can work
 // with: a power of two of at least the 512-byte physical block.
 BOOL  qrnJfsUsableBlockSize(const S_JFSUP *sup);
