@@ -8,6 +8,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
+#include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
 
@@ -121,7 +122,8 @@ ULONG qrnJfsBootSectorDetails(const BYTE *sector)
 BOOL qrnJfsFsIdentify(const BYTE *, QRNPARTINFO *p)
 {
   ULONG  store = qrntGetDefaultStore();
-  USHORT bps   = (p->bpsector != 0) ? p->bpsector : 512;
+  // The read fills sectors of the store's size, whatever the record says.
+  USHORT bps   = (qrntGetSectorSize(store) != 0) ? qrntGetSectorSize(store) : 512;
   BYTE  *sec;
   BOOL   found = FALSE;
 

@@ -218,8 +218,24 @@ TEST_F(JfsVolume, OtherSectorSizesSetUpWithoutASuperblock)
   EXPECT_NE(out.text().find("JFS positions assume 512-byte sectors, no superblock used"), std::string::npos)
       << out.text();
   EXPECT_EQ(out.text().find("Superblocks read"), std::string::npos);
-  EXPECT_EQ(jfs->sectsPerBlock, 8u);
-  EXPECT_EQ(jfs->bmSectors, 0u);
+  EXPECT_EQ(+jfs->sectsPerBlock, 8u);
+  EXPECT_EQ(+jfs->bmSectors, 0u);
   EXPECT_EQ(qrnJfsClose(0, 0, nullptr, nullptr), rc_ok);
+}
+}
+
+namespace
+{
+// The record's sector size may differ from the store's (a memory disk of
+// 4 KiB sectors): the read buffer follows the store.
+TEST_F(JfsVolume, PartitionRecordOnAStoreOfLargerSectors)
+{
+  qrntSetSectorSize(1, 4096);
+  QRNPARTINFO p = {};
+
+  p.bpsector = 512;
+  EXPECT_FALSE(qrnJfsFsIdentify(nullptr, &p));
+  EXPECT_STREQ(p.fsform, "JFS");
+  EXPECT_STREQ(p.label, "QLABEL");
 }
 }

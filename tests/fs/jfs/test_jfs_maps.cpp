@@ -59,7 +59,7 @@ protected:
     qrntest::PrintCapture quiet;
 
     ASSERT_EQ(qrnJfsInit("JFS"), rc_ok);
-    ASSERT_NE(jfs->bmSectors, 0u);
+    ASSERT_NE(+jfs->bmSectors, 0u);
   }
   void close()
   {
@@ -96,9 +96,9 @@ TEST_F(JfsMap, LookupsCountWhatTheControlPageSays)
     DmapFigures f = dmapFigures(img_);
     ULN64       used = 0;
 
-    EXPECT_EQ(jfs->bmSectors, f.mapsize * 8);
-    EXPECT_EQ(jfs->freeSectors, f.nfree * 8);
-    EXPECT_EQ(jfs->volBlocks, f.mapsize);
+    EXPECT_EQ(+jfs->bmSectors, f.mapsize * 8);
+    EXPECT_EQ(+jfs->freeSectors, f.nfree * 8);
+    EXPECT_EQ(+jfs->volBlocks, f.mapsize);
     for (ULN64 b = 0; b < jfs->volBlocks; b++)
     {
       ULONG a = qrnJfsAllocated(b * 8, 0, nullptr, nullptr);
@@ -135,27 +135,27 @@ TEST_F(JfsMap, SetBlockKeepsTheCountsInRangeAndWritesBothMaps)
 
   ASSERT_EQ(qrnJfsBitmapCache(freeBlock, nullptr), 0u);
   ASSERT_EQ(qrnJfsSetBlock(freeBlock, TRUE), rc_ok);
-  EXPECT_EQ(((S_DMAP *)jfs->dmapBuf)->nfree, before.nfree - 1);
+  EXPECT_EQ(+((S_DMAP *)jfs->dmapBuf)->nfree, before.nfree - 1);
   ASSERT_EQ(qrnJfsSetBlock(freeBlock, TRUE), rc_ok);            // already in use: count unchanged
-  EXPECT_EQ(((S_DMAP *)jfs->dmapBuf)->nfree, before.nfree - 1);
-  EXPECT_NE(jfs->dmapDirty, 0u);
+  EXPECT_EQ(+((S_DMAP *)jfs->dmapBuf)->nfree, before.nfree - 1);
+  EXPECT_NE(+jfs->dmapDirty, 0u);
 
   // Moving to dmap 0 writes the changed page back first.
   EXPECT_EQ(qrnJfsBitmapCache(0, nullptr), 1u);
-  EXPECT_EQ(jfs->dmapDirty, 0u);
+  EXPECT_EQ(+jfs->dmapDirty, 0u);
   S_DMAP after = storedDmap(d);
   ULONG  bit   = 0x80000000U >> (freeBlock % 32);
   ULONG  w     = (ULONG)((freeBlock >> 5) % 256);
 
-  EXPECT_EQ(after.nfree, before.nfree - 1);
-  EXPECT_NE(after.wmap[w] & bit, 0u);
-  EXPECT_NE(after.pmap[w] & bit, 0u);
+  EXPECT_EQ(+after.nfree, before.nfree - 1);
+  EXPECT_NE(+after.wmap[w] & bit, 0u);
+  EXPECT_NE(+after.pmap[w] & bit, 0u);
 
   ASSERT_EQ(qrnJfsSetBlock(freeBlock, FALSE), rc_ok);
   ASSERT_EQ(qrnJfsBitmapFlush(FALSE), rc_ok);
   after = storedDmap(d);
-  EXPECT_EQ(after.nfree, before.nfree);
-  EXPECT_EQ(after.pmap[w] & bit, 0u);
+  EXPECT_EQ(+after.nfree, before.nfree);
+  EXPECT_EQ(+after.pmap[w] & bit, 0u);
   close();
   qrntest::RunResult fsck = qrntest::run("jfs_fsck -n " + qrntest::shellQuote(img_) + " 2>&1");
 
@@ -171,10 +171,10 @@ TEST_F(JfsMap, CountsStayInsideThePage)
 
   p->nfree = 0;
   ASSERT_EQ(qrnJfsSetBlock(freeBlock, TRUE), rc_ok);
-  EXPECT_EQ(p->nfree, 0u);
+  EXPECT_EQ(+p->nfree, 0u);
   p->nfree = p->nblocks;
   ASSERT_EQ(qrnJfsSetBlock(usedBlock, FALSE), rc_ok);
-  EXPECT_EQ(p->nfree, p->nblocks);
+  EXPECT_EQ(+p->nfree, p->nblocks);
   jfs->dmapDirty = 0;                              // leave the image as it was
 }
 
@@ -185,14 +185,14 @@ TEST_F(JfsMap, FailedWriteBackKeepsThePageChanged)
 
   ASSERT_EQ(qrnJfsSetBlock(0, TRUE), rc_ok);
   EXPECT_NE(qrnJfsBitmapFlush(FALSE), rc_ok);
-  EXPECT_NE(jfs->dmapDirty, 0u);
+  EXPECT_NE(+jfs->dmapDirty, 0u);
 
   // Another page cannot be read over the unwritten change.
   int word = 0;
 
   EXPECT_EQ(qrnJfsBitmapCache(last, &word), 1u);
   EXPECT_EQ(word, -1);
-  EXPECT_EQ(jfs->dmapIndex, 0u);
+  EXPECT_EQ(+jfs->dmapIndex, 0u);
   jfs->dmapDirty = 0;
 }
 
@@ -220,7 +220,7 @@ TEST_F(JfsMap, InodeNumbersLeadWhereJfsDebugfsFindsThem)
   }
   EXPECT_EQ(qrnJfsInode2Lsn(32, &jfs->fs1Imap), 0u);                     // extent not allocated
   EXPECT_EQ(qrnJfsInode2Lsn(jfs->fs1Imap.maxInodes, &jfs->fs1Imap), ~0ULL);
-  EXPECT_EQ(jfs->fs1Imap.usedInodes, 4096 - 32 * jfsimg::debugfsField(img_, "iag 0", "nfreeexts") -
+  EXPECT_EQ(+jfs->fs1Imap.usedInodes, 4096 - 32 * jfsimg::debugfsField(img_, "iag 0", "nfreeexts") -
                                          jfsimg::debugfsField(img_, "iag 0", "nfreeinos"));
   // The aggregate inodes sit at their fixed places.
   for (ULONG n : {1u, 2u, 16u})
@@ -244,7 +244,7 @@ TEST_F(JfsMap, ImpossibleIagCountsLeaveTheTableEmpty)
   ((S_IAG *)page)->nfreeexts = 129;
   jfsimg::writeSector(dir_.file("j.img"), iagLsn, page);
   open(32);
-  EXPECT_EQ(jfs->fs1Imap.usedInodes, 0u);
+  EXPECT_EQ(+jfs->fs1Imap.usedInodes, 0u);
   EXPECT_EQ(qrnJfsInode2Lsn(2, &jfs->fs1Imap), 0u);
 }
 
@@ -323,7 +323,7 @@ TEST_F(JfsMap, XtreeWalksEndAtAPageOnTheirPath)
   S_SPACE  *ipSpace  = nullptr;
 
   EXPECT_EQ(qrnJfsInodeData2Space(&ino, 0, &is, &ipChunks, &ipSpace), (ULONG)rc_invalid_data);
-  EXPECT_EQ(is.chunks, 0u);
+  EXPECT_EQ(+is.chunks, 0u);
   OvFreeMemory(ipSpace);
 
   // A leaf below the same root gives its extents and the page itself.
@@ -343,11 +343,11 @@ TEST_F(JfsMap, XtreeWalksEndAtAPageOnTheirPath)
   ipChunks = 0;
   ipSpace  = nullptr;
   ASSERT_EQ(qrnJfsInodeData2Space(&ino, 0, &is, &ipChunks, &ipSpace), rc_ok);
-  ASSERT_EQ(is.chunks, 2u);
+  ASSERT_EQ(+is.chunks, 2u);
   EXPECT_EQ(is.space[0].start, 800);
   EXPECT_EQ(is.space[0].size, 16u);
   EXPECT_EQ(is.space[1].start, (LLONG)(((1ULL << 32) + 5) * 8));
-  ASSERT_EQ(ipChunks, 1u);
+  ASSERT_EQ(+ipChunks, 1u);
   EXPECT_EQ(ipSpace[0].start, (LLONG)(a * 8));
   qrnJfsFreeSpace(&is);
   OvFreeMemory(ipSpace);
