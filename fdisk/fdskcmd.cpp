@@ -114,6 +114,12 @@ ULONG fdskPsave(FDSKCMD *)      { return qrnFdskCmdPsave(); }
 ULONG fdskPrestore(FDSKCMD *)   { return qrnFdskCmdPrestore(); }
 ULONG fdskGenPart(FDSKCMD *)    { return qrneGenPartScript(); }
 ULONG fdskLvmRedo(FDSKCMD *)    { return qrneLvmRedoDlat(); }
+ULONG fdskUuidGen(FDSKCMD *)    { return qrnFdskCmdUuidGen(); }
+ULONG fdskGpt(FDSKCMD *)        { return qrnFdskCmdGpt(); }
+ULONG fdskMbr2Gpt(FDSKCMD *)    { return qrnFdskCmdMbr2Gpt(); }
+ULONG fdskGpt2Mbr(FDSKCMD *)    { return qrnFdskCmdGpt2Mbr(); }
+ULONG fdskLvmClean(FDSKCMD *)   { return qrnFdskCmdLvmClean(); }
+ULONG fdskLvmShow(FDSKCMD *)    { return qrnFdskCmdLvmShow(); }
 
 ULONG fdskDiskWalk(FDSKCMD *c)
 {
@@ -554,7 +560,7 @@ const FDSKWORD fdskWords[] =
   {"?",          FDSK_AS_TYPED, fdskHelp},
   {"autoshow",   FDSK_EXACT,    fdskAutoShow},
   {"apm",        3,             fdskApMap},
-  {"uuidgen",    7,             fdskNotBuilt},
+  {"uuidgen",    7,             fdskUuidGen},
   {"bmp",        3,             fdskNotBuilt},
   {"browse",     FDSK_EXACT,    fdskBrowse},
   {"qrnibmgr",   FDSK_EXACT,    fdskNotBuilt},
@@ -573,12 +579,12 @@ const FDSKWORD fdskWords[] =
   {"psa",        3,             fdskPsave},
   {"pre",        3,             fdskPrestore},
   {"genpart",    FDSK_EXACT,    fdskGenPart},
-  {"gpt",        FDSK_EXACT,    fdskNotBuilt},
-  {"gpt2mbr",    FDSK_EXACT,    fdskNotBuilt},
-  {"mbr2gpt",    FDSK_EXACT,    fdskNotBuilt},
-  {"lvmclean",   8,             fdskNotBuilt},
+  {"gpt",        FDSK_EXACT,    fdskGpt},
+  {"gpt2mbr",    FDSK_EXACT,    fdskGpt2Mbr},
+  {"mbr2gpt",    FDSK_EXACT,    fdskMbr2Gpt},
+  {"lvmclean",   8,             fdskLvmClean},
   {"lvmredo",    FDSK_EXACT,    fdskLvmRedo},
-  {"lvmshow",    FDSK_EXACT,    fdskNotBuilt},
+  {"lvmshow",    FDSK_EXACT,    fdskLvmShow},
   {"lvm",        3,             fdskNotBuilt},
   {"attach",     6,             fdskAttach},
   {"virt",       4,             fdskAttach},

@@ -9,6 +9,7 @@
 #include "fdisk/fdskptable.h"
 #include "fdisk/fdsksave.h"
 
+#include "command/command.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
@@ -17,12 +18,15 @@
 #include "lib/trace.h"
 #include "partition/cbinfo.h"
 #include "partition/diskinfo.h"
+#include "partition/gpt_write.h"
+#include "partition/gpttypes.h"
 #include "partition/iterate.h"
 #include "partition/newmbr.h"
 #include "partition/partarg.h"
 #include "partition/sdutil.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
+#include "store/guidtext.h"
 #include "store/mediamap.h"
 #include "store/store.h"
 
@@ -468,4 +472,269 @@ ULONG qrnFdskCmdPrestore()
                  (qrnDid2DiskType(disk) == QRNM_MEM) ? "" : "\nYou may want to restore to a VIRTUAL disk first, "
                                                             "to verify the layout.\n");
   RETURN(qrnRestorePartInfo(disk, file, mtArg(3)));
+}
+
+ULONG qrnFdskCmdUuidGen()
+{
+  const char *word = mtArg(0);
+  BYTE        guid[16];
+  BYTE        back[16];
+  char        text[48];
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nCreate and display a unique GUID value\n");
+    OvPrint("\n Usage: %s  [-i:objectid]\n", word);
+    RETURN(rc_ok);
+  }
+  qrnGptMkGuid((USHORT)OvaOptionNum(OVA_SEL_CURRENT, 'i', word, 1), guid);
+  snprintf(text, sizeof(text), "%s", qrnFsUuidValueString(guid));
+  OvPrint("Generated GUID is : %s\n", text);
+  if (qrnUidStringToBinary(text, back, TRUE) == rc_ok)
+  {
+    OvPrint("Double conversion : %s\n", qrnFsUuidValueString(back));
+  }
+  else
+  {
+    OvPrint("\nConversion to string, then back to binary failed!\n");
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnFdskCmdGpt()
+{
+  const char *word = mtArg(0);
+  OVA_OPTION *name = OvaGetOption(OVA_SEL_CURRENT, OVA_OPT_NAME);
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nDisplay GPT header and partition table array, or fix a damaged GPT setup\n\n");
+    OvPrint(" Usage: %s  [disknr | . | *]  [-fix]  |  PID -name:Pname\n\n"
+            "   disknr      = disk-number, '.' for current or '*' for all disks\n"
+            "   -fix        = write the in-memory GPT back to the disk, entries\n"
+            "                 sorted by start sector, all CRC values recomputed\n"
+            "   PID         = partition to set a new GPT partition name for\n"
+            "   -name:Pname = the new name for that partition\n", word);
+    RETURN(rc_ok);
+  }
+  if (name == nullptr)
+  {
+    BOOL  fix = mtOpt(OVA_OPT_FIX);
+    ULONG rc  = mtEachDisk((mtArg(1)[0] != 0) ? mtArg(1) : ".", rc_value_error, FALSE,
+                           [fix](USHORT disk) { return qrnGptExcecute(disk, fix); });
+
+    // The fix sorts the loaded array in place: the partition records still
+    // name the slots they had, so a following edit would hit the wrong entry.
+    if (fix)
+    {
+      (void)qrnReadDiskInfo((USHORT)0);
+    }
+    RETURN(rc);
+  }
+  QRNPARTINFO *p   = nullptr;
+  USHORT       pid = qrnParsePartSpec(mtArg(1), qrnParseDiskSpec(".", nullptr), &p);
+  QRNCBINFO    cbi;
+
+  if ((pid == 0) || ((pid != QRN_ALL_PARTS) && (p == nullptr)))
+  {
+    OvPrint("Partition '%s' not found\n", mtArg(1));
+    RETURN(rc_ok);
+  }
+  if (pid == QRN_ALL_PARTS)
+  {
+    OvPrint("'%s -name' on all partitions not supported\n", word);
+    RETURN(rc_ok);
+  }
+  if (p->tablenr != QRN_TABLE_GPT)
+  {
+    OvPrint("Partition %s is NOT a GPT style partition\n", mtArg(1));
+    RETURN(rc_value_error);
+  }
+  qrnPrepareCbInfo(&cbi);
+  snprintf(cbi.pname, sizeof(cbi.pname), "%s", (name->type == OVA_STRING) ? name->value.string : mtArg(2));
+  if (cbi.pname[0] == 0)
+  {
+    OvPrint("You MUST specify a name value!\n");
+    RETURN(rc_value_error);
+  }
+  cbi.nr        = pid;
+  cbi.Confirmed = qrna->batch;
+  cbi.entry     = p->partnr;
+  cbi.disknr    = p->disknr;
+  RETURN(qrnFdskGptSetName(&cbi));
+}
+
+namespace
+{
+// The disk of a conversion (default the current one), selected; FALSE with
+// *rc set when there is none.
+BOOL mtConversionDisk(USHORT *disk, ULONG *rc)
+{
+  *disk = qrnParseDiskSpec((mtArg(1)[0] != 0) ? mtArg(1) : ".", nullptr);
+  if ((*disk == 0) || (*disk > qrnPartitionableDisks()))
+  {
+    OvPrint("Disknr is invalid : %u\n", (unsigned)*disk);
+    *rc = rc_value_error;
+    return FALSE;
+  }
+  *rc = qrnSelectDisk(*disk, FALSE, FALSE);
+  return *rc == rc_ok;
+}
+
+ULONG mtRun(const char *cmd)
+{
+  char text[QRN_CMD_SIZE];
+
+  snprintf(text, sizeof(text), "%s", cmd);
+  return qrnMultiCommand(text, 0, FALSE, FALSE, TRUE);
+}
+
+const char *mtNewMbr()
+{
+  return mtOpt('N') ? "newmbr -B -c -N" : "newmbr -B -c";
+}
+}
+
+ULONG qrnFdskCmdMbr2Gpt()
+{
+  const char *word = mtArg(0);
+  USHORT      disk;
+  ULONG       rc;
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nConvert a (possibly) MBR style disk to the GPT style, removing MBR partitions\n\n");
+    OvPrint(" Usage: %s  [disknr | .] [options]\n\n  disknr    = disk-number, '.' for current disk; default is '.'\n\n"
+            "  -N        = When (re)creating the MBR, do NOT insert any code, table only\n", word);
+    RETURN(rc_ok);
+  }
+  if (!mtConversionDisk(&disk, &rc))
+  {
+    RETURN(rc);
+  }
+  if (!qrna->batch &&
+      !OvConfirm(5038, "Converting a disk to GPT may recover existing GPT partitions too!\n\n"
+                       "Convert disk %hu to GPT and remove ALL current MBR partitions ? [Y/N] : ", disk))
+  {
+    RETURN(rc_user_abort);
+  }
+  rc = mtRun(mtNewMbr());
+  if (rc == rc_ok)
+  {
+    rc = mtRun("set gpt off#part -r -d#cr -B gpt#set gpt on#part -r -d");
+  }
+  RETURN(rc);
+}
+
+ULONG qrnFdskCmdGpt2Mbr()
+{
+  const char *word = mtArg(0);
+  OVA_OPTION *alt  = OvaGetOption(OVA_SEL_CURRENT, 'a');
+  USHORT      disk;
+  ULONG       rc;
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nConvert a (possibly) GPT style disk to the MBR style, removing GPT partitions\n\n");
+    OvPrint(" Usage: %s  [disknr | .] [options]\n\n  disknr    = disk-number, '.' for current disk; default is '.'\n\n"
+            "  -a        = Clear the alternate GPT-header at the END of the disk too\n"
+            "  -a-       = Do NOT clear the alternate GPT-header (default)\n"
+            "  -p-       = Do NOT clear the primary GPT-header and the MBR partitions\n"
+            "  -m-       = Do NOT clear the MBR partitions, only the primary GPT-header\n"
+            "  -N        = When (re)creating the MBR, do NOT insert any code, table only\n", word);
+    RETURN(rc_ok);
+  }
+  if (!mtConversionDisk(&disk, &rc))
+  {
+    RETURN(rc);
+  }
+  if (!mtOpt('p') || OvaOptionYes(OVA_SEL_CURRENT, 'p'))
+  {
+    if (!qrna->batch &&
+        !OvConfirm(5038, "Convert disk %hu to MBR-style, removing ALL current GPT partitions ? [Y/N] : ", disk))
+    {
+      RETURN(rc_user_abort);
+    }
+    rc = rc_ok;
+    if (!mtOpt('m') || OvaOptionYes(OVA_SEL_CURRENT, 'm'))
+    {
+      rc = mtRun(mtNewMbr());
+    }
+    if (rc == rc_ok)
+    {
+      rc = mtRun("wipe -B z 1 1");
+    }
+  }
+  if (rc != rc_ok)
+  {
+    RETURN(rc);
+  }
+  if ((alt == nullptr) || OvaOptionYes(OVA_SEL_CURRENT, 'a'))
+  {
+    QRNDISKINFO *d = qrnGetDiskInfo(disk);
+
+    if ((d != nullptr) && (d->sectors > 1) &&
+        ((qrna->batch && (alt != nullptr)) ||
+         OvConfirm(5039, "Clearing the alternate GPT-header at the END of the disk\n"
+                         "will make recovery of GPT partitions almost impossible\n\n"
+                         "Clear the alternate GPT-header now too ? [Y/N] : ")))
+    {
+      char cmd[64];
+
+      snprintf(cmd, sizeof(cmd), "wipe -B z %llu 1", (unsigned long long)(d->sectors - 1));
+      rc = mtRun(cmd);
+      if (rc != rc_ok)
+      {
+        RETURN(rc);
+      }
+    }
+  }
+  RETURN(mtRun("part -r -d"));
+}
+
+ULONG qrnFdskCmdLvmClean()
+{
+  const char *word = mtArg(0);
+  BOOL        keep = !mtOpt('a');
+
+  ENTER();
+  if ((OvaGetArgc(OVA_SEL_CURRENT) < 2) || mtOpt('?'))
+  {
+    OvPrint("\nClean obsolete LVM DLAT sectors in MBR track area (1..254)\n");
+    OvPrint("\n Usage: %s  disknr | . | *  [-a]\n\n", word);
+    OvPrint("   disknr = disk-number, '.' for current or '*' for all disks\n"
+            "   -a     = ALL, do NOT exclude DLAT for current disk geometry\n");
+    RETURN(rc_ok);
+  }
+  RETURN(mtEachDisk(mtArg(1), rc_value_error, FALSE,
+                    [keep](USHORT disk) { return qrnFdskClearLvmSectors(disk, keep); }));
+}
+
+ULONG qrnFdskCmdLvmShow()
+{
+  const char *word = mtArg(0);
+  const char *pid  = mtArg(1);
+  char        cmd[QRN_CMD_SIZE];
+
+  ENTER();
+  if ((pid[0] == 0) || mtOpt('?'))
+  {
+    OvPrint("\nShow LVM information for one or all partitions\n\n");
+    OvPrint(" Usage: %s  pid | driveletter | *\n\n"
+            "   pid         = ID of the partition to show LVM information for\n"
+            "   driveletter = drive letter of that partition\n"
+            "   *           = all LVM sectors on all disks\n", word);
+    RETURN(rc_ok);
+  }
+  if ((pid[0] == '0') || (pid[0] == '*'))
+  {
+    snprintf(cmd, sizeof(cmd), "plist lvm");
+    RETURN(qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE));
+  }
+  snprintf(cmd, sizeof(cmd), "lvm -list -R %s", pid);
+  RETURN(qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE));
 }

@@ -14,3 +14,12 @@ ULONG qrnFdskCmdCleanup();
 ULONG qrnFdskCmdNewMbr();
 ULONG qrnFdskCmdPsave();
 ULONG qrnFdskCmdPrestore();
+
+// GUIDs, the GPT display and fix, the conversions between the MBR and GPT
+// styles, and the LVM clean-up and listing words.
+ULONG qrnFdskCmdUuidGen();
+ULONG qrnFdskCmdGpt();
+ULONG qrnFdskCmdMbr2Gpt();
+ULONG qrnFdskCmdGpt2Mbr();
+ULONG qrnFdskCmdLvmClean();
+ULONG qrnFdskCmdLvmShow();
