@@ -120,6 +120,11 @@ ULONG fdskMbr2Gpt(FDSKCMD *)    { return qrnFdskCmdMbr2Gpt(); }
 ULONG fdskGpt2Mbr(FDSKCMD *)    { return qrnFdskCmdGpt2Mbr(); }
 ULONG fdskLvmClean(FDSKCMD *)   { return qrnFdskCmdLvmClean(); }
 ULONG fdskLvmShow(FDSKCMD *)    { return qrnFdskCmdLvmShow(); }
+ULONG fdskBmp(FDSKCMD *)        { return qrnFdskCmdBmp(); }
+ULONG fdskQrnIbmgr(FDSKCMD *)   { return qrnFdskCmdQrnIbmgr(); }
+ULONG fdskBmFix(FDSKCMD *)      { return qrnFdskCmdBmFix(); }
+ULONG fdskSetLetter(FDSKCMD *)  { return qrnFdskCmdSetLetter(); }
+ULONG fdskNtWord(FDSKCMD *)     { return qrnFdskCmdNtWord(); }
 
 ULONG fdskDiskWalk(FDSKCMD *c)
 {
@@ -561,15 +566,15 @@ const FDSKWORD fdskWords[] =
   {"autoshow",   FDSK_EXACT,    fdskAutoShow},
   {"apm",        3,             fdskApMap},
   {"uuidgen",    7,             fdskUuidGen},
-  {"bmp",        3,             fdskNotBuilt},
+  {"bmp",        3,             fdskBmp},
   {"browse",     FDSK_EXACT,    fdskBrowse},
-  {"qrnibmgr",   FDSK_EXACT,    fdskNotBuilt},
-  {"bmfix",      5,             fdskNotBuilt},
-  {"w2kbm",      5,             fdskNotBuilt},
+  {"qrnibmgr",   FDSK_EXACT,    fdskQrnIbmgr},
+  {"bmfix",      5,             fdskBmFix},
+  {"w2kbm",      5,             fdskBmFix},
   {"cr",         2,             fdskCreate},
   {"delete",     6,             fdskDelete},
   {"edit",       FDSK_EXACT,    fdskEdit},
-  {"setlet",     6,             fdskNotBuilt},
+  {"setlet",     6,             fdskSetLetter},
   {"fat2os",     FDSK_EXACT,    fdskFat2Os},
   {"dos2os",     FDSK_EXACT,    fdskFat2Os},
   {"sett",       4,             fdskSetType},
@@ -591,7 +596,7 @@ const FDSKWORD fdskWords[] =
   {"detach",     6,             fdskDetach},
   {"vcu",        3,             fdskNotBuilt},
   {"ntsign",     FDSK_EXACT,    fdskNtSign},
-  {"nt",         2,             fdskNotBuilt},
+  {"nt",         2,             fdskNtWord},
   {"disklist",   FDSK_EXACT,    fdskDiskList},
   {"diskserial", FDSK_EXACT,    fdskDiskSerial},
   {"disk",       FDSK_EXACT,    fdskDiskWalk},

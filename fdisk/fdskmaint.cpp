@@ -9,6 +9,9 @@
 #include "fdisk/fdskptable.h"
 #include "fdisk/fdsksave.h"
 
+#include "image/imzformat.h"
+#include "image/imzwrite.h"
+
 #include "command/command.h"
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -28,6 +31,7 @@
 #include "store/anchor.h"
 #include "store/guidtext.h"
 #include "store/mediamap.h"
+#include "store/readdisplay.h"
 #include "store/store.h"
 
 #include <cctype>
@@ -737,4 +741,162 @@ ULONG qrnFdskCmdLvmShow()
   }
   snprintf(cmd, sizeof(cmd), "lvm -list -R %s", pid);
   RETURN(qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE));
+}
+
+namespace
+{
+QRNDISKINFO *mtBmgrDisk(USHORT disk)
+{
+  QRNDISKINFO *d = qrnGetDiskInfo(disk);
+
+  return ((d != nullptr) && (d->bmgrPsn != QRNT_NO_LIMIT)) ? d : nullptr;
+}
+}
+
+ULONG qrnFdskCmdBmp()
+{
+  const char *word = mtArg(0);
+  USHORT      back = qrnParseDiskSpec(".", nullptr);
+  USHORT      disk = (mtArg(1)[0] != 0) ? qrnParseDiskSpec(mtArg(1), nullptr) : back;
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nShow BMGR recorded names for primary partitions\n");
+    OvPrint("\n Usage: %s  [disknr]\n", word);
+    RETURN(rc_ok);
+  }
+  if ((qrna->bmgrDisk == 0) || (mtBmgrDisk(qrna->bmgrDisk) == nullptr))
+  {
+    OvPrint("\nNo IBM BootManager present on any disk\n");
+    RETURN(rc_ok);
+  }
+  if (mtBmgrDisk(disk) == nullptr)
+  {
+    OvPrint("\nThere is no BMGR on disk %hu, show default BM\n", disk);
+    disk = qrna->bmgrDisk;
+  }
+  OvPrint("\nDisplay disk-%hu BMGR sector with primary partition BMGR names:\n\n", disk);
+
+  ULONG rc = qrnSelectDisk(disk, FALSE, FALSE);
+
+  if (rc == rc_ok)
+  {
+    rc = qrnSectorAsHex(mtBmgrDisk(disk)->bmgrPsn + 3, 320, FALSE);
+  }
+  (void)qrnSelectDisk(back, FALSE, FALSE);
+  RETURN(rc_ok);
+}
+
+ULONG qrnFdskCmdQrnIbmgr()
+{
+  const char  *word = mtArg(0);
+  const char  *def  = "qrnibmgr.img";
+  USHORT       back = qrnParseDiskSpec(".", nullptr);
+  QRNDISKINFO *d;
+  char         file[OV_PATH_SIZE];
+  ULONG        rc;
+
+  ENTER();
+  if (OvaGetArgc(OVA_SEL_CURRENT) < 2)
+  {
+    OvPrint("\nCreate IBM BootManager image '%s' for auto-install, or\n"
+            "a backup image named by the 2nd parameter\n\n", def);
+    OvPrint("\n Usage: %s  disknr-to-get-image-from  [image-filename]\n", word);
+    RETURN(rc_ok);
+  }
+  USHORT disk = qrnParseDiskSpec(mtArg(1), nullptr);
+
+  if ((disk == 0) || (disk > qrnPartitionableDisks()) || (qrnGetDiskInfo(disk) == nullptr))
+  {
+    OvPrint("Disk %s is not present\n", mtArg(1));
+    RETURN(rc_ok);
+  }
+  if ((d = mtBmgrDisk(disk)) == nullptr)
+  {
+    OvPrint("Disk %s does not contain a valid IBM BootManager\n", mtArg(1));
+    RETURN(rc_ok);
+  }
+  if ((rc = qrnSelectDisk(disk, FALSE, FALSE)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  snprintf(file, sizeof(file), "%s", (mtArg(2)[0] != 0) ? mtArg(2) : def);
+  (void)OvFnameExtension(file, "img");
+  OvPrint("\nCreate image '%s' for BMGR on disk-%hu ...\n\n", file, disk);
+  rc = qrnCreateImage(d->bmgrPsn, 30, file, QRN_IMG_RAW, 0);
+  (void)qrnSelectDisk(back, FALSE, FALSE);
+  RETURN(rc);
+}
+
+ULONG qrnFdskCmdBmFix()
+{
+  const char *word = mtArg(0);
+  ULONG       rc;
+
+  ENTER();
+  if (mtOpt('?'))
+  {
+    OvPrint("\nProtect IBM BootManager from Win2000 CHKDSK, fix CHS values and I13X\n");
+    OvPrint("\n Usage: %s  [disknr-with-BM]\n\n         -I13X   = Require I13X capable MBR to boot beyond cyl 1024\n",
+            word);
+    RETURN(rc_ok);
+  }
+  rc = qrnFdskBmgrFixBootSec((USHORT)strtoul(mtArg(1), nullptr, 10), FALSE);
+  if (rc == rc_ok)
+  {
+    (void)qrnReadDiskInfo((USHORT)0);
+  }
+  RETURN(rc);
+}
+
+// Windows drive-letter assignment may suffer from these words; elsewhere
+// there is nothing to protect.
+BOOL qrnFdskWarningW2KXP(const char *)
+{
+  return TRUE;
+}
+
+ULONG qrnFdskCmdSetLetter()
+{
+  const char  *word = mtArg(0);
+  QRNPARTINFO *p    = nullptr;
+
+  ENTER();
+  if ((OvaGetArgc(OVA_SEL_CURRENT) < 2) || mtOpt('?'))
+  {
+    OvPrint("\nSet internal Quarn driveletter\n");
+    OvPrint("\n Usage: %s  pid  letter | -  [-nosync]\n", word);
+    RETURN(rc_ok);
+  }
+  if (qrna->lvmPresent != 0)
+  {
+    (void)OvNamedMessage(!qrna->batch, 5017, " WARNING: Command information ",
+                         "Using '%s' on an LVM system is not very useful! To change the volume driveletter or "
+                         "other LVM info for the OS/2 or eCS system, use the LVM command instead.", word);
+  }
+  if (!qrnFdskWarningW2KXP(word))
+  {
+    RETURN(rc_ok);
+  }
+  USHORT pid = qrnParsePartSpec(mtArg(1), qrnParseDiskSpec(".", nullptr), &p);
+
+  if (pid == QRN_ALL_PARTS)
+  {
+    OvPrint("Multiple partitions (%s) not supported!\n", mtArg(1));
+    RETURN(rc_ok);
+  }
+  if ((pid == 0) || (p == nullptr))
+  {
+    OvPrint("Partition '%s' not found\n", mtArg(1));
+    RETURN(rc_ok);
+  }
+  RETURN(qrnSetDriveLetter(p, mtArg(2)));
+}
+
+ULONG qrnFdskCmdNtWord()
+{
+  ENTER();
+  OvPrint("%s command not available in this Quarn version\n", mtArg(0));
+  RETURN(rc_ok);
 }

@@ -23,3 +23,14 @@ ULONG qrnFdskCmdMbr2Gpt();
 ULONG qrnFdskCmdGpt2Mbr();
 ULONG qrnFdskCmdLvmClean();
 ULONG qrnFdskCmdLvmShow();
+
+// The IBM Boot Manager words, the program's drive letter, and the Windows
+// drive-letter words (which this build has not).
+ULONG qrnFdskCmdBmp();
+ULONG qrnFdskCmdQrnIbmgr();
+ULONG qrnFdskCmdBmFix();
+ULONG qrnFdskCmdSetLetter();
+ULONG qrnFdskCmdNtWord();
+
+// TRUE when the word may run on this system's drive-letter assignment.
+BOOL qrnFdskWarningW2KXP(const char *word);

@@ -22,6 +22,34 @@ inline const char *const kChainTable = "label: dos\n"
                                        "start=22528, size=8192, type=83\n"
                                        "start=32768, size=8192, type=83\n";
 
+// A Boot Manager partition first, then a primary and a logical.
+inline const char *const kBmgrTable = "label: dos\n"
+                                      "start=2048, size=2048, type=a\n"
+                                      "start=4096, size=8192, type=6\n"
+                                      "start=20480, type=5\n"
+                                      "start=22528, size=8192, type=83\n";
+
+// A Boot Manager area for kBmgrTable's partition: the boot area (OEM,
+// version, the I13X markers, 16 reserved sectors) and a data sector with a
+// 15 second timeout, system 0 "OS2" and a marker byte at 200 that no field
+// covers.
+inline std::string bootManagerArea()
+{
+  std::string area(30 * 512, '\0');
+
+  area.replace(3, 6, "APJ&WN");
+  area[0x0E]   = 16;
+  area[0xE1]   = 0x38;
+  area[0x1069] = 'X';
+  area[0x106B] = 'X';
+  area[512 + 6] = (char)((15 * 18) & 0xFF);
+  area[512 + 7] = (char)((15 * 18) >> 8);
+  area.replace(512 + 20, 8, "OS2     ");
+  area.replace(512 + 92, 20, "OS2                 ");
+  area[512 + 200] = '\x5A';
+  return area;
+}
+
 class DiskImages
 {
 public:

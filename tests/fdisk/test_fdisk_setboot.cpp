@@ -13,33 +13,7 @@ using qrntest::contains;
 
 namespace
 {
-const char *kBmgrTable = "label: dos\n"
-                         "start=2048, size=2048, type=a\n"
-                         "start=4096, size=8192, type=6\n"
-                         "start=20480, type=5\n"
-                         "start=22528, size=8192, type=83\n";
-
 constexpr uint64_t kData = 2049;               // the Boot Manager's data sector
-
-// The boot area (OEM, version, the I13X markers, 16 reserved sectors) and
-// a data sector with a 15 second timeout, system 0 "OS2" and a marker
-// byte at 200 that no field covers.
-std::string bootManager()
-{
-  std::string area(30 * 512, '\0');
-
-  area.replace(3, 6, "APJ&WN");
-  area[0x0E]   = 16;
-  area[0xE1]   = 0x38;
-  area[0x1069] = 'X';
-  area[0x106B] = 'X';
-  area[512 + 6] = (char)((15 * 18) & 0xFF);
-  area[512 + 7] = (char)((15 * 18) >> 8);
-  area.replace(512 + 20, 8, "OS2     ");
-  area.replace(512 + 92, 20, "OS2                 ");
-  area[512 + 200] = '\x5A';
-  return area;
-}
 
 unsigned u16(const std::string &s, size_t at)
 {
@@ -50,8 +24,8 @@ struct BmDisk : qrntest::DiskImages
 {
   BmDisk()
   {
-    add("64M", kBmgrTable);
-    poke(2048ull * 512, bootManager());
+    add("64M", qrntest::kBmgrTable);
+    poke(2048ull * 512, qrntest::bootManagerArea());
   }
 };
 }
@@ -127,8 +101,8 @@ class SetBootInProcess : public qrntest::AttachedImage
 
 TEST_F(SetBootInProcess, RefusedUpdateLeavesTheAnchorAlone)
 {
-  attachTable(kBmgrTable);
-  poke(2048ull * 512, bootManager());
+  attachTable(qrntest::kBmgrTable);
+  poke(2048ull * 512, qrntest::bootManagerArea());
   ASSERT_EQ(rc_ok, qrnReadDiskInfo((USHORT)0));
   ASSERT_EQ(1u, qrna->bmgrDisk);
   USHORT      timeout = qrna->bmgrTimeout;
