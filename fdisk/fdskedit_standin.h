@@ -1,7 +1,6 @@
 // STAND-IN declarations of the FDISK partition edits that are built later:
-// the FAT2OS callback, the LVM DLAT refresh and walk, the GPT,
-// LVM and conversion commands, and the FAT boot-code callback of
-// the FAT module.  Contract: each command works on the current parsed
+// the FAT2OS callback, the LVM DLAT refresh and walk, the LVM and VCU
+// commands, and the FAT boot-code callback of the FAT module.  Contract: each command works on the current parsed
 // command and returns its result; each callback has the partition-callback
 // shape of the iterators (phase 0 check, 1 work with 217 to write, 2 after
 // the write).  Until they land every one of them says in one line that it
