@@ -850,13 +850,6 @@ ULONG qrnFdskCmdBmFix()
   RETURN(rc);
 }
 
-// Windows drive-letter assignment may suffer from these words; elsewhere
-// there is nothing to protect.
-BOOL qrnFdskWarningW2KXP(const char *)
-{
-  return TRUE;
-}
-
 ULONG qrnFdskCmdSetLetter()
 {
   const char  *word = mtArg(0);
@@ -874,10 +867,6 @@ ULONG qrnFdskCmdSetLetter()
     (void)OvNamedMessage(!qrna->batch, 5017, " WARNING: Command information ",
                          "Using '%s' on an LVM system is not very useful! To change the volume driveletter or "
                          "other LVM info for the OS/2 or eCS system, use the LVM command instead.", word);
-  }
-  if (!qrnFdskWarningW2KXP(word))
-  {
-    RETURN(rc_ok);
   }
   USHORT pid = qrnParsePartSpec(mtArg(1), qrnParseDiskSpec(".", nullptr), &p);
 

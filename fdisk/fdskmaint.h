@@ -31,6 +31,3 @@ ULONG qrnFdskCmdQrnIbmgr();
 ULONG qrnFdskCmdBmFix();
 ULONG qrnFdskCmdSetLetter();
 ULONG qrnFdskCmdNtWord();
-
-// TRUE when the word may run on this system's drive-letter assignment.
-BOOL qrnFdskWarningW2KXP(const char *word);
