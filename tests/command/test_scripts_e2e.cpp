@@ -50,9 +50,11 @@ const Case cases[] = {
    {}, nullptr, nullptr, "return 65541\n"},
   {"quit_in_a_script_ends_the_program", "run script#say after", 0, {"before"}, {"Executing: say after", "never"},
    {}, "-d- -b -w- -B-", nullptr, "say before\nquit\nsay never\n"},
+  // The status line shows a failed statement's result as "RC:218"; bare
+  // digits would also match its time stamp at 02:18.
   {"quit_as_the_only_command_ends_the_program", "run script#say after", 0, {"Executing: quit"},
-   {"Executing: say after", "never", "218"}, {}, "-d- -b -w- -B-", nullptr, "quit\nsay never\n"},
-  {"script_without_commands_succeeds", "run script", 0, {"\n3\n"}, {"218"}, {}, nullptr, nullptr,
+   {"Executing: say after", "never", "RC:218"}, {}, "-d- -b -w- -B-", nullptr, "quit\nsay never\n"},
+  {"script_without_commands_succeeds", "run script", 0, {"\n3\n"}, {"RC:218"}, {}, nullptr, nullptr,
    "print 1 + 2\n"},
 
   // A failing expression of a statement ends the run with its own message
