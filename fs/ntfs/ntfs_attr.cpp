@@ -6,11 +6,15 @@
 
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
+#include "fs/ntfs/ntfs_slt.h"
+#include "lib/args.h"
 #include "lib/memory.h"
+#include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "store/sectorio.h"
+#include "store/sizefmt.h"
 #include "store/store.h"
 
 #include <cstring>
@@ -698,4 +702,71 @@ ULONG qrnNtfsMftLsn2Alloc(ULN64 lsn, ULONG type, USHORT, BYTE *stype, QRNISPACE 
     *stype = st;
   }
   return rc;
+}
+
+ULONG qrnNtfsSpDisplay(BYTE *rec, ULONG type, USHORT id)
+{
+  QRNISPACE s = {};
+  ULONG     rc;
+
+  ENTER();
+  rc = qrnNtfsSpAlloc(rec, type, id, nullptr, &s);
+  if ((rc != rc_ok) || (s.chunks == 0))
+  {
+    ntFreeSpace(&s);
+    RETURN(rc);
+  }
+  ULN64 total  = 0;
+  ULN64 errors = 0;
+  ULN64 first  = 0;
+
+  rc = qrnNtfsMftRecCheckAlloc(rec, "", &total, &errors, &first);
+  OvPrint(" Allocation Check : ");
+  if (rc == rc_psn_limit)
+  {
+    OvPrint("%sERROR%s, sector nrs are too large!\n", ansi[12], ansi[OV_ANSI_RESET]);
+  }
+  else if (rc == rc_invalid_data)
+  {
+    OvPrint("%sFAIL%s     ", ansi[12], ansi[OV_ANSI_RESET]);
+    if (errors != 0)
+    {
+      qrnSz64Bps("failing sectors : ", errors, (USHORT)ntBps(), "\n");
+    }
+    else
+    {
+      OvPrint("$Bitmap info not available!\n");
+    }
+  }
+  else
+  {
+    OvPrint("%sOK%s%s\n", ansi[10], ansi[OV_ANSI_RESET],
+            (type == NTFS_A_DATA) ? "         Saveto/Recover/Undelete of filedata is possible" : "");
+  }
+  ULONG options = QRN_SSD_HEADER | QRN_SSD_CLUSTER;
+  BOOL  noDown  = (OvaGetOption(OVA_SEL_CURRENT, 'X') != nullptr) && !OvaOptionYes(OVA_SEL_CURRENT, 'X');
+
+  if ((type == NTFS_A_DATA) && !noDown)
+  {
+    options |= QRN_SSD_DOWN;
+  }
+  if (s.chunks >= 2)
+  {
+    options |= QRN_SSD_TOTAL;
+  }
+  if (OvaOptionYes(OVA_SEL_CURRENT, 'v'))
+  {
+    options |= QRN_SSD_TRAILER;
+  }
+  else
+  {
+    options |= QRN_SSD_BRIEF;
+  }
+  if (OvaOptionYes(OVA_SEL_CURRENT, 'X'))
+  {
+    options |= QRN_SSD_INDEXED;
+  }
+  (void)qrnSspaceDisplay(options, s.chunks, s.space);
+  ntFreeSpace(&s);
+  RETURN(rc);
 }

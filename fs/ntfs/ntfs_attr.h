@@ -32,5 +32,9 @@ ULONG qrnNtfsUpdateMftAttr(BYTE *rec, const S_MFTATTR *attr);
                                           ULONG *size, BYTE **data);
 [[nodiscard]] ULONG qrnNtfsMftLsn2Alloc(ULN64 lsn, ULONG type, USHORT id, BYTE *stype, QRNISPACE *out);
 
+// Shows the space of an attribute with the allocation check of the record's
+// data; the check's result.
+ULONG qrnNtfsSpDisplay(BYTE *rec, ULONG type, USHORT id);
+
 // Frees what a space holds (chunks or resident copy) and empties it.
 void  ntFreeSpace(QRNISPACE *s);
