@@ -12,6 +12,7 @@
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
+#include "fs/ntfs/ntfs_slt.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
@@ -58,9 +59,9 @@ static const QRNFSHANDLERS ntHandlers =
   .FsUpdateFileName = nullptr,
   .FsSetAltBrecLabel = nullptr,
   .FsMakeBrowseList = qrnNtfsMakeBrowseList,
-  .FsSltBuild       = nullptr,
+  .FsSltBuild       = qrnNtfsSltBuild,
   .FsNpBuild        = nullptr,
-  .FsDispError      = nullptr,
+  .FsDispError      = qrnNtfsDispError,
   .FsDisplayLsnInfo = nullptr,
   .FsIterator       = nullptr,
   .FsFileSaveAs     = nullptr,
@@ -68,7 +69,7 @@ static const QRNFSHANDLERS ntHandlers =
   .FsAllocMap       = qrnNtfsAllocMap,
   .FsCl2Lsn         = qrnNtfsCl2Lsn,
   .FsLsn2Cl         = qrnNtfsLsn2Cl,
-  .FsLsnIterator    = nullptr,
+  .FsLsnIterator    = qrnNtfsLsnIterator,
   .FsAreaClose      = nullptr,
   .FsAreaAllocated  = nullptr,
 };

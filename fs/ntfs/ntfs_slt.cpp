@@ -1,5 +1,7 @@
-// The allocation check of one file: are its clusters marked in $Bitmap the
-// way its record's state asks (in use: allocated, deleted: free)?
+// The NTFS part of the sector lookup table: the areas behind the volume,
+// the spare boot sector and the non-resident attributes of every base
+// record; and the allocation check of one file: are its clusters marked in
+// $Bitmap the way its record's state asks (in use: allocated, deleted: free)?
 #include "fs/ntfs/ntfs_slt.h"
 
 #include "fs/ntfs/ntfs_alloc.h"
@@ -10,6 +12,8 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
+#include "store/anchor.h"
+#include "tools/slt.h"
 
 #include <cstring>
 
@@ -196,4 +200,142 @@ ULONG qrnNtfsMftLsnCheckAlloc(ULN64 lsn, const char *opts, BYTE *stype, ULN64 *t
   }
   OvFreeMemory(rec);
   RETURN(rc);
+}
+
+// The record the walks stand at; -1 when none is active.
+static ULN64 ntWalkAt = (ULN64)-1;
+
+ULONG qrnNtfsAddMftFile(ULN64 lsn, ULN64, char *, void *mft)
+{
+  QRNISPACE s  = {};
+  BYTE      st = ST_HEX;
+  ULONG     rc = qrnNtfsMftLsn2Alloc(lsn, NTFS_ATTR_ANY, NTFS_ID_ANY, &st, &s);
+
+  if (rc == rc_ok)
+  {
+    // Extension records are reached through their base record's list.
+    if (((st == ST_MFTFILE) || (st == ST_MFTDIR)) && (s.chunks != 0))
+    {
+      (void)qrnSlTableSpaceAdd(s.chunks, s.space, QRN_SLT_OWNTYPE, lsn, 0, 0);
+    }
+  }
+  else if (rc == rc_invalid_data)
+  {
+    switch (st)
+    {
+      case ST_MFTDIR: case ST_MFTSECD: case ST_MFTFILE: case ST_MFTSECF: case ST_MFTEMPT:
+        qrnSlTableAdd(lsn, ntfs->MftRecSize, st, 0, 0, NTFS_SLT_DAMAGED);
+        break;
+      case ST_MFTDELD: case ST_MFTDELF: case ST_MFGHOST:
+        break;
+      default:
+        if ((mft != nullptr) && qrnNtfsMftMapped(*(ULN64 *)mft))
+        {
+          qrnSlTableAdd(lsn, ntfs->MftRecSize, ST_MFTFILE, 0, 0, NTFS_SLT_UNKNOWN);
+        }
+        break;
+    }
+  }
+  else if (rc != rc_alloc_error)
+  {
+    qrnSlTableAdd(lsn, ntfs->MftRecSize, ST_MFTFILE, 0, 0, NTFS_SLT_UNKNOWN);
+  }
+  ntFreeSpace(&s);
+  if (rc == rc_alloc_error)
+  {
+    return rc;
+  }
+  return (qrnSlTableStatus(nullptr) == QRN_SLT_ABORTING) ? NTFS_WALK_QUIT : rc_ok;
+}
+
+ULONG qrnNtfsMftIterator(QRN_FS_FUNC cb, ULN64 first, ULN64 last)
+{
+  ULONG rc = rc_ok;
+
+  ENTER();
+  for (ntWalkAt = first; (ntWalkAt <= last) && (ntWalkAt < ntfs->MftRecords); ntWalkAt++)
+  {
+    ULN64 lsn = qrnNtfsMft2Lsn(ntWalkAt);
+    ULN64 nr  = ntWalkAt;
+    char  text[] = "mft";
+
+    if ((lsn == (ULN64)-1) || ((rc = cb(lsn, 0, text, &nr)) != rc_ok))
+    {
+      break;
+    }
+  }
+  ntWalkAt = (ULN64)-1;
+  RETURN(rc);
+}
+
+ULONG qrnNtfsLsnIterator(ULN64 lsn, ULN64, char *, void *mft)
+{
+  ULN64 *nr = (ULN64 *)mft;
+
+  if ((lsn == (ULN64)-2) || (lsn == (ULN64)-3))
+  {
+    if ((nr != nullptr) && (*nr != 0) && (*nr <= ntfs->MftRecords))
+    {
+      ntWalkAt = *nr - 1;
+      return (ULONG)qrnNtfsMft2Lsn(ntWalkAt);
+    }
+    ntWalkAt = (ULN64)-1;
+    if (nr != nullptr)
+    {
+      *nr = (ULN64)-1;
+    }
+    return (ULONG)-1;
+  }
+  if ((lsn == (ULN64)-1) || (ntWalkAt == (ULN64)-1))
+  {
+    ntWalkAt = 0;
+  }
+  else if (++ntWalkAt >= ntfs->MftRecords)
+  {
+    ntWalkAt = (ULN64)-1;
+    return (ULONG)-1;
+  }
+  if (nr != nullptr)
+  {
+    *nr = ntWalkAt;
+  }
+  return (ULONG)qrnNtfsMft2Lsn(ntWalkAt);
+}
+
+ULONG qrnNtfsSltBuild(ULN64, ULN64, char *, void *)
+{
+  ENTER();
+  if (qrna->freeSectors == 0)
+  {
+    char param[] = "@";
+
+    (void)qrnNtfsAllocMap(0, 0, param, nullptr);
+  }
+  qrnSlTableAdd(ntfs->LastSector + 1, ~0ULL, QRN_SLT_BEYOND, 0, 0, 0);
+  (void)qrnSlTableFsInit((ntfs->LastSector > qrna->freeSectors) ? ntfs->LastSector - qrna->freeSectors : 0);
+  ULN64 past = ntCl2Lsn(ntfs->Clusters);
+
+  if (past < ntfs->LastSector)
+  {
+    qrnSlTableAdd(past, ntfs->LastSector - past, ST_NTPAST, 0, 0, 0);
+  }
+  qrnSlTableAdd(ntfs->LastSector, 1, QRN_SLT_BOOT, 0, 0, 0);
+  ULONG rc = qrnNtfsMftIterator(qrnNtfsAddMftFile, 0, (ULN64)-1);
+
+  RETURN((rc == NTFS_WALK_QUIT) ? rc_ok : rc);
+}
+
+ULONG qrnNtfsDispError(ULN64 flags, ULN64, char *lead, void *)
+{
+  const char *l = (lead != nullptr) ? lead : "";
+
+  if (flags & NTFS_SLT_DAMAGED)
+  {
+    OvPrint("%sMFT record is damaged, bad fixup value in last 2 bytes\n", l);
+  }
+  else if (flags & NTFS_SLT_UNKNOWN)
+  {
+    OvPrint("%sMFT record might be damaged, unrecognized contents\n", l);
+  }
+  return rc_ok;
 }
