@@ -94,7 +94,7 @@ ULONG lcList()
   OvPrint("\nSN list contains  : %s%llu%s entries ", ansi[14], (unsigned long long)qrna->snlist[0], ansi[OV_ANSI_RESET]);
   if ((qrna->listDirSn != 0) && (qrna->FsFileInfo != nullptr))
   {
-    char sel[] = "*";
+    char sel[QRN_MAXPATH] = "*";         // a quiet handler writes its columns here
     char path[QRN_MAXPATH] = "";
 
     if (qrna->FsFileInfo(qrna->listDirSn, qrna->listDirInfo, sel, path) == rc_ok)

@@ -733,14 +733,18 @@ ULONG qrnSlTableDisplay(ULONG first, ULONG lines, char selector, ULONG mask, BOO
 
     if (qrna->FsFileInfo != nullptr)
     {
-      char lead[32];
+      // The handler leaves the file's path in the lead, and may write
+      // its columns into the selection.
+      char lead[QRN_MAXPATH];
+      char sel[QRN_MAXPATH] = "";
 
       snprintf(lead, sizeof(lead), "%s", path ? ":" : "     LSN info: ");
-      rc = qrna->FsFileInfo(e.start, 0, (char *)"", lead);
+      rc = qrna->FsFileInfo(e.start, 0, sel, lead);
       if ((rc != rc_ok) && (e.ref != ~0ULL))
       {
         snprintf(lead, sizeof(lead), "%s", path ? ":" : "     Ref info: ");
-        rc = qrna->FsFileInfo(e.ref, e.info, (char *)"", lead);
+        sel[0] = 0;
+        rc = qrna->FsFileInfo(e.ref, e.info, sel, lead);
       }
     }
     if (path && (rc != rc_ok))

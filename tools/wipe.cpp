@@ -391,7 +391,7 @@ ULONG qrnDelWipeSingle(ULN64 lsn, const BYTE *pattern, ULONG length, const char 
   {
     RETURN(rc_ok);
   }
-  char lead[64];
+  char lead[QRN_MAXPATH];                // receives the file's path
 
   snprintf(lead, sizeof(lead), "Wipe sec 0x%12.12llX : ", (unsigned long long)lsn);
   rc = qrna->FsFileInfo(lsn, 0, (char *)((select != nullptr) ? select : ""), lead);

@@ -12,6 +12,7 @@
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
+#include "fs/ntfs/ntfs_save.h"
 #include "fs/ntfs/ntfs_slt.h"
 #include "lib/args.h"
 #include "lib/memory.h"
@@ -52,9 +53,9 @@ static const QRNFSHANDLERS ntHandlers =
   .FsDisplay        = nullptr,
   .FsAllocated      = qrnNtfsAllocated,
   .FsSetAlloc       = qrnNtfsSetAlloc,
-  .FsFileInfo       = nullptr,
-  .FsGetAllocSpace  = nullptr,
-  .FsWriteMetaSpace = nullptr,
+  .FsFileInfo       = qrnNtfsFileInfo,
+  .FsGetAllocSpace  = qrnNtfsGetAllocSpace,
+  .FsWriteMetaSpace = qrnNtfsWriteMetaSpace,
   .FsFindPath       = qrnNtfsFindPath,
   .FsUpdateFileName = nullptr,
   .FsSetAltBrecLabel = nullptr,
@@ -64,7 +65,7 @@ static const QRNFSHANDLERS ntHandlers =
   .FsDispError      = qrnNtfsDispError,
   .FsDisplayLsnInfo = nullptr,
   .FsIterator       = nullptr,
-  .FsFileSaveAs     = nullptr,
+  .FsFileSaveAs     = qrnNtfsFileSaveAs,
   .FsResizeFS       = nullptr,
   .FsAllocMap       = qrnNtfsAllocMap,
   .FsCl2Lsn         = qrnNtfsCl2Lsn,

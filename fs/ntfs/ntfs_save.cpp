@@ -1,0 +1,321 @@
+// The file-oriented handlers on an MFT record: the one-line information
+// used by lists and the recover selection, the data space, saving to the
+// host and writing an edited resident value back.
+#include "fs/ntfs/ntfs_save.h"
+
+#include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_dir.h"
+#include "fs/ntfs/ntfs_mft.h"
+#include "fs/ntfs/ntfs_slt.h"
+#include "lib/filetime.h"
+#include "lib/files.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "partition/allocdisp.h"
+#include "partition/objects.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+
+#include <cstring>
+#include <ctime>
+
+// One of the standard-information times (0 creation, 8 modification, 24
+// access) as seconds since 1970 in UTC; FALSE when the record has none.
+static BOOL ntStdTime(BYTE *rec, ULONG at, time_t *t)
+{
+  S_MFTATTR *a = nullptr;
+
+  *t = 0;
+  if ((qrnNtfsGetMftAttrRef(rec, NTFS_A_STDINFO, NTFS_ID_ANY, nullptr, &a) != rc_ok) || (a->NonResident != 0))
+  {
+    return FALSE;
+  }
+  const S_RESIDENT *r = (const S_RESIDENT *)a;
+
+  if (((BYTE *)a - rec) + (ULN64)r->ValueOffset + r->ValueLength > ntMftBytes() || (r->ValueLength < at + 8))
+  {
+    return FALSE;
+  }
+  const BYTE *v  = (const BYTE *)a + r->ValueOffset + at;
+  OVWFTIME    ft = {ntLe32(v), ntLe32(v + 4)};
+
+  if ((ft.lo == 0) && (ft.hi == 0))
+  {
+    return FALSE;
+  }
+  *t = ovWinFileTime2t(&ft, 0);
+  return TRUE;
+}
+
+ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
+{
+  char *lead    = (char *)leadBuffer;
+  BOOL  verbose = strcmp(lead, ":") != 0;
+  BOOL  full    = TRUE;
+  BOOL  output;
+  BYTE  st      = ST_HEX;
+  BYTE *rec     = nullptr;
+  ULONG rc;
+
+  ENTER();
+  if (strcmp(lead, "!") == 0)
+  {
+    lead[0] = 0;
+    full    = FALSE;
+  }
+  output = (lead[0] != 0) && full;
+  if (qrnNtfsLsn2Mft(lsn) == (ULN64)-1)
+  {
+    RETURN(rc_pending);
+  }
+  if ((rc = qrnNtfsReadFixMft(lsn, &st, &rec)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  char  wild[QRN_FSEL_WILD_SIZE];
+  ULN64 minimum = 1;
+  ULONG percent = 0, minSize = 0, maxSize = 0;
+  LLONG since   = 0;
+  char  type    = 'N';
+
+  (void)qrnParseFileSelection(selection, wild, &minimum, &percent, &minSize, &maxSize, &since, &type);
+  ULN64 total = 0, errors = 0, first = 0;
+  BOOL  failed = FALSE;
+
+  if (verbose)
+  {
+    failed = (qrnNtfsMftRecCheckAlloc(rec, full ? "" : "s", &total, &errors, &first) != rc_ok) && (errors != 0);
+  }
+  else
+  {
+    percent = 0;
+    minSize = 0;
+    maxSize = 0;
+    minimum = 1;
+  }
+  BOOL isDir;
+
+  switch (st)
+  {
+    case ST_MFTDIR: case ST_MFTDELD:                 isDir = TRUE;  break;
+    case ST_MFTFILE: case ST_MFTDELF: case ST_MFGHOST: isDir = FALSE; break;
+    default:
+      OvFreeMemory(rec);
+      RETURN(rc_pending);
+  }
+  if ((isDir && (type == 'F')) || (!isDir && (type == 'D')))
+  {
+    OvFreeMemory(rec);
+    RETURN(rc_st_mismatch);
+  }
+  if (isDir && (type == 'B'))
+  {
+    wild[0] = 0;
+    percent = 0;
+    minSize = 0;
+    maxSize = 0;
+    since   = 0;
+    minimum = 1;
+  }
+  ULN64 wanted = (info != 0) ? qrnNtfsLsn2Mft(info) : 0;
+  char  path[QRN_MAXPATH];
+
+  if (wanted == (ULN64)-1)
+  {
+    wanted = 0;
+  }
+  path[0] = 0;
+  (void)qrnNtfsFindRootMft(lsn, FALSE, lead[0] == '~', wanted, path, nullptr);
+  time_t modified = 0;
+
+  (void)ntStdTime(rec, 8, &modified);
+  OvFreeMemory(rec);
+  ULONG pct = qrnAllocationReliability(total, errors);
+  BOOL  selected = ((wild[0] == 0) || (OvStrWicmp(path, wild) == 0)) &&
+                   ((pct >= percent) == (minimum != 0)) && ((LLONG)modified > since) && (total >= minSize) &&
+                   ((maxSize == 0) || (total <= maxSize));
+
+  if (!selected)
+  {
+    OvCopy(lead, path, QRN_MAXPATH);
+    RETURN(rc_st_mismatch);
+  }
+  char columns[256] = "";
+  char plain[96]    = "";
+
+  if (verbose)
+  {
+    char lsnCol[24];
+    char size[32];
+    char zero[32];
+
+    if (first == (ULN64)QRN_SPARSE_LSN)
+    {
+      snprintf(lsnCol, sizeof(lsnCol), "    sparse ");
+    }
+    else if (first == 0)
+    {
+      snprintf(lsnCol, sizeof(lsnCol), "  resident ");
+    }
+    else
+    {
+      snprintf(lsnCol, sizeof(lsnCol), "%10llX ", (unsigned long long)first);
+    }
+    (void)qrntrS4XiB(size, "", (ULONG)((total > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : total), ntBps(), "");
+    (void)qrntrS4XiB(zero, "", 0, ntBps(), "");
+    char typeLetter = isDir ? 'D' : 'F';
+
+    if (full)
+    {
+      snprintf(columns, sizeof(columns), "%s%c %s%3u%%%s %s%s%s%s %s%s%s", ansi[13], typeLetter,
+               ansi[failed ? 12 : 10], pct, ansi[OV_ANSI_RESET], lsnCol, ansi[11], size, ansi[OV_ANSI_RESET],
+               ansi[8], zero, ansi[OV_ANSI_RESET]);
+      snprintf(plain, sizeof(plain), "%c %3u%% %s%s %s", typeLetter, pct, lsnCol, size, zero);
+    }
+    else
+    {
+      snprintf(columns, sizeof(columns), "%s%c     %s %s%s%s%s %s%s%s", ansi[13], typeLetter, ansi[OV_ANSI_RESET],
+               lsnCol, ansi[11], size, ansi[OV_ANSI_RESET], ansi[8], zero, ansi[OV_ANSI_RESET]);
+      snprintf(plain, sizeof(plain), "%c      %s%s %s", typeLetter, lsnCol, size, zero);
+    }
+  }
+  if (output)
+  {
+    size_t used = strlen(lead);
+
+    snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", columns);
+    OvPrint("%s%s%s%s%s\n", lead, ansi[14], path, ansi[OV_ANSI_RESET], ansi[OV_ANSI_CLREOL]);
+  }
+  else
+  {
+    char        when[32] = "-no-date- -no-time-";
+    struct tm   tm;
+    QRNFINDINFO found = {};
+    char        bytes[40] = "";
+
+    if ((modified != 0) && (gmtime_r(&modified, &tm) != nullptr))
+    {
+      strftime(when, sizeof(when), "%Y-%m-%d %H:%M:%S", &tm);
+    }
+    if ((path[0] != 0) && (qrnNtfsFindPath(0, 0, path + 1, &found) == rc_ok))
+    {
+      (void)qrntrUllDot20(bytes, "", found.size, "");
+    }
+    else
+    {
+      (void)qrntrUllDot20(bytes, "", 0, "");
+    }
+    snprintf(selection, NTFS_FI_SELECTION, "%s %s %s", plain, when, bytes);
+  }
+  OvCopy(lead, path, QRN_MAXPATH);
+  RETURN(rc_ok);
+}
+
+ULONG qrnNtfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space)
+{
+  return qrnNtfsMftLsn2Alloc(lsn, NTFS_A_DATA, NTFS_ID_ANY, nullptr, (QRNISPACE *)space);
+}
+
+ULONG qrnNtfsFileSaveAs(ULN64 lsn, ULN64 parent, char *destination, void *optsIn)
+{
+  QRNRECOVOPTS *opts = (QRNRECOVOPTS *)optsIn;
+  BYTE          st   = ST_HEX;
+  BYTE         *rec  = nullptr;
+  QRNISPACE     s    = {};
+  ULONG         rc;
+
+  ENTER();
+  if ((rc = qrnNtfsReadFixMft(lsn, &st, &rec)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  s.meta = lsn;
+  if ((rc = qrnNtfsSpAlloc(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, &s)) != rc_ok)
+  {
+    ntFreeSpace(&s);
+    OvFreeMemory(rec);
+    RETURN(rc);
+  }
+  char  name[QRN_MAXPATH];
+  char  full[QRN_MAXPATH];
+  ULN64 wanted = (parent != 0) ? qrnNtfsLsn2Mft(parent) : 0;
+
+  name[0] = 0;
+  if (wanted == (ULN64)-1)
+  {
+    wanted = 0;
+  }
+  if ((qrnNtfsMft2NameInfo(rec, FALSE, &wanted, nullptr, name) != rc_ok) || (name[0] == 0))
+  {
+    snprintf(name, sizeof(name), "-mft-%12.12llx-at-%12.12llx-", (unsigned long long)qrnNtfsLsn2Mft(lsn),
+             (unsigned long long)lsn);
+  }
+  if ((opts != nullptr) && (opts->newName != nullptr) && (opts->newName[0] != 0))
+  {
+    OvCopy(name, opts->newName, sizeof(name));
+  }
+  if ((opts != nullptr) && opts->unique)
+  {
+    char plain[QRN_MAXPATH - 16];
+
+    OvCopy(plain, name, sizeof(plain));
+    snprintf(name, sizeof(name), "%12.12llX_%s", (unsigned long long)lsn, plain);
+  }
+  if ((opts != nullptr) && (opts->savedPath != nullptr))
+  {
+    OvCopy(opts->savedPath, name, QRN_MAXPATH);
+  }
+  USHORT flags = ((const S_MFTFILE *)rec)->Flags;
+
+  full[0] = 0;
+  rc = qrnSspaceFileSaveAs(&s, (flags & NTFS_FILE_DIR) != 0, (flags & NTFS_FILE_INUSE) == 0,
+                           (opts != nullptr) && opts->noAllocCheck, (opts != nullptr) && opts->name83, destination,
+                           name, full);
+  time_t created, modified, accessed;
+
+  if ((rc == rc_ok) && ntStdTime(rec, 8, &modified))
+  {
+    (void)ntStdTime(rec, 0, &created);
+    (void)ntStdTime(rec, 24, &accessed);
+    (void)OvSetFileTime(full, &created, &accessed, &modified);
+    if ((opts != nullptr) && (opts->savedPath != nullptr))
+    {
+      OvCopy(opts->savedPath, full, QRN_MAXPATH);
+    }
+  }
+  ntFreeSpace(&s);
+  OvFreeMemory(rec);
+  RETURN(rc);
+}
+
+ULONG qrnNtfsWriteMetaSpace(ULN64, ULN64, char *, void *space)
+{
+  const QRNISPACE *s   = (const QRNISPACE *)space;
+  BYTE             st  = ST_HEX;
+  BYTE            *rec = nullptr;
+  ULONG            rc;
+
+  ENTER();
+  if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+  {
+    RETURN(RC_READ_ONLY_OBJECT);
+  }
+  // The value keeps its length; the record's end marker and the last
+  // sector's fixup word stay clear of it.
+  if ((s == nullptr) || (s->chunks != 0) || (s->space == nullptr) ||
+      ((ULN64)s->bytesize + s->offset + 8 >= ntMftBytes()))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if ((rc = qrnNtfsReadFixMft(s->meta, &st, &rec)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  memcpy(rec + s->offset, s->space, (size_t)s->bytesize);
+  rc = qrnNtfsFixWriteMft(s->meta, rec);
+  OvFreeMemory(rec);
+  RETURN(rc);
+}
