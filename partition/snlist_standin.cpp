@@ -1,5 +1,5 @@
 // STAND-IN bodies for snlist_standin.h.  The runner runs nothing, the
-// superblock displays show the sector as hex, no NTFS label is found, and the
+// superblock displays show the sector as hex, and the
 // save handler stores one sector per file under the same rules a module's
 // handler follows: the name stays inside the target, nothing is overwritten.
 #include "partition/snlist_standin.h"
@@ -40,8 +40,6 @@ __attribute__((weak)) ULONG qrnHpfsDisplaySuperBlock(const BYTE *s) { return qrn
 __attribute__((weak)) ULONG qrnHfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnRsrDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnXfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
-
-__attribute__((weak)) BOOL qrnNtfsVolumeLabel(const BYTE *, ULN64, char *) { return FALSE; }
 
 __attribute__((weak)) ULONG qrnStandinFileSaveAs(ULN64 sn, ULN64, char *text, void *)
 {

@@ -22,8 +22,8 @@ ULONG qrnRsrDisplaySuperBlock(const BYTE *sector);
 ULONG qrnXfsDisplaySuperBlock(const BYTE *sector);
 
 // Volume labels from the root directory or the volume file; TRUE when the
-// label was replaced.  The FAT and exFAT readers are the FAT filesystems'
-// own (fs/fat, fs/exfat), linked in behind the disk model.
+// label was replaced.  The readers are the filesystems' own (fs/fat,
+// fs/exfat, fs/ntfs), linked in behind the disk model.
 BOOL  qrnFatRootLabel(const BYTE *bootRecord, ULN64 basePsn, char *label);
 BOOL  qrnEfatRootLabel(const BYTE *bootRecord, ULN64 basePsn, char *label);
 BOOL  qrnNtfsVolumeLabel(const BYTE *bootRecord, ULN64 basePsn, char *label);

@@ -250,14 +250,51 @@ void qrnNtfsLraFlags(USHORT flags)
           (flags & 2) ? "Unmounted" : "Mounted", ansi[OV_ANSI_RESET], (flags & 1) ? "" : "no ");
 }
 
-ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT, char *label, BOOL, double *version, ULONG)
+// Gives the volume-name attribute of record 3 the label text: the rest of
+// the record moves behind its new end and the bytes in use follow.
+static ULONG ntSetLabel(BYTE *rec, S_MFTATTR *a, const char *label)
+{
+  S_MFTFILE  *f    = (S_MFTFILE *)rec;
+  S_RESIDENT *r    = (S_RESIDENT *)a;
+  ULONG       n    = (ULONG)strlen(label);
+  ULONG       at   = (ULONG)((BYTE *)a - rec);
+  ULONG       used = f->Used;
+  ULONG       oldLen = a->Length;
+
+  if (n > NTFS_LABEL_MAX)
+  {
+    return rc_value_error;
+  }
+  ULONG newLen = (r->ValueOffset + 2 * n + 7) & ~7U;
+
+  if ((used > ntMftBytes()) || (at + oldLen > used) || (r->ValueOffset < sizeof(S_RESIDENT)) ||
+      (used - oldLen + newLen > f->Allocated) || (used - oldLen + newLen > ntMftBytes()))
+  {
+    return rc_cmd_failed;
+  }
+  memmove(rec + at + newLen, rec + at + oldLen, used - at - oldLen);
+  if (newLen < oldLen)
+  {
+    memset(rec + used - (oldLen - newLen), 0, oldLen - newLen);
+  }
+  f->Used        = used - oldLen + newLen;
+  a->Length      = newLen;
+  r->ValueLength = 2 * n;
+  memset(rec + at + r->ValueOffset, 0, newLen - r->ValueOffset);
+  OvAscii2Unic(label, rec + at + r->ValueOffset, n);
+  return rc_ok;
+}
+
+ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setLabel, double *version, ULONG)
 {
   BYTE       st;
   BYTE      *rec;
-  S_MFTATTR *a = nullptr;
+  S_MFTATTR *a     = nullptr;
+  BOOL       write = FALSE;
   ULONG      rc;
+  ULN64      lsn   = qrnNtfsMft2Lsn(3);
 
-  if ((rc = qrnNtfsReadFixMft(qrnNtfsMft2Lsn(3), &st, &rec)) != rc_ok)
+  if ((rc = qrnNtfsReadFixMft(lsn, &st, &rec)) != rc_ok)
   {
     return rc;
   }
@@ -267,32 +304,45 @@ ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT, char *label, BOOL, double *
     OvFreeMemory(rec);
     return rc;
   }
-  const S_RESIDENT *r   = (const S_RESIDENT *)a;
-  ULONG             at  = (ULONG)((const BYTE *)a - rec);
-  ULONG             end = at + r->ValueOffset + r->ValueLength;
+  S_RESIDENT *r   = (S_RESIDENT *)a;
+  ULONG       at  = (ULONG)((const BYTE *)a - rec);
+  ULONG       end = at + r->ValueOffset + r->ValueLength;
 
   if ((a->NonResident != 0) || (r->ValueLength < 12) || (end > ntMftBytes()))
   {
     OvFreeMemory(rec);
     return rc_invalid_data;
   }
-  const BYTE *v = (const BYTE *)a + r->ValueOffset;
+  BYTE  *v   = (BYTE *)a + r->ValueOffset;
+  USHORT old = ntLe16(v + 10);
 
-  *flags = ntLe16(v + 10);
+  if (mask != 0)
+  {
+    USHORT now = (USHORT)((old & ~mask) | (mask & *flags));
+
+    v[10] = (BYTE)now;
+    v[11] = (BYTE)(now >> 8);
+    write = (now != old);
+    old   = now;
+  }
+  *flags = old;
   if (version != nullptr)
   {
     *version = v[8] + v[9] / 10.0;
   }
   if (label != nullptr)
   {
-    label[0] = 0;
     if (qrnNtfsGetMftAttrRef(rec, NTFS_A_VOLNAME, NTFS_ID_ANY, nullptr, &a) != rc_ok)
     {
       OvPrint("The $Volume MFT record does NOT contain a 0x60 Volume-name attribute!\n");
+      if (!setLabel)
+      {
+        label[0] = 0;
+      }
     }
     else
     {
-      r   = (const S_RESIDENT *)a;
+      r   = (S_RESIDENT *)a;
       at  = (ULONG)((const BYTE *)a - rec);
       end = at + r->ValueOffset + r->ValueLength;
       if ((a->NonResident != 0) || (end > ntMftBytes()))
@@ -300,13 +350,34 @@ ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT, char *label, BOOL, double *
         OvFreeMemory(rec);
         return rc_invalid_data;
       }
-      ULONG units = r->ValueLength / 2;
+      if (setLabel)
+      {
+        if ((rc = ntSetLabel(rec, a, label)) != rc_ok)
+        {
+          OvFreeMemory(rec);
+          return rc;
+        }
+        write = TRUE;
+      }
+      else
+      {
+        ULONG units = r->ValueLength / 2;
 
-      OvUnic2Ascii((const BYTE *)a + r->ValueOffset, label, (units > 64) ? 64 : units);
+        label[0] = 0;
+        OvUnic2Ascii((const BYTE *)a + r->ValueOffset, label, (units > 64) ? 64 : units);
+      }
+    }
+  }
+  if (write)
+  {
+    rc = qrnNtfsFixWriteMft(lsn, rec);
+    if ((rc == rc_ok) && setLabel && (label != nullptr))
+    {
+      OvPrint("New  Volume label : '%s' written to $Volume MFT-record\n", label);
     }
   }
   OvFreeMemory(rec);
-  return rc_ok;
+  return rc;
 }
 
 ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT)

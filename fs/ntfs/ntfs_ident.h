@@ -15,8 +15,12 @@ void  qrnNtfsVolFlags(const char *label, USHORT flags);
 void  qrnNtfsLraFlags(USHORT flags);
 void  qrnNtfsDisplayFsStatus();
 
-// Read mode only here: $Volume flags, label (at most 64 characters and a
-// zero) and version; the restart-area flags of $LogFile.
+constexpr ULONG NTFS_LABEL_MAX = 32;
+
+// $Volume flags, label (read: at most 64 characters and a zero) and
+// version.  A mask replaces those bits of the flags by the in value; with
+// setLabel the label text is written.  The record is written when it
+// changed.  Also the restart-area flags of $LogFile (read only).
 [[nodiscard]] ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setLabel, double *version,
                                             ULONG);
 [[nodiscard]] ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT mask);

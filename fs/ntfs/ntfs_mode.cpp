@@ -9,6 +9,7 @@
 #include "command/modeselect.h"
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_cmd.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
@@ -18,6 +19,7 @@
 #include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
+#include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
 #include "partition/diskinfo.h"
@@ -36,17 +38,9 @@ static const char ntSectorTypes[] =
   's', 'f', 'D', 'm', 'M', 'y', 'z', 'd', (char)0xE9, (char)0xD3, 'j', 'J', (char)0xDA, (char)0xD9, (char)0xE3, 0
 };
 
-static const char *ntfs_txt[] =
-{
-  "",
-  " NTFS specific commands are not available in this build; the generic",
-  " commands (path, alloc, browse, im ...) use the NTFS mode.",
-  nullptr
-};
-
 static const QRNFSHANDLERS ntHandlers =
 {
-  .FsCommand        = nullptr,
+  .FsCommand        = qrnNtfsCommand,
   .FsClose          = qrnNtfsClose,
   .FsIdent          = qrnNtfsIdent,
   .FsStype          = qrnNtfsStype,

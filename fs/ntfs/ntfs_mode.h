@@ -10,5 +10,8 @@ ULONG qrnNtfsAreaInit();
 ULONG qrnNtfsAreaClose(ULN64, ULN64, char *, void *);    // FsAreaClose
 ULONG qrnNtfsV2S(ULONG code, ULONG sectorsPerCluster);
 ULONG qrnNtfsDisplaySuperBlock(const BYTE *sector);
+// The label of the NTFS partition whose boot record is given, for the disk
+// model: read from $Volume without setting the mode up, cut to 11 characters.
+BOOL  qrnNtfsVolumeLabel(const BYTE *bootRecord, ULN64 basePsn, char *label);
 // Chunks of the $MFT data space of the volume set up last; 0 without one.
 ULONG qrnNtfsMftChunks();
