@@ -770,3 +770,26 @@ ULONG qrnNtfsSpDisplay(BYTE *rec, ULONG type, USHORT id)
   ntFreeSpace(&s);
   RETURN(rc);
 }
+
+ULONG ntResizeAttr(BYTE *rec, S_MFTATTR *a, ULONG newLen)
+{
+  S_MFTFILE *f      = (S_MFTFILE *)rec;
+  ULONG      bytes  = ntMftBytes();
+  ULONG      at     = (ULONG)((BYTE *)a - rec);
+  ULONG      used   = f->Used;
+  ULONG      oldLen = a->Length;
+
+  if ((used > bytes) || (at + oldLen > used) || (used - oldLen + newLen > f->Allocated) ||
+      (used - oldLen + newLen > bytes))
+  {
+    return rc_cmd_failed;
+  }
+  memmove(rec + at + newLen, rec + at + oldLen, used - at - oldLen);
+  if (newLen < oldLen)
+  {
+    memset(rec + used - (oldLen - newLen), 0, oldLen - newLen);
+  }
+  f->Used   = used - oldLen + newLen;
+  a->Length = newLen;
+  return rc_ok;
+}

@@ -328,9 +328,6 @@ ULONG qrnNtfsResetBadClus()
   {
     RETURN(rc);
   }
-  S_MFTFILE *f     = (S_MFTFILE *)rec;
-  ULONG      bytes = ntMftBytes();
-
   if ((qrnNtfsGetMftAttrRef(rec, NTFS_A_DATA, NTFS_ID_ANY, "$Bad", &a) != rc_ok) || (a->NonResident == 0) ||
       (a->Type != NTFS_A_DATA) || ((rc = qrnNtfsSpNonRes(rec, NTFS_A_DATA, a->Ident, "$Bad", &s)) != rc_ok))
   {
@@ -362,14 +359,9 @@ ULONG qrnNtfsResetBadClus()
     RETURN(rc);
   }
   // What follows $Bad in the record moves by the change in its length.
-  S_NONRES *nr     = (S_NONRES *)a;
-  ULONG     at     = (ULONG)((BYTE *)a - rec);
-  ULONG     oldLen = a->Length;
-  ULONG     newLen = ((ULONG)nr->RunOffset + length + 7) & ~7U;
-  ULONG     used   = f->Used;
+  S_NONRES *nr = (S_NONRES *)a;
 
-  if ((used > bytes) || (at + oldLen > used) || (nr->RunOffset < sizeof(S_NONRES)) ||
-      (used - oldLen + newLen > f->Allocated) || (used - oldLen + newLen > bytes))
+  if ((nr->RunOffset < sizeof(S_NONRES)) || (ntResizeAttr(rec, a, ((ULONG)nr->RunOffset + length + 7) & ~7U) != rc_ok))
   {
     OvPrint("The new $Bad runlist does not fit in the $BadClus MFT record\n");
     OvFreeMemory(runs);
@@ -379,15 +371,8 @@ ULONG qrnNtfsResetBadClus()
   }
   (void)qrnNtfsSetSpaceAlloc(&s, FALSE);
   ntFreeSpace(&s);
-  memmove(rec + at + newLen, rec + at + oldLen, used - at - oldLen);
-  if (newLen < oldLen)
-  {
-    memset(rec + used - (oldLen - newLen), 0, oldLen - newLen);
-  }
-  f->Used   = used - oldLen + newLen;
-  a->Length = newLen;
-  memset(rec + at + nr->RunOffset, 0, newLen - nr->RunOffset);
-  memcpy(rec + at + nr->RunOffset, runs, length);
+  memset((BYTE *)a + nr->RunOffset, 0, a->Length - nr->RunOffset);
+  memcpy((BYTE *)a + nr->RunOffset, runs, length);
   OvFreeMemory(runs);
   nr->FirstVcn  = 0;
   nr->LastVcn   = ntfs->Clusters - 1;

@@ -254,34 +254,25 @@ void qrnNtfsLraFlags(USHORT flags)
 // the record moves behind its new end and the bytes in use follow.
 static ULONG ntSetLabel(BYTE *rec, S_MFTATTR *a, const char *label)
 {
-  S_MFTFILE  *f    = (S_MFTFILE *)rec;
-  S_RESIDENT *r    = (S_RESIDENT *)a;
-  ULONG       n    = (ULONG)strlen(label);
-  ULONG       at   = (ULONG)((BYTE *)a - rec);
-  ULONG       used = f->Used;
-  ULONG       oldLen = a->Length;
+  S_RESIDENT *r = (S_RESIDENT *)a;
+  ULONG       n = (ULONG)strlen(label);
+  ULONG       rc;
 
   if (n > NTFS_LABEL_MAX)
   {
     return rc_value_error;
   }
-  ULONG newLen = (r->ValueOffset + 2 * n + 7) & ~7U;
-
-  if ((used > ntMftBytes()) || (at + oldLen > used) || (r->ValueOffset < sizeof(S_RESIDENT)) ||
-      (used - oldLen + newLen > f->Allocated) || (used - oldLen + newLen > ntMftBytes()))
+  if (r->ValueOffset < sizeof(S_RESIDENT))
   {
     return rc_cmd_failed;
   }
-  memmove(rec + at + newLen, rec + at + oldLen, used - at - oldLen);
-  if (newLen < oldLen)
+  if ((rc = ntResizeAttr(rec, a, (r->ValueOffset + 2 * n + 7) & ~7U)) != rc_ok)
   {
-    memset(rec + used - (oldLen - newLen), 0, oldLen - newLen);
+    return rc;
   }
-  f->Used        = used - oldLen + newLen;
-  a->Length      = newLen;
   r->ValueLength = 2 * n;
-  memset(rec + at + r->ValueOffset, 0, newLen - r->ValueOffset);
-  OvAscii2Unic(label, rec + at + r->ValueOffset, n);
+  memset((BYTE *)a + r->ValueOffset, 0, a->Length - r->ValueOffset);
+  OvAscii2Unic(label, (BYTE *)a + r->ValueOffset, n);
   return rc_ok;
 }
 

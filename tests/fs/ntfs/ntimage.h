@@ -75,6 +75,25 @@ inline std::map<std::string, ULN64> flsPaths(const std::string &img)
   return paths;
 }
 
+// MFT number of a path as fls numbers it.
+inline ULN64 mftOf(const std::string &img, const std::string &path)
+{
+  std::map<std::string, ULN64> all = flsPaths(img);
+
+  EXPECT_TRUE(all.count(path)) << path;
+  return all[path];
+}
+
+// Record n with fixups applied; the caller frees it.
+inline BYTE *record(ULN64 n)
+{
+  BYTE  st;
+  BYTE *rec = nullptr;
+
+  EXPECT_EQ(qrnNtfsReadFixMft(qrnNtfsMft2Lsn(n), &st, &rec), rc_ok) << "record " << n;
+  return rec;
+}
+
 // The boot-record buffer the program keeps in brec.
 inline BYTE *bootBuffer()
 {

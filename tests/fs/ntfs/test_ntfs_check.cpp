@@ -11,23 +11,10 @@ namespace
 {
 
 using ntimg::Volume;
+using ntimg::mftOf;
+using ntimg::record;
 
-BYTE *record(ULN64 n)
-{
-  BYTE  st;
-  BYTE *rec = nullptr;
 
-  EXPECT_EQ(qrnNtfsReadFixMft(qrnNtfsMft2Lsn(n), &st, &rec), rc_ok) << "record " << n;
-  return rec;
-}
-
-ULN64 mftOf(const std::string &img, const std::string &path)
-{
-  std::map<std::string, ULN64> all = ntimg::flsPaths(img);
-
-  EXPECT_TRUE(all.count(path)) << path;
-  return all[path];
-}
 
 struct Check
 {

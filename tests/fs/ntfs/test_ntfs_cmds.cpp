@@ -297,4 +297,21 @@ TEST(NtfsCmds, DiskModelLabelIsCutToElevenCharacters)
   EXPECT_EQ(ntimg::tool("ntfslabel " + qrntest::shellQuote(v.path())), "TWENTY-CHARACTERS-20\n");
 }
 
+TEST(NtfsCmds, LabelThatOutgrowsItsRecordIsRefused)
+{
+  Volume v("n.img");
+  BYTE  *rec = ntimg::record(3);
+  ASSERT_NE(rec, nullptr);
+  ULONG allocated = ((S_MFTFILE *)rec)->Allocated;
+  OvFreeMemory(rec);
+  // Bytes in use close to the end: a longer label has no room left.
+  ULN64 at = qrnNtfsMft2Lsn(3) * 512 + 24;
+  ntimg::patch(v.path(), at, {(BYTE)(allocated - 8), (BYTE)((allocated - 8) >> 8), 0, 0});
+  std::string before = ntimg::sha256(v.path());
+  USHORT      flags  = 0;
+  char        label[] = "A-LONGER-LABEL-THAN-BEFORE";
+  EXPECT_EQ(qrnNtfsGetSetVolumeInfo(&flags, 0, label, TRUE, nullptr, 0), rc_cmd_failed);
+  EXPECT_EQ(ntimg::sha256(v.path()), before);
+}
+
 } // namespace

@@ -14,15 +14,10 @@ namespace
 {
 
 using ntimg::Volume;
+using ntimg::mftOf;
+using ntimg::record;
 using qrntest::shellQuote;
 
-ULN64 mftOf(const std::string &img, const std::string &path)
-{
-  std::map<std::string, ULN64> all = ntimg::flsPaths(img);
-
-  EXPECT_TRUE(all.count(path)) << path;
-  return all[path];
-}
 
 // Record number of a removed file as fls -d lists it.
 ULN64 removedMft(const std::string &img, const std::string &name)

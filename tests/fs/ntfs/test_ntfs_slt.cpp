@@ -12,6 +12,8 @@ namespace
 {
 
 using ntimg::Volume;
+using ntimg::mftOf;
+using ntimg::record;
 
 void build()
 {
@@ -40,13 +42,6 @@ LLONG ownerOf(const std::string &img, ULN64 cluster)
   return -1;
 }
 
-ULN64 mftOf(const std::string &img, const std::string &path)
-{
-  std::map<std::string, ULN64> all = ntimg::flsPaths(img);
-
-  EXPECT_TRUE(all.count(path)) << path;
-  return all[path];
-}
 
 TEST(NtfsSlt, OwnersAreTheInodesNtfsclusterNames)
 {

@@ -12,6 +12,8 @@ namespace
 {
 
 using ntimg::Volume;
+using ntimg::mftOf;
+using ntimg::record;
 using qrntest::shellQuote;
 
 std::string upper(std::string s)
@@ -23,23 +25,7 @@ std::string upper(std::string s)
   return s;
 }
 
-// Reads record n, fixups applied; the caller frees it.
-BYTE *record(ULN64 n)
-{
-  BYTE  st;
-  BYTE *rec = nullptr;
 
-  EXPECT_EQ(qrnNtfsReadFixMft(qrnNtfsMft2Lsn(n), &st, &rec), rc_ok) << "record " << n;
-  return rec;
-}
-
-ULN64 mftOf(const std::string &img, const std::string &path)
-{
-  std::map<std::string, ULN64> all = ntimg::flsPaths(img);
-
-  EXPECT_TRUE(all.count(path)) << path;
-  return all[path];
-}
 
 TEST(NtfsVolume, RunlistsDecodeAsNtfsinfoAndEncodeBack)
 {
