@@ -63,6 +63,19 @@ TEST(NtfsCmds, LabelsOfEveryLengthReadBack)
   EXPECT_EQ(ntimg::sha256(c.path), before);
 }
 
+TEST(NtfsCmds, LabelAsksOutsideBatchModeAndNoChangesNothing)
+{
+  Copy               c("n.img");
+  std::string        before = ntimg::sha256(c.path);
+  qrntest::RunResult r      = imgcase::runIn(c.dir, "im n.img -R-#label NEWL -!-", "-d- -w- -B- -Q", "n\n");
+  EXPECT_EQ(r.exitCode, (int)rc_no_change) << r.output;
+  EXPECT_NE(r.output.find("Write Volume LABEL 'NEWL' to $Volume ? [Y/N] : "), std::string::npos) << r.output;
+  EXPECT_EQ(ntimg::sha256(c.path), before);
+  r = imgcase::runIn(c.dir, "im n.img -R-#label NEWL -!-", "-d- -w- -B- -Q", "y\n");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(c.tool("ntfslabel"), "NEWL\n");
+}
+
 TEST(NtfsCmds, DirtyFlagSetAndCleared)
 {
   Copy               c("n.img");
