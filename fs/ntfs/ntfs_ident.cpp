@@ -210,6 +210,7 @@ char *qrntrNtfsAttrib(char *text, ULONG attributes)
     {0x1000, " Offline"}, {0x2000, " NotCntIndexed"}, {0x4000, " Encrypted"},
     {0x10000000, " NameIdxPresent"}, {0x20000000, " ViewIdxPresent"},
   };
+  text[0] = 0;
   qrntrFatAttrib(text, (BYTE)attributes);
   for (const auto &b : bits)
   {

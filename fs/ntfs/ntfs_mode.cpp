@@ -11,6 +11,7 @@
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_cmd.h"
 #include "fs/ntfs/ntfs_dir.h"
+#include "fs/ntfs/ntfs_display.h"
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_save.h"
@@ -44,7 +45,7 @@ static const QRNFSHANDLERS ntHandlers =
   .FsClose          = qrnNtfsClose,
   .FsIdent          = qrnNtfsIdent,
   .FsStype          = qrnNtfsStype,
-  .FsDisplay        = nullptr,
+  .FsDisplay        = qrnNtfsSectorContents,
   .FsAllocated      = qrnNtfsAllocated,
   .FsSetAlloc       = qrnNtfsSetAlloc,
   .FsFileInfo       = qrnNtfsFileInfo,

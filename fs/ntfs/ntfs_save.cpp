@@ -149,8 +149,8 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   if (verbose)
   {
     char lsnCol[24];
-    char size[32];
-    char zero[32];
+    char size[32] = "";
+    char zero[32] = "";
 
     if (first == (ULN64)QRN_SPARSE_LSN)
     {

@@ -5,7 +5,10 @@
 // copy of n.img, the rest is written over that record as it lies on disk.
 #include "tests/fs/ntfs/ntimage.h"
 
+#include "fs/ntfs/ntfs_save.h"
+#include "fs/ntfs/ntfs_slt.h"
 #include "partition/identify.h"
+#include "store/readdisplay.h"
 
 #include <cstring>
 #include <random>
@@ -50,6 +53,17 @@ void exercise(const std::vector<ULN64> &records)
       ULN64 parent = 0;
       (void)qrnNtfsMft2NameInfo(rec, FALSE, &parent, nullptr, name);
       OvFreeMemory(rec);
+    }
+    {
+      // The record display, file information and the allocation check.
+      qrntest::PrintCapture quiet;
+      BYTE                  shown = 0;
+      char                  sel[QRN_MAXPATH] = "";
+      char                  lead[QRN_MAXPATH] = "";
+      ULN64                 total = 0, errors = 0, first = 0;
+      (void)qrnReadAnDisplay(lsn, 0, &shown);
+      (void)qrnNtfsFileInfo(lsn, 0, sel, lead);
+      (void)qrnNtfsMftLsnCheckAlloc(lsn, "a", &shown, &total, &errors, &first);
     }
     char  path[QRN_MAXPATH];
     ULN64 root;
