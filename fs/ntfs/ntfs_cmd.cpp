@@ -436,7 +436,7 @@ static ULONG ntFileFind(const char *word, BOOL deleted)
   char cmd[NTFS_CMD_SIZE];
 
   (void)OvaGetArgString(OVA_SEL_CURRENT, 1, 0, sizeof(args), args);
-  snprintf(qrna->fsPrivate.findDesc, sizeof(qrna->fsPrivate.findDesc), "NTFS %s %s", word, args);
+  snprintf(qrna->fsPrivate.findDesc, sizeof(qrna->fsPrivate.findDesc), "NTFS %.32s %.400s", word, args);
   if (ntArgc() > 1)
   {
     const char *n   = ntArg(1);
@@ -453,7 +453,7 @@ static ULONG ntFileFind(const char *word, BOOL deleted)
       name[--len] = 0;
     }
   }
-  snprintf(cmd, sizeof(cmd), "find -t:%s -o:*$/%%%s!%s -i:2 %s", types, ntOptNo('d') ? "" : "S",
+  snprintf(cmd, sizeof(cmd), "find -t:%s -o:*$/%%%s!%s -i:2 %.400s", types, ntOptNo('d') ? "" : "S",
            ntOptYes('v') ? "" : "Q", name);
   OvPrint("Find %s: NTFS specific, using: %s%s%s\n", all ? "any/all files" : (deleted ? "deleted files" : "normal files "),
           ansi[14], cmd, ansi[OV_ANSI_RESET]);

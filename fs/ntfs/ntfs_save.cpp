@@ -208,7 +208,7 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     {
       (void)qrntrUllDot20(bytes, "", 0, "");
     }
-    snprintf(selection, NTFS_FI_SELECTION, "%s %s %s", plain, when, bytes);
+    snprintf(selection, NTFS_FI_SELECTION, "%.64s %.19s %.40s", plain, when, bytes);
   }
   OvCopy(lead, path, QRN_MAXPATH);
   RETURN(rc_ok);

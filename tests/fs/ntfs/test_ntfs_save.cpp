@@ -256,7 +256,7 @@ TEST(NtfsSave, ResidentValuesAreWrittenBack)
   QRNISPACE s   = {};
   ASSERT_EQ(qrnNtfsGetAllocSpace(qrnNtfsMft2Lsn(n), 0, nullptr, &s), rc_ok);
   ASSERT_EQ(s.chunks, 0u);
-  ASSERT_EQ(s.bytesize, 300u);
+  ASSERT_EQ((ULN64)s.bytesize, 300u);
   memcpy(s.space, "EDITED", 6);
   EXPECT_EQ(qrnNtfsWriteMetaSpace(0, 0, nullptr, &s), rc_ok);
   std::string icat = ntimg::tool("icat " + shellQuote(v.path()) + " " + std::to_string(n));

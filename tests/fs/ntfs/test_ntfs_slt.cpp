@@ -116,7 +116,7 @@ TEST(NtfsSlt, AreasAroundTheVolume)
       if (e->type == ST_NTPAST)
       {
         past = true;
-        EXPECT_EQ(e->start, end);
+        EXPECT_EQ((ULN64)e->start, end);
         EXPECT_EQ(e->start + e->size, ntfs->LastSector);
       }
       if ((e->type == QRN_SLT_BOOT) && (e->start == ntfs->LastSector))
@@ -148,7 +148,7 @@ TEST(NtfsSlt, DamagedRecordsAreFlagged)
   ASSERT_TRUE(qrnSlTableFind(lsn, &ref, &info, &type, &idx));
   const LSNI *e = qrnSlTableEntry(idx);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->start, lsn);
+  EXPECT_EQ((ULN64)e->start, lsn);
   EXPECT_EQ(e->type, ST_MFTFILE);
   EXPECT_EQ(e->flags & NTFS_SLT_DAMAGED, NTFS_SLT_DAMAGED);
   qrntest::PrintCapture cap;
