@@ -1,7 +1,6 @@
 // The NTFS command set through the program, on copies of the fixture
 // volumes; ntfslabel, ntfsinfo and ntfsfix read back what it wrote.
-#include "tests/command/image_cases.h"
-#include "tests/fs/ntfs/ntimage.h"
+#include "tests/fs/ntfs/ntcopy.h"
 
 #include "fs/ntfs/ntfs_cmd.h"
 
@@ -9,29 +8,9 @@
 
 namespace
 {
+using ntimg::Copy;
 using qrntest::shellQuote;
 
-struct Copy
-{
-  explicit Copy(const std::string &name) : path(dir.file(name)), image(name)
-  {
-    EXPECT_EQ(qrntest::run("cp --sparse=always " + shellQuote(ntimg::fixture(name)) + " " + shellQuote(path)).exitCode, 0);
-  }
-  // The image opened for writing, then the commands.
-  qrntest::RunResult write(const std::string &cmds) const
-  {
-    return imgcase::runIn(dir, ("im " + image + " -R-#" + cmds).c_str());
-  }
-  qrntest::RunResult read(const std::string &cmds) const
-  {
-    return imgcase::runIn(dir, ("im " + image + "#" + cmds).c_str());
-  }
-  std::string tool(const std::string &cmd) const { return qrntest::run(cmd + " " + shellQuote(path) + " 2>&1").output; }
-
-  qrntest::TempDir dir;
-  std::string      path;
-  std::string      image;
-};
 
 void expectMirrorClean(const Copy &c)
 {

@@ -1,38 +1,14 @@
 // The NTFS record displays through the program, on copies of the fixture
 // volumes; ntfsinfo and fls say what the records hold.
-#include "tests/command/image_cases.h"
-#include "tests/fs/ntfs/ntimage.h"
+#include "tests/fs/ntfs/ntcopy.h"
 
 namespace
 {
+using ntimg::Copy;
+using ntimg::count;
 using qrntest::shellQuote;
 
-struct Copy
-{
-  explicit Copy(const std::string &name) : path(dir.file(name)), image(name)
-  {
-    EXPECT_EQ(qrntest::run("cp --sparse=always " + shellQuote(ntimg::fixture(name)) + " " + shellQuote(path)).exitCode, 0);
-  }
-  qrntest::RunResult run(const std::string &cmds) const
-  {
-    return imgcase::runIn(dir, ("im " + image + " -a-#" + cmds).c_str());
-  }
 
-  qrntest::TempDir dir;
-  std::string      path;
-  std::string      image;
-};
-
-size_t count(const std::string &text, const std::string &what)
-{
-  size_t n = 0;
-
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-  {
-    n++;
-  }
-  return n;
-}
 
 std::string hex(ULN64 v)
 {
@@ -51,7 +27,7 @@ TEST(NtfsDisplay, FileRecordsShowTheirNumberNamesAndAllocation)
     SCOPED_TRACE(path);
     ULN64              n    = ntimg::mftOf(c.path, path);
     std::string        info = ntimg::tool("ntfsinfo -v -i " + std::to_string(n) + " " + shellQuote(c.path));
-    qrntest::RunResult r    = c.run("mft " + std::to_string(n));
+    qrntest::RunResult r    = c.read("mft " + std::to_string(n), " -a-");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Calculated MFT nr : " + hex(n)), std::string::npos) << r.output;
     EXPECT_EQ(count(r.output, "   Attribute 0030 : File Name      Id:"), count(info, "Dumping attribute $FILE_NAME"));
@@ -80,7 +56,7 @@ TEST(NtfsDisplay, AttributeListShowsEachRelatedRecordOnceInOrder)
     }
   }
   ASSERT_GE(want.size(), 2u);
-  qrntest::RunResult r = c.run("mft " + std::to_string(n));
+  qrntest::RunResult r = c.read("mft " + std::to_string(n), " -a-");
   EXPECT_NE(r.output.find("   attribute 0020 : list contents"), std::string::npos) << r.output;
   std::vector<ULN64> shown;
   std::regex         autoLine("Automatic display : Related MFT record nr  : 0x([0-9A-F]+)");
@@ -91,10 +67,10 @@ TEST(NtfsDisplay, AttributeListShowsEachRelatedRecordOnceInOrder)
   EXPECT_EQ(shown, want);
 
   // 'down' after the automatic displays: the record behind the base.
-  r = c.run("mft " + std::to_string(n) + "#");
+  r = c.read("mft " + std::to_string(n) + "#", " -a-");
   imgcase::expectInOrder(r.output, {("Calculated MFT nr : " + hex(n + 1)).c_str()}, {});
 
-  r = c.run("mft " + std::to_string(n) + " -v-");
+  r = c.read("mft " + std::to_string(n) + " -v-", " -a-");
   EXPECT_EQ(count(r.output, "   Attribute "), 0u + count(r.output, "   Attribute 0030"));
   EXPECT_EQ(count(r.output, "Automatic display"), 0u);
 }
@@ -107,7 +83,7 @@ TEST(NtfsDisplay, IndexRecordsListTheirNames)
   ASSERT_FALSE(runs.empty());
   char lsn[32];
   snprintf(lsn, sizeof(lsn), "0x0%llX", (unsigned long long)runs[0][0].lcn * 8);
-  qrntest::RunResult r = c.run(lsn);
+  qrntest::RunResult r = c.read(lsn, " -a-");
   EXPECT_NE(r.output.find("Part of directory : /many"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find(" Nr    MftRecLSN  Creation/LastAccess Attr. Modified / Filename             Filesize    Mft-nr"),
             std::string::npos);
@@ -136,7 +112,7 @@ TEST(NtfsDisplay, RestartPageListsEmptyClientLists)
   ntimg::patch(c.path, at, page);
   char lsn[32];
   snprintf(lsn, sizeof(lsn), "0x0%llX", (unsigned long long)at / 512);
-  qrntest::RunResult r = c.run(lsn);
+  qrntest::RunResult r = c.read(lsn, " -a-");
   EXPECT_NE(r.output.find("# in the FreeList : 0xffff     = 65535 (empty)"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("# in the UsedList : 0xffff     = 65535 (empty)"), std::string::npos) << r.output;
 }
@@ -153,7 +129,7 @@ TEST(NtfsDisplay, DamagedRecordsShowTheirFixupError)
   ntimg::patch(c.path, at + 1022, {0x00, 0x00});
   char lsn[32];
   snprintf(lsn, sizeof(lsn), "0x0%llX", (unsigned long long)at / 512);
-  qrntest::RunResult r = c.run(lsn);
+  qrntest::RunResult r = c.read(lsn, " -a-");
   EXPECT_NE(r.output.find("Error in fixup at : MFT sector: 1"), std::string::npos) << r.output;
 }
 

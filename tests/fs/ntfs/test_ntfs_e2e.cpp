@@ -1,36 +1,16 @@
 // The NTFS mode through the program: qrnlinx in batch mode on copies of the
 // fixture volumes, its output compared with ntfsinfo, icat and fls.
-#include "tests/command/image_cases.h"
-#include "tests/fs/ntfs/ntimage.h"
+#include "tests/fs/ntfs/ntcopy.h"
 
 #include <bitset>
 
 namespace
 {
+using ntimg::Copy;
+using ntimg::count;
 using qrntest::shellQuote;
 
-struct Copy
-{
-  explicit Copy(const std::string &name) : path(dir.file(name))
-  {
-    EXPECT_EQ(qrntest::run("cp --sparse=always " + shellQuote(ntimg::fixture(name)) + " " + shellQuote(path)).exitCode, 0);
-  }
-  qrntest::RunResult run(const std::string &cmds) const { return imgcase::runIn(dir, cmds.c_str()); }
 
-  qrntest::TempDir dir;
-  std::string      path;
-};
-
-size_t count(const std::string &text, const std::string &what)
-{
-  size_t n = 0;
-
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-  {
-    n++;
-  }
-  return n;
-}
 
 // The $MFT figures as ntfsinfo and icat report them.
 struct MftFigures
