@@ -134,6 +134,16 @@ TEST(NtfsCmds, ConversionsAndFindsRewriteTheirCommands)
     qrntest::RunResult r = c.read(k.cmd);
     imgcase::expectInOrder(r.output, k.expect, {});
   }
+  // mir 3: the fourth record of $MFTMirr, at the cluster ntfsinfo names.
+  {
+    std::string mirInfo = ntimg::tool("ntfsinfo -m " + shellQuote(c.path));
+    std::smatch mm;
+    ASSERT_TRUE(std::regex_search(mirInfo, mm, std::regex("LCN of Data Attribute for File_MFTMirr: (\\d+)")));
+    char shown[64];
+    snprintf(shown, sizeof(shown), "LSN : 0x%08llX = MFT Ghost record ", std::stoull(mm[1].str()) * 8 + 3 * 2);
+    qrntest::RunResult mir = c.read("mir 3");
+    EXPECT_NE(mir.output.find(shown), std::string::npos) << shown << "\n" << mir.output;
+  }
   // mft -R: the runlist bytes of record 0's data as they stand in the record
   // (the runlist is short enough to sit before the first fixup word).
   std::string info = ntimg::tool("ntfsinfo -m " + shellQuote(c.path));
