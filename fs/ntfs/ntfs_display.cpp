@@ -348,6 +348,10 @@ static ULONG ntMftFile(ULN64 psn, ULN64 lsn, const BYTE *sector)
     {
       break;
     }
+    // The walk steps by the low 16 bits of the length and keeps that much
+    // inside the record; everything below stays within it too.
+    ULONG alen = off - at;
+
     if (namesOnly && (a->Type != NTFS_A_NAME))
     {
       continue;
@@ -364,7 +368,7 @@ static ULONG ntMftFile(ULN64 psn, ULN64 lsn, const BYTE *sector)
             a->NonResident ? "External" : "Resident", ansi[OV_ANSI_RESET]);
     const S_NONRES   *nr = (const S_NONRES *)a;
     const S_RESIDENT *r  = (const S_RESIDENT *)a;
-    BOOL              fits = a->NonResident ? (a->Length >= sizeof(S_NONRES)) : (a->Length >= sizeof(S_RESIDENT));
+    BOOL              fits = a->NonResident ? (alen >= sizeof(S_NONRES)) : (alen >= sizeof(S_RESIDENT));
 
     if (!fits)
     {
@@ -389,7 +393,7 @@ static ULONG ntMftFile(ULN64 psn, ULN64 lsn, const BYTE *sector)
       OvPrint("  attribute flags : %s%s%s%s%s\n", ansi[14], (a->Flags & 0x0001) ? "Compressed " : "",
               (a->Flags & 0x4000) ? "Encrypted " : "", (a->Flags & 0x8000) ? "Sparse " : "", ansi[OV_ANSI_RESET]);
     }
-    if ((a->NameLength != 0) && ((ULN64)a->NameOffset + 2ULL * a->NameLength <= a->Length))
+    if ((a->NameLength != 0) && ((ULN64)a->NameOffset + 2ULL * a->NameLength <= alen))
     {
       OvUnic2Ascii((const BYTE *)a + a->NameOffset, text, a->NameLength);
       OvPrint("   attribute name : %s%s%s\n", ansi[13], text, ansi[OV_ANSI_RESET]);
@@ -407,7 +411,7 @@ static ULONG ntMftFile(ULN64 psn, ULN64 lsn, const BYTE *sector)
                             nr->InitSize, ""),
               qrntrUllDot20(ntFresh(dotted), "", nr->InitSize, ""));
       ULONG runAt  = at + nr->RunOffset;
-      ULONG maxLen = (a->Length > nr->RunOffset) ? a->Length - nr->RunOffset : 0;
+      ULONG maxLen = (alen > nr->RunOffset) ? alen - nr->RunOffset : 0;
 
       OvPrint("   Runlist offset : 0x%4.4hx Max-Length : 0x%4.4hx = %hu bytes     Runlist:\n", (USHORT)runAt,
               (USHORT)maxLen, (USHORT)maxLen);
