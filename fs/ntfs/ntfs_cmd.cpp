@@ -11,6 +11,7 @@
 #include "fs/ntfs/ntfs_slt.h"
 #include "lib/args.h"
 #include "lib/dump.h"
+#include "lib/labelask.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
@@ -23,7 +24,6 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
-#include "tools/labelcmd.h"
 
 #include <cstring>
 #include <strings.h>
@@ -208,8 +208,10 @@ static ULONG ntLabel(const char *word)
     return rc;
   }
   label[NTFS_LABEL_MAX] = 0;
-  ULONG answer = qrnLabelAsk(NTFS_LABEL_HELP, " Set volume label in $Volume MFT record ",
-                             "Volume label in $Volume MFT record", "$Volume", NTFS_LABEL_MAX, label);
+  char  store[512];
+  ULONG answer = OvLabelAsk(qrna->batch, qrntStoreDescription1(qrntGetDefaultStore(), store), NTFS_LABEL_HELP,
+                            " Set volume label in $Volume MFT record ", "Volume label in $Volume MFT record", "$Volume",
+                            NTFS_LABEL_MAX, label);
 
   if (answer == 2)
   {

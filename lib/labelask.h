@@ -9,5 +9,6 @@
 // names the label in the box ("Volume label in $Volume MFT record"), target
 // in the question ("$Volume").  0 to write it, 250 when the answer is no,
 // 2 when the box was cancelled.
-ULONG qrnLabelAsk(ULONG helpid, const char *title, const char *where, const char *target, ULONG maxLength,
-                  char *label);
+// batch: the program's batch mode; store: the description of the object.
+ULONG OvLabelAsk(BOOL batch, const char *store, ULONG helpid, const char *title, const char *where, const char *target,
+                 ULONG maxLength, char *label);

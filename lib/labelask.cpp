@@ -1,22 +1,20 @@
 // The label question shared by the filesystem label commands.
-#include "tools/labelcmd.h"
+#include "lib/labelask.h"
 
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
 #include "lib/window/msgbox.h"
-#include "store/anchor.h"
-#include "store/store.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-ULONG qrnLabelAsk(ULONG helpid, const char *title, const char *where, const char *target, ULONG maxLength,
-                  char *label)
+ULONG OvLabelAsk(BOOL batch, const char *store, ULONG helpid, const char *title, const char *where, const char *target,
+                 ULONG maxLength, char *label)
 {
-  if (qrna->batch)
+  if (batch)
   {
     return rc_ok;
   }
@@ -24,14 +22,13 @@ ULONG qrnLabelAsk(ULONG helpid, const char *title, const char *where, const char
 
   if ((ovwa->desktop != 0) && ((prompt == nullptr) || OvaOptionYes(OVA_SEL_CURRENT, '!')))
   {
-    char store[512];
     char text[1024];
     char entry[128];
 
     snprintf(entry, sizeof(entry), "%.*s", (int)((maxLength < sizeof(entry)) ? maxLength : sizeof(entry) - 1),
              label);
     snprintf(text, sizeof(text), "%s\n\n%s: '%s'\n\nSpecify new %u-character volume label\n",
-             qrntStoreDescription1(qrntGetDefaultStore(), store), where, label, maxLength);
+             store, where, label, maxLength);
     if (ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, nullptr, text, title, helpid, 0, maxLength + 1, entry) == 2)
     {
       return 2;
