@@ -29,7 +29,8 @@ ULONG gsNotBuilt(const char *what)
 
 __attribute__((weak)) ULONG qrnGeoDialog()
 {
-  return rc_ok;
+  OvPrint("\nThe command 'geo -!' is not available in this build\n");
+  return rc_cmd_failed;
 }
 
 __attribute__((weak)) ULONG qrnvGrabPartitions()

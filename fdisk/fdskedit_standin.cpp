@@ -19,7 +19,7 @@ static ULONG fdskNotAvailable(const char *what)
 __attribute__((weak)) ULONG qrnFdskCmdNotBuilt(const char *word)
 {
   ENTER();
-  OvPrint("\nThe FDISK command '%s' is not available in this build\n", word);
+  OvPrint("\nThe command '%s' is not available in this build\n", word);
   RETURN(QRN_FDSK_NOT_BUILT);
 }
 
