@@ -392,15 +392,17 @@ ULONG qrnGetGotoLsnValue(const char *title, ULN64 *sn)
   for (;;)
   {
     ULN64 value = *sn;
+    ULONG rc;
 
     entry[0] = 0;
-    if (qrnPromptOptDialog(title, message, 5518, 49, entry,
-                           "Default single number format is HEXADECIMAL (MCS-number style)", &hexDefault,
-                           clusterMode ? "Convert value from CLUSTER to sector number" : nullptr,
-                           clusterMode ? &fromCluster : nullptr,
-                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) != rc_ok)
+    rc = qrnPromptOptDialog(title, message, 5518, 49, entry,
+                            "Default single number format is HEXADECIMAL (MCS-number style)", &hexDefault,
+                            clusterMode ? "Convert value from CLUSTER to sector number" : nullptr,
+                            clusterMode ? &fromCluster : nullptr,
+                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (rc != rc_ok)
     {
-      break;
+      RETURN(rc);                          // a cancel is no number to go to
     }
     if (strchr(entry, ' ') != nullptr)
     {

@@ -28,4 +28,5 @@ USHORT qrnGetMixedString(const char *argument, const char *descr, BOOL promptAlw
 
 ULN64  qrnGetUllDot20(const char *text);
 ULONG  qrnGetChsStyle(char option, ULN64 set, BOOL noDialog);
+// Asks for a sector to go to: 0 with it in sn, else the dialog's result.
 ULONG  qrnGetGotoLsnValue(const char *title, ULN64 *sn);

@@ -1,11 +1,11 @@
-// STAND-IN for the actions of the fixed menu codes, until the menu
-// commands land.  Weak, so their real definition replaces this at link
-// time.
-#include "ui/stdproc.h"
+// STAND-IN for the actions of the fixed menu codes that ui/menu_fixed.cpp
+// does not handle yet.
+#include "ui/menu_fixed.h"
 
 #include "lib/print.h"
+#include "ui/stdproc.h"
 
-__attribute__((weak)) ULONG qrnMenuFixedCode(OVWHANDLE, ULONG code)
+ULONG qrnMenuFixedStandin(OVWHANDLE, ULONG code)
 {
   if (code == 3349)
   {

@@ -69,6 +69,6 @@ void  qrnStdProcReset();
 // 0 with the command in cmd, 1 when the code is handled without one
 // (dialog or message), 222 when no base owns the code.
 ULONG qrnMenuRunTimeCode(OVWHANDLE hwnd, ULONG code);
-// The fixed codes whose actions come with the menu commands; a STAND-IN
-// (ui/menu_fixed_standin.cpp) says they are not available until then.
+// The actions of the fixed codes (ui/menu_fixed.cpp); those not built yet
+// answer through a STAND-IN that says they are not available.
 ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code);

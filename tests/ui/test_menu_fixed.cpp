@@ -1,0 +1,245 @@
+// The fixed menu codes sent to the main window procedure: the command each
+// runs, its run form, the history entry it leaves and the work level
+// around the prompts and messages that come first.
+#include "tests/ui/dlgharness.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command/command.h"
+#include "lib/keys.h"
+#include "lib/window/history.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/store.h"
+#include "tests/command/batch_args.h"
+#include "tests/support/testutil.h"
+#include "ui/menu_fixed.h"
+#include "ui/stdproc.h"
+#include "ui/windowed.h"
+
+using namespace dlgtest;
+
+namespace
+{
+struct Ran
+{
+  std::string text;
+  ULONG       level;
+};
+std::vector<Ran> ran;
+
+ULONG recordingMode(ULN64, ULN64, char *text, void *)
+{
+  ran.push_back({text, qrna->worklevel});
+  return rc_ok;
+}
+
+class MenuFixed : public Dialogs
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_EQ(rc_ok, qrntest::parseBatchArgs());
+    Dialogs::SetUp();
+    ran.clear();
+    qrnEmptyHandlerTable();
+    qrna->FsCommand = recordingMode;
+    strcpy(qrnSeparatorText, "#");
+    memset(buf_, 0, sizeof(buf_));
+    ASSERT_TRUE(ovwInitializeHistory(&hist_, 16, sizeof(buf_)));
+    ovwSetupWindowData(24, 0, 1, 80, 0, 0, 32, 32, 0, 0, 0, 0, 0, 0, "", "", &efData_);
+    efData_.ef.buf       = buf_;
+    efData_.ef.history   = &hist_;
+    efData_.ef.maxLength = sizeof(buf_) - 1;
+    entrwin = ovwCreateWindow(desk_, OVW_ENTRYFIELD, desk_, 0, &efData_, nullptr);
+    desktop = desk_;
+    ASSERT_NE(entrwin, (OVWHANDLE)0);
+  }
+  void TearDown() override
+  {
+    (void)ovwDestroyWindow(entrwin);
+    entrwin = desktop = 0;
+    ovwTerminateHistory(&hist_);
+    qrnEmptyHandlerTable();
+    Dialogs::TearDown();
+  }
+  ULONG send(ULONG code) { return qrnStdWindowProc(desk_, WM_COMMAND, (void *)(uintptr_t)code, nullptr); }
+  std::vector<std::string> history()
+  {
+    std::vector<std::string> out;
+    for (USHORT i = 0; i < hist_.count; i++)
+    {
+      if (hist_.entries[i].order != 0)
+      {
+        out.push_back(hist_.entries[i].text);
+      }
+    }
+    return out;
+  }
+
+  OVWINDOW  efData_ = {};
+  OVHISTORY hist_   = {};
+  char      buf_[256];
+};
+}
+
+// The run form shows in how the command reaches the runner: Q runs
+// without echo, R and N with it; every one of them is recalled.
+TEST_F(MenuFixed, PlainCodesRunTheirCommandAndLeaveItInTheHistory)
+{
+  struct Case
+  {
+    ULONG       code;
+    char        form;
+    const char *command;
+  } cases[] = {
+    {3505, 'R', "map -r"},        {3510, 'R', "alloc"},          {3515, 'R', "geo"},
+    {3520, 'R', "dev"},           {3530, 'R', "part -r"},        {3541, 'R', "part -r -e"},
+    {3535, 'R', "part -b-"},      {3542, 'R', "part -r -n"},     {3543, 'R', "part -r -n -e"},
+    {3549, 'R', "part -r -s"},    {3538, 'R', "part -w -t-"},    {3539, 'R', "part -w:t -t-"},
+    {3544, 'R', "part -r -v"},    {3545, 'R', "part -r -V -a"},  {3547, 'R', "pt * -r"},
+    {3546, 'R', "part -r -c"},    {3551, 'R', "base"},           {3552, 'R', "store"},
+    {3570, 'R', "d"},             {3572, 'R', "u"},              {3574, 'R', "x"},
+    {3580, 'R', "t"},             {3590, 'R', "t Hex"},          {3595, 'R', "t text"},
+    {3597, 'R', "speed"},         {3598, 'R', "speed -w"},
+    {3961, 'Q', "help keyboard usage"}, {3962, 'Q', "help mouse usage"}, {3963, 'Q', "help clipboard"},
+    {3964, 'Q', "help pull-down"}, {3997, 'Q', "help s"},        {3998, 'Q', "help"},
+    {3999, 'Q', "about -r"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    const QRNFIXEDCMD *row = qrnFixedCommandOf(c.code);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->form, c.form);
+    ran.clear();
+    (void)send(c.code);
+    EXPECT_FALSE(ran.empty());
+    ASSERT_FALSE(history().empty());
+    EXPECT_EQ(history()[0], c.command);
+  }
+}
+
+TEST_F(MenuFixed, LargerBufferIsTwoMegabytesOfSectors)
+{
+  ULONG  store = qrntGetDefaultStore();
+  USHORT saved = qrntGetSectorSize(store);
+  for (auto [bps, command] : {std::pair<USHORT, const char *>{512, "speed -b:4096"}, {4096, "speed -b:512"}})
+  {
+    SCOPED_TRACE(command);
+    qrntSetSectorSize(store, bps);
+    ran.clear();
+    (void)send(3599);
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0].text, command);
+  }
+  qrntSetSectorSize(store, saved);
+}
+
+TEST_F(MenuFixed, GotoSectorRunsTheNumberInHexOrNothingOnCancel)
+{
+  QRNSTOREINFO saved = sti[qrntGetDefaultStore()];
+  sti[qrntGetDefaultStore()].BasePsn  = 0;
+  sti[qrntGetDefaultStore()].FinalPsn = 0x1ffff;          // a 64 MiB object
+  (void)send(3505);
+  ULONG plain = ran.back().level;
+  ran.clear();
+  key(c_BACKSP);
+  type("1F400");
+  key(k_ENTER);
+  (void)send(3560);
+  ASSERT_EQ(ran.size(), 1u) << screenText();
+  EXPECT_EQ(ran[0].text, "0x1f400");
+  EXPECT_EQ(ran[0].level, plain + 1) << "the prompt and its command are one action";
+  EXPECT_EQ(qrna->worklevel, 0u);
+
+  ran.clear();
+  key(k_ESCAPE);
+  (void)send(3560);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(qrna->worklevel, 0u);
+  sti[qrntGetDefaultStore()] = saved;
+}
+
+TEST_F(MenuFixed, RunScriptLeavesNoHistoryEntry)
+{
+  (void)send(3505);
+  ULONG plain = ran.back().level;
+  ran.clear();
+  (void)send(3180);
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0].text, "run");
+  EXPECT_EQ(ran[0].level, plain + 1);
+  ASSERT_EQ(history().size(), 1u);
+  EXPECT_EQ(history()[0], "map -r");
+}
+
+// Updates would fetch and install code with nothing checking where it
+// came from: each entry only says so.
+TEST_F(MenuFixed, ProgramUpdatesRunNothing)
+{
+  for (ULONG code : {3950u, 3951u, 3955u, 3957u, 3958u})
+  {
+    SCOPED_TRACE(std::to_string(code));
+    titles().clear();
+    key(k_ENTER);
+    (void)send(code);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(history().empty());
+    ASSERT_FALSE(titles().empty());
+    EXPECT_EQ(titles()[0], " INFO: Program updates ");
+    EXPECT_EQ(qrna->worklevel, 0u);
+  }
+}
+
+TEST_F(MenuFixed, TextViewsOpenWithTheirTitleAndCloseBack)
+{
+  struct Case
+  {
+    ULONG       code;
+    const char *title;
+  } cases[] = {
+    {3981, "Quarn generic command summary"},
+    {3993, "OV library standard command summary"},
+    {3984, "Quarn application startup switches summary"},
+    {3994, "OV library user-interface startup switches summary"},
+    {3972, "Quarn OVScript RUN command usage"},
+    {3973, "Quarn OVScript syntax and layout"},
+    {3975, "Quarn OVScript host-variable definitions"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    bool shown = false;
+    atThisPoint([&] { shown = screenText().find(c.title) != std::string::npos; });
+    key(k_ESCAPE);
+    EXPECT_EQ(send(c.code), 0u);
+    EXPECT_TRUE(shown) << screenText();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(qrna->worklevel, 0u);
+  }
+}
+
+TEST_F(MenuFixed, ModeCommandsWithoutAModeHelpShowNothing)
+{
+  const char **saved = qrna->modeHelp;
+  qrna->modeHelp = nullptr;
+  EXPECT_EQ(send(3982), 0u);
+  EXPECT_TRUE(titles().empty());
+  const char *lines[] = {"mode line", nullptr};
+  qrna->modeHelp = lines;
+  bool shown = false;
+  atThisPoint([&] { shown = screenText().find("mode line") != std::string::npos; });
+  key(k_ESCAPE);
+  EXPECT_EQ(send(3982), 0u);
+  EXPECT_TRUE(shown);
+  qrna->modeHelp = saved;
+}
+
+TEST_F(MenuFixed, CodesNotBuiltYetSayTheyAreNotAvailable)
+{
+  EXPECT_EQ(send(3992), 252u);
+  EXPECT_TRUE(ran.empty());
+}
