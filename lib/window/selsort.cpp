@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "lib/trace.h"
+#include "lib/window/selist.h"
 
 OVSELSORT ovfd_dir_sort = {
   1,
@@ -27,6 +28,22 @@ OVSELSORT ovfd_vol_sort = {
   {"unsorted   <->", "total size <->", "", "", "dr. letter <->", "filesystem <->",
    "vol. label <->", "free space <->"},
   ""};
+
+OVSELIST *ovSelFinishVolumeList(OVSELIST *list)
+{
+  if (list == nullptr)
+  {
+    list = OvSelEmptyList("- No volumes matching the criteria -",
+                          "No volumes found that match the criteria for this list", FALSE);
+  }
+  if (list != nullptr)
+  {
+    list->sortinfo = &ovfd_vol_sort;
+    OvSelSortCurrent(list);
+    list->selected = 0;
+  }
+  return list;
+}
 
 BOOL   sortDescending  = FALSE;
 BOOL   sortCaseIgnore  = FALSE;

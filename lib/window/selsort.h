@@ -34,6 +34,10 @@ extern OVSELSORT ovfd_dir_sort;
 extern OVSELSORT ovfd_file_sort;
 extern OVSELSORT ovfd_vol_sort;
 
+// Finishes a platform's volume pick list: without a list the one-line
+// "no volumes" list stands in; sorted by ovfd_vol_sort, first item selected.
+OVSELIST *ovSelFinishVolumeList(OVSELIST *list);
+
 // Parameters of the sort that is running, for the comparators (so sorting
 // is not re-entrant).
 extern BOOL   sortDescending;

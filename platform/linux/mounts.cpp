@@ -411,16 +411,5 @@ OVSELIST *OvFsDriveSelist(ULONG kinds, ULONG second)
     }
     fclose(fp);
   }
-  if (list == nullptr)
-  {
-    list = OvSelEmptyList("- No volumes matching the criteria -",
-                          "No volumes found that match the criteria for this list", FALSE);
-  }
-  if (list != nullptr)
-  {
-    list->sortinfo = &ovfd_vol_sort;
-    OvSelSortCurrent(list);
-    list->selected = 0;
-  }
-  RETPTR(list);
+  RETPTR(ovSelFinishVolumeList(list));
 }

@@ -340,18 +340,7 @@ OVSELIST *OvFsDriveSelist(ULONG kinds, ULONG probe)
       list->items[list->count++] = item;
     }
   }
-  if (list == nullptr)
-  {
-    list = OvSelEmptyList("- No volumes matching the criteria -",
-                          "No volumes found that match the criteria for this list", FALSE);
-  }
-  if (list != nullptr)
-  {
-    list->sortinfo = &ovfd_vol_sort;
-    OvSelSortCurrent(list);
-    list->selected = 0;
-  }
-  RETPTR(list);
+  RETPTR(ovSelFinishVolumeList(list));
 }
 
 ULONG OvFsEjectRemovable(const char *)
