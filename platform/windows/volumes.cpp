@@ -62,6 +62,7 @@ ULONG OvFsVolumes(ULONG kinds, char *out)
 
   ENTER();
   *out = '\0';
+  OvFsAutoFailCriticalErrors(TRUE);
   mask = ovWinSeam->getLogicalDrives();
   for (char letter = (kinds & OV_FS_WITH_AB) ? 'A' : 'C'; letter <= 'Z'; letter++)
   {
@@ -94,6 +95,7 @@ ULONG OvFsVolumes(ULONG kinds, char *out)
     out[n++] = letter;
     out[n]   = '\0';
   }
+  OvFsAutoFailCriticalErrors(FALSE);
   TRACES(30, "kinds %x: '%s'\n", kinds, out);
   RETURN(n);
 }

@@ -42,12 +42,15 @@ struct Fake
   std::map<std::string, FakeDevice>  devices;
   std::vector<std::string>           opened;
   int                                openHandles = 0;
+  // Drive queries made while critical errors would still raise a box.
+  int                                unbracketed = 0;
 };
 
 Fake *fake = nullptr;
 
 const FakeDrive *fakeDrive(LPCSTR root)
 {
+  fake->unbracketed += (OvAutoFail == 0);
   auto it = fake->drives.find(root[0]);
   return it == fake->drives.end() ? nullptr : &it->second;
 }
@@ -108,6 +111,7 @@ BOOL WINAPI fkFreeSpace(LPCSTR root, LPDWORD spc, LPDWORD bps, LPDWORD fr, LPDWO
 HANDLE WINAPI fkCreateFile(LPCSTR name, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE)
 {
   fake->opened.push_back(name);
+  fake->unbracketed += (OvAutoFail == 0);
   auto it = fake->devices.find(name);
   if (it == fake->devices.end())
   {
@@ -167,6 +171,7 @@ protected:
   void TearDown() override
   {
     EXPECT_EQ(f_.openHandles, 0);
+    EXPECT_EQ(f_.unbracketed, 0);
     ovWinSeam = &ovWinSystemSeam;
     fake      = nullptr;
   }
@@ -226,6 +231,7 @@ TEST_F(WinVolumes, TypeLabelAndSpace)
   EXPECT_EQ(freeS, 0u);
   EXPECT_EQ(totalS, 0u);
   EXPECT_EQ(bps, 512);
+  f_.unbracketed = 0;                             // these three leave the bracket to the caller
 }
 
 TEST_F(WinVolumes, RemovableByMediaOrBus)
