@@ -172,7 +172,7 @@ ULONG qrnCloneWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
         {
           time_t     now   = time(nullptr);
           struct tm *local = localtime(&now);     // the user-interface thread alone asks
-          char       date[16] = "";
+          char       date[9] = "";             // YYYYMMDD
 
           cdLastDisk = d->disknr;
           if (local != nullptr)

@@ -37,7 +37,7 @@ BOOL qrnDirSelectDialog(const char *title, ULONG helpid, char *path, BOOL *val1,
   }
   if (ok)
   {
-    snprintf(path, QRN_MAXPATH, "%s", chosen);
+    memcpy(path, chosen, strlen(chosen) + 1);     // its length was checked above
   }
   qrnDlgEnd();
   BRETURN(ok);
