@@ -287,7 +287,7 @@ ULONG icLogfile()
     {
       (void)OvaOptionAsString(OVA_SEL_CURRENT, 'm', sizeof(message), message);
     }
-    (void)qrnLogDialog(IC_LOG_HELPID, name, reuse, message);
+    (void)qrnLogDialog(name, IC_LOG_HELPID, reuse, (message[0] != 0) ? message : nullptr);
     return rc_ok;
   }
   if (snprintf(text, sizeof(text), "log %s%s", name, reuse ? " -r" : "") >= (int)QRN_CMD_SIZE)
