@@ -6,7 +6,7 @@
 #include "command/command.h"
 #include "command/gencmds.h"
 #include "command/generic.h"
-#include "command/infodialogs_standin.h"
+#include "command/infodialogs.h"
 #include "command/platforms.h"
 #include "lib/abort.h"
 #include "lib/args.h"

@@ -5,7 +5,7 @@
 
 #include "command/command.h"
 #include "command/generic.h"
-#include "command/infodialogs_standin.h"
+#include "command/infodialogs.h"
 #include "command/platforms.h"
 #include "command/uihooks.h"
 #include "lib/abort.h"

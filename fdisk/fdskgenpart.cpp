@@ -5,7 +5,7 @@
 
 #include "command/analysis.h"
 #include "command/command.h"
-#include "command/infodialogs_standin.h"
+#include "command/infodialogs.h"
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/files.h"

@@ -52,11 +52,11 @@ BOOL mtOpt(ULONG code)
   return OvaGetOption(OVA_SEL_CURRENT, code) != nullptr;
 }
 
-// The disks a specification names, first to last; FALSE after the message
-// when it names none.
-BOOL mtDiskRange(const char *spec, USHORT *first, USHORT *last)
+// The disks a disk argument (a number, a range or all) names, first to
+// last; FALSE after the message when it names none.
+BOOL mtDiskRange(const char *disks, USHORT *first, USHORT *last)
 {
-  *first = qrnParseDiskSpec(spec, last);
+  *first = qrnParseDiskSpec(disks, last);
   if ((*first == 0) || (*last == 0))
   {
     OvPrint("Disknr is invalid : %u\n", (unsigned)*first);
@@ -65,16 +65,16 @@ BOOL mtDiskRange(const char *spec, USHORT *first, USHORT *last)
   return TRUE;
 }
 
-// work for every accessible disk the specification names, until an abort
+// work for every accessible disk the disk argument names, until an abort
 // or (with stop) a failure; 'invalid' after the message when it names none.
 template <typename F>
-ULONG mtEachDisk(const char *spec, ULONG invalid, BOOL stop, F work)
+ULONG mtEachDisk(const char *disks, ULONG invalid, BOOL stop, F work)
 {
   USHORT disk;
   USHORT last;
   ULONG  rc = rc_ok;
 
-  if (!mtDiskRange(spec, &disk, &last))
+  if (!mtDiskRange(disks, &disk, &last))
   {
     return invalid;
   }

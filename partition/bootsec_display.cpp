@@ -8,7 +8,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/mbr_display.h"        // qrnFdskGrubStage1
-#include "partition/views_fs_standin.h"
+#include "partition/views_fs.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"

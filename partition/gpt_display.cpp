@@ -10,7 +10,7 @@
 #include "lib/trace.h"
 #include "partition/gpt_read.h"
 #include "partition/gpttypes.h"
-#include "partition/views_fs_standin.h"
+#include "partition/views_fs.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
 #include "store/readdisplay.h"

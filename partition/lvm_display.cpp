@@ -11,7 +11,7 @@
 #include "lib/trace.h"
 #include "partition/bootsec_display.h"   // qrnDiskText
 #include "partition/sdutil.h"            // qrnGeoPsn2Chs
-#include "partition/views_fs_standin.h" // qrnLvmSnP2PartId
+#include "partition/views_fs.h" // qrnLvmSnP2PartId
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"

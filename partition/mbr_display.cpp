@@ -11,7 +11,7 @@
 #include "lib/trace.h"
 #include "partition/bootsec_display.h"   // qrnDiskText
 #include "partition/diskinfo.h"
-#include "partition/views_fs_standin.h"
+#include "partition/views_fs.h"
 #include "fdisk/fdskapm.h"                // qrnFdskMacPartMap
 #include "store/anchor.h"
 #include "partition/newmbr.h"

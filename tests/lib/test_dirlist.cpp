@@ -224,7 +224,7 @@ TEST_F(Tree, CallbackEndsTheWalk)
   EXPECT_EQ(208u, OvFileTree((dir_->path() + "/*").c_str(), "FS", "", nullptr, fail, nullptr));
 }
 
-TEST_F(Tree, SpecificationWithoutWildcardNamesADirectory)
+TEST_F(Tree, PatternWithoutWildcardNamesADirectory)
 {
   EXPECT_EQ((std::vector<std::string>{"sub/", "sub2/"}),
             sorted(rels(walk(dir_->path(), "D"))));

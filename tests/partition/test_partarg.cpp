@@ -81,7 +81,7 @@ protected:
   ULONG       radix_ = 0;
 };
 
-TEST_F(Model, DiskSpecifications)
+TEST_F(Model, DiskArguments)
 {
   struct
   {

@@ -1,9 +1,6 @@
 // The windowed application's dialogs that the analysis, GENPART and log
 // commands open when the desktop exists, declared here so that the command
-// and FDISK layers need no window headers.  The analysis and log dialogs
-// are linked from the windowed application.  GENPART's keeps a STAND-IN
-// body for programs that link FDISK mode without the windowed application:
-// it says that the dialog is not available and fails with 252.
+// and FDISK layers need no window headers; the bodies are in ui/.
 #pragma once
 
 #include "lib/ovtypes.h"

@@ -1,7 +1,6 @@
 // Declarations of what the partitioning-sector views use of the filesystem
 // modules: the exFAT root-directory label (defined by fs/exfat), the NTFS
-// record-size code (fs/ntfs), and as a STAND-IN until the OS/2 filesystems
-// land, the JFS boot-code verdict (body in views_fs_standin.cpp).
+// record-size code (fs/ntfs) and the JFS boot-code verdict (fs/jfs).
 #pragma once
 
 #include "lib/ovtypes.h"
