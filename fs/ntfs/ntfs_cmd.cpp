@@ -6,6 +6,7 @@
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_dir.h"
+#include "fs/ntfs/ntfs_fix.h"
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
@@ -17,6 +18,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/bootfix.h"
 #include "partition/snlist_standin.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
@@ -466,6 +468,36 @@ static ULONG ntFileFind(const char *word, BOOL deleted)
   return ntRewrite(cmd);
 }
 
+static ULONG ntBootIni(const char *word)
+{
+  if (ntOpt('?'))
+  {
+    OvPrint("\nDisplay and optionally fix the partition-index to boot for\nthe default line in the "
+            "Windows-NT/W2K/XP BOOT.INI file.\n");
+    OvPrint("\n Usage:  %s  [* | index]   [-2] [-c]\n\n   *     = use Quarn calculated value  as new partition-index\n"
+            "   index = use specified numeric value as new partition-index\n\n   -2    = update/synchronize index in 2nd "
+            "BOOT.INI line too\n\n   -c    = work on current sector, do not search BOOT.INI\n", word);
+    return rc_ok;
+  }
+  ULN64 lsn = nav.this_;
+
+  if (!ntOpt('c'))
+  {
+    char find[] = "find -t:f -o:$/% boot.ini";
+    ULONG rc;
+
+    nav.this_ = qrnNtfsMft2Lsn(16) - 1;
+    OvPrint("\nSearch for the (first) boot.ini file in the filesystem ...\n");
+    if ((rc = qrnMultiCommand(find, 0, TRUE, FALSE, TRUE)) != rc_ok)
+    {
+      return rc;
+    }
+    // A small BOOT.INI is resident: its text then lies in the record itself.
+    lsn = (nav.down == nav.this_ + ntfs->MftRecSize) ? nav.this_ : nav.down;
+  }
+  return qrnCheckFixNtBootIni(lsn, (ntArgc() > 1) ? ntArg(1) : nullptr, ntOpt('2'));
+}
+
 ULONG qrnNtfsCommand(ULN64, ULN64, char *, void *)
 {
   const char *w = ntArg(0);
@@ -498,10 +530,10 @@ ULONG qrnNtfsCommand(ULN64, ULN64, char *, void *)
   else if (is("bsclear") || is("nobads")) rc = ntBsClear(w);
   else if (is("delfind"))                rc = ntFileFind(w, TRUE);
   else if (is("filefind"))               rc = ntFileFind(w, FALSE);
-  else if (is("bootini") || is("fixboot") || is("fixntldr") || is("qrnntldr"))
-  {
-    rc = qrnNtfsCmdStandin(w);
-  }
+  else if (is("bootini"))                rc = ntBootIni(w);
+  else if (is("fixboot"))                rc = qrnNtfsFixBoot(w);
+  else if (is("fixntldr"))               rc = qrnNtfsFixNtldr(w);
+  else if (is("qrnntldr"))               rc = qrnNtfsSaveNtldr(w);
   else
   {
     rc = rc_cmd_unknown;

@@ -14,6 +14,7 @@
 #include "fs/ntfs/ntfs_display.h"
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
+#include "fs/ntfs/ntfs_resize.h"
 #include "fs/ntfs/ntfs_save.h"
 #include "fs/ntfs/ntfs_slt.h"
 #include "lib/args.h"
@@ -61,7 +62,7 @@ static const QRNFSHANDLERS ntHandlers =
   .FsDisplayLsnInfo = nullptr,
   .FsIterator       = nullptr,
   .FsFileSaveAs     = qrnNtfsFileSaveAs,
-  .FsResizeFS       = nullptr,
+  .FsResizeFS       = qrnNtfsResizeFS,
   .FsAllocMap       = qrnNtfsAllocMap,
   .FsCl2Lsn         = qrnNtfsCl2Lsn,
   .FsLsn2Cl         = qrnNtfsLsn2Cl,

@@ -116,6 +116,16 @@ public:
       setup();
     }
   }
+  // A volume the test makes itself: make runs in the folder of the image,
+  // whose path it finds in $IMG.
+  Volume(const std::string &name, const std::string &make)
+  {
+    path_ = tmp_.file(name);
+    EXPECT_EQ(run("cd " + shellQuote(tmp_.path()) + " && IMG=" + shellQuote(path_) + " && { " + make + "; }").exitCode,
+              0) << make;
+    open(512);
+    setup();
+  }
   ~Volume() { close(); }
   Volume(const Volume &) = delete;
   Volume &operator=(const Volume &) = delete;

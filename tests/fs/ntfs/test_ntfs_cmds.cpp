@@ -193,21 +193,6 @@ TEST(NtfsCmds, FindMftLocatesTheMftWithoutABootRecord)
   EXPECT_NE(r.output.find(want), std::string::npos) << r.output;
 }
 
-TEST(NtfsCmds, RepairCommandsNotInThisBuildSaySo)
-{
-  Copy c("n.img");
-  for (const char *word : {"fixboot", "fixntldr", "qrnntldr", "bootini"})
-  {
-    SCOPED_TRACE(word);
-    std::string        before = ntimg::sha256(c.path);
-    qrntest::RunResult r      = c.write(word);
-    EXPECT_EQ(r.exitCode, (int)rc_cmd_failed) << r.output;
-    EXPECT_NE(r.output.find(std::string("The command '") + word + "' is not available in this build"),
-              std::string::npos) << r.output;
-    EXPECT_EQ(ntimg::sha256(c.path), before);
-  }
-}
-
 } // namespace
 
 namespace
