@@ -198,3 +198,17 @@ TEST(NtfsFix, BootIniShowsItsDefaultIndex)
   EXPECT_EQ(r.exitCode, 3) << r.output;
 }
 } // namespace
+
+namespace
+{
+TEST(NtfsFix, PartitionListingShowsTheLabelsFirstElevenCharacters)
+{
+  Disk               d(614400);
+  qrntest::RunResult r = d.run("label ABCDEFGHIJKLMNOPQRST -!-");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  r = imgcase::runIn(d.dir, "attach -i:d.img#part -s");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(",ABCDEFGHIJK,"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("ABCDEFGHIJKL"), std::string::npos) << r.output;
+}
+} // namespace

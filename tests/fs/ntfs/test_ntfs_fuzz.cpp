@@ -10,6 +10,7 @@
 #include "partition/identify.h"
 #include "store/readdisplay.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -280,6 +281,33 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
         }
         break;
     }
+    std::vector<BYTE> in = asInput(pick, rec, orig);
+    (void)recordsOnInput(in.data(), in.size());
+  }
+  // The extension record of frag.bin given an attribute list that names
+  // its base record, whose own list names the extension: base and
+  // extension lead to each other.
+  {
+    ULN64 base = fv->fls["frag.bin"];
+    BYTE  pick = (BYTE)(std::find(fv->records.begin(), fv->records.end(), base + 1) - fv->records.begin());
+    ASSERT_LT(pick, records);
+    std::vector<BYTE> orig  = getRecord(fv->lsns[pick], 2);
+    std::vector<BYTE> rec   = orig;
+    ULONG             first = ntLe16(rec.data() + 20);
+    ASSERT_LT(first + 96, 1024u);
+    ASSERT_EQ(ntLe64(rec.data() + 32) & NTFS_REF_MASK, base);   // it is an extension of frag.bin
+    std::vector<BYTE> list(88, 0);
+    list[0] = 0x20; list[4] = 88; list[16] = 64; list[20] = 24;
+    for (ULONG e = 0; e < 2; e++)
+    {
+      BYTE *entry = list.data() + 24 + 32 * e;
+      entry[0] = 0x80; entry[4] = 32; entry[7] = 26;
+      entry[8] = (BYTE)(e * 100);                // first VCN
+      memcpy(entry + 16, &base, 6);
+    }
+    memcpy(rec.data() + first, list.data(), list.size());
+    memset(rec.data() + first + 88, 0xFF, 4);
+    rec[24] = (BYTE)(first + 96); rec[25] = (BYTE)((first + 96) >> 8);
     std::vector<BYTE> in = asInput(pick, rec, orig);
     (void)recordsOnInput(in.data(), in.size());
   }

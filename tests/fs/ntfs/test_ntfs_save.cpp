@@ -1,7 +1,7 @@
 // File information, saving and writing resident values back, on volumes
 // made by mkntfs and filled by ntfs-3g; icat, ntfsfix and the times set
 // through the mount are the oracle.
-#include "tests/fs/ntfs/ntimage.h"
+#include "tests/fs/ntfs/ntcopy.h"
 
 #include "fs/ntfs/ntfs_save.h"
 #include "fs/ntfs/ntfs_slt.h"
@@ -281,4 +281,74 @@ TEST(NtfsSave, ResidentValuesAreWrittenBack)
   EXPECT_EQ(fix.output.find("mismatch"), std::string::npos) << fix.output;
 }
 
+
+// The same saving and checks through the program's own commands.
+TEST(NtfsSaveE2e, SavetoFiAndCaThroughTheCommands)
+{
+  std::map<std::string, ULN64> lsn;
+  ULN64                        removed;
+  {
+    Volume v("n.img");
+    for (const char *path : {"small.txt", "d1/big.bin", "frag.bin", "empty.txt"})
+    {
+      lsn[path] = qrnNtfsMft2Lsn(mftOf(v.path(), path));
+    }
+    removed = removedMft(v.path(), "removed.bin");
+    lsn["removed.bin"] = qrnNtfsMft2Lsn(removed);
+  }
+  ntimg::Copy c("n.img");
+  auto        hex = [](ULN64 v) {
+    char t[32];
+    snprintf(t, sizeof(t), "0x%llX", (unsigned long long)v);
+    return std::string(t);
+  };
+  std::string out = c.dir.file("out");
+
+  for (const char *path : {"small.txt", "d1/big.bin", "frag.bin", "empty.txt"})
+  {
+    SCOPED_TRACE(path);
+    qrntest::RunResult r = c.read("saveto out " + hex(lsn[path]));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::string name  = path;            // saved under its path below the destination
+    struct stat st    = {};
+    ASSERT_EQ(stat((out + "/" + name).c_str(), &st), 0) << r.output;
+    EXPECT_EQ(st.st_mtime, (strcmp(path, "frag.bin") == 0) ? st.st_mtime : 1614852000);
+    EXPECT_EQ(st.st_atime, (strcmp(path, "frag.bin") == 0) ? st.st_atime : 1651820889);
+    std::string icat = c.dir.file("icat.bin");
+    ntimg::tool("icat " + shellQuote(c.path) + " " + std::to_string(ntimg::mftOf(c.path, path)) + " >" +
+                shellQuote(icat));
+    EXPECT_EQ(qrntest::run("cmp " + shellQuote(icat) + " " + shellQuote(out + "/" + name)).exitCode, 0);
+  }
+  char unique[64];
+  snprintf(unique, sizeof(unique), "/%12.12llX_small.txt", (unsigned long long)lsn["small.txt"]);
+  EXPECT_EQ(c.read("saveto out " + hex(lsn["small.txt"]) + " -u").exitCode, 0);
+  EXPECT_EQ(slurp(out + unique), slurp(out + "/small.txt"));
+
+  // The removed file: whole while its clusters are free.
+  qrntest::RunResult r = c.read(hex(lsn["removed.bin"]) + "#fi");
+  EXPECT_TRUE(std::regex_search(r.output, std::regex(": F 100% .*/removed.bin"))) << r.output;
+  EXPECT_EQ(c.read("saveto out " + hex(lsn["removed.bin"])).exitCode, 0);
+  EXPECT_EQ(slurp(out + "/removed.bin"), qrntest::run("yes removed-data | head -c 65536").output);
+
+  // Its second cluster marked in use in $Bitmap, as istat lists both.
+  auto firstCluster = [&](ULN64 mft) {
+    std::string list = ntimg::tool("istat " + shellQuote(c.path) + " " + std::to_string(mft));
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(list, m, std::regex("\\$DATA \\(128-\\d+\\).*\n(\\d+)")));
+    return m.empty() ? 0ULL : std::stoull(m[1].str());
+  };
+  ULN64 cl     = firstCluster(removed) + 1;
+  ULN64 bitmap = firstCluster(6);
+  ULN64 at     = bitmap * 4096 + cl / 8;
+  std::vector<BYTE> b = ntimg::bytesAt(c.path, at, 1);
+  b[0] |= (BYTE)(1 << (cl % 8));
+  ntimg::patch(c.path, at, b);
+  r = c.read(hex(lsn["removed.bin"]) + "#fi");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.output, m, std::regex(": F +(\\d+)% .*/removed.bin"))) << r.output;
+  EXPECT_LT(std::stoi(m[1].str()), 100);
+  r = c.read("ca " + hex(lsn["removed.bin"]));
+  EXPECT_EQ(r.exitCode, (int)rc_invalid_data) << r.output;
+  EXPECT_NE(r.output.find("Allocation error detected on "), std::string::npos) << r.output;
+}
 } // namespace

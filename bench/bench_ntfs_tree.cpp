@@ -1,0 +1,128 @@
+// An NTFS volume of 100,000 files in 100 directories, made once through an
+// ntfs-3g mount (kept as $TMPDIR/qrn_bench_ntfs100k.img for later runs):
+// the lookup-table build and the browse of every directory, timed beside
+// `fls -r` on the same image in the same run; prints the times and ratios.
+#include "fs/ntfs/ntfs_dir.h"
+#include "fs/ntfs/ntfs_mft.h"
+#include "fs/ntfs/ntfs_mode.h"
+#include "fs/ntfs/ntfs_ondisk.h"
+#include "partition/snlist_standin.h"
+#include "store/anchor.h"
+#include "store/devaccess.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+#include "tools/slt.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+double seconds(const std::chrono::steady_clock::time_point &from)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+double timed(const std::string &cmd)
+{
+  auto t0 = std::chrono::steady_clock::now();
+
+  if (system(cmd.c_str()) != 0)
+  {
+    fprintf(stderr, "failed: %s\n", cmd.c_str());
+  }
+  return seconds(t0);
+}
+
+// The mount is undone by the script's trap also when a step fails.
+bool makeImage(const std::string &img)
+{
+  struct stat st = {};
+
+  if (stat(img.c_str(), &st) == 0)
+  {
+    return true;
+  }
+  std::string part = img + ".part";
+  std::string script =
+    "set -e; mnt=$(mktemp -d); trap 'mountpoint -q \"$mnt\" && umount \"$mnt\"; rmdir \"$mnt\"' EXIT; "
+    "truncate -s 1G '" + part + "'; mkntfs -F -Q -q '" + part + "' >/dev/null 2>&1; ntfs-3g '" + part + "' \"$mnt\"; "
+    "for d in $(seq -w 0 99); do mkdir \"$mnt/d$d\"; (cd \"$mnt/d$d\" && seq -f \"f%05g.txt\" 1 1000 | xargs touch); "
+    "done; umount \"$mnt\"; mv '" + part + "' '" + img + "'";
+
+  char path[] = "/tmp/qrn_bench_ntfsXXXXXX";
+  int  fd     = mkstemp(path);
+
+  if ((fd < 0) || (write(fd, script.data(), script.size()) != (ssize_t)script.size()))
+  {
+    return false;
+  }
+  close(fd);
+  printf("making %s through ntfs-3g ...\n", img.c_str());
+  bool made = system(("bash " + std::string(path)).c_str()) == 0;
+
+  unlink(path);
+  return made;
+}
+}
+
+int main()
+{
+  const char *tmp = getenv("TMPDIR");
+  std::string img = std::string((tmp != nullptr) ? tmp : "/tmp") + "/qrn_bench_ntfs100k.img";
+  static BYTE boot[64 * 1024];
+  static std::vector<ULN64>  list(QRN_SN_FALLBACK);
+  static std::vector<USHORT> info(QRN_SN_FALLBACK);
+  ULONG files = 0;
+
+  if (!makeImage(img))
+  {
+    fprintf(stderr, "image set-up failed\n");
+    return 1;
+  }
+  double fls = timed("fls -r '" + img + "' >/dev/null");
+
+  qrna->batch  = 1;
+  qrna->boot   = boot;
+  qrna->snSize = QRN_SN_FALLBACK;
+  qrna->snlist = list.data();
+  qrna->sninfo = info.data();
+  qrntInitStoreInfo();
+  if ((qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok) || (qrntSetDefaultStore(1) != rc_ok) ||
+      (qrntReadLsn(1, 0, 8, boot) != rc_ok) || (qrnNtfsInit("NTFS") != rc_ok))
+  {
+    fprintf(stderr, "NTFS set-up failed\n");
+    return 1;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  qrnSlTableCreate(qrna->modeRecord);
+  double slt = seconds(t0);
+  ULONG  areas = 0;
+  ULONG  status = qrnSlTableStatus(&areas);
+
+  t0 = std::chrono::steady_clock::now();
+  (void)qrnNtfsMakeBrowseList(qrnNtfsMft2Lsn(5), 0, nullptr, nullptr);
+  std::vector<ULN64> dirs(qrna->snlist + 1, qrna->snlist + 1 + qrna->snlist[0]);
+  ULN64              entries = 0;
+
+  for (ULN64 d : dirs)
+  {
+    (void)qrnNtfsMakeBrowseList(d, 0, nullptr, nullptr);
+    entries += qrna->snlist[0];
+  }
+  double browse = seconds(t0);
+
+  printf("lookup table          : %8.3f s (status %u, %u areas)\n", slt, status, areas);
+  printf("browse of %3zu entries : %8.3f s (%llu entries below)\n", dirs.size(), browse, (unsigned long long)entries);
+  printf("fls -r                : %8.3f s\n", fls);
+  printf("lookup table / fls    : %8.2f\n", slt / fls);
+  printf("browse / fls          : %8.2f\n", browse / fls);
+  (void)qrna->FsClose(0, 0, nullptr, nullptr);
+  (void)qrntClose(1);
+  return 0;
+}
