@@ -3,21 +3,13 @@
 // right behind $Bitmap, so only a shrink frees them), then grown back, timed
 // beside ntfsresize growing a copy of the same shrunk image in the same run.
 // Prints the times, the ratio and whether a lookup table was built.
-#include "fs/ntfs/ntfs_mode.h"
-#include "fs/ntfs/ntfs_ondisk.h"
+#include "bench/bench_ntfs.h"
 #include "fs/ntfs/ntfs_resize.h"
-#include "partition/snlist_standin.h"
-#include "store/anchor.h"
-#include "store/devaccess.h"
-#include "store/sectorio.h"
-#include "store/store.h"
 #include "tools/slt.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -38,28 +30,6 @@ bool sh(const std::string &cmd)
   return true;
 }
 
-bool open(const std::string &img)
-{
-  static BYTE                boot[64 * 1024];
-  static std::vector<ULN64>  list(QRN_SN_FALLBACK);
-  static std::vector<USHORT> info(QRN_SN_FALLBACK);
-  ULONG                      files = 0;
-
-  qrna->batch  = 1;
-  qrna->boot   = boot;
-  qrna->snSize = QRN_SN_FALLBACK;
-  qrna->snlist = list.data();
-  qrna->sninfo = info.data();
-  qrntInitStoreInfo();
-  return (qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) == rc_ok) &&
-         (qrntSetDefaultStore(1) == rc_ok) && (qrntReadLsn(1, 0, 8, boot) == rc_ok) && (qrnNtfsInit("NTFS") == rc_ok);
-}
-
-void close()
-{
-  (void)qrna->FsClose(0, 0, nullptr, nullptr);
-  (void)qrntClose(1);
-}
 }
 
 int main()
@@ -75,18 +45,18 @@ int main()
   int         rc   = 1;
 
   if (sh("truncate -s " + std::to_string(SECTORS * 512) + " " + img + " && mkntfs -F -Q -q -c 512 " + img +
-         " >/dev/null 2>&1") && open(img))
+         " >/dev/null 2>&1") && benchNtfsOpen(img))
   {
     ULN64 small = qrna->minSize + 9;
     ULONG shrunk = qrnNtfsResizeFS(small, 0, nullptr, nullptr);
 
-    close();
-    if ((shrunk == rc_ok) && sh("cp --sparse=always " + img + " " + peer) && open(img))
+    benchNtfsClose();
+    if ((shrunk == rc_ok) && sh("cp --sparse=always " + img + " " + peer) && benchNtfsOpen(img))
     {
       auto  t0    = std::chrono::steady_clock::now();
       ULONG grown = qrnNtfsResizeFS(SECTORS, 0, nullptr, nullptr);
 
-      close();
+      benchNtfsClose();
       double ours  = seconds(t0);
       ULONG  areas = 0;
       BOOL   built = (qrnSlTableStatus(&areas) == QRN_SLT_READY);

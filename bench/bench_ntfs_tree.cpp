@@ -2,15 +2,9 @@
 // ntfs-3g mount (kept as $TMPDIR/qrn_bench_ntfs100k.img for later runs):
 // the lookup-table build and the browse of every directory, timed beside
 // `fls -r` on the same image in the same run; prints the times and ratios.
+#include "bench/bench_ntfs.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_mft.h"
-#include "fs/ntfs/ntfs_mode.h"
-#include "fs/ntfs/ntfs_ondisk.h"
-#include "partition/snlist_standin.h"
-#include "store/anchor.h"
-#include "store/devaccess.h"
-#include "store/sectorio.h"
-#include "store/store.h"
 #include "tools/slt.h"
 
 #include <chrono>
@@ -75,10 +69,6 @@ int main()
 {
   const char *tmp = getenv("TMPDIR");
   std::string img = std::string((tmp != nullptr) ? tmp : "/tmp") + "/qrn_bench_ntfs100k.img";
-  static BYTE boot[64 * 1024];
-  static std::vector<ULN64>  list(QRN_SN_FALLBACK);
-  static std::vector<USHORT> info(QRN_SN_FALLBACK);
-  ULONG files = 0;
 
   if (!makeImage(img))
   {
@@ -87,14 +77,7 @@ int main()
   }
   double fls = timed("fls -r '" + img + "' >/dev/null");
 
-  qrna->batch  = 1;
-  qrna->boot   = boot;
-  qrna->snSize = QRN_SN_FALLBACK;
-  qrna->snlist = list.data();
-  qrna->sninfo = info.data();
-  qrntInitStoreInfo();
-  if ((qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok) || (qrntSetDefaultStore(1) != rc_ok) ||
-      (qrntReadLsn(1, 0, 8, boot) != rc_ok) || (qrnNtfsInit("NTFS") != rc_ok))
+  if (!benchNtfsOpen(img))
   {
     fprintf(stderr, "NTFS set-up failed\n");
     return 1;
@@ -122,7 +105,6 @@ int main()
   printf("fls -r                : %8.3f s\n", fls);
   printf("lookup table / fls    : %8.2f\n", slt / fls);
   printf("browse / fls          : %8.2f\n", browse / fls);
-  (void)qrna->FsClose(0, 0, nullptr, nullptr);
-  (void)qrntClose(1);
+  benchNtfsClose();
   return 0;
 }
