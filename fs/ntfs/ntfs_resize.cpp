@@ -384,6 +384,12 @@ ULONG qrnNtfsResizeFS(ULN64 newSize, ULN64, char *, void *partition)
     OvPrint("Invalid new size for this NTFS filesystem\n");
     RETURN(rc_value_error);
   }
+  // Clusters in use behind the new end would be cut off with their data.
+  if ((qrna->minSize != 0) && (newSize < qrna->minSize))
+  {
+    qrnSz64Bps("New size is below the minimum size of ", qrna->minSize, bps, ", the NTFS filesystem is not resized\n");
+    RETURN(rc_cmd_failed);
+  }
   if (!qrna->batch && !OvConfirm(5138, "Resize this NTFS filesystem %s ? [Y/N] : ", text))
   {
     RETURN(rc_no_change);

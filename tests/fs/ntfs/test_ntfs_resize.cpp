@@ -129,9 +129,16 @@ TEST(NtfsResize, RefusedResizesWriteNothing)
   EXPECT_EQ(r.out.find("Updating"), std::string::npos) << r.out;
   EXPECT_EQ(ntimg::sha256(v.path()), before);
 
+  // Below the minimum the files behind the new end would be cut off.
+  ASSERT_EQ(v.setup(), rc_ok);
+  r = resize(v, qrna->minSize - 1);
+  EXPECT_EQ(r.rc, rc_cmd_failed) << r.out;
+  EXPECT_NE(r.out.find("New size is below the minimum size of "), std::string::npos) << r.out;
+  EXPECT_EQ(ntimg::sha256(v.path()), before);
+
   ASSERT_EQ(v.setup(), rc_ok);
   ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);
-  r = resize(v, 30000);
+  r = resize(v, 90000);
   EXPECT_EQ(r.rc, RC_READ_ONLY_OBJECT) << r.out;
   EXPECT_EQ(ntimg::sha256(v.path()), before);
 }
