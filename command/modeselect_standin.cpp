@@ -37,10 +37,7 @@ __attribute__((weak)) ULONG qrnEfatInit(const char *n) { return msStandinInit("q
 __attribute__((weak)) ULONG qrnHfsInit(const char *n)  { return msStandinInit("qrnHfsInit", QRNFS_HFS, n); }
 __attribute__((weak)) ULONG qrnApfsInit(const char *n) { return msStandinInit("qrnApfsInit", QRNFS_APFS, n); }
 __attribute__((weak)) ULONG qrnHpfsInit(const char *n) { return msStandinInit("qrnHpfsInit", QRNFS_HPFS, n); }
-__attribute__((weak)) ULONG qrnRsrInit(const char *n)  { return msStandinInit("qrnRsrInit", QRNFS_REISER, n); }
-__attribute__((weak)) ULONG qrnSwapInit(const char *n) { return msStandinInit("qrnSwapInit", QRNFS_SWAP, n); }
 __attribute__((weak)) ULONG qrnDumpInit(const char *n) { return msStandinInit("qrnDumpInit", QRNFS_DUMPFS, n); }
-__attribute__((weak)) ULONG qrnXfsInit(const char *n)  { return msStandinInit("qrnXfsInit", QRNFS_XFS, n); }
 
 __attribute__((weak)) BOOL qrnBootsecIsDumpFS(const BYTE *, char *)
 {

@@ -130,3 +130,32 @@ ULONG OvCalculateLvmCrc(const void *buffer, ULONG length)
   }
   RETURN(crc);
 }
+
+ULONG OvCrc32c(const void *buffer, size_t length)
+{
+  static const struct Table
+  {
+    ULONG v[256];
+    Table()
+    {
+      for (ULONG i = 0; i < 256; i++)
+      {
+        ULONG c = i;
+
+        for (int bit = 0; bit < 8; bit++)
+        {
+          c = (c & 1) ? (c >> 1) ^ 0x82F63B78 : (c >> 1);
+        }
+        v[i] = c;
+      }
+    }
+  } table;
+  const BYTE *p   = (const BYTE *)buffer;
+  ULONG       crc = 0xFFFFFFFF;
+
+  for (size_t i = 0; i < length; i++)
+  {
+    crc = (crc >> 8) ^ table.v[(crc ^ p[i]) & 0xFF];
+  }
+  return crc ^ 0xFFFFFFFF;
+}

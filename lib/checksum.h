@@ -1,5 +1,5 @@
-// Checksums of the on-disk formats: standard CRC-32, the HPFS sector
-// checksum and the OS/2 LVM CRC.
+// Checksums of the on-disk formats: standard CRC-32, CRC-32C, the HPFS
+// sector checksum and the OS/2 LVM CRC.
 #pragma once
 
 #include <cstddef>
@@ -17,3 +17,7 @@ ULONG OvHpfsCheckSum(const BYTE *sector);
 // OS/2 LVM CRC: no final complement; 0xFFFFFFFF for length 0 or when the
 // table cannot be built.
 ULONG OvCalculateLvmCrc(const void *buffer, ULONG length);
+
+// Reflected CRC-32C (Castagnoli polynomial), with the usual initial value
+// and final complement; 0 for length 0.
+ULONG OvCrc32c(const void *buffer, size_t length);

@@ -5,8 +5,6 @@
 #include "partition/fsident_standin.h"
 
 __attribute__((weak)) BOOL qrnExtFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
-__attribute__((weak)) BOOL qrnRsrFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
-__attribute__((weak)) BOOL qrnXfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
 __attribute__((weak)) BOOL qrnHfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
 __attribute__((weak)) BOOL qrnApfsFsIdentify(const BYTE *, QRNPARTINFO *) { return TRUE; }
 

@@ -38,8 +38,6 @@ ULONG qrnStandinSuperBlock(const BYTE *sector)
 __attribute__((weak)) ULONG qrnExtDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnHpfsDisplaySuperBlock(const BYTE *s) { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnHfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
-__attribute__((weak)) ULONG qrnRsrDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
-__attribute__((weak)) ULONG qrnXfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 
 __attribute__((weak)) ULONG qrnStandinFileSaveAs(ULN64 sn, ULN64, char *text, void *)
 {

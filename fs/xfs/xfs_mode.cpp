@@ -1,0 +1,171 @@
+// XFS mode: set-up, close, identification, the superblock display and the
+// partition record.
+#include "fs/xfs/xfs_mode.h"
+
+#include "command/modeselect.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "partition/diskinfo.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/guidtext.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/slt.h"
+
+#include <cstring>
+
+static const char qrnXfsSectorTypes[] = "s";
+
+static const char *xfs_txt[] =
+{
+  "",
+  "Active filesystem : XFS, specific commands are:",
+  "",
+  " SUPER           = Display the filesystem SUPERBLOCK sector",
+  "",
+  nullptr
+};
+
+static ULONG qrnXfsIdent(ULN64, ULN64, char *type, void *sector)
+{
+  if (!qrnXfsIsSuperBlock((const BYTE *)sector))
+  {
+    return rc_pending;
+  }
+  *type = 's';
+  return rc_ok;
+}
+
+static ULONG qrnXfsStype(ULN64, ULN64, char *type, void *text)
+{
+  if (*type != 's')
+  {
+    return rc_pending;
+  }
+  strcpy((char *)text, "XFS  superblock  ");
+  return rc_ok;
+}
+
+static ULONG qrnXfsDispl(ULN64, ULN64, char *type, void *sector)
+{
+  if (*type != 's')
+  {
+    return rc_pending;
+  }
+  qrnXfsSuperBlock((const BYTE *)sector);
+  return rc_ok;
+}
+
+static ULONG qrnXfsSltBuild(ULN64, ULN64, char *, void *)
+{
+  qrnSlTableAdd(xfs->sectors, ~0ULL, QRN_SLT_BEYOND, 0, 0, 0);
+  return rc_ok;
+}
+
+static ULONG qrnXfsDispError(ULN64, ULN64, char *, void *)
+{
+  return rc_ok;
+}
+
+static const QRNFSHANDLERS xfsHandlers =
+{
+  .FsCommand         = qrnXfsCommand,
+  .FsClose           = qrnXfsClose,
+  .FsIdent           = qrnXfsIdent,
+  .FsStype           = qrnXfsStype,
+  .FsDisplay         = qrnXfsDispl,
+  .FsAllocated       = nullptr,
+  .FsSetAlloc        = nullptr,
+  .FsFileInfo        = nullptr,
+  .FsGetAllocSpace   = nullptr,
+  .FsWriteMetaSpace  = nullptr,
+  .FsFindPath        = nullptr,
+  .FsUpdateFileName  = nullptr,
+  .FsSetAltBrecLabel = nullptr,
+  .FsMakeBrowseList  = nullptr,
+  .FsSltBuild        = qrnXfsSltBuild,
+  .FsNpBuild         = nullptr,
+  .FsDispError       = qrnXfsDispError,
+  .FsDisplayLsnInfo  = nullptr,
+  .FsIterator        = nullptr,
+  // No file saving: the recovery commands answer for a mode without it.
+  .FsFileSaveAs      = nullptr,
+  .FsResizeFS        = nullptr,
+  .FsAllocMap        = nullptr,
+  .FsCl2Lsn          = nullptr,
+  .FsLsn2Cl          = nullptr,
+  .FsLsnIterator     = nullptr,
+  .FsAreaClose       = nullptr,
+  .FsAreaAllocated   = nullptr,
+};
+
+// A block size that is not a whole number of sectors gives no geometry.
+static BOOL xfsGeometry(const S_XFSUP *sup, USHORT bps)
+{
+  ULONG bsize = xfsBe32(sup->blockSize);
+
+  if ((bps == 0) || (bsize < bps) || (bsize % bps != 0) || (bsize > 65536))
+  {
+    return FALSE;
+  }
+  xfs->sectsPerBlock = bsize / bps;
+  xfs->blocks        = xfsBe64(sup->dataBlocks);
+  xfs->sectors       = xfs->blocks * xfs->sectsPerBlock;
+  return TRUE;
+}
+
+ULONG qrnXfsInit(const char *)
+{
+  ULONG  store = qrntGetDefaultStore();
+  USHORT bps   = qrntGetSectorSize(store);
+  ULONG  rc    = rc_ok;
+
+  ENTER();
+  qrnEmptyHandlerTable();
+  *qrnHandlerTable() = xfsHandlers;
+  qrna->fsMode     = QRNFS_XFS;
+  qrna->modeHelp   = xfs_txt;
+  qrna->modeRecord = xfs;
+  qrna->modeTypes  = qrnXfsSectorTypes;
+  qrna->rootSn     = 0;
+  xfs->found       = FALSE;
+  OvFreeMemory(xfs->sup);
+  if ((xfs->sup = (S_XFSUP *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  if ((rc = qrntReadLsn(store, 0, 1, (BYTE *)xfs->sup)) != rc_ok)
+  {
+    OvPrint("Error reading XFS Super-block at 0x%2.2lx\n", 0UL);
+  }
+  else if (!qrnXfsIsSuperBlock((const BYTE *)xfs->sup))
+  {
+    OvPrint("No XFS Super-block found at 0x%2.2lx\n", 0UL);
+  }
+  else if (xfsGeometry(xfs->sup, bps))
+  {
+    xfs->found = TRUE;
+  }
+  else
+  {
+    OvPrint("XFS block size    : %u bytes, not usable on %hu-byte sectors\n", xfsBe32(xfs->sup->blockSize), bps);
+  }
+  qrntSetClusterSize(store, (USHORT)xfs->sectsPerBlock);
+  RETURN(rc);
+}
+
+ULONG qrnXfsClose(ULN64, ULN64, char *, void *)
+{
+  ENTER();
+  qrnSlTableReset();
+  OvFreeMemory(xfs->sup);
+  xfs->sup   = nullptr;
+  xfs->found = FALSE;
+  (void)qrnCloseFileSystem();
+  RETURN(rc_ok);
+}
+

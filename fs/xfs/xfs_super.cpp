@@ -1,0 +1,89 @@
+// XFS superblock: recognition, the display and the partition record,
+// none of which needs the mode to be current.
+#include "fs/xfs/xfs_mode.h"
+
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "partition/diskinfo.h"
+#include "store/geometry.h"
+#include "store/guidtext.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+
+#include <cstring>
+
+static QRNXFSANCHOR xfs_anchor = {0, 0, 8, nullptr, FALSE};
+QRNXFSANCHOR *xfs = &xfs_anchor;
+
+BOOL qrnXfsIsSuperBlock(const BYTE *sector)
+{
+  return memcmp(sector, "XFSB", 4) == 0;
+}
+
+void qrnXfsSuperBlock(const BYTE *sector)
+{
+  const S_XFSUP *s   = (const S_XFSUP *)sector;
+  ULN64          spb = xfs->sectsPerBlock;
+  ULN64          icount = xfsBe64(s->iCount);
+  ULN64          ifree  = xfsBe64(s->iFree);
+  char           label[XFS_LABEL_LEN + 1];
+
+  OvPrint("FS  version flags : 0x%4.4hx\n", xfsBe16(s->version));
+  qrnSz64Bps("Block Group  size : ", (ULN64)xfsBe32(s->agBlocks) * spb, 512, "");
+  OvPrint("  blocks : 0x%8.8x", xfsBe32(s->agBlocks));
+  OvPrint("  groups : %u\n", xfsBe32(s->agCount));
+  qrnSz64Bps("FS     total size : ", xfs->sectors, 512, "");
+  qrnX10("  blocks : ", xfs->blocks, "", "\n");
+  qrnSz64Bps("Free data blocks  : ", xfsBe64(s->fdBlocks) * spb, 512, "\n");
+  qrnSizeBps("Sectors per Block : ", xfs->sectsPerBlock, 512, "  ");
+  OvPrint(" using : %hu byte sectors\n", xfsBe16(s->sectSize));
+  qrnX10("Inodes  allocated : ", icount, "", " ");
+  qrnX10("free: ", ifree, "", " ");
+  qrnX10("used : ", icount - ifree, "", " =");
+  OvPrint(" %llu\n", (unsigned long long)(icount - ifree));
+  OvPrint("Inode size, bytes : %hu, ", xfsBe16(s->inodeSize));
+  OvPrint("with %hu inodes per block\n", xfsBe16(s->inoPerBlock));
+  memcpy(label, s->label, XFS_LABEL_LEN);
+  label[XFS_LABEL_LEN] = 0;
+  OvPrint("Volume label      : %s%s%s\n", ansi[10], (label[0] != 0) ? label : "-none-", ansi[OV_ANSI_RESET]);
+  // Stored in text order, as blkid and the XFS tools show it.
+  OvPrint("Volume UUID       : %s\n", qrnFsUuidValueNoSwap(s->uuid));
+}
+
+ULONG qrnXfsDisplaySuperBlock(const BYTE *sector)
+{
+  qrnXfsSuperBlock(sector);
+  return rc_ok;
+}
+
+BOOL qrnXfsFsIdentify(const BYTE *, QRNPARTINFO *p)
+{
+  ULONG  store = qrntGetDefaultStore();
+  USHORT bps   = (qrntGetSectorSize(store) != 0) ? qrntGetSectorSize(store) : 512;
+  BYTE  *sec;
+  BOOL   found = FALSE;
+
+  ENTER();
+  if ((sec = (BYTE *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)
+  {
+    BRETURN(TRUE);
+  }
+  if ((qrntPsnReadCount(store, p->basePsn, 1, nullptr, sec) == rc_ok) && qrnXfsIsSuperBlock(sec))
+  {
+    const S_XFSUP *s = (const S_XFSUP *)sec;
+    char           label[XFS_LABEL_LEN + 1];
+
+    memcpy(label, s->label, XFS_LABEL_LEN);
+    label[XFS_LABEL_LEN] = 0;
+    strcpy(p->fsform, "XFS");
+    (void)OvCopy(p->label, label, sizeof(p->label));
+    memcpy(p->uuid, s->uuid, 16);
+    p->uuidPresent = 1;
+    found = TRUE;
+  }
+  OvFreeMemory(sec);
+  BRETURN(!found);
+}
