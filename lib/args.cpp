@@ -194,6 +194,11 @@ static ULONG ovaLongNameCode(const char *name, size_t length)
   return 0;
 }
 
+ULONG OvaLongOptionCode(const char *name)
+{
+  return ovaLongNameCode(name, strlen(name));
+}
+
 // Stores one option item of length bytes into the record.
 static ULONG ovaStoreOption(OVA_ELEMENT *element, const char *item, size_t length, BOOL quoted)
 {

@@ -83,6 +83,9 @@ inline ULN64 ovaHandle(const OVA_ELEMENT *element) { return (ULN64)(uintptr_t)el
 // in, cut at 31 characters.
 char *OvaOptionLongName(ULONG code, const char *name);
 
+// Code of a registered long name (any case), 0 when it is not registered.
+ULONG OvaLongOptionCode(const char *name);
+
 // Pushes a record holding the vector; arg0 (or NULL) replaces element 0.
 // With freeform 0 options count only before the first argument.
 // Results 0, 208, 226, 227; out (or NULL) receives the record.
