@@ -1,8 +1,6 @@
 // STAND-IN filesystem module Inits, until the modules land: each records the
 // call, installs its mode number and a Close handler, and fills nothing
-// else, so every command goes on to the generic set.  The other services
-// do the least their contracts allow: no dump partition or JFS is
-// recognised and the sector list is only emptied.
+// else, so every command goes on to the generic set.
 // All weak, so the real definitions replace them.
 #include "command/modeselect_standin.h"
 
@@ -36,10 +34,4 @@ __attribute__((weak)) ULONG qrnEfatInit(const char *n) { return msStandinInit("q
 __attribute__((weak)) ULONG qrnHfsInit(const char *n)  { return msStandinInit("qrnHfsInit", QRNFS_HFS, n); }
 __attribute__((weak)) ULONG qrnApfsInit(const char *n) { return msStandinInit("qrnApfsInit", QRNFS_APFS, n); }
 __attribute__((weak)) ULONG qrnHpfsInit(const char *n) { return msStandinInit("qrnHpfsInit", QRNFS_HPFS, n); }
-__attribute__((weak)) ULONG qrnDumpInit(const char *n) { return msStandinInit("qrnDumpInit", QRNFS_DUMPFS, n); }
-
-__attribute__((weak)) BOOL qrnBootsecIsDumpFS(const BYTE *, char *)
-{
-  return FALSE;
-}
 
