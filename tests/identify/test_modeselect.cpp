@@ -1,7 +1,7 @@
 // Mode selection on images made by real tools: each case starts from a
 // cleared mode name (as opening an image does) and checks the mode name,
-// the module whose Init ran and what was said.  The modules' Inits are
-// still stand-ins that record their call.
+// the module whose Init ran and what was said.  The Inits still stand-ins
+// record their call; the real modules are known by what they say.
 #include "command/modeselect.h"
 
 #include "command/command.h"
@@ -70,8 +70,8 @@ TEST_F(ModeSelect, ImagesOfRealTools)
     {"gpt.img",     "FDISK", nullptr,       QRNFS_FDISK, nullptr},
     {"mac.img",     "FDISK", nullptr,       QRNFS_FDISK, "WARNING: MAC driver description record ...\n"},
     // swap is named only from a partition type: a whole image is plain data
-    {"swap.img",    "AUX",   "qrnAuxInit",  QRNFS_AUX,
-     "No dedicated analysis module for filesystem: Binary\n"},
+    {"swap.img",    "AUX",   nullptr,       QRNFS_AUX,
+     "No dedicated analysis module for filesystem: Binary\n\nUsing Quarn generic/auxiliary analysis mode for 'Binary'"},
   };
   for (const auto &c : cases)
   {
@@ -107,8 +107,8 @@ TEST_F(ModeSelect, RandomBytesGetTheAuxiliaryModule)
 
   std::string said = select(dir.file("random.img"));
   EXPECT_STREQ(sti[1].Fsi.mode, "AUX");
-  EXPECT_STREQ(qrnStandinInitRecord.init, "qrnAuxInit");
-  EXPECT_STREQ(qrnStandinInitRecord.name, "Binary");
+  EXPECT_EQ(qrna->fsMode, QRNFS_AUX);
+  EXPECT_NE(said.find("\nUsing Quarn generic/auxiliary analysis mode for 'Binary'\n"), std::string::npos) << said;
   EXPECT_NE(said.find("\nFirst sector (0) is not a valid filesystem BOOT record!\n"), std::string::npos) << said;
   EXPECT_NE(said.find("\nNo filesystem known, using Binary mode.\n"), std::string::npos) << said;
   EXPECT_NE(said.find("No dedicated analysis module for filesystem: Binary\n"), std::string::npos) << said;
