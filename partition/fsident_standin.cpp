@@ -6,4 +6,3 @@
 
 __attribute__((weak)) BOOL qrnExtFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
 __attribute__((weak)) BOOL qrnHfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
-__attribute__((weak)) BOOL qrnApfsFsIdentify(const BYTE *, QRNPARTINFO *) { return TRUE; }

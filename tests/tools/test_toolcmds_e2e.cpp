@@ -339,7 +339,7 @@ TEST(ToolCmdsE2e, FdiskMode)
       kDisk}, "cmp orig.img d.img"},
     {{"format_not_supported", "attach -i:d.img#format", 0, {"format command not supported for filesystem FDISK"}, {},
       {}, nullptr, nullptr, nullptr, kDisk}, nullptr},
-    {{"wipel_on_read_only_store_after_the_question", "im raw.img#listset 0x20 4#wipel ! -h:'DEADBEEF'", 219,
+    {{"wipel_on_read_only_store_after_the_question", "im raw.img -P-#listset 0x20 4#wipel ! -h:'DEADBEEF'", 219,
       {"Are you sure you want to wipe sectors from the Sectorlist"}, {"Finished wiping"}, {}, "-d- -w- -B- -Q", "y\n",
       nullptr, kText}, "cmp orig.img raw.img"},
   };

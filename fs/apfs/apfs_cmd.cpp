@@ -1,0 +1,154 @@
+// The APFS command words: block numbers, the scan for valid objects and
+// the container superblock.
+#include "fs/apfs/apfs_mode.h"
+
+#include "command/command.h"
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/dump.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/progress.h"
+#include "store/readdisplay.h"
+#include "store/sectorio.h"
+#include "store/sectortype.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+static const char *apArg(int n) { return OvaGetArgv(OVA_SEL_CURRENT, n); }
+static int         apArgc()     { return OvaGetArgc(OVA_SEL_CURRENT); }
+
+static ULONG apfsBlockCommand()
+{
+  if (apArgc() < 2)
+  {
+    qrnX10("Current block   nr: ", qrntAreaD2Part(qrntGetDefaultStore(), nav.this_) / apfs->sectPerBlock, "", "\n");
+    return rc_ok;
+  }
+  ULN64 block = qrnGetSymbolicSN(apArg(1), 0);
+
+  if (block > apfs->blocks)
+  {
+    qrnX10("Invalid block   nr: ", block, "", "\n");
+    return rc_ok;
+  }
+  char cmd[QRN_CMD_SIZE];
+
+  snprintf(cmd, sizeof(cmd), "%s%s0x0%llX", (apArgc() > 2) ? apArg(2) : "", (apArgc() > 2) ? " " : "",
+           (unsigned long long)qrnApfsCl2Lsn(block, 0, nullptr, nullptr));
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
+
+static ULONG apfsDump(const char *word)
+{
+  ULONG store = qrntGetDefaultStore();
+
+  if (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr)
+  {
+    OvPrint("\nDump recognized and valid APFS blocks to display\n");
+    OvPrint("\n Usage:  %s  [* | blocks  [startblock  [types]]]\n\n", word);
+    OvPrint("   *           = dump until end of partition, or <Esc> key\n"
+            "   blocks      = # recognized blocks to dump,  default 512\n"
+            "   startblock  = blocknumber to start dumping, default 0\n"
+            "   types       = sector-types to be included,  default all\n"
+            "                 ('?\?\?' command shows types)\n\n");
+    return rc_ok;
+  }
+  if (apfs->blockSize > QRN_READ_SECTORS * 512)
+  {
+    return rc_cmd_failed;
+  }
+  ULN64       limit = 512;
+  ULN64       start = (apArgc() > 2) ? qrnGetMcsNumber(apArg(2), 0) : 0;
+  const char *types = (apArgc() > 3) ? apArg(3) : nullptr;
+  ULONG       shown = 0;
+  ULONG       rc    = rc_ok;
+  ULN64       block;
+
+  if (apArgc() > 1)
+  {
+    limit = (apArg(1)[0] == '*') ? apfs->blocks : strtoull(apArg(1), nullptr, 10);
+    if (limit == 0)
+    {
+      limit = 512;
+    }
+  }
+  qrnProgressInit(start, (apfs->blocks > start) ? apfs->blocks - start : 0, 0, "Block:", "analysed", 0, 1);
+  for (block = start; (shown < limit) && !OvAbort(); block++)
+  {
+    ULN64 lsn = qrnApfsCl2Lsn(block, 0, nullptr, nullptr);
+
+    if ((rc = qrntReadLsn(store, lsn, apfs->sectPerBlock, rbuf)) != rc_ok)
+    {
+      break;
+    }
+    if (qrnApfsValidBlock(rbuf, apfs->blockSize))
+    {
+      char letter = qrnApfsBlock2SecType(((const S_APFS_OBJHDR *)rbuf)->type);
+
+      if ((types == nullptr) || (strchr(types, letter) != nullptr))
+      {
+        char desc[64] = "";
+
+        qrnSectorTypeAsAscii((BYTE)letter, desc);
+        OvPrint("\nRecognized Block  : 0x%8.8llx = sector-LSN: 0x%16.16llx = %s%s%s\n", (unsigned long long)block,
+                (unsigned long long)lsn, ansi[14], desc, ansi[OV_ANSI_RESET]);
+        if (qrnApfsBlockContents(letter, rbuf) == rc_pending)
+        {
+          qrnApfsBlockHeader(rbuf);
+          OvPrint("\nStart of unrecognized block contents:\n");
+          OvDisplayHex("", rbuf, 384, 0);
+        }
+        shown++;
+      }
+    }
+    if ((block % 64) == 0)
+    {
+      qrnProgressShow(block, 0, shown, "Displayed:");
+    }
+  }
+  OvPrint("\nRecognized blocks dumped: %u, last block analysed: 0x0%llx of 0x0%llx\n", shown,
+          (unsigned long long)block, (unsigned long long)apfs->blocks);
+  qrnProgressTerm();
+  return rc;
+}
+
+ULONG qrnApfsCommand(ULN64, ULN64, char *, void *)
+{
+  const char *w = apArg(0);
+  ULONG       rc;
+
+  ENTER();
+  if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
+  {
+    OvShowTxt((char **)qrna->modeHelp);
+    RETURN(rc_ok);
+  }
+  if ((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0))
+  {
+    rc = apfsBlockCommand();
+  }
+  else if (strcasecmp(w, "dump") == 0)
+  {
+    rc = apfsDump(w);
+  }
+  else if (strcasecmp(w, "super") == 0)
+  {
+    (void)OvaReParseCommand("0x0");
+    rc = rc_pending;
+  }
+  else
+  {
+    rc = rc_cmd_unknown;
+  }
+  RETURN(rc);
+}
