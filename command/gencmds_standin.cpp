@@ -27,12 +27,6 @@ ULONG gsNotBuilt(const char *what)
 }
 }
 
-__attribute__((weak)) ULONG qrnGeoDialog()
-{
-  OvPrint("\nThe command 'geo -!' is not available in this build\n");
-  return rc_cmd_failed;
-}
-
 __attribute__((weak)) ULONG qrnvGrabPartitions()
 {
   return gsNotBuilt("IMGRAB");

@@ -66,3 +66,8 @@ void  qrnCreateMbrInitHelp();
 void  qrnCreateGptInitHelp();
 void  qrnFdskPteMbrInitHelp();
 void  qrnFdskPteGptInitHelp();
+
+// The windowed application's create dialogs (ui/): TRUE with the create
+// command in cmd (512 characters) when confirmed.
+BOOL  ovwCreateMbrPartDialog(QRNPARTINFO *f, char *cmd);
+BOOL  ovwCreateGptPartDialog(QRNPARTINFO *f, char *cmd);

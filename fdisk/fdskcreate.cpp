@@ -28,6 +28,9 @@
 #include "partition/ptentry.h"
 #include "partition/readchain.h"
 #include "partition/sdutil.h"
+#include "partition/sellists.h"
+#include "lib/window/listdlg.h"
+#include "lib/window/selist.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
@@ -136,6 +139,43 @@ constexpr ULONG  GPT_EFI_DEFAULT_MIB = 128;
 OVA_OPTION *crOpt(ULONG code)
 {
   return (code != 0) ? OvaGetOption(OVA_SEL_CURRENT, code) : nullptr;
+}
+
+// Dialog mode: the user picks a freespace area and the create dialog of
+// its kind builds the command, which runs like a typed one.
+ULONG crDialog(const char *word)
+{
+  OVSELIST *list = qrna->selists[QRN_SL_FREE];
+
+  ENTER();
+  // Without a desktop (or with prompting off) there is nothing to show.
+  if ((ovwa->desktop == 0) || (qrna->promptMode == 0))
+  {
+    OvPrint("\nThe create dialogs need the windowed application; specify the partition with\n"
+            "the positional parameters and options of '%s' instead.\n", word);
+    RETURN(rc_ok);
+  }
+  if (qrnFreeSlEnable(list, QRN_SL_TRACK, TRUE, 0xFFFF, '*') == 0)
+  {
+    (void)OvNamedMessage(!OvBatchMode(), 5402, " ERROR: Not enough freespace ",
+                         "There is no freespace area large enough to create a new partition!");
+    RETURN(rc_ok);
+  }
+  OVRECT pos    = {10, 3, 0, 0};
+  ULONG  chosen = ovwListBox(OVW_DESKTOP, OVW_DESKTOP, &pos, " Select freespace area for new partition ", nullptr,
+                             5402, 0, 0, 0, list);
+  QRNPARTINFO *f = (chosen > QRN_SL_VALUE) ? qrnGetFreeInfo((USHORT)(chosen - QRN_SL_VALUE)) : nullptr;
+  if (f == nullptr)
+  {
+    RETURN(rc_ok);
+  }
+  char cmd[512] = "";
+  BOOL ok       = (f->partent.PartitionType < 0xF0) ? ovwCreateGptPartDialog(f, cmd) : ovwCreateMbrPartDialog(f, cmd);
+  if (!ok || (cmd[0] == 0))
+  {
+    RETURN(rc_ok);
+  }
+  RETURN(qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE));
 }
 
 BOOL crGiven(ULONG code)
@@ -498,10 +538,7 @@ ULONG qrnFdskCmdCreate()
   qrnPrepareCbInfo(&cbi);
   if (crGiven('P') || crGiven('!'))
   {
-    OvPrint("\nThe create dialogs need the windowed application; specify the partition with\n"
-            "the positional parameters and options of '%s' instead.\n", word);
-    crShowUsage(FALSE, 'P', "", word);
-    RETURN(rc_ok);
+    RETURN(crDialog(word));
   }
   if (crGiven('A') && !crAsExisting(word, &as))
   {

@@ -42,7 +42,5 @@ __attribute__((weak)) ULONG qrnFdskCmdLvmWalk(const char *word)
 }
 
 __attribute__((weak)) void qrnFdskLvmInitHelp()    {}
-__attribute__((weak)) void qrnCreateMbrInitHelp()  {}
-__attribute__((weak)) void qrnCreateGptInitHelp()  {}
 __attribute__((weak)) void qrnFdskPteMbrInitHelp() {}
 __attribute__((weak)) void qrnFdskPteGptInitHelp() {}

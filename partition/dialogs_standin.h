@@ -1,7 +1,6 @@
 // Declarations of the windowed application's dialogs that the sector list
 // and the number parsers use.  The file-selection and prompt dialogs live
-// in ui/ (line prompts without a desktop); the style dialog is still a weak
-// STAND-IN in dialogs_standin.cpp.
+// in ui/ (line prompts without a desktop), and so does the style dialog.
 #pragma once
 
 #include "lib/ovtypes.h"
@@ -9,8 +8,9 @@
 // Selection text in and out (at least 128 bytes); 0 when confirmed.
 ULONG qrnFileListDialog(const char *title, ULN64 count, ULONG flags, char *selection);
 
-// Dummy-CHS style in and out; 250 when cancelled.
-ULONG qrnChsStyleDialog(BOOL offerDefault, ULONG *style);
+// Dummy-CHS style out; 250 when cancelled.  Without reset a style made
+// the default earlier is given at once; reset forgets it and asks.
+ULONG qrnChsStyleDialog(BOOL reset, ULONG *style);
 
 // Prompt with an entry field and up to five check boxes (text, value
 // pairs; unused pairs NULL); 0 when confirmed, 250 when cancelled.

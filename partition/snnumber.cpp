@@ -322,6 +322,7 @@ ULONG qrnGetChsStyle(char option, ULN64 set, BOOL noDialog)
   OVA_OPTION *opt = OvaGetOption(set, (ULONG)(BYTE)option);
   ULONG       style = qrna->chsStyle;
   BOOL        dialog = FALSE;
+  BOOL        reset  = FALSE;
 
   ENTER();
   if (opt != nullptr)
@@ -336,7 +337,7 @@ ULONG qrnGetChsStyle(char option, ULN64 set, BOOL noDialog)
         {
           case 'M': case 'm': style = QRN_CHS_MICROSOFT;  break;
           case 'P': case 'p': style = QRN_CHS_POWERQUEST; break;
-          case '!': case '?': dialog = TRUE;              break;
+          case '!': case '?': dialog = reset = TRUE;      break;
           default:            style = QRN_CHS_IBM;        break;
         }
         break;
@@ -349,7 +350,8 @@ ULONG qrnGetChsStyle(char option, ULN64 set, BOOL noDialog)
   {
     ULONG chosen = style;
 
-    if (qrnChsStyleDialog(TRUE, &chosen) != rc_no_change)
+    // Only an explicit '!' or '?' asks again after "make this default".
+    if (qrnChsStyleDialog(reset, &chosen) != rc_no_change)
     {
       char item[16];
 

@@ -20,7 +20,7 @@
 #include "lib/window/selist.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
-#include "ui/dialogs_standin.h"
+#include "ui/crdlgs.h"
 #include "ui/filedlgs.h"
 #include "ui/stdproc.h"
 #include "ui/windowed.h"

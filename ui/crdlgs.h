@@ -1,0 +1,90 @@
+// The create-partition dialogs, the partition-type pop-ups and the GPT
+// attribute dialog.  The create dialogs build the FDISK create command for
+// one freespace area; they never write anything themselves.
+#pragma once
+
+#include "lib/ovtypes.h"
+#include "lib/window/ovwindow.h"
+#include "fdisk/fdisk.h"
+
+struct QRNPARTINFO;
+struct OVSELIST;
+
+// Special values of the MBR type list.
+constexpr ULONG QRN_PCT_FATX   = 0x106;   // FAT type chosen by size
+constexpr ULONG QRN_PCT_CUSTOM = 0x100;   // typed in hexadecimal
+
+// The MBR dialog record; the first six fields are shared with the GPT one.
+struct QRNMBRCREATE
+{
+  QRNPARTINFO *f;
+  char         maxText[64];
+  char         sizeText[64];
+  double       sizeMiB;
+  double       maxMiB;
+  char         offsetText[64];
+  char         slotText[64];
+  char         mbrSlotText[64];
+  char         ebrSlotText[64];
+  ULONG        customType;
+  BOOL         logical;
+  BOOL         primary;
+  BOOL         fromStart;
+  BOOL         fromEnd;
+  BOOL         includeLvm;
+  BOOL         useMax;
+  BOOL         noAlign;
+  BOOL         createNew;
+  BOOL         setActive;
+  BOOL         multiPrimary;
+};
+
+struct QRNGPTCREATE
+{
+  QRNPARTINFO *f;
+  char         maxText[64];
+  char         sizeText[64];
+  double       sizeMiB;
+  double       maxMiB;
+  char         offsetText[64];
+  char         name[64];
+  char         attrText[64];
+  char         typeText[64];
+  BOOL         fromStart;
+  BOOL         fromEnd;
+  BOOL         createNew;
+  BOOL         useMax;
+  BOOL         noAlign;
+  OVSELIST    *typeList;
+};
+
+// ovwCreateMbrPartDialog and ovwCreateGptPartDialog (fdisk/fdisk.h): cmd
+// may be NULL; FALSE when cancelled or without a desktop (cmd untouched).
+void  qrnMbrCpGetMaxSize(QRNMBRCREATE *mc);
+void  qrnGptCpGetMaxSize(QRNGPTCREATE *gc);
+void  qrnGptSetDefaultName(QRNGPTCREATE *gc);
+ULONG qrnMbrCreateWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
+ULONG qrnMbrCrPartDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
+ULONG qrnGptCreateWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
+ULONG qrnGptCrPartDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
+
+// TRUE with the chosen type (262: FAT by size) in *type.
+BOOL  qrnPromptMbrPartitionType(const char *title, ULONG helpid, ULONG *type);
+// TRUE with the chosen type GUID in braces in guid (39 characters).
+BOOL  qrnPromptGptPartitionType(const char *title, ULONG helpid, char *guid);
+
+// Edits the attribute bits in place; the bits without a check box stay.
+void  qrnGptAttributeDialog(ULN64 *attrs);
+
+// The static MBR type list the dialog and the pop-up share.
+OVSELIST *qrnMbrTypeList();
+
+// Shared by the two create dialogs: the sectors an offset or size text
+// gives on the default store, with its unit letter ('m' when none).
+ULN64 qrnCrTextSectors(const char *text, char *unit);
+// TRUE when the offset and size texts can be pasted into the command;
+// otherwise says so.
+BOOL  qrnCrTextsFit(const char *offset, const char *size, ULONG helpid);
+// Whole MiB of a size in MiB, rounded down: the size and offset options
+// never depend on how the C runtime rounds a half.
+unsigned long long qrnCrWholeMiB(double mib);
