@@ -576,7 +576,9 @@ void qrnGptAttributeDialog(ULN64 *attrs)
   }
   ULONG rc = ovwMessageBoxWidgets(OVW_DESKTOP, ovwa->desktop, &QrnGptAttrDlg, "", " Inspect/modify GPT attribute bits ",
                                   6569, 0xE000);
-  if (rc == OVW_MB_OK)
+  // Enter on a check box ends the box with that box's id: anything but
+  // Esc or Cancel confirms.
+  if ((rc != OVW_MB_CANCEL) && (rc != OVW_RC_BADHANDLE))
   {
     ULN64 value = *attrs & ~boxes;
     for (int i = 0; i < GPTA_BITS; i++)
