@@ -6,10 +6,10 @@
 
 #include "command/gencmds_standin.h"
 #include "lib/abort.h"
+#include "lib/optvalue.h"
 #include "lib/trace.h"
 #include "lib/window/dialog.h"
 #include "lib/window/widgetdlg.h"
-#include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/sizefmt.h"
@@ -46,10 +46,17 @@ const char *const geoRadioText[GEO_RADIOS] = {
 };
 
 BOOL     geoRadio[GEO_RADIOS];
-char     geoDescr[80], geoOsLine[128], geoSysLine[80], geoLogLine[80];
+char     geoDescr[80], geoOsLine[160], geoSysLine[128], geoLogLine[128];
 char     geoSysC[16], geoSysH[8], geoSysS[8], geoLogC[16], geoLogH[8], geoLogS[8];
 char     geoCyls[33], geoHeads[33], geoSects[33];
-char     geoCylLine[64], geoTrackLine[64];
+char     geoCylLine[128], geoTrackLine[128];
+
+// The size texts append to what the buffer holds.
+void geoSize(char *line, const char *lead, ULN64 sectors, USHORT bps, const char *trailer)
+{
+  line[0] = 0;
+  (void)qrntrSz64XiB(line, lead, sectors, bps, trailer);
+}
 OVWIDGET qrnDgGeoWidgets[GEO_WIDGETS];
 OVWIDGETGROUP qrnDgGeoDlg = {GEO_WIDGETS, 3403, QRN_DLG_BASEID, qrnGeoWinProc, nullptr, qrnDgGeoWidgets};
 
@@ -87,8 +94,8 @@ void geoSizeLines(ULONG heads, ULONG sectors)
 {
   USHORT bps = qrntGetSectorSize(qrntGetDefaultStore());
 
-  (void)qrntrSz64XiB(geoCylLine, "Resulting Cylinder size:", (ULN64)heads * sectors, bps, "");
-  (void)qrntrSz64XiB(geoTrackLine, "Alignment / Track  size:", sectors, bps, "");
+  geoSize(geoCylLine, "Resulting Cylinder size:", (ULN64)heads * sectors, bps, "");
+  geoSize(geoTrackLine, "Alignment / Track  size:", sectors, bps, "");
 }
 
 int geoSelected()
@@ -104,6 +111,7 @@ int geoSelected()
 }
 
 // An entry field's number; the words the dialog writes itself read as 0.
+// A plain count: the size-number reader would take "255" as MiB.
 ULONG geoField(const char *text)
 {
   char value[40];
@@ -113,7 +121,8 @@ ULONG geoField(const char *text)
   {
     return 0;
   }
-  return (ULONG)qrnGetMcsNumber(value, 0);
+  char unit = ' ';
+  return (ULONG)OvaParseNumber(value, 16, &unit);
 }
 }
 
@@ -164,11 +173,11 @@ void qrnGeoSetControls()
     geoRadio[GEO_RESET]  = FALSE;
     geoRadio[GEO_CUSTOM] = TRUE;
   }
-  (void)qrntrSz64XiB(geoSysLine, "", sysProduct, sbps, " for  system geometry :");
+  geoSize(geoSysLine, "", sysProduct, sbps, " for  system geometry :");
   snprintf(geoSysC, sizeof(geoSysC), "%9u", cs);
   snprintf(geoSysH, sizeof(geoSysH), "%3u", hs);
   snprintf(geoSysS, sizeof(geoSysS), "%3u", ss);
-  (void)qrntrSz64XiB(geoLogLine, "", (ULN64)cl * hl * sl, bps, " for logical geometry :");
+  geoSize(geoLogLine, "", (ULN64)cl * hl * sl, bps, " for logical geometry :");
   snprintf(geoLogC, sizeof(geoLogC), "%9u", cl);
   snprintf(geoLogH, sizeof(geoLogH), "%3u", hl);
   snprintf(geoLogS, sizeof(geoLogS), "%3u", sl);
@@ -177,7 +186,7 @@ void qrnGeoSetControls()
   {
     trailer = (si->Type == QRNST_MEMDISK) ? " raw memory disk size " : " as reported by the OS    (includes partial cylinder)";
   }
-  (void)qrntrSz64XiB(geoOsLine, "", raw, bps, trailer);
+  geoSize(geoOsLine, "", raw, bps, trailer);
 
   int pick = geoSelected();
   snprintf(geoCyls, sizeof(geoCyls), "calculated");
