@@ -6,6 +6,8 @@
 #include "lib/ovtypes.h"
 #include "lib/window/ovwindow.h"
 #include "fdisk/fdisk.h"
+#include "lib/window/widgetdlg.h"
+#include "ui/dlgconv.h"
 
 struct QRNPARTINFO;
 struct OVSELIST;
@@ -79,8 +81,9 @@ void  qrnGptAttributeDialog(ULN64 *attrs);
 // The static MBR type list the dialog and the pop-up share.
 OVSELIST *qrnMbrTypeList();
 
-// Shared by the two create dialogs: the sectors an offset or size text
-// gives on the default store, with its unit letter ('m' when none).
+// Shared by the two create dialogs (ui/crcommon.cpp).  The sectors an
+// offset or size text gives on the default store, with its unit letter
+// ('m' when none).
 ULN64 qrnCrTextSectors(const char *text, char *unit);
 // TRUE when the offset and size texts can be pasted into the command;
 // otherwise says so.
@@ -88,3 +91,21 @@ BOOL  qrnCrTextsFit(const char *offset, const char *size, ULONG helpid);
 // Whole MiB of a size in MiB, rounded down: the size and offset options
 // never depend on how the C runtime rounds a half.
 unsigned long long qrnCrWholeMiB(double mib);
+// Replaces a size text that does not fit the maximum M (alignment A) by
+// the maximum: exact in sectors (hexDigits wide) when asked so or not
+// aligned, "*" with use-maximum, else whole MiB of sizeMiB.
+void  qrnCrNormaliseSize(char *sizeText, size_t size, ULN64 M, ULN64 A, BOOL noAlign, BOOL useMax, double sizeMiB,
+                         int hexDigits);
+// Appends the size option of the size text (sizeMiB updated when the text
+// gives a size within the maximum) and the offset option.
+void  qrnCrSizeOption(QRNDLGCMD *cmd, const char *sizeText, double *sizeMiB, double maxMiB);
+void  qrnCrOffsetOption(QRNDLGCMD *cmd, const char *offsetText, BOOL fromEnd);
+// Widget helpers: id, help and procedure after a builder; a radio button
+// whose switching the dialog procedure does.
+void  qrnCrFinish(OVWIDGET *w, USHORT id, ULONG helpid, OVWINPROC proc);
+void  qrnCrRadio(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char *text, BOOL *value, USHORT group);
+int16_t qrnCrDialogWidth();
+// Runs the dialog until cancelled (FALSE) or build accepts the fields
+// (TRUE, the command copied to cmd when not NULL).
+BOOL  qrnCrRunDialog(void *record, const char *title, OVWIDGETGROUP *group, USHORT focusId,
+                     BOOL (*build)(void *record, QRNDLGCMD *cmd), char *cmd);

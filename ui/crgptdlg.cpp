@@ -75,15 +75,7 @@ BOOL gcAskGuid(char *text, ULONG helpid)
 
 void gcFinish(OVWIDGET *x, USHORT id, ULONG helpid, BOOL proc)
 {
-  x->id      = id;
-  x->helpid  = helpid;
-  x->winproc = proc ? qrnGptCreateWinProc : nullptr;
-}
-
-void gcRadio(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char *text, BOOL *value, USHORT group)
-{
-  qrnWgRadio(w, row, col, width, text, value, group);
-  w->style = (w->style & ~OVWS_BTNKIND) | (OVW_BK_RADIO << OVWS_BTNSHIFT);
+  qrnCrFinish(x, id, helpid, proc ? qrnGptCreateWinProc : nullptr);
 }
 
 // A push button that does its work without ending the dialog.
@@ -128,9 +120,9 @@ void gcSetupWidgets(QRNGPTCREATE *gc, int16_t w)
   gcStatic(next(), 5, 31, 1, 38, nullptr, gcTypeLines, gc->typeText, GC_TYPETEXT);
   qrnWgEntry(x = next(), 7, 1, 13, "Offset", gc->offsetText, 63);
   gcFinish(x, GC_OFFSET, 6563, TRUE);
-  gcRadio(x = next(), 7, 15, 19, "From start frsp.", &gc->fromStart, 2);
+  qrnCrRadio(x = next(), 7, 15, 19, "From start frsp.", &gc->fromStart, 2);
   gcFinish(x, GC_FROMSTART, 6564, TRUE);
-  gcRadio(x = next(), 8, 15, 19, "From end freesp.", &gc->fromEnd, 2);
+  qrnCrRadio(x = next(), 8, 15, 19, "From end freesp.", &gc->fromEnd, 2);
   gcFinish(x, GC_FROMEND, 6565, TRUE);
   qrnWgCheck(x = next(), 7, 36, (int16_t)(w - 39), gc->maxText, &gc->useMax);
   gcFinish(x, GC_USEMAX, 6578, TRUE);
@@ -162,18 +154,6 @@ void gcSetupWidgets(QRNGPTCREATE *gc, int16_t w)
   qrnWgButton(x = next(), 18, (int16_t)(w - 14), 10, "Cancel", OVW_DLG_CANCEL);
   x->helpid = 6579;
   gcGroup.count = (USHORT)n;
-}
-
-int gcIndexOf(USHORT id)
-{
-  for (int i = 0; i < gcGroup.count; i++)
-  {
-    if (gcWidgets[i].id == id)
-    {
-      return i;
-    }
-  }
-  return 0;
 }
 
 void gcSelectCustom(QRNGPTCREATE *gc)
@@ -217,7 +197,7 @@ void qrnGptCpGetMaxSize(QRNGPTCREATE *gc)
   ULN64              area = f->sectors;
   ULN64              A    = qrnAlignmentSectors('G', f);
   ULN64              M;
-  char               ounit, sunit;
+  char               ounit;
 
   if (A == 0)
   {
@@ -249,27 +229,7 @@ void qrnGptCpGetMaxSize(QRNGPTCREATE *gc)
   gc->maxMiB = gc->sizeMiB = (double)M * (double)bps / 1048576.0;
   snprintf(gc->maxText, sizeof(gc->maxText), "Use MAX size: %.2lf MiB", gc->maxMiB);
 
-  ULN64 N      = qrnCrTextSectors(gc->sizeText, &sunit);
-  ULN64 margin = (2 * A > 4096) ? 2 * A : 4096;
-  if (gc->useMax || (N == 0) || (gc->sizeText[0] == '*') || (N + margin > M))
-  {
-    if (((M > N) && (sunit == 's')) || gc->noAlign)
-    {
-      snprintf(gc->sizeText, sizeof(gc->sizeText), "0x%llx,s", (unsigned long long)M);
-    }
-    else if (gc->useMax)
-    {
-      snprintf(gc->sizeText, sizeof(gc->sizeText), "*");
-    }
-    else if (gc->sizeMiB > 0.5)
-    {
-      snprintf(gc->sizeText, sizeof(gc->sizeText), "%llu", qrnCrWholeMiB(gc->sizeMiB));
-    }
-    else
-    {
-      snprintf(gc->sizeText, sizeof(gc->sizeText), "0");
-    }
-  }
+  qrnCrNormaliseSize(gc->sizeText, sizeof(gc->sizeText), M, A, gc->noAlign, gc->useMax, gc->sizeMiB, 0);
   VRETURN();
 }
 
@@ -359,10 +319,10 @@ ULONG qrnGptCrPartDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
 
 namespace
 {
-BOOL gcBuild(QRNGPTCREATE *gc, QRNDLGCMD *cmd)
+BOOL gcBuild(void *record, QRNDLGCMD *cmd)
 {
-  char name[160];
-  char unit = 'm';
+  QRNGPTCREATE *gc = (QRNGPTCREATE *)record;
+  char          name[160];
 
   if (!qrnCrTextsFit(gc->offsetText, gc->sizeText, 6580))
   {
@@ -400,24 +360,7 @@ BOOL gcBuild(QRNGPTCREATE *gc, QRNDLGCMD *cmd)
   if (!gc->useMax)
   {
     qrnGptCpGetMaxSize(gc);
-    ULN64 N = qrnCrTextSectors(gc->sizeText, &unit);
-    if (N != 0)
-    {
-      ULONG  bps = qrntGetSectorSize(qrntGetDefaultStore());
-      double x   = (double)(ULONG)(N / (1048576 / ((bps != 0) ? bps : 512))) + 0.001;
-      if ((x != 0) && (x <= gc->maxMiB))
-      {
-        gc->sizeMiB = x;
-      }
-    }
-    if (unit == 's')
-    {
-      qrnDlgCmdAdd(cmd, " -s:%s", gc->sizeText);
-    }
-    else
-    {
-      qrnDlgCmdAdd(cmd, " -s:%llu", qrnCrWholeMiB(gc->sizeMiB));
-    }
+    qrnCrSizeOption(cmd, gc->sizeText, &gc->sizeMiB, gc->maxMiB);
   }
   ULN64 attrs = strtoull(gc->attrText, nullptr, 16);
   if (attrs != 0)
@@ -428,15 +371,7 @@ BOOL gcBuild(QRNGPTCREATE *gc, QRNDLGCMD *cmd)
   {
     qrnDlgCmdAdd(cmd, " -align-");
   }
-  char ounit;
-  if (qrnCrTextSectors(gc->offsetText, &ounit) != 0)
-  {
-    qrnDlgCmdAdd(cmd, " %s%s", gc->fromEnd ? "-e:" : "-r:", gc->offsetText);
-  }
-  else if (gc->fromEnd)
-  {
-    qrnDlgCmdAdd(cmd, " -e");
-  }
+  qrnCrOffsetOption(cmd, gc->offsetText, gc->fromEnd);
   if (gc->createNew)
   {
     qrnDlgCmdAdd(cmd, " -C");
@@ -469,30 +404,8 @@ BOOL ovwCreateGptPartDialog(QRNPARTINFO *f, char *cmd)
   qrnGptSetDefaultName(&gc);
   snprintf(gc.attrText, sizeof(gc.attrText), "0");
 
-  int16_t cols = (int16_t)(desk->client.right - desk->client.left + 1);
-  int16_t w    = (int16_t)((cols - 5 < 73) ? cols - 5 : 73);
-  gcSetupWidgets(&gc, w);
-  BOOL done = FALSE;
-  BOOL ok   = FALSE;
-  while (!done)
-  {
-    ULONG rc = ovwWidgetDialog(OVW_DESKTOP, ovwa->desktop, &gc, " Specify GPT-style partition properties ",
-                               WD_HCENTER | WD_MOVEABLE, (USHORT)gcIndexOf(GC_SIZE), &gcGroup);
-    if ((rc == OVW_DLG_CANCEL) || (rc == OVW_RC_BADHANDLE))
-    {
-      done = TRUE;
-      continue;
-    }
-    QRNDLGCMD built;
-    if (gcBuild(&gc, &built))
-    {
-      done = ok = TRUE;
-      if (cmd != nullptr)
-      {
-        snprintf(cmd, 512, "%s", built.text);
-      }
-    }
-  }
+  gcSetupWidgets(&gc, qrnCrDialogWidth());
+  BOOL ok = qrnCrRunDialog(&gc, " Specify GPT-style partition properties ", &gcGroup, GC_SIZE, gcBuild, cmd);
   (void)ovSelDestroy(&gc.typeList);
   BRETURN(ok);
 }

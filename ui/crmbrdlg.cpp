@@ -108,18 +108,9 @@ McKind mcKind(const QRNPARTINFO *f)
   }
 }
 
-// Non-automatic radio: the dialog procedure does the switching.
-void mcRadio(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char *text, BOOL *value, USHORT group)
-{
-  qrnWgRadio(w, row, col, width, text, value, group);
-  w->style = (w->style & ~OVWS_BTNKIND) | (OVW_BK_RADIO << OVWS_BTNSHIFT);
-}
-
 void mcFinish(OVWIDGET *x, USHORT id, ULONG helpid, BOOL proc)
 {
-  x->id      = id;
-  x->helpid  = helpid;
-  x->winproc = proc ? qrnMbrCreateWinProc : nullptr;
+  qrnCrFinish(x, id, helpid, proc ? qrnMbrCreateWinProc : nullptr);
 }
 
 void mcSetupWidgets(QRNMBRCREATE *mc, McKind kind, int16_t w)
@@ -132,7 +123,7 @@ void mcSetupWidgets(QRNMBRCREATE *mc, McKind kind, int16_t w)
 
   if (kind != MC_PRIMARY_ONLY)
   {
-    mcRadio(x = next(), 1, 1, 32, "Create a logical partition", &mc->logical, 1);
+    qrnCrRadio(x = next(), 1, 1, 32, "Create a logical partition", &mc->logical, 1);
     mcFinish(x, MC_LOGICAL, 6501, FALSE);
     if (kind == MC_LOGICAL_ONLY)
     {
@@ -141,7 +132,7 @@ void mcSetupWidgets(QRNMBRCREATE *mc, McKind kind, int16_t w)
   }
   if (kind != MC_LOGICAL_ONLY)
   {
-    mcRadio(x = next(), 2, 1, 32, "Create a primary partition", &mc->primary, 1);
+    qrnCrRadio(x = next(), 2, 1, 32, "Create a primary partition", &mc->primary, 1);
     mcFinish(x, MC_PRIMARY, 6502, FALSE);
     if (kind == MC_PRIMARY_ONLY)
     {
@@ -153,9 +144,9 @@ void mcSetupWidgets(QRNMBRCREATE *mc, McKind kind, int16_t w)
   mcFinish(x, MC_TYPE, 6516, TRUE);
   qrnWgEntry(x = next(), 5, 1, 9, "Offset", mc->offsetText, 63);
   mcFinish(x, MC_OFFSET, 6503, TRUE);
-  mcRadio(x = next(), 5, 11, 23, "From start freesp.", &mc->fromStart, 2);
+  qrnCrRadio(x = next(), 5, 11, 23, "From start freesp.", &mc->fromStart, 2);
   mcFinish(x, MC_FROMSTART, 6504, TRUE);
-  mcRadio(x = next(), 6, 11, 23, "From end freespace", &mc->fromEnd, 2);
+  qrnCrRadio(x = next(), 6, 11, 23, "From end freespace", &mc->fromEnd, 2);
   mcFinish(x, MC_FROMEND, 6505, TRUE);
   qrnWgCheck(x = next(), 5, 36, r, mc->maxText, &mc->useMax);
   mcFinish(x, MC_USEMAX, 6518, TRUE);
@@ -205,18 +196,6 @@ void mcSetupWidgets(QRNMBRCREATE *mc, McKind kind, int16_t w)
   mcGroup.count = (USHORT)n;
 }
 
-int mcIndexOf(USHORT id)
-{
-  for (int i = 0; i < mcGroup.count; i++)
-  {
-    if (mcWidgets[i].id == id)
-    {
-      return i;
-    }
-  }
-  return 0;
-}
-
 ULONG mcAskHex(const char *question, ULONG helpid, ULONG flags, ULONG length, ULONG start, ULONG *value)
 {
   char buf[16] = "";
@@ -257,40 +236,6 @@ OVSELIST *qrnMbrTypeList()
   return &qrnpct;
 }
 
-ULN64 qrnCrTextSectors(const char *text, char *unit)
-{
-  char  u = ' ';
-  ULN64 n = OvaParseNumber(text, 16, &u);
-
-  if ((u == ' ') || (u == 0))
-  {
-    u = 'm';
-  }
-  u = (char)((u >= 'A' && u <= 'Z') ? u - 'A' + 'a' : u);
-  *unit = u;
-  return qrnApplyNumberUnit(n, u, qrntGetDefaultStore());
-}
-
-unsigned long long qrnCrWholeMiB(double mib)
-{
-  return (mib > 0) ? (unsigned long long)mib : 0;
-}
-
-BOOL qrnCrTextsFit(const char *offset, const char *size, ULONG helpid)
-{
-  if (!qrnDlgTextFits(offset, 0, FALSE))
-  {
-    qrnDlgTextRefused(helpid, "offset", offset);
-    return FALSE;
-  }
-  if (!qrnDlgTextFits(size, 0, FALSE))
-  {
-    qrnDlgTextRefused(helpid, "size", size);
-    return FALSE;
-  }
-  return TRUE;
-}
-
 void qrnMbrCpGetMaxSize(QRNMBRCREATE *mc)
 {
   ENTER();
@@ -300,7 +245,7 @@ void qrnMbrCpGetMaxSize(QRNMBRCREATE *mc)
   ULONG              A    = qrnAlignmentSectors(mc->primary ? 'P' : 'L', f);
   ULONG              gapL = qrnDefaultGapSectors('L', f);
   ULONG              R;
-  char               ounit, sunit;
+  char               ounit;
 
   if (A == 0)
   {
@@ -341,27 +286,7 @@ void qrnMbrCpGetMaxSize(QRNMBRCREATE *mc)
   mc->maxMiB = mc->sizeMiB = (M != 0) ? (double)M * bps / 1048576.0 : 0;
   snprintf(mc->maxText, sizeof(mc->maxText), "Use MAX size: %.2lf MiB", mc->maxMiB);
 
-  ULONG N      = (ULONG)qrnCrTextSectors(mc->sizeText, &sunit);
-  ULONG margin = (2 * A > 4096) ? 2 * A : 4096;
-  if (mc->useMax || (N == 0) || (mc->sizeText[0] == '*') || ((ULN64)N + margin > M))
-  {
-    if (((M > N) && (sunit == 's')) || mc->noAlign)
-    {
-      snprintf(mc->sizeText, sizeof(mc->sizeText), "0x%8.8x,s", M);
-    }
-    else if (mc->useMax)
-    {
-      snprintf(mc->sizeText, sizeof(mc->sizeText), "*");
-    }
-    else if (mc->sizeMiB > 0.5)
-    {
-      snprintf(mc->sizeText, sizeof(mc->sizeText), "%llu", qrnCrWholeMiB(mc->sizeMiB));
-    }
-    else
-    {
-      snprintf(mc->sizeText, sizeof(mc->sizeText), "0");
-    }
-  }
+  qrnCrNormaliseSize(mc->sizeText, sizeof(mc->sizeText), M, A, mc->noAlign, mc->useMax, mc->sizeMiB, 8);
   TRACES(70, "area %u R %u S %u M %u offset '%s' size '%s'\n", area, R, S, M, mc->offsetText, mc->sizeText);
   VRETURN();
 }
@@ -469,11 +394,11 @@ namespace
 {
 // The create command of a confirmed dialog; FALSE when a typed text can
 // not go into a command (the dialog is shown again).
-BOOL mcBuild(QRNMBRCREATE *mc, QRNDLGCMD *cmd)
+BOOL mcBuild(void *record, QRNDLGCMD *cmd)
 {
+  QRNMBRCREATE *mc = (QRNMBRCREATE *)record;
   ULONG v = mcSelectedValue();
   char  type[16];
-  char  unit = 'm';
 
   if (!qrnCrTextsFit(mc->offsetText, mc->sizeText, 6520))
   {
@@ -523,27 +448,7 @@ BOOL mcBuild(QRNMBRCREATE *mc, QRNDLGCMD *cmd)
       {
         mc->logical = mc->includeLvm = FALSE;
       }
-      else
-      {
-        ULN64 N = qrnCrTextSectors(mc->sizeText, &unit);
-        if (N != 0)
-        {
-          ULONG  bps = qrntGetSectorSize(qrntGetDefaultStore());
-          double x   = (double)(ULONG)(N / ((1048576 / ((bps != 0) ? bps : 512)))) + 0.001;
-          if ((x != 0) && (x <= mc->maxMiB))
-          {
-            mc->sizeMiB = x;
-          }
-        }
-      }
-      if (unit == 's')
-      {
-        qrnDlgCmdAdd(cmd, " -s:%s", mc->sizeText);
-      }
-      else
-      {
-        qrnDlgCmdAdd(cmd, " -s:%llu", qrnCrWholeMiB(mc->sizeMiB));
-      }
+      qrnCrSizeOption(cmd, (v == 0xEE) ? "" : mc->sizeText, &mc->sizeMiB, mc->maxMiB);
     }
   }
   if (mc->noAlign)
@@ -565,15 +470,7 @@ BOOL mcBuild(QRNMBRCREATE *mc, QRNDLGCMD *cmd)
   {
     qrnDlgCmdAdd(cmd, " -Y:%u", ebr);
   }
-  char ounit;
-  if (qrnCrTextSectors(mc->offsetText, &ounit) != 0)
-  {
-    qrnDlgCmdAdd(cmd, " %s%s", mc->fromEnd ? "-e:" : "-r:", mc->offsetText);
-  }
-  else if (mc->fromEnd)
-  {
-    qrnDlgCmdAdd(cmd, " -e");
-  }
+  qrnCrOffsetOption(cmd, mc->offsetText, mc->fromEnd);
   if (mc->includeLvm)
   {
     qrnDlgCmdAdd(cmd, " -L");
@@ -633,30 +530,8 @@ BOOL ovwCreateMbrPartDialog(QRNPARTINFO *f, char *cmd)
   }
   qrnMbrCpGetMaxSize(&mc);
 
-  int16_t cols = (int16_t)(desk->client.right - desk->client.left + 1);
-  int16_t w    = (int16_t)((cols - 5 < 73) ? cols - 5 : 73);
-  mcSetupWidgets(&mc, kind, w);
-  BOOL done = FALSE;
-  BOOL ok   = FALSE;
-  while (!done)
-  {
-    ULONG rc = ovwWidgetDialog(OVW_DESKTOP, ovwa->desktop, &mc, " Specify MBR-style partition properties ",
-                               WD_HCENTER | WD_MOVEABLE, (USHORT)mcIndexOf(MC_SIZE), &mcGroup);
-    if ((rc == OVW_DLG_CANCEL) || (rc == OVW_RC_BADHANDLE))
-    {
-      done = TRUE;
-      continue;
-    }
-    QRNDLGCMD built;
-    if (mcBuild(&mc, &built))
-    {
-      done = ok = TRUE;
-      if (cmd != nullptr)
-      {
-        snprintf(cmd, 512, "%s", built.text);
-      }
-    }
-  }
+  mcSetupWidgets(&mc, kind, qrnCrDialogWidth());
+  BOOL ok = qrnCrRunDialog(&mc, " Specify MBR-style partition properties ", &mcGroup, MC_SIZE, mcBuild, cmd);
   pctItems[PCT_BMGR].flags &= (BYTE)~OVSEL_DISABLED;
   BRETURN(ok);
 }

@@ -234,7 +234,7 @@ TEST_F(CreateDialogs, MbrKindsAndRefusals)
   // shown again (an aligned offset is rewritten as a number anyway).
   titles().clear();
   focusOn(MBR_OFFSET);
-  fill(std::string("1,s") + qrna->separator[0] + "wipe");
+  fill(std::string("1,s").append(1, qrna->separator[0]).append("wipe"));
   key(k_ENTER);
   key(k_ENTER);                // the message
   key(k_ESCAPE);               // the dialog again
@@ -338,6 +338,13 @@ GptEntry gptEntry(ULONG n)
   return {desc.substr(1, 36), "New: " + name};
 }
 
+std::string braced(const std::string &guid)
+{
+  std::string text = "{";
+  text.append(guid).append("}");
+  return text;
+}
+
 // The entry the list starts on.
 ULONG gptPreset()
 {
@@ -408,7 +415,7 @@ TEST_F(CreateDialogs, GptRefusalsAndCancel)
 
   // A name holding the command separator is refused, the dialog shown again.
   focusOn(GPT_NAME);
-  fill(std::string("x") + qrna->separator[0] + "wipe");
+  fill(std::string("x").append(1, qrna->separator[0]).append("wipe"));
   key(k_ENTER);
   key(k_ENTER);
   key(k_ESCAPE);
@@ -422,7 +429,7 @@ TEST_F(CreateDialogs, GptRefusalsAndCancel)
   key(k_END);
   key(k_ENTER);
   key(k_ESCAPE);                // the GUID dialog
-  atThisPoint([] { EXPECT_TRUE(shows("{" + gptEntry(gptPreset()).guid + "}")) << screenText(); });
+  atThisPoint([] { EXPECT_TRUE(shows(braced(gptEntry(gptPreset()).guid))) << screenText(); });
   key(k_ESCAPE);
   EXPECT_FALSE(ovwCreateGptPartDialog(&f, cmd));
   EXPECT_NE(std::find(titles().begin(), titles().end(), " Specify partition type as a GPT-style GUID "), titles().end());
@@ -502,7 +509,7 @@ TEST_F(CreateDialogs, TypePopups)
   key(k_HOME);
   key(k_ENTER);
   EXPECT_TRUE(qrnPromptGptPartitionType(" New type ", 5902, guid));
-  EXPECT_EQ(std::string(guid), "{" + gptEntry(0).guid + "}");
+  EXPECT_EQ(std::string(guid), braced(gptEntry(0).guid));
   snprintf(guid, sizeof(guid), "keep");
   key(k_END);
   key(k_ENTER);
