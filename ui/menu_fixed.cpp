@@ -22,7 +22,11 @@
 #include "store/geometry.h"
 #include "store/sectortype.h"
 #include "store/store.h"
+#include "ui/diskdlgs.h"
 #include "ui/filedlgs.h"
+#include "lib/window/msgbox.h"
+#include "lib/window/history.h"
+#include "lib/window/dialog.h"
 #include "ui/menu_fixed.h"
 #include "ui/windowed.h"
 
@@ -54,6 +58,11 @@ const QRNFIXEDCMD qrnFixedCommands[] = {
   {3595, 'R', "t text"},
   {3597, 'R', "speed"},
   {3598, 'R', "speed -w"},
+  // FDISK
+  {3401, 'R', "map * + -m -M"},
+  {3801, 'R', "bsfind"},
+  {3272, 'R', "wipe z 0 1"},
+  {3242, 'R', "setboot -list -q"},
   // Help
   {3961, 'Q', "help keyboard usage"},
   {3962, 'Q', "help mouse usage"},
@@ -141,6 +150,79 @@ static ULONG mfProgramUpdates(ULONG code)
   return 0;
 }
 
+// Runs one command of a sequence the way the entry field would, recalled
+// from the history afterwards.
+static ULONG mfHistoryRun(const char *command, ULONG flags)
+{
+  char cmd[QRN_CMD_SIZE];
+
+  snprintf(cmd, sizeof(cmd), "%s", command);
+  (void)ovwAdd2History(entrwin, cmd);
+  return qrnMultiCommand(cmd, 0, (flags & 4) != 0, (flags & 2) != 0, (flags & 1) != 0);
+}
+
+// A superblock search under the searched filesystem's recognition, back
+// in the former mode afterwards.  The pairs: superblocks only, then with
+// the partition tables.
+static ULONG mfSuperblockSearch(ULONG code)
+{
+  static const struct { const char *mode; const char *search; } fs[] = {
+    {"HPFS", "HPFS"}, {"JFS", "JFS"}, {"EXT2", "EXTn"}, {"REISER", "Reiser"},
+    {"NTFS", "NTFS"}, {"HFS", "HFS"}, {"XFS", "XFS"}, {nullptr, "FDISK (any)"},
+  };
+  ULONG idx   = (code - 3802) / 2;
+  BOOL  only  = ((code - 3802) % 2) == 0;
+  char  back[64] = "";
+  char  cmd[QRN_CMD_SIZE];
+  ULONG rc;
+
+  qrnWorkLevelStart();
+  if (fs[idx].mode != nullptr)
+  {
+    snprintf(back, sizeof(back), "fs %s", sti[qrntGetDefaultStore()].Fsi.mode);
+    snprintf(cmd, sizeof(cmd), "fs %s", fs[idx].mode);
+    (void)mfHistoryRun(cmd, 0);
+  }
+  snprintf(cmd, sizeof(cmd), "bsfind %s ;mode=%s", only ? "s" : "", fs[idx].search);
+  rc = mfHistoryRun(cmd, 4 | 1);
+  OvCancelAbort();
+  if (only)
+  {
+    snprintf(qrna->snVerbose, sizeof(qrna->snVerbose), "-d");
+  }
+  if (back[0] != 0)
+  {
+    (void)mfHistoryRun(back, 2);
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
+static ULONG mfBmgrTimeout(OVWHANDLE hwnd)
+{
+  char  answer[16];
+  char  cmd[32];
+  ULONG rc = 0;
+
+  qrnWorkLevelStart();
+  snprintf(answer, sizeof(answer), "%hu", qrna->bmgrTimeout);
+  if (ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, nullptr,
+                   "Specify the time in seconds before the IBM Bootmanager menu will activate the default "
+                   "selection.\n\nUse 0 for no timeout (menu stays up)",
+                   " Timeout in seconds ", 3245, 0xE000, 9, answer) != OVW_DLG_CANCEL)
+  {
+    int seconds = 0;
+    for (const char *p = answer; (*p >= '0') && (*p <= '9') && (seconds < 100000); p++)
+    {
+      seconds = seconds * 10 + (*p - '0');
+    }
+    snprintf(cmd, sizeof(cmd), "setboot -t:%d", seconds);
+    rc = qrnMenuRun(hwnd, 'R', cmd);
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
 static ULONG mfSectorTypes()
 {
   char **text = qrnSectorTypes2Text();
@@ -167,6 +249,10 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
   switch (code)
   {
     case 3560: rc = mfGotoSector(hwnd);            break;
+    case 3802: case 3803: case 3804: case 3805: case 3806: case 3807: case 3808: case 3809:
+    case 3810: case 3811: case 3812: case 3813: case 3814: case 3815: case 3816: case 3817:
+      rc = mfSuperblockSearch(code);
+      break;
     case 3599: rc = mfSpeedLarger(hwnd);           break;
     case 3180: rc = mfRunScript();                 break;
     case 3950: case 3951: case 3955: case 3957: case 3958:
@@ -193,6 +279,9 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
     case 3973: rc = mfViewText("Quarn OVScript syntax and layout", ovScriptSyntaxHelp);              break;
     case 3975: rc = mfViewText("Quarn OVScript host-variable definitions", hostvarhelp);             break;
     case 3996: (void)qrnLoadHelpDialog(); rc = 0;                                                    break;
+    case 3406: (void)qrnPrestoreDialog(0); rc = 0;                                                   break;
+    case 3407: (void)qrnGenPartDialog(0, nullptr, FALSE, FALSE); rc = 0;                             break;
+    case 3245: rc = mfBmgrTimeout(hwnd);                                                             break;
     default:   rc = qrnMenuFixedStandin(hwnd, code);                                                 break;
   }
   RETURN(rc);

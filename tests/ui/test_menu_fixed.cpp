@@ -107,6 +107,8 @@ TEST_F(MenuFixed, PlainCodesRunTheirCommandAndLeaveItInTheHistory)
     {3961, 'Q', "help keyboard usage"}, {3962, 'Q', "help mouse usage"}, {3963, 'Q', "help clipboard"},
     {3964, 'Q', "help pull-down"}, {3997, 'Q', "help s"},        {3998, 'Q', "help"},
     {3999, 'Q', "about -r"},
+    {3401, 'R', "map * + -m -M"}, {3801, 'R', "bsfind"},         {3272, 'R', "wipe z 0 1"},
+    {3242, 'R', "setboot -list -q"},
   };
   for (const Case &c : cases)
   {
@@ -120,6 +122,63 @@ TEST_F(MenuFixed, PlainCodesRunTheirCommandAndLeaveItInTheHistory)
     ASSERT_FALSE(history().empty());
     EXPECT_EQ(history()[0], c.command);
   }
+}
+
+// A superblock search runs under the searched filesystem's mode and goes
+// back to the mode it started in; every step is recalled.
+TEST_F(MenuFixed, SuperblockSearchesSwitchTheModeAroundTheSearch)
+{
+  QRNFSINFO &fsi   = sti[qrntGetDefaultStore()].Fsi;
+  char       saved[sizeof(fsi.mode)];
+  memcpy(saved, fsi.mode, sizeof(saved));
+  snprintf(fsi.mode, sizeof(fsi.mode), "FDISK");
+  struct Case
+  {
+    ULONG                    code;
+    std::vector<std::string> history;       // newest first
+    const char              *verbose;
+  } cases[] = {
+    {3804, {"fs FDISK", "bsfind s ;mode=JFS", "fs JFS"}, "-d"},
+    {3807, {"fs FDISK", "bsfind  ;mode=EXTn", "fs EXT2"}, "-x"},
+    {3816, {"bsfind s ;mode=FDISK (any)"}, "-d"},
+    {3817, {"bsfind  ;mode=FDISK (any)"}, "-x"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ovwTerminateHistory(&hist_);
+    ASSERT_TRUE(ovwInitializeHistory(&hist_, 16, sizeof(buf_)));
+    snprintf(qrna->snVerbose, sizeof(qrna->snVerbose), "-x");
+    ran.clear();
+    (void)send(c.code);
+    EXPECT_EQ(history(), c.history);
+    ASSERT_EQ(ran.size(), c.history.size());
+    EXPECT_EQ(ran.back().text, c.history.front()) << "the search ends in the former mode";
+    EXPECT_STREQ(qrna->snVerbose, c.verbose);
+    EXPECT_EQ(qrna->worklevel, 0u);
+  }
+  memcpy(fsi.mode, saved, sizeof(saved));
+}
+
+TEST_F(MenuFixed, BootManagerTimeoutTakesTheLeadingDigits)
+{
+  for (auto [answer, command] : {std::pair<const char *, const char *>{"12 s", "setboot -t:12"}, {"abc", "setboot -t:0"}})
+  {
+    SCOPED_TRACE(answer);
+    ran.clear();
+    key(k_END);
+    for (int i = 0; i < 8; i++) key(k_BACKSP);
+    type(answer);
+    key(k_ENTER);
+    (void)send(3245);
+    ASSERT_EQ(ran.size(), 1u) << screenText();
+    EXPECT_EQ(ran[0].text, command);
+  }
+  ran.clear();
+  key(k_ESCAPE);
+  (void)send(3245);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(qrna->worklevel, 0u);
 }
 
 TEST_F(MenuFixed, LargerBufferIsTwoMegabytesOfSectors)
