@@ -223,6 +223,49 @@ static ULONG mfBmgrTimeout(OVWHANDLE hwnd)
   return rc;
 }
 
+// The settings toggles: the command switches the flag to its other state.
+static ULONG mfToggle(OVWHANDLE hwnd, const char *fmt, BOOL on)
+{
+  char cmd[64];
+
+  snprintf(cmd, sizeof(cmd), fmt, on ? "off" : "on");
+  return qrnMenuRun(hwnd, 'R', cmd);
+}
+
+static ULONG mfReadOnly()
+{
+  ULONG store = qrntGetDefaultStore();
+
+  qrnWorkLevelStart();
+  if (qrntGetReadOnly(store, nullptr))
+  {
+    (void)qrntSwitch2ReadOnly(nullptr, TRUE, FALSE);
+  }
+  else
+  {
+    (void)qrntSwitch2ReadOnly("Requested by user.", TRUE, TRUE);
+  }
+  qrnWorkLevelDone();
+  return 0;
+}
+
+// The partition open in the current mode; nothing runs without one.
+static ULONG mfThisPartition(OVWHANDLE hwnd, const char *fmt)
+{
+  const QRNFSINFO *fsi = &sti[qrntGetDefaultStore()].Fsi;
+  ULONG            rc  = 0;
+
+  qrnWorkLevelStart();
+  if (fsi->p != nullptr)
+  {
+    char cmd[64];
+    snprintf(cmd, sizeof(cmd), fmt, fsi->partid, fsi->partid);
+    rc = qrnMenuRun(hwnd, 'R', cmd);
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
 static ULONG mfSectorTypes()
 {
   char **text = qrnSectorTypes2Text();
@@ -282,6 +325,18 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
     case 3406: (void)qrnPrestoreDialog(0); rc = 0;                                                   break;
     case 3407: (void)qrnGenPartDialog(0, nullptr, FALSE, FALSE); rc = 0;                             break;
     case 3245: rc = mfBmgrTimeout(hwnd);                                                             break;
+    case 3101: rc = mfToggle(hwnd, "batch %s", qrna->batch != 0);                                   break;
+    case 3103: rc = mfToggle(hwnd, "set geocalc %s", qrna->geoCalc != 0);                           break;
+    case 3104: rc = mfToggle(hwnd, "set gptauto %s", qrna->gptAuto != 0);                           break;
+    case 3107: rc = mfToggle(hwnd, "set floppy %s", qrna->floppy != 0);                             break;
+    case 3108: rc = mfToggle(hwnd, "set logauto %s", qrna->logAuto != 0);                           break;
+    case 3109: rc = mfToggle(hwnd, "set pt0 %s", qrna->pt0Show != 0);                               break;
+    case 3106:
+      rc = qrnMenuRun(hwnd, 'R', (qrna->eStrategy == 'i') ? "set error confirm" : "set error ignore");
+      break;
+    case 3102: rc = mfReadOnly();                                                                    break;
+    case 3408: rc = mfThisPartition(hwnd, "fdisk delete %2.2u");                                     break;
+    case 3411: rc = mfThisPartition(hwnd, "fdisk startable %2.2u #part -q %2.2u");                  break;
     default:   rc = qrnMenuFixedStandin(hwnd, code);                                                 break;
   }
   RETURN(rc);

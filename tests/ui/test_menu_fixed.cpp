@@ -10,6 +10,7 @@
 #include "command/command.h"
 #include "lib/keys.h"
 #include "lib/window/history.h"
+#include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/store.h"
@@ -179,6 +180,72 @@ TEST_F(MenuFixed, BootManagerTimeoutTakesTheLeadingDigits)
   (void)send(3245);
   EXPECT_TRUE(ran.empty());
   EXPECT_EQ(qrna->worklevel, 0u);
+}
+
+// Each toggle asks for the state the flag does not have now.
+TEST_F(MenuFixed, TogglesAskForTheOtherState)
+{
+  struct Case
+  {
+    ULONG       code;
+    ULN64      *flag;
+    const char *on;              // what runs while the flag is 0
+    const char *off;
+  } cases[] = {
+    {3101, &qrna->batch, "batch on", "batch off"},
+    {3103, &qrna->geoCalc, "set geocalc on", "set geocalc off"},
+    {3104, &qrna->gptAuto, "set gptauto on", "set gptauto off"},
+    {3107, &qrna->floppy, "set floppy on", "set floppy off"},
+    {3108, &qrna->logAuto, "set logauto on", "set logauto off"},
+    {3109, &qrna->pt0Show, "set pt0 on", "set pt0 off"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ULN64 saved = *c.flag;
+    for (ULN64 value : {0ULL, 1ULL})
+    {
+      *c.flag = value;
+      ran.clear();
+      (void)send(c.code);
+      ASSERT_EQ(ran.size(), 1u);
+      EXPECT_EQ(ran[0].text, value ? c.off : c.on);
+    }
+    *c.flag = saved;
+  }
+  char saved = qrna->eStrategy;
+  for (auto [strategy, command] : {std::pair<char, const char *>{'i', "set error confirm"}, {'c', "set error ignore"}})
+  {
+    qrna->eStrategy = strategy;
+    ran.clear();
+    (void)send(3106);
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0].text, command);
+  }
+  qrna->eStrategy = saved;
+}
+
+TEST_F(MenuFixed, ThisPartitionCodesNeedAnOpenPartition)
+{
+  QRNFSINFO  &fsi   = sti[qrntGetDefaultStore()].Fsi;
+  QRNFSINFO   saved = fsi;
+  QRNPARTINFO p     = {};
+  fsi.p      = nullptr;
+  fsi.partid = 0;
+  (void)send(3408);
+  EXPECT_TRUE(ran.empty()) << ran[0].text;
+  EXPECT_EQ(qrna->worklevel, 0u);
+  fsi.p      = &p;
+  fsi.partid = 3;
+  (void)send(3408);
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0].text, "fdisk delete 03");
+  ran.clear();
+  (void)send(3411);
+  ASSERT_EQ(ran.size(), 2u) << "two commands";
+  EXPECT_EQ(ran[0].text, "fdisk startable 03 ");
+  EXPECT_EQ(ran[1].text, "part -q 03");
+  fsi = saved;
 }
 
 TEST_F(MenuFixed, LargerBufferIsTwoMegabytesOfSectors)
