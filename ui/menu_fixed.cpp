@@ -11,6 +11,7 @@
 #include "command/generic.h"
 #include "lib/abort.h"
 #include "lib/libinit.h"
+#include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/script/runner.h"
 #include "lib/stdcmd.h"
@@ -58,6 +59,10 @@ const QRNFIXEDCMD qrnFixedCommands[] = {
   {3595, 'R', "t text"},
   {3597, 'R', "speed"},
   {3598, 'R', "speed -w"},
+  // File
+  {3159, 'R', "media -update -v"},
+  {3171, 'R', "dev"},
+  {3172, 'R', "lsblk -i -o NAME,LABEL,LOG-SEC,RM,MODEL,SIZE,MOUNTPOINT"},
   // FDISK
   {3401, 'R', "map * + -m -M"},
   {3801, 'R', "bsfind"},
@@ -266,6 +271,22 @@ static ULONG mfThisPartition(OVWHANDLE hwnd, const char *fmt)
   return rc;
 }
 
+// In shell mode the program is the user's shell: it may not end.
+static ULONG mfExit(OVWHANDLE hwnd)
+{
+  qrnWorkLevelStart();
+  if (OvaOptionYes(OVA_SEL_FIRST, 'S'))
+  {
+    (void)OvNamedMessage(TRUE, 5014, " ERROR: Quit not allowed ", "Quarn is running in SHELL mode,\nquit is not allowed ...");
+  }
+  else
+  {
+    (void)ovwPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+  }
+  qrnWorkLevelDone();
+  return 0;
+}
+
 static ULONG mfSectorTypes()
 {
   char **text = qrnSectorTypes2Text();
@@ -334,6 +355,7 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
     case 3106:
       rc = qrnMenuRun(hwnd, 'R', (qrna->eStrategy == 'i') ? "set error confirm" : "set error ignore");
       break;
+    case 3199: rc = mfExit(hwnd);                                                                    break;
     case 3102: rc = mfReadOnly();                                                                    break;
     case 3408: rc = mfThisPartition(hwnd, "fdisk delete %2.2u");                                     break;
     case 3411: rc = mfThisPartition(hwnd, "fdisk startable %2.2u #part -q %2.2u");                  break;

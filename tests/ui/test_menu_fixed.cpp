@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "command/command.h"
+#include "lib/args.h"
 #include "lib/keys.h"
+#include "lib/optvalue.h"
 #include "lib/window/history.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
@@ -109,7 +111,8 @@ TEST_F(MenuFixed, PlainCodesRunTheirCommandAndLeaveItInTheHistory)
     {3964, 'Q', "help pull-down"}, {3997, 'Q', "help s"},        {3998, 'Q', "help"},
     {3999, 'Q', "about -r"},
     {3401, 'R', "map * + -m -M"}, {3801, 'R', "bsfind"},         {3272, 'R', "wipe z 0 1"},
-    {3242, 'R', "setboot -list -q"},
+    {3242, 'R', "setboot -list -q"}, {3159, 'R', "media -update -v"}, {3171, 'R', "dev"},
+    {3172, 'R', "lsblk -i -o NAME,LABEL,LOG-SEC,RM,MODEL,SIZE,MOUNTPOINT"},
   };
   for (const Case &c : cases)
   {
@@ -246,6 +249,19 @@ TEST_F(MenuFixed, ThisPartitionCodesNeedAnOpenPartition)
   EXPECT_EQ(ran[0].text, "fdisk startable 03 ");
   EXPECT_EQ(ran[1].text, "part -q 03");
   fsi = saved;
+}
+
+TEST_F(MenuFixed, ExitIsRefusedInShellMode)
+{
+  (void)OvaSetItem(OVA_SEL_FIRST, "-S");
+  titles().clear();
+  key(k_ENTER);
+  (void)send(3199);
+  ASSERT_FALSE(titles().empty());
+  EXPECT_EQ(titles()[0], " ERROR: Quit not allowed ");
+  EXPECT_EQ(qrna->worklevel, 0u);
+  (void)OvaSetItem(OVA_SEL_FIRST, "-S-");
+  EXPECT_FALSE(OvaOptionYes(OVA_SEL_FIRST, 'S'));
 }
 
 TEST_F(MenuFixed, LargerBufferIsTwoMegabytesOfSectors)
