@@ -7,6 +7,7 @@
 #include "command/gencmds_standin.h"
 #include "lib/abort.h"
 #include "lib/optvalue.h"
+#include "lib/print.h"
 #include "lib/trace.h"
 #include "lib/window/dialog.h"
 #include "lib/window/widgetdlg.h"
@@ -226,6 +227,12 @@ ULONG qrnGeoDialog()
   size_t len;
 
   ENTER();
+  if (ovwa->desktop == 0)
+  {
+    OvPrint("\nThe geometry dialog needs the windowed application; give 'geo' the cylinders,\n"
+            "heads and sectors instead.\n");
+    RETURN(rc_cmd_failed);
+  }
   qrnDlgBegin();
   geoSetupWidgets();
   (void)qrntStoreDescription1(qrntGetDefaultStore(), descr);

@@ -163,3 +163,9 @@ TEST_F(Dialogs, ChsStyleDialog)
   EXPECT_TRUE(events().empty());
   qrna->chsStyle = savedStyle;
 }
+
+TEST(GeoDialogPlain, NeedsTheWindowedApplication)
+{
+  ASSERT_EQ(ovwa->desktop, 0u);
+  EXPECT_EQ(qrnGeoDialog(), rc_cmd_failed);
+}
