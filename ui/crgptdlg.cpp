@@ -427,7 +427,8 @@ BOOL qrnPromptGptPartitionType(const char *title, ULONG helpid, char *guid)
     char text[64] = "";
     if (qrnGuidUuidDialog(GC_GUID_TITLE, nullptr, 0, helpid, text) == OVW_DLG_OK)
     {
-      snprintf(guid, 39, "%s", text);
+      memcpy(guid, text, QRN_UID_TEXTLEN);       // OK leaves a valid text of that length
+      guid[QRN_UID_TEXTLEN] = 0;
       ok = TRUE;
     }
   }
