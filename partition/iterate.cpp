@@ -41,7 +41,9 @@ static const char *itOutcome(ULONG rc)
   return (rc == rc_ok) ? " finished" : ((rc == rc_st_mismatch) || (rc == rc_no_change)) ? ", no changes made" : " failed";
 }
 
-ULONG qrnExecOnBootRec(QRNPARTINFO *p, USHORT disk, QRN_PART_FUNC func, QRNCBINFO *cbi)
+// *refused tells a write-access refusal from a sector the callback skipped:
+// both end as 250, but only the skip may count as done for an iterator.
+static ULONG itExecOnBootRec(QRNPARTINFO *p, USHORT disk, QRN_PART_FUNC func, QRNCBINFO *cbi, BOOL *refused)
 {
   ULONG  store;
   USHORT bps;
@@ -151,6 +153,10 @@ ULONG qrnExecOnBootRec(QRNPARTINFO *p, USHORT disk, QRN_PART_FUNC func, QRNCBINF
         {
           rc = func(p, buf, QRN_PHASE_AFTER, cbi);
         }
+        else if (rc == rc_no_change)
+        {
+          *refused = TRUE;
+        }
       }
     }
   }
@@ -161,6 +167,29 @@ ULONG qrnExecOnBootRec(QRNPARTINFO *p, USHORT disk, QRN_PART_FUNC func, QRNCBINF
   }
   OvFreeMemory(buf);
   RETURN(rc);
+}
+
+ULONG qrnExecOnBootRec(QRNPARTINFO *p, USHORT disk, QRN_PART_FUNC func, QRNCBINFO *cbi)
+{
+  BOOL refused = FALSE;
+
+  return itExecOnBootRec(p, disk, func, cbi, &refused);
+}
+
+// One record for an iterator: a skipped sector counts as done (0), a
+// refused write stays 250 and ends the walk, since every later sector would
+// meet the same refusal.
+static ULONG itRecord(QRNPARTINFO *p, QRN_PART_FUNC func, QRNCBINFO *cbi, BOOL *refused)
+{
+  ULONG rc;
+
+  *refused = FALSE;
+  rc       = itExecOnBootRec(p, 0, func, cbi, refused);
+  if (!*refused && ((rc == rc_no_change) || (rc == rc_st_mismatch)))
+  {
+    rc = rc_ok;
+  }
+  return rc;
 }
 
 ULONG qrnExecOnSectors(QRN_SECT_FUNC func, QRNCBINFO *cbi)
@@ -252,7 +281,8 @@ ULONG qrnIteratePart(QRN_PART_FUNC func, QRNCBINFO *cbi)
 {
   USHORT sel;
   USHORT parts;
-  ULONG  rc = rc_ok;
+  BOOL   refused = FALSE;
+  ULONG  rc      = rc_ok;
 
   ENTER();
   if ((func == nullptr) || (cbi == nullptr))
@@ -272,16 +302,16 @@ ULONG qrnIteratePart(QRN_PART_FUNC func, QRNCBINFO *cbi)
     cbi->disknr = p->disknr;
     if ((p->ebrLink != nullptr) && cbi->Related)
     {
-      rc = qrnExecOnBootRec(p->ebrLink, 0, func, cbi);
-      if ((rc != rc_ok) && (rc != rc_no_change))
+      rc = itExecOnBootRec(p->ebrLink, 0, func, cbi, &refused);
+      if (refused || ((rc != rc_ok) && (rc != rc_no_change)))
       {
         break;
       }
     }
-    rc = qrnExecOnBootRec(p, 0, func, cbi);
-    if ((rc == rc_no_change) || (rc == rc_st_mismatch))
+    rc = itRecord(p, func, cbi, &refused);
+    if (refused)
     {
-      rc = rc_ok;
+      break;
     }
   }
   cbi->disknr = sel;
@@ -294,6 +324,7 @@ ULONG qrnIteratePmbr(QRN_PART_FUNC func, QRNCBINFO *cbi)
   USHORT parts;
   USHORT prevDisk = 0;
   BOOL   related  = FALSE;
+  BOOL   refused  = FALSE;
   ULONG  rc       = rc_ok;
 
   ENTER();
@@ -323,7 +354,7 @@ ULONG qrnIteratePmbr(QRN_PART_FUNC func, QRNCBINFO *cbi)
     }
     if (p->primary)
     {
-      rc = qrnExecOnBootRec(p, 0, func, cbi);
+      rc = itExecOnBootRec(p, 0, func, cbi, &refused);
     }
     else if (related)
     {
@@ -332,12 +363,16 @@ ULONG qrnIteratePmbr(QRN_PART_FUNC func, QRNCBINFO *cbi)
       related = FALSE;
       if ((d != nullptr) && (d->ebrHead != nullptr))
       {
-        rc = qrnExecOnBootRec(d->ebrHead, 0, func, cbi);
-        if (rc == rc_no_change)
+        rc = itExecOnBootRec(d->ebrHead, 0, func, cbi, &refused);
+        if ((rc == rc_no_change) && !refused)
         {
           rc = rc_ok;
         }
       }
+    }
+    if (refused)
+    {
+      break;
     }
   }
   cbi->disknr = sel;
@@ -348,7 +383,8 @@ ULONG qrnIterateExtContainers(QRN_PART_FUNC func, QRNCBINFO *cbi)
 {
   USHORT sel;
   USHORT disks;
-  ULONG  rc = rc_ok;
+  BOOL   refused = FALSE;
+  ULONG  rc      = rc_ok;
 
   ENTER();
   if ((func == nullptr) || (cbi == nullptr))
@@ -357,7 +393,7 @@ ULONG qrnIterateExtContainers(QRN_PART_FUNC func, QRNCBINFO *cbi)
   }
   sel   = cbi->disknr;
   disks = qrnPartitionableDisks();
-  for (USHORT disk = 1; (disk <= disks) && ((rc == rc_ok) || (rc == rc_no_change)); disk++)
+  for (USHORT disk = 1; (disk <= disks) && !refused && ((rc == rc_ok) || (rc == rc_no_change)); disk++)
   {
     QRNDISKINFO *d = qrnGetDiskInfo(disk);
     ULONG        hops = 0;
@@ -379,8 +415,8 @@ ULONG qrnIterateExtContainers(QRN_PART_FUNC func, QRNCBINFO *cbi)
       {
         continue;
       }
-      rc = qrnExecOnBootRec(e, 0, func, cbi);
-      if (rc == rc_no_change)
+      rc = itExecOnBootRec(e, 0, func, cbi, &refused);
+      if ((rc == rc_no_change) && !refused)
       {
         rc = rc_ok;
       }

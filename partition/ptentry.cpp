@@ -2,9 +2,7 @@
 #include "partition/ptentry.h"
 
 #include "lib/args.h"
-#include "lib/extcmd.h"
 #include "lib/memory.h"
-#include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/reboot.h"
 #include "lib/trace.h"
@@ -20,17 +18,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace
 {
 constexpr ULONG PT_MAX_HOPS = 0x10000;    // far more EBRs than a disk can hold
-
-#if defined(__APPLE__)
-const char *ptOwnExecutable = "qrnmacx";
-#else
-const char *ptOwnExecutable = "qrnlinx";
-#endif
 
 // CHS word and head byte of one PSN, by the CHS style beyond cylinder 1023.
 void ptChsFields(ULN64 psn, ULONG heads, ULONG secs, ULONG style, QRN_LE16 *word, BYTE *head)
@@ -310,31 +301,11 @@ QRNVCUPRES *qrnLvmVcuPreservation()
 
 BOOL qrnRebootSystem(BOOL flush)
 {
-  char dir[OV_PATH_SIZE];
-  char full[OV_PATH_SIZE + 16];
-  char command[OV_PATH_SIZE + 48];
-  BOOL found;
-
   ENTER();
-  // The program's own copy is looked for beside the running executable,
-  // not in the current directory, which anyone may have put a file of
-  // that name into.
-  (void)ovExeDirectory(dir);
-  snprintf(full, sizeof(full), "%s%s", dir, ptOwnExecutable);
-  found = (access(full, X_OK) == 0);
-  if (!found)
-  {
-    found = (OvFindByPath(ptOwnExecutable, "PATH", full) != nullptr) && (access(full, X_OK) == 0);
-  }
-  if (found && (strchr(full, '\'') == nullptr))
-  {
-    OvPrint("\nRebooting the system using: %s ...\n", full);
-    snprintf(command, sizeof(command), "'%s' reboot", full);
-    (void)OvExternalCommand(command);
-  }
-  else
-  {
-    (void)OvReboot(flush);
-  }
+  // Straight to the library reboot: a copy of the program started with the
+  // word "reboot" finds no command of that name and hands the word to the
+  // operating system's command fallback, which then reboots outside every
+  // seam, without the flush choice and without the closing of the log.
+  (void)OvReboot(flush);
   BRETURN(TRUE);
 }

@@ -55,6 +55,6 @@ static_assert(sizeof(QRNVCUPRES) == 23);
 // when there are no partitions or no memory.
 QRNVCUPRES *qrnLvmVcuPreservation();
 
-// Runs the program's own executable with the argument "reboot", or
-// reboots through the library when it cannot be found.  TRUE.
+// Reboots through the library (OvReboot and its replaceable system calls);
+// TRUE, also when the reboot did not happen.
 BOOL  qrnRebootSystem(BOOL flush);

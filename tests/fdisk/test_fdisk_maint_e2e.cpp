@@ -280,14 +280,12 @@ TEST(FdiskMaint, FixChsRestoresWhatSfdiskWrote)
 // A read-only disk refuses every edit.
 TEST(FdiskMaint, ReadOnlyStoreIsNeverWritten)
 {
-  // The ACTIVE clean-up runs over partitions, whose iterator counts a
-  // refused sector as skipped.
   const struct { const char *table; const char *command; int exitCode; const char *shows; } cases[] = {
     {kTable, "fixchs 1 -c:2", 219, ""},
     {kTable, "pclear 1 P", 219, ""},
     {kTable, "fixext 1 0f", 219, ""},
     {kTable, "alignext 1", 250, ", no changes made"},
-    {kTwoActive, "cleanup 1", 0, ""},
+    {kTwoActive, "cleanup 1", 250, ", no changes made"},
     {kTable, "newmbr 1", 219, ""},
     {kTable, "ntsign 1 0x11223344", 219, ""},
   };

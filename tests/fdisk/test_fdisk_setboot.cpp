@@ -2,11 +2,13 @@
 // end to end for the options, decoding the data sector independently, and
 // in process for what a refused update leaves in the anchor.
 #include "fdisk/fdsksetb.h"
+#include "lib/reboot.h"
 #include "partition/iterate.h"
 #include "tests/fdisk/attached_image.h"
 #include "tests/fdisk/disk_images.h"
 #include "tests/store/capture.h"
 
+#include <cerrno>
 #include <cstdint>
 
 using qrntest::contains;
@@ -124,4 +126,58 @@ TEST_F(SetBootInProcess, RefusedUpdateLeavesTheAnchorAlone)
   EXPECT_EQ(timeout, qrna->bmgrTimeout);
   EXPECT_TRUE(sector(kData) == data);
   qrna->readOnly = 0;
+}
+
+namespace
+{
+int rebootKills = 0;
+int rebootSyncs = 0;
+int fakeKill(pid_t, int) { rebootKills++; errno = EPERM; return -1; }
+void fakeSync() { rebootSyncs++; }
+void fakeSleep(ULONG) {}
+}
+
+// -b reboots through the library's seam, only after an update that worked,
+// flushing unless -F- says not to.
+TEST_F(SetBootInProcess, RebootOnlyAfterASuccessfulUpdate)
+{
+  const struct
+  {
+    const char *command;
+    BOOL        readOnly;
+    ULONG       rc;
+    int         kills;
+    int         syncs;
+  } cases[] = {
+    {"setboot -t:30 -b", FALSE, rc_cmd_failed, 1, 1},
+    {"setboot -t:20 -b -F-", FALSE, rc_cmd_failed, 1, 0},
+    {"setboot -t:3641 -b", FALSE, rc_value_error, 0, 0},
+    {"setboot -t:40 -b", TRUE, rc_no_change, 0, 0},
+  };
+  OVREBOOTSEAM saved = ovRebootSeam;
+
+  attachTable(qrntest::kBmgrTable);
+  poke(2048ull * 512, qrntest::bootManagerArea());
+  ASSERT_EQ(rc_ok, qrnReadDiskInfo((USHORT)0));
+  ovRebootSeam = {fakeKill, fakeSync, fakeSleep};
+  for (const auto &c : cases)
+  {
+    qrntest::PrintCapture out;
+
+    rebootKills = rebootSyncs = 0;
+    if (c.readOnly)                            // the last case: the store stays read-only
+    {
+      qrna->readOnly = 1;
+      qrntInitStoreInfo();
+    }
+    ASSERT_EQ(OvaParseCommandString(c.command, TRUE, nullptr), rc_ok);
+    ULONG rc = setbCommand();
+    OvaDropParsedCommand(FALSE);
+    EXPECT_EQ(c.rc, rc) << c.command << "\n" << out.text();
+    EXPECT_EQ(c.kills, rebootKills) << c.command;
+    EXPECT_EQ(c.syncs, rebootSyncs) << c.command;
+  }
+  ovRebootSeam = saved;
+  qrna->readOnly = 0;
+  EXPECT_EQ(360u, u16(sector(kData), 6));      // the last update that was allowed
 }

@@ -7,7 +7,9 @@
 #include "partition/snnumber.h"
 #include "tests/partition/gpt_testdisk.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace
@@ -308,36 +310,42 @@ TEST_F(ExtChain, VcuPreservation)
   EXPECT_EQ(qrnLvmVcuPreservation(), nullptr);
 }
 
-int   rebootKills = 0;
-int   fakeKill(pid_t, int) { rebootKills++; errno = EPERM; return -1; }
-void  fakeSync() {}
+int   rebootKills  = 0;
+pid_t rebootPid    = 0;
+int   rebootSignal = 0;
+int   rebootSyncs  = 0;
+int   fakeKill(pid_t pid, int signo) { rebootKills++; rebootPid = pid; rebootSignal = signo; errno = EPERM; return -1; }
+void  fakeSync() { rebootSyncs++; }
 void  fakeSleep(ULONG) {}
 
-TEST(PtReboot, OwnExecutableOnPathElseLibrary)
+// A program of the build's name on PATH is never run: the reboot goes to
+// the library's seam, with the flush choice passed on.
+TEST(PtReboot, GoesThroughTheLibrarySeam)
 {
   qrntest::TempDir dir;
-  std::string      marker = dir.file("ran");
+  std::string      marker    = dir.file("ran");
   std::string      savedPath = getenv("PATH") ? getenv("PATH") : "";
-  OVREBOOTSEAM     saved = ovRebootSeam;
+  OVREBOOTSEAM     saved     = ovRebootSeam;
 
   ovRebootSeam = {fakeKill, fakeSync, fakeSleep};
   OvSetBatchMode(TRUE);
   qrntest::writeFile(dir.file("qrnlinx"), "#!/bin/sh\necho \"$@\" > " + qrntest::shellQuote(marker) + "\n");
   chmod(dir.file("qrnlinx").c_str(), 0755);
-
   setenv("PATH", dir.path().c_str(), 1);
+
+  for (BOOL flush : {FALSE, TRUE})
   {
     qrntest::PrintCapture out;
-    EXPECT_TRUE(qrnRebootSystem(FALSE));
-    EXPECT_NE(out.text().find("Rebooting the system using: " + dir.file("qrnlinx")), std::string::npos) << out.text();
-  }
-  EXPECT_EQ(qrntest::readFile(marker), "reboot\n");
-  EXPECT_EQ(rebootKills, 0);
 
-  qrntest::TempDir empty;
-  setenv("PATH", empty.path().c_str(), 1);
-  EXPECT_TRUE(qrnRebootSystem(FALSE));
-  EXPECT_EQ(rebootKills, 1);
+    rebootKills = rebootSyncs = 0;
+    EXPECT_TRUE(qrnRebootSystem(flush));
+    EXPECT_EQ(rebootKills, 1);
+    EXPECT_EQ(rebootPid, 1);
+    EXPECT_EQ(rebootSignal, SIGINT);
+    EXPECT_EQ(rebootSyncs, flush ? 1 : 0);
+    EXPECT_NE(out.text().find("Reboot the system manually to complete the function."), std::string::npos) << out.text();
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker));
 
   setenv("PATH", savedPath.c_str(), 1);
   ovRebootSeam = saved;
