@@ -111,8 +111,9 @@ ULONG qrnFdskCmdFixChs()
     RETURN(rc_ok);
   }
   qrnPrepareCbInfo(&cbi);
-  cbi.disknr = qrnParseDiskSpec(mtArg(1), nullptr);
-  cbi.Flag   = 1;
+  cbi.disknr     = qrnParseDiskSpec(mtArg(1), nullptr);
+  cbi.Flag       = 1;
+  cbi.stopOnSkip = 1;                          // a declined disk is not asked again for each EBR
   RETURN(qrnIteratePlvm(qrnFdskFixChs, &cbi));
 }
 

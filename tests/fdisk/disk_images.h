@@ -72,8 +72,14 @@ public:
 
   const std::string &path(size_t disk = 1) const { return paths_.at(disk - 1); }
 
+  // The same, not in batch mode, with the answers on standard input.
+  RunResult answered(const std::string &commands, const char *input)
+  {
+    return quarn(commands, "-d- -w- -B- -Q", input);
+  }
+
   // Every image attached in order, then the commands; escapes removed.
-  RunResult quarn(const std::string &commands, const char *switches = nullptr)
+  RunResult quarn(const std::string &commands, const char *switches = nullptr, const char *input = nullptr)
   {
     std::string line;
 
@@ -86,6 +92,7 @@ public:
     c.name     = "fdisk";
     c.commands = line.c_str();
     c.switches = switches;
+    c.input    = input;
     RunResult r = qrne2e::runCase(c, dir.path());
     r.output    = qrne2e::stripEscapes(r.output);
     return r;
@@ -139,5 +146,16 @@ private:
 inline bool contains(const std::string &text, const std::string &what)
 {
   return text.find(what) != std::string::npos;
+}
+
+inline size_t countOf(const std::string &text, const std::string &what)
+{
+  size_t n = 0;
+
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+  {
+    n++;
+  }
+  return n;
 }
 }

@@ -27,21 +27,6 @@ bool isGptHeader(const std::string &sector)
 {
   return sector.compare(0, 8, "EFI PART") == 0;
 }
-
-// The program run with its answers on standard input, not in batch mode.
-qrntest::RunResult answered(qrntest::DiskImages &disks, const std::string &commands, const char *input)
-{
-  std::string  line = "attach -i:d1.img#" + commands;
-  qrne2e::Case c{};
-
-  c.name     = "answered";
-  c.commands = line.c_str();
-  c.switches = "-d- -w- -B- -Q";
-  c.input    = input;
-  qrntest::RunResult r = qrne2e::runCase(c, disks.dir.path());
-  r.output             = qrne2e::stripEscapes(r.output);
-  return r;
-}
 }
 
 TEST(FdiskUuidGen, TextSurvivesTheRoundTrip)
@@ -139,7 +124,7 @@ TEST(FdiskMbr2Gpt, BatchConvertsAndNoWritesNothing)
 
   disks.add("64M", kDos);
   std::string        before = disks.checksum();
-  qrntest::RunResult no     = answered(disks, "mbr2gpt 1", "n\n");
+  qrntest::RunResult no     = disks.answered("mbr2gpt 1", "n\n");
 
   SCOPED_TRACE(no.output);
   EXPECT_EQ(249, no.exitCode);
@@ -194,7 +179,7 @@ TEST(FdiskGpt2Mbr, DeclinedWritesNothing)
 
   addUnsortedGpt(disks);
   std::string        before = disks.checksum();
-  qrntest::RunResult r      = answered(disks, "gpt2mbr 1 -a", "n\n");
+  qrntest::RunResult r      = disks.answered("gpt2mbr 1 -a", "n\n");
 
   SCOPED_TRACE(r.output);
   EXPECT_EQ(249, r.exitCode);

@@ -277,6 +277,36 @@ TEST(FdiskMaint, FixChsRestoresWhatSfdiskWrote)
   }
 }
 
+// Declining the question for one disk leaves all its table sectors alone
+// without asking again for each EBR, and the next disk is still asked.
+TEST(FdiskMaint, FixChsDeclinedSkipsThatDiskOnly)
+{
+  const uint64_t      tables[] = {0, 20480, 30720};
+  qrntest::DiskImages disks;
+
+  for (size_t disk : {1, 2})
+  {
+    disks.add("64M", kTable);
+    for (uint64_t psn : tables)
+    {
+      disks.poke(psn * 512 + 446 + 1, "\x11\x22\x33", disk);
+    }
+  }
+  std::string        first  = disks.checksum(1);
+  std::string        second = disks.checksum(2);
+  qrntest::RunResult r      = disks.answered("fixchs * -c:0", "n\ny\n");
+
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(2u, qrntest::countOf(r.output, "Update partition-table CHS fields to use"));
+  EXPECT_TRUE(contains(r.output, "at MBR at sector 0x00 on disk 2 ?"));
+  EXPECT_EQ(first, disks.checksum(1));
+  EXPECT_NE(second, disks.checksum(2));
+  for (uint64_t psn : tables)
+  {
+    EXPECT_NE("\x11\x22\x33", disks.sector(psn, 2).substr(446 + 1, 3)) << psn;
+  }
+}
+
 // A read-only disk refuses every edit.
 TEST(FdiskMaint, ReadOnlyStoreIsNeverWritten)
 {
