@@ -224,8 +224,13 @@ TEST(FdiskPsave, RestoreRefusesWhatIsNoSaveFile)
   disks.add("64M", kTable);
   ASSERT_EQ(0, disks.quarn("psave 1 good").exitCode);
   std::string good = qrntest::readFile(disks.dir.file("good.pd1"));
+  // a compressed image of the disk's first sectors: a real file of another kind
+  ASSERT_EQ(0, disks.quarn("disk 1#image tables 0 64 -z").exitCode);
+  std::string imz = qrntest::readFile(disks.dir.file("tables.imz"));
+  ASSERT_GT(imz.size(), 512u);
   const struct { const char *name; std::string bytes; int exitCode; const char *shows; } cases[] = {
     {"random.pd1", std::string(2048, '\x37'), 246, "is not a partition-information save file"},
+    {"image.pd1", imz, 246, "is not a partition-information save file"},
     {"short.pd1", good.substr(0, 300), 246, "is not a partition-information save file"},
     {"count.pd1", good.substr(0, 516) + std::string("\xff\xff\x00\x00", 4) + good.substr(520), 246,
      "has an invalid sector group at offset 0x200"},
