@@ -35,12 +35,6 @@ __attribute__((weak)) ULONG qrnFdskLvmSetInfo(BYTE *, ULONG, QRNCBINFO *)
   return fdskNotAvailable("Refreshing the LVM information (the DLAT was not updated)");
 }
 
-__attribute__((weak)) ULONG qrnFdskCmdLvmWalk(const char *word)
-{
-  OvPrint("\nThe command '%s walk' is not available in this build\n", word);
-  return QRN_FDSK_NOT_BUILT;
-}
-
 __attribute__((weak)) void qrnFdskLvmInitHelp()    {}
 __attribute__((weak)) void qrnFdskPteMbrInitHelp() {}
 __attribute__((weak)) void qrnFdskPteGptInitHelp() {}

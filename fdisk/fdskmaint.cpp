@@ -4,8 +4,8 @@
 #include "fdisk/fdskmaint.h"
 #include "fdisk/fdisk.h"
 #include "fdisk/fdskedit.h"
-#include "fdisk/fdskedit_standin.h"
 #include "fdisk/fdskfix.h"
+#include "fdisk/fdsklvm.h"
 #include "fdisk/fdskptable.h"
 #include "fdisk/fdsksave.h"
 
@@ -139,10 +139,6 @@ ULONG qrnFdskCmdPlist()
   }
   char kind = (char)tolower((unsigned char)mtArg(1)[0]);
 
-  if ((kind == 'w') || (kind == 'l'))
-  {
-    RETURN(qrnFdskCmdLvmWalk(word));
-  }
   (void)qrnInitList(0, "-w", "-b");
   qrnPrepareCbInfo(&cbi);
   cbi.disknr  = (argc > 2) ? qrnParseDiskSpec(mtArg(2), nullptr)
@@ -168,6 +164,13 @@ ULONG qrnFdskCmdPlist()
     case 'm':
       strcpy(cbi.string, "MBR  sect");
       rc = qrnIteratePmbr(qrnFdskListPinfo, &cbi);
+      break;
+    case 'w':
+      cbi.Flag = 1;                            // the table sectors, with -r the LVM ones as well
+      [[fallthrough]];
+    case 'l':
+      cbi.Option = 1;
+      rc         = qrnIteratePlvm(qrnFdskLvmWalk, &cbi);
       break;
     default:
       strcpy(cbi.string, "Partition");

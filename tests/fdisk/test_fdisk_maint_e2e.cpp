@@ -3,6 +3,7 @@
 // from the raw sectors, listings write nothing, and a read-only store is
 // never written.
 #include "tests/fdisk/disk_images.h"
+#include "tests/fdisk/lvm_sectors.h"
 
 #include <cstdint>
 
@@ -15,6 +16,34 @@ const char *kTable = qrntest::kChainTable;
 const char *kTwoActive = "label: dos\n"
                          "start=2048, size=8192, type=6, bootable\n"
                          "start=10240, size=8192, type=83, bootable\n";
+
+// Two LVM volumes (a primary and the first logical) among plain partitions.
+const char *kLvmTable = "label: dos\n"
+                        "start=2048, size=8192, type=35\n"
+                        "start=10240, size=8192, type=83\n"
+                        "start=20480, type=5\n"
+                        "start=22528, size=8192, type=35\n"
+                        "start=32768, size=8192, type=83\n";
+
+// The DLATs at the ends of the table tracks (32 sectors per track on a
+// 64 MiB image) and the signature sectors at the ends of the volumes.
+const uint64_t kDlats[]      = {31, 20511, 30751};
+const uint64_t kSignatures[] = {10239, 30719};
+
+void addLvmDisk(qrntest::DiskImages &disks)
+{
+  using qrntest::DlatEntry;
+
+  disks.add("64M", kLvmTable);
+  disks.poke(31 * 512, qrntest::dlatSector(0x11110001, 64, 64, 32,
+                                           {{0xAA01, 0x10000800, 8192, 2048, 'C', "SYSTEM", "P-SYSTEM"},
+                                            {0, 0x10002800, 8192, 10240, 0, "", "P02"}}));
+  disks.poke(20511 * 512, qrntest::dlatSector(0x11110001, 64, 64, 32,
+                                              {{0xAA02, 0x10005800, 8192, 22528, 'D', "DATA", "P-DATA"}}));
+  disks.poke(30751 * 512, qrntest::dlatSector(0x11110001, 64, 64, 32, {{0, 0x10008000, 8192, 32768, 0, "", "P06"}}));
+  disks.poke(10239 * 512, qrntest::lvmSignatureSector(2048, 8192, 35, "SYSTEM"));
+  disks.poke(30719 * 512, qrntest::lvmSignatureSector(22528, 8192, 35, "DATA"));
+}
 
 uint8_t entryByte(const std::string &sector, int slot, int offset)
 {
@@ -192,6 +221,74 @@ TEST(FdiskMaint, ListingsFillTheSectorList)
     }
   }
   EXPECT_EQ(before, disks.checksum());
+}
+
+// The LVM walk: l the DLAT and signature sectors, w the table sectors,
+// with -r both; nothing is written.
+TEST(FdiskMaint, PlistWalksTheLvmSectors)
+{
+  const struct { const char *command; std::vector<const char *> psns; } cases[] = {
+    {"plist l#list", {"0x0000001F", "0x000027FF", "0x0000501F", "0x000077FF", "0x0000781F"}},
+    {"plist w#list", {"0x00000000", "0x00005000", "0x00007800"}},
+    {"plist w -r#list",
+     {"0x00000000", "0x0000001F", "0x000027FF", "0x00005000", "0x0000501F", "0x000077FF", "0x00007800", "0x0000781F"}},
+    {"lvmshow *#list", {"0x0000001F", "0x000027FF", "0x0000501F", "0x000077FF", "0x0000781F"}},
+  };
+  qrntest::DiskImages disks;
+
+  addLvmDisk(disks);
+  std::string before = disks.checksum();
+  for (const auto &c : cases)
+  {
+    qrntest::RunResult r    = disks.quarn(c.command);
+    std::string        list = r.output.substr(r.output.find("Executing: list"));
+
+    SCOPED_TRACE(std::string(c.command) + "\n" + r.output);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_TRUE(contains(list, "SN list contains  : " + std::to_string(c.psns.size()) + " entries"));
+    for (const char *psn : c.psns)
+    {
+      EXPECT_TRUE(contains(list, psn)) << psn;
+    }
+  }
+  EXPECT_EQ(before, disks.checksum());
+}
+
+// L clears the DLATs, S the signature sectors as well, P with them the
+// tables; every other sector stays.
+TEST(FdiskMaint, PclearClearsTheLvmSectors)
+{
+  const struct { const char *command; bool dlats, signatures, tables; } cases[] = {
+    {"pclear 1 L", true, false, false},
+    {"pclear 1 LS", true, true, false},
+    {"pclear 1 L S P", true, true, true},
+  };
+  const std::string zero(512, '\0');
+
+  for (const auto &c : cases)
+  {
+    qrntest::DiskImages disks;
+
+    addLvmDisk(disks);
+    std::string        data = disks.sector(10238);
+    qrntest::RunResult r    = disks.quarn(c.command);
+
+    SCOPED_TRACE(std::string(c.command) + "\n" + r.output);
+    EXPECT_EQ(0, r.exitCode);
+    for (uint64_t psn : kDlats)
+    {
+      EXPECT_EQ(c.dlats, disks.sector(psn) == zero) << psn;
+    }
+    for (uint64_t psn : kSignatures)
+    {
+      EXPECT_EQ(c.signatures, disks.sector(psn) == zero) << psn;
+    }
+    for (uint64_t psn : {0ull, 20480ull, 30720ull})
+    {
+      EXPECT_EQ(c.tables, disks.sector(psn) == zero) << psn;
+    }
+    EXPECT_EQ(data, disks.sector(10238));
+  }
 }
 
 TEST(FdiskMaint, PtShowsTheTableSectorOfAPartition)
