@@ -10,6 +10,7 @@
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdskedit_standin.h"
 #include "fdisk/fdskgenpart.h"
+#include "fdisk/fdsklvm.h"
 #include "fdisk/fdskmaint.h"
 #include "fdisk/fdsksetb.h"
 
@@ -119,6 +120,7 @@ ULONG fdskGpt(FDSKCMD *)        { return qrnFdskCmdGpt(); }
 ULONG fdskMbr2Gpt(FDSKCMD *)    { return qrnFdskCmdMbr2Gpt(); }
 ULONG fdskGpt2Mbr(FDSKCMD *)    { return qrnFdskCmdGpt2Mbr(); }
 ULONG fdskLvmClean(FDSKCMD *)   { return qrnFdskCmdLvmClean(); }
+ULONG fdskLvm(FDSKCMD *)        { return qrnFdskCmdLvm(); }
 ULONG fdskLvmShow(FDSKCMD *)    { return qrnFdskCmdLvmShow(); }
 ULONG fdskBmp(FDSKCMD *)        { return qrnFdskCmdBmp(); }
 ULONG fdskQrnIbmgr(FDSKCMD *)   { return qrnFdskCmdQrnIbmgr(); }
@@ -590,7 +592,7 @@ const FDSKWORD fdskWords[] =
   {"lvmclean",   8,             fdskLvmClean},
   {"lvmredo",    FDSK_EXACT,    fdskLvmRedo},
   {"lvmshow",    FDSK_EXACT,    fdskLvmShow},
-  {"lvm",        3,             fdskNotBuilt},
+  {"lvm",        3,             fdskLvm},
   {"attach",     6,             fdskAttach},
   {"virt",       4,             fdskAttach},
   {"detach",     6,             fdskDetach},

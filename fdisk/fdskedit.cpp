@@ -4,6 +4,7 @@
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdisk.h"
 #include "fdisk/fdskedit_standin.h"
+#include "fdisk/fdsklvm.h"
 
 #include "lib/abort.h"
 #include "lib/print.h"

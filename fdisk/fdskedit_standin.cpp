@@ -28,11 +28,12 @@ __attribute__((weak)) ULONG qrnFdskFat2Boot(QRNPARTINFO *, BYTE *, ULONG, QRNCBI
   return fdskNotAvailable("Changing the FAT boot code");
 }
 
-// The MBR DLAT refresh after a delete on an LVM disk: says that it did not
-// run and skips the sector, so the DLAT stays as it was.
-__attribute__((weak)) ULONG qrnFdskLvmSetInfo(BYTE *, ULONG, QRNCBINFO *)
+// The partition form of the LVM callback (names, letters, flags, serial
+// numbers, the signature sector and its reserved area): says that it did
+// not run and skips the sector, so nothing is written.
+__attribute__((weak)) ULONG qrnFdskLvmSetPartInfo(BYTE *, ULONG, QRNCBINFO *)
 {
-  return fdskNotAvailable("Refreshing the LVM information (the DLAT was not updated)");
+  return fdskNotAvailable("Editing the LVM information of a partition");
 }
 
 __attribute__((weak)) void qrnFdskLvmInitHelp()    {}

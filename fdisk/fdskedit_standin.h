@@ -1,5 +1,5 @@
 // STAND-IN declarations of the FDISK partition edits that are built later:
-// the FAT2OS callback, the LVM DLAT refresh, the LVM and VCU
+// the FAT2OS callback, the partition form of the LVM callback, the LVM and VCU
 // commands, and the FAT boot-code callback of the FAT module.  Contract: each command works on the current parsed
 // command and returns its result; each callback has the partition-callback
 // shape of the iterators (phase 0 check, 1 work with 217 to write, 2 after
@@ -22,5 +22,5 @@ ULONG qrnFdskCmdNotBuilt(const char *word);
 // Callback of FAT2OS.
 ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
 
-// The LVM refresh of a disk's MBR DLAT sector (sector-callback shape).
-ULONG qrnFdskLvmSetInfo(BYTE *sectors, ULONG phase, QRNCBINFO *cbi);
+// The partition form of the LVM callback (sector-callback shape).
+ULONG qrnFdskLvmSetPartInfo(BYTE *sectors, ULONG phase, QRNCBINFO *cbi);

@@ -2,6 +2,8 @@
 // layouts, with their CRC computed here, independently of the program.
 #pragma once
 
+#include "tests/fdisk/disk_images.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -112,5 +114,36 @@ inline std::string lvmSignatureSector(uint32_t start, uint32_t size, uint32_t re
   putName(s, 0x48, volume);
   sealLvm(s);
   return s;
+}
+
+// Two LVM volumes (a primary and the first logical) among plain partitions.
+inline const char *const kLvmTable = "label: dos\n"
+                                     "start=2048, size=8192, type=35\n"
+                                     "start=10240, size=8192, type=83\n"
+                                     "start=20480, type=5\n"
+                                     "start=22528, size=8192, type=35\n"
+                                     "start=32768, size=8192, type=83\n";
+
+// The DLATs at the ends of the table tracks (32 sectors per track on a
+// 64 MiB image) and the signature sectors at the ends of the volumes.
+inline const uint64_t kDlats[]      = {31, 20511, 30751};
+inline const uint64_t kSignatures[] = {10239, 30719};
+
+inline void addLvmDisk(DiskImages &disks)
+{
+  disks.add("64M", kLvmTable);
+  disks.poke(31 * 512, dlatSector(0x11110001, 64, 64, 32,
+                                  {{0xAA01, 0x10000800, 8192, 2048, 'C', "SYSTEM", "P-SYSTEM"},
+                                   {0, 0x10002800, 8192, 10240, 0, "", "P02"}}));
+  disks.poke(20511 * 512, dlatSector(0x11110001, 64, 64, 32, {{0xAA02, 0x10005800, 8192, 22528, 'D', "DATA", "P-DATA"}}));
+  disks.poke(30751 * 512, dlatSector(0x11110001, 64, 64, 32, {{0, 0x10008000, 8192, 32768, 0, "", "P06"}}));
+  disks.poke(10239 * 512, lvmSignatureSector(2048, 8192, 35, "SYSTEM"));
+  disks.poke(30719 * 512, lvmSignatureSector(22528, 8192, 35, "DATA"));
+}
+
+// A sector whose CRC is what the layout gives for its other bytes.
+inline bool lvmSealed(const std::string &sector)
+{
+  return le32(sector, 8) == lvmCrc(sector);
 }
 }

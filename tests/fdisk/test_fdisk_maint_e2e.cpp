@@ -17,34 +17,6 @@ const char *kTwoActive = "label: dos\n"
                          "start=2048, size=8192, type=6, bootable\n"
                          "start=10240, size=8192, type=83, bootable\n";
 
-// Two LVM volumes (a primary and the first logical) among plain partitions.
-const char *kLvmTable = "label: dos\n"
-                        "start=2048, size=8192, type=35\n"
-                        "start=10240, size=8192, type=83\n"
-                        "start=20480, type=5\n"
-                        "start=22528, size=8192, type=35\n"
-                        "start=32768, size=8192, type=83\n";
-
-// The DLATs at the ends of the table tracks (32 sectors per track on a
-// 64 MiB image) and the signature sectors at the ends of the volumes.
-const uint64_t kDlats[]      = {31, 20511, 30751};
-const uint64_t kSignatures[] = {10239, 30719};
-
-void addLvmDisk(qrntest::DiskImages &disks)
-{
-  using qrntest::DlatEntry;
-
-  disks.add("64M", kLvmTable);
-  disks.poke(31 * 512, qrntest::dlatSector(0x11110001, 64, 64, 32,
-                                           {{0xAA01, 0x10000800, 8192, 2048, 'C', "SYSTEM", "P-SYSTEM"},
-                                            {0, 0x10002800, 8192, 10240, 0, "", "P02"}}));
-  disks.poke(20511 * 512, qrntest::dlatSector(0x11110001, 64, 64, 32,
-                                              {{0xAA02, 0x10005800, 8192, 22528, 'D', "DATA", "P-DATA"}}));
-  disks.poke(30751 * 512, qrntest::dlatSector(0x11110001, 64, 64, 32, {{0, 0x10008000, 8192, 32768, 0, "", "P06"}}));
-  disks.poke(10239 * 512, qrntest::lvmSignatureSector(2048, 8192, 35, "SYSTEM"));
-  disks.poke(30719 * 512, qrntest::lvmSignatureSector(22528, 8192, 35, "DATA"));
-}
-
 uint8_t entryByte(const std::string &sector, int slot, int offset)
 {
   return (uint8_t)sector[446 + 16 * (size_t)slot + (size_t)offset];
@@ -236,7 +208,7 @@ TEST(FdiskMaint, PlistWalksTheLvmSectors)
   };
   qrntest::DiskImages disks;
 
-  addLvmDisk(disks);
+  qrntest::addLvmDisk(disks);
   std::string before = disks.checksum();
   for (const auto &c : cases)
   {
@@ -269,17 +241,17 @@ TEST(FdiskMaint, PclearClearsTheLvmSectors)
   {
     qrntest::DiskImages disks;
 
-    addLvmDisk(disks);
+    qrntest::addLvmDisk(disks);
     std::string        data = disks.sector(10238);
     qrntest::RunResult r    = disks.quarn(c.command);
 
     SCOPED_TRACE(std::string(c.command) + "\n" + r.output);
     EXPECT_EQ(0, r.exitCode);
-    for (uint64_t psn : kDlats)
+    for (uint64_t psn : qrntest::kDlats)
     {
       EXPECT_EQ(c.dlats, disks.sector(psn) == zero) << psn;
     }
-    for (uint64_t psn : kSignatures)
+    for (uint64_t psn : qrntest::kSignatures)
     {
       EXPECT_EQ(c.signatures, disks.sector(psn) == zero) << psn;
     }
