@@ -66,9 +66,10 @@ void ldNewName(const QRNCBINFO *cbi, const QRNDISKINFO *d, char *name)
   }
 }
 
-BOOL ldAsk(QRNCBINFO *cbi, BOOL asked)
+// TRUE when no question is needed (batch mode, or answered for this disk).
+BOOL ldAsk(QRNCBINFO *cbi)
 {
-  if (qrna->batch || cbi->Confirmed || asked)
+  if (qrna->batch || cbi->Confirmed)
   {
     cbi->Confirmed = 1;
     return TRUE;
@@ -102,7 +103,7 @@ ULONG ldCompatibility(BYTE *sector, BYTE type, ULONG phase, QRNCBINFO *cbi)
   {
     return rc_cmd_failed;
   }
-  if (!ldAsk(cbi, FALSE))
+  if (!ldAsk(cbi))
   {
     if (!OvConfirm(5110, "Erase all LVM BBR (signature) sectors for non LVM (0x35) type partitions on disk %hu  ? "
                          "[Y/N] : ", cbi->disknr))
@@ -130,7 +131,7 @@ ULONG ldGeometry(S_LVINF *inf, const QRNDISKINFO *d, QRNCBINFO *cbi)
   {
     return rc_cmd_failed;
   }
-  if (!ldAsk(cbi, FALSE) &&
+  if (!ldAsk(cbi) &&
       !(cbi->Confirmed = OvConfirm(5103, "Force LVM geometry for disk %hu to the current Quarn logical geometry:\n\n"
                                          "  L-Geo  Cyl :%6u H:%3u S:%-3u  ? [Y/N] : ", cbi->disknr,
                                    (unsigned)d->geocyls, (unsigned)d->geohead, (unsigned)d->geosect)))
@@ -172,7 +173,7 @@ ULONG ldDiskName(BYTE *sector, BYTE type, const QRNDISKINFO *d, QRNCBINFO *cbi)
   {
     return rc_cmd_failed;
   }
-  if (!ldAsk(cbi, FALSE) &&
+  if (!ldAsk(cbi) &&
       !(cbi->Confirmed = OvConfirm(5104, "Update LVM disk name for disk %hu to:\n\n  '%s'  ? [Y/N] : ", cbi->disknr,
                                    name)))
   {
@@ -200,7 +201,7 @@ void ldObsoleteEntries(S_LVINF *inf, QRNCBINFO *cbi, BOOL readOnly)
     BYTE shown = 'l';
 
     (void)qrnReadAnDisplay(qrntPsn2LSN(qrntGetDefaultStore(), cbi->sn), 0, &shown);
-    if (!ldAsk(cbi, FALSE))
+    if (!ldAsk(cbi))
     {
       char entry[64];
 
@@ -243,7 +244,7 @@ ULONG ldCrcCheck(BYTE *sector, BYTE type, ULONG stored, QRNCBINFO *cbi)
   {
     return rc_cmd_failed;
   }
-  if (!ldAsk(cbi, FALSE) &&
+  if (!ldAsk(cbi) &&
       !(cbi->Confirmed = OvConfirm(5106, "Update CRC/sequence values for disk %hu ? [Y/N] : ", cbi->disknr)))
   {
     OvPrint("\n");
@@ -331,13 +332,13 @@ ULONG qrnFdskLvmSetInfo(BYTE *sector, ULONG phase, QRNCBINFO *cbi)
     RETURN(rc_cmd_failed);
   }
   type = qrnIdentifySector(qrntPsn2LSN(qrntGetDefaultStore(), cbi->sn), 0, sector);
+  if (cbi->allBbr)                             // after phase 1 the sector is no LVM sector any more
+  {
+    RETURN((phase == QRN_PHASE_AFTER) ? rc_ok : ldCompatibility(sector, type, phase, cbi));
+  }
   if ((type != 'l') && (type != 'L') && (type != 'V') && (phase != QRN_PHASE_CHECK))
   {
     RETURN(rc_cmd_failed);
-  }
-  if (cbi->allBbr)
-  {
-    RETURN((phase == QRN_PHASE_AFTER) ? rc_ok : ldCompatibility(sector, type, phase, cbi));
   }
   switch (phase)
   {

@@ -134,6 +134,7 @@ TEST(FdiskLvm, CompatibilityEraseOfFormerVolumes)
   SCOPED_TRACE(r.output);
   EXPECT_EQ(0, r.exitCode);
   EXPECT_TRUE(contains(r.output, "Sector CLEARED to : 0xF6 pattern, forcing a Compatibility Volume."));
+  EXPECT_FALSE(contains(r.output, "can not be read!"));
   EXPECT_EQ(std::string(512, '\xF6'), disks.sector(10239));
   EXPECT_EQ(logical, disks.sector(30719));
 }

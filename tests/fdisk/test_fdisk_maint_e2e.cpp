@@ -6,6 +6,7 @@
 #include "tests/fdisk/lvm_sectors.h"
 
 #include <cstdint>
+#include <vector>
 
 using qrntest::contains;
 
@@ -16,6 +17,24 @@ const char *kTable = qrntest::kChainTable;
 const char *kTwoActive = "label: dos\n"
                          "start=2048, size=8192, type=6, bootable\n"
                          "start=10240, size=8192, type=83, bootable\n";
+
+// A listing command followed by "list": it shows the text and leaves
+// exactly these PSNs in the sector list.
+void expectListed(qrntest::DiskImages &disks, const char *command, const std::vector<const char *> &psns,
+                  const char *shows)
+{
+  qrntest::RunResult r    = disks.quarn(command);
+  std::string        list = r.output.substr(r.output.find("Executing: list"));
+
+  SCOPED_TRACE(std::string(command) + "\n" + r.output);
+  EXPECT_EQ(0, r.exitCode);
+  EXPECT_TRUE(contains(r.output, shows));
+  EXPECT_TRUE(contains(list, "SN list contains  : " + std::to_string(psns.size()) + " entries"));
+  for (const char *psn : psns)
+  {
+    EXPECT_TRUE(contains(list, psn)) << psn;
+  }
+}
 
 uint8_t entryByte(const std::string &sector, int slot, int offset)
 {
@@ -180,17 +199,7 @@ TEST(FdiskMaint, ListingsFillTheSectorList)
   std::string before = disks.checksum();
   for (const auto &c : cases)
   {
-    qrntest::RunResult r = disks.quarn(c.command);
-    std::string        list = r.output.substr(r.output.find("Executing: list"));
-
-    SCOPED_TRACE(std::string(c.command) + "\n" + r.output);
-    EXPECT_EQ(0, r.exitCode);
-    EXPECT_TRUE(contains(r.output, c.shows));
-    EXPECT_TRUE(contains(list, "SN list contains  : " + std::to_string(c.psns.size()) + " entries"));
-    for (const char *psn : c.psns)
-    {
-      EXPECT_TRUE(contains(list, psn)) << psn;
-    }
+    expectListed(disks, c.command, c.psns, c.shows);
   }
   EXPECT_EQ(before, disks.checksum());
 }
@@ -212,16 +221,7 @@ TEST(FdiskMaint, PlistWalksTheLvmSectors)
   std::string before = disks.checksum();
   for (const auto &c : cases)
   {
-    qrntest::RunResult r    = disks.quarn(c.command);
-    std::string        list = r.output.substr(r.output.find("Executing: list"));
-
-    SCOPED_TRACE(std::string(c.command) + "\n" + r.output);
-    EXPECT_EQ(0, r.exitCode);
-    EXPECT_TRUE(contains(list, "SN list contains  : " + std::to_string(c.psns.size()) + " entries"));
-    for (const char *psn : c.psns)
-    {
-      EXPECT_TRUE(contains(list, psn)) << psn;
-    }
+    expectListed(disks, c.command, c.psns, "");
   }
   EXPECT_EQ(before, disks.checksum());
 }
