@@ -112,7 +112,11 @@ ULONG qrnFdskCmdLvm()
   }
   if (part || !(lvOpt('c') || lvOpt('G') || lvOpt('C') || lvOpt('n')))
   {
-    RETURN(qrnFdskCmdNotBuilt("lvm PID"));       // the partition level
+    char words[64];                            // the partition level
+
+    snprintf(words, sizeof(words), "%s%s%s", OvaGetArgv(OVA_SEL_CURRENT, 0), part ? " " : "",
+             OvaGetArgv(OVA_SEL_CURRENT, 1));
+    RETURN(qrnFdskCmdNotBuilt(words));
   }
   // The disks are worked on through the current store, not store 0, so
   // that a read-only setting of the store holds for these writes too.

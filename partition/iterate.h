@@ -34,6 +34,8 @@ ULONG qrnExecOnBootRec(QRNPARTINFO *p, USHORT disk, QRN_PART_FUNC func, QRNCBINF
 // cbi->nr sectors from cbi->sn of disk cbi->disknr (0: the current store).
 ULONG qrnExecOnSectors(QRN_SECT_FUNC func, QRNCBINFO *cbi);
 
+// In the record iterators a skipped sector counts as done, while a refused
+// write access ends the walk with 250.
 ULONG qrnIteratePart(QRN_PART_FUNC func, QRNCBINFO *cbi);
 ULONG qrnIteratePmbr(QRN_PART_FUNC func, QRNCBINFO *cbi);
 ULONG qrnIterateExtContainers(QRN_PART_FUNC func, QRNCBINFO *cbi);
