@@ -221,6 +221,7 @@ BOOL objIsNumber(const char *text)
   return TRUE;
 }
 
+#if !defined(_WIN32)
 ULONG objRunText(const char *cmd, BOOL echo)
 {
   char text[QRN_CMD_SIZE];
@@ -228,6 +229,7 @@ ULONG objRunText(const char *cmd, BOOL echo)
   OvCopy(text, cmd, sizeof(text));
   return qrnMultiCommand(text, 0, echo, FALSE, TRUE);
 }
+#endif
 
 using OBJUSAGE = QRNGUSAGE;
 
@@ -795,8 +797,14 @@ ULONG objVolume(const char *word)
   if (qrnGenOption('?'))
   {
     OvPrint("\nOpen specified device/volume, or list available ones\n\n");
+#if defined(_WIN32)
+    OvPrint(" Usage:  %s  [volume-driveletter [-R]] |  [opts]\n\n", word);
+    OvPrint("     -c   = include CD-ROM drives (default)\n");
+    OvPrint("     -f   = include floppy disks (default)\n");
+#else
     OvPrint(" Usage:  %s  [device [-R]] | [opts]\n\n", word);
     OvPrint("    device name : full name or basename (no leading '/dev/')\n\n");
+#endif
     OvPrint("     -R   = open device/volume in read-only mode\n\n");
     RETURN(rc_ok);
   }
@@ -804,15 +812,22 @@ ULONG objVolume(const char *word)
   {
     ULONG flags = (objGivenNo('f') ? 0 : 1) | (objGivenNo('l') ? 0 : 2) | (objGivenNo('c') ? 0 : 4);
 
+#if defined(_WIN32)
+    OvPrint("\nVolumes (all driveletters) for the currently active Operating System:\n\n");
+#else
     OvPrint("\n'df' info plus mounted filesystems/devices in /proc/mounts:\n");
     (void)objRunText("cmd 'df -h -l -m'", TRUE);
     OvPrint("\n");
+#endif
     (void)OvFsDrivemap("OS ", flags);
     RETURN(rc_ok);
   }
   sinf->p      = nullptr;
   sinf->disknr = 0;
   sinf->partid = 0;
+#if defined(_WIN32)
+  snprintf(device, sizeof(device), "%c:", toupper((unsigned char)arg1[0]));
+#else
   if (toupper((unsigned char)arg1[0]) == 'A')
   {
     OvCopy(device, "/dev/fd0", sizeof(device));
@@ -825,6 +840,7 @@ ULONG objVolume(const char *word)
   {
     snprintf(device, sizeof(device), "/dev/%s", arg1);
   }
+#endif
   objCloseMode();
   if (!qrnGenOption('q'))
   {

@@ -33,6 +33,9 @@
 #include "store/mediamap.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
+#ifdef _WIN32
+#include "platform/windows/winhost.h"
+#endif
 
 #include <cctype>
 #include <cstdio>
@@ -890,6 +893,10 @@ ULONG qrnFdskCmdSetLetter()
 ULONG qrnFdskCmdNtWord()
 {
   ENTER();
+#if defined(_WIN32)
+  RETURN(ovWinNtLetterCommand(mtArg(0)));
+#else
   OvPrint("%s command not available in this Quarn version\n", mtArg(0));
   RETURN(rc_ok);
+#endif
 }

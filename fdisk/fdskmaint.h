@@ -25,7 +25,8 @@ ULONG qrnFdskCmdLvmClean();
 ULONG qrnFdskCmdLvmShow();
 
 // The IBM Boot Manager words, the program's drive letter, and the Windows
-// drive-letter words (which this build has not).
+// drive-letter words (a stand-in in the Windows build, "not available" on
+// the others).
 ULONG qrnFdskCmdBmp();
 ULONG qrnFdskCmdQrnIbmgr();
 ULONG qrnFdskCmdBmFix();

@@ -18,6 +18,8 @@ struct QRNBLKINFO
   BOOL   blocksKnown;     // the size request in 512-byte blocks answered
   ULN64  blocks512;
   BOOL   blockDevice;     // the descriptor is a block device
+  BOOL   mediaKnown;      // the host names a media type (Windows only)
+  ULONG  mediaType;       // 12: a partition of a fixed disk
 };
 
 // Opens a block device or regular file with large-file support, read-write

@@ -20,6 +20,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -192,6 +193,44 @@ static ULONG devOpenPhysical(QRNSTOREINFO *si, USHORT diskId, USHORT real, const
   }
   qrntGeo2Sys(si);
   RETURN(rc_ok);
+}
+
+static constexpr ULONG DEV_MEDIA_FIXED = 12;
+
+static const char *devMediaText(ULONG type)
+{
+  switch (type)
+  {
+    case 1:  return "1.2 MB 5.25\" diskette";
+    case 2:  return "1.44 MB 3.5\" diskette";
+    case 3:  return "2.88 MB 3.5\" diskette";
+    case 5:  return "720 KB  3.5\" diskette";
+    case 11: return "Removable media CD/DVD";
+    case 12: return "Fixed disk (partition)";
+    default: return "120 MB 3.5\" / unknown";
+  }
+}
+
+// A partition of a fixed disk answers its whole disk's geometry: its
+// filesystem's total bounds it, also when the open was quiet, or reads,
+// writes and wipes would be let past the volume's end.
+static void devFitFixedPartition(QRNSTOREINFO *si, ULN64 total)
+{
+  ULN64 cyl = (ULN64)si->GeoHeads * si->GeoSecs;
+
+  if ((total == 0) || (cyl == 0) || (si->Sectors <= total))
+  {
+    return;
+  }
+  if (si->Sectors - total >= cyl)
+  {
+    si->GeoCyls = devCyls(total - 1, si->GeoHeads, si->GeoSecs) + 1;
+    si->Sectors = (ULN64)si->GeoCyls * cyl;
+  }
+  else
+  {
+    si->Sectors -= si->GeoSecs;
+  }
 }
 
 // Shared steps of a disk open after the medium is bound: size, use count,
@@ -427,7 +466,19 @@ ULONG qrntOpenVolume(ULONG store, const char *path, char *fsname, BOOL verbose)
   }
   si = &sti[store];
   (void)qrntClose(store);
-  fd = devOpenMedium(si, path, "Not a volume      ", verbose);
+  const char *medium = path;
+#if defined(_WIN32)
+  // a drive text names its volume's device; the text stays the store's name
+  char device[8];
+
+  if (isalpha((unsigned char)path[0]) && (path[1] == ':') &&
+      ((path[2] == 0) || ((path[2] == '\\') && (path[3] == 0))))
+  {
+    snprintf(device, sizeof(device), "\\\\.\\%c:", path[0]);
+    medium = device;
+  }
+#endif
+  fd = devOpenMedium(si, medium, "Not a volume      ", verbose);
   if (fd < 0)
   {
     rc = OvRcFromErrno();
@@ -451,11 +502,19 @@ ULONG qrntOpenVolume(ULONG store, const char *path, char *fsname, BOOL verbose)
     si->GeoSecs  = info.secs;
     si->GeoCyls  = info.cyls;
   }
+  if (verbose && info.mediaKnown)
+  {
+    OvPrint("Volume mediumtype : %hu = %s\n", (USHORT)info.mediaType, devMediaText(info.mediaType));
+  }
   (void)OvFsSpace(path, &freeSects, &totalSects, &spaceBps);
   si->FileHandle = (ULONG)fd;
   si->Type       = QRNST_DEVICE;
   si->Fsi.object = QRNOBJ_VOLUME;
   si->Bpsector   = (spaceBps != 0) ? spaceBps : 512;
+  if (info.mediaKnown && !info.endOffset && info.bpsKnown && devStandardBps(info.bps))
+  {
+    si->Bpsector = (USHORT)info.bps;       // the device's own unit before the filesystem's
+  }
 
   if (info.blockDevice && (info.endOffset > 0))
   {
@@ -500,6 +559,10 @@ ULONG qrntOpenVolume(ULONG store, const char *path, char *fsname, BOOL verbose)
   if ((si->Sectors == 0) && info.blockDevice)
   {
     si->Sectors = (ULN64)si->GeoCyls * si->GeoHeads * si->GeoSecs;
+  }
+  if (info.mediaKnown && (info.mediaType == DEV_MEDIA_FIXED))
+  {
+    devFitFixedPartition(si, totalSects);
   }
   snprintf(si->Name, sizeof(si->Name), "%s", path);
   qrntGeo2Sys(si);

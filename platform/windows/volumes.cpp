@@ -354,3 +354,10 @@ BOOL OvDiskModelname(ULONG, const char *, ULONG, char *)
 {
   return FALSE;
 }
+
+// Critical errors are failed around each drive query instead
+// (OvFsAutoFailCriticalErrors), so there is no handler to install.
+void OvFsSetCritErrHandler(BOOL flag)
+{
+  TRACES(30, "flag %d\n", flag);
+}

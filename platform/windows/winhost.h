@@ -25,3 +25,11 @@ void  OvWinReleaseClipBoard(void *handle);
 // the "nt" commands) runs on Windows 2000 or later; TRUE to go on.  No
 // question on NT 4 or in batch mode.
 BOOL qrnFdskWarningW2KXP(const char *command);
+
+// The physical disks "\\.\PHYSICALDRIVE0" onwards that open read-write,
+// counted up to the first that does not, at most maxDisks and 32.
+constexpr ULONG OV_WIN_MAX_DISKS = 32;
+USHORT ovWinCountPhysicalDisks(ULONG maxDisks);
+
+// FDISK's "nt" drive-letter words on Windows: the command's result.
+ULONG ovWinNtLetterCommand(const char *word);
