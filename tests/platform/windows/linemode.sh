@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Line-mode runs of qrnwin.exe under wine: each row runs one command line on
 # a scratch image in the tests' drive q:, with the output redirected to a
-# file or a pipe, and checks the exit code and a line of the output.
+# file or a pipe, and checks the exit code and a line of the output (its
+# colours taken out).
 #   linemode.sh <qrnwin.exe> <wine dir>
 set -uo pipefail
 exe=$1 dir=$2
@@ -23,6 +24,10 @@ rows=(
   "0|Quarn Win32 : 1.0 2026-12-27 (64-bit)|$sw about -P-"
   "0|SYSMOUSE currently: ON       ('Quick Edit Mode' under user control)|$sw set sysmouse on"
   "0|SYSMOUSE currently: OFF      ('Quick Edit Mode' disabled during current session)|$sw set sysmouse off"
+  "0|Volumes (all driveletters) for the currently active Operating System:|$sw vol"
+  "0|OS Volume info on : C: Free|$sw vol"
+  "0|OS Volume info on : Q: Free|$sw vol"
+  "252|The command 'ntmap' is not available in this build|$sw fdisk ntmap"
 )
 
 run() {                                  # run <out file> <args...>
@@ -37,7 +42,7 @@ for row in "${rows[@]}"; do
   # shellcheck disable=SC2086
   run "$work/out.txt" $args
   rc=$?
-  if [ "$rc" != "$want" ] || ! grep -qaF -- "$text" "$work/out.txt"; then
+  if [ "$rc" != "$want" ] || ! sed 's/\x1b\[[0-9;]*m//g' "$work/out.txt" | grep -qaF -- "$text"; then
     echo "FAIL: qrnwin $args: rc $rc (want $want), output:"
     cat "$work/out.txt"
     fail=1

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The Windows and the Linux program on the same images: each row runs one
+# command line on both (qrnwin.exe under wine from the tests' drive q:) and
+# their outputs must agree once colours, line ends, the start-up lines that
+# name the program and its folder, and the platform word are taken out.
+# Images are made by sfdisk, sgdisk, mkfs.fat and qemu-img; the IMZ by the
+# Linux program.  An image opened by itself and closed unwritten keeps its
+# size and content.
+#   golden.sh <qrnwin.exe> <qrnlinx> <wine dir>
+set -uo pipefail
+exe=$(realpath "$1") linx=$(realpath "$2") dir=$(realpath "$3")
+work=$dir/work/golden
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+fail=0
+
+truncate -s 16M mbr.img
+printf 'start=2048, size=8192, type=c\nstart=10240, type=5\nstart=12288, size=4096, type=83\n' |
+  sfdisk -q mbr.img >/dev/null
+truncate -s 16M gpt.img
+sgdisk -o -n 1:2048:+4M -t 1:0700 -c 1:data -n 2:0:0 -t 2:8300 gpt.img >/dev/null
+mkfs.fat -C -n GOLDEN fat.img 8192 >/dev/null
+qemu-img convert -f raw -O vdi mbr.img mbr.vdi
+"$linx" -d- -w- -b -B- -Q 'attach -i:gpt.img#disk 1#image gptz -z' >/dev/null 2>&1
+if [ ! -s gptz.imz ]; then
+  echo "FAIL: the Linux program made no IMZ image"
+  exit 1
+fi
+
+sw="-d- -w- -b -B- -Q"
+rows=(
+  "im mbr.img#part"
+  "attach -i:mbr.img#part#map#walk"
+  "attach -i:mbr.img#disk 1#H 0#h 2048 2"
+  "attach -i:gpt.img#part#map#walk"
+  "attach -i:gpt.img#disk 1#H 1#h 2048"
+  "im fat.img#walk#H 0"
+  "attach -i:fat.img#part#map"
+  "attach -i:gptz.imz#part#map#walk#disk 1#H 2048"
+  "attach -i:mbr.vdi#part#map#walk#disk 1#H 0"
+)
+
+# Colour and cursor sequences, the shift characters, CR before LF, trailing
+# blank lines and the lines that name the program, its folder and platform.
+norm() {
+  tr -d '\r\016\017' <"$1" |
+    sed -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1b[()][0-9A-Z]//g' \
+        -e 's/Quarn Linux  1\.0/Quarn PLATFORM 1.0/; s/Quarn Win32  1\.0/Quarn PLATFORM 1.0/' |
+    grep -av 'Quarn  invocation :\|Working directory :' |
+    sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
+}
+
+for row in "${rows[@]}"; do
+  rm -f ./*.xmz                          # an IMZ's index: each run builds its own
+  WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    timeout 120 wine "$exe" $sw "$row" >win.out 2>&1 </dev/null
+  wrc=$?
+  rm -f ./*.xmz
+  # shellcheck disable=SC2086
+  timeout 120 "$linx" $sw "$row" >lin.out 2>&1 </dev/null
+  lrc=$?
+  rm -f ./*.xmz
+  if [ "$wrc" != "$lrc" ] || ! diff <(norm lin.out) <(norm win.out) >diff.out; then
+    echo "FAIL: '$row': rc $wrc on Windows, $lrc on Linux; Linux < > Windows:"
+    head -40 diff.out
+    fail=1
+  fi
+done
+
+# The tables must have been read: a comparison of two empty listings
+# would prove nothing.
+WINEPREFIX="$dir/prefix" WINEDEBUG=-all timeout 120 wine "$exe" $sw 'attach -i:gpt.img#part' >win.out 2>&1 </dev/null
+if ! norm win.out | grep -q 'data'; then
+  echo "FAIL: the GPT partition name is missing from the Windows listing:"
+  norm win.out
+  fail=1
+fi
+
+for img in mbr.vdi fat.img; do
+  before=$(stat -c %s "$img")$(sha256sum <"$img")
+  WINEPREFIX="$dir/prefix" WINEDEBUG=-all timeout 120 wine "$exe" $sw "im $img" >win.out 2>&1 </dev/null
+  after=$(stat -c %s "$img")$(sha256sum <"$img")
+  if [ "$before" != "$after" ]; then
+    echo "FAIL: 'im $img' changed the file"
+    fail=1
+  fi
+done
+
+cd "$dir/work" && rm -rf "$work"
+exit $fail
