@@ -34,7 +34,9 @@
 #include "store/readdisplay.h"
 #include "store/store.h"
 #ifdef _WIN32
+#include "partition/ntletters.h"
 #include "platform/windows/winhost.h"
+#include "platform/windows/winseam.h"
 #endif
 
 #include <cctype>
@@ -871,9 +873,16 @@ ULONG qrnFdskCmdSetLetter()
   }
   if (qrna->lvmPresent != 0)
   {
+#if defined(_WIN32)
+    (void)OvNamedMessage(!qrna->batch, 5017, " WARNING: Command information ",
+                         "Using '%s' on an LVM system will change the driveletter within Windows only! To change the "
+                         "volume driveletter or other LVM info for the OS/2 or eCS system, use the LVM command "
+                         "instead.", word);
+#else
     (void)OvNamedMessage(!qrna->batch, 5017, " WARNING: Command information ",
                          "Using '%s' on an LVM system is not very useful! To change the volume driveletter or "
                          "other LVM info for the OS/2 or eCS system, use the LVM command instead.", word);
+#endif
   }
   USHORT pid = qrnParsePartSpec(mtArg(1), qrnParseDiskSpec(".", nullptr), &p);
 
@@ -887,16 +896,77 @@ ULONG qrnFdskCmdSetLetter()
     OvPrint("Partition '%s' not found\n", mtArg(1));
     RETURN(rc_ok);
   }
-  RETURN(qrnSetDriveLetter(p, mtArg(2)));
+  ULONG rc = qrnSetDriveLetter(p, mtArg(2));
+#if defined(_WIN32)
+  if ((rc == rc_ok) && !mtOpt('n'))
+  {
+    (void)ntregSyncDevMapDiskKey();              // Windows takes the letter at once
+    (void)ntregShowDriveLetters();
+  }
+#endif
+  RETURN(rc);
 }
 
 ULONG qrnFdskCmdNtWord()
 {
+  const char *word = mtArg(0);
+
   ENTER();
 #if defined(_WIN32)
-  RETURN(ovWinNtLetterCommand(mtArg(0)));
+  if (strcasecmp(word, "ntcdr") == 0)
+  {
+    if (OvaGetArgc(OVA_SEL_CURRENT) < 3)
+    {
+      OvPrint("\n Usage: %s  CDROM-nr  letter | -\n", word);
+      RETURN(rc_ok);
+    }
+    ULONG nr        = strtoul(mtArg(1), nullptr, 10);
+    char  letter[2] = {(char)toupper((unsigned char)mtArg(2)[0]), 0};
+
+    if ((nr == 0) || ((letter[0] != '-') && !isalpha((unsigned char)letter[0])))
+    {
+      OvPrint("\n Usage: %s  CDROM-nr  letter | -\n", word);
+      RETURN(rc_value_error);
+    }
+    if (ntregModifyCDRomLetter(nr - 1, letter) == rc_ok)
+    {
+      OvPrint("\nDriveletter for CDROM %s set to '%s%c:%s'\n", mtArg(1), ansi[10], letter[0], ansi[OV_ANSI_RESET]);
+      (void)ntregShowDriveLetters();
+    }
+    RETURN(rc_ok);
+  }
+  if (strcasecmp(word, "ntmap") == 0)
+  {
+    char how = (char)toupper((unsigned char)mtArg(1)[0]);
+
+    RETURN(((how == 'S') || (how == 'C')) ? ntregSyncDevMapDiskKey()
+           : (how == 'V')                  ? ntregShowDiskkey()
+                                           : ntregShowDriveLetters());
+  }
+  if (strcasecmp(word, "ntdev") == 0)
+  {
+    ntregShowDosDevice(mtArg(1), mtArg(2));
+    RETURN(rc_ok);
+  }
+  if (strcasecmp(word, "ntddd") == 0)
+  {
+    if (OvaGetArgc(OVA_SEL_CURRENT) < 3)
+    {
+      OvPrint("\n Usage: %s  flags device target\n", word);
+      RETURN(rc_ok);
+    }
+    if (ovWinSeam->defineDosDeviceA(strtoul(mtArg(1), nullptr, 0), mtArg(2), mtArg(3)))
+    {
+      OvPrint("\nSuccess!\n");
+    }
+    else
+    {
+      OvPrint("\nFailed, error : %s\n", OvWinLastErrorText());
+    }
+  }
+  RETURN(rc_ok);
 #else
-  OvPrint("%s command not available in this Quarn version\n", mtArg(0));
+  OvPrint("%s command not available in this Quarn version\n", word);
   RETURN(rc_ok);
 #endif
 }

@@ -25,8 +25,7 @@ ULONG qrnFdskCmdLvmClean();
 ULONG qrnFdskCmdLvmShow();
 
 // The IBM Boot Manager words, the program's drive letter, and the Windows
-// drive-letter words (a stand-in in the Windows build, "not available" on
-// the others).
+// drive-letter words ("not available" outside the Windows build).
 ULONG qrnFdskCmdBmp();
 ULONG qrnFdskCmdQrnIbmgr();
 ULONG qrnFdskCmdBmFix();

@@ -19,6 +19,7 @@
 #include "partition/luks_cs_bmgr_display.h"
 #include "partition/iterate.h"
 #include "partition/lvmmatch.h"
+#include "partition/ntletters.h"
 #include "partition/readchain.h"
 #include "partition/sdutil.h"
 #include "partition/cbinfo.h"
@@ -701,6 +702,9 @@ ULONG qrnReadDiskInfo(USHORT verbose)
         p->flags |= QRN_PH_IN_DLAT_TRACK;
       }
     }
+#if defined(_WIN32)
+    (void)qrnMergeDosDeviceMapping();          // the letters Windows really gives them
+#endif
     {
       ULONG brc = rdBootManager();
 

@@ -177,7 +177,11 @@ BOOL OvFsIsRemovable(const char *device)
   }
   else
   {
-    if (device[0] < 'A')
+    if (strncmp(device, "\\\\.\\", 4) == 0)
+    {
+      snprintf(name, sizeof(name), "%s", device);  // a disk of the media map
+    }
+    else if (device[0] < 'A')
     {
       snprintf(name, sizeof(name), "\\\\.\\PHYSICALDRIVE%s", device);
     }

@@ -30,6 +30,3 @@ BOOL qrnFdskWarningW2KXP(const char *command);
 // counted up to the first that does not, at most maxDisks and 32.
 constexpr ULONG OV_WIN_MAX_DISKS = 32;
 USHORT ovWinCountPhysicalDisks(ULONG maxDisks);
-
-// FDISK's "nt" drive-letter words on Windows: the command's result.
-ULONG ovWinNtLetterCommand(const char *word);

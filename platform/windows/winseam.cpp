@@ -3,6 +3,8 @@
 QRNWINSEAM ovWinSystemSeam = {
   GetLogicalDrives, GetDriveTypeA,   GetVolumeInformationA, GetDiskFreeSpaceA,
   CreateFileA,      DeviceIoControl, CloseHandle,
+  QueryDosDeviceA,  DefineDosDeviceA, RegCreateKeyExA, RegOpenKeyExA, RegQueryValueExA,
+  RegSetValueExA,   RegDeleteValueA,  RegCloseKey,
 };
 
 QRNWINSEAM *ovWinSeam = &ovWinSystemSeam;

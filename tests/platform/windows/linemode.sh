@@ -27,7 +27,6 @@ rows=(
   "0|Volumes (all driveletters) for the currently active Operating System:|$sw vol"
   "0|OS Volume info on : C: Free|$sw vol"
   "0|OS Volume info on : Q: Free|$sw vol"
-  "252|The command 'ntmap' is not available in this build|$sw fdisk ntmap"
 )
 
 run() {                                  # run <out file> <args...>
@@ -48,6 +47,42 @@ for row in "${rows[@]}"; do
     fail=1
   fi
 done
+
+# The NT disk key and CD-ROM letters, in the private prefix only: two
+# FAT32-only disks give descriptions without partitions, so no DOS device
+# of a partition is touched.
+truncate -s 8M "$work/a.img" "$work/b.img"
+printf 'start=2048, type=c\n' | sfdisk -q "$work/a.img" >/dev/null
+printf 'start=2048, type=b\n' | sfdisk -q "$work/b.img" >/dev/null
+nt="attach -i:a.img#attach -i:b.img#fdisk ntmap s#fdisk ntmap v#fdisk ntcdr 1 E#fdisk ntmap"
+# shellcheck disable=SC2086
+run "$work/nt1.txt" $sw "$nt"
+rc1=$?
+key=$(WINEPREFIX="$dir/prefix" WINEDEBUG=-all wine reg query 'HKLM\System\Disk' /v Information 2>&1 | tr -d '\r')
+# shellcheck disable=SC2086
+run "$work/nt2.txt" $sw "fdisk ntcdr 1 -#fdisk ntmap"
+rc2=$?
+cdval=$(WINEPREFIX="$dir/prefix" WINEDEBUG=-all wine reg query 'HKLM\System\Disk' 2>&1 | tr -d '\r')
+WINEPREFIX="$dir/prefix" WINEDEBUG=-all wine reg delete 'HKLM\System\Disk' /f >/dev/null 2>&1
+plain() { sed 's/\x1b\[[0-9;]*m//g' "$1" | tr -d '\r'; }
+for text in "NT registry diskkey created from Quarn info" "Number of disks   : 2" "      partitions  : 0" \
+            "Driveletter for CDROM 1 set to 'E:'" "CD 1          E:      CDROM  \\Device\\CdRom0"; do
+  if [ "$rc1" != 0 ] || ! plain "$work/nt1.txt" | grep -qF -- "$text"; then
+    echo "FAIL: NT letters: rc $rc1, no '$text' in:"
+    plain "$work/nt1.txt" | tail -30
+    fail=1
+  fi
+done
+if ! grep -q 'Information *REG_BINARY *0300000000000000000000002C000000140000004000000000000000' <<<"$key"; then
+  echo "FAIL: the disk key is not in the prefix's registry: $key"
+  fail=1
+fi
+if [ "$rc2" != 0 ] || grep -q 'CdRom0' <<<"$cdval" || plain "$work/nt2.txt" | grep -q 'CD 1 '; then
+  echo "FAIL: CD-ROM letter not removed (rc $rc2): $cdval"
+  plain "$work/nt2.txt" | tail -10
+  fail=1
+fi
+rm -f "$work/a.img" "$work/b.img"
 
 # Redirected output is complete and in order: forty numbered lines come
 # out with every line, through a file and through a pipe.

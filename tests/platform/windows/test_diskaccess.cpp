@@ -129,7 +129,13 @@ BOOL WINAPI fkClose(HANDLE h)
   return CloseHandle(h);
 }
 
-QRNWINSEAM fakeSeam = {fkLogicalDrives, fkDriveType, fkVolumeInfo, fkFreeSpace, fkCreateFile, fkIoctl, fkClose};
+QRNWINSEAM fakeSeam = {.getLogicalDrives      = fkLogicalDrives,
+                       .getDriveTypeA         = fkDriveType,
+                       .getVolumeInformationA = fkVolumeInfo,
+                       .getDiskFreeSpaceA     = fkFreeSpace,
+                       .createFileA           = fkCreateFile,
+                       .deviceIoControl       = fkIoctl,
+                       .closeHandle           = fkClose};
 
 DISK_GEOMETRY geometry(LONGLONG cyls, DWORD heads, DWORD secs, DWORD bps, MEDIA_TYPE media = FixedMedia)
 {

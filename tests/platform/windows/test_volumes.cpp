@@ -143,8 +143,13 @@ BOOL WINAPI fkClose(HANDLE)
   return TRUE;
 }
 
-QRNWINSEAM fakeSeam = {fkLogicalDrives, fkDriveType, fkVolumeInfo, fkFreeSpace,
-                       fkCreateFile,    fkIoctl,     fkClose};
+QRNWINSEAM fakeSeam = {.getLogicalDrives      = fkLogicalDrives,
+                       .getDriveTypeA         = fkDriveType,
+                       .getVolumeInformationA = fkVolumeInfo,
+                       .getDiskFreeSpaceA     = fkFreeSpace,
+                       .createFileA           = fkCreateFile,
+                       .deviceIoControl       = fkIoctl,
+                       .closeHandle           = fkClose};
 
 // A diskette drive without a diskette, a fixed NTFS disk of 100 GiB, a
 // CD-ROM with a disc, a disconnected network drive and a USB hard disk.
