@@ -14,7 +14,9 @@
 
 #include <winioctl.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -177,19 +179,23 @@ BOOL OvFsIsRemovable(const char *device)
   }
   else
   {
+    // only a disk number, a disk's device name or a drive letter names a
+    // device: any other text (an image disk's "/dev/Ida") opens nothing
+    name[0] = 0;
     if (strncmp(device, "\\\\.\\", 4) == 0)
     {
-      snprintf(name, sizeof(name), "%s", device);  // a disk of the media map
+      snprintf(name, sizeof(name), "%s", device);
     }
-    else if (device[0] < 'A')
+    else if (isdigit((unsigned char)device[0]))
     {
-      snprintf(name, sizeof(name), "\\\\.\\PHYSICALDRIVE%s", device);
+      snprintf(name, sizeof(name), "\\\\.\\PHYSICALDRIVE%u", (unsigned)strtoul(device, nullptr, 10));
     }
-    else
+    else if (isalpha((unsigned char)device[0]))
     {
       snprintf(name, sizeof(name), "\\\\.\\%c:", device[0]);
     }
-    h = ovWinSeam->createFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    h = (name[0] == 0) ? INVALID_HANDLE_VALUE
+                       : ovWinSeam->createFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                0, nullptr);
     if (h != INVALID_HANDLE_VALUE)
     {

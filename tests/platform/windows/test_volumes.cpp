@@ -254,6 +254,8 @@ TEST_F(WinVolumes, RemovableByMediaOrBus)
     {"F:", FALSE},                                // the device cannot be opened
     {"0", TRUE}, {"1", TRUE},
     {"2", FALSE},                                 // the query fails
+    {"\\\\.\\PHYSICALDRIVE1", TRUE},               // a disk of the media map
+    {"/dev/Ida", FALSE},                          // an image disk: no device
   };
   for (auto &c : cases)
   {
@@ -263,6 +265,10 @@ TEST_F(WinVolumes, RemovableByMediaOrBus)
   EXPECT_NE(std::find(f_.opened.begin(), f_.opened.end(), "\\\\.\\PHYSICALDRIVE0"),
             f_.opened.end());
   EXPECT_EQ(std::find(f_.opened.begin(), f_.opened.end(), "\\\\.\\A:"), f_.opened.end());
+  for (const std::string &name : f_.opened)
+  {
+    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+  }
 }
 
 TEST_F(WinVolumes, SummaryLines)
