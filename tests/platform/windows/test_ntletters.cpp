@@ -389,4 +389,30 @@ TEST_F(WinNtLetters, CdromLettersAndTheMapWithoutAKey)
   EXPECT_EQ(f_.values.count("\\Device\\CdRom0"), 0u);
   EXPECT_TRUE(f_.devices.empty());
 }
+
+TEST_F(WinNtLetters, DosDeviceDisplayFiltersNamesAndTargets)
+{
+  f_.devices["C:"]              = {partTarget(1, 1)};
+  f_.devices["D:"]              = {"\\Device\\CdRom0"};
+  f_.devices["HarddiskVolume1"] = {partTarget(1, 1)};
+  const struct
+  {
+    const char *name, *target;
+    std::string want;
+  } cases[] = {
+    {"", "", "DosDevice query result for: '?:' and '*'\n\n"
+             "                               C: = \\Device\\HardDisk0\\Partition1\n"
+             "                               D: = \\Device\\CdRom0\n"},
+    {"*", "*cdrom*", "DosDevice query result for: '*' and '*cdrom*'\n\n"
+                     "                               D: = \\Device\\CdRom0\n"},
+    {"Harddisk*", "", "DosDevice query result for: 'Harddisk*' and '*'\n\n"
+                      "                  HarddiskVolume1 = \\Device\\HardDisk0\\Partition1\n"},
+  };
+  for (auto &c : cases)
+  {
+    qrntest::PrintCapture cap;
+    ntregShowDosDevice(c.name, c.target);
+    EXPECT_EQ(cap.text(), c.want) << c.name << " " << c.target;
+  }
+}
 }
