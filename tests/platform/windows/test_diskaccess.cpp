@@ -179,10 +179,12 @@ protected:
     }
   }
 
-  // An image of the given size whose every sector starts with its number.
+  // An image of the given size whose every sector starts with its number,
+  // named by the process: CTest runs each case as a program of its own,
+  // side by side in one working folder.
   std::string image(const std::string &name, long long size)
   {
-    std::string path = "da_" + name;
+    std::string path = "da" + std::to_string(GetCurrentProcessId()) + "_" + name;
     FILE       *f    = fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     for (long long s = 0; s * 512 < size; s++)

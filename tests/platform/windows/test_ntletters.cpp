@@ -213,8 +213,11 @@ protected:
     }
   }
 
-  void disk(const std::string &path, ULONG sig, const std::vector<Entry> &entries)
+  // Named by the process: CTest runs each case as a program of its own,
+  // side by side in one working folder.
+  void disk(const std::string &name, ULONG sig, const std::vector<Entry> &entries)
   {
+    std::string       path = std::to_string(GetCurrentProcessId()) + "_" + name;
     std::vector<BYTE> img(8 << 20, 0);
     BYTE             *mbr = img.data();
     memcpy(mbr + 440, &sig, 4);
