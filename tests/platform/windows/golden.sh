@@ -29,7 +29,10 @@ if [ ! -s gptz.imz ]; then
 fi
 
 sw="-d- -w- -b -B- -Q"
+# @ stands for the image folder: q:\golden\ on Windows, the folder's path on
+# Linux; the comparison takes both out again.
 rows=(
+  'im "@mbr.img"#part'
   "im mbr.img#part"
   "attach -i:mbr.img#part#map#walk"
   "attach -i:mbr.img#disk 1#H 0#h 2048 2"
@@ -46,7 +49,8 @@ rows=(
 norm() {
   tr -d '\r\016\017' <"$1" |
     sed -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1b[()][0-9A-Z]//g' \
-        -e 's/Quarn Linux  1\.0/Quarn PLATFORM 1.0/; s/Quarn Win32  1\.0/Quarn PLATFORM 1.0/' |
+        -e 's/Quarn Linux  1\.0/Quarn PLATFORM 1.0/; s/Quarn Win32  1\.0/Quarn PLATFORM 1.0/' \
+        -e 's/q:\\golden\\//g' -e "s|$work/||g" |
     grep -av 'Quarn  invocation :\|Working directory :' |
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
@@ -54,11 +58,11 @@ norm() {
 for row in "${rows[@]}"; do
   rm -f ./*.xmz                          # an IMZ's index: each run builds its own
   WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    timeout 120 wine "$exe" $sw "$row" >win.out 2>&1 </dev/null
+    timeout 120 wine "$exe" $sw "${row//@/q:\\golden\\}" >win.out 2>&1 </dev/null
   wrc=$?
   rm -f ./*.xmz
   # shellcheck disable=SC2086
-  timeout 120 "$linx" $sw "$row" >lin.out 2>&1 </dev/null
+  timeout 120 "$linx" $sw "${row//@/$work/}" >lin.out 2>&1 </dev/null
   lrc=$?
   rm -f ./*.xmz
   if [ "$wrc" != "$lrc" ] || ! diff <(norm lin.out) <(norm win.out) >diff.out; then
