@@ -7,6 +7,7 @@
 #include "lib/ovtypes.h"
 
 struct QRNPARTINFO;
+struct QRNCBINFO;
 
 constexpr ULONG QRN_FDSK_AUTOSHOW_LEN = 128;    // including the terminator
 
@@ -40,6 +41,10 @@ BOOL  qrnFdskIsFdskCmd(const char *word, BOOL excludeVirtual);
 
 // Asks for the AutoShow display after a change on one disk.
 void  qrnFdskSingleAutoShow(USHORT disk);
+
+// FAT2OS: the boot code of an operating system into a FAT partition's
+// boot record (partition-callback shape).  Built by the FAT module.
+ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
 
 // Shows the table sector of a partition and, with -r, its related sectors.
 ULONG qrnFdskPtableRelated(QRNPARTINFO *p);

@@ -23,11 +23,6 @@ __attribute__((weak)) ULONG qrnFdskCmdNotBuilt(const char *word)
   RETURN(QRN_FDSK_NOT_BUILT);
 }
 
-__attribute__((weak)) ULONG qrnFdskFat2Boot(QRNPARTINFO *, BYTE *, ULONG, QRNCBINFO *)
-{
-  return fdskNotAvailable("Changing the FAT boot code");
-}
-
 // The partition form of the LVM callback (names, letters, flags, serial
 // numbers, the signature sector and its reserved area): says that it did
 // not run and skips the sector, so nothing is written.

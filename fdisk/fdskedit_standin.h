@@ -1,6 +1,6 @@
 // STAND-IN declarations of the FDISK partition edits that are built later:
-// the FAT2OS callback, the partition form of the LVM callback, the LVM and VCU
-// commands, and the FAT boot-code callback of the FAT module.  Contract: each command works on the current parsed
+// the partition form of the LVM callback, and the LVM and VCU commands.
+// Contract: each command works on the current parsed
 // command and returns its result; each callback has the partition-callback
 // shape of the iterators (phase 0 check, 1 work with 217 to write, 2 after
 // the write).  Until they land every one of them says in one line that it
@@ -18,9 +18,6 @@ constexpr ULONG QRN_FDSK_NOT_BUILT = rc_cmd_failed;
 
 // Every FDISK command word whose command is not built yet.
 ULONG qrnFdskCmdNotBuilt(const char *word);
-
-// Callback of FAT2OS.
-ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
 
 // The partition form of the LVM callback (sector-callback shape).
 ULONG qrnFdskLvmSetPartInfo(BYTE *sectors, ULONG phase, QRNCBINFO *cbi);

@@ -475,7 +475,9 @@ ULONG qrnSetVolumeLabelBrec(BOOL prompt, char *label)
   }
   memmove(text, start, len);
   memset(text + len, 0, sizeof(text) - len);
-  memcpy(b + off, text, QRN_LABEL_SIZE);
+  // The field is blank-padded, as the root directory's label entry is.
+  memset(b + off, ' ', QRN_LABEL_SIZE);
+  memcpy(b + off, text, len);
 
   char note[64];
 

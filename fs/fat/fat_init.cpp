@@ -7,6 +7,7 @@
 #include "command/command.h"     // brec, the boot-record buffer
 #include "command/modeselect.h"
 #include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_cmd.h"
 #include "fs/fat/fat_dir.h"
 #include "fs/fat/fat_dirclust.h"
 #include "fs/fat/fat_dirty.h"
@@ -41,11 +42,6 @@
 #include <cstring>
 
 // Until the command set lands every word goes to the generic commands.
-static ULONG fatCommandNone(ULN64, ULN64, char *, void *)
-{
-  return rc_pending;
-}
-
 static const S_BOOTR *fatBoot()
 {
   return reinterpret_cast<const S_BOOTR *>(qrna->boot);
@@ -244,7 +240,7 @@ static BOOL fatTrySpare(ULONG store)
 static void fatInstallHandlers()
 {
   qrnEmptyHandlerTable();
-  qrna->FsCommand         = fatCommandNone;
+  qrna->FsCommand         = qrnFatCommand;
   qrna->FsClose           = qrnFatClose;
   qrna->FsIdent           = qrnFatIdent;
   qrna->FsStype           = qrnFatStype;
@@ -546,6 +542,9 @@ ULONG qrnFatClose(ULN64, ULN64, char *, void *)
   }
   fatFreeWindows();
   qrnFatEaTerminate(&fat->EaData);
+  OvFreeMemory(qrna->dirAreas);
+  qrna->dirAreas  = nullptr;
+  qrna->dirChunks = 0;
   (void)qrnCloseFileSystem();
   RETURN(rc);
 }
