@@ -18,6 +18,10 @@
         bits    16
         org     0x7C00
 
+; The XOR forms of the table (opcode 33), which nasm would encode as 31.
+%define XOR_AX_AX db 0x33, 0xC0
+%define XOR_CX_CX db 0x33, 0xC9
+
 %ifdef VARIANT_F32
         times   90 db 0
 %else
@@ -26,21 +30,21 @@
 
 %ifdef VARIANT_FA33
         cli
-        xor     ax, ax
+        XOR_AX_AX
 %elifdef VARIANT_F32
         cli
-        xor     ax, ax
+        XOR_AX_AX
 %elifdef VARIANT_XORAX
-        xor     ax, ax
+        XOR_AX_AX
 %elifdef VARIANT_XORCX
-        xor     cx, cx
-        xor     ax, ax
+        XOR_CX_CX
+        XOR_AX_AX
 %elifdef VARIANT_JMP70
         times   8 db 0
-        xor     ax, ax
+        XOR_AX_AX
 %elifdef VARIANT_LDR
         db      "OS2LDR", 0, 0, 0, 0, 0
-        xor     ax, ax
+        XOR_AX_AX
 %else
 %error  no variant given
 %endif

@@ -25,7 +25,7 @@ with open(out, "w") as f:
         if len(data) != 512 or data[510:] != b"\x55\xaa":
             sys.exit("%s must assemble to one signed sector" % v)
         start = 92 if v == "F32" else 64
-        body = data[start:] if v == "F32" else data[start:]
+        body = data[start:]
         f.write("\nconst BYTE %s[%d] =\n{\n" % (name, len(body)))
         for i in range(0, len(body), 16):
             f.write("  " + ", ".join("0x%02X" % b for b in body[i:i + 16]) + ",\n")

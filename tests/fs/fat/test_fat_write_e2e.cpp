@@ -289,3 +289,51 @@ TEST_P(FatWriteE2e, Runs)
 INSTANTIATE_TEST_SUITE_P(Cases, FatWriteE2e, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 }
+
+namespace
+{
+// What FORMAT announces (-V layout, closing lines) is what fsck.fat then
+// reads from the volume, for FAT12, FAT16 and FAT32.
+TEST(FatFormatE2e, AnnouncedLayoutIsWhatFsckReads)
+{
+  for (const char *opts : {"-f:16", "", "-f:32"})
+  {
+    qrntest::TempDir dir;
+    std::string      img  = dir.file("v.img");
+    std::string      cmds = std::string("im -R- v.img#fs fat#format -V -B ") + opts;
+
+    ASSERT_EQ(fsimg::run("truncate -s 64M " + shellQuote(img)).exitCode, 0);
+    qrntest::RunResult r = imgcase::runIn(dir, cmds.c_str());
+    std::string        v = fsimg::tool("fsck.fat -n -v " + shellQuote(img));
+
+    SCOPED_TRACE(cmds + "\n" + r.output + "\n" + v);
+    ASSERT_EQ(r.exitCode, 0);
+    ULONG fat1  = fsimg::num(v, "First FAT starts at byte \\d+ \\(sector (\\d+)\\)");
+    ULONG per   = fsimg::num(v, "bytes per FAT \\(= (\\d+) sectors\\)");
+    ULONG data  = fsimg::num(v, "Data area starts at byte \\d+ \\(sector (\\d+)\\)");
+    ULONG count = fsimg::num(v, "(\\d+) data clusters");
+    ULONG unit  = fsimg::num(v, "(\\d+) bytes per cluster");
+    char  line[160];
+
+    snprintf(line, sizeof(line), "Fat1 at :0x%8.8X   Fat2 at :0x%8.8X", (unsigned)fat1, (unsigned)(fat1 + per));
+    EXPECT_NE(r.output.find(line), std::string::npos) << line;
+    if (strcmp(opts, "-f:32") != 0)
+    {
+      ULONG root = fsimg::num(v, "Root directory starts at byte \\d+ \\(sector (\\d+)\\)");
+
+      snprintf(line, sizeof(line), "Root directory at : 0x%8.8X   size : 0x%4.4x", (unsigned)root,
+               (unsigned)(data - root));
+      EXPECT_NE(r.output.find(line), std::string::npos) << line;
+    }
+    ULONG units = (strcmp(opts, "-f:32") == 0) ? count - 1 : count;
+
+    snprintf(line, sizeof(line), "%15llu bytes available on disk", (unsigned long long)units * unit);
+    EXPECT_NE(r.output.find(line), std::string::npos) << line;
+    snprintf(line, sizeof(line), "%15lu bytes in each allocation unit.", (unsigned long)unit);
+    EXPECT_NE(r.output.find(line), std::string::npos) << line;
+    snprintf(line, sizeof(line), "%15lu available allocation units on disk", (unsigned long)units);
+    EXPECT_NE(r.output.find(line), std::string::npos) << line;
+    EXPECT_EQ(fsimg::run("fsck.fat -n " + shellQuote(img)).exitCode, 0);
+  }
+}
+}
