@@ -111,6 +111,12 @@ ULONG fcHex(const char *text)
   return (ULONG)strtoul(text, nullptr, 16);
 }
 
+// A command's title, then its usage line.
+void fcUsage(const char *title, const char *word, const char *args)
+{
+  OvPrint("%s\n Usage:  %s%s\n\n", title, word, args);
+}
+
 ULONG fcRewrite(const char *cmd)
 {
   (void)OvaReParseCommand(cmd);
@@ -146,9 +152,8 @@ ULONG fcBootIni(const char *word)
 {
   if (fcOpt('?'))
   {
-    OvPrint("\nDisplay and optionally fix the partition-index to boot for\n"
-            "the default line in the Windows-NT/W2K/XP BOOT.INI file.\n");
-    OvPrint("\n Usage:  %s  [* | index] [-2] [-c]\n\n", word);
+    fcUsage("\nDisplay and optionally fix the partition-index to boot for\n"
+            "the default line in the Windows-NT/W2K/XP BOOT.INI file.\n", word, "  [* | index] [-2] [-c]");
     OvPrint("   *         = use the calculated partition index as the new index\n"
             "   index     = use the given partition index as the new index\n"
             "   -2        = update the second BOOT.INI line too\n"
@@ -181,8 +186,7 @@ ULONG fcFatSelect(const char *word)
 {
   if (fcOpt('?'))
   {
-    OvPrint("\nSelect to use First or Second FAT area\n");
-    OvPrint("\n Usage:  %s  1 | 2\n\n", word);
+    fcUsage("\nSelect to use First or Second FAT area\n", word, "  1 | 2");
     return rc_ok;
   }
   ULN64 which = (fcArgc() > 1) ? OvaParseNumber(fcArg(1), OvGetNumberRadix(), nullptr) : 1;
@@ -207,8 +211,7 @@ ULONG fcFatShow(const char *word)
 {
   if (fcOpt('?'))
   {
-    OvPrint("\nShow contents of (part of) the FAT area\n");
-    OvPrint("\n Usage:  %s  [*|size] [-c:start]\n\n", word);
+    fcUsage("\nShow contents of (part of) the FAT area\n", word, "  [*|size] [-c:start]");
     OvPrint("   size      = Number of cluster values to show, '*' ia ALL\n");
     OvPrint("   -c:start  = Start cluster number to show, default is 0\n\n");
     return rc_ok;
@@ -232,9 +235,8 @@ ULONG fcFatSet(const char *word)
 {
   if (fcArgc() < 2)
   {
-    OvPrint("\nSet FAT-allocation chain for specified cluster/size combination\n"
-            "(assuming the file allocation is contiguous, no fragmentation!)\n");
-    OvPrint("\n Usage:  %s  cluster [-size:bytes] [-v-] | .NNNNN\n\n", word);
+    fcUsage("\nSet FAT-allocation chain for specified cluster/size combination\n"
+            "(assuming the file allocation is contiguous, no fragmentation!)\n", word, "  cluster [-size:bytes] [-v-] | .NNNNN");
     OvPrint("   cluster     = hexadecimal number of the first cluster\n"
             "   -size:bytes = file size in bytes, decimal; default one cluster\n"
             "   .NNNNN      = sector-list index for the directory entry to use\n"
@@ -411,8 +413,7 @@ ULONG fcFirstFree(const char *word)
 {
   if (fcOpt('?'))
   {
-    OvPrint("\nFind first free cluster, then if FAT32, set it as 'next cluster'\n");
-    OvPrint("\n Usage:  %s\n\n", word);
+    fcUsage("\nFind first free cluster, then if FAT32, set it as 'next cluster'\n", word, "");
     return rc_ok;
   }
   ULONG found = 0;
@@ -588,8 +589,7 @@ ULONG fcFixBoot(const char *word)
 
   if (fcOpt('?'))
   {
-    OvPrint("\nFix the bootsector for a FAT16 or FAT32 partition\n");
-    OvPrint("\n Usage:  %s  [os] [-s]\n\n", word);
+    fcUsage("\nFix the bootsector for a FAT16 or FAT32 partition\n", word, "  [os] [-s]");
     OvPrint("   os        = Operating system to be booted from this FAT partition:\n\n");
     OvPrint("               I or P = PC-DOS  with IBMBIO/IBMDOS.COM\n"
             "               M      = MSDOS   with IO/MSDOS.SYS\n"
@@ -826,8 +826,7 @@ ULONG fcBsClear(const char *word)
 {
   if (fcOpt('?'))
   {
-    OvPrint("\nReset bad-sector administration in both FAT areas\n");
-    OvPrint("\n Usage:  %s\n\n", word);
+    fcUsage("\nReset bad-sector administration in both FAT areas\n", word, "");
     return rc_ok;
   }
   return fcWritable() ? qrnFatResetBadClus() : RC_READ_ONLY_OBJECT;
@@ -876,8 +875,7 @@ ULONG fcFileFind(const char *word)
 {
   if (fcOpt('?'))
   {
-    OvPrint("\nFind normal files, directory entries containing [name]\n");
-    OvPrint("\n Usage:  %s [-c] [-D] [-d-] [-v]  [name]\n\n", word);
+    fcUsage("\nFind normal files, directory entries containing [name]\n", word, " [-c] [-D] [-d-] [-v]  [name]");
     OvPrint("   name      = part or all of a filename, not a true wildcard; '*'\n"
             "               is only for extensions, as in \"*.doc\"\n"
             "   -c        = start from current sector, not start of volume\n"
@@ -943,8 +941,7 @@ ULONG fcDelFind(const char *word)
 {
   if (fcOpt('?'))
   {
-    OvPrint("\nFind deleted files, directory entries containing [name]\n");
-    OvPrint("\n Usage:  %s [-c] [-d-] [-v]  [name]\n\n", word);
+    fcUsage("\nFind deleted files, directory entries containing [name]\n", word, " [-c] [-d-] [-v]  [name]");
     OvPrint("   name      = part or all of a filename, no '*' or '?'\n"
             "   -c        = start from current sector, not start of volume\n"
             "   -d-       = search outside existing directories too\n"

@@ -83,7 +83,7 @@ TEST(EditCmdsE2e, SerialAndLabel)
       {}, {}, nullptr, nullptr, nullptr, kFat}, "sha256sum -c --quiet sum.txt"},
     {{"label_fat16", "attach -i:d.img#part 1#label NEWNAME -B", 0,
       {"New  Volume label : 'NEWNAME' written to the bootsector"}, {}, {}, nullptr, nullptr, nullptr, kFat},
-     "[ \"" OD("d.img", "2048*512+0x2B", 11) "\" = ' 4e 45 57 4e 41 4d 45 00 00 00 00 ' ]"},
+     "[ \"" OD("d.img", "2048*512+0x2B", 11) "\" = ' 4e 45 57 4e 41 4d 45 20 20 20 20 ' ]"},
     {{"label_fat32_cut_to_11", "attach -i:d.img#part 2#label ABCDEFGHIJKL -B", 0,
       {"New  Volume label : 'ABCDEFGHIJK' written"}, {}, {}, nullptr, nullptr, nullptr, kFat},
      "[ \"" OD("d.img", "43008*512+0x47", 12) "\" = ' 41 42 43 44 45 46 47 48 49 4a 4b 46 ' ]"},

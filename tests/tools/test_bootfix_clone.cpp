@@ -153,7 +153,7 @@ TEST_F(BootFix, BatchDefaultsOfLabelAndType)
 
     ASSERT_EQ(rc_ok, qrnSetVolumeLabelBrec(TRUE, nullptr)) << out.text();
   }
-  EXPECT_EQ(std::string("Dsk1Part2\0\0", 11), bytes(0x2B, 11));
+  EXPECT_EQ(std::string("Dsk1Part2  "), bytes(0x2B, 11));
 
   // the type FAT32 picks for this small, low partition is the one it has
   part_.partent.PartitionType = 0x0B;

@@ -1,0 +1,46 @@
+// A quick FAT32 FORMAT of a sparse 32 GiB image by the program (one-sector
+// writes with verify over the metadata area), beside mkfs.fat -F 32 of the
+// same size in the same run; prints both times and the ratio.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+std::string dir;
+
+double timed(const std::string &cmd)
+{
+  auto t0 = std::chrono::steady_clock::now();
+
+  if (system(("cd " + dir + " && " + cmd + " >/dev/null 2>&1").c_str()) != 0)
+  {
+    fprintf(stderr, "failed: %s\n", cmd.c_str());
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+}
+
+int main()
+{
+  char tmpl[] = "/tmp/qrnfatfmtbench.XXXXXX";
+
+  if (mkdtemp(tmpl) == nullptr)
+  {
+    return 1;
+  }
+  dir = tmpl;
+  (void)timed("truncate -s 32G q.img && truncate -s 32G m.img");
+
+  double ours   = timed(std::string(QRN_BIN_DIR) + "/qrnlinx -d- -b -w- -B- -Q 'im -R- q.img#fs fat#format -f:32 -B'");
+  double theirs = timed("mkfs.fat -F 32 m.img");
+
+  printf("%-34s %8.3f s   %-9s %8.3f s   ratio %5.2f\n", "FAT32 quick format, 32 GiB", ours, "mkfs.fat", theirs,
+         (ours > 0) ? theirs / ours : 0.0);
+  (void)timed("rm -f q.img m.img");
+  rmdir(dir.c_str());
+  return 0;
+}
