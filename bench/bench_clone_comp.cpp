@@ -3,6 +3,8 @@
 // (the clone should reach at least 80% of dd, the compare 80% of cmp, and a
 // smart clone of a disk whose partitions cover a tenth of it about a tenth
 // of the full clone's time).
+#include "bench_shell.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +18,7 @@ std::string dir;
 
 double timed(const std::string &cmd)
 {
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system(("cd " + dir + " && " + cmd + " >/dev/null 2>&1").c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return qrnbench::timedIn(dir, cmd);
 }
 
 std::string quarn(const std::string &commands)

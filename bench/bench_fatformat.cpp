@@ -1,6 +1,8 @@
 // A quick FAT32 FORMAT of a sparse 32 GiB image by the program (one-sector
 // writes with verify over the metadata area), beside mkfs.fat -F 32 of the
 // same size in the same run; prints both times and the ratio.
+#include "bench_shell.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +16,7 @@ std::string dir;
 
 double timed(const std::string &cmd)
 {
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system(("cd " + dir + " && " + cmd + " >/dev/null 2>&1").c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return qrnbench::timedIn(dir, cmd);
 }
 }
 
