@@ -98,6 +98,7 @@ namespace
 {
 constexpr ULONG FAT_CMD_SIZE  = 512;       // one command line
 constexpr ULONG FAT_MIN_FAT16 = 4085;      // fewer clusters read as FAT12 everywhere
+constexpr ULONG FAT_MIN_RESERVED32 = 9;    // boot record, FSInfo, spares at 6 to 8
 
 const char *fcArg(int n)     { return OvaGetArgv(OVA_SEL_CURRENT, n); }
 int         fcArgc()         { return OvaGetArgc(OVA_SEL_CURRENT); }
@@ -775,6 +776,13 @@ ULONG fcFormat()
   QRNFATFMTLAYOUT l;
 
   qrnFatFmtLayout(&f, &l);
+  // FSInfo and the spare boot sectors take LSN 1 to 8 of a FAT32 volume.
+  if ((f.Bits == 32) && (f.Offset < FAT_MIN_RESERVED32))
+  {
+    OvPrint("\nFAT32 needs at least %u reserved sectors before the first FAT, not %u\n", FAT_MIN_RESERVED32,
+            (unsigned)f.Offset);
+    return rc_value_error;
+  }
   if ((f.Bits == 16) && (l.RawClust - 2 < FAT_MIN_FAT16))
   {
     OvPrint("\nFAT16 with %u clusters is not possible, at least %u are needed;\n"

@@ -111,6 +111,9 @@ const WriteCase kCases[] =
    {"Proceed with FORMAT ? [Y/N] : "}, {"bytes available on disk"}, nullptr, true, kNoBatch, "n\n"},
   {"format_read_only", "truncate -s 64M v.img", "im v.img#fs fat#format -f:16 -B", 219,
    {"Formatting not possible, object is not writable ..."}, {"bytes available on disk"}, nullptr, true},
+  {"format_fat32_reserved_area_too_small", "truncate -s 300M v.img", "im -R- v.img#fs fat#format -f:32 -a:1", 231,
+   {"FAT32 needs at least 9 reserved sectors before the first FAT, not 1"}, {"Proceed with FORMAT"}, nullptr, true,
+   kNoBatch, "y\n"},
   {"format_fat16_too_few_clusters_small", "truncate -s 2M v.img", "im -R- v.img#fs fat#format -f:16", 231,
    {"FAT16 with "}, {"Proceed with FORMAT"}, nullptr, true, kNoBatch, "y\n"},
   {"format_fat16_too_few_clusters_large", "truncate -s 64M v.img", "im -R- v.img#fs fat#format -f:16 -c:64", 231,
@@ -211,6 +214,10 @@ const WriteCase kCases[] =
     "Writing pending changes to FAT-areas on previously opened FS ..."}, {},
    "o=$(fat1) && f=$(fatbytes) && [ $(hexat v.img $((o + 128)) 6) = 41004200ffff ]"
    " && [ $(hexat v.img $((o + f + 128)) 6) = 41004200ffff ]", false},
+  {"fatset_from_a_list_entry", "mkfs.fat -C -F 16 v.img 65536" POPULATE " && o=$(fat1) && f=$(fatbytes) && for a in"
+   " $((o + 10)) $((o + f + 10)); do dd if=/dev/zero of=v.img bs=1 seek=$a count=70 conv=notrunc status=none; done",
+   "im -R- v.img#filefind b.bin#fatset .0", 0,
+   {"Set FAT alloc chain starting at Cluster: 0x5 for 35 clusters (70000 bytes)"}, {}, "clean" CONTENTS, false},
   {"fatset_size_zero_does_nothing", "mkfs.fat -C -F 16 -s 4 v.img 65536 >/dev/null", "im -R- v.img#fatset 40 -size:0",
    0, {}, {"Set FAT alloc chain"}, nullptr, true},
 
@@ -226,6 +233,9 @@ const WriteCase kCases[] =
   // PATH, SPACE, FATSHOW, FATSELECT and the searches
   {"path_needs_the_slt", "mkfs.fat -C -F 16 v.img 65536" POPULATE, "im -R- v.img -q#path 0x128 1", 232,
    {"No FAT path to Root found, need to build SLT first!"}, {}, nullptr, true},
+  {"path_and_space_after_slt", "mkfs.fat -C -F 16 v.img 65536" POPULATE, "im -R- v.img#slt#path 0x128 -e:2#space 3",
+   0, {"Found path to root: '/d1/d2/a.txt'", "Space for cluster : 00000003", "Total allocation : 0x00000004"}, {},
+   nullptr, true},
   {"fatshow_and_fatselect", "mkfs.fat -C -F 16 v.img 65536 >/dev/null && mmd -i v.img ::/d1", "im -R- v.img#fatshow 32#fatselect 2", 0,
    {"Media-type f8", "<eof>", "<free>", "Successfully read FAT sectors from LSN : 0x00000084"}, {}, nullptr, true},
   {"filefind_by_name_and_ext", "mkfs.fat -C -F 16 v.img 65536" POPULATE " && mcopy -i v.img a.txt ::/readme.txt"
