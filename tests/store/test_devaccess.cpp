@@ -253,23 +253,23 @@ TEST_F(DevAccess, DeviceAnswersMakeGeometryAndSectorSize)
     ULN64       sectors;
     bool        warning;
   } cases[] = {
-    {"geometry and size", {TRUE, 1000, 16, 63, TRUE, 512, 1ULL << 30, TRUE, 1ULL << 21, TRUE},
+    {"geometry and size", {TRUE, 1000, 16, 63, TRUE, 512, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0},
      512, 16, 63, 2080, 1ULL << 21, false},
-    {"4096-byte sectors", {TRUE, 100, 255, 63, TRUE, 4096, 1ULL << 30, TRUE, 1ULL << 21, TRUE},
+    {"4096-byte sectors", {TRUE, 100, 255, 63, TRUE, 4096, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0},
      4096, 255, 63, 16, 1ULL << 18, false},
-    {"beyond 65535 cylinders", {TRUE, 0xFFFF, 255, 63, TRUE, 512, 4ULL << 40, TRUE, 0, TRUE},
+    {"beyond 65535 cylinders", {TRUE, 0xFFFF, 255, 63, TRUE, 512, 4ULL << 40, TRUE, 0, TRUE, FALSE, 0},
      512, 255, 63, 534698, 8ULL << 30, false},
-    {"8192 becomes 512", {TRUE, 100, 255, 63, TRUE, 8192, 1ULL << 30, TRUE, 1ULL << 21, TRUE},
+    {"8192 becomes 512", {TRUE, 100, 255, 63, TRUE, 8192, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0},
      512, 255, 63, 130, 1ULL << 21, true},
-    {"no geometry: made up over the real size", {FALSE, 0, 0, 0, TRUE, 512, 100ULL << 30, FALSE, 0, TRUE},
+    {"no geometry: made up over the real size", {FALSE, 0, 0, 0, TRUE, 512, 100ULL << 30, FALSE, 0, TRUE, FALSE, 0},
      512, 255, 63, 13054, 100ULL << 21, false},
-    {"zero heads", {TRUE, 5, 0, 0, FALSE, 0, 1ULL << 30, FALSE, 0, TRUE},
+    {"zero heads", {TRUE, 5, 0, 0, FALSE, 0, 1ULL << 30, FALSE, 0, TRUE, FALSE, 0},
      512, 255, 63, 130, 1ULL << 21, true},
-    {"no seek: 512-byte blocks", {TRUE, 100, 255, 63, TRUE, 4096, 0, TRUE, 16, TRUE},
+    {"no seek: 512-byte blocks", {TRUE, 100, 255, 63, TRUE, 4096, 0, TRUE, 16, TRUE, FALSE, 0},
      4096, 255, 63, 100, 2, false},
-    {"fewer blocks than a sector", {TRUE, 0, 255, 63, TRUE, 4096, 0, TRUE, 4, TRUE},
+    {"fewer blocks than a sector", {TRUE, 0, 255, 63, TRUE, 4096, 0, TRUE, 4, TRUE, FALSE, 0},
      4096, 255, 63, 0, 4, false},
-    {"nothing answers", {FALSE, 0, 0, 0, FALSE, 0, 0, FALSE, 0, TRUE},
+    {"nothing answers", {FALSE, 0, 0, 0, FALSE, 0, 0, FALSE, 0, TRUE, FALSE, 0},
      512, 255, 63, 1024, 1024ULL * 255 * 63, true},
   };
   std::string path = image("dev.img", "1M");
