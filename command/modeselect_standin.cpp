@@ -30,7 +30,6 @@ static ULONG msStandinInit(const char *init, ULONG mode, const char *name)
 }
 
 __attribute__((weak)) ULONG qrnExtInit(const char *n)  { return msStandinInit("qrnExtInit", QRNFS_EXT, n); }
-__attribute__((weak)) ULONG qrnEfatInit(const char *n) { return msStandinInit("qrnEfatInit", QRNFS_EFAT, n); }
 __attribute__((weak)) ULONG qrnHfsInit(const char *n)  { return msStandinInit("qrnHfsInit", QRNFS_HFS, n); }
 __attribute__((weak)) ULONG qrnHpfsInit(const char *n) { return msStandinInit("qrnHpfsInit", QRNFS_HPFS, n); }
 

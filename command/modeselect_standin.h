@@ -8,7 +8,7 @@
 ULONG qrnAuxInit(const char *name);
 ULONG qrnExtInit(const char *name);
 ULONG qrnFatInit(const char *name);     // fs/fat defines it
-ULONG qrnEfatInit(const char *name);
+ULONG qrnEfatInit(const char *name);    // fs/exfat defines it
 ULONG qrnHfsInit(const char *name);
 ULONG qrnApfsInit(const char *name);
 ULONG qrnHpfsInit(const char *name);

@@ -327,3 +327,48 @@ int OvSleepMsec(ULONG msec)
   ts.tv_nsec = (long)(msec % 1000) * 1000000L;
   return nanosleep(&ts, nullptr);
 }
+
+char *OvUnic2Utf8Append(const void *uni, ULONG len, char *out, size_t size)
+{
+  const BYTE *u    = static_cast<const BYTE *>(uni);
+  size_t      have = strnlen(out, size);
+
+  for (ULONG i = 0; i < len; i++)
+  {
+    USHORT c = (USHORT)(u[2 * i] | (u[2 * i + 1] << 8));
+    char   piece[4];
+    size_t n = 0;
+
+    if (c == 0)
+    {
+      break;
+    }
+    if (c < 0x80)
+    {
+      piece[n++] = (char)c;
+    }
+    else if (c < 0x800)
+    {
+      piece[n++] = (char)(0xC0 | (c >> 6));
+      piece[n++] = (char)(0x80 | (c & 0x3F));
+    }
+    else if ((c >= 0xD800) && (c < 0xE000))
+    {
+      piece[n++] = '_';
+    }
+    else
+    {
+      piece[n++] = (char)(0xE0 | (c >> 12));
+      piece[n++] = (char)(0x80 | ((c >> 6) & 0x3F));
+      piece[n++] = (char)(0x80 | (c & 0x3F));
+    }
+    if (have + n + 1 > size)
+    {
+      break;
+    }
+    memcpy(out + have, piece, n);
+    have += n;
+    out[have] = 0;
+  }
+  return out;
+}

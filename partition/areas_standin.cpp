@@ -9,6 +9,5 @@
   __attribute__((weak)) ULONG name() { return rc_pending; }
 
 QRN_AREA_STANDIN(qrnHpfsAreaInit)
-QRN_AREA_STANDIN(qrnEfatAreaInit)
 QRN_AREA_STANDIN(qrnHfsAreaInit)
 QRN_AREA_STANDIN(qrnExtAreaInit)

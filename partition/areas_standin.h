@@ -12,7 +12,7 @@
 
 ULONG qrnHpfsAreaInit();
 ULONG qrnFatAreaInit();   // fs/fat defines it
-ULONG qrnEfatAreaInit();
+ULONG qrnEfatAreaInit();  // fs/exfat defines it
 ULONG qrnNtfsAreaInit();
 ULONG qrnJfsAreaInit();
 ULONG qrnHfsAreaInit();

@@ -1,10 +1,14 @@
 // The module record, the sector-type texts and the cluster conversions.
 #include "fs/exfat/exfat_layout.h"
 
+#include "fs/exfat/exfat_dir.h"
+
+#include <algorithm>
+
 QRNEXINFO  efat_anchor = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE, 0,
                           {QRNFAT_EMPTY, nullptr, 0, FALSE, 'A'},
                           {QRNFAT_EMPTY, nullptr, 0, FALSE, 'B'},
-                          {0, nullptr, 0, 0, 0, FALSE, nullptr},
+                          {0, nullptr, 0, 0, 0, FALSE, nullptr, FALSE, 0},
                           0, 0, 0, 0, nullptr, {}};
 QRNEXINFO *efat = &efat_anchor;
 
@@ -66,4 +70,21 @@ BOOL qrnEfatValidBootSector(const S_EFAT *bs)
 
   return (raw[EFAT_SIGNATURE_AT] == 0x55) && (raw[EFAT_SIGNATURE_AT + 1] == 0xAA) && (bs->BpsShift >= 9) &&
          (bs->BpsShift <= 12) && (bs->SpcShift <= 25) && (bs->NumberOfFats <= 2) && (bs->FatLength != 0);
+}
+
+void qrnEfatLayout(const S_EFAT *bs)
+{
+  efat->Sectors    = bs->VolumeLength;
+  efat->ClustSize  = 1U << bs->SpcShift;
+  efat->NrOfFats   = bs->NumberOfFats;
+  efat->Fat1       = bs->FatOffset;
+  efat->FatSectors = bs->FatLength;
+  efat->Fat2       = (efat->NrOfFats >= 2) ? efat->Fat1 + efat->FatSectors : efat->Fat1;
+  efat->Roots      = efat->ClustSize;
+  efat->ClHeap     = bs->ClusterHeapOffset;
+  efat->RawClust   = bs->ClusterCount;
+  efat->Root       = 0;
+  efat->Root       = qrnEfatClusterLsn(bs->RootCluster);
+  efat->MapClust   = (ULONG)std::min<ULN64>((ULN64)efat->FatSectors * (qrnEfatBps() / 4), 0xFFFFFFF5ULL);
+  efat->MapEnd     = efat->ClHeap + (ULN64)(efat->MapClust - 2) * efat->ClustSize;
 }

@@ -16,3 +16,6 @@ void  qrnEfatClust2Dir(ULONG cluster, S_EFATDIR *entry);
 // Signature 0xAA55, sector shift 9..12, cluster shift at most 25, at most
 // 2 FATs and a FAT length that is not 0.
 BOOL  qrnEfatValidBootSector(const S_EFAT *bs);
+
+// The layout fields of the record from a valid boot sector.
+void  qrnEfatLayout(const S_EFAT *bs);

@@ -149,6 +149,8 @@ struct QRNEXBITMAP
   ULONG     Size;                // sectors held; 0 no bitmap
   BOOL      Dirty;
   BYTE     *Buffer;
+  BOOL      Valid;               // the window's read succeeded
+  ULONG     Held;                // sectors of the window that exist in the file
 };
 
 // One entry of the directory-parent cache; ParentLsn is 64-bit for the same

@@ -375,34 +375,16 @@ void addSlotUtf8(const S_VFSLOT *slot, char *name, ULONG size)
 {
   USHORT c[13];
   ULONG  n = slotChars(slot, c);
-  char   text[13 * 3 + 1];
-  size_t len = 0;
+  BYTE   units[26];
+  char   text[13 * 3 + 1] = "";
 
   for (ULONG i = 0; i < n; i++)
   {
-    USHORT u = c[i];
-
-    if (u < 0x80)
-    {
-      text[len++] = (char)u;
-    }
-    else if (u < 0x800)
-    {
-      text[len++] = (char)(0xC0 | (u >> 6));
-      text[len++] = (char)(0x80 | (u & 0x3F));
-    }
-    else if ((u >= 0xD800) && (u < 0xE000))
-    {
-      text[len++] = '_';   // half of a pair: no character of its own
-    }
-    else
-    {
-      text[len++] = (char)(0xE0 | (u >> 12));
-      text[len++] = (char)(0x80 | ((u >> 6) & 0x3F));
-      text[len++] = (char)(0x80 | (u & 0x3F));
-    }
+    units[2 * i]     = (BYTE)(c[i] & 0xFF);
+    units[2 * i + 1] = (BYTE)(c[i] >> 8);
   }
-  prepend(name, size, text, len);
+  (void)OvUnic2Utf8Append(units, n, text, sizeof(text));
+  prepend(name, size, text, strlen(text));
 }
 
 BOOL slotValid(const S_FATDIR *e)

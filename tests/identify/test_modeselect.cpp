@@ -64,7 +64,7 @@ TEST_F(ModeSelect, ImagesOfRealTools)
     {"fat12.img",   "FAT12", nullptr,       QRNFS_FAT,   "(FAT12) will be forced.\nSize of FAT entry : 12  Bits"},
     {"fat16.img",   "FAT16", nullptr,       QRNFS_FAT,   "(FAT16) will be forced.\nSize of FAT entry : 16  Bits"},
     {"fat32.img",   "FAT32", nullptr,       QRNFS_FAT,   "(FAT32) will be forced.\nSize of FAT entry : 32  Bits"},
-    {"exfat.img",   "EFAT",  "qrnEfatInit", QRNFS_EFAT,  nullptr},
+    {"exfat.img",   "EFAT",  nullptr,       QRNFS_EFAT,  "Size of FAT entry : 32  Bits    EFAT label,  Root : "},
     {"ntfs.img",    "NTFS",  nullptr,       QRNFS_NTFS,  "Total MFT records : 0x"},
     {"mbr_ext.img", "FDISK", nullptr,       QRNFS_FDISK, "Enabling FS /mode : FDISK ...\n"},
     {"gpt.img",     "FDISK", nullptr,       QRNFS_FDISK, nullptr},
@@ -90,9 +90,9 @@ TEST_F(ModeSelect, ImagesOfRealTools)
 TEST_F(ModeSelect, InitGetsTheFullName)
 {
   (void)select(qrnid::image("exfat.img"));
-  EXPECT_STREQ(qrnStandinInitRecord.name, "EFAT");
+  EXPECT_EQ(qrna->fsMode, QRNFS_EFAT);
   EXPECT_STREQ(qrna->browseTitle, "EFAT directory contents");
-  EXPECT_EQ(nav.xtra, qrntGetLogicalSize(1) - 1);
+  EXPECT_EQ(nav.xtra, qrna->rootSn);
   EXPECT_EQ(qrna->boot, brec);
 }
 

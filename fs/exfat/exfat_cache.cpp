@@ -1,0 +1,747 @@
+// The exFAT FAT cache (two windows of 4,096 values taken as stored), the
+// chain walk into a sector space, and the allocation bitmap with its cache
+// of at least 8 sectors.  A cluster's state is its bitmap bit; the FAT only
+// links the clusters of files that are not contiguous.
+#include "fs/exfat/exfat_dir.h"
+
+#include "fs/exfat/exfat_layout.h"
+#include "fs/fat/fat_dir.h"        // the chain error flags
+#include "lib/abort.h"
+#include "lib/checksum.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/sspace.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+static ULONG lastCacheStamp = 0;
+
+// The range whose last load failed: reads there answer bad clusters until
+// a load succeeds, so a scan does not retry an unreadable part 4,096 times.
+static ULONG failedFirst = QRNFAT_EMPTY;
+static ULONG failedRc    = rc_ok;
+
+namespace
+{
+ULONG perSector()
+{
+  return qrnEfatBps() / 4U;
+}
+
+ULONG windowEntries(ULONG first)
+{
+  if (first >= efat->MapClust)
+  {
+    return 0;
+  }
+  return (efat->MapClust - first < QRNFAT_WINDOW) ? efat->MapClust - first : QRNFAT_WINDOW;
+}
+
+void newStamp(QRNFATCACHE *w)
+{
+  if (++lastCacheStamp == 0)
+  {
+    efat->CacheA.Stamp = 0;
+    efat->CacheB.Stamp = 0;
+    lastCacheStamp     = 1;
+  }
+  w->Stamp = lastCacheStamp;
+}
+
+void failedAt(const char *what, ULN64 lsn)
+{
+  OvPrint("\nFailed to %s FAT sectors at LSN : ", what);
+  qrnX10("", lsn, ansi[12], "\n");
+}
+
+ULONG loadValues(ULONG first, ULONG *values, ULN64 copy)
+{
+  ULONG n = windowEntries(first);
+  ULONG rc;
+
+  if ((n == 0) || (copy == 0) || (perSector() == 0))
+  {
+    return rc_invalid_data;
+  }
+  ULONG start = first / perSector();
+  ULONG count = (n - 1) / perSector() + 1;
+
+  memset(values, 0, QRNFAT_WINDOW * sizeof(ULONG));
+  rc = qrntReadLsn(qrntGetDefaultStore(), qrntAreaP2Disk(qrntGetDefaultStore(), copy + start), count, (BYTE *)values);
+  for (ULONG i = 0; i < QRNFAT_WINDOW; i++)
+  {
+    values[i] = ((QRN_LE32 *)values)[i];
+  }
+  return rc;
+}
+
+ULONG storeValues(const QRNFATCACHE *w, ULN64 copy)
+{
+  ULONG  n     = windowEntries(w->First);
+  ULONG  start = w->First / perSector();
+  ULONG  count = (n - 1) / perSector() + 1;
+  BYTE  *raw   = (BYTE *)OvAllocMemory(count, qrnEfatBps());
+  ULONG  rc;
+
+  if (raw == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  for (ULONG i = 0; i < n; i++)
+  {
+    ((QRN_LE32 *)raw)[i] = w->Value[i];
+  }
+  // Entries past the FAT's end in its last sector keep what the disk holds.
+  if ((n % perSector()) != 0)
+  {
+    BYTE *last = raw + (size_t)(count - 1) * qrnEfatBps();
+
+    (void)qrntReadLsn(qrntGetDefaultStore(), qrntAreaP2Disk(qrntGetDefaultStore(), copy + start + count - 1), 1, last);
+    for (ULONG i = (count - 1) * perSector(); i < n; i++)
+    {
+      ((QRN_LE32 *)raw)[i] = w->Value[i];
+    }
+  }
+  rc = qrntWriteLsn(qrntGetDefaultStore(), qrntAreaP2Disk(qrntGetDefaultStore(), copy + start), count, raw);
+  if (rc != rc_ok)
+  {
+    failedAt("write", copy + start);
+  }
+  OvFreeMemory(raw);
+  return rc;
+}
+
+// Finds the window holding the cluster or loads one; forWrite prefers to
+// replace a dirty window, reads a clean one.
+ULONG findWindow(ULONG cluster, BOOL forWrite, QRNFATCACHE **found)
+{
+  QRNFATCACHE *a = &efat->CacheA;
+  QRNFATCACHE *b = &efat->CacheB;
+  QRNFATCACHE *victim;
+  ULONG        rc;
+
+  *found = nullptr;
+  for (QRNFATCACHE *w : {a, b})
+  {
+    if ((w->First != QRNFAT_EMPTY) && (cluster >= w->First) && (cluster - w->First < QRNFAT_WINDOW))
+    {
+      *found = w;
+      return rc_ok;
+    }
+  }
+  if ((a->Value == nullptr) || (b->Value == nullptr))
+  {
+    return rc_invalid_data;
+  }
+  if (!forWrite && ((cluster & ~(QRNFAT_WINDOW - 1)) == failedFirst))
+  {
+    return failedRc;
+  }
+  if (a->Dirty != b->Dirty)
+  {
+    victim = (forWrite == a->Dirty) ? a : b;
+  }
+  else
+  {
+    victim = (b->Stamp < a->Stamp) ? b : a;
+  }
+  rc = qrnEfatGetFAT(cluster, victim);
+  if (rc == rc_ok)
+  {
+    *found = victim;
+  }
+  return rc;
+}
+}  // namespace
+
+ULONG qrnEfatBps()
+{
+  return qrntGetSectorSize(qrntGetDefaultStore());
+}
+
+ULONG qrnEfatEntriesPerSector()
+{
+  return qrnEfatBps() / 32U;
+}
+
+ULN64 qrnEfatClusterLsn(ULONG cluster)
+{
+  if ((cluster < 2) && (efat->Root != 0))
+  {
+    return efat->Root;
+  }
+  return efat->ClHeap + (ULN64)(cluster - 2) * efat->ClustSize;
+}
+
+ULONG qrnEfatGetFAT(ULONG cluster, QRNFATCACHE *w)
+{
+  ULONG first = cluster & ~(QRNFAT_WINDOW - 1);
+  ULONG rc;
+
+  ENTER();
+  if (w->Value == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  if (w->Dirty && ((rc = qrnEfatFlushFAT(w)) != rc_ok))
+  {
+    RETURN(rc);      // its changes stay; it is not reloaded for another range
+  }
+  if ((rc = loadValues(first, w->Value, efat->FatInUse)) != rc_ok)
+  {
+    if (rc != rc_invalid_data)
+    {
+      failedAt("read", efat->FatInUse + first / ((perSector() != 0) ? perSector() : 1));
+      failedFirst = first;
+      failedRc    = rc;
+    }
+    w->First = QRNFAT_EMPTY;
+    w->Dirty = FALSE;
+    RETURN(rc);
+  }
+  if (failedFirst == first)
+  {
+    failedFirst = QRNFAT_EMPTY;
+  }
+  w->First = first;
+  w->Dirty = FALSE;
+  newStamp(w);
+  RETURN(rc_ok);
+}
+
+ULONG qrnEfatFlushFAT(QRNFATCACHE *w)
+{
+  ULONG rc;
+  ULONG rc2;
+
+  ENTER();
+  if ((w->Value == nullptr) || (w->First == QRNFAT_EMPTY) || (windowEntries(w->First) == 0))
+  {
+    RETURN(rc_invalid_data);
+  }
+  rc  = storeValues(w, efat->FatInUse);
+  rc2 = storeValues(w, (efat->FatInUse == efat->Fat1) ? efat->Fat2 : efat->Fat1);
+  if (rc == rc_ok)
+  {
+    rc = rc2;
+  }
+  if (rc == rc_ok)
+  {
+    w->Dirty = FALSE;
+    newStamp(w);
+  }
+  RETURN(rc);
+}
+
+ULONG qrnEfatValue(ULONG cluster)
+{
+  QRNFATCACHE *w;
+
+  if (findWindow(cluster, FALSE, &w) != rc_ok)
+  {
+    return QRNEX_BAD;
+  }
+  return w->Value[cluster - w->First];
+}
+
+ULONG qrnEfatSetCluster(ULONG cluster, ULONG value)
+{
+  QRNFATCACHE *w;
+  ULONG        rc;
+
+  if ((rc = findWindow(cluster, TRUE, &w)) != rc_ok)
+  {
+    return rc;
+  }
+  if (w->Value[cluster - w->First] == value)
+  {
+    return rc_no_change;
+  }
+  w->Value[cluster - w->First] = value;
+  w->Dirty                     = TRUE;
+  return rc_ok;
+}
+
+ULONG qrnEfatFindReference(ULONG cluster)
+{
+  for (ULONG c = 2; (c <= efat->MapClust) && (c - 2 < efat->RawClust); c++)
+  {
+    if (qrnEfatValue(c) == cluster)
+    {
+      return c;
+    }
+    if (((c & 0xFFFF) == 0) && OvAbort())
+    {
+      break;
+    }
+  }
+  return 0;
+}
+
+void qrnEfatSetFatInUse(ULN64 fatLsn)
+{
+  if (fatLsn != efat->FatInUse)
+  {
+    for (QRNFATCACHE *w : {&efat->CacheA, &efat->CacheB})
+    {
+      if (w->Dirty)
+      {
+        (void)qrnEfatFlushFAT(w);
+      }
+      w->First = QRNFAT_EMPTY;
+      w->Dirty = FALSE;
+    }
+    failedFirst    = QRNFAT_EMPTY;
+    efat->FatInUse = fatLsn;
+  }
+}
+
+ULONG qrnEfatCalculateFatCRC(ULN64 fatLsn)
+{
+  ULONG crc  = 0;
+  ULONG *buf = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
+
+  ENTER();
+  if (buf == nullptr)
+  {
+    RETURN(0);
+  }
+  qrnEfatSetFatInUse(fatLsn);
+  for (ULONG first = 0; (first < efat->MapClust) && !OvAbort(); first += QRNFAT_WINDOW)
+  {
+    if (loadValues(first, buf, fatLsn) == rc_ok)
+    {
+      crc ^= OvCrc32(buf, (size_t)windowEntries(first) * sizeof(ULONG));
+    }
+    if (first + QRNFAT_WINDOW < first)
+    {
+      break;
+    }
+  }
+  OvFreeMemory(buf);
+  RETURN(crc);
+}
+
+void qrnEfatShowFAT(ULONG count, ULONG first)
+{
+  char line[512] = "";
+
+  ENTER();
+  for (ULONG i = 0; (i < count) && (efat->CacheA.Value != nullptr) && !OvAbort(); i++)
+  {
+    ULONG  k    = first + i;
+    ULONG  value;
+    size_t used;
+
+    if ((i % 8) == 0)
+    {
+      OvPrint("%s\n%s%8.8X = %s", line, ansi[8], (unsigned)k, ansi[OV_ANSI_RESET]);
+      line[0] = 0;
+    }
+    value = qrnEfatValue(k);
+    used  = strlen(line);
+    if (k == 0)
+    {
+      snprintf(line + used, sizeof(line) - used, " <%sMedia-type%s %2.2x%s>  ", ansi[3], ansi[11],
+               (unsigned)(value & 0xFF), ansi[OV_ANSI_RESET]);
+    }
+    else if (k == 1)
+    {
+      continue;
+    }
+    else if (value == QRNEX_FREE)
+    {
+      snprintf(line + used, sizeof(line) - used, " <free>  ");
+    }
+    else if (value < 0xFFFFFFF6)
+    {
+      snprintf(line + used, sizeof(line) - used, "%8X ", (unsigned)value);
+    }
+    else if (value <= QRNEX_BAD)
+    {
+      snprintf(line + used, sizeof(line) - used, " <%sbad%s>   ", ansi[12], ansi[OV_ANSI_RESET]);
+    }
+    else
+    {
+      snprintf(line + used, sizeof(line) - used, " <%seof%s>   ", ansi[3], ansi[OV_ANSI_RESET]);
+    }
+  }
+  OvPrint("%s\n", line);
+  VRETURN();
+}
+
+ULONG efatAllocWindows()
+{
+  efat->CacheA.Value = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
+  efat->CacheB.Value = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
+  efat->CacheA.First = QRNFAT_EMPTY;
+  efat->CacheB.First = QRNFAT_EMPTY;
+  efat->CacheA.Dirty = FALSE;
+  efat->CacheB.Dirty = FALSE;
+  failedFirst        = QRNFAT_EMPTY;
+  if ((efat->CacheA.Value == nullptr) || (efat->CacheB.Value == nullptr))
+  {
+    efatFreeWindows();
+    return rc_alloc_error;
+  }
+  return rc_ok;
+}
+
+ULONG efatFlushWindows()
+{
+  ULONG rc = rc_ok;
+
+  for (QRNFATCACHE *w : {&efat->CacheA, &efat->CacheB})
+  {
+    if (w->Dirty)
+    {
+      rc = qrnEfatFlushFAT(w);
+    }
+  }
+  return rc;
+}
+
+void efatFreeWindows()
+{
+  OvFreeMemory(efat->CacheA.Value);
+  OvFreeMemory(efat->CacheB.Value);
+  efat->CacheA.Value = nullptr;
+  efat->CacheB.Value = nullptr;
+  efat->CacheA.First = QRNFAT_EMPTY;
+  efat->CacheB.First = QRNFAT_EMPTY;
+}
+
+// Appends a run start for the cluster, growing the array by the factor the
+// FAT walk uses; FALSE without memory.
+static BOOL chainStart(S_SPACE **sp, ULONG *capacity, ULONG n, ULONG cluster)
+{
+  if (n + 1 > *capacity)
+  {
+    ULONG    grown = *capacity * 8 + 16;
+    S_SPACE *more  = (S_SPACE *)OvAllocMemory(grown + 1, sizeof(S_SPACE));
+
+    if (more == nullptr)
+    {
+      return FALSE;
+    }
+    if (*sp != nullptr)
+    {
+      memcpy(more, *sp, (size_t)n * sizeof(S_SPACE));
+      OvFreeMemory(*sp);
+    }
+    *sp       = more;
+    *capacity = grown;
+  }
+  (*sp)[n] = S_SPACE{(LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(cluster)), efat->ClustSize, 0, 0};
+  return TRUE;
+}
+
+ULONG qrnEfatAllocChain(ULONG first, ULONG size, ULONG *errors, ULONG *chunks, S_SPACE **space)
+{
+  ULN64    bpc      = (ULN64)efat->ClustSize * qrnEfatBps();
+  ULONG    limit    = ((size != 0) && (bpc != 0)) ? (ULONG)(size / bpc + 2) : efat->MapClust;
+  ULONG    cl       = 1;
+  ULONG    previous = 0;
+  ULONG    current  = first;
+  ULONG    n        = 0;           // closed runs
+  BOOL     open     = FALSE;
+  ULONG    capacity = 0;
+  ULONG    flags    = 0;
+  S_SPACE *sp       = nullptr;
+
+  ENTER();
+  *chunks = 0;
+  *space  = nullptr;
+  if (efat->ClustSize == 0)
+  {
+    RETURN(0);
+  }
+  while ((cl <= limit) && (first != 0) && (cl != 0) && !OvAbort())
+  {
+    if (current == QRNEX_EOF)
+    {
+      break;
+    }
+    if ((current < 2) || (current > efat->MapClust))
+    {
+      flags |= (current == QRNEX_BAD) ? QRNFAT_CH_BAD : QRNFAT_CH_INVALID;
+      break;
+    }
+    if (open && (current == previous + 1))
+    {
+      sp[n].size += efat->ClustSize;
+    }
+    else
+    {
+      if (open)
+      {
+        n++;
+      }
+      if (!chainStart(&sp, &capacity, n, current))
+      {
+        open = FALSE;
+        cl   = 0;
+        break;
+      }
+      open = TRUE;
+    }
+    ULONG value = qrnEfatValue(current);
+
+    if ((value <= 1) || (value == QRNEX_BAD))
+    {
+      flags |= (value <= 1) ? QRNFAT_CH_FREE : QRNFAT_CH_BAD;
+      break;
+    }
+    if (cl == limit)
+    {
+      flags |= QRNFAT_CH_LONG;
+      open = FALSE;           // the run still going at the limit is not closed
+    }
+    cl++;
+    previous = current;
+    current  = value;
+  }
+  if (open)
+  {
+    n++;
+  }
+  if (n == 0)
+  {
+    OvFreeMemory(sp);
+    sp = nullptr;
+  }
+  if (errors != nullptr)
+  {
+    *errors |= flags;
+  }
+  *chunks = n;
+  *space  = sp;
+  RETURN((cl == 0) ? 0 : cl - 1);
+}
+
+BOOL qrnEfatRootGetBmCluster(const S_EFAT *bs, ULN64 base, ULONG which, ULONG *cluster, ULN64 *length)
+{
+  ULONG store = qrntGetDefaultStore();
+  ULONG bps   = qrnEfatBps();
+  ULONG shift = bs->SpcShift;
+  BYTE *sec;
+  BOOL  found = FALSE;
+
+  ENTER();
+  if ((shift > 25) || (bs->RootCluster < 2) || (bps < 32))
+  {
+    BRETURN(FALSE);
+  }
+  // No cluster is larger than 32 MiB: a damaged shift must not turn this
+  // into gigabytes of reads.
+  ULONG sectors = ((1ULL << shift) * bps > (32ULL << 20)) ? (ULONG)((32ULL << 20) / bps) : 1U << shift;
+  ULN64 lsn     = base + bs->ClusterHeapOffset + ((ULN64)(bs->RootCluster - 2) << shift);
+
+  if ((sec = (BYTE *)OvAllocMemory(1, bps)) == nullptr)
+  {
+    BRETURN(FALSE);
+  }
+  for (ULONG s = 0; (s < sectors) && !found; s++)
+  {
+    if (qrntReadLsn(store, lsn + s, 1, sec) != rc_ok)
+    {
+      break;
+    }
+    for (ULONG at = 0; (at + 32 <= bps) && !found; at += 32)
+    {
+      const S_EFATBITMAP *e = (const S_EFATBITMAP *)(sec + at);
+
+      if ((e->EntryType == EFAT_BITMAP) && ((e->BitmapFlags & 1) == which))
+      {
+        *cluster = e->FirstCluster;
+        *length  = e->DataLength;
+        found    = TRUE;
+      }
+    }
+  }
+  OvFreeMemory(sec);
+  BRETURN(found);
+}
+
+// The sectors of the bitmap window at First that exist in the bitmap file:
+// a window reaching past its end holds only those.
+static ULONG bitmapHeld()
+{
+  ULN64 total = qrnSspaceSectors(FALSE, efat->Bm.Chunks, efat->Bm.Space);
+
+  if (efat->Bm.First >= total)
+  {
+    return 0;
+  }
+  return (ULONG)((total - efat->Bm.First < efat->Bm.Size) ? total - efat->Bm.First : efat->Bm.Size);
+}
+
+// Loads the window at First; a failed read leaves it invalid, so lookups
+// there answer allocated and nothing is ever written back from it.
+static ULONG bitmapLoad()
+{
+  ULONG held = bitmapHeld();
+  ULONG rc   = rc_invalid_data;
+
+  memset(efat->Bm.Buffer, 0, (size_t)efat->Bm.Size * qrnEfatBps());
+  if (held != 0)
+  {
+    rc = qrnSspaceReadFilePart(efat->Bm.Chunks, efat->Bm.Space, efat->Bm.First, held, efat->Bm.Buffer);
+  }
+  efat->Bm.Valid = (rc == rc_ok);
+  efat->Bm.Held  = (rc == rc_ok) ? held : 0;
+  return rc;
+}
+
+BOOL qrnEfatBitmapCache(ULONG cluster, ULONG *position)
+{
+  ULONG bps  = qrnEfatBps();
+  ULONG bits = bps * 8;
+  ULONG pos  = 0xFFFFFFFF;
+  BOOL  used = TRUE;
+
+  if ((cluster >= 2) && (efat->ClustSize != 0) && (efat->Bm.Size != 0) && (efat->Bm.Buffer != nullptr) && (bits != 0))
+  {
+    ULONG r = cluster - 2;
+    ULONG s = r / bits;
+    BOOL  ok = TRUE;
+
+    if ((s < efat->Bm.First) || (s - efat->Bm.First >= efat->Bm.Size))
+    {
+      if (efat->Bm.Dirty && (qrnEfatBitmapFlush(FALSE) != rc_ok))
+      {
+        ok = FALSE;
+      }
+      else
+      {
+        efat->Bm.First = s - s % efat->ClustSize;
+        (void)bitmapLoad();
+      }
+    }
+    if (ok && efat->Bm.Valid && (s - efat->Bm.First < efat->Bm.Held))
+    {
+      pos  = (r % bits) / 8 + (s - efat->Bm.First) * bps;
+      used = (efat->Bm.Buffer[pos] >> (r % 8)) & 1;
+    }
+  }
+  if (position != nullptr)
+  {
+    *position = pos;
+  }
+  return used;
+}
+
+ULONG qrnEfatBitmapFlush(BOOL release)
+{
+  ULONG rc = rc_ok;
+
+  ENTER();
+  if (efat->Bm.Dirty && efat->Bm.Valid && (efat->Bm.Held != 0))
+  {
+    rc = qrnSspaceWriteFilePart(efat->Bm.Chunks, efat->Bm.Space, efat->Bm.First, efat->Bm.Held, efat->Bm.Buffer);
+    if (rc == rc_ok)
+    {
+      efat->Bm.Dirty = FALSE;     // a failed write keeps the changes pending
+    }
+  }
+  if (release)
+  {
+    OvFreeMemory(efat->Bm.Space);
+    OvFreeMemory(efat->Bm.Buffer);
+    efat->Bm.Space  = nullptr;
+    efat->Bm.Buffer = nullptr;
+    efat->Bm.Chunks = 0;
+    efat->Bm.Size   = 0;
+    efat->Bm.Limit  = 0;
+    efat->Bm.Dirty  = FALSE;
+    efat->Bm.Valid  = FALSE;
+    efat->Bm.Held   = 0;
+  }
+  RETURN(rc);
+}
+
+static ULONG lsnCluster(ULN64 lsn)
+{
+  if (lsn < efat->ClHeap)
+  {
+    return (lsn >= efat->FatOffset) ? 1 : 0;
+  }
+  return (efat->ClustSize == 0) ? 0 : (ULONG)((lsn - efat->ClHeap) / efat->ClustSize + 2);
+}
+
+ULONG qrnEfatAllocated(ULN64 lsn, ULN64, char *, void *)
+{
+  ULN64 sn = qrntAreaD2Part(qrntGetDefaultStore(), lsn);
+
+  if ((efat->Bm.Size == 0) || (sn >= efat->Bm.Limit))
+  {
+    return rc_psn_limit;
+  }
+  if (sn >= efat->ClHeap + (ULN64)efat->RawClust * efat->ClustSize)
+  {
+    return 1;
+  }
+  return qrnEfatBitmapCache(lsnCluster(sn), nullptr) ? 1 : 0;
+}
+
+ULONG qrnEfatSetBmCluster(ULONG cluster, BOOL set)
+{
+  ULONG pos;
+
+  (void)qrnEfatBitmapCache(cluster, &pos);
+  if (pos == 0xFFFFFFFF)
+  {
+    return rc_psn_limit;
+  }
+  BYTE bit = (BYTE)(1U << ((cluster - 2) % 8));
+
+  efat->Bm.Buffer[pos] = set ? (BYTE)(efat->Bm.Buffer[pos] | bit) : (BYTE)(efat->Bm.Buffer[pos] & ~bit);
+  efat->Bm.Dirty       = TRUE;
+  return rc_ok;
+}
+
+ULONG qrnEfatSetAlloc(ULN64 lsn, ULN64, char *set, void *)
+{
+  if ((efat->Bm.Size == 0) || (lsn >= efat->Bm.Limit) || (lsn < efat->ClHeap))
+  {
+    return rc_psn_limit;
+  }
+  return qrnEfatSetBmCluster(lsnCluster(lsn), set != nullptr);
+}
+
+ULONG qrnEfatBitMapInit(ULONG cluster, ULN64 length)
+{
+  ULONG errors = 0;
+  ULONG rc;
+
+  ENTER();
+  (void)qrnEfatBitmapFlush(TRUE);
+  efat->Bm.Size = (efat->ClustSize > 8) ? efat->ClustSize : 8;
+  if ((efat->Bm.Buffer = (BYTE *)OvAllocMemory(efat->Bm.Size, qrnEfatBps())) == nullptr)
+  {
+    efat->Bm.Size = 0;
+    RETURN(rc_alloc_error);
+  }
+  (void)qrnEfatAllocChain(cluster, (length > 0xFFFFFFFFULL) ? 0 : (ULONG)length, &errors, &efat->Bm.Chunks,
+                          &efat->Bm.Space);
+  if (efat->Bm.Chunks == 0)
+  {
+    OvPrint("\nError interpreting $Bitmap allocation, no Bitmap info available!\n");
+    (void)qrnEfatBitmapFlush(TRUE);
+    RETURN(rc_ok);
+  }
+  efat->Bm.Limit = (length * 8 + 2) * efat->ClustSize + efat->ClHeap;
+  efat->Bm.Dirty = FALSE;
+  efat->Bm.First = 0;
+  rc             = bitmapLoad();
+  // A bitmap shorter than the window is no failure: only what exists is held.
+  RETURN((efat->Bm.Held != 0) ? rc_ok : rc);
+}
