@@ -67,9 +67,18 @@ BOOL checksumLines()
   return (ref != 0) && (ref == sum);
 }
 
+// A region the image ends inside is no region: a read that starts inside
+// the image succeeds with the missing sectors filled, so the last one is
+// read again on its own.
 ULONG readRegion(ULONG store, ULN64 lsn)
 {
-  return qrntReadLsn(store, lsn, QRNEX_REGION, brec);
+  ULONG rc = qrntReadLsn(store, lsn, QRNEX_REGION, brec);
+
+  if (rc == rc_ok)
+  {
+    rc = qrntReadLsn(store, lsn + QRNEX_REGION - 1, 1, brec + (size_t)(QRNEX_REGION - 1) * qrnEfatBps());
+  }
+  return rc;
 }
 
 // The spare region at LSN 12: TRUE when it matched and is valid.

@@ -1,0 +1,578 @@
+// exFAT mode end to end on volumes exfat-fuse filled at fixture time: the
+// summary against dump.exfat, the spare and restricted paths, the listing
+// against ls, single entries, paths, the save of every file against its
+// original, the tree walk against find, and the FDISK map's count against
+// dump.exfat.  Runs on the shared fixtures only read: their hash stays.
+#include "fs/exfat/exfat_bootsum.h"
+#include "tests/command/image_cases.h"
+#include "tests/fs/exfat/efdecode.h"
+#include "tests/fs/exfat/efimage.h"
+#include "tests/fs/fsimage.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace
+{
+using fsimg::shellQuote;
+
+std::string fixture(const std::string &name)
+{
+  return qrntest::fixtureDir() + "/exfat/" + name;
+}
+
+std::string readText(const std::string &path)
+{
+  std::ifstream     f(path);
+  std::stringstream s;
+
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines(const std::string &text)
+{
+  std::vector<std::string> out;
+  std::istringstream       in(text);
+
+  for (std::string l; std::getline(in, l);)
+  {
+    if (!l.empty())
+    {
+      out.push_back(l);
+    }
+  }
+  return out;
+}
+
+std::string hex(uint64_t v)
+{
+  char b[32];
+
+  snprintf(b, sizeof(b), "0x%llX", (unsigned long long)v);
+  return b;
+}
+
+std::string x10(uint64_t v)
+{
+  char b[32];
+
+  snprintf(b, sizeof(b), "0x%8.8llX", (unsigned long long)v);
+  return b;
+}
+
+std::string dotted(uint64_t v)
+{
+  std::string d = std::to_string(v);
+  std::string out;
+
+  for (size_t i = 0; i < d.size(); i++)
+  {
+    if ((i != 0) && ((d.size() - i) % 3 == 0))
+    {
+      out += '.';
+    }
+    out += d[i];
+  }
+  return out;
+}
+
+// A run of the program in a scratch folder on a fixture (or an image of
+// the test's own); the fixture's hash is checked when the run is over.
+struct Volume
+{
+  qrntest::TempDir dir;
+  std::string      img;
+  std::string      hash;
+
+  explicit Volume(const std::string &name = "ex64.img") : img(fixture(name)) { hash = fsimg::sha256(img); }
+  ~Volume() { EXPECT_EQ(hash, fsimg::sha256(img)) << "the image was written"; }
+
+  qrntest::RunResult run(const std::string &commands, const std::string &open = "")
+  {
+    std::string line = "im -R- " + (open.empty() ? img : open) + "#" + commands;
+
+    return imgcase::runIn(dir, line.c_str());
+  }
+  std::string copy(const std::string &name)
+  {
+    std::string to = dir.file(name);
+
+    EXPECT_EQ(fsimg::run("cp --sparse=always " + shellQuote(img) + " " + shellQuote(to)).exitCode, 0);
+    return to;
+  }
+};
+
+std::string dumpField(const std::string &dump, const char *field)
+{
+  size_t at = dump.find(field);
+
+  if (at == std::string::npos)
+  {
+    ADD_FAILURE() << field;
+    return "";
+  }
+  at = dump.find_first_not_of(" \t:", at + strlen(field));
+  return dump.substr(at, dump.find('\n', at) - at);
+}
+
+TEST(ExfatInitE2e, SummaryIsWhatDumpExfatGives)
+{
+  for (const char *name : {"ex64.img", "ex1M.img"})
+  {
+    Volume             v(name);
+    std::string        d    = fsimg::tool("dump.exfat " + shellQuote(v.img));
+    uint64_t           heap = std::stoull(dumpField(d, "Cluster Heap Offset (sector offset):"));
+    uint64_t           root = std::stoull(dumpField(d, "Root Cluster (cluster offset):"));
+    uint64_t           spc  = 1ULL << std::stoull(dumpField(d, "Sector per Cluster bits:"));
+    qrntest::RunResult r    = v.run("0");
+    char               clusters[64];
+
+    SCOPED_TRACE(std::string(name) + "\n" + r.output);
+    snprintf(clusters, sizeof(clusters), "Size, in clusters : 0x%8.8X  Number of sectors : %s",
+             (unsigned)std::stoul(dumpField(d, "Cluster Count:")),
+             x10(std::stoull(dumpField(d, "Volume Length(sectors):"))).c_str());
+    imgcase::expectInOrder(r.output,
+                           {"Calculated BR Crc : 0x", "Match to every CS value in reference sector",
+                            "Size of FAT entry : 32  Bits    EFAT label,  Root : LBL", clusters,
+                            ("1st FAT start LSN : " + x10(std::stoull(dumpField(d, "FAT Offset(sector offset):")))).c_str(),
+                            ("RootDirectory LSN : " + x10(heap + (root - 2) * spc)).c_str(),
+                            ("1st DataClust LSN : " + x10(heap)).c_str(), "FAT DIRTY status  : 0x00 = CLEAN"},
+                           {"2nd FAT start LSN", "FAT1 CRC-32"});
+    // -q leaves out the summary lines alone.
+    r = imgcase::runIn(v.dir, ("im -R- " + v.img + " -q").c_str());
+    imgcase::expectInOrder(r.output, {"Match to every CS value", "EFAT label,  Root : LBL", "FAT DIRTY status  :"},
+                           {"Size, in clusters", "Cl. mapped by FAT", "1st FAT start LSN", "RootDirectory LSN"});
+  }
+}
+
+// Sets the checksum sectors of both regions of an image with 512-byte
+// sectors from their contents.
+void resum(const std::string &img)
+{
+  for (ULN64 base : {0ULL, 12ULL})
+  {
+    std::vector<BYTE> region = fsimg::bytesAt(img, base * 512, 12 * 512);
+    ULONG             sum    = qrnEfatBootCheckSum(region.data(), (ULONG)region.size());
+    std::vector<BYTE> sector(512);
+
+    for (size_t i = 0; i < 512; i += 4)
+    {
+      memcpy(&sector[i], &sum, 4);
+    }
+    fsimg::patch(img, (base + 11) * 512, sector);
+  }
+}
+
+TEST(ExfatInitE2e, DirtyFlagAndASecondFat)
+{
+  Volume      v;
+  std::string dirty = v.copy("dirty.img");
+  std::string two   = v.copy("two.img");
+
+  fsimg::patch(dirty, 106, {0x02});
+  qrntest::RunResult r = v.run("0", dirty);
+  imgcase::expectInOrder(r.output, {"FAT DIRTY status  : 0x01 = DIRTY, surface-SCAN/CHKDSK required (MS)"}, {});
+
+  // NumberOfFats 2 and a copy of the FAT right behind the first one, in
+  // the gap before the heap.
+  efdec::Volume d(v.img);
+  for (ULN64 base : {0ULL, 12ULL})
+  {
+    fsimg::patch(two, base * 512 + 110, {0x02});
+  }
+  ASSERT_LT(d.fatOffset + 2 * d.fatLength, d.heap);
+  ASSERT_EQ(fsimg::run("dd if=" + shellQuote(two) + " of=" + shellQuote(two) + " bs=512 skip=" +
+                       std::to_string(d.fatOffset) + " seek=" + std::to_string(d.fatOffset + d.fatLength) +
+                       " count=" + std::to_string(d.fatLength) + " conv=notrunc status=none")
+              .exitCode,
+            0);
+  resum(two);
+  r = v.run("0", two);
+  imgcase::expectInOrder(r.output,
+                         {("2nd FAT start LSN : " + x10(d.fatOffset + d.fatLength)).c_str(), "FAT1 CRC-32 value : 0x",
+                          " = OK\n"},
+                         {"out of sync!"});
+  fsimg::patch(two, (d.fatOffset + d.fatLength) * 512ULL + 40, {0x99});
+  r = v.run("0", two);
+  imgcase::expectInOrder(r.output, {"out of sync!", "Warning: The first and second FAT areas are NOT identical!"}, {});
+}
+
+TEST(ExfatInitE2e, DamagedBootRegions)
+{
+  Volume      v;
+  std::string flipped = v.copy("flipped.img");
+  std::string zeroed  = v.copy("zeroed.img");
+  std::string shift   = v.copy("shift.img");
+  std::string tiny    = v.dir.file("tiny.img");
+  std::string d       = fsimg::tool("dump.exfat " + shellQuote(v.img));
+  char        fat[64];
+
+  fsimg::patch(flipped, 512 + 100, {0x55});
+  qrntest::RunResult r = v.run("0", flipped);
+  imgcase::expectInOrder(r.output,
+                         {"NO match to values in reference sector", "Bootsector seems invalid, trying (EFAT) spare sectors 12..23",
+                          "Match to every CS value in reference sector",
+                          "You may use use 'bootsync -s' to replace the primary bootarea by the spare ...",
+                          "EFAT label,  Root : LBL", "RootDirectory LSN : "},
+                         {"Restricted functionality"});
+
+  ASSERT_EQ(fsimg::run("dd if=/dev/zero of=" + shellQuote(zeroed) + " bs=512 count=24 conv=notrunc status=none").exitCode, 0);
+  snprintf(fat, sizeof(fat), "Searching 1st FAT area ... found at 0x%4.4lx",
+           std::stoul(dumpField(d, "FAT Offset(sector offset):")));
+  r = v.run("fs efat", zeroed);
+  imgcase::expectInOrder(r.output, {fat, "Restricted functionality, CHECK and SLT functions disabled!"}, {});
+
+  ASSERT_EQ(fsimg::run("head -c 5120 " + shellQuote(v.img) + " > " + shellQuote(tiny)).exitCode, 0);
+  r = v.run("fs efat", tiny);
+  imgcase::expectInOrder(r.output, {"Reading EFAT primary boot sectors failed!", "Msg: "}, {"Size of FAT entry"});
+
+  // A spare with a shift of 13 whose checksum matches: refused, and the
+  // FAT search still counts 512-byte sectors.
+  fsimg::patch(shift, 512 + 100, {0x55});
+  fsimg::patch(shift, 12 * 512 + 108, {13});
+  std::vector<BYTE> region = fsimg::bytesAt(shift, 12 * 512, 12 * 512);
+  ULONG             sum    = qrnEfatBootCheckSum(region.data(), (ULONG)region.size());
+  std::vector<BYTE> sector(512);
+  for (size_t i = 0; i < 512; i += 4)
+  {
+    memcpy(&sector[i], &sum, 4);
+  }
+  fsimg::patch(shift, 23 * 512, sector);
+  r = v.run("0", shift);
+  imgcase::expectInOrder(r.output, {"trying (EFAT) spare sectors 12..23", fat, "Restricted functionality"},
+                         {"You may use use 'bootsync -s'"});
+}
+
+TEST(ExfatInitE2e, FourKiBSectorsInAnImageFile)
+{
+  qrntest::TempDir  tmp;
+  std::string       img = tmp.file("k4.img");
+  efimg::LoopVolume made(img);
+  std::string       d = fsimg::tool("dump.exfat " + shellQuote(img));
+
+  qrntest::RunResult r = imgcase::runIn(tmp, ("im -R- " + img).c_str());
+  imgcase::expectInOrder(r.output,
+                         {"Match to every CS value in reference sector", "EFAT label,  Root : LBL",
+                          ("1st FAT start LSN : " + x10(std::stoull(dumpField(d, "FAT Offset(sector offset):")))).c_str(),
+                          "FAT DIRTY status  : 0x00 = CLEAN"},
+                         {"Restricted functionality", "spare sectors"});
+}
+
+// The root listing against ls on the mount: every name with its size and
+// modification time, the system files with dump.exfat's sizes, the count.
+TEST(ExfatListE2e, RootListingIsWhatLsShowed)
+{
+  Volume        v;
+  efdec::Volume d(v.img);
+  std::string   ls  = readText(v.img + ".ls");
+  std::string   dmp = fsimg::tool("dump.exfat " + shellQuote(v.img));
+
+  qrntest::RunResult r = v.run("lsn " + hex(d.clusterLsn(d.rootCl)));
+  SCOPED_TRACE(r.output);
+  imgcase::expectInOrder(r.output, {" Label: LBL", ("Sfile: alloc-bitmap " + std::string(20 - dotted(std::stoull(dumpField(dmp, "Bitmap size:"))).size(), ' ') +
+                                                    dotted(std::stoull(dumpField(dmp, "Bitmap size:")))).c_str(),
+                                    ("Sfile: upcase-table " + std::string(20 - dotted(std::stoull(dumpField(dmp, "Upcase table size:"))).size(), ' ') +
+                                     dotted(std::stoull(dumpField(dmp, "Upcase table size:")))).c_str()},
+                         {"gone_contig.bin"});
+  size_t shown = 0;
+  for (const std::string &l : lines(ls))
+  {
+    std::istringstream in(l);
+    std::string        mode, links, user, group, size, date, time, zone, name;
+
+    in >> mode >> links >> user >> group >> size >> date >> time >> zone;
+    std::getline(in, name);
+    if (name.size() < 2)
+    {
+      continue;   // the total line
+    }
+    name = name.substr(1);
+    if ((name == ".") || (name == "..") || ((unsigned char)name[0] >= 0x80))
+    {
+      continue;   // the terminal output shows non-Latin letters its own way
+    }
+    SCOPED_TRACE(name);
+    std::string stamp = date + " " + time.substr(0, 11);   // to 10 ms
+    size_t      at    = r.output.find(" " + name + "\n");
+
+    ASSERT_NE(at, std::string::npos);
+    size_t row = r.output.rfind(stamp, at);
+
+    ASSERT_NE(row, std::string::npos);
+    EXPECT_LT(at - row, 260U);
+    if (mode[0] != 'd')
+    {
+      EXPECT_NE(r.output.substr(row, at - row).find(" " + dotted(std::stoull(size)) + " "), std::string::npos);
+    }
+    shown++;
+  }
+  EXPECT_EQ(shown + 2, lines(readText(v.img + ".lsA")).size());   // all but the two non-Latin names
+  char count[64];
+  snprintf(count, sizeof(count), "entries are for %5zu files or subdirectories.", lines(readText(v.img + ".lsA")).size());
+  imgcase::expectInOrder(r.output, {count, "entries are for     2 deleted (or renamed) files, use 't -D' to display."}, {});
+
+  r = v.run("lsn " + hex(d.clusterLsn(d.rootCl)) + " -D");
+  imgcase::expectInOrder(r.output, {"del utc", "gone_contig.bin", "del utc", "gone_chain.bin",
+                                    "entries are for     2 deleted (or renamed) files"}, {});
+}
+
+struct CmdCase
+{
+  const char               *name;
+  std::string               commands;
+  std::vector<std::string>  expect;   // in this order
+  std::vector<std::string>  absent;
+};
+
+void PrintTo(const CmdCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
+
+std::string deepPath()
+{
+  std::string p = "deep";
+
+  for (int i = 2; i <= 21; i++)
+  {
+    p += "/l" + std::to_string(i);
+  }
+  return p;
+}
+
+// Commands name entries by placeholders the test's decode fills in:
+// {e:PATH} the entry's "lsn SECTOR -e:INDEX", {s:PATH} its stream entry,
+// {c:PATH} the LSN of its first cluster, {x:PATH} its sector, {per} the
+// entries of a sector.
+std::string resolve(std::string text, const efdec::Volume &d)
+{
+  for (size_t at; (at = text.find('{')) != std::string::npos;)
+  {
+    size_t             end  = text.find('}', at);
+    std::string        key  = text.substr(at + 1, end - at - 1);
+    std::string        path = (key.size() > 2) ? key.substr(2) : "";
+    const efdec::Item *i    = path.empty() ? nullptr : d.find(path);
+    std::string        put;
+
+    if (key == "per")
+    {
+      put = std::to_string(d.bps / 32);
+    }
+    else if (i == nullptr)
+    {
+      ADD_FAILURE() << "no entry " << path;
+    }
+    else if (key[0] == 'e')
+    {
+      put = "lsn " + hex(i->lsn) + " -e:" + std::to_string(i->index);
+    }
+    else if (key[0] == 's')
+    {
+      put = (i->index + 1 < d.bps / 32) ? "lsn " + hex(i->lsn) + " -e:" + std::to_string(i->index + 1)
+                                        : "lsn " + hex(i->lsn + 1) + " -e:0";
+    }
+    else if (key[0] == 'c')
+    {
+      put = hex(d.clusterLsn(i->cluster));
+    }
+    else
+    {
+      put = hex(i->lsn);
+    }
+    text.replace(at, end - at + 1, put);
+  }
+  return text;
+}
+
+const CmdCase kEntryCases[] = {
+  // -e:0 reads as "no entry": a contiguous file at another index.
+  {"contiguous_file", "{e:A long file name with more than fifteen chars.txt}",
+   {"A long file name with more than fifteen chars.txt", "Space for cluster : ", "(Contiguous)", " Allocation Check : OK"}, {}},
+  {"stream_entry_steps_back", "{s:d1/d2/f.bin}", {"f.bin", "(Contiguous)"}, {}},
+  {"fat_chained_file", "{e:chainA.bin}",
+   {"chainA.bin", "(FAT-chain)", " Allocation Check : OK", "Saveto/Recover/Undelete of filedata is possible"}, {}},
+  {"deleted_contiguous_file_is_free_space", "{e:gone_contig.bin}", {"del utc", "(Contiguous)", " Allocation Check : OK"},
+   {"FAIL"}},
+  {"path_back_slashes", "findpath \\d1\\d2\\f.bin",
+   {"for 'd2'", "for 'f.bin'", "Size  (DIR-entry) :   100000 B bytes", "f.bin", "(Contiguous)"}, {}},
+  {"path_in_capitals", "findpath /D1/D2/F.BIN", {"Size  (DIR-entry) :   100000 B bytes"}, {}},
+  {"path_through_a_file", "findpath /chainA.bin/x", {"is not a directory", "Msg: 3 "}, {"Size  (DIR-entry)"}},
+  {"path_with_two_separators", "findpath /d1//d2", {"for 'd1'", "Msg: 3 "}, {"for 'd2'", "Size  (DIR-entry)"}},
+  {"path_21_levels", "findpath /" + deepPath() + "/bottom.txt",
+   {"for 'l21'", "for 'bottom.txt'", "Size  (DIR-entry) :        7 B"}, {}},
+  // After the search found it, its first sector lists every cluster.
+  {"chained_directory_after_its_search", "findpath /many#lsn {c:many}",
+   {"entries are for   200 files or subdirectories."}, {}},
+  {"directory_without_search_shows_its_first_cluster", "lsn {c:many}", {"entries are for "},
+   {"entries are for   200 files"}},
+  {"dirfind_subdirectory_found_by_path", "dirfind s deep", {"Nr of items Found : 21\n"}, {}},
+  {"entry_index_beyond_the_sector_fi", "lsn {x:deep}#fi -e:{per}", {"Msg: 246 "}, {}},
+  {"entry_index_beyond_the_sector_saveto", "saveto . {x:deep} -e:{per}", {"Msg: 246 "}, {"SaveTo"}},
+};
+
+class ExfatCmdE2e : public ::testing::TestWithParam<CmdCase>
+{
+};
+
+TEST_P(ExfatCmdE2e, Runs)
+{
+  const CmdCase &c = GetParam();
+  Volume         v;
+  efdec::Volume  d(v.img);
+
+  qrntest::RunResult r = v.run(resolve(c.commands, d));
+  SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + r.output);
+  std::vector<const char *> expect;
+  std::vector<const char *> absent;
+  for (const std::string &e : c.expect)
+  {
+    expect.push_back(e.c_str());
+  }
+  for (const std::string &a : c.absent)
+  {
+    absent.push_back(a.c_str());
+  }
+  imgcase::expectInOrder(r.output, expect, absent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExfatCmdE2e, ::testing::ValuesIn(kEntryCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The walk reports what find listed before the rm (deleted sets too), less
+// the empty file, plus the two system files; depth 1 gives the root's own,
+// files only the non-empty originals and the system files, directories only
+// the originals' directories.
+TEST(ExfatWalkE2e, DirfindCountsWhatFindListed)
+{
+  for (const char *name : {"ex64.img", "ex512.img", "ex32K.img", "ex1M.img"})
+  {
+    Volume                   v(name);
+    std::vector<std::string> found = lines(readText(v.img + ".find"));
+    size_t                   top   = 0;
+
+    for (const std::string &p : found)
+    {
+      top += (p.find('/') == std::string::npos) && (p != "empty.txt") ? 1 : 0;
+    }
+    std::string src   = shellQuote(fixture("src"));
+    std::string files = fsimg::run("find " + src + " -type f -size +0 | wc -l").output;
+    std::string dirs  = fsimg::run("find " + src + " -mindepth 1 -type d | wc -l").output;
+
+    qrntest::RunResult r = v.run("dirfind#dirfind 1#dirfind -t:f#dirfind -t:D");
+    SCOPED_TRACE(std::string(name) + "\n" + r.output);
+    imgcase::expectInOrder(r.output,
+                           {("Nr of items Found : " + std::to_string(found.size() - 1 + 2) + "\n").c_str(),
+                            ("Nr of items Found : " + std::to_string(top + 2) + "\n").c_str(),
+                            ("Nr of items Found : " + std::to_string(std::stoul(files) + 2) + "\n").c_str(),
+                            ("Nr of items Found : " + std::to_string(std::stoul(dirs)) + "\n").c_str()},
+                           {});
+  }
+}
+
+// Every file saved from its entry equals its original, with the entry's
+// modification time; the system files equal their clusters cut to size.
+TEST(ExfatSaveE2e, EveryFileComesBackWhole)
+{
+  for (const char *name : {"ex64.img", "ex512.img"})
+  {
+    Volume        v(name);
+    efdec::Volume d(v.img);
+    std::string   src = fixture("src");
+    size_t        n   = 0;
+
+    SCOPED_TRACE(name);
+    for (const efdec::Item &i : d.items)
+    {
+      if (i.dir || (i.length == 0) || (i.path == "gone_chain.bin"))
+      {
+        continue;
+      }
+      std::string out = v.dir.file("out" + std::to_string(n++));
+
+      ASSERT_EQ(fsimg::run("mkdir " + shellQuote(out)).exitCode, 0);
+      qrntest::RunResult r = v.run("saveto " + out + " " + hex(i.lsn) + " -e:" + std::to_string(i.index));
+      std::string base = i.path.substr(i.path.rfind('/') + 1);
+      std::string saved = out + "/" + base;
+
+      SCOPED_TRACE(i.path + "\n" + r.output);
+      if (i.system)
+      {
+        std::vector<uint64_t> lsns = d.chain(i.cluster, i.length, false);
+        std::string           want = v.dir.file("want");
+
+        ASSERT_FALSE(lsns.empty());
+        ASSERT_EQ(fsimg::run("dd if=" + shellQuote(v.img) + " bs=" + std::to_string(d.bps) + " skip=" +
+                             std::to_string(lsns[0]) + " count=" + std::to_string(lsns.size()) +
+                             " status=none | head -c " + std::to_string(i.length) + " > " + shellQuote(want))
+                      .exitCode,
+                  0);
+        EXPECT_EQ(fsimg::run("cmp " + shellQuote(want) + " " + shellQuote(saved)).exitCode, 0);
+        continue;
+      }
+      EXPECT_EQ(fsimg::run("cmp " + shellQuote(src + "/" + i.path) + " " + shellQuote(saved)).exitCode, 0);
+      struct stat st = {};
+      ASSERT_EQ(stat(saved.c_str(), &st), 0);
+      struct tm *t = localtime(&st.st_mtime);
+      EXPECT_EQ(t->tm_year + 1900, (i.modDate >> 9) + 1980);
+      EXPECT_EQ(t->tm_hour * 2048 + t->tm_min * 32 + t->tm_sec / 2, i.modTime);
+    }
+    EXPECT_GT(n, 200U);
+  }
+}
+
+TEST(ExfatSaveE2e, BrokenChainEmptyFileAndHostNames)
+{
+  Volume             v;
+  efdec::Volume      d(v.img);
+  const efdec::Item *chain = d.find("gone_chain.bin");
+  const efdec::Item *empty = d.find("empty.txt");
+  std::string        out   = v.dir.file("out");
+
+  ASSERT_EQ(fsimg::run("mkdir " + shellQuote(out)).exitCode, 0);
+  qrntest::RunResult r = v.run("saveto " + out + " " + hex(chain->lsn) + " -e:" + std::to_string(chain->index));
+  imgcase::expectInOrder(r.output, {"Warning: Allocation chain ends in a free cluster", "Msg: 207 "}, {});
+  r = v.run("saveto " + out + " " + hex(empty->lsn) + " -e:" + std::to_string(empty->index));
+  imgcase::expectInOrder(r.output, {"Msg: 208 "}, {});
+  EXPECT_NE(fsimg::run("test -e " + shellQuote(out + "/gone_chain.bin")).exitCode, 0);
+
+  for (const char *name : {"Ωμέγα.txt", "Привет.txt"})
+  {
+    const efdec::Item *i = d.find(name);
+
+    ASSERT_NE(i, nullptr);
+    r = v.run("saveto " + out + " " + hex(i->lsn) + " -e:" + std::to_string(i->index));
+    EXPECT_EQ(fsimg::run("cmp " + shellQuote(fixture("src/") + name) + " " + shellQuote(out + "/" + name)).exitCode, 0)
+      << r.output;
+  }
+}
+
+// The FDISK map counts the partition's free clusters; with its FatLength
+// patched to 0 the partition counts as wholly allocated.
+TEST(ExfatAreaE2e, FdiskMapCountsFreeClusters)
+{
+  Volume      v;
+  std::string disk = v.dir.file("disk.img");
+  std::string d    = fsimg::tool("dump.exfat " + shellQuote(v.img));
+  ULN64       freeSectors = std::stoull(dumpField(d, "Free Clusters:")) * (1ULL << std::stoull(dumpField(d, "Sector per Cluster bits:")));
+
+  ASSERT_EQ(fsimg::run("truncate -s 80M " + shellQuote(disk) + " && echo 'start=2048, size=131072, type=7' | sfdisk -q " +
+                       shellQuote(disk) + " && dd if=" + shellQuote(v.img) + " of=" + shellQuote(disk) +
+                       " bs=1M seek=1 conv=notrunc status=none")
+              .exitCode,
+            0);
+  auto unallocated = [&]() {
+    qrntest::RunResult r = imgcase::runIn(v.dir, ("attach -i:" + disk + " -o-#disk 1#alloc").c_str());
+    size_t             at = r.output.find("Unallocated sects : 0x");
+
+    EXPECT_NE(at, std::string::npos) << r.output;
+    return (at == std::string::npos) ? 0ULL : std::stoull(r.output.substr(at + 22, 8), nullptr, 16);
+  };
+  ULN64 with = unallocated();
+
+  fsimg::patch(disk, 2048 * 512ULL + 84, {0, 0, 0, 0});
+  ULN64 without = unallocated();
+  EXPECT_EQ(with - without, freeSectors);
+}
+}
