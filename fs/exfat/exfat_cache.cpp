@@ -571,6 +571,18 @@ BOOL qrnEfatRootGetBmCluster(const S_EFAT *bs, ULN64 base, ULONG which, ULONG *c
   BRETURN(found);
 }
 
+// The sectors of the cluster answered last: a scan over a region asks for
+// every sector of each cluster in turn.
+static ULN64 memoFirst  = 1;
+static ULN64 memoLast   = 0;
+static ULONG memoResult = 1;
+
+static void memoForget()
+{
+  memoFirst = 1;
+  memoLast  = 0;
+}
+
 // The sectors of the bitmap window at First that exist in the bitmap file:
 // a window reaching past its end holds only those.
 static ULONG bitmapHeld()
@@ -598,6 +610,7 @@ static ULONG bitmapLoad()
   }
   efat->Bm.Valid = (rc == rc_ok);
   efat->Bm.Held  = (rc == rc_ok) ? held : 0;
+  memoForget();
   return rc;
 }
 
@@ -654,6 +667,7 @@ ULONG qrnEfatBitmapFlush(BOOL release)
   }
   if (release)
   {
+    memoForget();
     OvFreeMemory(efat->Bm.Space);
     OvFreeMemory(efat->Bm.Buffer);
     efat->Bm.Space  = nullptr;
@@ -685,11 +699,24 @@ ULONG qrnEfatAllocated(ULN64 lsn, ULN64, char *, void *)
   {
     return rc_psn_limit;
   }
+  if ((sn >= memoFirst) && (sn <= memoLast))
+  {
+    return memoResult;
+  }
   if (sn >= efat->ClHeap + (ULN64)efat->RawClust * efat->ClustSize)
   {
     return 1;
   }
-  return qrnEfatBitmapCache(lsnCluster(sn), nullptr) ? 1 : 0;
+  ULONG cluster = lsnCluster(sn);
+  ULONG result  = qrnEfatBitmapCache(cluster, nullptr) ? 1 : 0;
+
+  if (cluster >= 2)
+  {
+    memoFirst  = qrnEfatClusterLsn(cluster);
+    memoLast   = memoFirst + efat->ClustSize - 1;
+    memoResult = result;
+  }
+  return result;
 }
 
 ULONG qrnEfatSetBmCluster(ULONG cluster, BOOL set)
@@ -702,6 +729,8 @@ ULONG qrnEfatSetBmCluster(ULONG cluster, BOOL set)
     return rc_psn_limit;
   }
   BYTE bit = (BYTE)(1U << ((cluster - 2) % 8));
+
+  memoForget();
 
   efat->Bm.Buffer[pos] = set ? (BYTE)(efat->Bm.Buffer[pos] | bit) : (BYTE)(efat->Bm.Buffer[pos] & ~bit);
   efat->Bm.Dirty       = TRUE;
