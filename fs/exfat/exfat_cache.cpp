@@ -4,6 +4,7 @@
 // links the clusters of files that are not contiguous.
 #include "fs/exfat/exfat_dir.h"
 
+#include "fs/exfat/exfat_label.h"
 #include "fs/exfat/exfat_layout.h"
 #include "fs/fat/fat_dir.h"        // the chain error flags
 #include "lib/abort.h"
@@ -529,46 +530,15 @@ ULONG qrnEfatAllocChain(ULONG first, ULONG size, ULONG *errors, ULONG *chunks, S
 
 BOOL qrnEfatRootGetBmCluster(const S_EFAT *bs, ULN64 base, ULONG which, ULONG *cluster, ULN64 *length)
 {
-  ULONG store = qrntGetDefaultStore();
-  ULONG bps   = qrnEfatBps();
-  ULONG shift = bs->SpcShift;
-  BYTE *sec;
-  BOOL  found = FALSE;
-
-  ENTER();
-  if ((shift > 25) || (bs->RootCluster < 2) || (bps < 32))
-  {
-    BRETURN(FALSE);
-  }
-  // No cluster is larger than 32 MiB: a damaged shift must not turn this
-  // into gigabytes of reads.
-  ULONG sectors = ((1ULL << shift) * bps > (32ULL << 20)) ? (ULONG)((32ULL << 20) / bps) : 1U << shift;
-  ULN64 lsn     = base + bs->ClusterHeapOffset + ((ULN64)(bs->RootCluster - 2) << shift);
-
-  if ((sec = (BYTE *)OvAllocMemory(1, bps)) == nullptr)
-  {
-    BRETURN(FALSE);
-  }
-  for (ULONG s = 0; (s < sectors) && !found; s++)
-  {
-    if (qrntReadLsn(store, lsn + s, 1, sec) != rc_ok)
+  return qrnEfatRootScan(bs, base, [&](const S_EFATDIR *e) -> BOOL {
+    if ((e->EntryType != EFAT_BITMAP) || ((e->Bitmap.BitmapFlags & 1) != which))
     {
-      break;
+      return FALSE;
     }
-    for (ULONG at = 0; (at + 32 <= bps) && !found; at += 32)
-    {
-      const S_EFATBITMAP *e = (const S_EFATBITMAP *)(sec + at);
-
-      if ((e->EntryType == EFAT_BITMAP) && ((e->BitmapFlags & 1) == which))
-      {
-        *cluster = e->FirstCluster;
-        *length  = e->DataLength;
-        found    = TRUE;
-      }
-    }
-  }
-  OvFreeMemory(sec);
-  BRETURN(found);
+    *cluster = e->Bitmap.FirstCluster;
+    *length  = e->Bitmap.DataLength;
+    return TRUE;
+  });
 }
 
 // The sectors of the cluster answered last: a scan over a region asks for

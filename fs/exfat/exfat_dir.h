@@ -10,8 +10,6 @@
 struct QRNFINDINFO;
 struct QRNISPACE;
 
-// Walks tree levels deeper than this are not entered.
-constexpr ULONG QRNEX_MAX_DEPTH = 255;
 
 // exFAT FAT values as stored.
 constexpr ULONG QRNEX_FREE = 0;

@@ -11,21 +11,21 @@
 #include "store/store.h"
 
 #include <cstring>
+#include <functional>
 
-BOOL qrnEfatRootLabel(const BYTE *bootRecord, ULN64 base, char *label)
+BOOL qrnEfatRootScan(const S_EFAT *bs, ULN64 base, const std::function<BOOL(const S_EFATDIR *)> &fn)
 {
-  const S_EFAT *bs    = (const S_EFAT *)bootRecord;
-  ULONG         store = qrntGetDefaultStore();
-  ULONG         bps   = qrntGetSectorSize(store);
-  ULONG         shift = bs->SpcShift;
-  ULONG         root  = bs->RootCluster;
-  ULN64         first;
-  ULONG         sectors;
-  BYTE         *sector;
-  BOOL          found = FALSE;
+  ULONG store = qrntGetDefaultStore();
+  ULONG bps   = qrntGetSectorSize(store);
+  ULONG shift = bs->SpcShift;
+  ULONG root  = bs->RootCluster;
+  ULN64 first;
+  ULONG sectors;
+  BYTE *sector;
+  BOOL  found = FALSE;
 
   ENTER();
-  if ((shift > 25) || (root < 2))
+  if ((shift > 25) || (root < 2) || (bps < 32))
   {
     BRETURN(FALSE);
   }
@@ -45,18 +45,24 @@ BOOL qrnEfatRootLabel(const BYTE *bootRecord, ULN64 base, char *label)
     }
     for (ULONG at = 0; (at + 32 <= bps) && !found; at += 32)
     {
-      const S_EFATLABEL *e = (const S_EFATLABEL *)(sector + at);
-
-      if (e->EntryType == EFAT_LABEL)
-      {
-        // The entry has room for 11 characters whatever its count says.
-        OvUnic2Ascii(e->VolumeLabel, label, (e->CharacterCount < 11) ? e->CharacterCount : 11);
-        found = TRUE;
-      }
+      found = fn((const S_EFATDIR *)(sector + at));
     }
   }
   OvFreeMemory(sector);
   BRETURN(found);
+}
+
+BOOL qrnEfatRootLabel(const BYTE *bootRecord, ULN64 base, char *label)
+{
+  return qrnEfatRootScan((const S_EFAT *)bootRecord, base, [label](const S_EFATDIR *e) -> BOOL {
+    if (e->EntryType != EFAT_LABEL)
+    {
+      return FALSE;
+    }
+    // The entry has room for 11 characters whatever its count says.
+    OvUnic2Ascii(e->Label.VolumeLabel, label, (e->Label.CharacterCount < 11) ? e->Label.CharacterCount : 11);
+    return TRUE;
+  });
 }
 
 ULONG qrnEfatSetRootLabel(const char *label)

@@ -1,7 +1,10 @@
 // The volume label entry of the exFAT root directory.
 #pragma once
 
+#include "fs/exfat/exfat_ondisk.h"
 #include "lib/ovtypes.h"
+
+#include <functional>
 
 // Label of the exFAT volume whose boot sector is given and which starts at
 // LSN base of the default store, from its first root cluster: TRUE with at
@@ -13,3 +16,8 @@ BOOL  qrnEfatRootLabel(const BYTE *bootRecord, ULN64 base, char *label);
 // 252 (no place or a read error) or the write's error.  The caller has
 // confirmed.
 ULONG qrnEfatSetRootLabel(const char *label);
+
+// Hands each 32-byte entry of the first root cluster of the volume whose
+// boot sector is given (at LSN base of the default store) to fn until it
+// answers TRUE: TRUE then, FALSE at the cluster's end or a read error.
+BOOL  qrnEfatRootScan(const S_EFAT *bs, ULN64 base, const std::function<BOOL(const S_EFATDIR *)> &fn);

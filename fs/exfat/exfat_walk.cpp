@@ -22,37 +22,15 @@
 #include "store/store.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
+#include "tools/treeguard.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
-#include <unordered_set>
 
 namespace
 {
-// Every walk keeps the directory clusters it entered: an entry damaged to
-// point at an ancestor would otherwise recurse until the stack is gone.
-struct TreeGuard
-{
-  std::unordered_set<ULONG> seen;
-  BOOL                      told = FALSE;
-
-  BOOL enter(ULONG cluster, ULONG level, ULN64 lsn, ULONG index)
-  {
-    if ((level < QRNEX_MAX_DEPTH) && seen.insert(cluster).second)
-    {
-      return TRUE;
-    }
-    if (!told)
-    {
-      OvPrint("\nWarning: Directory entry %u in sector 0x%llX leads to cluster 0x%X, %s; not walked again\n",
-              (unsigned)index, (unsigned long long)lsn, (unsigned)cluster,
-              (level < QRNEX_MAX_DEPTH) ? "a directory already in the tree" : "nested too deep");
-      told = TRUE;
-    }
-    return FALSE;
-  }
-};
+using TreeGuard = QrnTreeGuard;
 
 ULONG lsnCluster(ULN64 lsn)
 {

@@ -21,41 +21,17 @@
 #include "store/store.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
+#include "tools/treeguard.h"
 
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
 
 namespace
 {
 
 constexpr ULONG FAT_WALK_ABORT = 0x100000;   // the lookup-table builder's abort result
 
-// Every walk over the tree keeps the directory clusters it entered: an
-// entry damaged to point at an ancestor would otherwise be walked forever.
-struct TreeGuard
-{
-  std::unordered_set<ULONG> seen;
-  BOOL                      told = FALSE;
-
-  // FALSE (with one message per walk) for a directory met before or one
-  // nested too deep.
-  BOOL enter(ULONG cluster, ULONG level, ULN64 lsn, ULONG index)
-  {
-    if ((level < QRNFAT_MAX_DEPTH) && seen.insert(cluster).second)
-    {
-      return TRUE;
-    }
-    if (!told)
-    {
-      OvPrint("\nWarning: Directory entry %u in sector 0x%llX leads to cluster 0x%X, %s; not walked again\n",
-              (unsigned)index, (unsigned long long)lsn, (unsigned)cluster,
-              (level < QRNFAT_MAX_DEPTH) ? "a directory already in the tree" : "nested too deep");
-      told = TRUE;
-    }
-    return FALSE;
-  }
-};
+using TreeGuard = QrnTreeGuard;
 
 BOOL entryIsItem(const S_FATDIR *e, ULONG cluster)
 {
