@@ -92,3 +92,9 @@ BOOL  qrnEfatRootCandidate(ULONG cluster);
 // Parent of the directory holding the sector: 0, or 232 when the
 // directory-parent cache has no item for it.
 ULONG qrnEfatSearchParent(ULN64 lsn, ULN64 *parentLsn, ULONG *parentIdx);
+
+// Lookup table and directory-parent cache
+ULONG qrnEfatSltBuild(ULN64 sn, ULN64 info, char *text, void *data);
+ULONG qrnEfatSltDirectory(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT info, ULONG flags);
+ULONG qrnEfatInitDpCache(ULN64 sn, ULN64 info, char *text, void *data);
+int   qrnEfatCompareDpItem(const QRNEXDPITEM *a, const QRNEXDPITEM *b);

@@ -180,8 +180,10 @@ void summary()
 void installHandlers()
 {
   qrnEmptyHandlerTable();
-  // The command set, the lookup-table build, the parent cache and the
-  // allocation map are not in this build: their slots stay empty.
+  // The command set and the allocation map are not in this build: their
+  // slots stay empty.
+  qrna->FsSltBuild       = qrnEfatSltBuild;
+  qrna->FsNpBuild        = qrnEfatInitDpCache;
   qrna->FsClose          = qrnEfatClose;
   qrna->FsIdent          = qrnEfatIdent;
   qrna->FsStype          = qrnEfatStype;

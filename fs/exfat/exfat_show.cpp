@@ -544,11 +544,14 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       RETURN(rc_st_mismatch);
     }
-    char part[128];
+    char part[128] = "";
 
-    snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
-             (unsigned long long)efat->Root);
-    (void)qrntrUlSiz4(part, "", efat->ClustSize, "");
+    if (!terse)
+    {
+      snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
+               (unsigned long long)efat->Root);
+      (void)qrntrUlSiz4(part, "", efat->ClustSize, "");
+    }
     if (!give)
     {
       OvPrint("%s%s%s/%s\n", leadText, part, ansi[14], ansi[OV_ANSI_RESET]);

@@ -465,26 +465,6 @@ ULONG qrnEfatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
   return qrnEfatShowDirectoryEntry(lsn, (ULONG)(info & 0x7FFF));
 }
 
-ULONG qrnEfatSearchParent(ULN64 lsn, ULN64 *parentLsn, ULONG *parentIdx)
-{
-  ULONG cl = lsnCluster(lsn);
-
-  for (ULONG i = 0; (efat->DpCache != nullptr) && (i < efat->DpCount); i++)
-  {
-    if (efat->DpCache[i].Cluster == cl)
-    {
-      *parentLsn = efat->DpCache[i].ParentLsn;
-      *parentIdx = efat->DpCache[i].ParentIdx;
-      return rc_ok;
-    }
-    if (efat->DpCache[i].Cluster > cl)
-    {
-      break;
-    }
-  }
-  return rc_not_found;
-}
-
 ULONG qrnEfatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
 {
   ULONG    chunks = 0;

@@ -12,6 +12,8 @@
 #include "tests/store/capture.h"
 #include "tools/sspace.h"
 
+#include <map>
+
 namespace
 {
 using fsimg::shellQuote;
@@ -213,5 +215,48 @@ TEST_F(EfatAlloc, ChainWalkCases)
   }
   efat->CacheA.Value = nullptr;
   efat->CacheB.Value = nullptr;
+}
+}
+
+namespace
+{
+// One item per directory cluster that holds subdirectory entries, owned by
+// the file entry of its directory (the root's by the root itself); lookups
+// of other clusters answer 232.
+TEST_F(EfatAlloc, ParentCacheHasAnItemPerClusterWithSubdirectories)
+{
+  std::string   path = fixture("ex512.img");
+  fsimg::Image  img(path, 512, true, true);
+  efdec::Volume d(path);
+
+  ASSERT_EQ(init(), rc_ok) << said_;
+  ASSERT_EQ(qrnEfatInitDpCache(0, 0, nullptr, nullptr), rc_ok);
+  std::map<uint32_t, std::pair<uint64_t, uint32_t>> want;   // cluster -> parent location
+  for (const efdec::Item &i : d.items)
+  {
+    if (!i.dir || i.deleted)
+    {
+      continue;
+    }
+    std::string parent = i.path.substr(0, (i.path.rfind('/') == std::string::npos) ? 0 : i.path.rfind('/'));
+    const efdec::Item *p = parent.empty() ? nullptr : d.find(parent);
+    uint32_t           cl = (uint32_t)((i.lsn - d.heap) / d.spc + 2);
+
+    want[cl] = (p == nullptr) ? std::make_pair(d.clusterLsn(d.rootCl), 0U) : std::make_pair(p->lsn, p->index);
+  }
+  ASSERT_EQ(efat->DpCount, want.size());
+  for (const auto &w : want)
+  {
+    ULN64 lsn = 0;
+    ULONG idx = 0;
+
+    EXPECT_EQ(qrnEfatSearchParent(d.clusterLsn(w.first), &lsn, &idx), rc_ok) << w.first;
+    EXPECT_EQ(lsn, w.second.first) << w.first;
+    EXPECT_EQ(idx, w.second.second) << w.first;
+  }
+  const efdec::Item *f = d.find("d1/d2/f.bin");
+  ULN64              lsn;
+  ULONG              idx;
+  EXPECT_EQ(qrnEfatSearchParent(d.clusterLsn(f->cluster), &lsn, &idx), (ULONG)rc_not_found);
 }
 }

@@ -576,3 +576,27 @@ TEST(ExfatAreaE2e, FdiskMapCountsFreeClusters)
   EXPECT_EQ(with - without, freeSectors);
 }
 }
+
+namespace
+{
+// The lookup table owns every area without error, and paths reach the
+// root through it: a file 21 levels down keeps its 20 innermost names.
+TEST(ExfatSltE2e, TableOwnsEveryAreaAndPathsReachTheRoot)
+{
+  for (const char *name : {"ex64.img", "ex512.img", "ex32K.img", "ex1M.img"})
+  {
+    Volume             v(name);
+    efdec::Volume      d(v.img);
+    qrntest::RunResult r = v.run("slt#check#dirfind#list -f");
+    std::string        deep = deepPath();
+
+    SCOPED_TRACE(std::string(name) + "\n" + r.output);
+    imgcase::expectInOrder(r.output,
+                           {("\n" + std::string(10 - hex(d.clusterLsn(d.rootCl)).size() + 2, ' ') +
+                             hex(d.clusterLsn(d.rootCl)).substr(2) + "          0      ").c_str(),
+                            "Total errors/warnings detected:   0", " /d1/d2/f.bin\n",
+                            (" " + deep.substr(5) + "/bottom.txt\n").c_str()},
+                           {("/" + deep + "/bottom.txt").c_str()});
+  }
+}
+}
