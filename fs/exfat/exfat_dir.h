@@ -98,3 +98,6 @@ ULONG qrnEfatSltBuild(ULN64 sn, ULN64 info, char *text, void *data);
 ULONG qrnEfatSltDirectory(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT info, ULONG flags);
 ULONG qrnEfatInitDpCache(ULN64 sn, ULN64 info, char *text, void *data);
 int   qrnEfatCompareDpItem(const QRNEXDPITEM *a, const QRNEXDPITEM *b);
+
+// FsCommand (a stand-in in this build): 252 for the exFAT words, else 217.
+ULONG qrnEfatCommand(ULN64 sn, ULN64 info, char *text, void *data);

@@ -180,8 +180,8 @@ void summary()
 void installHandlers()
 {
   qrnEmptyHandlerTable();
-  // The command set and the allocation map are not in this build: their
-  // slots stay empty.
+  // The allocation map is not in this build: its slot stays empty.
+  qrna->FsCommand        = qrnEfatCommand;
   qrna->FsSltBuild       = qrnEfatSltBuild;
   qrna->FsNpBuild        = qrnEfatInitDpCache;
   qrna->FsClose          = qrnEfatClose;

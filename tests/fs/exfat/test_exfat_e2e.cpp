@@ -408,6 +408,9 @@ const CmdCase kEntryCases[] = {
   {"directory_without_search_shows_its_first_cluster", "lsn {c:many}", {"entries are for "},
    {"entries are for   200 files"}},
   {"dirfind_subdirectory_found_by_path", "dirfind s deep", {"Nr of items Found : 21\n"}, {}},
+  // The command set is not in this build: its words say so and fail.
+  {"exfat_words_are_not_available", "bootsync -s", {"The command 'bootsync' is not available in this build", "Msg: 252 "},
+   {}},
   {"entry_index_beyond_the_sector_fi", "lsn {x:deep}#fi -e:{per}", {"Msg: 246 "}, {}},
   {"entry_index_beyond_the_sector_saveto", "saveto . {x:deep} -e:{per}", {"Msg: 246 "}, {"SaveTo"}},
 };
