@@ -101,3 +101,7 @@ int   qrnEfatCompareDpItem(const QRNEXDPITEM *a, const QRNEXDPITEM *b);
 
 // FsCommand (a stand-in in this build): 252 for the exFAT words, else 217.
 ULONG qrnEfatCommand(ULN64 sn, ULN64 info, char *text, void *data);
+
+// FsAllocMap: "@" gives one map line without legend; -f maps by FAT values.
+// Fills FreeClust and the anchor's free, smart-use and resize figures.
+ULONG qrnEfatAllocMap(ULN64 sn, ULN64 info, char *text, void *data);

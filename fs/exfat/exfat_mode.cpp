@@ -180,8 +180,8 @@ void summary()
 void installHandlers()
 {
   qrnEmptyHandlerTable();
-  // The allocation map is not in this build: its slot stays empty.
   qrna->FsCommand        = qrnEfatCommand;
+  qrna->FsAllocMap       = qrnEfatAllocMap;
   qrna->FsSltBuild       = qrnEfatSltBuild;
   qrna->FsNpBuild        = qrnEfatInitDpCache;
   qrna->FsClose          = qrnEfatClose;

@@ -603,3 +603,44 @@ TEST(ExfatSltE2e, TableOwnsEveryAreaAndPathsReachTheRoot)
   }
 }
 }
+
+namespace
+{
+// The bitmap view counts dump.exfat's free clusters; the FAT view adds the
+// clusters of the in-use contiguous files and directories, whose FAT
+// entries stay 0; "@" draws a single map line.
+TEST(ExfatAllocE2e, BothViewsAgainstTheVolume)
+{
+  for (const char *name : {"ex64.img", "ex512.img"})
+  {
+    Volume        v(name);
+    efdec::Volume d(v.img);
+    std::string   dump = fsimg::tool("dump.exfat " + shellQuote(v.img));
+    ULN64         free = std::stoull(dumpField(dump, "Free Clusters:")) * d.spc;
+    ULN64         contiguous = 0;
+
+    for (const efdec::Item &i : d.items)
+    {
+      if (i.contiguous && !i.deleted && (i.length != 0))
+      {
+        contiguous += (i.length + (ULN64)d.bps * d.spc - 1) / ((ULN64)d.bps * d.spc) * d.spc;
+      }
+    }
+    qrntest::RunResult r = v.run("alloc#alloc -f#alloc @");
+    SCOPED_TRACE(std::string(name) + "\n" + r.output);
+    imgcase::expectInOrder(r.output,
+                           {"Executing: alloc\n", ("Unallocated sects : " + x10(free)).c_str(),
+                            "Executing: alloc -f", ("Unallocated sects : " + x10(free + contiguous)).c_str(),
+                            "Executing: alloc @"},
+                           {});
+    std::string one = r.output.substr(r.output.find("Executing: alloc @"));
+    size_t      rows = 0;
+
+    for (const std::string &l : lines(one))
+    {
+      rows += ((l.size() > 11) && (l.compare(0, 2, "0x") == 0) && (l[10] == '|')) ? 1 : 0;
+    }
+    EXPECT_EQ(rows, 2U);   // the boot and FAT line, and one map line
+  }
+}
+}

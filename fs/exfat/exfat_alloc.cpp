@@ -1,0 +1,196 @@
+// The exFAT allocation map on the shared map drawing, in two views: by the
+// allocation bitmap (the volume's own answer) or, with -f, by FAT values,
+// where contiguous files and directories have no entries and show free.
+// The free, smart-use and resize figures go to the anchor.
+#include "fs/exfat/exfat_dir.h"
+
+#include "fs/exfat/exfat_layout.h"
+#include "lib/args.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/allocdisp.h"
+#include "partition/allocgrid.h"
+#include "partition/allocmap.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/progress.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+constexpr BYTE EM_VBAR  = 0xB3;
+constexpr int  EM_FRAME = 11;
+
+struct MapCounts
+{
+  BOOL  byFat;
+  ULN64 bad;
+  ULN64 unmapped;
+};
+
+// KiB of a sector count in the store's sector size.
+unsigned kib(ULN64 sectors)
+{
+  return (unsigned)(sectors * qrnEfatBps() / 1024);
+}
+
+void systemLine(QRNMAPGRID *g)
+{
+  const MapCounts *c    = static_cast<const MapCounts *>(g->ctx);
+  const char      *fc   = ansi[EM_FRAME];
+  const char      *rs   = ansi[OV_ANSI_RESET];
+  int              part = (int)((g->chars > 64) ? (g->chars - 64) : 0);
+
+  OvPrint(c->byFat ? "%s0000000000%s" : "%s0x00000000%s", "", "");
+  OvPrint("%s%c%sB%5u KiB", fc, EM_VBAR, rs, kib(efat->FatOffset));
+  if (efat->NrOfFats <= 1)
+  {
+    OvPrint("%*.*s Fat area 32-bit entries, size:%8u KiB          ", part, part, "", kib(efat->FatSectors));
+  }
+  else
+  {
+    OvPrint(c->byFat ? "%*.*s Fat1 32-bit, size:%7u KiB  %*.*s Fat2 32-bit, size:%7u KiB"
+                     : "%*.*s Fat1 32-bit %7u KiB        %*.*s Fat2 32-bit %7u KiB      ",
+            part / 2, part / 2, "", kib(efat->FatSectors), part - part / 2, part - part / 2, "",
+            kib(efat->FatSectors));
+  }
+  OvPrint("%s%c%s\n", fc, EM_VBAR, rs);
+}
+
+ULN64 countClusters(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark)
+{
+  MapCounts *c    = static_cast<MapCounts *>(g->ctx);
+  ULN64      used = 0;
+
+  for (ULN64 i = first; i <= last; i++)
+  {
+    ULONG cl = (ULONG)i + 2;
+    BOOL  inUse;
+
+    if (c->byFat)
+    {
+      if (cl > efat->MapClust)
+      {
+        c->unmapped++;
+        *mark = 'X';
+        continue;
+      }
+      ULONG v = qrnEfatValue(cl);
+
+      inUse = (v != QRNEX_FREE);
+      if ((v == 0xFFFFFFF6) || (v == QRNEX_BAD))
+      {
+        c->bad++;
+      }
+    }
+    else
+    {
+      inUse = qrnEfatBitmapCache(cl, nullptr);
+    }
+    if (inUse)
+    {
+      used++;
+      qrnMapGridUsed(g, i);
+    }
+    else
+    {
+      qrnMapGridFree(g, efat->ClustSize);
+    }
+  }
+  return used;
+}
+
+ULN64 clusterLsn(QRNMAPGRID *, ULN64 item)
+{
+  return qrnEfatClusterLsn((ULONG)item + 2);
+}
+}  // namespace
+
+ULONG qrnEfatAllocMap(ULN64, ULN64, char *text, void *)
+{
+  ULONG     store  = qrntGetDefaultStore();
+  USHORT    bps    = (USHORT)qrnEfatBps();
+  MapCounts counts = {OvaOptionYes(OVA_SEL_CURRENT, 'f'), 0, 0};
+  QRNMAPGRID g     = {};
+  // Both views cover the whole heap, RawClust clusters from cluster 2.
+  ULN64     n      = efat->RawClust;
+
+  ENTER();
+  if ((bps == 0) || (efat->ClustSize == 0))
+  {
+    RETURN(rc_ok);
+  }
+  qrna->smartUse = 0;
+  g.items        = n;
+  g.chars        = qrnAllocCharsPerLine('c');
+  if (g.chars > 1024 - 64)
+  {
+    g.chars = 1024 - 64;
+  }
+  g.perChar = qrnMapGridItemsPerChar(text, n, g.chars);
+  if (g.perChar == 0)
+  {
+    g.perChar = 1;
+  }
+  g.oneLine     = (g.perChar * g.chars >= n);
+  g.itemSectors = efat->ClustSize;
+  g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+  g.count       = countClusters;
+  g.lsnOf       = clusterLsn;
+  g.header      = systemLine;
+  g.ctx         = &counts;
+  qrnProgressInit(0, n * efat->ClustSize, 0,
+                  counts.byFat ? "Alloc/Smart/Resize info Sector:" : "Alloc/Alloc/Smart/Resize info Sector:",
+                  qrntStoreName(store), QRNP_PERCENT, 1);
+  if ((text == nullptr) || (text[0] != '@'))
+  {
+    qrnSz64Bps("Size for one line : ", (ULN64)g.chars * g.perChar * efat->ClustSize, bps, "  ");
+    OvPrint("with %3u characters,", (unsigned)g.chars);
+    qrnSz64Bps(" size : ", g.perChar * efat->ClustSize, bps, "\n");
+    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
+    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
+    if (counts.byFat && (efat->MapClust < efat->RawClust))
+    {
+      OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
+    }
+  }
+  qrnMapGridDraw(&g);
+  if (!g.aborted)
+  {
+    ULN64 total = n * efat->ClustSize;
+    ULN64 alloc = g.allocated * efat->ClustSize;
+
+    efat->FreeClust   = (ULONG)(n - g.allocated);
+    qrna->freeSectors = total - alloc;
+    if (n != 0)
+    {
+      qrnSz64Bps("Unallocated sects : ", qrna->freeSectors, bps, " ");
+      qrnSz64Bps("SmartUse ", qrna->smartUse, bps, "");
+      OvPrint("=% 5.1lf%%\n", (double)qrna->smartUse * 100.0 / (double)total);
+      qrnSz64Bps("Allocated sectors : ", alloc, bps, "");
+      qrnSz64Bps("of total ", total, bps, "");
+      OvPrint("=% 5.1lf%%\n", (double)g.allocated * 100.0 / (double)n);
+      if (counts.byFat && (counts.bad != 0))
+      {
+        qrnSz64Bps("Bad sectors       : ", counts.bad * efat->ClustSize, bps, " =");
+        OvPrint("% 8.5lf%%\n", (double)counts.bad * 100.0 / (double)((efat->MapClust != 0) ? efat->MapClust : 1));
+      }
+      if (counts.byFat && (counts.unmapped != 0))
+      {
+        qrnSz64Bps("NOT mapped by FAT : ", counts.unmapped * efat->ClustSize, bps, " (wasted space!)\n");
+      }
+    }
+    if (!counts.byFat)
+    {
+      qrna->minSize       = g.anyUsed ? qrnEfatClusterLsn((ULONG)g.lastUsed + 3) : efat->ClHeap;
+      qrna->lastAllocated = qrna->minSize - 1;
+    }
+  }
+  qrnProgressTerm();
+  RETURN(rc_ok);
+}
