@@ -99,9 +99,14 @@ ULONG qrnEfatSltDirectory(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 r
 ULONG qrnEfatInitDpCache(ULN64 sn, ULN64 info, char *text, void *data);
 int   qrnEfatCompareDpItem(const QRNEXDPITEM *a, const QRNEXDPITEM *b);
 
-// FsCommand (a stand-in in this build): 252 for the exFAT words, else 217.
+// FsCommand: the exFAT words (the current parsed command), else 217.
 ULONG qrnEfatCommand(ULN64 sn, ULN64 info, char *text, void *data);
+extern const char *efat_txt[];
 
 // FsAllocMap: "@" gives one map line without legend; -f maps by FAT values.
 // Fills FreeClust and the anchor's free, smart-use and resize figures.
 ULONG qrnEfatAllocMap(ULN64 sn, ULN64 info, char *text, void *data);
+
+// Reads the 12-sector boot region at lsn into the boot-record buffer; a
+// region the image ends inside fails with the read's error.
+ULONG qrnEfatReadRegion(ULONG store, ULN64 lsn);

@@ -28,9 +28,23 @@
 #include "tools/slt.h"
 #include "tools/toolcolor.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+// A region the image ends inside is no region: a read that starts inside
+// the image succeeds with the missing sectors filled, so the last one is
+// read again on its own.
+ULONG qrnEfatReadRegion(ULONG store, ULN64 lsn)
+{
+  ULONG rc = qrntReadLsn(store, lsn, QRNEX_REGION, brec);
+
+  if (rc == rc_ok)
+  {
+    rc = qrntReadLsn(store, lsn + QRNEX_REGION - 1, 1, brec + (size_t)(QRNEX_REGION - 1) * qrnEfatBps());
+  }
+  return rc;
+}
 
 namespace
 {
@@ -67,29 +81,15 @@ BOOL checksumLines()
   return (ref != 0) && (ref == sum);
 }
 
-// A region the image ends inside is no region: a read that starts inside
-// the image succeeds with the missing sectors filled, so the last one is
-// read again on its own.
-ULONG readRegion(ULONG store, ULN64 lsn)
-{
-  ULONG rc = qrntReadLsn(store, lsn, QRNEX_REGION, brec);
-
-  if (rc == rc_ok)
-  {
-    rc = qrntReadLsn(store, lsn + QRNEX_REGION - 1, 1, brec + (size_t)(QRNEX_REGION - 1) * qrnEfatBps());
-  }
-  return rc;
-}
-
 // The spare region at LSN 12: TRUE when it matched and is valid.
 BOOL trySpare(ULONG store)
 {
   OvPrint("Bootsector seems %sinvalid%s, trying (EFAT) spare sectors 12..23\n\n", ansi[QRN_TC_RED],
           ansi[OV_ANSI_RESET]);
-  if (readRegion(store, QRNEX_SPARE) != rc_ok)
+  if (qrnEfatReadRegion(store, QRNEX_SPARE) != rc_ok)
   {
     OvPrint("Reading EFAT spare-sectors failed!\n");
-    (void)readRegion(store, 0);
+    (void)qrnEfatReadRegion(store, 0);
     return FALSE;
   }
   nav.down = QRNEX_SPARE;
@@ -102,7 +102,7 @@ BOOL trySpare(ULONG store)
   else if (t != 'b')
   {
     OvPrint("Sector %u is not a valid filesystem BOOT record either!\n", (unsigned)QRNEX_SPARE);
-    (void)readRegion(store, 0);
+    (void)qrnEfatReadRegion(store, 0);
     return FALSE;
   }
   // The spare's shifts reach the store only once the spare passed the
@@ -203,6 +203,7 @@ void installHandlers()
   qrna->fsMode           = QRNFS_EFAT;
   qrna->modeRecord       = efat;
   qrna->modeTypes        = qrnEfatSectorTypes;
+  qrna->modeHelp         = efat_txt;
 }
 }  // namespace
 
@@ -234,7 +235,7 @@ ULONG qrnEfatInit(const char *)
       qrntSetSectorSize(store, (USHORT)(1U << shift));
     }
   }
-  if ((rc = readRegion(store, 0)) != rc_ok)
+  if ((rc = qrnEfatReadRegion(store, 0)) != rc_ok)
   {
     OvPrint("Reading EFAT primary boot sectors failed!\n");
     qrna->boot = brec;

@@ -10,6 +10,7 @@
 #include "tests/fs/fsimage.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -89,9 +90,11 @@ struct Volume
   explicit Volume(const std::string &name = "ex64.img") : img(fixture(name)) { hash = fsimg::sha256(img); }
   ~Volume() { EXPECT_EQ(hash, fsimg::sha256(img)) << "the image was written"; }
 
+  // The shared fixture opens read-only (-R), an image of the test's own
+  // writable (-R-).
   qrntest::RunResult run(const std::string &commands, const std::string &open = "")
   {
-    std::string line = "im -R- " + (open.empty() ? img : open) + "#" + commands;
+    std::string line = (open.empty() ? "im -R " + img : "im -R- " + open) + "#" + commands;
 
     return imgcase::runIn(dir, line.c_str());
   }
@@ -141,7 +144,7 @@ TEST(ExfatInitE2e, SummaryIsWhatDumpExfatGives)
                             ("1st DataClust LSN : " + x10(heap)).c_str(), "FAT DIRTY status  : 0x00 = CLEAN"},
                            {"2nd FAT start LSN", "FAT1 CRC-32"});
     // -q leaves out the summary lines alone.
-    r = imgcase::runIn(v.dir, ("im -R- " + v.img + " -q").c_str());
+    r = imgcase::runIn(v.dir, ("im -R " + v.img + " -q").c_str());
     imgcase::expectInOrder(r.output, {"Match to every CS value", "EFAT label,  Root : LBL", "FAT DIRTY status  :"},
                            {"Size, in clusters", "Cl. mapped by FAT", "1st FAT start LSN", "RootDirectory LSN"});
   }
@@ -409,8 +412,19 @@ const CmdCase kEntryCases[] = {
    {"entries are for   200 files"}},
   {"dirfind_subdirectory_found_by_path", "dirfind s deep", {"Nr of items Found : 21\n"}, {}},
   // The command set is not in this build: its words say so and fail.
-  {"exfat_words_are_not_available", "bootsync -s", {"The command 'bootsync' is not available in this build", "Msg: 252 "},
+  {"exfat_words_are_not_available", "fatsim x.sim", {"The command 'fatsim' is not available in this build", "Msg: 252 "},
    {}},
+  {"path_needs_the_table", "path {x:d1/d2/f.bin} 0", {"No FAT path to Root found, need to build SLT first!", "Msg: 232 "}, {}},
+  {"path_after_the_table", "slt#path {x:d1/d2/f.bin} 0", {"Found path to root: '/d1/d2/f.bin'"}, {}},
+  {"fatshow", "fatshow 16", {"<Media-type f8>", " <eof>   ", " <free>  "}, {}},
+  {"fatselect_second_of_one", "fatselect 2", {"Successfully read FAT sectors from LSN : "}, {}},
+  {"findroot_and_setroot", "findroot#setroot",
+   {"Searching for possible rootdirectory clusters, (NOT IMPLEMENTED YET)", "Warning: No Root directory candidates found!",
+    "Not implemented for EFAT yet"}, {}},
+  {"writes_refused_read_only", "bootsync", {"Msg: 219 "}, {"synchronised"}},
+  {"dirty_refused_read_only", "dirty d", {"Msg: 219 "}, {"EFAT status now"}},
+  {"fixboot_refused_read_only", "fixboot -s", {"Msg: 219 "}, {"updated from spare"}},
+  {"help_table", "?", {"Active filesystem : EFAT, specific commands are:", " FIXBOOT [1|*|-s] = "}, {}},
   {"entry_index_beyond_the_sector_fi", "lsn {x:deep}#fi -e:{per}", {"Msg: 246 "}, {}},
   {"entry_index_beyond_the_sector_saveto", "saveto . {x:deep} -e:{per}", {"Msg: 246 "}, {"SaveTo"}},
 };
@@ -642,5 +656,121 @@ TEST(ExfatAllocE2e, BothViewsAgainstTheVolume)
     }
     EXPECT_EQ(rows, 2U);   // the boot and FAT line, and one map line
   }
+}
+}
+
+namespace
+{
+std::string region(const std::string &img, ULN64 first)
+{
+  std::vector<BYTE> b = fsimg::bytesAt(img, first * 512, 12 * 512);
+
+  return std::string(b.begin(), b.end());
+}
+
+BYTE flagsAt(const std::string &img, ULN64 lsn)
+{
+  return fsimg::bytesAt(img, lsn * 512 + 106, 1)[0];
+}
+
+// The commands that write, each on a copy of its own: what they print,
+// what the image then holds, and fsck.exfat -n clean afterwards.
+struct WriteCase
+{
+  const char                                *name;
+  std::function<void(const std::string &)>   damage;
+  std::string                                commands;
+  std::vector<const char *>                  expect;
+  std::function<void(const std::string &, const std::string &)> check;   // (copy, original)
+};
+
+void PrintTo(const WriteCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
+
+const WriteCase kWriteCases[] = {
+  {"bootsync_both_regions_from_the_primary", [](const std::string &i) { fsimg::patch(i, 13 * 512 + 5, {0x11}); },
+   "bootsync", {"Calculated CRC and synchronised PRIMARY boot area to PRIMARY+SPARE"},
+   [](const std::string &i, const std::string &) { EXPECT_EQ(region(i, 0), region(i, 12)); }},
+  {"bootsync_primary_from_the_spare", [](const std::string &i) { fsimg::patch(i, 100, {0x12, 0x34}); },
+   "bootsync 1 -s", {"synchronised SPARE boot area to PRIMARY"},
+   [](const std::string &i, const std::string &o) { EXPECT_EQ(region(i, 0), region(o, 0)); }},
+  {"bootsync_spare_only", [](const std::string &i) { fsimg::patch(i, 13 * 512 + 5, {0x11}); }, "bootsync 2 -s",
+   {"synchronised SPARE boot area to SPARE"},
+   [](const std::string &i, const std::string &o) { EXPECT_EQ(region(i, 0), region(o, 0)); }},
+  {"bootsync_area_3_is_the_usage", nullptr, "bootsync 3", {"Usage:", "area      = Boot area(s) to WRITE"},
+   [](const std::string &i, const std::string &o) { EXPECT_EQ(fsimg::sha256(i), fsimg::sha256(o)); }},
+  {"dirty_set_in_both_regions", nullptr, "dirty d", {"EFAT status now  : DIRTY, surface-SCAN/CHKDSK required (MS)"},
+   [](const std::string &i, const std::string &) {
+     EXPECT_EQ(flagsAt(i, 0) & 2, 2);
+     EXPECT_EQ(flagsAt(i, 12) & 2, 2);
+   }},
+  {"dirty_x_sets_and_clean_clears", nullptr, "dirty x#dirty Clean", {"EFAT status now  : DIRTY", "EFAT status now  : CLEAN"},
+   [](const std::string &i, const std::string &) {
+     EXPECT_EQ(flagsAt(i, 0) & 2, 0);
+     EXPECT_EQ(flagsAt(i, 12) & 2, 0);
+   }},
+  {"dirty_alone_is_the_usage", nullptr, "dirty", {"Usage: dirty  clean | dirty", "EFAT status now  : CLEAN"},
+   [](const std::string &i, const std::string &o) { EXPECT_EQ(fsimg::sha256(i), fsimg::sha256(o)); }},
+  {"fixboot_s_replaces_sector_0",
+   [](const std::string &i) { fsimg::patch(i, 0, std::vector<BYTE>(512, 0)); }, "fs efat#fixboot -s",
+   {"EFAT boot record updated from spare ..."},
+   [](const std::string &i, const std::string &o) { EXPECT_EQ(region(i, 0), region(o, 0)); }},
+  {"fixboot_star_replaces_the_region",
+   [](const std::string &i) { fsimg::patch(i, 0, std::vector<BYTE>(12 * 512, 0)); }, "fs efat#fixboot *",
+   {"EFAT boot record updated from spare ..."},
+   [](const std::string &i, const std::string &o) { EXPECT_EQ(region(i, 0), region(o, 0)); }},
+  {"fixboot_from_scratch_is_not_offered", nullptr, "fixboot 2",
+   {"Fixboot by creating from scratch is NOT IMPLEMENTED for EFAT yet.", "Msg: 250 "},
+   [](const std::string &i, const std::string &o) { EXPECT_EQ(fsimg::sha256(i), fsimg::sha256(o)); }},
+};
+
+class ExfatWriteE2e : public ::testing::TestWithParam<WriteCase>
+{
+};
+
+TEST_P(ExfatWriteE2e, Runs)
+{
+  const WriteCase &c = GetParam();
+  Volume           v;
+  std::string      copy = v.copy("w.img");
+
+  if (c.damage)
+  {
+    c.damage(copy);
+  }
+  qrntest::RunResult r = v.run(c.commands, copy);
+  SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + r.output);
+  imgcase::expectInOrder(r.output, c.expect, {});
+  c.check(copy, v.img);
+  struct stat st = {};
+  if ((stat(copy.c_str(), &st) == 0) && (st.st_size > 24 * 512))
+  {
+    EXPECT_EQ(fsimg::run("fsck.exfat -n " + shellQuote(copy)).exitCode, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExfatWriteE2e, ::testing::ValuesIn(kWriteCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A free cluster marked bad is cleared again, and the FAT is what it was.
+TEST(ExfatWriteE2e, BsclearResetsABadMark)
+{
+  Volume        v;
+  std::string   copy = v.copy("b.img");
+  efdec::Volume d(v.img);
+  uint32_t      free = 0;
+
+  for (uint32_t c = 2; (c < d.clusters + 2) && (free == 0); c++)
+  {
+    free = ((d.fat(c) == 0) && !d.bit(c) && (c > 100)) ? c : 0;
+  }
+  ASSERT_NE(free, 0U);
+  fsimg::patch(copy, d.fatOffset * 512ULL + 4ULL * free, {0xF7, 0xFF, 0xFF, 0xFF});
+  qrntest::RunResult r = v.run("bsclear", copy);
+  imgcase::expectInOrder(r.output, {"Total bad sectors : ", ", have been reset"}, {});
+  EXPECT_EQ(fsimg::bytesAt(copy, d.fatOffset * 512ULL, d.fatLength * 512ULL),
+            fsimg::bytesAt(v.img, d.fatOffset * 512ULL, d.fatLength * 512ULL));
 }
 }

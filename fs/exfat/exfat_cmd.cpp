@@ -1,0 +1,353 @@
+// The exFAT command set: boot-region checksum sync, FAT selection and
+// display, paths, the dirty flag, boot-sector repair from the spare
+// region, the bad-cluster reset, and the help table.
+#include "fs/exfat/exfat_dir.h"
+
+#include "command/command.h"     // brec
+#include "fs/exfat/exfat_bootsum.h"
+#include "fs/exfat/exfat_dirty.h"
+#include "fs/exfat/exfat_layout.h"
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/identify.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/readdisplay.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/slt.h"
+#include "tools/toolcolor.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <strings.h>
+
+const char *efat_txt[] = {
+  "",
+  "Active filesystem : EFAT, specific commands are:",
+  "",
+  " \\[path-spec]     = find and show ROOT or file/directory relative to root",
+  " BOOTSYNC [a][-s] = Read, calculate CRC and synchronise primary/spare boot areas",
+  " BSCLEAR          = Reset bad-sector/cluster administration to ZERO bad sectors",
+  " DELFIND   [name] = Find deleted files with DIR-entry containing (partial) name",
+  " DIRTY      [d|c] = Display/set DIRTY, CLEAN  status for the EFAT filesystem",
+  " FATSELECT  [fat] = Select fat to be used (cached), fat = 1 or 2; default is 1",
+  " FATSHOW   [*|nr] = Display contents of the FAT from memory, [nr]= # of entries",
+  " FATSIM   img [f] = Save FAT table contents for FAT 'f' (1 or 2) to an imagefile",
+  " FATWRIM  img [f] = Restore an imagefile with the FAT table to FAT 'f' (1 or 2)",
+  " FILEFIND  [name] = Find normal files with DIR-entry containing (partial) name",
+  " FINDROOT         = Find and list possible EFAT root directory clusters/sectors",
+  " FIXBOOT [1|*|-s] = Fix EFAT bootsector area (0..11) from spare (12..23)",
+  " LABEL    [label] = Display/edit 11-char volume label in the ROOT directory",
+  "",
+  nullptr};
+
+namespace
+{
+const char *arg(int n)
+{
+  const char *a = OvaGetArgv(OVA_SEL_CURRENT, n);
+
+  return (a != nullptr) ? a : "";
+}
+
+BOOL option(ULONG code)
+{
+  return OvaOptionYes(OVA_SEL_CURRENT, code);
+}
+
+BOOL is(const char *word, const char *name)
+{
+  return strcasecmp(word, name) == 0;
+}
+
+ULONG usage(const char *const *lines, const char *word)
+{
+  for (const char *const *l = lines; *l != nullptr; l++)
+  {
+    OvPrint(*l, word);
+  }
+  return rc_ok;
+}
+
+ULONG bootSync(const char *word)
+{
+  static const char *const help[] = {
+    "\nRead bootarea, calculate CRC, and write back to one or both areas\n", "\n Usage:  %s   [area=0|1|2] [-s]\n\n",
+    "   area      = Boot area(s) to WRITE, '0' is BOTH areas (default)\n",
+    "               '1' is PRIMARY (LSN 0), '2' is SPARE area (LSN 12)\n\n",
+    "   -s        = Read from the SPARE boot-area instead of primary\n\n", nullptr};
+  ULN64 area = qrnGetSymbolicSN(arg(1), 0);
+  BOOL  spare = option('s');
+  ULONG rc;
+
+  if (option('?') || (area >= 3))
+  {
+    return usage(help, word);
+  }
+  if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  if ((rc = qrnEfatCrcSyncBootAreas(spare ? QRNEX_SPARE : 0, (ULONG)area)) == rc_ok)
+  {
+    OvPrint("\nCalculated CRC and synchronised %s boot area to %s\n", spare ? "SPARE" : "PRIMARY",
+            (area == 1) ? "PRIMARY" : (area == 2) ? "SPARE" : "PRIMARY+SPARE");
+  }
+  return rc;
+}
+
+ULONG fatSelect(const char *word)
+{
+  static const char *const help[] = {"\nSelect to use First or Second FAT area\n", "\n Usage:  %s  1 | 2\n\n", nullptr};
+  ULONG rc;
+
+  if (option('?'))
+  {
+    return usage(help, word);
+  }
+  qrnEfatSetFatInUse((qrnGetSymbolicSN(arg(1), 1) == 2) ? efat->Fat2 : efat->Fat1);
+  if ((rc = qrnEfatGetFAT(0, &efat->CacheA)) == rc_ok)
+  {
+    qrnX10("\nSuccessfully read FAT sectors from LSN : ", efat->FatInUse, ansi[QRN_TC_GREEN], "\n");
+  }
+  return rc;
+}
+
+ULONG fatShow(const char *word)
+{
+  static const char *const help[] = {"\nShow contents of (part of) the FAT area\n", "\n Usage:  %s  [*|size] [-c:start]\n\n",
+                                     "   size      = Number of cluster values to show, '*' ia ALL\n",
+                                     "   -c:start  = Start cluster number to show, default is 0\n\n", nullptr};
+  OVA_OPTION *c     = OvaGetOption(OVA_SEL_CURRENT, 'c');
+  ULONG       all   = efat->MapClust + 1;
+  ULONG       count = 160;
+
+  if (option('?'))
+  {
+    return usage(help, word);
+  }
+  if (arg(1)[0] == '*')
+  {
+    count = all;
+  }
+  else if (arg(1)[0] != 0)
+  {
+    count = (ULONG)strtoul(arg(1), nullptr, 10);
+    count = (count < all) ? count : all;
+  }
+  qrnEfatShowFAT(count, ((c != nullptr) && (c->type == OVA_NUMBER)) ? (ULONG)c->value.number : 0);
+  return rc_ok;
+}
+
+ULONG pathCmd()
+{
+  OVA_OPTION *e     = OvaGetOption(OVA_SEL_CURRENT, 'e');
+  ULN64       info  = ((e != nullptr) && (e->type == OVA_NUMBER)) ? ((e->value.number & 0x7FFF) | 0x8000)
+                                                                 : (strtoul(arg(2), nullptr, 10) | 0x8000);
+  ULN64       lsn   = qrnGetSymbolicSN(arg(1), nav.this_);
+  char        path[QRN_MAXPATH];
+
+  if (qrnEfatLsnInfo2Path(lsn, info, path) != rc_ok)
+  {
+    OvPrint("\nNo FAT path to Root found, %s\n",
+            (qrnSlTableStatus(nullptr) != QRN_SLT_READY) ? "need to build SLT first!" : "not a directory sector?");
+    return rc_not_found;
+  }
+  OvPrint("\nFound path to root: '%s%s%s'\n", ansi[QRN_TC_YELLOW], path, ansi[OV_ANSI_RESET]);
+  return rc_ok;
+}
+
+ULONG dirty()
+{
+  const char *a = arg(1);
+  ULONG       d;
+
+  if (a[0] == 0)
+  {
+    d = qrnEfatDirtyStatusBootrec(FALSE, 0);
+    OvPrint("\nUsage: %s  clean | dirty\n", arg(0));
+    OvPrint("\n      0 = FS clean");
+    OvPrint("\n      1 = FS dirty, CHKDSK required");
+  }
+  else
+  {
+    if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+    {
+      return RC_READ_ONLY_OBJECT;
+    }
+    d = qrnEfatDirtyStatusBootrec(TRUE, ((a[0] == 'c') || (a[0] == 'C')) ? 0 : 1);
+  }
+  if (d > 1)
+  {
+    return d;            // the boot sector could not be read
+  }
+  OvPrint("\n\nEFAT status now  : %s", (d != 0) ? "DIRTY, surface-SCAN/CHKDSK required (MS)\n" : "CLEAN\n");
+  return rc_ok;
+}
+
+ULONG fixBoot(const char *word)
+{
+  static const char *const help[] = {
+    "\nFix the bootsector for an EFAT filesystem\n", "\n Usage:  %s  [1 | * | -s]\n\n",
+    "\n    1    = Force a copy of the SPARE bootsector only (LSN 12 -> 0)",
+    "\n    *    = Force a copy of the whole SPARE bootsector area to LSN 0",
+    "\n   -s    = Read the SPARE bootsector area, copy its bootsector (LSN 12 -> 0)\n\n", nullptr};
+  ULONG       store = qrntGetDefaultStore();
+  const char *a     = arg(1);
+  BOOL        whole = (a[0] == '*');
+  ULONG       rc    = rc_ok;
+
+  if (option('?'))
+  {
+    return usage(help, word);
+  }
+  if ((a[0] != 0) && (a[0] != '1') && !whole)
+  {
+    return qrnEfatMkBootRec(0, 0);
+  }
+  if (!qrntCheckWriteAccess(store, FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  if (option('s') || (a[0] == '1') || whole)
+  {
+    if ((brec == nullptr) || ((rc = qrnEfatReadRegion(store, QRNEX_SPARE)) != rc_ok))
+    {
+      // The buffer does not hold the spare: nothing may be written from it.
+      OvPrint("Reading EFAT spare-sectors failed!\n");
+      return (brec == nullptr) ? (ULONG)rc_alloc_error : rc;
+    }
+    qrna->boot = brec;
+    if (qrnIdentifySector(QRNEX_SPARE, 0, brec) != 'b')
+    {
+      OvPrint("Sector %u is not a valid EFAT BOOT record!\n", (unsigned)QRNEX_SPARE);
+    }
+  }
+  if ((qrna->boot == nullptr) ||
+      (!qrna->batch && !OvConfirm(5128, "Do you want to replace the EFAT bootsector%s ? [Y/N] : ",
+                                   whole ? "s (0..11) with the spare copies from sectors 12..23"
+                                         : " (0) with the spare copy from sector 12")))
+  {
+    return rc_no_change;
+  }
+  if ((rc = qrntWriteLsn(store, 0, whole ? QRNEX_REGION : 1, qrna->boot)) == rc_ok)
+  {
+    OvPrint("\nEFAT boot record updated from spare ...\n");
+  }
+  return rc;
+}
+
+ULONG resetBad(const char *word)
+{
+  static const char *const help[] = {"\nReset bad-sector administration in both FAT areas\n", "\n Usage:  %s\n\n", nullptr};
+  ULONG count = 0;
+  ULONG rc    = rc_ok;
+
+  if (option('?'))
+  {
+    return usage(help, word);
+  }
+  if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  OvPrint("\nScanning FAT area for clusters marked 'BAD' ...\n");
+  for (ULONG c = 2; (c <= efat->MapClust) && (c - 2 < efat->RawClust) && (rc == rc_ok); c++)
+  {
+    if (((c & 0xFFFF) == 0) && OvAbort())
+    {
+      break;
+    }
+    if (qrnEfatValue(c) == QRNEX_BAD)
+    {
+      rc = qrnEfatSetCluster(c, QRNEX_FREE);
+      count += (rc == rc_ok) ? 1 : 0;
+    }
+  }
+  if (rc == rc_ok)
+  {
+    rc = efatFlushWindows();
+  }
+  if (count != 0)
+  {
+    qrnSz64Bps("\nTotal bad sectors : ", (ULN64)count * efat->ClustSize, (USHORT)qrnEfatBps(), ", have been reset\n");
+  }
+  else
+  {
+    OvPrint("\nNo bad sectors present, no action required ...\n");
+  }
+  return rc;
+}
+}  // namespace
+
+ULONG qrnEfatCommand(ULN64, ULN64, char *, void *)
+{
+  const char *word = arg(0);
+
+  ENTER();
+  if ((strcmp(word, "?") == 0) || (strcmp(word, "/?") == 0))
+  {
+    for (const char *const *l = efat_txt; *l != nullptr; l++)
+    {
+      OvPrint("%s\n", *l);
+    }
+    RETURN(rc_ok);
+  }
+  if (is(word, "bootsync"))
+  {
+    RETURN(bootSync(word));
+  }
+  if (is(word, "fatselect"))
+  {
+    RETURN(fatSelect(word));
+  }
+  if (is(word, "fatshow"))
+  {
+    RETURN(fatShow(word));
+  }
+  if (is(word, "findroot"))
+  {
+    OvPrint("\nSearching for possible rootdirectory clusters, (NOT IMPLEMENTED YET)\n\n");
+    OvPrint("Warning: No Root directory candidates found!\n");
+    RETURN(rc_ok);
+  }
+  if (is(word, "setroot"))
+  {
+    OvPrint("Not implemented for EFAT yet\n");
+    RETURN(rc_ok);
+  }
+  if (is(word, "path"))
+  {
+    RETURN(pathCmd());
+  }
+  if (is(word, "dirty"))
+  {
+    RETURN(dirty());
+  }
+  if (is(word, "fixboot"))
+  {
+    RETURN(fixBoot(word));
+  }
+  if (is(word, "bsclear") || is(word, "nobads"))
+  {
+    RETURN(resetBad(word));
+  }
+  // STAND-IN: the FAT image and search rewrites are not in this build.
+  for (const char *w : {"fatsim", "fatwrim", "filefind", "delfind"})
+  {
+    if (is(word, w))
+    {
+      OvPrint("The command '%s' is not available in this build\n", w);
+      RETURN(rc_cmd_failed);
+    }
+  }
+  RETURN(rc_pending);
+}
