@@ -1,6 +1,8 @@
 // The exFAT command set: boot-region checksum sync, FAT selection and
-// display, paths, the dirty flag, boot-sector repair from the spare
-// region, the bad-cluster reset, and the help table.
+// display, FAT image save and restore, paths, the dirty flag, boot-sector
+// repair from the spare region, the bad-cluster reset, the two searches
+// rewritten into find, and the help table.  LABEL and SERIAL go on to the
+// generic commands.
 #include "fs/exfat/exfat_dir.h"
 
 #include "command/command.h"     // brec
@@ -11,6 +13,7 @@
 #include "lib/args.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
+#include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/identify.h"
 #include "partition/snnumber.h"
@@ -21,6 +24,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/slt.h"
+#include "tools/sspace.h"
 #include "tools/toolcolor.h"
 
 #include <cstdio>
@@ -286,6 +290,93 @@ ULONG resetBad(const char *word)
   }
   return rc;
 }
+// FATSIM and FATWRIM become the image commands on the chosen FAT copy.
+ULONG fatImage(const char *word, BOOL restore)
+{
+  const char *file = arg(1);
+  char        cmd[QRN_MAXPATH + 64];
+
+  if (file[0] == 0)
+  {
+    OvPrint(restore ? "\nRestore all sectors for the FAT table from a file\n" : "\nSave all sectors for the FAT table to a file\n");
+    OvPrint(restore ? "\nUsage: %s  filename  [1 | 2]\n" : "\nUsage: %s  [-z]  filename  [1 | 2]\n", word);
+    return rc_ok;
+  }
+  ULN64 which = (arg(2)[0] == 0) ? 1 : qrnGetSymbolicSN(arg(2), 1);
+  ULN64 at    = (which == 1) ? efat->Fat1 : efat->Fat2;
+
+  snprintf(cmd, sizeof(cmd), "%s %s 0x0%llx 0x0%x%s", restore ? "wrim" : "image", file, (unsigned long long)at,
+           (unsigned)efat->FatSectors, (!restore && option('z')) ? " -z" : "");
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
+
+// FILEFIND and DELFIND become a find over the directory areas.
+ULONG fileFind(const char *word, BOOL deleted)
+{
+  static const char *const normal[] = {
+    "\nFind normal (not deleted/renamed) files or directories, by name fragment\n",
+    "\n Usage:  %s  [name]  [-c] [-d-] [-v]\n\n", "   name      = part of filename wanted\n",
+    "   -c        = start from current sector, not start of volume\n",
+    "   -D        = search directories only, not files+directories\n",
+    "   -d-       = search outside the directory areas too   (SLOW!)\n",
+    "   -v        = verbose search, list files while found (SLOW!)\n", nullptr};
+  static const char *const gone[] = {
+    "\nFind deleted or renamed) files or directories, by name fragment\n", "\n Usage:  %s  [name]  [-c] [-d-] [-v]\n\n",
+    "   name      = part of filename wanted\n", "   -c        = start from current sector, not start of volume\n",
+    "   -d-       = search outside the directory areas too   (SLOW!)\n",
+    "   -v        = verbose search, list files while found (SLOW!)\n", nullptr};
+  BOOL outside = (OvaGetOption(OVA_SEL_CURRENT, 'd') != nullptr) && !option('d');
+  char cmd[QRN_MAXPATH + 64];
+  char name[QRN_MAXPATH];
+
+  if (option('?'))
+  {
+    return usage(deleted ? gone : normal, word);
+  }
+  OvCopy(name, arg(1), sizeof(name));
+  if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
+  {
+    char slt[] = "slt 0 1 -v- -d-";
+
+    OvPrint("\nBuilding SLT for filename lookup, please wait ...   (or abort that using <Esc>)\n");
+    (void)qrnMultiCommand(slt, 0, FALSE, FALSE, FALSE);
+    (void)OvAbort();
+  }
+  if (qrna->dirAreas == nullptr)
+  {
+    if (qrnEfatAllDirs2Space(0, &qrna->dirChunks, &qrna->dirAreas) == rc_ok)
+    {
+      OvPrint("Total # DIR areas : %-8u    ", (unsigned)qrna->dirChunks);
+      qrnSz64Bps("Size in DIR areas : ", qrnSspaceSectors(FALSE, qrna->dirChunks, qrna->dirAreas), (USHORT)qrnEfatBps(),
+                 "\n");
+    }
+  }
+  snprintf(qrna->browseTitle, sizeof(qrna->browseTitle), "EFAT %.32s %.400s", word, name);
+  if (deleted)
+  {
+    snprintf(cmd, sizeof(cmd), "find -t:Dd -o:*$%%]%sMFx!%s", outside ? "" : "S", option('v') ? "" : "Q");
+  }
+  else
+  {
+    snprintf(cmd, sizeof(cmd), "find -t:Dd -o:*$%%]%sMF%s!%s", outside ? "" : "S", option('D') ? "D" : "f",
+             option('v') ? "" : "Q");
+  }
+  if (name[0] != 0)
+  {
+    size_t have = strlen(cmd);
+
+    snprintf(cmd + have, sizeof(cmd) - have, " -u:'%.400s'", name);
+  }
+  OvPrint(deleted ? "Find deleted files: %s%s%s\n" : "Find file (entry) : %s%s%s\n", ansi[QRN_TC_YELLOW], cmd,
+          ansi[OV_ANSI_RESET]);
+  if (!option('c'))
+  {
+    nav.this_ = efat->Fat2 + efat->FatSectors;
+  }
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
 }  // namespace
 
 ULONG qrnEfatCommand(ULN64, ULN64, char *, void *)
@@ -340,14 +431,13 @@ ULONG qrnEfatCommand(ULN64, ULN64, char *, void *)
   {
     RETURN(resetBad(word));
   }
-  // STAND-IN: the FAT image and search rewrites are not in this build.
-  for (const char *w : {"fatsim", "fatwrim", "filefind", "delfind"})
+  if (is(word, "fatsim") || is(word, "fatwrim"))
   {
-    if (is(word, w))
-    {
-      OvPrint("The command '%s' is not available in this build\n", w);
-      RETURN(rc_cmd_failed);
-    }
+    RETURN(fatImage(word, is(word, "fatwrim")));
+  }
+  if (is(word, "filefind") || is(word, "delfind"))
+  {
+    RETURN(fileFind(word, is(word, "delfind")));
   }
   RETURN(rc_pending);
 }

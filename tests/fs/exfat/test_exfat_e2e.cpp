@@ -412,8 +412,12 @@ const CmdCase kEntryCases[] = {
    {"entries are for   200 files"}},
   {"dirfind_subdirectory_found_by_path", "dirfind s deep", {"Nr of items Found : 21\n"}, {}},
   // The command set is not in this build: its words say so and fail.
-  {"exfat_words_are_not_available", "fatsim x.sim", {"The command 'fatsim' is not available in this build", "Msg: 252 "},
-   {}},
+  {"filefind_builds_the_table_and_finds", "filefind f.bin#list -f",
+   {"Building SLT for filename lookup, please wait ...", "Total # DIR areas :",
+    "Find file (entry) : find -t:Dd -o:*$%]SMFf!Q -u:'f.bin'", " /d1/d2/f.bin\n"}, {"Total # DIR areas :  "}},
+  {"delfind_finds_the_deleted_sets", "delfind#list -f",
+   {"Find deleted files: find -t:Dd -o:*$%]SMFx!Q", " /gone_contig.bin\n", " /gone_chain.bin\n"}, {}},
+  {"fatsim_without_a_file_is_the_usage", "fatsim", {"Usage: fatsim  [-z]  filename  [1 | 2]"}, {}},
   {"path_needs_the_table", "path {x:d1/d2/f.bin} 0", {"No FAT path to Root found, need to build SLT first!", "Msg: 232 "}, {}},
   {"path_after_the_table", "slt#path {x:d1/d2/f.bin} 0", {"Found path to root: '/d1/d2/f.bin'"}, {}},
   {"fatshow", "fatshow 16", {"<Media-type f8>", " <eof>   ", " <free>  "}, {}},
@@ -753,6 +757,21 @@ TEST_P(ExfatWriteE2e, Runs)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExfatWriteE2e, ::testing::ValuesIn(kWriteCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// FATSIM saves the FAT as dd reads it.
+TEST(ExfatWriteE2e, FatsimSavesTheFat)
+{
+  Volume        v;
+  efdec::Volume d(v.img);
+  std::string   sim = v.dir.file("f.sim");
+
+  qrntest::RunResult r = v.run("fatsim " + sim);
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(fsimg::run("dd if=" + shellQuote(v.img) + " bs=512 skip=" + std::to_string(d.fatOffset) + " count=" +
+                       std::to_string(d.fatLength) + " status=none | cmp - " + shellQuote(sim))
+              .exitCode,
+            0);
+}
 
 // A free cluster marked bad is cleared again, and the FAT is what it was.
 TEST(ExfatWriteE2e, BsclearResetsABadMark)
