@@ -381,6 +381,7 @@ void qrnEfatShowFAT(ULONG count, ULONG first)
 
 ULONG efatAllocWindows()
 {
+  efatFreeWindows();        // a set-up without a close before it must not leak the last one
   efat->CacheA.Value = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
   efat->CacheB.Value = (ULONG *)OvAllocMemory(QRNFAT_WINDOW, sizeof(ULONG));
   efat->CacheA.First = QRNFAT_EMPTY;

@@ -662,7 +662,13 @@ ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   QRNISPACE is     = {};
   ULN64     bytes  = alloc->Stream.DataLength;
 
-  if ((qrnEfatAllocStream(alloc, &errors, &is.chunks, &is.space) == 0) || (is.chunks == 0))
+  ULONG     chunks = 0;      // the record is packed: its members are no place for out arguments
+  S_SPACE  *space  = nullptr;
+
+  (void)qrnEfatAllocStream(alloc, &errors, &chunks, &space);
+  is.chunks = chunks;
+  is.space  = space;
+  if (chunks == 0)
   {
     OvFreeMemory(is.space);
     if (errors != 0)

@@ -39,6 +39,7 @@ protected:
   {
     (void)qrnEfatBitmapFlush(TRUE);
     efatFreeWindows();
+    OvFreeMemory(efat->DpCache);
     brec        = savedBrec_;
     qrna->boot  = savedBoot_;
     efat_anchor = record_;
