@@ -5,7 +5,7 @@
 
 #include "command/command.h"
 #include "command/generic.h"
-#include "command/hexedit_standin.h"
+#include "command/hexedit.h"
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "lib/args.h"
@@ -307,17 +307,13 @@ ULONG ecEditObject()
     return rc_ok;
   }
   OvPrint("\n");
-  QRNHEXEDIT edit = {};
-
-  edit.start    = start;
-  edit.itemSize = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 's', nullptr, qrntGetClusterSize(store));
-  edit.markPos  = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'M', nullptr, markPos);
-  edit.markSize = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'm', nullptr, mark);
-  edit.view     = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'v', nullptr, 0);
-  edit.editPos  = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'p', nullptr, 0);
-  edit.rows     = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'r', nullptr, 0);
-  edit.cols     = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'c', nullptr, 0);
-  ULONG erc = qrnHexObjectEditor(&edit);
+  ULONG erc = qrnHexObjectEditor(start, (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 's', nullptr, qrntGetClusterSize(store)),
+                                  (int32_t)OvaOptionNum(OVA_SEL_CURRENT, 'M', nullptr, markPos),
+                                  (int32_t)OvaOptionNum(OVA_SEL_CURRENT, 'm', nullptr, mark), nullptr,
+                                  (USHORT)OvaOptionNum(OVA_SEL_CURRENT, 'v', nullptr, 0),
+                                  (USHORT)OvaOptionNum(OVA_SEL_CURRENT, 'p', nullptr, 0),
+                                  (USHORT)OvaOptionNum(OVA_SEL_CURRENT, 'r', nullptr, 0),
+                                  (USHORT)OvaOptionNum(OVA_SEL_CURRENT, 'c', nullptr, 0));
   if (isFile)
   {
     ULN64 after = fileSize;
@@ -349,7 +345,8 @@ ULONG ecEditObject()
     }
     (void)ecRun("close", FALSE);
   }
-  return erc;
+  // leaving the editor (Esc or Enter) is no failure of the command
+  return (erc <= 2) ? rc_ok : erc;
 }
 
 ULONG ecEdit()

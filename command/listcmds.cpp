@@ -5,7 +5,7 @@
 
 #include "command/command.h"
 #include "command/generic.h"
-#include "command/listcmds_standin.h"
+#include "command/listdialogs.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"

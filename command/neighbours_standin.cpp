@@ -8,7 +8,4 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 
-__attribute__((weak)) void qrnBrowseInitHelp()
-{
-}
 

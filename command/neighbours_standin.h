@@ -8,4 +8,3 @@
 
 // Windowed application
 ULONG qrnRunScriptDialog(const char *start, char *buffer);   // ui/filedlgs.cpp
-void  qrnBrowseInitHelp();

@@ -13,3 +13,5 @@ void  qrnAttachFsPulldown();
 // The menu bar in use: expert or basic by the anchor's expertUi.
 struct OVMENUBAR;
 OVMENUBAR *qrnGetMainMenu();
+// Registers the file browser's help text (ui/browse.cpp).
+void  qrnBrowseInitHelp();

@@ -24,7 +24,7 @@
 
 // Nothing was shown yet: no 'down' sector (all ones), so an empty command
 // line does not display one.
-QRNNAVINFO nav = {0, ~0ULL, 0, 0, 0, 0, 0};
+QRNNAVINFO nav = {0, ~0ULL, 0, 0, 0, 0, 0, QRN_NO_HIT};
 
 // The shared read buffer of the program, when the program is there; the
 // store layer also runs without it (tests, tools), and then reads into a

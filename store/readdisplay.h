@@ -15,7 +15,10 @@ struct QRNNAVINFO
   ULONG  sltPos;      // where the next lookup-table listing starts
   USHORT thisInfo;    // sninfo of this_
   USHORT downInfo;    // sninfo that goes with down
+  ULONG  hitOffset;   // byte offset of the last single search hit in this_
 };
+
+constexpr ULONG QRN_NO_HIT = ~0U;
 
 extern QRNNAVINFO nav;
 

@@ -792,7 +792,8 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
     (void)qrnAdd2List(last, info);
     if (!o.repeat)
     {
-      nav.this_ = last;
+      nav.this_     = last;
+      nav.hitOffset = offset;
       if (!o.quiet)
       {
         BYTE type = 0;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "command/listcmds_standin.h"
+#include "command/listdialogs.h"
 #include "lib/abort.h"
 #include "lib/trace.h"
 #include "lib/window/filedlg.h"

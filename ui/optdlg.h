@@ -15,7 +15,7 @@ ULONG qrnPromptOptDialog(const char *title, const char *message, ULONG helpid, U
                          const char *cb5, BOOL *val5);
 
 // The directory dialog is declared for the command layer in
-// command/listcmds_standin.h.
+// command/listdialogs.h.
 
 // TRUE when confirmed; the check boxes as in qrnPromptOptDialog.
 BOOL  qrnConfirmOptDialog(ULONG helpid, const char *message, const char *cb1, BOOL *val1,

@@ -743,7 +743,8 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   char part[128] = "";
 
-  if (!terse && !quiet)
+  // the fast form (no allocation check) keeps the columns of the list
+  if (!terse)
   {
     char  column[16] = "";
     ULONG value;

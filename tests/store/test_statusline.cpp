@@ -32,7 +32,7 @@ protected:
     qrntInitStoreInfo();
     ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
     savedNav_ = nav;
-    nav       = {0, ~0ULL, 0, 0, 0, 0, 0};
+    nav       = {0, ~0ULL, 0, 0, 0, 0, 0, QRN_NO_HIT};
   }
   void TearDown() override
   {

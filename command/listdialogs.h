@@ -1,11 +1,10 @@
 // Declarations of the windowed application's dialogs that the sector-list
-// commands open.  The browse dialog is still a weak line-mode STAND-IN in
-// listcmds_standin.cpp; the windowed application replaces it.
+// commands open (ui/).
 #pragma once
 
 #include "lib/ovtypes.h"
 
-// The file browser over the SN list; its result is the browse command's.
+// The file browser over the SN list (ui/browse.cpp); 0 when it ends.
 ULONG qrnBrowseSectorList(const char *filter, ULONG flags, USHORT sort);
 
 // The windowed application's directory dialog (ui/optdlg.cpp): the path

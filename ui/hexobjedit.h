@@ -1,0 +1,40 @@
+// The hex object editor: the hex editor control over items of the object
+// open in the default store, and what its alternate views share with it.
+#pragma once
+
+#include "command/hexedit.h"
+#include "lib/ovtypes.h"
+#include "lib/window/hexedit.h"
+
+// One call of qrnHexObjectEditor; the control's userData.
+struct QRNHEXEDOBJ
+{
+  ULN64        startSn;      // LSN, RSN of the file, or 0 for resident data
+  USHORT       startPos;     // cursor offset within the start item
+  ULN64        thisSn;       // first sector of the current item
+  ULONG        sectors;      // sectors per item
+  ULONG        written;      // items written back
+  QRNEDITFILE *file;         // NULL for sector editing
+  void        *viewData;     // the open alternate view's record
+};
+
+constexpr ULONG QRN_HE_NEXTVIEW = 3570;     // an alternate view asks for the other one
+
+// Size of the object in sectors and in bytes.
+ULN64 qrnHexObjSectors(const QRNHEXEDOBJ *ho);
+ULN64 qrnHexObjBytes(const QRNHEXEDOBJ *ho);
+// max(0, object sectors - n)
+ULN64 qrnHexObjLastStart(const QRNHEXEDOBJ *ho, ULONG n);
+
+ULONG qrnHexEdObjCallback(ULONG code, OVHEXEDIT *he);
+ULONG qrnReadAllBuffers(ULN64 sn, ULONG sectors, ULN64 append, OVHEXEDIT *he);
+ULONG qrnReadObjectBuffer(ULN64 sn, ULONG sectors, ULN64 append, OVHEXEDIT *he, OVHEXEDBUF *buf);
+void  qrnSetBufferDescr(ULN64 sn, OVHEXEDIT *he, OVHEXEDBUF *buf);
+void  qrnPositionCursorLine(USHORT offset, OVHEXEDIT *he);
+ULONG qrnHexEdWriteBack(OVHEXEDIT *he);
+// The view the automatic choice opens for the current item: 1, 2, or 0 none.
+USHORT qrnHexEdSetAutoView(OVHEXEDIT *he);
+
+// The alternate views (ui/disasm.cpp, ui/txview.cpp).
+ULONG qrnDisAsmPopup(OVHEXEDIT *he);
+ULONG qrnTxViewPopup(OVHEXEDIT *he);
