@@ -284,7 +284,9 @@ ULONG ecEditObject()
     {
       return rc_value_error;
     }
-    snprintf(cmd, sizeof(cmd), "im %s -f- -RAW %c%s%c", ecOff('A') ? "-A-" : "-A", quote, target.c_str(), quote);
+    // the file is opened to be edited: writable unless the -R switch protects everything
+    snprintf(cmd, sizeof(cmd), "im %s%s -f- -RAW %c%s%c", ecOff('A') ? "-A-" : "-A", qrna->readOnly ? "" : " -R-",
+             quote, target.c_str(), quote);
     ULONG rc = ecRun(cmd, FALSE);
 
     if ((rc != rc_ok) || !ecFileSize(target.c_str(), &fileSize))

@@ -169,7 +169,8 @@ BOOL hoFixedSize()
 {
   ULONG store = hoStore();
 
-  return (sti[store].Type != QRNST_RAWFILE) || (sti[store].Fsi.flags & QRNFSI_FIXED_SIZE);
+  // a read-only image cannot change its size either: the new size would be lost at its close
+  return (sti[store].Type != QRNST_RAWFILE) || (sti[store].Fsi.flags & QRNFSI_FIXED_SIZE) || sti[store].ReadOnly;
 }
 
 // Codes 16 to 18: insert or delete at the end of an image file opened to grow.
