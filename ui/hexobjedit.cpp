@@ -203,6 +203,7 @@ ULONG hoEndEdit(ULONG code, OVHEXEDIT *he)
     }
     c->size = p + 1;
     qrntSetByteSize(store, c->offset + c->size);
+    ho->ringValid = FALSE;
     ULONG rc = qrnReadAllBuffers(sn, n, 0, he);
     return (rc == rc_ok) ? OVHE_RELOADED : rc;
   }
@@ -246,6 +247,7 @@ ULONG hoEndEdit(ULONG code, OVHEXEDIT *he)
     }
     c->size++;
     qrntSetByteSize(store, c->offset + c->size);
+    ho->ringValid = FALSE;
     return 0;
   }
   // code 17: the last byte goes
@@ -264,6 +266,7 @@ ULONG hoEndEdit(ULONG code, OVHEXEDIT *he)
   }
   c->size--;
   qrntSetByteSize(store, c->offset + c->size);
+  ho->ringValid = FALSE;
   if (c->size != 0)
   {
     return 0;
@@ -524,14 +527,60 @@ ULONG qrnReadAllBuffers(ULN64 sn, ULONG sectors, ULN64 append, OVHEXEDIT *he)
   ULONG        rc = rc_ok;
 
   ENTER();
-  ho->thisSn  = sn;
-  ho->sectors = sectors;
   (void)hoRing(he, ring);
+  // a move by up to four items keeps the items it still shows: paging
+  // through a large object reads each item once, not nine times
+  BOOL  keep[9] = {};
+  LLONG shift   = 0;
+
+  if (ho->ringValid && !append && (ho->sectors == sectors) && (sectors != 0) &&
+      ((LLONG)(sn - ho->ringSn) % (LLONG)sectors == 0))
+  {
+    shift = (LLONG)(sn - ho->ringSn) / (LLONG)sectors;
+  }
+  if (ho->ringValid && !append && (ho->sectors == sectors) && (shift >= -4) && (shift <= 4) &&
+      ((ULN64)((LLONG)ho->ringSn + shift * (LLONG)sectors) == sn))
+  {
+    OVHEXEDBUF old[9];
+
+    for (int i = 0; i < 9; i++)
+    {
+      old[i] = *ring[i];
+    }
+    for (int i = 0; i < 9; i++)
+    {
+      int from = i + (int)shift;
+
+      if ((from >= 0) && (from < 9))
+      {
+        *ring[i] = old[from];
+        keep[i]  = TRUE;
+        old[from].data = nullptr;
+      }
+      else
+      {
+        ring[i]->data = nullptr;
+        ring[i]->size = 0;
+      }
+    }
+    for (OVHEXEDBUF &b : old)
+    {
+      OvFreeMemory(b.data);
+    }
+  }
+  ho->thisSn    = sn;
+  ho->sectors   = sectors;
+  ho->ringSn    = sn;
+  ho->ringValid = !append;
   for (int i = 0; i < 9; i++)
   {
     LLONG at = (LLONG)sn + (LLONG)(i - 4) * sectors;
 
-    if (i == 4)
+    if (keep[i])
+    {
+      rc = (i == 4) ? ((ring[i]->data != nullptr) ? rc_ok : rc_psn_limit) : rc;
+    }
+    else if (i == 4)
     {
       rc = qrnReadObjectBuffer(sn, sectors, append, he, ring[i]);
     }

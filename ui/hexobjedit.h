@@ -16,6 +16,8 @@ struct QRNHEXEDOBJ
   ULONG        written;      // items written back
   QRNEDITFILE *file;         // NULL for sector editing
   void        *viewData;     // the open alternate view's record
+  ULN64        ringSn;       // where the nine items were last read
+  BOOL         ringValid;    // they still hold that data: a move reads only what is new
 };
 
 constexpr ULONG QRN_HE_NEXTVIEW = 3570;     // an alternate view asks for the other one

@@ -350,3 +350,36 @@ TEST_F(HexEdit, DisassemblyStepsCallsAndSaves)
   EXPECT_EQ(asmText.rfind(";Disassembly : 16-bit x86 code at LSN 0x0000000000 offset:0x003e\n", 0), 0u) << asmText;
   EXPECT_NE(asmText.find("\n0000003e  "), std::string::npos) << asmText;
 }
+
+// Moves by one to four items in both directions keep every item holding
+// the sectors it claims, whether it was read again or kept from before.
+TEST_F(HexEdit, RingMovesKeepEachItemsOwnData)
+{
+  std::string start = disk() + "#edit 8 -s:2";
+  sh("for i in $(seq 0 60); do printf 'S%07d' $i | dd of=d.img bs=512 seek=$i conv=notrunc status=none; done");
+  atThisPoint([] {
+    OVHEXEDIT *he = control();
+    ASSERT_NE(he, nullptr);
+    const ULONG codes[] = {OVHE_CB_NEXT, OVHE_CB_NEXT3, OVHE_CB_PREV2, OVHE_CB_NEXT4, OVHE_CB_PREV4,
+                           OVHE_CB_PREV, OVHE_CB_NEXT2, OVHE_CB_PREV3, OVHE_CB_TOSTART, OVHE_CB_NEXT};
+    for (ULONG code : codes)
+    {
+      (void)qrnHexEdObjCallback(code, he);
+      OVHEXEDBUF *ring[] = {he->pre4, he->pre3, he->pre2, he->prev, he->curr, he->next, he->nex2, he->nex3, he->nex4};
+      for (OVHEXEDBUF *b : ring)
+      {
+        if (b->data == nullptr)
+        {
+          continue;
+        }
+        char want[32];
+        snprintf(want, sizeof(want), "S%07llu", (unsigned long long)(b->offset / 512));
+        EXPECT_EQ(std::string((const char *)b->data, 8), want) << "after code " << code;
+        EXPECT_EQ(std::string((const char *)b->data + 512, 8).substr(0, 1), "S") << "its second sector";
+      }
+    }
+    ovtHexEditPrepareBuf(he);                // as the control does after a move
+  });
+  key(k_ESCAPE);
+  (void)session(start);
+}
