@@ -675,35 +675,20 @@ ULONG qrnDisAsmDlgProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
 
 ULONG qrnDisAsmPopup(OVHEXEDIT *he)
 {
-  QRNHEXEDOBJ *ho = daObj(he);
-  OVRECT       desk;
+  QRNHEXEDOBJ    *ho = daObj(he);
+  QRNALTVIEWPLACE place;
 
   ENTER();
-  if ((ovwa->desktop == 0) || (ho == nullptr) || !ovwQueryWindowPos(OVW_DESKTOP, FALSE, &desk))
+  if ((ho == nullptr) || !qrnAltViewPlace(he, QRN_HEV_DISASM, &place))
   {
     RETURN(OVW_RC_BADHANDLE);
-  }
-  int dw = desk.right - desk.left + 1;
-  int dh = desk.bottom - desk.top + 1;
-  int width;
-  int lines;
-
-  if (he->startView == QRN_HEV_DISASM)
-  {
-    width = dw;
-    lines = dh - 2;
-  }
-  else
-  {
-    width = std::min(dw, 92);
-    lines = std::max(dh - 8, 21);
   }
   QRNDISASMDATA da = {};
 
   da.position = (ULONG)(he->posCurBuf + he->posCursor);
   da.halfSize = ho->sectors * daBps();
-  da.maxLines = (ULONG)dh;
-  da.lines    = (ULONG)lines;
+  da.maxLines = place.deskRows;
+  da.lines    = place.lines;
   da.data     = (BYTE *)OvAllocMemory(2, da.halfSize);
   da.instr    = (_DecodedInst *)OvAllocMemory(da.halfSize, sizeof(_DecodedInst));
   da.stack    = (ULN64 *)OvAllocMemory(QRN_DA_STACK, sizeof(ULN64));
@@ -723,18 +708,7 @@ ULONG qrnDisAsmPopup(OVHEXEDIT *he)
     qrnDisAsmTitle(ho, da.title);
     snprintf(da.footer, sizeof(da.footer),
              "F1=Help F2=NextView F4=Save F5=Step F6=Bits F12=Minimize Alt+F10=Maximize");
-    OVWINDOW setup = {};
-
-    ovwSetupWindowData((int16_t)(dh - lines - 2), (int16_t)(dw - width), (int16_t)(lines + 2), (int16_t)width,
-                       0x140090F, DA_HELP, ' ', ' ', 0, 0, 0, 0, 0, 0, da.title, da.footer, &setup);
-    setup.tv.lines     = da.text;
-    setup.tv.topLine   = 0;
-    setup.tv.leftCol   = 0;
-    setup.tv.markLine  = 0;
-    setup.tv.markCol   = (int16_t)daMarkCol();
-    setup.tv.markSize  = 2;
-    setup.tv.markLines = 1;
-    OVWHANDLE win = ovwCreateWindow(OVW_DESKTOP, OVW_TEXTVIEW, OVW_DESKTOP, OVW_TOPWINDOW, &setup, nullptr);
+    OVWHANDLE win = qrnAltViewWindow(&place, DA_HELP, da.title, da.footer, da.text, (int16_t)daMarkCol(), 2);
 
     if (win != 0)
     {

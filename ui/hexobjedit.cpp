@@ -328,6 +328,42 @@ ULONG hoAltViews(OVHEXEDIT *he)
 }
 }
 
+BOOL qrnAltViewPlace(const OVHEXEDIT *he, USHORT view, QRNALTVIEWPLACE *place)
+{
+  OVRECT desk;
+
+  if ((ovwa->desktop == 0) || !ovwQueryWindowPos(OVW_DESKTOP, FALSE, &desk))
+  {
+    return FALSE;
+  }
+  int dw    = desk.right - desk.left + 1;
+  int dh    = desk.bottom - desk.top + 1;
+  int width = (he->startView == view) ? dw : std::min(dw, 92);
+  int lines = (he->startView == view) ? dh - 2 : std::max(dh - 8, 21);
+
+  place->row      = (int16_t)(dh - lines - 2);
+  place->col      = (int16_t)(dw - width);
+  place->rows     = (int16_t)(lines + 2);
+  place->cols     = (int16_t)width;
+  place->lines    = (ULONG)lines;
+  place->deskRows = (ULONG)dh;
+  return TRUE;
+}
+
+OVWHANDLE qrnAltViewWindow(const QRNALTVIEWPLACE *place, ULONG helpid, char *title, char *footer, char **text,
+                           int16_t markCol, int16_t markSize)
+{
+  OVWINDOW setup = {};
+
+  ovwSetupWindowData(place->row, place->col, place->rows, place->cols, 0x140090F, helpid, ' ', ' ', 0, 0, 0, 0, 0, 0,
+                     title, footer, &setup);
+  setup.tv.lines     = text;
+  setup.tv.markCol   = markCol;
+  setup.tv.markSize  = markSize;
+  setup.tv.markLines = (markSize != 0) ? 1 : 0;
+  return ovwCreateWindow(OVW_DESKTOP, OVW_TEXTVIEW, OVW_DESKTOP, OVW_TOPWINDOW, &setup, nullptr);
+}
+
 ULN64 qrnHexObjSectors(const QRNHEXEDOBJ *ho)
 {
   ULONG bps = hoBps();

@@ -37,6 +37,22 @@ ULONG qrnHexEdWriteBack(OVHEXEDIT *he);
 // The view the automatic choice opens for the current item: 1, 2, or 0 none.
 USHORT qrnHexEdSetAutoView(OVHEXEDIT *he);
 
+// Where an alternate view opens: over the whole desktop when it is the
+// start view, else in the desktop's bottom-right corner.
+struct QRNALTVIEWPLACE
+{
+  int16_t row, col, rows, cols;
+  ULONG   lines;          // visible lines
+  ULONG   deskRows;
+};
+// FALSE without a desktop.
+BOOL      qrnAltViewPlace(const OVHEXEDIT *he, USHORT view, QRNALTVIEWPLACE *place);
+// The view's text viewer window over the lines there, with a mark of
+// markSize characters at markCol of the first line (0: none); 0 when it
+// cannot be made.
+OVWHANDLE qrnAltViewWindow(const QRNALTVIEWPLACE *place, ULONG helpid, char *title, char *footer, char **text,
+                           int16_t markCol, int16_t markSize);
+
 // The alternate views (ui/disasm.cpp, ui/txview.cpp).
 ULONG qrnDisAsmPopup(OVHEXEDIT *he);
 ULONG qrnTxViewPopup(OVHEXEDIT *he);

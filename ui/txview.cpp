@@ -388,28 +388,13 @@ ULONG qrnTxViewDlgProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
 
 ULONG qrnTxViewPopup(OVHEXEDIT *he)
 {
-  QRNHEXEDOBJ *ho = tvObj(he);
-  OVRECT       desk;
+  QRNHEXEDOBJ    *ho = tvObj(he);
+  QRNALTVIEWPLACE place;
 
   ENTER();
-  if ((ovwa->desktop == 0) || (ho == nullptr) || !ovwQueryWindowPos(OVW_DESKTOP, FALSE, &desk))
+  if ((ho == nullptr) || !qrnAltViewPlace(he, QRN_HEV_TEXT, &place))
   {
     RETURN(OVW_RC_BADHANDLE);
-  }
-  int dw = desk.right - desk.left + 1;
-  int dh = desk.bottom - desk.top + 1;
-  int width;
-  int lines;
-
-  if (he->startView == QRN_HEV_TEXT)
-  {
-    width = dw;
-    lines = dh - 2;
-  }
-  else
-  {
-    width = std::min(dw, 92);
-    lines = std::max(dh - 8, 21);
   }
   QRNTXVIEWDATA td = {};
   TxView        tv = {};
@@ -418,7 +403,7 @@ ULONG qrnTxViewPopup(OVHEXEDIT *he)
   td.style    = 1;
   td.minimum  = 3;
   td.textSize = ho->sectors * tvBps();
-  td.lines    = (ULONG)lines;
+  td.lines    = place.lines;
   td.text     = (char **)OvAllocMemory(td.textSize + 1, sizeof(char *));
   if (td.text == nullptr)
   {
@@ -427,15 +412,7 @@ ULONG qrnTxViewPopup(OVHEXEDIT *he)
   ho->viewData = &td;
   tv.he        = he;
   tvTitle(&tv);
-  OVWINDOW setup = {};
-
-  ovwSetupWindowData((int16_t)(dh - lines - 2), (int16_t)(dw - width), (int16_t)(lines + 2), (int16_t)width,
-                     0x140090F, TV_HELP, ' ', ' ', 0, 0, 0, 0, 0, 0, tv.title, tv.footer, &setup);
-  setup.tv.lines    = td.text;
-  setup.tv.topLine  = 0;
-  setup.tv.leftCol  = 0;
-  setup.tv.markSize = 0;
-  OVWHANDLE win = ovwCreateWindow(OVW_DESKTOP, OVW_TEXTVIEW, OVW_DESKTOP, OVW_TOPWINDOW, &setup, nullptr);
+  OVWHANDLE win = qrnAltViewWindow(&place, TV_HELP, tv.title, tv.footer, td.text, 0, 0);
   ULONG     rc  = rc_alloc_error;
 
   if (win != 0)

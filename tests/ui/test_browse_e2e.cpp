@@ -1,7 +1,7 @@
 // The file browser in the whole program, windowed on the virtual screen,
 // on FAT images that mkfs.fat and mtools made: walking directories,
 // filtering, copying out, reducing, renaming and editing a file's data.
-#include "tests/ui/dlgharness.h"
+#include "tests/ui/programharness.h"
 
 #include "command/command.h"
 #include "command/hexedit.h"
@@ -14,58 +14,23 @@ using namespace dlgtest;
 
 namespace
 {
-class Browse : public ::testing::Test
+class Browse : public ProgramRun
 {
 protected:
   void SetUp() override
   {
-    dir_ = tmp_.path() + "/";
-    events().clear();
-    typedLater() = 100000;
-    clickTexts().clear();
-    calls().clear();
-    titles().clear();
-    null_    = open("/dev/null", O_WRONLY);
-    savedFd_ = ovUxSetOutputFd(null_);
-    ovwSetInputReader(dialogReader, injectedKbhit);
+    ProgramRun::SetUp();
     sh("mkfs.fat -C -F 16 v.img 32768 >/dev/null && head -c 3000 /dev/urandom > f.bin && echo hello > a.txt && "
        "mkdir -p src/sub && echo inner > src/sub/in.txt && head -c 5000 /dev/urandom > src/sub/big.dat && "
        "echo x > src/sub/zz.txt && export MTOOLS_SKIP_CHECK=1 && mcopy -i v.img f.bin a.txt ::/ && "
        "mcopy -s -i v.img src/sub ::/");
   }
-  void TearDown() override
-  {
-    ovwSetInputReader(NULL, NULL);
-    typedLater() = 0;
-    ovUxSetOutputFd(savedFd_);
-    close(null_);
-  }
-  std::string sh(const std::string &line)
-  {
-    auto r = qrntest::run("cd " + qrntest::shellQuote(dir_) + " && " + line);
-    EXPECT_EQ(r.exitCode, 0) << line << "\n" << r.output;
-    return r.output;
-  }
-  // The program on the image with the start-up commands, the keys given so
-  // far, then quit; its log.
+  // The image opened writable first; the browser left at the end.
   std::string session(const std::string &start)
   {
-    key(k_ESCAPE);                           // leaves the browser
-    type("quit");
-    key(k_ENTER);
-    std::string all = "log '" + dir_ + "out'#im -R- '" + dir_ + "v.img'#" + start;
-    char *argv[] = {(char *)"qrnlinx", (char *)"-d-", (char *)"-menu-", (char *)all.c_str(), nullptr};
-    EXPECT_EQ(qrnMain(4, argv), 0u);
-    EXPECT_TRUE(events().empty()) << events().size() << " keys left\n" << screenText();
-    events().clear();
-    return qrntest::readFile(dir_ + "out.log");
+    key(k_ESCAPE);
+    return run("im -R- '" + dir_ + "v.img'#" + start);
   }
-  bool titled(const std::string &t) { return std::find(titles().begin(), titles().end(), t) != titles().end(); }
-
-  qrntest::TempDir tmp_;
-  std::string      dir_;
-  int              null_    = -1;
-  int              savedFd_ = 1;
 };
 
 OVSELIST *shown()

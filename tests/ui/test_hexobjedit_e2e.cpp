@@ -1,7 +1,7 @@
 // The hex object editor in the whole program, windowed on the virtual
 // screen: edit over an attached disk image and over raw files, written
 // back, searched, moved, grown at the end, and its two alternate views.
-#include "tests/ui/dlgharness.h"
+#include "tests/ui/programharness.h"
 
 #include <sys/stat.h>
 
@@ -15,34 +15,9 @@ using namespace dlgtest;
 
 namespace
 {
-class HexEdit : public ::testing::Test
+class HexEdit : public ProgramRun
 {
 protected:
-  void SetUp() override
-  {
-    dir_ = tmp_.path() + "/";
-    events().clear();
-    typedLater() = 100000;                   // the commands' abort checks see no typed key
-    clickTexts().clear();
-    calls().clear();
-    titles().clear();
-    null_    = open("/dev/null", O_WRONLY);
-    savedFd_ = ovUxSetOutputFd(null_);
-    ovwSetInputReader(dialogReader, injectedKbhit);
-  }
-  void TearDown() override
-  {
-    ovwSetInputReader(NULL, NULL);
-    typedLater() = 0;
-    ovUxSetOutputFd(savedFd_);
-    close(null_);
-  }
-  std::string sh(const std::string &line)
-  {
-    auto r = qrntest::run("cd " + qrntest::shellQuote(dir_) + " && " + line);
-    EXPECT_EQ(r.exitCode, 0) << line << "\n" << r.output;
-    return r.output;
-  }
   // A disk image of 16384 sectors with text at LSN 1003, offset 0x10.
   std::string disk()
   {
@@ -50,25 +25,7 @@ protected:
        "printf 'QUARNPAT' | dd of=d.img bs=1 seek=$((1003*512+16)) conv=notrunc status=none && cp d.img d0.img");
     return "attach -i:'" + dir_ + "d.img'#disk 1";
   }
-  // Runs the program with the start-up commands, then the keys given so
-  // far, then quit; what it printed (its log).
-  std::string session(const std::string &start)
-  {
-    type("quit");
-    key(k_ENTER);
-    std::string all = "log '" + dir_ + "out'#" + start;
-    char *argv[] = {(char *)"qrnlinx", (char *)"-d-", (char *)"-menu-", (char *)all.c_str(), nullptr};
-    EXPECT_EQ(qrnMain(4, argv), 0u);
-    EXPECT_TRUE(events().empty()) << events().size() << " keys left\n" << screenText();
-    events().clear();
-    return qrntest::readFile(dir_ + "out.log");
-  }
-  bool titled(const std::string &t) { return std::find(titles().begin(), titles().end(), t) != titles().end(); }
-
-  qrntest::TempDir tmp_;
-  std::string      dir_;
-  int              null_    = -1;
-  int              savedFd_ = 1;
+  std::string session(const std::string &start) { return run(start); }
 };
 
 // The hex editor control the keys go to.
