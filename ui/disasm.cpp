@@ -685,7 +685,8 @@ ULONG qrnDisAsmPopup(OVHEXEDIT *he)
   }
   QRNDISASMDATA da = {};
 
-  da.position = (ULONG)(he->posCurBuf + he->posCursor);
+  // a cursor shown in the item before the current one starts at its first byte
+  da.position = (ULONG)std::max(0, he->posCurBuf + he->posCursor);
   da.halfSize = ho->sectors * daBps();
   da.maxLines = place.deskRows;
   da.lines    = place.lines;

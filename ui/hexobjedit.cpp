@@ -711,7 +711,11 @@ ULONG qrnHexEdWriteBack(OVHEXEDIT *he)
     }
     qrnX10("Write Meta at LSN : ", is->meta, "", "  - ");
     OvPrint("offset: %hu, changed bytes: %u\n", is->offset, changed);
-    memcpy(is->space, c->data, (size_t)std::min<ULN64>(is->bytesize, c->size));
+    // the item's own part of the resident bytes: a later item does not land on the first
+    if (c->offset < is->bytesize)
+    {
+      memcpy((BYTE *)is->space + c->offset, c->data, (size_t)std::min<ULN64>(is->bytesize - c->offset, c->size));
+    }
     ULONG rc = qrna->FsWriteMetaSpace(0, 0, nullptr, is);
 
     if (rc == rc_ok)

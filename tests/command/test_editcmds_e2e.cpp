@@ -130,8 +130,9 @@ TEST(EditCmdsE2e, WriteAndEdit)
       {"Replaced by"}, {}, nullptr, nullptr, nullptr, kRaw}, "sha256sum -c --quiet sum.txt"},
     {{"position_and_p_clash", "im -R- r.img#edit 0x10 -p:3 -h:'55AA' -w-", 0, {"if position parameter is specified!"},
       {"Replaced by"}, {}, nullptr, nullptr, nullptr, kRaw}, nullptr},
-    {{"edit_file_as_raw_image", "edit data.bin", 252,
-      {"The command 'edit' is not available in this build", "File size at exit : ", "3000 bytes, size was not changed"}, {},
+    // without a desktop the editor does not open: 206
+    {{"edit_file_as_raw_image", "edit data.bin", 206,
+      {"Editor initial SN : 0x00000000", "File size at exit : ", "3000 bytes, size was not changed"}, {},
       {}, nullptr, nullptr, nullptr, kRaw}, "[ $(stat -c %s data.bin) = 3000 ]"},
     {{"edit_unopenable_file", "edit none/there.bin", 2,
       {" ERROR: Binary file edit ", "File 'none/there.bin' can not be opened!"}, {}, {}, nullptr, nullptr, nullptr,

@@ -12,6 +12,7 @@
 
 #include "lib/memory.h"
 #include "tests/support/testutil.h"
+#include "tests/ui/disasm_cases.h"
 #include "ui/disasm.h"
 #include "ui/hexobjedit.h"
 #include "ui/txview.h"
@@ -258,4 +259,10 @@ TEST(Disassembly, BytesRunningOffTheCopyShowAnError)
   EXPECT_EQ(nops, 1u);
   EXPECT_EQ(errors, 1u) << "the instruction ending at the copy's end";
   EXPECT_EQ(got.lines[1].substr(0, 8), "00000200");
+}
+
+// The listing the Windows build must give as well (tests/platform/windows).
+TEST(Disassembly, BootStyleCodeListing)
+{
+  EXPECT_EQ(disasmcase::lines(0, 18), disasmcase::expected());
 }
