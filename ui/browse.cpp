@@ -216,7 +216,7 @@ ULONG brAdd(OVSELIST *l, ULONG index, const char *select, const char *name)
   OVSELITEM *it = (OVSELITEM *)OvAllocMemory(1, sizeof(OVSELITEM));
   char       desc[QRN_MAXPATH * 2];
 
-  snprintf(desc, sizeof(desc), "%.40s  %c  %s", (strlen(info) > 36) ? info + 36 : "", info[0], descPath);
+  snprintf(desc, sizeof(desc), "%-40.40s  %c  %s", (strlen(info) > 36) ? info + 36 : "", info[0], descPath);
   if (it == nullptr)
   {
     return rc_alloc_error;
@@ -330,6 +330,12 @@ void brRestoreOriginal(OVWHANDLE hwnd, QRNBROWSEDATA *brd)
   qrna->listDirSn   = brd->orgDirSn;
   qrna->listDirInfo = brd->orgDirInfo;
   snprintf(qrna->browseTitle, sizeof(qrna->browseTitle), "%s", brd->orgDesc);
+  OVWINDOW *lw = ovwWindowData(brd->listWin);
+
+  if (lw != nullptr)
+  {
+    lw->lb.list = brd->orgList;
+  }
   brFreeList(brd, &brd->list);
   brd->list = brd->orgList;
   (void)ovwPostMsg(hwnd, QRN_BR_SHOW, (void *)(uintptr_t)brd->list->selected, (void *)(uintptr_t)brd->list->top);
@@ -555,11 +561,19 @@ ULONG qrnBrowseDlgProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
     {
       char status[128];
 
-      brFreeList(brd, &brd->list);
       snprintf(status, sizeof(status), "Browse : (re)loading file/directory list%s ...   ",
                brd->percent ? " for Percentage display" : ", Fast");
       ovwSetSbviewStatus(status, 0);
+      // the list window shows the old list until the new one replaces it there
+      OVSELIST *old     = brd->list;
+      OVWINDOW *lw      = ovwWindowData(brd->listWin);
+
       brd->list = brMakeList(brd);
+      if (lw != nullptr)
+      {
+        lw->lb.list = brd->list;
+      }
+      brFreeList(brd, &old);
       (void)ovwPostMsg(hwnd, QRN_BR_SHOW, nullptr, nullptr);
       return 0;
     }

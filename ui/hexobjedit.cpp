@@ -115,14 +115,14 @@ ULONG hoSearch(ULONG code, OVHEXEDIT *he)
   QRNHEXEDOBJ *ho  = hoObj(he);
   ULONG        bps = hoBps();
   ULN64        sn  = ho->thisSn;
-  ULONG        p   = (ULONG)(he->posCurBuf + he->posCursor);
+  ULONG        p   = (ULONG)std::max(0, he->posCurBuf + he->posCursor);
 
   while (p >= bps)
   {
     p -= bps;
     sn++;
   }
-  ULN64 from = hoIsFile(ho) ? hoLsn(ho, sn) : sn;
+  ULN64 from = hoExitSn(ho, sn);
   ULN64 keep = nav.this_;
 
   nav.hitOffset = QRN_NO_HIT;
@@ -140,9 +140,11 @@ ULONG hoSearch(ULONG code, OVHEXEDIT *he)
 
   qrnX10("Search hit at LSN : ", hit, "", "");
   OvPrint("at byte offset: 0x%2.2x\n", offset);
-  if (hoIsFile(ho))
+  if (hoIsFile(ho) || hoIsResident(ho))
   {
-    ULN64 rsn = qrnSspaceLsn2Rsn(ho->file->is.chunks, ho->file->is.space, hit);
+    ULN64 meta = hoIsResident(ho) ? ho->file->is.meta : 0;
+    ULN64 rsn  = hoIsFile(ho) ? qrnSspaceLsn2Rsn(ho->file->is.chunks, ho->file->is.space, hit)
+                 : ((hit >= meta) && (hit - meta < qrnHexObjSectors(ho))) ? hit - meta : QRN_NO_LSN;
 
     if (rsn == QRN_NO_LSN)
     {
@@ -182,7 +184,7 @@ ULONG hoEndEdit(ULONG code, OVHEXEDIT *he)
   ULONG        n     = ho->sectors;
   ULN64        sn    = ho->thisSn;
   OVHEXEDBUF  *c     = he->curr;
-  ULONG        p     = (ULONG)(he->posCurBuf + he->posCursor);
+  ULONG        p     = (ULONG)std::max(0, he->posCurBuf + he->posCursor);
   ULONG        win   = (ULONG)he->rows * he->cols;
 
   if (hoFixedSize() || (ho->file != nullptr))
