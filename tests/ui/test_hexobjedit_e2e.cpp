@@ -204,6 +204,16 @@ TEST_F(HexEdit, InsertGrowsAnAppendableFileOnly)
   EXPECT_EQ(sh("cmp d.img d0.img && echo same"), "same\n");
 }
 
+namespace
+{
+// The title of the view that runs now.
+std::string viewTitle()
+{
+  OVWINDOW *w = ovwWindowData(ovwa->modality);
+  return (w != nullptr && w->title != nullptr) ? w->title : "";
+}
+}
+
 TEST_F(HexEdit, StringsViewOfTheSector)
 {
   std::string start = disk() + "#edit . -v:2";
@@ -221,6 +231,11 @@ TEST_F(HexEdit, StringsViewOfTheSector)
     EXPECT_EQ(screen.find("000004 | Hello"), std::string::npos) << screen;
     EXPECT_NE(screen.find("F6=Strings:6"), std::string::npos) << screen;
   });
+  key(k_PGUP);
+  atThisPoint([] { EXPECT_NE(viewTitle().find("relative sector:  0 "), std::string::npos) << viewTitle(); });
+  key(c_END);
+  key(k_PGDN);
+  atThisPoint([] { EXPECT_NE(viewTitle().find("relative sector: 16383 "), std::string::npos) << viewTitle(); });
   key(k_ESCAPE);
   key(k_ESCAPE);
   (void)session(start);
@@ -242,12 +257,6 @@ std::vector<std::string> viewLines()
   return out;
 }
 
-std::string viewTitle()
-{
-  OVWINDOW *w = ovwWindowData(ovwa->modality);
-  return (w != nullptr && w->title != nullptr) ? w->title : "";
-}
-
 void expectTop(const char *offset, const char *what)
 {
   atThisPoint([=] {
@@ -263,6 +272,9 @@ TEST_F(HexEdit, DisassemblyStepsCallsAndSaves)
   // CALL 5; NOP; NOP; RET; JMP [0x7c00]
   sh("printf '\\350\\002\\000\\220\\220\\303\\377\\046\\000\\174' > code.bin && truncate -s 512 code.bin && "
      "mkfs.fat -C -F 16 v.img 16384 >/dev/null");
+  key(k_UP);
+  key(k_LEFT);
+  expectTop("00000000", "nothing before the object's first byte");
   key(k_F5);
   expectTop("00000005", "the call followed");
   key(k_F5);
@@ -339,4 +351,17 @@ TEST_F(HexEdit, RingMovesKeepEachItemsOwnData)
   });
   key(k_ESCAPE);
   (void)session(start);
+}
+
+// Item size 0 is 4096 bytes' worth: one sector of a 4096-byte-sector disk.
+TEST_F(HexEdit, DefaultItemOnLargeSectors)
+{
+  atThisPoint([] {
+    ASSERT_NE(control(), nullptr);
+    EXPECT_EQ(control()->curr->bps, 4096u);
+    EXPECT_EQ(control()->curr->size, 4096u);
+    EXPECT_EQ(control()->next->offset, 4096u) << "the next item is the next sector";
+  });
+  key(k_ESCAPE);
+  (void)session("attach 100 255 63 4096#disk 1#edit 0 -s:0");
 }
