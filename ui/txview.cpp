@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "lib/anchor.h"
 #include "lib/dump.h"
@@ -23,6 +22,7 @@ namespace
 {
 constexpr ULONG TV_HELP    = 2360;
 constexpr ULONG TV_REBUILD = WM_USER + 7;       // mp1: reread the editor's items first
+constexpr ULONG TV_LINE_MAX = 1024;
 
 const char *const qrntxv_style[] = {"Rough", "Clean", "R-8<-", "C-8<-"};
 
@@ -85,8 +85,9 @@ class TvBuilder
 {
 public:
   TvBuilder(QRNTXVIEWDATA *td, ULONG base, BOOL decimal, int width)
-    : td_(td), base_(base), decimal_(decimal), width_(width)
+    : td_(td), base_(base), decimal_(decimal), width_(std::min(width, (int)TV_LINE_MAX - 8))
   {
+    line_[0] = 0;
   }
 
   void run(const BYTE *text, ULONG size)
@@ -109,7 +110,7 @@ public:
         startLine(p + 1);
         asciiCount_ = 1;
       }
-      else if ((asciiCount_ > 0) && ((int)line_.size() >= width_ - 1))
+      else if ((asciiCount_ > 0) && ((int)lineLen_ >= width_ - 1))
       {
         addLine();
         startLine(p);
@@ -117,8 +118,8 @@ public:
       }
       if ((b <= 8) || (b == 11) || (b == 12) || (b == 26) || (b == 27))
       {
-        splitCount_ += (ULONG)candidate_.size();
-        candidate_.clear();
+        splitCount_ += candLen_;
+        candLen_ = 0;
         if (asciiCount_ > 0)
         {
           addLine();
@@ -130,9 +131,9 @@ public:
       }
       if (splitCount_ > 0)
       {
-        if (candidate_.size() < td_->minimum)
+        if (candLen_ < td_->minimum)
         {
-          candidate_ += (char)b;
+          candidate_[candLen_++] = (char)b;
           continue;
         }
         if (cut)
@@ -140,12 +141,12 @@ public:
           appendCut();
           addLine();
         }
-        startLine(p - (ULONG)candidate_.size());
-        for (char c : candidate_)
+        startLine(p - candLen_);
+        for (ULONG c = 0; c < candLen_; c++)
         {
-          appendText((BYTE)c);
+          appendText((BYTE)candidate_[c]);
         }
-        candidate_.clear();
+        candLen_ = 0;
       }
       appendText(b);
     }
@@ -162,7 +163,7 @@ public:
       }
       else if (splitCount_ >= size)
       {
-        line_ += "------< Sectors have unprintable characters only >------";
+        append("------< Sectors have unprintable characters only >------");
         addLine();
       }
     }
@@ -184,7 +185,18 @@ private:
         snprintf(prefix, sizeof(prefix), "%6.6x | ", (offset + base_) & 0xFFFFFF);
       }
     }
-    line_ = prefix;
+    lineLen_ = 0;
+    line_[0] = 0;
+    append(prefix);
+  }
+
+  void append(const char *text)
+  {
+    for (; (*text != 0) && (lineLen_ < TV_LINE_MAX); text++)
+    {
+      line_[lineLen_++] = *text;
+    }
+    line_[lineLen_] = 0;
   }
 
   void appendText(BYTE b)
@@ -196,11 +208,13 @@ private:
     }
     if (b == '\t')
     {
-      line_ += "    ";
+      append("    ");
     }
     else
     {
-      line_ += (char)b;
+      char one[2] = {(char)b, 0};
+
+      append(one);
     }
     asciiCount_++;
     splitCount_ = 0;
@@ -211,14 +225,14 @@ private:
     char text[64];
 
     snprintf(text, sizeof(text), "------------8<---------- %5u", splitCount_);
-    line_ += text;
+    append(text);
   }
 
   void addLine()
   {
     if (used_ < td_->textSize)
     {
-      td_->text[used_] = qrnTxViewAddLine(line_.c_str());
+      td_->text[used_] = qrnTxViewAddLine(line_);
       used_ += (td_->text[used_] != nullptr) ? 1 : 0;
     }
   }
@@ -227,8 +241,11 @@ private:
   ULONG          base_;
   BOOL           decimal_;
   int            width_;
-  std::string    line_;
-  std::string    candidate_;
+  // plain buffers: a line breaks at the window's width, long before the end
+  char           line_[TV_LINE_MAX + 8];
+  ULONG          lineLen_ = 0;
+  char           candidate_[32];
+  ULONG          candLen_ = 0;
   ULONG          asciiCount_ = 0;
   ULONG          splitCount_ = 0;
   ULONG          used_       = 0;
