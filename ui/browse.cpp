@@ -108,6 +108,16 @@ const char *const browseHelpText[] = {
   nullptr,
 };
 
+// The desktop keeps the footer text it is given: a copy of the item's
+// description, which goes with its list.
+void brDeskFooter(const OVSELITEM *it)
+{
+  static char footer[QRN_MAXPATH * 2];
+
+  snprintf(footer, sizeof(footer), "%s", (it->desc != nullptr) ? it->desc : "");
+  (void)ovwPostMsg(OVW_DESKTOP, WM_SETFOOTER, footer, nullptr);
+}
+
 OVSELITEM *brCurrent(const OVSELIST *l)
 {
   if ((l == nullptr) || (l->items == nullptr) || (l->selected >= l->count))
@@ -148,6 +158,18 @@ ULONG brGrow(OVSELIST *l)
   l->asize           = size;
   l->tsize           = size;
   return rc_ok;
+}
+
+// A directory's name ends in "/" where it fits.
+void brSlash(char *name, size_t size)
+{
+  size_t len = strlen(name);
+
+  if (len + 1 < size)
+  {
+    name[len]     = '/';
+    name[len + 1] = 0;
+  }
 }
 
 ULONG brAdd(OVSELIST *l, ULONG index, const char *select, const char *name)
@@ -196,19 +218,19 @@ ULONG brAdd(OVSELIST *l, ULONG index, const char *select, const char *name)
     }
     if ((strlen(path) == 0) || (path[strlen(path) - 1] != '/'))
     {
-      snprintf(path + strlen(path), sizeof(path) - strlen(path), "/");
+      brSlash(path, sizeof(path));
     }
-    snprintf(base + strlen(base), sizeof(base) - strlen(base), "/");
+    brSlash(base, sizeof(base));
   }
   if (target[0] != 0)
   {
-    snprintf(descPath, sizeof(descPath), "/%-49s", target);
+    snprintf(descPath, sizeof(descPath), "/%-49.500s", target);
   }
   else
   {
     snprintf(descPath, sizeof(descPath), "%-50s", path);
   }
-  snprintf(text, sizeof(text), "%-34.34s %s", info, base);
+  snprintf(text, sizeof(text), "%-34.34s %.470s", info, base);
   if ((l->count >= l->asize) && (brGrow(l) != rc_ok))
   {
     return rc_alloc_error;
@@ -387,7 +409,7 @@ void brShow(OVWHANDLE hwnd, QRNBROWSEDATA *brd, ULONG select, ULONG top)
 
   if (it != nullptr)
   {
-    (void)ovwPostMsg(OVW_DESKTOP, WM_SETFOOTER, it->desc, nullptr);
+    brDeskFooter(it);
   }
   (void)ovwInvalidateWindow(hwnd, TRUE, TRUE);
   ovwSetSbviewStatus("", 0);
@@ -588,7 +610,7 @@ ULONG qrnBrowseDlgProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
 
         if ((code == 1) || (code == 2))
         {
-          (void)ovwPostMsg(OVW_DESKTOP, WM_SETFOOTER, it->desc, nullptr);
+          brDeskFooter(it);
         }
         else if (it->text[0] == 'D')
         {
