@@ -39,25 +39,22 @@ const char *const listing[] = {
   nullptr,
 };
 
-// The first count lines of a one-sector item holding the code from position.
-inline std::vector<std::string> lines(ULONG position, ULONG count)
+struct Listing
 {
-  OVHEXEDBUF    curr = {}, next = {}, nex2 = {};
-  OVHEXEDIT     he   = {};
-  QRNHEXEDOBJ   ho   = {};
-  QRNDISASMDATA da   = {};
-  BYTE          sector[512] = {};
+  std::vector<std::string> lines;
+  USHORT                   hexLength = 0;
+  std::string              title;
+  ULONG                    rc = 0;
+};
 
-  memcpy(sector, code, sizeof(code));
-  curr.data   = sector;
-  curr.size   = 512;
-  he.curr     = &curr;
-  he.next     = &next;
-  he.nex2     = &nex2;
-  he.userData = &ho;
-  ho.sectors  = 1;
-  ho.viewData = &da;
-  da.halfSize = 512;
+// The view's first count lines from position over the editor's items (the
+// record's userData is the object context), items of halfSize bytes.
+inline Listing decode(OVHEXEDIT *he, ULONG halfSize, ULONG position, ULONG count)
+{
+  QRNHEXEDOBJ  *ho = (QRNHEXEDOBJ *)he->userData;
+  QRNDISASMDATA da = {};
+
+  da.halfSize = halfSize;
   da.position = position;
   da.maxLines = count;
   da.data     = (BYTE *)OvAllocMemory(2, da.halfSize);
@@ -68,20 +65,41 @@ inline std::vector<std::string> lines(ULONG position, ULONG count)
   {
     da.text[i] = da.block + i * 512;
   }
-  std::vector<std::string> out;
-  USHORT                   len = 0;
-  if (qrnReadDisAsm(&he, FALSE, &len, nullptr) == rc_ok)
+  ho->viewData = &da;
+  Listing out;
+  char    title[QRN_DA_TITLE] = "";
+  out.rc    = qrnReadDisAsm(he, FALSE, &out.hexLength, title);
+  out.title = title;
+  for (ULONG i = 0; i < count; i++)
   {
-    for (ULONG i = 0; i < count; i++)
-    {
-      out.push_back(da.text[i]);
-    }
+    out.lines.push_back(da.text[i]);
   }
+  ho->viewData = nullptr;
   OvFreeMemory(da.data);
   OvFreeMemory(da.instr);
   OvFreeMemory(da.text);
   OvFreeMemory(da.block);
   return out;
+}
+
+// The first count lines of a one-sector item holding the code from position.
+inline std::vector<std::string> lines(ULONG position, ULONG count)
+{
+  OVHEXEDBUF  curr = {}, next = {}, nex2 = {};
+  OVHEXEDIT   he   = {};
+  QRNHEXEDOBJ ho   = {};
+  BYTE        sector[512] = {};
+
+  memcpy(sector, code, sizeof(code));
+  curr.data   = sector;
+  curr.size   = 512;
+  he.curr     = &curr;
+  he.next     = &next;
+  he.nex2     = &nex2;
+  he.userData = &ho;
+  ho.sectors  = 1;
+  Listing got = decode(&he, 512, position, count);
+  return (got.rc == rc_ok) ? got.lines : std::vector<std::string>{};
 }
 
 inline std::vector<std::string> expected()

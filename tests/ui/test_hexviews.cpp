@@ -161,43 +161,11 @@ TEST(TextView, NoMoreLinesThanTheItemHasBytes)
 
 namespace
 {
-struct Listing
-{
-  std::vector<std::string> lines;
-  USHORT                   hexLength = 0;
-  std::string              title;
-  ULONG                    rc = 0;
-};
+using disasmcase::Listing;
 
 Listing disassemble(Items &items, ULONG position, ULONG count)
 {
-  QRNDISASMDATA da = {};
-  da.halfSize = items.size();
-  da.position = position;
-  da.maxLines = count;
-  da.data     = (BYTE *)OvAllocMemory(2, da.halfSize);
-  da.instr    = (_DecodedInst *)OvAllocMemory(da.halfSize, sizeof(_DecodedInst));
-  da.text     = (char **)OvAllocMemory(da.halfSize + 1, sizeof(char *));
-  da.block    = (char *)OvAllocMemory(da.halfSize, 512);
-  for (ULONG i = 0; i < da.halfSize; i++)
-  {
-    da.text[i] = da.block + i * 512;
-  }
-  items.ho()->viewData = &da;
-  Listing out;
-  char    title[QRN_DA_TITLE] = "";
-  out.rc = qrnReadDisAsm(items.he(), FALSE, &out.hexLength, title);
-  out.title = title;
-  for (ULONG i = 0; i < count; i++)
-  {
-    out.lines.push_back(da.text[i]);
-  }
-  items.ho()->viewData = nullptr;
-  OvFreeMemory(da.data);
-  OvFreeMemory(da.instr);
-  OvFreeMemory(da.text);
-  OvFreeMemory(da.block);
-  return out;
+  return disasmcase::decode(items.he(), items.size(), position, count);
 }
 }
 
