@@ -11,7 +11,7 @@ ULONG qrnFatInit(const char *name);     // fs/fat defines it
 ULONG qrnEfatInit(const char *name);    // fs/exfat defines it
 ULONG qrnHfsInit(const char *name);
 ULONG qrnApfsInit(const char *name);
-ULONG qrnHpfsInit(const char *name);
+ULONG qrnHpfsInit(const char *name);    // fs/hpfs defines it
 ULONG qrnJfsInit(const char *name);
 ULONG qrnNtfsInit(const char *name);
 ULONG qrnRsrInit(const char *name);

@@ -8,6 +8,5 @@
 #define QRN_AREA_STANDIN(name) \
   __attribute__((weak)) ULONG name() { return rc_pending; }
 
-QRN_AREA_STANDIN(qrnHpfsAreaInit)
 QRN_AREA_STANDIN(qrnHfsAreaInit)
 QRN_AREA_STANDIN(qrnExtAreaInit)

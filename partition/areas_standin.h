@@ -10,7 +10,7 @@
 
 #include "lib/ovtypes.h"
 
-ULONG qrnHpfsAreaInit();
+ULONG qrnHpfsAreaInit();  // fs/hpfs defines it
 ULONG qrnFatAreaInit();   // fs/fat defines it
 ULONG qrnEfatAreaInit();  // fs/exfat defines it
 ULONG qrnNtfsAreaInit();

@@ -36,7 +36,6 @@ ULONG qrnStandinSuperBlock(const BYTE *sector)
 }
 
 __attribute__((weak)) ULONG qrnExtDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
-__attribute__((weak)) ULONG qrnHpfsDisplaySuperBlock(const BYTE *s) { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnHfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 
 __attribute__((weak)) ULONG qrnStandinFileSaveAs(ULN64 sn, ULN64, char *text, void *)

@@ -12,7 +12,7 @@ static const Case kCases[] = {
     "Quarn Linux 1.0"},
    {"Quarn Linux: 1.0"}},
   // FDISK mode answers "?" itself; a mode without a command handler gets the generic list.
-  {"question_mark_prints_help_with_colon_version", "fs HPFS#?", 0,
+  {"question_mark_prints_help_with_colon_version", "fs HFS#?", 0,
    {"Quarn application specific commands", " q                = Quit\n", "Quarn Linux: 1.0"}},
   {"triple_question_mark_lists_sector_types", "???", 0, {"sector types"}, {"application specific commands"}},
   {"h_alone_goes_to_the_operating_system", "h", 1041 % 256, {"Executing: h", "(executed by operating system)"}},

@@ -128,7 +128,7 @@ TEST_F(ModeSelect, FsSwitchForcesTheMode)
 {
   struct { const char *image; const char *command; const char *mode; const char *init; } cases[] =
   {
-    {"fat16.img", "im x -fs:HPFS", "HPFS", "qrnHpfsInit"},
+    {"fat16.img", "im x -fs:HFS",  "HFS",  "qrnHfsInit"},
     {"ntfs.img",  "im x -fs:EXT",  "EXT",  "qrnExtInit"},
   };
   for (const auto &c : cases)

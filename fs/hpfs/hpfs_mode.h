@@ -1,0 +1,55 @@
+// The HPFS mode: its state record, the set-up and close of the analysis
+// mode and of the FDISK allocation-map area, the sector identification and
+// the superblock and spareblock displays.
+#pragma once
+
+#include "fs/hpfs/hpfs_ondisk.h"
+
+constexpr ULONG HPFS_NONE = 0xFFFFFFFF;   // root or code-page sector not found yet
+
+struct HPFSANCHOR
+{
+  ULONG   root;             // LSN of the root directory fnode
+  ULONG   cpinfo;           // LSN of the code-page information sector
+  ULONG   cpcount;          // its entry count
+  BYTE   *super;            // one sector, S_SUPER
+  BYTE   *spr;              // one sector, S_SPARE
+  BYTE   *bmt;              // the bitmap table
+  BYTE   *bmc;              // 4 sectors: one band bitmap, see bm_asn
+  USHORT  cpvalue[32];      // code page of each volume-specific index
+};
+
+extern HPFSANCHOR  hpfs_anchor;
+extern HPFSANCHOR *hpfs;
+extern const char *hpfs_txt[];
+
+// Set-up and close (hpfs_mode.cpp)
+ULONG qrnHpfsInit(const char *name);
+ULONG qrnHpfsClose(ULN64, ULN64, char *, void *);
+ULONG qrnHpfsAreaInit();
+ULONG qrnHpfsAreaClose(ULN64, ULN64, char *, void *);
+ULONG qrnHpfsReadBmTable();
+void  qrnHpfsCreateSuper(BYTE *super);
+void  qrnHpfsSuper2Spare(const BYTE *super, BYTE *spare);
+ULONG qrnHpfsSetCodePage();
+BOOL  qrnHpfsIsSuperBlock(const BYTE *sector);
+ULONG qrnHpfsDisplaySuperBlock(const BYTE *sector);
+
+// Band bitmaps (hpfs_alloc.cpp): 1 in use, 0 free, 245 beyond the volume.
+ULONG qrnHpfsAllocated(ULN64 lsn, ULN64, char *, void *);
+BOOL  qrnInBitMapArea(ULONG lsn);
+// Forgets the cached band bitmap; whenever bmc or bmt change.
+void  qrnHpfsForgetBand();
+
+// Identification and display (hpfs_ident.cpp)
+ULONG qrnHpfsIdent(ULN64 lsn, ULN64 sninfo, char *type, void *sector);
+ULONG qrnHpfsStype(ULN64, ULN64, char *type, void *text);
+ULONG qrnHpfsDispl(ULN64 psn, ULN64, char *type, void *sector);
+void  qrnHpfsSuperSec(const BYTE *super, BOOL navigate);
+void  qrnHpfsSpareSec(const BYTE *spare);
+
+// Commands (hpfs_cmd.cpp)
+ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *);
+// The HPFS command words this build does not have yet (hpfs_cmd_standin.cpp):
+// 252 with the not-available message for one of them, 222 for any other.
+ULONG qrnHpfsStandinCommand(const char *word);

@@ -1,0 +1,138 @@
+// HPFS mode set-up through the program, on volumes the test-time writer
+// lays out: the summary, the superblock and spareblock displays, the
+// defaults for damaged blocks, and the commands this build does not have.
+// Every run only reads: the image's hash stays the same.
+#include "tests/command/image_cases.h"
+#include "tests/fs/hpfs/hpfsgen.h"
+#include "tests/fs/imagefile.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+std::string hex8(ULONG v)
+{
+  char text[16];
+
+  snprintf(text, sizeof(text), "0x%8.8X", (unsigned)v);
+  return text;
+}
+
+struct SetupCase
+{
+  const char                                             *name;
+  std::function<void(hpfsgen::Writer &)>                  damage;
+  const char                                             *commands;
+  int                                                     exitCode;
+  std::function<std::vector<std::string>(const hpfsgen::Manifest &)> expect;   // in this order
+  std::vector<const char *>                               absent;
+};
+
+void PrintTo(const SetupCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
+
+class HpfsSetupE2e : public ::testing::TestWithParam<SetupCase>
+{
+};
+
+const SetupCase kCases[] =
+{
+  {"clean_volume_reports_its_dirty_bit", nullptr, "im h.img", 0,
+   [](const hpfsgen::Manifest &) { return std::vector<std::string>{"FileSys Dirty bit : Clean"}; },
+   {"No valid HPFS", "Invalid lsn for CodePage", "Errors getting"}},
+  {"dirty_bit_is_reported",
+   [](hpfsgen::Writer &w) { w.at(HPFS_LSN_SPARE)[8] |= HPFS_SP_DIRTY; }, "im h.img", 0,
+   [](const hpfsgen::Manifest &) { return std::vector<std::string>{"FileSys Dirty bit : Dirty"}; }, {}},
+  {"super_shows_spare_then_super", nullptr, "im h.img#super", 0,
+   [](const hpfsgen::Manifest &m)
+   {
+     return std::vector<std::string>{
+       "Dirty bit         : Clean", "Max Hotfixes      : ", "CodePage      LSN : " + hex8(m.cpInfo),
+       "SpareDirs sectors :",
+       "HPFS FileSys vers : 2.2        = Classic HPFS", "ROOT dir      LSN : " + hex8(m.root),
+       "Dir band Map  LSN : " + hex8(m.dirBandMap), "Dir band      LSN : " + hex8(m.dirBandStart),
+       "Dir band End  LSN : " + hex8(m.dirBandStart + m.dirBandSize - 1), "Bitmap Indir. LSN : " + hex8(20),
+       "Total sectors     : " + hex8(m.sectors), "Bad list      LSN : " + hex8(m.badList),
+       "Last Chkdsk  (/f) : Never", "UserIdTable   LSN : 0x00000000"};
+   },
+   {"New HPFS version"}},
+  // The default superblock itself is checked in-process; on disk nothing changes.
+  {"zero_superblock_uses_defaults",
+   [](hpfsgen::Writer &w) { memset(w.at(HPFS_LSN_SUPER), 0, HPFS_SECTOR); }, "im h.img", 0,
+   [](const hpfsgen::Manifest &)
+   {
+     return std::vector<std::string>{"No valid HPFS Super-block found, using defaults",
+                                     "'findroot' and 'fixroot'", "FileSys Dirty bit : Clean"};
+   },
+   {}},
+  {"damaged_spareblock_uses_defaults",
+   [](hpfsgen::Writer &w) { hpfsgen::Writer::put32(w.at(HPFS_LSN_SPARE) + 0x10, 600); }, "im h.img", 0,
+   [](const hpfsgen::Manifest &)
+   {
+     return std::vector<std::string>{"No valid HPFS Spare-block found, using defaults",
+                                     "Use the 'FIXSPARE' command"};
+   },
+   {"FileSys Dirty bit"}},
+  {"wrong_codepage_lsn_is_reported",
+   [](hpfsgen::Writer &w) { hpfsgen::Writer::put32(w.at(HPFS_LSN_SPARE) + 0x20, w.manifest().root); }, "im h.img",
+   0,
+   [](const hpfsgen::Manifest &)
+   {
+     return std::vector<std::string>{"Invalid lsn for CodePage sector, you might want to\n"
+                                     "use the 'findcp' and 'fixcp' commands to fix this",
+                                     "Errors getting codepage-tables, codepage information unreliable!"};
+   },
+   {}},
+  {"newer_version_is_flagged",
+   [](hpfsgen::Writer &w) { w.at(HPFS_LSN_SUPER)[9] = 4; }, "im h.img#super", 0,
+   [](const hpfsgen::Manifest &)
+   { return std::vector<std::string>{"HPFS FileSys vers : 2.4        = New HPFS version!, Quarn update time!"}; },
+   {"No valid HPFS Super-block"}},
+  {"help_lists_the_mode_commands", nullptr, "im h.img#?", 0,
+   [](const hpfsgen::Manifest &)
+   {
+     return std::vector<std::string>{"Active filesystem : HPFS, specific commands are:",
+                                     " SUPER           = Display the filesystem SPARE and SUPERBLOCK sectors"};
+   },
+   {}},
+  {"missing_command_fails_loudly", nullptr, "im h.img#fixcs", 252,
+   [](const hpfsgen::Manifest &)
+   { return std::vector<std::string>{"The command 'fixcs' is not available in this build"}; }, {}},
+  {"bs_prefix_is_a_mode_word", nullptr, "im h.img#bsexp", 252,
+   [](const hpfsgen::Manifest &)
+   { return std::vector<std::string>{"The command 'bsexp' is not available in this build"}; }, {}},
+};
+
+TEST_P(HpfsSetupE2e, Runs)
+{
+  const SetupCase &c = GetParam();
+  qrntest::TempDir dir;
+  hpfsgen::Writer  w(16384);
+
+  w.build();
+  if (c.damage)
+  {
+    c.damage(w);
+  }
+  ASSERT_TRUE(w.write(dir.file("h.img")));
+  std::string before = fsimg::sha256(dir.file("h.img"));
+  qrntest::RunResult r = imgcase::runIn(dir, c.commands);
+  std::vector<std::string> expect = c.expect(w.manifest());
+  std::vector<const char *> wanted;
+
+  for (const std::string &e : expect)
+  {
+    wanted.push_back(e.c_str());
+  }
+  SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + r.output);
+  EXPECT_EQ(c.exitCode, r.exitCode);
+  imgcase::expectInOrder(r.output, wanted, c.absent);
+  EXPECT_EQ(before, fsimg::sha256(dir.file("h.img")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HpfsSetupE2e, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+} // namespace
