@@ -136,3 +136,42 @@ TEST_P(HpfsSetupE2e, Runs)
 INSTANTIATE_TEST_SUITE_P(Cases, HpfsSetupE2e, ::testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 } // namespace
+
+namespace
+{
+// The volume as partition 1 at sector 2048 of an sfdisk disk with room
+// behind it: the size it could grow to, and the OS/2 limit above that.
+TEST(HpfsSetupPartition, ShowsTheSizeItCouldGrowTo)
+{
+  struct { const char *what; ULN64 disk; std::vector<const char *> expect; std::vector<const char *> absent; } cases[] =
+  {
+    {"no room", 2048 + 16384 + 1024, {"FileSys Dirty bit : Clean"}, {"Maximum vol. size"}},
+    {"free space behind", 2048 + 16384 + 100000, {"FileSys Dirty bit : Clean", "Maximum vol. size : ",
+                                                  " (for Expanding into freespace)"}, {"OS/2 HPFS limit"}},
+    {"beyond the limit", 0x8100000ULL, {"Maximum vol. size : ", " (for Expanding, OS/2 HPFS limit)"}, {}},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    qrntest::TempDir dir;
+    hpfsgen::Writer  w(16384);
+
+    w.build();
+    ASSERT_TRUE(w.write(dir.file("v.img")));
+    std::string d = qrntest::shellQuote(dir.file("d.img"));
+    ASSERT_EQ(qrntest::run("truncate -s " + std::to_string(c.disk * 512) + " " + d +
+                           " && printf 'label: dos\\nstart=2048, size=16384, type=7\\n' | sfdisk -q " + d +
+                           " && dd if=" + qrntest::shellQuote(dir.file("v.img")) + " of=" + d +
+                           " bs=512 seek=2048 conv=notrunc,sparse status=none").exitCode, 0);
+    // The disk beyond the limit is sparse but large: only the part with data is hashed.
+    auto hash = [&] { return qrntest::run("head -c " + std::to_string((2048 + 16384) * 512) + " " + d + " | sha256sum").output; };
+    std::string before = hash();
+    qrntest::RunResult r = imgcase::runIn(dir, "attach -i:d.img -R-#part 1");
+
+    SCOPED_TRACE(r.output);
+    EXPECT_EQ(r.exitCode, 0);
+    imgcase::expectInOrder(r.output, c.expect, c.absent);
+    EXPECT_EQ(before, hash());
+  }
+}
+} // namespace
