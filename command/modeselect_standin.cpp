@@ -31,4 +31,3 @@ static ULONG msStandinInit(const char *init, ULONG mode, const char *name)
 
 __attribute__((weak)) ULONG qrnExtInit(const char *n)  { return msStandinInit("qrnExtInit", QRNFS_EXT, n); }
 __attribute__((weak)) ULONG qrnHfsInit(const char *n)  { return msStandinInit("qrnHfsInit", QRNFS_HFS, n); }
-
