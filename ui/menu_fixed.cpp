@@ -60,9 +60,48 @@ const QRNFIXEDCMD qrnFixedCommands[] = {
   {3597, 'R', "speed"},
   {3598, 'R', "speed -w"},
   // File
+  {3582, 'R', "gf"},
+  {3584, 'R', "gb"},
+  {3507, 'R', "media"},
   {3159, 'R', "media -update -v"},
   {3171, 'R', "dev"},
   {3172, 'R', "lsblk -i -o NAME,LABEL,LOG-SEC,RM,MODEL,SIZE,MOUNTPOINT"},
+  // Edit
+  {3210, 'N', "pte -P"},
+  {3220, 'N', "lvm -P"},
+  {3222, 'R', "edit   -dir"},
+  {3223, 'R', "edit . -v:9"},
+  {3224, 'R', "edit . -v:0"},
+  {3227, 'R', "edit . -v:0 -r:32 -c:16"},
+  {3225, 'R', "edit . -v:1"},
+  {3226, 'R', "edit . -v:2"},
+  {3230, 'R', "t#edit -P -h#t"},
+  {3231, 'R', "t#edit -P -a#t"},
+  {3232, 'R', "t#edit -P -u#t"},
+  {3246, 'R', "find -t:0 -o:%*"},
+  {3247, 'R', "find -t:5 -o:%*"},
+  {3296, 'R', "uictest"},
+  {3298, 'R', "uikeys"},
+  // Actions
+  {4431, 'R', "fs -echo- fdisk#browse"},
+  {4432, 'R', "browse -P"},
+  {3331, 'R', "scan -E:i"},
+  {3332, 'R', "scan -E:i -w"},
+  {3382, 'R', "wipe -z"},
+  {3383, 'R', "wipesecure"},
+  {3384, 'R', "wipefree"},
+  {3386, 'R', "wipesecure -f"},
+  {3847, 'R', "fs fat -2- -Q -q#0#format -!"},
+  {3321, 'R', "resize"},
+  {3322, 'R', "expand"},
+  {3323, 'R', "resize -m"},
+  {3325, 'R', "move  -e -P"},
+  {3326, 'R', "move  -b -P"},
+  {3883, 'R', "list -w"},
+  {4433, 'R', "browse . -f"},
+  {3887, 'R', "list -f -c id"},
+  {3889, 'R', "recover -P"},
+  {3893, 'R', "slt2list"},
   // FDISK
   {3401, 'R', "map * + -m -M"},
   {3801, 'R', "bsfind"},
@@ -271,6 +310,25 @@ static ULONG mfThisPartition(OVWHANDLE hwnd, const char *fmt)
   return rc;
 }
 
+// Forcing a mode overrides what the recognition found; only an informed
+// user should do that, so it asks unless batch mode rules out questions.
+static ULONG mfForceMode(OVWHANDLE hwnd, ULONG code)
+{
+  static const char *const forced[] = {
+    "fs fdisk", "fs hpfs", "fs ntfs", "fs fat", "fs jfs", "fs ext", "fs reiser",
+    "fs xfs", "fs hfs", "fs swap", "fs aux -P-", "fs dumpfs", "fs e-fat", "fs apfs",
+  };
+  ULONG rc = 0;
+
+  if ((qrna->batch != 0) ||
+      OvConfirm(5057, "You should only FORCE a specific analysis mode if you know what you are doing, "
+                      "or are instructed to do so!\n\nAre you sure you want to FORCE a specific mode ? [Y/N]: "))
+  {
+    rc = qrnMenuRun(hwnd, 'R', forced[code - 3251]);
+  }
+  return rc;
+}
+
 // In shell mode the program is the user's shell: it may not end.
 static ULONG mfExit(OVWHANDLE hwnd)
 {
@@ -354,6 +412,10 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
     case 3109: rc = mfToggle(hwnd, "set pt0 %s", qrna->pt0Show != 0);                               break;
     case 3106:
       rc = qrnMenuRun(hwnd, 'R', (qrna->eStrategy == 'i') ? "set error confirm" : "set error ignore");
+      break;
+    case 3251: case 3252: case 3253: case 3254: case 3255: case 3256: case 3257:
+    case 3258: case 3259: case 3260: case 3261: case 3262: case 3263: case 3264:
+      rc = mfForceMode(hwnd, code);
       break;
     case 3199: rc = mfExit(hwnd);                                                                    break;
     case 3102: rc = mfReadOnly();                                                                    break;

@@ -113,6 +113,20 @@ TEST_F(MenuFixed, PlainCodesRunTheirCommandAndLeaveItInTheHistory)
     {3401, 'R', "map * + -m -M"}, {3801, 'R', "bsfind"},         {3272, 'R', "wipe z 0 1"},
     {3242, 'R', "setboot -list -q"}, {3159, 'R', "media -update -v"}, {3171, 'R', "dev"},
     {3172, 'R', "lsblk -i -o NAME,LABEL,LOG-SEC,RM,MODEL,SIZE,MOUNTPOINT"},
+    {3582, 'R', "gf"},            {3584, 'R', "gb"},             {3507, 'R', "media"},
+    {3210, 'N', "pte -P"},        {3220, 'N', "lvm -P"},         {3222, 'R', "edit   -dir"},
+    {3223, 'R', "edit . -v:9"},   {3224, 'R', "edit . -v:0"},    {3227, 'R', "edit . -v:0 -r:32 -c:16"},
+    {3225, 'R', "edit . -v:1"},   {3226, 'R', "edit . -v:2"},    {3230, 'R', "t#edit -P -h#t"},
+    {3231, 'R', "t#edit -P -a#t"}, {3232, 'R', "t#edit -P -u#t"}, {3246, 'R', "find -t:0 -o:%*"},
+    {3247, 'R', "find -t:5 -o:%*"}, {3296, 'R', "uictest"},      {3298, 'R', "uikeys"},
+    {4431, 'R', "fs -echo- fdisk#browse"}, {4432, 'R', "browse -P"}, {3331, 'R', "scan -E:i"},
+    {3332, 'R', "scan -E:i -w"},  {3382, 'R', "wipe -z"},        {3383, 'R', "wipesecure"},
+    {3384, 'R', "wipefree"},      {3386, 'R', "wipesecure -f"},
+    {3847, 'R', "fs fat -2- -Q -q#0#format -!"},
+    {3321, 'R', "resize"},        {3322, 'R', "expand"},         {3323, 'R', "resize -m"},
+    {3325, 'R', "move  -e -P"},   {3326, 'R', "move  -b -P"},    {3883, 'R', "list -w"},
+    {4433, 'R', "browse . -f"},   {3887, 'R', "list -f -c id"},  {3889, 'R', "recover -P"},
+    {3893, 'R', "slt2list"},
   };
   for (const Case &c : cases)
   {
@@ -249,6 +263,44 @@ TEST_F(MenuFixed, ThisPartitionCodesNeedAnOpenPartition)
   EXPECT_EQ(ran[0].text, "fdisk startable 03 ");
   EXPECT_EQ(ran[1].text, "part -q 03");
   fsi = saved;
+}
+
+// Only a yes switches the mode; batch mode switches without a question.
+TEST_F(MenuFixed, ForceModeAsksUnlessInBatchMode)
+{
+  ULN64 savedBatch = qrna->batch;
+  qrna->batch      = 0;
+  bool  asked      = false;
+  atThisPoint([&] { asked = screenText().find("FORCE a specific mode ?") != std::string::npos; });
+  key(k_ESCAPE);
+  (void)send(3253);
+  EXPECT_TRUE(asked) << screenText();
+  EXPECT_TRUE(ran.empty()) << "no means no switch";
+  EXPECT_EQ(qrna->worklevel, 0u);
+
+  struct Case
+  {
+    ULONG       code;
+    const char *command;
+  } cases[] = {{3251, "fs fdisk"}, {3253, "fs ntfs"}, {3261, "fs aux -P-"}, {3264, "fs apfs"}};
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ran.clear();
+    qrna->batch = 0;
+    key(k_ENTER);
+    (void)send(c.code);
+    ASSERT_EQ(ran.size(), 1u) << screenText();
+    EXPECT_EQ(ran[0].text, c.command);
+    ran.clear();
+    qrna->batch = 1;
+    titles().clear();
+    (void)send(c.code);
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0].text, c.command);
+    EXPECT_TRUE(titles().empty()) << "batch mode asks nothing";
+  }
+  qrna->batch = savedBatch;
 }
 
 TEST_F(MenuFixed, ExitIsRefusedInShellMode)
