@@ -329,6 +329,34 @@ static ULONG mfForceMode(OVWHANDLE hwnd, ULONG code)
   return rc;
 }
 
+// The screen colours change what every window draws.
+static ULONG mfScreenColours(OVWHANDLE hwnd, const char *command)
+{
+  ULONG rc = qrnMenuRun(hwnd, 'Q', command);
+
+  ovwInvalidateAll();
+  return rc;
+}
+
+static ULONG mfInvert(ULN64 *flag)
+{
+  qrnWorkLevelStart();
+  *flag = (*flag == 0) ? 1 : 0;
+  qrnWorkLevelDone();
+  return 0;
+}
+
+// The windows are built for the screen they started on: the "mode" result
+// makes the program entry build windowed mode anew, or leave it, once the
+// message loop ends.
+static ULONG mfRebuildUi(OVWHANDLE hwnd, const char *command)
+{
+  ULONG rc = qrnMenuRun(hwnd, 'N', command);
+
+  (void)ovwPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+  return rc;
+}
+
 // In shell mode the program is the user's shell: it may not end.
 static ULONG mfExit(OVWHANDLE hwnd)
 {
@@ -417,6 +445,27 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
     case 3258: case 3259: case 3260: case 3261: case 3262: case 3263: case 3264:
       rc = mfForceMode(hwnd, code);
       break;
+    case 3281: rc = mfScreenColours(hwnd, "set screen i#set screen b");                           break;
+    case 3282: rc = mfScreenColours(hwnd, "set screen b");                                         break;
+    case 3283: rc = mfScreenColours(hwnd, "set screen s");                                         break;
+    case 3284:
+      qrnWorkLevelStart();
+      OvSetAscii7Mode(!OvGetAscii7Mode());
+      qrnWorkLevelDone();
+      rc = 0;
+      break;
+    case 3285:
+      qrnWorkLevelStart();
+      OvSetAnsiMode((OvGetAnsiMode() == 27) ? 0 : 27);
+      qrnWorkLevelDone();
+      rc = 0;
+      break;
+    case 3286: rc = mfInvert(&qrna->uiStatusLine);                                                  break;
+    case 3287: rc = mfInvert(&qrna->autodrop);                                                      break;
+    case 3288: rc = mfInvert(&qrna->delaydrop);                                                     break;
+    case 3289: rc = mfInvert(&qrna->rightmove);                                                     break;
+    case 3290: rc = mfRebuildUi(hwnd, "mode -w");                                                   break;
+    case 3291: rc = mfRebuildUi(hwnd, "mode -w-");                                                  break;
     case 3199: rc = mfExit(hwnd);                                                                    break;
     case 3102: rc = mfReadOnly();                                                                    break;
     case 3408: rc = mfThisPartition(hwnd, "fdisk delete %2.2u");                                     break;

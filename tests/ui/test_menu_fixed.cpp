@@ -11,6 +11,7 @@
 #include "lib/args.h"
 #include "lib/keys.h"
 #include "lib/optvalue.h"
+#include "lib/print.h"
 #include "lib/window/history.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
@@ -301,6 +302,72 @@ TEST_F(MenuFixed, ForceModeAsksUnlessInBatchMode)
     EXPECT_TRUE(titles().empty()) << "batch mode asks nothing";
   }
   qrna->batch = savedBatch;
+}
+
+// The screen colour commands run quietly; the window-size and UI switches
+// end the message loop so that the program entry can act on "mode".
+TEST_F(MenuFixed, ScreenAndUiSwitchesRunTheirCommand)
+{
+  struct Case
+  {
+    ULONG                    code;
+    std::vector<std::string> commands;
+    bool                     closes;
+  } cases[] = {
+    {3281, {"set screen i", "set screen b"}, false},
+    {3282, {"set screen b"}, false},
+    {3283, {"set screen s"}, false},
+    {3290, {"mode -w"}, true},
+    {3291, {"mode -w-"}, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ran.clear();
+    ovwEmptyMsgQueue();
+    (void)send(c.code);
+    std::vector<std::string> texts;
+    for (const Ran &r : ran)
+    {
+      texts.push_back(r.text);
+    }
+    EXPECT_EQ(texts, c.commands);
+    EXPECT_EQ(ovwQueueMsgPresent(desk_, WM_CLOSE) != FALSE, c.closes);
+  }
+  ovwEmptyMsgQueue();
+}
+
+TEST_F(MenuFixed, UiFlagsFlipAndRunNothing)
+{
+  struct Case
+  {
+    ULONG  code;
+    ULN64 *flag;
+  } cases[] = {
+    {3286, &qrna->uiStatusLine}, {3287, &qrna->autodrop}, {3288, &qrna->delaydrop}, {3289, &qrna->rightmove},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ULN64 saved = *c.flag;
+    for (ULN64 value : {0ULL, 1ULL})
+    {
+      *c.flag = value;
+      EXPECT_EQ(send(c.code), 0u);
+      EXPECT_EQ(*c.flag, value ? 0u : 1u);
+    }
+    *c.flag = saved;
+  }
+  BOOL ascii7 = OvGetAscii7Mode();
+  (void)send(3284);
+  EXPECT_NE(OvGetAscii7Mode(), ascii7);
+  OvSetAscii7Mode(ascii7);
+  BYTE ansi = OvGetAnsiMode();
+  (void)send(3285);
+  EXPECT_EQ(OvGetAnsiMode(), (ansi == 27) ? 0 : 27);
+  OvSetAnsiMode(ansi);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(qrna->worklevel, 0u);
 }
 
 TEST_F(MenuFixed, ExitIsRefusedInShellMode)
