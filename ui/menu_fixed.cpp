@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "command/command.h"
 #include "command/gencmds.h"
@@ -23,7 +24,11 @@
 #include "store/geometry.h"
 #include "store/sectortype.h"
 #include "store/store.h"
+#include "store/readdisplay.h"
 #include "ui/diskdlgs.h"
+#include "ui/dlgconv.h"
+#include "lib/window/filedlg.h"
+#include <unistd.h>
 #include "ui/filedlgs.h"
 #include "lib/window/msgbox.h"
 #include "lib/window/history.h"
@@ -357,6 +362,132 @@ static ULONG mfRebuildUi(OVWHANDLE hwnd, const char *command)
   return rc;
 }
 
+// A prompt box until its value can be pasted into a command; FALSE when
+// cancelled.  answer holds the default on entry.
+static BOOL mfPrompt(ULONG helpid, const char *title, const char *text, ULONG length, char *answer)
+{
+  for (;;)
+  {
+    if (ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, nullptr, text, title, helpid, 0xE000, length, answer) == OVW_DLG_CANCEL)
+    {
+      return FALSE;
+    }
+    if (qrnDlgTextFits(answer, 0, FALSE))
+    {
+      return TRUE;
+    }
+    qrnDlgTextRefused(helpid, "value", answer);
+  }
+}
+
+static ULONG mfPromptCommand(OVWHANDLE hwnd, char form, ULONG helpid, const char *title, const char *text,
+                             const char *fdefault, const char *fmt, ULONG length = 50)
+{
+  char  answer[64];
+  ULONG rc = 0;
+
+  qrnWorkLevelStart();
+  snprintf(answer, sizeof(answer), "%s", fdefault);
+  if (mfPrompt(helpid, title, text, length, answer))
+  {
+    char cmd[QRN_CMD_SIZE];
+    snprintf(cmd, sizeof(cmd), fmt, answer);
+    rc = qrnMenuRun(hwnd, form, cmd);
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
+static ULONG mfWipeThis(OVWHANDLE hwnd)
+{
+  char text[400];
+
+  snprintf(text, sizeof(text),
+           "Specify the number of sectors to erase using a ZERO pattern,\n"
+           "starting at the current 'this' sectornumber: 0x0%llx\n\n"
+           "This is an mcs-number, defaulting to a single sector,\n"
+           "add the ,m unit for megabytes or ,c for cylinders ...",
+           (unsigned long long)nav.this_);
+  return mfPromptCommand(hwnd, 'R', 3381, " Number of sectors to ERASE ", text, "1", "wipe z . %s");
+}
+
+struct MFFILECMD
+{
+  ULONG       code;
+  char        form;
+  BOOL        save;
+  const char *wildcard;
+  const char *fdefault;
+  const char *title;
+  const char *command;         // %s: the file name
+};
+
+static const MFFILECMD mfFileCommands[] = {
+  {3185, 'N', TRUE, "*.log", "qrncreen", " Specify file for saving the screen to ", "scrfile \"%s\""},
+  {3162, 'N', FALSE, "*.pd?", "", " Select .PDx file to base the virtual disk on ", "virt \"%s\""},
+  {3164, 'N', FALSE, "*.*", "", " Select RAW imagefile to be attached ", "attach -i:\"%s\""},
+  {3165, 'N', FALSE, "*.imz", "", " Select COMPRESSED imagefile to be attached ", "attach -i:\"%s\""},
+  {3166, 'N', FALSE, "*.vdi", "", " Select VirtualBox diskimage file to be attached ", "attach -i:\"%s\""},
+  {3361, 'R', FALSE, "*.img;*.hdd;*.fdd", "", " Select a RAW image file to create a compressed .IMZ from ",
+   "raw2imz \"%s\" -!"},
+  {3371, 'R', FALSE, "*.i*", "", " Select an image file to show information for ", "imzinfo \"%s\""},
+};
+
+static ULONG mfFileCommand(OVWHANDLE hwnd, const MFFILECMD *f)
+{
+  QRNDLGFILE dlg = {f->save, f->wildcard, nullptr, f->fdefault, f->code, nullptr, f->title, nullptr,
+                    "Specify the name of a single file, not a directory or a wildcard"};
+  char       name[OVFD_RESULT_SIZE];
+  ULONG      rc = 0;
+
+  qrnWorkLevelStart();
+  if (qrnDlgFileName(&dlg, name))
+  {
+    char cmd[QRN_CMD_SIZE];
+    snprintf(cmd, sizeof(cmd), f->command, name);
+    rc = qrnMenuRun(hwnd, f->form, cmd);
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
+static ULONG mfChangeDir(OVWHANDLE hwnd)
+{
+  char  cwd[512] = "";
+  char  dir[OVFD_RESULT_SIZE];
+  ULONG rc = 0;
+
+  qrnWorkLevelStart();
+  if (getcwd(cwd, sizeof(cwd)) == nullptr)
+  {
+    cwd[0] = 0;
+  }
+  while (ovwSelDirFileDialog(cwd, 3183, nullptr, " Select new working directory ", dir))
+  {
+    const char *d   = dir;
+    size_t      len = strlen(dir);
+    while (*d == '-')
+    {
+      d++;
+    }
+    while ((len > (size_t)(d - dir)) && (dir[len - 1] == '\\'))
+    {
+      dir[--len] = 0;
+    }
+    if (!qrnDlgTextFits(d, '"', FALSE))
+    {
+      qrnDlgTextRefused(3183, "directory", d);
+      continue;
+    }
+    char cmd[QRN_CMD_SIZE];
+    snprintf(cmd, sizeof(cmd), "cd \"%s\"", d);
+    rc = qrnMenuRun(hwnd, 'R', cmd);
+    break;
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
 // In shell mode the program is the user's shell: it may not end.
 static ULONG mfExit(OVWHANDLE hwnd)
 {
@@ -395,6 +526,13 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
   if (c != nullptr)
   {
     RETURN(qrnMenuRun(hwnd, c->form, c->command));
+  }
+  for (const MFFILECMD &f : mfFileCommands)
+  {
+    if (f.code == code)
+    {
+      RETURN(mfFileCommand(hwnd, &f));
+    }
   }
   switch (code)
   {
@@ -466,6 +604,35 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
     case 3289: rc = mfInvert(&qrna->rightmove);                                                     break;
     case 3290: rc = mfRebuildUi(hwnd, "mode -w");                                                   break;
     case 3291: rc = mfRebuildUi(hwnd, "mode -w-");                                                  break;
+    case 3183: rc = mfChangeDir(hwnd);                                                               break;
+    case 3381: rc = mfWipeThis(hwnd);                                                                break;
+    case 3888:
+      rc = mfPromptCommand(hwnd, 'R', 3888, " Sector or File-selection wildcard%percentage ",
+                           "Specify file-selection wildcard if the list contains file\n"
+                           "references (default: *%-100 = ALL except 100% recoverable)\n\n"
+                           "Format:  wildcard%threshold\n"
+                           " wildcard   =  wildcard selection for files to be wiped\n"
+                           " threshold  =  +nn = Minimum allocation-OK percentage\n"
+                           "           or  -nn = Maximum allocation-OK percentage\n\n"
+                           "    To wipe ALL sectors, of any type, specify '!'",
+                           "", "wipelist %s");
+      break;
+    case 3161:
+      rc = mfPromptCommand(hwnd, 'N', 3161, " New virtual disk properties ",
+                           "Specify:  size[,m|g|c]   [Heads]   [Sects]\n\n"
+                           " size     = size in MiB, GiB or cylinders\n"
+                           " Heads    = nr of heads,  default 255\n"
+                           " Sects    = nr of sectors, default 63\n\n"
+                           "or leave blank to mimic the default disk",
+                           "", "virt %s");
+      break;
+    case 3163:
+      rc = mfPromptCommand(hwnd, 'N', 3163, " Specify physical disk devicename ",
+                           "Specify a devicename (disk) or filename (RAW image) to be attached as another "
+                           "partitionable medium.\nAttaching the same disk multiple times is possible but not "
+                           "recommended.",
+                           "", "attach -p:%s", 20);
+      break;
     case 3199: rc = mfExit(hwnd);                                                                    break;
     case 3102: rc = mfReadOnly();                                                                    break;
     case 3408: rc = mfThisPartition(hwnd, "fdisk delete %2.2u");                                     break;

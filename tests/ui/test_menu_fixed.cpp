@@ -16,6 +16,7 @@
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/readdisplay.h"
 #include "store/store.h"
 #include "tests/command/batch_args.h"
 #include "tests/support/testutil.h"
@@ -368,6 +369,90 @@ TEST_F(MenuFixed, UiFlagsFlipAndRunNothing)
   OvSetAnsiMode(ansi);
   EXPECT_TRUE(ran.empty());
   EXPECT_EQ(qrna->worklevel, 0u);
+}
+
+// The chosen file goes into its command quoted; Cancel runs nothing.
+TEST_F(MenuFixed, FileDialogCodesQuoteTheChosenName)
+{
+  qrntest::TempDir dir;
+  std::string      file = dir.file("a b.img");
+  qrntest::writeFile(file, "x");
+  struct Case
+  {
+    ULONG       code;
+    std::string command;
+  } cases[] = {
+    {3185, "scrfile \"@\""},       {3162, "virt \"@\""},
+    {3164, "attach -i:\"@\""},     {3165, "attach -i:\"@\""},
+    {3166, "attach -i:\"@\""},     {3361, "raw2imz \"@\" -!"},
+    {3371, "imzinfo \"@\""},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ran.clear();
+    pickFile(file);
+    (void)send(c.code);
+    ASSERT_EQ(ran.size(), 1u) << screenText();
+    EXPECT_EQ(ran[0].text, inFolder(c.command, file));
+    EXPECT_EQ(ran[0].level, 2u) << "the dialog and its command are one action";
+    ran.clear();
+    key(k_ESCAPE);
+    (void)send(c.code);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(qrna->worklevel, 0u);
+  }
+  ran.clear();
+  key(k_ESCAPE);
+  (void)send(3183);
+  EXPECT_TRUE(ran.empty()) << "a cancelled directory dialog changes nothing";
+}
+
+// A typed value goes into the command as it stands, so one that would
+// split it into further commands is refused and asked for again.
+TEST_F(MenuFixed, PromptCodesRefuseValuesThatSplitTheCommand)
+{
+  nav.this_ = 0x2a;
+  struct Case
+  {
+    ULONG       code;
+    const char *typed;
+    const char *command;
+  } cases[] = {
+    {3381, "5", "wipe z . 5"}, {3888, "*.txt%+50", "wipelist *.txt%+50"},
+    {3161, "100,m", "virt 100,m"}, {3163, "/tmp/x.img", "attach -p:/tmp/x.img"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ran.clear();
+    key(k_END);
+    for (int i = 0; i < 4; i++) key(k_BACKSP);
+    type(c.typed);
+    key(k_ENTER);
+    (void)send(c.code);
+    ASSERT_EQ(ran.size(), 1u) << screenText();
+    EXPECT_EQ(ran[0].text, c.command);
+
+    ran.clear();
+    titles().clear();
+    key(k_END);
+    for (int i = 0; i < 4; i++) key(k_BACKSP);
+    type("1#wipe z 0 1");
+    key(k_ENTER);
+    key(k_ENTER);                      // the refusal
+    key(k_ESCAPE);                     // the prompt again
+    (void)send(c.code);
+    EXPECT_TRUE(ran.empty()) << ran[0].text;
+    EXPECT_GE(titles().size(), 3u) << "prompt, refusal, prompt";
+    EXPECT_EQ(qrna->worklevel, 0u);
+  }
+  bool shown = false;
+  atThisPoint([&] { shown = screenText().find("0x02a") != std::string::npos; });
+  key(k_ESCAPE);
+  (void)send(3381);
+  EXPECT_TRUE(shown) << "the prompt names the sector the wipe starts at";
+  EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(MenuFixed, ExitIsRefusedInShellMode)
