@@ -27,6 +27,10 @@
 #include "store/readdisplay.h"
 #include "ui/diskdlgs.h"
 #include "ui/dlgconv.h"
+#include "ui/finddlg.h"
+#include "ui/imagedlg.h"
+#include "lib/logfile.h"
+#include "lib/window/sbview.h"
 #include "lib/window/filedlg.h"
 #include <unistd.h>
 #include "ui/filedlgs.h"
@@ -488,6 +492,102 @@ static ULONG mfChangeDir(OVWHANDLE hwnd)
   return rc;
 }
 
+// The report goes into a file of its own; a log that was running goes on
+// in its own file afterwards, else logging stops again.
+static ULONG mfQueryReport(OVWHANDLE hwnd)
+{
+  QRNDLGFILE dlg = {TRUE, "*.log", nullptr, "qrnquery", 3115, nullptr,
+                    " Specify filename for QUERY result (append) ", nullptr,
+                    "Specify the name of a single file, not a directory or a wildcard"};
+  char       name[OVFD_RESULT_SIZE];
+  char       kept[OV_LOGNAME_SIZE] = "";
+  ULONG      rc = 0;
+
+  qrnWorkLevelStart();
+  if (qrnDlgFileName(&dlg, name))
+  {
+    const char *active = OvQueryLogName();
+    if (active != nullptr)
+    {
+      snprintf(kept, sizeof(kept), "%s", active);
+      OvPrint("Switch to logfile : '%s' for QUERY ...\n", name);
+    }
+    (void)OvAppendToLogFile(name, TRUE);
+    rc = qrnMenuRun(hwnd, 'R', "about -P-#query");
+    (void)OvAppendToLogFile(kept, TRUE);
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
+// The label says what the boot disk was made from.
+static ULONG mfFormatBootable(OVWHANDLE hwnd)
+{
+  const QRNFSINFO *fsi = &sti[qrntGetDefaultStore()].Fsi;
+  char             label[32];
+  char             cmd[QRN_CMD_SIZE];
+  ULONG            rc;
+
+  qrnWorkLevelStart();
+  if (fsi->p != nullptr)
+  {
+    snprintf(label, sizeof(label), "BootableP%2.2hu", fsi->partid);
+  }
+  else if (fsi->object == QRNOBJ_DISK)
+  {
+    snprintf(label, sizeof(label), "LargeFlopD%hu", fsi->disknr);
+  }
+  else
+  {
+    snprintf(label, sizeof(label), "BootableOn%c", fsi->drive[0]);
+  }
+  snprintf(cmd, sizeof(cmd), "fs fat -2- -Q -q#0#format -o:V -v:%s", label);
+  rc = qrnMenuRun(hwnd, 'R', cmd);
+  qrnWorkLevelDone();
+  return rc;
+}
+
+// A list made in another mode is listed under that mode's recognition and
+// the former mode comes back afterwards.
+static ULONG mfModeAwareList(OVWHANDLE hwnd, const char *option)
+{
+  const char *mode = sti[qrntGetDefaultStore()].Fsi.mode;
+  char        cmd[QRN_CMD_SIZE];
+  char        back[64];
+  ULONG       rc;
+
+  if ((qrna->snMode[0] == 0) || (strcasecmp(qrna->snMode, mode) == 0))
+  {
+    snprintf(cmd, sizeof(cmd), "list %s", option);
+    return qrnMenuRun(hwnd, 'R', cmd);
+  }
+  qrnWorkLevelStart();
+  snprintf(back, sizeof(back), "fs %s", mode);
+  snprintf(cmd, sizeof(cmd), "fs %s", qrna->snMode);
+  (void)mfHistoryRun(cmd, 0);
+  snprintf(cmd, sizeof(cmd), "list %s ;Mode=%s", option, qrna->snMode);
+  rc = mfHistoryRun(cmd, 4 | 1);
+  (void)mfHistoryRun(back, 2);
+  qrnWorkLevelDone();
+  return rc;
+}
+
+static ULONG mfListOption(OVWHANDLE hwnd, const char *option)
+{
+  char cmd[64];
+
+  snprintf(cmd, sizeof(cmd), "list %s", option);
+  return qrnMenuRun(hwnd, 'R', cmd);
+}
+
+// The output search takes the keys from here on: no menu over it.
+static ULONG mfOutputSearch(ULONG request, const char *phrase)
+{
+  (void)ovwSbViewFindRequest(request, phrase);
+  qrna->menuTarget = 0;
+  return 0;
+}
+
 // In shell mode the program is the user's shell: it may not end.
 static ULONG mfExit(OVWHANDLE hwnd)
 {
@@ -633,6 +733,44 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
                            "recommended.",
                            "", "attach -p:%s", 20);
       break;
+    case 3110: (void)qrnLogDialog((qrna->logAuto != 0) ? "quarn^" : "quarn", 3110, FALSE, nullptr); rc = 0; break;
+    case 3113: (void)qrnLogDialog((qrna->logAuto != 0) ? "qrntr^" : "qrntrace", 3113, FALSE, nullptr); rc = 0; break;
+    case 3115: rc = mfQueryReport(hwnd);                                                             break;
+    case 3145: (void)qrnImageSelectDialog(nullptr, 'I', "i*"); rc = 0;                              break;
+    case 3151: (void)qrnImageSelectDialog("*.imz", 'Z', "imz"); rc = 0;                             break;
+    case 3150: (void)qrnImageSelectDialog("*.vdi", 'B', "vdi"); rc = 0;                             break;
+    case 3248: case 3249:
+      qrnWorkLevelStart();
+      (void)qrnFindDialog(FALSE, FALSE, code == 3249, (ULN64)-1, 0);
+      qrnWorkLevelDone();
+      rc = 0;
+      break;
+    case 3236: rc = mfOutputSearch(3, "");                                                           break;
+    case 3237: rc = mfOutputSearch(4, "");                                                           break;
+    case 3238: rc = mfOutputSearch(4, "Executing:");                                                 break;
+    case 3339: (void)qrnCloneDialog(TRUE, 1, 0, 1, 0, 0, 0x8000); rc = 0;                           break;
+    case 3340: (void)qrnCloneDialog(TRUE, 1, 0, 1, 0, 0, 0); rc = 0;                                break;
+    case 3341: (void)qrnCloneDialog(TRUE, 2, 0, 2, 0, 0, 0); rc = 0;                                break;
+    case 3342: (void)qrnCloneDialog(TRUE, 3, 0, 3, 0, 0, 0); rc = 0;                                break;
+    case 3345: (void)qrnCloneDialog(TRUE, 1, 0, 0, 0, 0, 0); rc = 0;                                break;
+    case 3346: (void)qrnCloneDialog(TRUE, 2, 0, 0, 0, 0, 0); rc = 0;                                break;
+    case 3347: (void)qrnCloneDialog(TRUE, 3, 0, 0, 0, 0, 0); rc = 0;                                break;
+    case 3881: (void)qrnExportDialog(); rc = 0;                                                     break;
+    case 3882: (void)qrnImportDialog(); rc = 0;                                                     break;
+    case 3357: (void)qrnImageDialog(1, nullptr, FALSE, 0, 0, 0); rc = 0;                            break;
+    case 3356: (void)qrnImageDialog(2, nullptr, FALSE, 0, 0, 0); rc = 0;                            break;
+    case 3358: (void)qrnImageDialog(3, nullptr, FALSE, 0, 0, 0); rc = 0;                            break;
+    case 3359: (void)qrnImageDialog(0, nullptr, FALSE, 0, 0, 0); rc = 0;                            break;
+    case 3367: (void)qrnRestoreDialog(1, nullptr, FALSE, 0, 0); rc = 0;                             break;
+    case 3366: (void)qrnRestoreDialog(2, nullptr, FALSE, 0, 0); rc = 0;                             break;
+    case 3368: (void)qrnRestoreDialog(3, nullptr, FALSE, 0, 0); rc = 0;                             break;
+    case 3369: (void)qrnRestoreDialog(0, nullptr, FALSE, 0, 0); rc = 0;                             break;
+    case 3372: (void)qrnRestoreDialog(2, nullptr, TRUE, 0, 0); rc = 0;                              break;
+    case 3848: rc = mfFormatBootable(hwnd);                                                          break;
+    case 3884: rc = mfListOption(hwnd, qrna->snCompact);                                             break;
+    case 3885: rc = mfListOption(hwnd, qrna->snVerbose);                                             break;
+    case 3891: rc = mfModeAwareList(hwnd, qrna->snCompact);                                          break;
+    case 3892: rc = mfModeAwareList(hwnd, qrna->snVerbose);                                          break;
     case 3199: rc = mfExit(hwnd);                                                                    break;
     case 3102: rc = mfReadOnly();                                                                    break;
     case 3408: rc = mfThisPartition(hwnd, "fdisk delete %2.2u");                                     break;

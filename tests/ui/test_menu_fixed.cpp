@@ -12,6 +12,7 @@
 #include "lib/keys.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
+#include "lib/logfile.h"
 #include "lib/window/history.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
@@ -453,6 +454,120 @@ TEST_F(MenuFixed, PromptCodesRefuseValuesThatSplitTheCommand)
   (void)send(3381);
   EXPECT_TRUE(shown) << "the prompt names the sector the wipe starts at";
   EXPECT_TRUE(ran.empty());
+}
+
+// Dialog codes open their dialog; leaving it runs nothing and the
+// automatic menu can open again.
+TEST_F(MenuFixed, DialogCodesOpenTheirDialogAndCancelRunsNothing)
+{
+  for (ULONG code : {3110u, 3113u, 3115u, 3145u, 3151u, 3150u, 3248u, 3249u, 3339u, 3340u, 3341u, 3342u,
+                     3345u, 3346u, 3347u, 3881u, 3882u, 3357u, 3356u, 3358u, 3359u, 3367u, 3366u, 3368u,
+                     3369u, 3372u})
+  {
+    SCOPED_TRACE(std::to_string(code));
+    ran.clear();
+    titles().clear();
+    for (int i = 0; i < 4; i++) key(k_ESCAPE);
+    (void)send(code);
+    EXPECT_FALSE(titles().empty()) << screenText();
+    EXPECT_TRUE(ran.empty()) << ran[0].text;
+    EXPECT_TRUE(commands().empty()) << commands()[0];
+    EXPECT_EQ(qrna->worklevel, 0u);
+    events().clear();
+    commands().clear();
+  }
+}
+
+TEST_F(MenuFixed, BootableFormatLabelNamesTheObject)
+{
+  QRNFSINFO  &fsi   = sti[qrntGetDefaultStore()].Fsi;
+  QRNFSINFO   saved = fsi;
+  QRNPARTINFO p     = {};
+  struct Case
+  {
+    QRNPARTINFO *part;
+    ULONG        object;
+    const char  *label;
+  } cases[] = {
+    {&p, QRNOBJ_PARTITION, "BootableP05"}, {nullptr, QRNOBJ_DISK, "LargeFlopD2"},
+    {nullptr, QRNOBJ_VOLUME, "BootableOnE"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    fsi.p      = c.part;
+    fsi.object = c.object;
+    fsi.partid = 5;
+    fsi.disknr = 2;
+    snprintf(fsi.drive, sizeof(fsi.drive), "E:");
+    ran.clear();
+    (void)send(3848);
+    ASSERT_EQ(ran.size(), 3u);
+    EXPECT_EQ(ran[2].text, std::string("format -o:V -v:") + c.label);
+  }
+  fsi = saved;
+}
+
+// A list from another mode is listed under it, and the mode switches back.
+TEST_F(MenuFixed, ModeAwareListSwitchesOnlyForAnotherMode)
+{
+  QRNFSINFO &fsi = sti[qrntGetDefaultStore()].Fsi;
+  char       savedMode[sizeof(fsi.mode)];
+  memcpy(savedMode, fsi.mode, sizeof(savedMode));
+  snprintf(fsi.mode, sizeof(fsi.mode), "FDISK");
+  snprintf(qrna->snCompact, sizeof(qrna->snCompact), "-s");
+  snprintf(qrna->snVerbose, sizeof(qrna->snVerbose), "-b");
+  struct Case
+  {
+    ULONG                    code;
+    const char              *listMode;
+    std::vector<std::string> history;       // newest first
+  } cases[] = {
+    {3891, "FDISK", {"list -s"}},
+    {3892, "fdisk", {"list -b"}},
+    {3891, "NTFS", {"fs FDISK", "list -s ;Mode=NTFS", "fs NTFS"}},
+    {3892, "NTFS", {"fs FDISK", "list -b ;Mode=NTFS", "fs NTFS"}},
+    {3884, "NTFS", {"list -s"}},
+    {3885, "NTFS", {"list -b"}},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code) + " " + c.listMode);
+    ovwTerminateHistory(&hist_);
+    ASSERT_TRUE(ovwInitializeHistory(&hist_, 16, sizeof(buf_)));
+    snprintf(qrna->snMode, sizeof(qrna->snMode), "%s", c.listMode);
+    ran.clear();
+    (void)send(c.code);
+    EXPECT_EQ(history(), c.history);
+    EXPECT_EQ(ran.size(), c.history.size());
+    EXPECT_EQ(qrna->worklevel, 0u);
+  }
+  qrna->snMode[0] = 0;
+  memcpy(fsi.mode, savedMode, sizeof(savedMode));
+}
+
+// The report goes to its own file; a running log goes on afterwards.
+TEST_F(MenuFixed, QueryReportLeavesTheLogAsItWas)
+{
+  qrntest::TempDir dir;
+  std::string      report = dir.file("report.log");
+  std::string      mine   = dir.file("mine.log");
+
+  pickFile(report);
+  (void)send(3115);
+  ASSERT_EQ(ran.size(), 2u) << screenText();
+  EXPECT_EQ(ran[1].text, "query");
+  EXPECT_EQ(OvQueryLogName(), nullptr) << "no log before, none after";
+
+  ASSERT_TRUE(OvAppendToLogFile(mine.c_str(), FALSE));
+  ran.clear();
+  pickFile(report);
+  (void)send(3115);
+  ASSERT_EQ(ran.size(), 2u) << screenText();
+  ASSERT_NE(OvQueryLogName(), nullptr);
+  EXPECT_EQ(std::string(OvQueryLogName()), mine);
+  EXPECT_NE(qrntest::readFile(mine).find("Switch to logfile : '" + report + "' for QUERY ..."), std::string::npos);
+  (void)OvAppendToLogFile(nullptr, FALSE);
 }
 
 TEST_F(MenuFixed, ExitIsRefusedInShellMode)
