@@ -30,6 +30,8 @@
 #include "ui/finddlg.h"
 #include "ui/imagedlg.h"
 #include "lib/logfile.h"
+#include "lib/keys.h"
+#include "lib/window/defproc.h"
 #include "lib/window/sbview.h"
 #include "lib/window/filedlg.h"
 #include <unistd.h>
@@ -588,6 +590,21 @@ static ULONG mfOutputSearch(ULONG request, const char *phrase)
   return 0;
 }
 
+static ULONG mfReboot(OVWHANDLE hwnd)
+{
+  ULONG rc = 0;
+
+  qrnWorkLevelStart();
+  if ((qrna->batch != 0) ||
+      OvConfirm(5053, "Are you sure you want to reboot now, without closing applications or explicitly "
+                      "saving any data ? [Y/N]: "))
+  {
+    rc = qrnMenuRun(hwnd, 'R', "setboot -B -b");
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
 // In shell mode the program is the user's shell: it may not end.
 static ULONG mfExit(OVWHANDLE hwnd)
 {
@@ -771,6 +788,12 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
     case 3885: rc = mfListOption(hwnd, qrna->snVerbose);                                             break;
     case 3891: rc = mfModeAwareList(hwnd, qrna->snCompact);                                          break;
     case 3892: rc = mfModeAwareList(hwnd, qrna->snVerbose);                                          break;
+    case 3192: rc = mfReboot(hwnd);                                                                  break;
+    case 3278: rc = qrnStdWindowProc(hwnd, WM_COMMAND, (void *)(uintptr_t)MENU_CYCLE, nullptr);     break;
+    case 3297:
+      (void)ovwPostMsg(qrna->sbufWindow, WM_CHAR, nullptr, (void *)(uintptr_t)s_F12);
+      rc = 0;
+      break;
     case 3199: rc = mfExit(hwnd);                                                                    break;
     case 3102: rc = mfReadOnly();                                                                    break;
     case 3408: rc = mfThisPartition(hwnd, "fdisk delete %2.2u");                                     break;

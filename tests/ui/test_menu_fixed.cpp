@@ -570,6 +570,41 @@ TEST_F(MenuFixed, QueryReportLeavesTheLogAsItWas)
   (void)OvAppendToLogFile(nullptr, FALSE);
 }
 
+TEST_F(MenuFixed, RebootRunsOnlyOnYes)
+{
+  ULN64 savedBatch = qrna->batch;
+  qrna->batch      = 0;
+  key(k_ESCAPE);
+  (void)send(3192);
+  EXPECT_TRUE(ran.empty());
+  key(k_ENTER);
+  (void)send(3192);
+  ASSERT_EQ(ran.size(), 1u) << screenText();
+  EXPECT_EQ(ran[0].text, "setboot -B -b");
+  EXPECT_EQ(ran[0].level, 2u);
+  qrna->batch = savedBatch;
+}
+
+TEST_F(MenuFixed, MenuCycleAndSchemeCycleEntries)
+{
+  (void)send(3278);
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0].text, "set expert toggle");
+  EXPECT_EQ(qrna->menuLetter, (ULONG)'f') << "the menu opens again on the default pulldown";
+  qrna->menuTarget = 0;
+  qrna->menuLetter = 0;
+
+  OVWHANDLE saved  = qrna->sbufWindow;
+  qrna->sbufWindow = entrwin;
+  ovwEmptyMsgQueue();
+  ran.clear();
+  EXPECT_EQ(send(3297), 0u);
+  EXPECT_TRUE(ovwQueueMsgPresent(entrwin, WM_CHAR));
+  EXPECT_TRUE(ran.empty());
+  ovwEmptyMsgQueue();
+  qrna->sbufWindow = saved;
+}
+
 TEST_F(MenuFixed, ExitIsRefusedInShellMode)
 {
   (void)OvaSetItem(OVA_SEL_FIRST, "-S");
