@@ -31,6 +31,7 @@
 #include "ui/imagedlg.h"
 #include "lib/logfile.h"
 #include "lib/keys.h"
+#include "lib/paths.h"
 #include "lib/window/defproc.h"
 #include "lib/window/sbview.h"
 #include "lib/window/filedlg.h"
@@ -699,6 +700,78 @@ static ULONG mfReboot(OVWHANDLE hwnd)
   return rc;
 }
 
+// The last path asked for, offered again by every path prompt.
+static char filedirpath[128] = "";
+
+// A path in this filesystem, from its root, found by the quoted path
+// command; what follows opens the editor on it.  3428 recovers the file
+// when it is found.
+static ULONG mfPathPrompt(OVWHANDLE hwnd, ULONG code)
+{
+  static const char *const what[] = {
+    "find information for, starting from the ROOT of THIS filesystem",
+    "be HEX edited, starting from the ROOT directory of THIS filesystem",
+  };
+  const char *title = (code == 3428) ? " Specify file path+filename " : " Specify file/directory path ";
+  char        text[400];
+  ULONG       rc = 0;
+
+  if (code == 3428)
+  {
+    snprintf(text, sizeof(text), "Specify the full path and filename for the file you want to find\n"
+                                 "and recover, starting from the ROOT directory of THIS filesystem\n"
+                                 "(but WITHOUT the leading / or \\)\n\nThe path may contain spaces.");
+  }
+  else
+  {
+    snprintf(text, sizeof(text), "Specify the full path and filename for the %s you want\n"
+                                 "to %s\n(but WITHOUT the leading / or \\)\n\nThe path may contain spaces.",
+             (code == 3932) ? "file or directory" : "file/directory", what[(code == 3930) ? 0 : 1]);
+  }
+  qrnWorkLevelStart();
+  for (;;)
+  {
+    if (ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, nullptr, text, title, code, 0xE000, 120, filedirpath) ==
+        OVW_DLG_CANCEL)
+    {
+      qrnWorkLevelDone();
+      return 0;
+    }
+    if (qrnDlgTextFits(filedirpath, '"', FALSE))
+    {
+      break;
+    }
+    qrnDlgTextRefused(code, "path", filedirpath);
+  }
+  (void)OvRepl(filedirpath, '\\', '/');
+  const char *path = filedirpath;
+  if (path[0] != 0 && path[1] == ':')
+  {
+    path += (path[2] != 0) ? 3 : 2;              // drive letter, colon and separator
+  }
+  char quoted[160];
+  snprintf(quoted, sizeof(quoted), "\"%s%s\"", (path[0] == '/') ? "" : "/", path);
+  char cmd[QRN_CMD_SIZE];
+  snprintf(cmd, sizeof(cmd), "%s%s", quoted, (code == 3931) ? "#edit" : (code == 3932) ? "#d#edit" : "");
+  rc = qrnMenuRun(hwnd, 'R', cmd);
+  if (code == 3428)
+  {
+    OvCancelAbort();
+    if (mfHistoryRun(quoted, 7) != 0)
+    {
+      (void)OvNamedMessage(TRUE, 3428, " ERROR: File not found ",
+                           "The specified file was not found\nrecovery is not possible");
+    }
+    else
+    {
+      snprintf(cmd, sizeof(cmd), "saveto -P . . \"%s", OvGetBaseName(quoted + 1));
+      (void)qrnMultiCommand(cmd, 0, TRUE, TRUE, TRUE);
+    }
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
 // In shell mode the program is the user's shell: it may not end.
 static ULONG mfExit(OVWHANDLE hwnd)
 {
@@ -888,6 +961,7 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
       (void)ovwPostMsg(qrna->sbufWindow, WM_CHAR, nullptr, (void *)(uintptr_t)s_F12);
       rc = 0;
       break;
+    case 3428: case 3930: case 3931: case 3932: rc = mfPathPrompt(hwnd, code);                    break;
     case 3199: rc = mfExit(hwnd);                                                                    break;
     case 3102: rc = mfReadOnly();                                                                    break;
     case 3408: rc = mfThisPartition(hwnd, "fdisk delete %2.2u");                                     break;

@@ -1,5 +1,8 @@
 // STAND-IN for the actions of the fixed menu codes that ui/menu_fixed.cpp
-// does not handle yet.
+// does not handle yet: the file-find, number, IAG, boot drive-letter and
+// loader-image prompts of the filesystem modes, the JFS version and
+// signature prompts, the BOOT.INI fix prompt, 3980 and 3992 (their help
+// tables do not exist yet), 3156 and the macOS SIP entry 3173.
 #include "ui/menu_fixed.h"
 
 #include "lib/print.h"

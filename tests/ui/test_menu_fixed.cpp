@@ -3,6 +3,7 @@
 // around the prompts and messages that come first.
 #include "tests/ui/dlgharness.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -696,6 +697,75 @@ TEST_F(MenuFixed, MenuCycleAndSchemeCycleEntries)
   EXPECT_TRUE(ran.empty());
   ovwEmptyMsgQueue();
   qrna->sbufWindow = saved;
+}
+
+ULONG missingPaths(ULN64, ULN64, char *text, void *)
+{
+  ran.push_back({text, qrna->worklevel});
+  return (text[0] == '"') ? rc_file_not_found : rc_ok;
+}
+
+// The path is made one from this filesystem's root, whatever the user
+// typed before it; a recovery runs only for a file that was found.
+TEST_F(MenuFixed, PathPromptsBuildARootPath)
+{
+  auto answer = [](const char *typed)
+  {
+    key(k_END);
+    for (int i = 0; i < 40; i++) key(k_BACKSP);
+    type(typed);
+    key(k_ENTER);
+  };
+  struct Case
+  {
+    ULONG                    code;
+    const char              *typed;
+    const char              *command;      // as the history recalls it
+    std::vector<std::string> runs;         // what reached the mode, empty: not looked at
+  } cases[] = {
+    {3930, "C:\\dir\\f.txt", "\"/dir/f.txt\"", {"\"/dir/f.txt\""}},
+    {3931, "dir\\f.txt", "\"/dir/f.txt\"#edit", {"\"/dir/f.txt\"", "edit"}},
+    {3932, "/a b/c", "\"/a b/c\"#d#edit", {}},
+    {3428, "x\\f.txt", "\"/x/f.txt\"", {"\"/x/f.txt\"", "\"/x/f.txt\"", "saveto -P . . \"f.txt\""}},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ovwTerminateHistory(&hist_);
+    ASSERT_TRUE(ovwInitializeHistory(&hist_, 16, sizeof(buf_)));
+    ran.clear();
+    answer(c.typed);
+    (void)send(c.code);
+    ASSERT_FALSE(history().empty()) << screenText();
+    EXPECT_EQ(history().back(), c.command);
+    if (!c.runs.empty())
+    {
+      std::vector<std::string> texts;
+      for (const Ran &r : ran) texts.push_back(r.text);
+      EXPECT_EQ(texts, c.runs);
+    }
+    EXPECT_EQ(qrna->worklevel, 0u);
+  }
+
+  qrna->FsCommand = missingPaths;
+  ran.clear();
+  titles().clear();
+  answer("gone.txt");
+  key(k_ENTER);
+  (void)send(3428);
+  ASSERT_EQ(ran.size(), 2u) << "no saveto";
+  EXPECT_NE(std::find(titles().begin(), titles().end(), " ERROR: File not found "), titles().end());
+
+  ran.clear();
+  answer("a\"b#wipe z 0 1");
+  key(k_ENTER);                        // the refusal
+  key(k_ESCAPE);
+  (void)send(3930);
+  EXPECT_TRUE(ran.empty()) << ran[0].text;
+  key(k_ESCAPE);
+  (void)send(3931);
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(qrna->worklevel, 0u);
 }
 
 TEST_F(MenuFixed, ExitIsRefusedInShellMode)
