@@ -193,3 +193,24 @@ TEST(TmuxWindowed, FrameAndMenuSwitches)
     EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
   }
 }
+
+// In shell mode the program may not end: F3 from the entry field reaches
+// Exit, which refuses, and windowed mode goes on.
+TEST(TmuxWindowed, ExitIsRefusedInShellMode)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "shell");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-S"), 85, 28).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFileStatus)) << tmux.capture();
+  escape(tmux);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("F3");
+  ASSERT_TRUE(tmux.waitFor("ERROR: Quit not allowed")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("quit is not allowed ...")) << tmux.capture();
+  tmux.send("Enter");
+  escape(tmux);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("'rem still running' Enter");
+  EXPECT_TRUE(tmux.waitFor("Executing: rem still running")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("EXIT CODE"), std::string::npos) << tmux.capture();
+}
