@@ -29,5 +29,4 @@ static ULONG msStandinInit(const char *init, ULONG mode, const char *name)
   return rc_ok;
 }
 
-__attribute__((weak)) ULONG qrnExtInit(const char *n)  { return msStandinInit("qrnExtInit", QRNFS_EXT, n); }
 __attribute__((weak)) ULONG qrnHfsInit(const char *n)  { return msStandinInit("qrnHfsInit", QRNFS_HFS, n); }

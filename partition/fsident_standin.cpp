@@ -4,5 +4,4 @@
 // function replaces one at link time.
 #include "partition/fsident_standin.h"
 
-__attribute__((weak)) BOOL qrnExtFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }
 __attribute__((weak)) BOOL qrnHfsFsIdentify(const BYTE *, QRNPARTINFO *)  { return TRUE; }

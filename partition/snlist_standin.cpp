@@ -35,7 +35,6 @@ ULONG qrnStandinSuperBlock(const BYTE *sector)
 }
 }
 
-__attribute__((weak)) ULONG qrnExtDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 __attribute__((weak)) ULONG qrnHfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 
 __attribute__((weak)) ULONG qrnStandinFileSaveAs(ULN64 sn, ULN64, char *text, void *)

@@ -129,7 +129,6 @@ TEST_F(ModeSelect, FsSwitchForcesTheMode)
   struct { const char *image; const char *command; const char *mode; const char *init; } cases[] =
   {
     {"fat16.img", "im x -fs:HFS",  "HFS",  "qrnHfsInit"},
-    {"ntfs.img",  "im x -fs:EXT",  "EXT",  "qrnExtInit"},
   };
   for (const auto &c : cases)
   {
@@ -159,7 +158,7 @@ TEST_F(ModeSelect, KnownModeNameStays)
   ASSERT_EQ(qrnid::openImage(qrnid::image("mbr_ext.img")), rc_ok);
   snprintf(sti[1].Fsi.mode, sizeof(sti[1].Fsi.mode), "EXT4");
   EXPECT_EQ(qrnInitFileSystem(), rc_ok);
-  EXPECT_STREQ(qrnStandinInitRecord.init, "qrnExtInit");
+  EXPECT_EQ(qrna->fsMode, (ULONG)QRNFS_EXT);
 }
 
 TEST_F(ModeSelect, CloseEmptiesTheTable)

@@ -1,0 +1,261 @@
+// The EXT command words and the primary superblock write.
+#include "fs/ext/ext_mode.h"
+
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/checksum.h"
+#include "lib/dump.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/allocdisp.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/sbfields.h"
+
+#include <cstdio>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+constexpr ULONG EXT_RO_GDT_CSUM      = 0x0010;
+constexpr ULONG EXT_RO_METADATA_CSUM = 0x0400;
+constexpr ULONG EXT_INCOMPAT_CSUM_SEED = 0x2000;
+
+ULONG qrnExtWriteSuperBlocks()
+{
+  ULONG  store = qrntGetDefaultStore();
+  USHORT bps   = qrntGetSectorSize(store);
+  ULN64  lsn;
+  ULONG  offset;
+  ULONG  count;
+  BYTE  *sec;
+  ULONG  rc;
+
+  ENTER();
+  if (bps == 0)
+  {
+    RETURN(rc_value_error);
+  }
+  if (!qrntCheckWriteAccess(store, FALSE))
+  {
+    RETURN(RC_READ_ONLY_OBJECT);
+  }
+  lsn    = EXT_SUPER_OFFSET / bps;
+  offset = EXT_SUPER_OFFSET % bps;
+  count  = (offset + EXT_SUPER_SIZE + bps - 1) / bps;
+  if (ext->sup->s_feature_ro_compat & EXT_RO_METADATA_CSUM)
+  {
+    // Stored without the final inversion of the usual CRC32C.
+    ext->sup->s_checksum = ~OvCrc32c(ext->sup, offsetof(S_EXT_SUPER, s_checksum));
+  }
+  if ((sec = (BYTE *)OvAllocMemory(count, bps)) == nullptr)
+  {
+    RETURN(rc_alloc_error);
+  }
+  // A sector larger than the superblock keeps the rest of its bytes.
+  if ((rc = qrntReadLsn(store, qrntAreaP2Disk(store, lsn), count, sec)) == rc_ok)
+  {
+    memcpy(sec + offset, ext->sup, EXT_SUPER_SIZE);
+    OvPrint("Superblock update : 1st one at 0x%2.2llx, whole sector: ", (unsigned long long)lsn);
+    rc = qrntWriteLsn(store, qrntAreaP2Disk(store, lsn), count, sec);
+    OvPrint("%s\n", (rc == rc_ok) ? "written" : "failed");
+  }
+  OvFreeMemory(sec);
+  RETURN(rc);
+}
+
+// Without a superblock accepted at set-up the buffer holds whatever byte
+// 1024 held: writing it back would land on data.
+static BOOL extWritable()
+{
+  if (((ext->sup != nullptr) && (ext->perGroup != 0)) || (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  {
+    return TRUE;
+  }
+  OvPrint("\nNo EXT superblock was found, nothing is written\n");
+  return FALSE;
+}
+
+static ULONG extUuid(const char *w)
+{
+  USHORT     pid = (qrna->fsInfo != nullptr) ? qrna->fsInfo->partid : 0;
+  ULONG      ro  = ext->sup->s_feature_ro_compat;
+  QRNUUIDCMD u   = {w, "Update UUID value in EXT Superblock", ext->sup->s_uuid, FALSE, pid, qrnExtWriteSuperBlocks};
+  BOOL       setting = (OvaGetArgc(OVA_SEL_CURRENT) > 1) || (OvaGetOption(OVA_SEL_CURRENT, 'u') != nullptr);
+
+  // The group-descriptor and metadata checksums are seeded by the UUID:
+  // changing it in the primary superblock alone damages every one of them.
+  if (setting && (OvaGetOption(OVA_SEL_CURRENT, '?') == nullptr) &&
+      (((ro & EXT_RO_METADATA_CSUM) && !(ext->sup->s_feature_incompat & EXT_INCOMPAT_CSUM_SEED)) ||
+       (ro & EXT_RO_GDT_CSUM)))
+  {
+    OvPrint("\nThe UUID is not changed: the metadata checksums of this filesystem depend on it\n");
+    return rc_cmd_failed;
+  }
+  return qrnUuidCommand(&u);
+}
+
+static ULONG extBg(const char *w)
+{
+  const char *a       = (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? OvaGetArgv(OVA_SEL_CURRENT, 1) : nullptr;
+  int         mode    = (OvaGetOption(OVA_SEL_CURRENT, 'v') != nullptr) ? 2 : 1;
+  ULN64       bmUsed  = 0;
+  ULN64       gdUsed  = 0;
+  ULN64       diff    = 0;
+
+  if ((a == nullptr) || (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  {
+    OvPrint("\nDisplay block-group free/used from desc/bitmap, optional display bitmap\n");
+    OvPrint("\nUsage: %s  group | * [-v]\n\n     group : Group number, range 0 - %u, decimal or hex\n"
+            "         * : Iterate over all groups, displaying each one, then\n"
+            "             showing totals, with Descriptor/Bitmap differences\n\n"
+            "        -v : Verbose, display a bitmap allocation graphic\n", w, (ext->groups != 0) ? ext->groups - 1 : 0);
+    return rc_ok;
+  }
+  if (strcmp(a, "*") != 0)
+  {
+    char  *end;
+    ULN64  g = strtoull(a, &end, (strncasecmp(a, "0x", 2) == 0) ? 16 : 10);
+
+    if ((*end != 0) || (g > 0xFFFFFFFFULL))
+    {
+      OvPrint("\nInvalid group nr : '%s'\n", a);
+      return rc_value_error;
+    }
+    return qrnExtShowBgBitmap((ULONG)g, mode, nullptr, nullptr, nullptr);
+  }
+  if (mode == 1)
+  {
+    OvPrint("\nBG Flags: %sS%s=SuperBackup  %sB%s=BLOCK_UNINIT  I=INODE_UNINIT  z=InodeTable zeroed\n\n", ansi[10],
+            ansi[OV_ANSI_RESET], ansi[12], ansi[OV_ANSI_RESET]);
+  }
+  for (ULONG g = 0; (g < ext->groups) && !OvAbort(); g++)
+  {
+    (void)qrnExtShowBgBitmap(g, mode, &bmUsed, &gdUsed, &diff);
+  }
+  double blocks = (ext->blocks != 0) ? (double)ext->blocks : 1.0;
+
+  if (diff != 0)
+  {
+    ULN64 sectors = diff * ext->sectsPerBlock;
+
+    OvPrint("\nBitmap allocation differs by %lld blocks ", (long long)diff);
+    qrnSizeXiB("(", (sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFU : (ULONG)sectors, qrntGetSectorSize(qrntGetDefaultStore()), ")");
+    OvPrint(" from BG-desciptors (%sdirty!%s)\n", ansi[12], ansi[OV_ANSI_RESET]);
+    OvPrint("\nBG Used blocks: 0x%10.10llx = %12llu, from BG-descr. tables;   Usage % 4.1lf%%",
+            (unsigned long long)gdUsed, (unsigned long long)gdUsed, (double)gdUsed * 100.0 / blocks);
+  }
+  OvPrint("\nBM Used blocks: 0x%10.10llx = %12llu of %10.10llx = %12llu; Usage % 4.1lf%%\n", (unsigned long long)bmUsed,
+          (unsigned long long)bmUsed, (unsigned long long)ext->blocks, (unsigned long long)ext->blocks,
+          (double)bmUsed * 100.0 / blocks);
+  return rc_ok;
+}
+
+static ULONG extBsl(const char *w)
+{
+  BOOL  full = (OvaGetOption(OVA_SEL_CURRENT, 'f') != nullptr);
+  ULN64 per  = (ext->perGroup != 0) ? ext->perGroup : 0x8000;
+
+  if ((OvaGetArgc(OVA_SEL_CURRENT) > 1) || (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  {
+    OvPrint("\nDisplay Sparse-Super blockgroup# table, location of backup\n");
+    OvPrint("\nUsage: %s  [-f]\n\n       -f : Full table, do not limit to current FS size\n", w);
+    return rc_ok;
+  }
+  // Without sparse_super every group after the first holds a copy.
+  ULONG count = ext->everyGroup ? ((ext->groups > 1) ? ext->groups - 1 : 0) : ext->sbCount;
+
+  for (ULONG i = 1; i <= count; i++)
+  {
+    ULONG group = ext->everyGroup ? i : ext->sbGroups[i - 1];
+    ULN64 block = ext->firstData + per * group;
+
+    if ((block >= ext->blocks) && !full)
+    {
+      break;
+    }
+    OvPrint("Backup#:%3u at BG:%9lu  Superblock at bl:0x%10.11llx, sect:0x%11.11llx\n", i, (unsigned long)group,
+            (unsigned long long)block, (unsigned long long)(block * ext->sectsPerBlock));
+  }
+  return rc_ok;
+}
+
+static ULONG extAbg(const char *w)
+{
+  char cmd[64];
+  int  width = (qrnGetDisplayMargin() <= 140) ? 64 : 128;
+
+  if (OvaGetArgc(OVA_SEL_CURRENT) > 1)
+  {
+    OvPrint("\nDisplay ALLOC map, with exactly one line per block-group\n");
+    OvPrint("\nUsage: %s\n", w);
+    return rc_ok;
+  }
+  snprintf(cmd, sizeof(cmd), "alloc %u -c:%d", ext->perGroup / (ULONG)width, width);
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
+
+ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
+{
+  static const char *later[] = {"cl", "bl", "filefind", "ino"};
+  const char        *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
+  ULONG              rc = rc_cmd_unknown;
+
+  ENTER();
+  if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
+  {
+    OvShowTxt((char **)qrna->modeHelp);
+    RETURN(rc_ok);
+  }
+  for (const char *l : later)
+  {
+    if (strcasecmp(w, l) == 0)
+    {
+      OvPrint("\nThe command '%s' is not available in this build\n", w);
+      RETURN(rc_cmd_failed);
+    }
+  }
+  if (strcasecmp(w, "super") == 0)
+  {
+    char cmd[32];
+
+    // The sector display identifies the superblock and formats it.
+    snprintf(cmd, sizeof(cmd), "0x0%llx",
+             (unsigned long long)(EXT_SUPER_OFFSET / qrntGetSectorSize(qrntGetDefaultStore())));
+    (void)OvaReParseCommand(cmd);
+    rc = rc_pending;
+  }
+  else if (ext->sup == nullptr)
+  {
+    rc = rc_cmd_unknown;          // nothing below works without a superblock buffer
+  }
+  else if (strcasecmp(w, "bg") == 0)
+  {
+    rc = extBg(w);
+  }
+  else if (strcasecmp(w, "bsl") == 0)
+  {
+    rc = extBsl(w);
+  }
+  else if (strcasecmp(w, "abg") == 0)
+  {
+    rc = extAbg(w);
+  }
+  else if (strcasecmp(w, "label") == 0)
+  {
+    QRNSBLABEL l = {w, ext->sup->s_volume_name, 16, qrnExtWriteSuperBlocks};
+
+    rc = extWritable() ? qrnSbLabelCommand(&l) : rc_st_mismatch;
+  }
+  else if (strcasecmp(w, "uuid") == 0)
+  {
+    rc = extWritable() ? extUuid(w) : rc_st_mismatch;
+  }
+  RETURN(rc);
+}
