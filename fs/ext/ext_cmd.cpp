@@ -145,7 +145,7 @@ static ULONG extBg(const char *w)
     ULN64 sectors = diff * ext->sectsPerBlock;
 
     OvPrint("\nBitmap allocation differs by %lld blocks ", (long long)diff);
-    qrnSizeXiB("(", (sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFU : (ULONG)sectors, qrntGetSectorSize(qrntGetDefaultStore()), ")");
+    qrnSizeXiB("(", (sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFU : (ULONG)sectors, qrnExtBps(), ")");
     OvPrint(" from BG-desciptors (%sdirty!%s)\n", ansi[12], ansi[OV_ANSI_RESET]);
     OvPrint("\nBG Used blocks: 0x%10.10llx = %12llu, from BG-descr. tables;   Usage % 4.1lf%%",
             (unsigned long long)gdUsed, (unsigned long long)gdUsed, (double)gdUsed * 100.0 / blocks);
@@ -227,7 +227,7 @@ ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
 
     // The sector display identifies the superblock and formats it.
     snprintf(cmd, sizeof(cmd), "0x0%llx",
-             (unsigned long long)(EXT_SUPER_OFFSET / qrntGetSectorSize(qrntGetDefaultStore())));
+             (unsigned long long)(EXT_SUPER_OFFSET / qrnExtBps()));
     (void)OvaReParseCommand(cmd);
     rc = rc_pending;
   }

@@ -12,7 +12,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 
-static USHORT extBps()
+USHORT qrnExtBps()
 {
   USHORT bps = qrntGetSectorSize(qrntGetDefaultStore());
 
@@ -108,7 +108,7 @@ static BOOL extGdValid(const S_EXT_GROUPDESC *d)
 ULONG qrnExtGroupDescriptors(ULONG flags)
 {
   ULONG  store = qrntGetDefaultStore();
-  USHORT bps   = extBps();
+  USHORT bps   = qrnExtBps();
   ULONG  perSector = bps / ext->gdSize;
   ULONG  ipg   = ext->sup->s_inodes_per_group;
   ULN64  start = (ULN64)(ext->firstData + 1) * ext->sectsPerBlock;

@@ -33,13 +33,6 @@ static const char *ext_txt[] =
   nullptr
 };
 
-static USHORT extBps()
-{
-  USHORT bps = qrntGetSectorSize(qrntGetDefaultStore());
-
-  return (bps != 0) ? bps : 512;
-}
-
 ULONG qrnExtIdent(ULN64, ULN64, char *type, void *sector)
 {
   const BYTE *s = (const BYTE *)sector;
@@ -49,7 +42,7 @@ ULONG qrnExtIdent(ULN64, ULN64, char *type, void *sector)
     *type = 's';
     return rc_ok;
   }
-  if ((extBps() >= 2048) && qrnExtIsSuperBlock(s + EXT_SUPER_OFFSET))
+  if ((qrnExtBps() >= 2048) && qrnExtIsSuperBlock(s + EXT_SUPER_OFFSET))
   {
     *type = 'S';
     return rc_ok;
@@ -77,7 +70,7 @@ static ULONG qrnExtDispl(ULN64, ULN64, char *type, void *sector)
     qrnExtSuperBlock(s, TRUE);
     return rc_ok;
   }
-  if ((*type == 'S') && (extBps() >= 2048))
+  if ((*type == 'S') && (qrnExtBps() >= 2048))
   {
     const char *name = qrnExtFsName((const S_EXT_SUPER *)(s + EXT_SUPER_OFFSET));
 
@@ -146,7 +139,7 @@ static void extCleanCheck()
               ansi[OV_ANSI_RESET], (unsigned long long)diff);
       ULN64 sectors = diff * ext->sectsPerBlock;
 
-      qrnSizeXiB("(", (sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFU : (ULONG)sectors, extBps(), ")\n");
+      qrnSizeXiB("(", (sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFU : (ULONG)sectors, qrnExtBps(), ")\n");
       qrna->DirtyStatus = QRN_DIRTY_DIRTY;
     }
     else
@@ -186,7 +179,7 @@ static void extReset()
 ULONG qrnExtInit(const char *)
 {
   ULONG  store = qrntGetDefaultStore();
-  USHORT bps   = extBps();
+  USHORT bps   = qrnExtBps();
   ULONG  flags = 0;
   ULONG  rc    = rc_ok;
   BOOL   accepted = FALSE;

@@ -50,6 +50,9 @@ BOOL  qrnExtIsBackupSuperBG(ULONG group);
 struct QRNPARTINFO;
 BYTE *qrnExtGetSuperBlock(const QRNPARTINFO *p);
 
+// Bytes per sector of the default store, 512 when it gives none.
+USHORT qrnExtBps();
+
 // Geometry from the superblock in ext->sup; FALSE (defaults kept) when a
 // field the arithmetic divides by is 0 or out of its range.
 BOOL  qrnExtGeometry(USHORT bps);

@@ -222,13 +222,6 @@ const char *extTime(ULONG value, BOOL never)
   return text;
 }
 
-USHORT extBps()
-{
-  USHORT bps = qrntGetSectorSize(qrntGetDefaultStore());
-
-  return (bps != 0) ? bps : 512;
-}
-
 void extDisplayStatus(USHORT state)
 {
   OvPrint("Filesystem status : %u = ", state);
@@ -303,11 +296,11 @@ void qrnExtSuperBlock(const BYTE *sector, BOOL navigation)
           s->s_inodes_count, s->s_inodes_count);
   OvPrint("Inodes, per Group : %10u   Inode Size in bytes : %10hu = 0x%8.8x\n", s->s_inodes_per_group,
           s->s_inode_size, (ULONG)s->s_inode_size);
-  qrnSz64Bps("Block Group  size : ", (ULN64)s->s_blocks_per_group * spb, extBps(), "");
+  qrnSz64Bps("Block Group  size : ", (ULN64)s->s_blocks_per_group * spb, qrnExtBps(), "");
   OvPrint("  blocks : %10u = 0x%8.8x\n", s->s_blocks_per_group, s->s_blocks_per_group);
-  qrnSz64Bps("FS     total size : ", ext->sectors, extBps(), "");
+  qrnSz64Bps("FS     total size : ", ext->sectors, qrnExtBps(), "");
   OvPrint("  blocks : %10llu = 0x%8.8llx\n", (unsigned long long)ext->blocks, (unsigned long long)ext->blocks);
-  qrnSizeBps("Sect/Block   size : ", spb, extBps(), "\n");
+  qrnSizeBps("Sect/Block   size : ", spb, qrnExtBps(), "\n");
   memcpy(label, s->s_volume_name, 16);
   label[16] = 0;
   OvPrint("Volume label      : %s%s%s\n", ansi[10], (label[0] != 0) ? label : "-none-", ansi[OV_ANSI_RESET]);
