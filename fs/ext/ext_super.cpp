@@ -29,7 +29,17 @@ const ULONG ext_sstable[37] =
   14348907, 40353607, 43046721, 48828125
 };
 
-static const char *ext_version = "15.4";
+// The program's version lives with the command layer, which this module
+// does not link: programs without it (the module's tests) show no version.
+extern const char QrnVersion[] __attribute__((weak));
+
+static const char *extVersion()
+{
+  const char *version = QrnVersion;
+
+  asm("" : "+r"(version));            // a weak symbol may be absent: keep the test
+  return (version != nullptr) ? version : "";
+}
 
 BOOL qrnExtIsSuperBlock(const BYTE *sector)
 {
@@ -200,7 +210,7 @@ void extFeatureLines(const char *lead, ULONG flags, const ExtFeature (&names)[N]
   if (flags & ~known)
   {
     OvPrint("%s : 0x%s%8.8x%s = %s feature(s) for Quarn %s\n", lead, ansi[12], flags & ~known,
-            ansi[OV_ANSI_RESET], unknown, ext_version);
+            ansi[OV_ANSI_RESET], unknown, extVersion());
   }
 }
 

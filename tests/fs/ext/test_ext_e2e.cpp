@@ -400,3 +400,21 @@ TEST(ExtModeDamage, BrokenGeometryIsSurvived)
   }
 }
 }
+
+namespace
+{
+TEST(ExtModeSuperblock, UnknownFeatureIsNamedWithTheProgramVersion)
+{
+  qrntest::TempDir dir;
+  std::string      img = makeExt(dir, Format{"ext4_1k", "-t ext4", "16M", false});
+  unsigned char    ro;
+
+  fsvol::readAt(img, 1024 + 0x65, &ro, 1);
+  ro |= 0x01;                           // read-only feature 0x100, unknown to the module
+  fsvol::writeAt(img, 1024 + 0x65, &ro, 1);
+  qrntest::RunResult r = imgcase::runIn(dir, "im x.img -q#super");
+
+  EXPECT_NE(r.output.find("Read-Only Feature : 0x00000100 = Unknown  READ-ONLY   feature(s) for Quarn 1.0\n"),
+            std::string::npos) << r.output;
+}
+}
