@@ -14,6 +14,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -225,10 +226,15 @@ const char *extTime(ULONG value, BOOL never)
   {
     return "Never";
   }
-  if (localtime_r(&t, &tm) == nullptr || strftime(text, sizeof(text), "%a %b %e %H:%M:%S %Y", &tm) == 0)
+  size_t n;
+
+  // The day padded with a blank, as the C library's own time text has it.
+  if ((localtime_r(&t, &tm) == nullptr) || ((n = strftime(text, sizeof(text), "%a %b ", &tm)) == 0))
   {
     return "?";
   }
+  snprintf(text + n, sizeof(text) - n, "%2d %02d:%02d:%02d %d", tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+           tm.tm_year + 1900);
   return text;
 }
 
