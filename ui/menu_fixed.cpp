@@ -581,7 +581,15 @@ static ULONG mfChangeDir(OVWHANDLE hwnd)
       continue;
     }
     char cmd[QRN_CMD_SIZE];
-    snprintf(cmd, sizeof(cmd), "cd \"%s\"", d);
+    const int room = (int)sizeof(cmd) - 6;  // cd, blank, two quotes, end
+    if (strlen(d) > (size_t)room)
+    {
+      // A cut path would change to another directory.
+      (void)OvNamedMessage(TRUE, 3183, " ERROR: Invalid text ",
+                           "The directory '%s' is too long to be passed to the command.", d);
+      continue;
+    }
+    snprintf(cmd, sizeof(cmd), "cd \"%.*s\"", room, d);
     rc = qrnMenuRun(hwnd, 'R', cmd);
     break;
   }
