@@ -14,7 +14,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "lib/volume.h"
-#include "partition/dialogs_standin.h"
+#include "partition/dialogs.h"
 #include "partition/snlist.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"

@@ -10,7 +10,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "partition/dialogs_standin.h"
+#include "partition/dialogs.h"
 #include "partition/snlist_standin.h"
 #include "store/anchor.h"
 #include "store/geometry.h"

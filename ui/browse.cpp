@@ -20,7 +20,7 @@
 #include "lib/window/helpmgr.h"
 #include "lib/window/paint.h"
 #include "lib/window/selsort.h"
-#include "partition/dialogs_standin.h"
+#include "partition/dialogs.h"
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "store/readdisplay.h"

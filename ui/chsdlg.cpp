@@ -5,7 +5,7 @@
 #include "lib/trace.h"
 #include "lib/window/dialog.h"
 #include "lib/window/widgetdlg.h"
-#include "partition/dialogs_standin.h"
+#include "partition/dialogs.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "ui/dlgconv.h"

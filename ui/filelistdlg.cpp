@@ -9,7 +9,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/msgbox.h"
-#include "partition/dialogs_standin.h"
+#include "partition/dialogs.h"
 #include "partition/objects.h"
 #include "ui/dlgconv.h"
 #include "ui/windowed.h"

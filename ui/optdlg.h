@@ -8,7 +8,7 @@ struct OVWIDGETGROUP;
 
 constexpr unsigned QRN_OPT_BOXES = 5;
 
-// Declared for the lower layers in partition/dialogs_standin.h as well.
+// Declared for the lower layers in partition/dialogs.h as well.
 ULONG qrnPromptOptDialog(const char *title, const char *message, ULONG helpid, ULONG length,
                          char *entry, const char *cb1, BOOL *val1, const char *cb2, BOOL *val2,
                          const char *cb3, BOOL *val3, const char *cb4, BOOL *val4,

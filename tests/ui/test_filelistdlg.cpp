@@ -3,7 +3,7 @@
 #include "tests/ui/dlgharness.h"
 
 #include "lib/keys.h"
-#include "partition/dialogs_standin.h"
+#include "partition/dialogs.h"
 
 using namespace dlgtest;
 

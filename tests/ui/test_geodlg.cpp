@@ -6,7 +6,7 @@
 #include "command/gencmds_standin.h"
 #include "lib/args.h"
 #include "lib/keys.h"
-#include "partition/dialogs_standin.h"
+#include "partition/dialogs.h"
 #include "partition/snnumber.h"
 #include "store/store.h"
 
