@@ -15,6 +15,7 @@
 #include "fs/fat/fat_label.h"
 #include "fs/fat/fat_layout.h"
 #include "fs/fat/fat_ondisk.h"
+#include "fs/fat/fat_resize.h"
 #include "lib/args.h"
 #include "lib/checksum.h"
 #include "lib/memory.h"
@@ -247,6 +248,7 @@ static void fatInstallHandlers()
   qrna->FsAllocated       = qrnFatAllocated;
   qrna->FsSetAltBrecLabel = qrnFatSetAltBrecLabel;
   qrna->FsAllocMap        = qrnFatAllocMap;
+  qrna->FsResizeFS        = qrnFatResizeFS;
   qrna->FsCl2Lsn          = qrnFatCl2Lsn;
   qrna->FsLsn2Cl          = qrnFatLsn2Cl;
   qrna->FsDisplay         = qrnFatSectorContents;

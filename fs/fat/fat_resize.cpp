@@ -4,13 +4,29 @@
 #include "fs/fat/fat_resize.h"
 
 #include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_dir.h"
+#include "fs/fat/fat_dirclust.h"
+#include "fs/fat/fat_init.h"
+#include "fs/fat/fat_init_int.h"
 #include "fs/fat/fat_layout.h"
 #include "fs/fat/fat_ondisk.h"
+#include "lib/abort.h"
 #include "lib/memory.h"
+#include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/diskinfo.h"
+#include "partition/sdutil.h"
+#include "store/anchor.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/slt.h"
 #include "tools/sspace.h"
+#include "tools/wipe.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -138,4 +154,338 @@ ULONG qrnFatFixRfat4Resize(ULONG t)
     }
   }
   RETURN(rc);
+}
+
+namespace
+{
+// Everything a resize decides before it writes: a refusal leaves the
+// volume as it was.
+struct RsPlan
+{
+  ULN64 oldSize;
+  ULN64 newSize;
+  BOOL  grow;
+  BOOL  inPlace;
+  ULONG t;                       // clusters of growth per FAT copy
+  ULONG s;                       // clusters moved out of the grown FATs' way
+  ULN64 total;                   // sectors the FAT areas grow by
+  ULONG newFatSectors;
+  ULONG newMapClust;
+  ULONG base;                    // first cluster of the moved data (old numbers)
+  ULN64 fatTemp;
+  ULONG oldClusters;             // data clusters before and after
+  ULONG newClusters;
+};
+
+ULONG rsMaxClusters()
+{
+  switch (fat->FatBits)
+  {
+    case 12: return 4084;
+    case 16: return 0xFFF3;
+    default: return 0x0FFFFFF3;
+  }
+}
+
+ULONG rsRefuse(const char *why, const char *text)
+{
+  OvPrint("%s, FAT%2.2hu filesystem not resized %s\n", why, fat->FatBits, text);
+  return rc_value_error;
+}
+
+ULONG rsMakePlan(ULN64 newSize, USHORT bps, const char *text, RsPlan *p)
+{
+  const S_BOOTR *br   = (const S_BOOTR *)qrna->boot;
+  ULONG          cs   = fat->ClustSize;
+  ULONG          fats = (fat->NrOfFats != 0) ? fat->NrOfFats : 1;
+  ULONG          e;
+  ULN64          clTwo = fat->ClTwo;
+
+  *p         = {};
+  p->newSize = newSize;
+  p->oldSize = std::max<ULN64>(br->Bpb.Sectors16, br->Bpb.Sectors32);
+  if ((cs == 0) || ((fat->FatBits != 12) && (fat->FatBits != 16) && (fat->FatBits != 32)) ||
+      (fat->FatSectors == 0) || (bps != qrnFatBps()))
+  {
+    return rsRefuse("The layout of this volume is not usable for a resize", text);
+  }
+  if ((newSize > 0xFFFFFFFFULL) || (newSize < fat->ClTwo + cs))
+  {
+    return rsRefuse("Invalid new size", text);
+  }
+  if (newSize > qrntGetLogicalSize(qrntGetDefaultStore()))
+  {
+    return rsRefuse("The new size is larger than the object", text);
+  }
+  // Clusters in use behind the new end would be cut off with their data.
+  if ((qrna->minSize != 0) && (newSize < qrna->minSize))
+  {
+    return rsRefuse("The new size is below the minimum size", text);
+  }
+  e              = (ULONG)bps * 8 / fat->FatBits;
+  p->oldClusters = std::min(fat->RawClust, fat->MapClust) - 2;
+  p->grow        = (newSize > fat->MapEnd);
+  p->newFatSectors = fat->FatSectors;
+  p->newMapClust   = fat->MapClust;
+  if (p->grow)
+  {
+    ULN64 more = (newSize - 1 > p->oldSize) ? newSize - 1 - p->oldSize : 0;
+
+    p->t = (ULONG)((more / cs) / ((ULN64)e * cs) + 1);
+    // The estimate starts from the old size; a FAT that did not map all of
+    // it needs more.
+    for (;; p->t++)
+    {
+      p->s             = fats * p->t;
+      p->total         = (ULN64)p->s * cs;
+      p->newFatSectors = fat->FatSectors + p->t * cs;
+      p->newMapClust   = p->newFatSectors * e;
+      clTwo            = fat->ClTwo + p->total;
+      if ((newSize < clTwo + cs) || ((newSize - clTwo) / cs + 2 <= p->newMapClust))
+      {
+        break;
+      }
+    }
+    if (newSize < clTwo + cs)
+    {
+      return rsRefuse("Invalid new size", text);
+    }
+  }
+  p->newClusters = (ULONG)((newSize - clTwo) / cs);
+  if (p->newClusters > rsMaxClusters())
+  {
+    return rsRefuse("The new size is beyond the cluster range of the FAT type", text);
+  }
+  // Every reader takes a FAT with fewer clusters for FAT12.
+  if ((fat->FatBits == 16) && (p->newClusters < 4085))
+  {
+    return rsRefuse("The new size leaves fewer than 4085 clusters", text);
+  }
+  if (p->grow)
+  {
+    p->base    = std::max(fat->MinClust, p->s + 2);
+    p->inPlace = (fats >= 2) && (p->t * cs < fat->FatSectors);
+    p->fatTemp = p->inPlace ? fat->Fat1 : newSize - p->newFatSectors;
+
+    ULN64 moveEnd = fat->ClTwo + (ULN64)(p->base - 2) * cs + p->total;
+
+    // The moved clusters must fit behind the last used one, clear of the
+    // temporary FAT, and their copies in the FAT must have entries.
+    if ((moveEnd > newSize) || (!p->inPlace && (moveEnd > p->fatTemp)) ||
+        ((ULN64)p->base + p->s > p->newMapClust))
+    {
+      return rsRefuse("Not enough free space behind the last used cluster", text);
+    }
+  }
+  return rc_ok;
+}
+
+// Grows every FAT copy by t clusters and renumbers the volume for it.
+ULONG rsGrowFat(const RsPlan *p, S_BOOTR *br, USHORT bps)
+{
+  static const BYTE zero[1] = {0};
+  ULONG             oldFatSectors = fat->FatSectors;
+  ULONG             chunks        = 0;
+  S_SPACE          *space         = nullptr;
+  ULONG             rc;
+
+  qrnSz64Bps("\nFAT areas need ", p->total, bps, " extra space for new size.\n");
+  // Pending changes reach both old copies before the layout changes.
+  qrnFatSetFatInUse(0);
+  fat->FatSectors = p->newFatSectors;
+  fat->MapClust   = p->newMapClust;
+  fat->FatTemp    = p->fatTemp;
+  if (p->inPlace)
+  {
+    fat->Fat2 = 0;
+    OvPrint("Expand FAT area in-place at sector: 0x0%llx\n", (unsigned long long)fat->FatTemp);
+  }
+  else
+  {
+    OvPrint("Expand FAT area to temp space at sector: 0x0%llx.\n", (unsigned long long)fat->FatTemp);
+    if ((rc = qrnCopySectorData(fat->Fat1, fat->FatTemp, oldFatSectors)) != rc_ok)
+    {
+      return rc;
+    }
+  }
+  OvPrint("Clearing new part of the FAT-area to unallocated ...\n");
+  if ((rc = qrnWipeArea(fat->FatTemp + oldFatSectors, fat->FatSectors - oldFatSectors, 0, "Resizing FAT", FALSE, zero,
+                        1)) != rc_ok)
+  {
+    return rc;
+  }
+  // The enlarged FAT holds the old one: the directory walk reads it too.
+  qrnFatSetFatInUse(fat->FatTemp);
+  OvPrint("Locating ALL directory sectors in the filesystem ...\n");
+  if ((rc = qrnFatAllDirs2Space(0, &chunks, &space)) != rc_ok)
+  {
+    return rc;
+  }
+  OvPrint("Updating cluster-number in ALL directory entries ...\n");
+  rc = qrnFatFixDirs4Resize(p->t, chunks, space);
+  OvFreeMemory(space);
+  if (rc != rc_ok)
+  {
+    return rc;
+  }
+  OvPrint("Updating all cluster-numbers in resized FAT-area ...\n");
+  if ((rc = qrnFatFixRfat4Resize(p->t)) != rc_ok)
+  {
+    return rc;
+  }
+  qrnSz64Bps("Move ", p->total, bps, " of data-cluster contents upward ...\n");
+  if ((rc = qrnCopySectorData(fat->ClTwo, qrnFatClusterLsn(p->base), (ULONG)p->total)) != rc_ok)
+  {
+    return rc;
+  }
+  if (fat->FatBits == 32)
+  {
+    br->F32.RootCluster = qrnFatResizedValue(br->F32.RootCluster, p->t);
+    OvPrint("FAT32 Root directory cluster updated to: 0x%8.8x.\n", (unsigned)(ULONG)br->F32.RootCluster);
+  }
+  else
+  {
+    if ((rc = qrnCopySectorData(fat->Root, fat->Root + p->total, fat->Roots)) != rc_ok)
+    {
+      return rc;
+    }
+    fat->Root += p->total;
+    OvPrint("FAT16 Root directory moved to sector  :  0x0%llx.\n", (unsigned long long)fat->Root);
+  }
+  for (ULONG i = p->inPlace ? 1 : 0; i < fat->NrOfFats; i++)
+  {
+    ULN64 to = fat->Fat1 + (ULN64)i * fat->FatSectors;
+
+    OvPrint("Copy %6u KiB new FAT-area to FAT%u at: 0x%8.8x.\n", (unsigned)((ULN64)fat->FatSectors * bps / 1024),
+            (unsigned)(i + 1), (unsigned)to);
+    if ((rc = qrnCopySectorData(fat->FatTemp, to, fat->FatSectors)) != rc_ok)
+    {
+      return rc;
+    }
+    if (i == 1)
+    {
+      fat->Fat2 = to;
+    }
+  }
+  if (fat->NrOfFats <= 1)
+  {
+    fat->Fat2 = fat->Fat1;
+  }
+  if (fat->FatBits == 32)
+  {
+    br->F32.FatSectors = fat->FatSectors;
+  }
+  else
+  {
+    br->Bpb.FatSectors16 = (USHORT)fat->FatSectors;
+  }
+  return rc_ok;
+}
+
+// The module record after a finished resize; what depends on the used
+// clusters is found again by the next allocation map.
+void rsNewLayout(const RsPlan *p, const S_BOOTR *br)
+{
+  qrnFatSetFatInUse(fat->Fat1);
+  fat->FatTemp = 0;
+  fat->ClTwo  += p->total;
+  fat->Sectors = (ULONG)p->newSize;
+  fatRawClusters(FALSE);
+  if (fat->FatBits == 32)
+  {
+    fat->Root = qrnFatClusterLsn(br->F32.RootCluster);
+  }
+  fat->MapEnd       = (ULONG)(fat->ClTwo + (ULN64)(fat->MapClust - 2) * fat->ClustSize);
+  fat->MinClust     = fat->RawClust;
+  fat->FreeClust    = 0;
+  qrna->rootSn      = fat->Root;
+  qrna->freeSectors = 0;
+  qrna->minSize     = 0;
+  qrna->sltSizeHint = fat->RawClust + 1000;
+  qrnFatDirClusterForget();
+  qrnSlTableReset();
+}
+}
+
+ULONG qrnFatResizeFS(ULN64 newSize, ULN64, char *, void *partition)
+{
+  const QRNPARTINFO *pi    = (const QRNPARTINFO *)partition;
+  ULONG              store = qrntGetDefaultStore();
+  USHORT             bps   = ((pi != nullptr) && (pi->bpsector != 0)) ? pi->bpsector : qrnFatBps();
+  char               text[128] = "";
+  char               at[]      = "@";
+  RsPlan             plan;
+  ULONG              rc;
+
+  ENTER();
+  (void)qrntrSz64Bps(text, "to a new size of: ", newSize, bps, "");
+  if (qrna->boot == nullptr)
+  {
+    RETURN(rc_invalid_data);
+  }
+  // The clusters in use now, not when the volume was opened: the moved
+  // data must land behind every one of them.
+  (void)qrnFatAllocMap(0, 0, at, nullptr);
+  if ((rc = rsMakePlan(newSize, bps, text, &plan)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  if (!qrna->batch && !OvConfirm(0, "Resize this FAT%2.2hu filesystem %s ? [Y/N] : ", fat->FatBits, text))
+  {
+    RETURN(rc_no_change);
+  }
+  if (!qrntCheckWriteAccess(store, FALSE))
+  {
+    RETURN(RC_READ_ONLY_OBJECT);
+  }
+  std::vector<BYTE> rec(qrna->boot, qrna->boot + 2 * (size_t)bps);
+  S_BOOTR          *br  = reinterpret_cast<S_BOOTR *>(rec.data());
+  S_FSINFO         *fsi = reinterpret_cast<S_FSINFO *>(rec.data() + bps);
+
+  if (plan.grow && ((rc = rsGrowFat(&plan, br, bps)) != rc_ok))
+  {
+    (void)fatFlushWindows();
+    RETURN(rc);
+  }
+  if (newSize <= 0xFFFF)
+  {
+    br->Bpb.Sectors16 = (USHORT)newSize;
+    br->Bpb.Sectors32 = 0;
+  }
+  else
+  {
+    br->Bpb.Sectors16 = 0;
+    br->Bpb.Sectors32 = (ULONG)newSize;
+  }
+  if ((fat->FatBits == 32) && (fsi->Signature1 == FSINFO_SIG1) && (fsi->Signature2 == FSINFO_SIG2))
+  {
+    // Every cluster added is free and every one cut off was; the moved
+    // ones keep their count.
+    ULONG free = (fat->FreeClust != 0) ? fat->FreeClust : (ULONG)fsi->FreeClusters;
+
+    if (free != 0xFFFFFFFF)
+    {
+      fsi->FreeClusters = free + plan.newClusters - plan.oldClusters;
+    }
+  }
+  if ((rc = qrntWriteLsn(store, 0, (fat->FatBits == 32) ? 2 : 1, rec.data())) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  memcpy(qrna->boot, rec.data(), rec.size());
+  if (fat->FatBits == 32)
+  {
+    std::vector<BYTE> spare(2 * (size_t)bps);
+    const S_FSINFO   *sfi = reinterpret_cast<const S_FSINFO *>(spare.data() + bps);
+
+    if ((qrntReadLsn(store, 6, 2, spare.data()) == rc_ok) &&
+        qrnFatIsFat32Text(reinterpret_cast<const S_BOOTR *>(spare.data())) && (sfi->Signature1 == FSINFO_SIG1) &&
+        (sfi->Signature2 == FSINFO_SIG2))
+    {
+      (void)qrntWriteLsn(store, 6, 2, rec.data());
+    }
+  }
+  rsNewLayout(&plan, br);
+  OvPrint("\nFAT%2.2hu filesystem resized %s ...\n", fat->FatBits, text);
+  RETURN(rc_ok);
 }

@@ -16,3 +16,8 @@ ULONG qrnFatFixDirs4Resize(ULONG t, ULONG chunks, const S_SPACE *space);
 
 // The FAT in use, through the cache: 0 or the first failure.
 ULONG qrnFatFixRfat4Resize(ULONG t);
+
+// FsResizeFS: (new size in sectors, 0, 0, QRNPARTINFO * or nullptr) -> 0,
+// 250 declined, 219 without write access, 231 for a size the volume cannot
+// take (refused before the question), or the first failing step's result.
+ULONG qrnFatResizeFS(ULN64 newSize, ULN64 info, char *text, void *partition);
