@@ -67,6 +67,9 @@ extern char qrnRestOfLine[QRN_CMD_SIZE];
 // The help table of the set, NULL-terminated.
 extern const char *qrnGenericHelp[];
 
+// The options every command takes, NULL-terminated.
+extern const char *qrnGenericOpts[];
+
 // The version line of the help commands: "Quarn Linux: 1.0 ..." with the
 // colon of "?", or without it for "??".
 void  qrnGenericVersionLine(BOOL colon);

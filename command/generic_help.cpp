@@ -111,3 +111,30 @@ const char *qrnGenericHelp[] = {
   " q                = Quit",
   nullptr,
 };
+
+// What the single-command interpreter does for each of these before the
+// command itself runs; each is undone when the command ends.
+const char *qrnGenericOpts[] = {
+  "",
+  "Quarn options valid for every command",
+  "=====================================",
+  "",
+  " -?  or  -h       = Show the usage of the command instead of running it",
+  " --               = Show the command and its parsed options before running it",
+  " -B               = Run the command in batch mode, no confirmations asked",
+  " -B-              = Run the command with confirmations, even in batch mode",
+  " -E:c|i|q         = Error strategy: c = confirm, i = ignore, q = quit",
+  " -O:q|n|v|x|m     = Output verbosity: quiet, normal, verbose, extra or maximum",
+  " -P               = Prompt for missing values (dialogs in windowed mode)",
+  " -P-              = Do not prompt, use defaults for missing values",
+  " -Q               = Quiet: no output to the screen while the command runs",
+  " -Q:2             = Quiet: pause the logfile while the command runs",
+  " -Q:3             = Quiet: no screen output and the logfile paused",
+  " -echo-           = Do not echo the command before running it",
+  " -trace[:level]   = Trace the command at the level (default 100), -trace- off",
+  "",
+  " Several commands on one line are separated by the command separator '#',",
+  " a ';' starts a comment that the command ignores.",
+  "",
+  nullptr,
+};

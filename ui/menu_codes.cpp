@@ -519,6 +519,7 @@ static ULONG mcSpecial(OVWHANDLE hwnd, const QRNMENUBASE *b, ULONG n)
       }
     case 5630:
       snprintf(cmd, sizeof(cmd), "eject %c:", (char)('A' + n));
+      qrnMenuVolumesStale();
       return qrnMenuRun(hwnd, 'R', cmd);
     case 5690:
       if ((d = qrnGetDiskInfo((USHORT)n)) == nullptr)

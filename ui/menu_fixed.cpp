@@ -1,6 +1,5 @@
 // The actions of the fixed menu codes: most run one command, the others
-// open a prompt, a viewer or a message first.  Codes not handled here yet
-// fall through to ui/menu_fixed_standin.cpp.
+// open a prompt, a viewer or a message first.
 #include "ui/stdproc.h"
 
 #include <cstdint>
@@ -41,6 +40,9 @@
 #include "lib/window/history.h"
 #include "lib/window/dialog.h"
 #include "ui/menu_fixed.h"
+#include "ui/optdlg.h"
+#include "ui/parttypehelp.h"
+#include <cctype>
 #include "ui/windowed.h"
 
 const QRNFIXEDCMD qrnFixedCommands[] = {
@@ -780,6 +782,289 @@ static ULONG mfPathPrompt(OVWHANDLE hwnd, ULONG code)
   return rc;
 }
 
+// The answers of the file-find prompt, offered again at its next opening;
+// the IAG prompt shares the first two options.
+static char filefindStr[16] = "";
+static BOOL ffVerbose = FALSE;
+static BOOL ffOption1 = FALSE;
+static BOOL ffOption2 = FALSE;
+static BOOL ffOption3 = FALSE;
+static BOOL ffOption4 = FALSE;
+
+static BOOL mfNameHasWildcard(const char *name)
+{
+  return strpbrk(name, "/*?") != nullptr;
+}
+
+// Part of a file name, searched for in the filesystem's own way; where
+// each mode looks for it is what the hint tells.
+static ULONG mfFileFind(OVWHANDLE hwnd, ULONG code)
+{
+  static const char noWild[] = "\n\nNo '*' or '?' wildcard characters allowed";
+  char              hint[400];
+  char              message[600];
+  ULONG             rc = 0;
+
+  switch (code)
+  {
+    case 3441: case 3442: case 3443:
+      snprintf(hint, sizeof(hint), "The (partial) name should be from the first 15 positions.%s", noWild);
+      break;
+    case 3461: case 3462: case 3463:
+      snprintf(hint, sizeof(hint), "The (partial) name should be from the LONG filename.%s", noWild);
+      break;
+    case 3484: case 3485:
+      snprintf(hint, sizeof(hint), "The (partial) name should be from the 8.3 (short) name.%s%s", noWild,
+               (code == 3485) ? "\n(use '.xxx' to select a file extension 'xxx')" : "");
+      break;
+    case 3859: case 3860: case 3861:
+      snprintf(hint, sizeof(hint), "The (partial) name is only useful if the Quarn recovery\n"
+                                   "filenames have been added, .LONGNAME EA's are present,\n"
+                                   "or the Sector Lookup Table has been built (SLT/CHECK),%s", noWild);
+      break;
+    case 4484: case 4485:
+      snprintf(hint, sizeof(hint), "The (partial) name should be 15 characters at most, and not span any 15 "
+                                   "character boundary in the full name%s", noWild);
+      break;
+    default:
+      snprintf(hint, sizeof(hint), "The (partial) name is only useful if the Quarn\n"
+                                   "Sector Lookup Table has been built (SLT/CHECK)%s", noWild);
+      break;
+  }
+  snprintf(message, sizeof(message), "Specify part of the filenames to be found (not path!)\n%s.\n\n"
+                                     "Leave blank to find ALL files", hint);
+  qrnWorkLevelStart();
+  ffOption4 = TRUE;                        // no question at every bad sector
+  for (;;)
+  {
+    if (qrnPromptOptDialog(" Partial filename to find ", message, code, 15, filefindStr,
+                           "Verbose path/filename display while searching, will be MUCH slower!", &ffVerbose,
+                           "Start from the CURRENT sector, not the filesystem default location", &ffOption1,
+                           "Search OUTSIDE the known DIR/MFT/INODE/FNODE areas too (SLOW!)", &ffOption2,
+                           "Search for DIRECTORIES only, instead of files and directories", &ffOption3,
+                           "Ignore errors while searching, avoids prompt at each bad sector", &ffOption4) != rc_ok)
+    {
+      if (mfNameHasWildcard(filefindStr) && qrnDialogAppropriate())
+      {
+        continue;                          // the field must be mended or emptied first
+      }
+      break;
+    }
+    (void)OvRepl(filefindStr, '\\', '/');
+    if (mfNameHasWildcard(filefindStr))
+    {
+      (void)OvNamedMessage(TRUE, 5933, " ERROR: Invalid filename character ",
+                           "The (partial) name for pre-selection should NOT contain any\n"
+                           "wildcard ('*', '?') or path-separator ('%c') characters!\n\n"
+                           "Remove these characters, or leave the field EMPTY ...", '/');
+      continue;
+    }
+    if (!qrnDlgTextFits(filefindStr, '"', FALSE))
+    {
+      qrnDlgTextRefused(code, "name", filefindStr);
+      continue;
+    }
+    const char *fmt;
+    switch (code)
+    {
+      case 3441: case 3461: case 3484: case 3859: case 4484: fmt = "delfind  \"%s\"";    break;
+      case 3443: case 3463: case 3861:                       fmt = "filefind -a \"%s\""; break;
+      default:                                               fmt = "filefind \"%s\"";    break;
+    }
+    char cmd[QRN_CMD_SIZE];
+    int  used = snprintf(cmd, sizeof(cmd), fmt, filefindStr);
+    snprintf(cmd + used, sizeof(cmd) - (size_t)used, "%s%s%s%s%s", ffVerbose ? " -v" : "",
+             ffOption1 ? " -c" : "", ffOption2 ? " -d-" : "", ffOption3 ? " -D" : "", ffOption4 ? " -E:i" : "");
+    rc = qrnMenuRun(hwnd, 'R', cmd);
+    break;
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
+static ULONG mfNumberPrompt(OVWHANDLE hwnd, ULONG code)
+{
+  static const struct
+  {
+    ULONG       code;
+    const char *title;
+    const char *text;
+    ULONG       length;
+    const char *fdefault;
+    const char *command;
+  } prompts[] = {
+    {3870, " Hexadecimal Inode-number ",
+     "Specify the Inode-number for the file you want to display the Inode-sector for.", 9, "0", "ino %s"},
+    {3899, " Hexadecimal MFT-number ",
+     "Specify the MFT-number for the file you want to display the MFT-record for.", 9, "0", "mft %s"},
+    {4609, " Hexadecimal folder-number ",
+     "Specify the folder-number (CnID) for the folder you want to display the directory contents for.", 9, "2",
+     "folder %s"},
+    {4615, " Hexadecimal node-number ",
+     "Specify the node-number for the Catalog-file node you want to display the contents for.", 9, "0",
+     "node %s -r:0"},
+    {4437, " Specify sectornumber ", "Specify the sector-number for the sector you want to be identified.", 13,
+     nullptr, "id %s"},
+  };
+  for (const auto &p : prompts)
+  {
+    if (p.code == code)
+    {
+      char fdefault[32];
+      if (p.fdefault != nullptr)
+      {
+        snprintf(fdefault, sizeof(fdefault), "%s", p.fdefault);
+      }
+      else
+      {
+        snprintf(fdefault, sizeof(fdefault), "0x0%llx", (unsigned long long)nav.this_);
+      }
+      return mfPromptCommand(hwnd, 'R', code, p.title, p.text, fdefault, p.command, p.length);
+    }
+  }
+  return 0;
+}
+
+static ULONG mfIagPrompt(OVWHANDLE hwnd)
+{
+  char  answer[16] = "";
+  ULONG rc = 0;
+
+  qrnWorkLevelStart();
+  while (qrnPromptOptDialog(" Inode Allocation Group number ",
+                            " Leave empty for summary information,\n or specify '*' to show all groups", 3879, 15,
+                            answer, "Verbose display, verify header", &ffVerbose,
+                            "Show aggregate IAG, not Fileset", &ffOption1, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr) == rc_ok)
+  {
+    if (!qrnDlgTextFits(answer, 0, FALSE))
+    {
+      qrnDlgTextRefused(3879, "value", answer);
+      continue;
+    }
+    char cmd[64];
+    snprintf(cmd, sizeof(cmd), "iag %s%s%s", answer, ffOption1 ? " -a" : "", ffVerbose ? " -v" : "");
+    rc = qrnMenuRun(hwnd, 'R', cmd);
+    break;
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
+static ULONG mfBootLetter(OVWHANDLE hwnd, ULONG code)
+{
+  char  answer[8] = "";
+  ULONG rc = 0;
+
+  qrnWorkLevelStart();
+  if (mfPrompt(code, " Boot driveletter ",
+               "Specify the boot driveletter for the partition if it is a bootable one, leave empty otherwise", 5,
+               answer))
+  {
+    char cmd[32];
+    snprintf(cmd, sizeof(cmd), "fixboot %c", (char)toupper((unsigned char)answer[0]));
+    if (answer[0] == 0)
+    {
+      snprintf(cmd, sizeof(cmd), "fixboot ");
+    }
+    if (code == 3449)
+    {
+      strcat(cmd, " -I13X");
+    }
+    rc = qrnMenuRun(hwnd, 'R', cmd);
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
+struct MFLOADER
+{
+  ULONG       save;
+  ULONG       restore;
+  const char *image;
+  const char *what;            // in the dialog titles
+  const char *restoreCmd;      // %s: the image file
+};
+
+static const MFLOADER mfLoaders[] = {
+  {3455, 3456, "qrnhpldr", "HPFS LDR", "fixhpldr \"%s\""},
+  {3471, 3472, "qrnntldr", "NTLDR", "fixntldr -I:\"%s\""},
+  {3853, 3854, "qrnjfldr", "JFS LDR", "fixjfldr \"%s\""},
+};
+
+// The directory the last loader image went to, offered again.
+static char mfLoaderDir[OVFD_RESULT_SIZE] = "";
+
+static ULONG mfLoaderSave(OVWHANDLE hwnd, const MFLOADER *l)
+{
+  char  title[80];
+  char  dir[OVFD_RESULT_SIZE];
+  ULONG rc = 0;
+
+  snprintf(title, sizeof(title), " Select writable directory for %s image file ",
+           (l->save == 3455) ? "HPLDR" : l->what);
+  qrnWorkLevelStart();
+  while (ovwSelDirFileDialog(mfLoaderDir, l->save, nullptr, title, dir))
+  {
+    if (!qrnDlgTextFits(dir, '"', FALSE))
+    {
+      qrnDlgTextRefused(l->save, "directory", dir);
+      continue;
+    }
+    snprintf(mfLoaderDir, sizeof(mfLoaderDir), "%s", dir);
+    char cmd[QRN_CMD_SIZE];
+    if (snprintf(cmd, sizeof(cmd), "%s \"%s%s\"", l->image, dir, l->image) >= (int)sizeof(cmd))
+    {
+      // A cut path would write the image somewhere else.
+      (void)OvNamedMessage(TRUE, l->save, " ERROR: Invalid text ",
+                           "The directory '%s' is too long to be passed to the command.", dir);
+      continue;
+    }
+    rc = qrnMenuRun(hwnd, 'R', cmd);
+    break;
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
+static ULONG mfLoaderRestore(OVWHANDLE hwnd, const MFLOADER *l)
+{
+  char       wildcard[32];
+  char       title[80];
+  snprintf(wildcard, sizeof(wildcard), "%s.im?", l->image);
+  snprintf(title, sizeof(title), " Select the %s imagefile to be restored ", l->what);
+  QRNDLGFILE dlg = {FALSE, wildcard, nullptr, "", l->restore, nullptr, title, nullptr,
+                    "Specify the name of a single file, not a directory or a wildcard"};
+  char       name[OVFD_RESULT_SIZE];
+  ULONG      rc = 0;
+
+  qrnWorkLevelStart();
+  if (qrnDlgFileName(&dlg, name))
+  {
+    char cmd[QRN_CMD_SIZE];
+    snprintf(cmd, sizeof(cmd), l->restoreCmd, name);
+    rc = qrnMenuRun(hwnd, 'N', cmd);
+  }
+  qrnWorkLevelDone();
+  return rc;
+}
+
+static ULONG mfLoaderImage(OVWHANDLE hwnd, ULONG code)
+{
+  for (const MFLOADER &l : mfLoaders)
+  {
+    if (l.save == code)
+    {
+      return mfLoaderSave(hwnd, &l);
+    }
+    if (l.restore == code)
+    {
+      return mfLoaderRestore(hwnd, &l);
+    }
+  }
+  return 0;
+}
+
 // In shell mode the program is the user's shell: it may not end.
 static ULONG mfExit(OVWHANDLE hwnd)
 {
@@ -974,7 +1259,38 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
     case 3102: rc = mfReadOnly();                                                                    break;
     case 3408: rc = mfThisPartition(hwnd, "fdisk delete %2.2u");                                     break;
     case 3411: rc = mfThisPartition(hwnd, "fdisk startable %2.2u #part -q %2.2u");                  break;
-    default:   rc = qrnMenuFixedStandin(hwnd, code);                                                 break;
+    case 3441: case 3442: case 3443: case 3461: case 3462: case 3463: case 3484: case 3485:
+    case 3859: case 3860: case 3861: case 4484: case 4485: case 4507:
+      rc = mfFileFind(hwnd, code);
+      break;
+    case 3870: case 3899: case 4609: case 4615: case 4437: rc = mfNumberPrompt(hwnd, code);        break;
+    case 3879: rc = mfIagPrompt(hwnd);                                                               break;
+    case 3448: case 3449: case 3851: rc = mfBootLetter(hwnd, code);                                 break;
+    case 3455: case 3456: case 3471: case 3472: case 3853: case 3854: rc = mfLoaderImage(hwnd, code); break;
+    case 3498:
+      rc = mfPromptCommand(hwnd, 'R', 3498, " JFS version number ",
+                           "Specify JFS version as 'IBM'/'eCS', as\n'Linux' for the Open Source version,\n"
+                           "or as an explicit numeric value",
+                           "IBM (1)", "sbver %s", 9);
+      break;
+    case 3494:
+      rc = mfPromptCommand(hwnd, 'R', 3494, " JFS signature digit ",
+                           "Specify JFS numeric part of Signature string\nShould be '1' for IBM OS/2 or eCs or Linux,\n"
+                           "but may change for future implementations.",
+                           "1", "sbsig %s", 5);
+      break;
+    case 3434:
+      rc = mfPromptCommand(hwnd, 'N', 3434, " BOOT.INI partition-index fix value ",
+                           "Specify '*' or 'fix' to use the Quarn calculated value or a numeric value for other "
+                           "values.\n\nAdd a ' -2' after this value to force BOTH occurences in BOOT.INI to be "
+                           "updated.\n\n",
+                           "", "bootini %s", 50);
+      break;
+    case 3980: rc = mfViewText("Quarn generic command options", qrnGenericOpts);                      break;
+    case 3992: rc = mfViewText("Quarn numeric and symbolic partition-types", qrnPartTypeHelp());      break;
+    case 3156: qrnMenuVolumesStale(); rc = 0;                                                        break;
+    case 3173: rc = qrnMenuSipStatus(hwnd);                                                          break;
+    default:   rc = RC_CMD_UNKNOWN;                                                                  break;
   }
   RETURN(rc);
 }

@@ -16,6 +16,6 @@ extern const ULONG       qrnFixedCommandCount;
 // NULL when the code does more than run a command, or is not handled yet.
 const QRNFIXEDCMD *qrnFixedCommandOf(ULONG code);
 
-// STAND-IN (ui/menu_fixed_standin.cpp) for the fixed codes whose actions
-// are not built yet: says so and fails.
-ULONG qrnMenuFixedStandin(OVWHANDLE hwnd, ULONG code);
+// The macOS form shows what the system's integrity protection hides and
+// asks the system for its state; other systems have no such entry.
+ULONG qrnMenuSipStatus(OVWHANDLE hwnd);

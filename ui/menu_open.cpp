@@ -54,6 +54,11 @@ void qrnStdProcReset()
   }
 }
 
+void qrnMenuVolumesStale()
+{
+  slVolumes_count = 0;
+}
+
 static BOOL moBmgrInstalled()
 {
   for (USHORT d = 1; d <= qrnDisks; d++)

@@ -64,6 +64,8 @@ ULONG qrnMenuOpen(OVWHANDLE hwnd, ULONG code);
 ULONG qrnMenuDocumentation();
 // Frees the lists the menu opening built; windowed mode calls it at the end.
 void  qrnStdProcReset();
+// The volume lists are built again at the next menu opening.
+void  qrnMenuVolumesStale();
 
 // The command of a code of a submenu filled at run time (base + 100 + n):
 // 0 with the command in cmd, 1 when the code is handled without one

@@ -4,6 +4,8 @@
 #include "tests/ui/dlgharness.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "lib/print.h"
 #include "lib/logfile.h"
 #include "lib/window/history.h"
+#include "lib/window/msgbox.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
@@ -516,13 +519,17 @@ TEST_F(MenuFixed, PromptCodesRefuseValuesThatSplitTheCommand)
   } cases[] = {
     {3381, "5", "wipe z . 5"}, {3888, "*.txt%+50", "wipelist *.txt%+50"},
     {3161, "100,m", "virt 100,m"}, {3163, "/tmp/x.img", "attach -p:/tmp/x.img"},
+    {3498, "Linux", "sbver Linux"}, {3494, "2", "sbsig 2"}, {3434, "fix -2", "bootini fix -2"},
+    {3870, "1a", "ino 1a"}, {3899, "5", "mft 5"}, {4609, "10", "folder 10"},
+    {4615, "3", "node 3 -r:0"}, {4437, "0x100", "id 0x100"},
+    {3448, "c", "fixboot C"}, {3449, "d:", "fixboot D -I13X"}, {3851, "e", "fixboot E"},
   };
   for (const Case &c : cases)
   {
     SCOPED_TRACE(std::to_string(c.code));
     ran.clear();
     key(k_END);
-    for (int i = 0; i < 4; i++) key(k_BACKSP);
+    for (int i = 0; i < 12; i++) key(k_BACKSP);
     type(c.typed);
     key(k_ENTER);
     (void)send(c.code);
@@ -532,7 +539,7 @@ TEST_F(MenuFixed, PromptCodesRefuseValuesThatSplitTheCommand)
     ran.clear();
     titles().clear();
     key(k_END);
-    for (int i = 0; i < 4; i++) key(k_BACKSP);
+    for (int i = 0; i < 12; i++) key(k_BACKSP);
     type("1#wipe z 0 1");
     key(k_ENTER);
     key(k_ENTER);                      // the refusal
@@ -867,6 +874,8 @@ TEST_F(MenuFixed, TextViewsOpenWithTheirTitleAndCloseBack)
     {3972, "Quarn OVScript RUN command usage"},
     {3973, "Quarn OVScript syntax and layout"},
     {3975, "Quarn OVScript host-variable definitions"},
+    {3980, "Quarn generic command options"},
+    {3992, "Quarn numeric and symbolic partition-types"},
   };
   for (const Case &c : cases)
   {
@@ -897,8 +906,308 @@ TEST_F(MenuFixed, ModeCommandsWithoutAModeHelpShowNothing)
   qrna->modeHelp = saved;
 }
 
-TEST_F(MenuFixed, CodesNotBuiltYetSayTheyAreNotAvailable)
+// Only macOS has the integrity-protection entry; elsewhere its code says
+// that it is not there.  An unknown code is a program fault.
+TEST_F(MenuFixed, CodesOfOtherSystemsAndUnknownCodes)
 {
-  EXPECT_EQ(send(3992), 252u);
+  EXPECT_EQ(send(3173), 252u);
   EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(titles().empty());
+
+  EXPECT_EQ(send(3156), 0u) << "the volume lists are only marked for rebuilding";
+  EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(titles().empty());
+
+  for (ULONG code : {3349u, 3699u})
+  {
+    SCOPED_TRACE(std::to_string(code));
+    titles().clear();
+    key(k_ENTER);
+    EXPECT_EQ(send(code), 0u);
+    EXPECT_TRUE(ran.empty());
+    ASSERT_FALSE(titles().empty());
+    EXPECT_EQ(titles()[0], " ERROR: Invalid menu code ");
+  }
+}
+
+namespace
+{
+// Over the entry of a prompt: the old text gone, the new one typed.
+void retype(const std::string &typed, ULONG end = k_ENTER)
+{
+  key(k_END);
+  for (int i = 0; i < 20; i++) key(k_BACKSP);
+  type(typed);
+  key(end);
+}
+
+const char *const kFindOptions[] = {
+  "Verbose path/filename display",  "Start from the CURRENT sector", "Search OUTSIDE the known",
+  "Search for DIRECTORIES only",    "Ignore errors while searching",
+};
+}
+
+// The defaults offered: typed as they stand, each becomes its command.
+TEST_F(MenuFixed, NumberAndValuePromptsOfferTheirDefault)
+{
+  nav.this_ = 0x2a;
+  struct Case
+  {
+    ULONG       code;
+    const char *title;
+    const char *command;
+  } cases[] = {
+    {3870, " Hexadecimal Inode-number ", "ino 0"},
+    {3899, " Hexadecimal MFT-number ", "mft 0"},
+    {4609, " Hexadecimal folder-number ", "folder 2"},
+    {4615, " Hexadecimal node-number ", "node 0 -r:0"},
+    {4437, " Specify sectornumber ", "id 0x02a"},
+    {3498, " JFS version number ", "sbver IBM (1)"},
+    {3494, " JFS signature digit ", "sbsig 1"},
+    {3434, " BOOT.INI partition-index fix value ", "bootini "},
+    {3448, " Boot driveletter ", "fixboot "},
+    {3449, " Boot driveletter ", "fixboot  -I13X"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ovwTerminateHistory(&hist_);
+    ASSERT_TRUE(ovwInitializeHistory(&hist_, 16, sizeof(buf_)));
+    ran.clear();
+    titles().clear();
+    key(k_ENTER);
+    (void)send(c.code);
+    ASSERT_FALSE(titles().empty());
+    EXPECT_EQ(titles()[0], c.title);
+    ASSERT_EQ(history().size(), 1u) << screenText();
+    EXPECT_EQ(history()[0], c.command);
+    EXPECT_EQ(ran.size(), 1u);
+    EXPECT_EQ(qrna->worklevel, 0u);
+    ran.clear();
+    key(k_ESCAPE);
+    (void)send(c.code);
+    EXPECT_TRUE(ran.empty()) << "Cancel runs nothing";
+  }
+}
+
+// The search command by the kind of entry, the options in their fixed
+// order; a name that would be a wildcard or a path is refused.
+TEST_F(MenuFixed, FileFindPromptBuildsTheSearch)
+{
+  struct Case
+  {
+    ULONG       code;
+    const char *command;
+  } cases[] = {
+    {3441, "delfind  \"ab\" -E:i"},    {3442, "filefind \"ab\" -E:i"},   {3443, "filefind -a \"ab\" -E:i"},
+    {3461, "delfind  \"ab\" -E:i"},    {3462, "filefind \"ab\" -E:i"},   {3463, "filefind -a \"ab\" -E:i"},
+    {3484, "delfind  \"ab\" -E:i"},    {3485, "filefind \"ab\" -E:i"},   {3859, "delfind  \"ab\" -E:i"},
+    {3860, "filefind \"ab\" -E:i"},    {3861, "filefind -a \"ab\" -E:i"}, {4484, "delfind  \"ab\" -E:i"},
+    {4485, "filefind \"ab\" -E:i"},    {4507, "filefind \"ab\" -E:i"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ran.clear();
+    titles().clear();
+    retype("ab");
+    (void)send(c.code);
+    ASSERT_EQ(ran.size(), 1u) << screenText();
+    EXPECT_EQ(history().front(), c.command);
+    EXPECT_EQ(titles()[0], " Partial filename to find ");
+    EXPECT_EQ(qrna->worklevel, 0u);
+  }
+
+  // The hint names what the mode compares the name with.
+  std::string shown;
+  atThisPoint([&] { shown = screenText(); });
+  retype("");
+  (void)send(3485);
+  EXPECT_NE(shown.find("8.3 (short) name"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("'.xxx'"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Leave blank to find ALL files"), std::string::npos) << shown;
+  EXPECT_EQ(history().front(), "filefind \"\" -E:i");
+
+  // All five options on: each one's word in the order of the boxes.  The
+  // last one is switched on again at every opening, so it is left alone.
+  ran.clear();
+  key(k_END);
+  for (int i = 0; i < 20; i++) key(k_BACKSP);
+  type("NAME");
+  for (int i = 0; i < 4; i++) clickOn(kFindOptions[i]);
+  key(k_ENTER);
+  (void)send(3443);
+  ASSERT_EQ(ran.size(), 1u) << screenText();
+  EXPECT_EQ(history().front(), "filefind -a \"NAME\" -v -c -d- -D -E:i");
+
+  // The options stay as they were left, apart from the last.
+  ran.clear();
+  for (int i = 0; i < 5; i++) clickOn(kFindOptions[i]);
+  key(k_ENTER);
+  (void)send(3442);
+  ASSERT_EQ(ran.size(), 1u) << screenText();
+  EXPECT_EQ(history().front(), "filefind \"NAME\"");
+}
+
+TEST_F(MenuFixed, FileFindRefusesWildcardsUntilMendedOrEmptied)
+{
+  for (const char *bad : {"a*b", "x?", "dir\\f"})
+  {
+    SCOPED_TRACE(bad);
+    ran.clear();
+    titles().clear();
+    retype(bad);
+    key(k_ENTER);                      // the refusal
+    retype("ok");
+    (void)send(3462);
+    ASSERT_EQ(ran.size(), 1u) << screenText();
+    EXPECT_EQ(history().front(), "filefind \"ok\" -E:i");
+    ASSERT_GE(titles().size(), 3u);
+    EXPECT_EQ(titles()[1], " ERROR: Invalid filename character ");
+  }
+
+  // Cancel with the wildcard still there opens the prompt again; emptied,
+  // Cancel leaves without a search.
+  ran.clear();
+  titles().clear();
+  retype("a*", k_ESCAPE);
+  std::string again;
+  atThisPoint([&] { again = screenText(); });
+  retype("", k_ESCAPE);
+  (void)send(3462);
+  EXPECT_TRUE(ran.empty()) << ran[0].text;
+  EXPECT_NE(again.find(" Partial filename to find "), std::string::npos) << again;
+  EXPECT_TRUE(events().empty()) << "the prompt opened again for the keys that empty it";
+  EXPECT_EQ(qrna->worklevel, 0u);
+
+  // A name that would end the quoted text is refused as well.
+  ran.clear();
+  retype("a\"b#wipe z 0 1");
+  key(k_ENTER);
+  retype("", k_ESCAPE);
+  (void)send(3462);
+  EXPECT_TRUE(ran.empty()) << ran[0].text;
+}
+
+// The allocation-group prompt shares its two options with the file-find
+// prompt: what one left on, the other shows on.
+TEST_F(MenuFixed, IagPromptSharesTheVerboseChoice)
+{
+  // Typed first: a click leaves the focus on its box.
+  key(k_END);
+  for (int i = 0; i < 20; i++) key(k_BACKSP);
+  type("x");
+  for (int i = 0; i < 2; i++) clickOn(kFindOptions[i]);
+  key(k_ENTER);
+  (void)send(3442);
+  ASSERT_EQ(history().front(), "filefind \"x\" -v -c -E:i");
+  ran.clear();
+  retype("3");
+  (void)send(3879);
+  ASSERT_EQ(ran.size(), 1u) << screenText();
+  EXPECT_EQ(history().front(), "iag 3 -a -v");
+
+  type("*");
+  clickOn("Verbose display, verify header");
+  key(k_ENTER);
+  (void)send(3879);
+  EXPECT_EQ(history().front(), "iag * -a") << "the answer is not kept";
+  clickOn("Show aggregate IAG");
+  key(k_ENTER);
+  (void)send(3879);
+  EXPECT_EQ(history().front(), "iag ");
+  retype("");
+  (void)send(3442);
+  EXPECT_EQ(history().front(), "filefind \"\" -E:i") << "the file-find prompt shows both off";
+
+  ran.clear();
+  retype("1#wipe z 0 1");
+  key(k_ENTER);
+  retype("", k_ESCAPE);
+  (void)send(3879);
+  EXPECT_TRUE(ran.empty()) << ran[0].text;
+  EXPECT_EQ(qrna->worklevel, 0u);
+}
+
+// The image file goes into the chosen directory under the loader's own
+// name; the restore takes the chosen image file.
+TEST_F(MenuFixed, LoaderImagesSaveIntoTheDirectoryAndRestoreTheFile)
+{
+  qrntest::TempDir dir;
+  std::string      image = dir.file("qrnntldr.imz");
+  qrntest::writeFile(image, "x");
+  struct Case
+  {
+    ULONG       code;
+    bool        save;
+    const char *title;
+    std::string command;
+  } cases[] = {
+    {3455, true, " Select writable directory for HPLDR image file ", "qrnhpldr \"@/qrnhpldr\""},
+    {3471, true, " Select writable directory for NTLDR image file ", "qrnntldr \"@/qrnntldr\""},
+    {3853, true, " Select writable directory for JFS LDR image file ", "qrnjfldr \"@/qrnjfldr\""},
+    {3456, false, " Select the HPFS LDR imagefile to be restored ", "fixhpldr \"@/qrnntldr.imz\""},
+    {3472, false, " Select the NTLDR imagefile to be restored ", "fixntldr -I:\"@/qrnntldr.imz\""},
+    {3854, false, " Select the JFS LDR imagefile to be restored ", "fixjfldr \"@/qrnntldr.imz\""},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(std::to_string(c.code));
+    ran.clear();
+    titles().clear();
+    if (c.save)
+    {
+      snprintf(ovwFdDirPath, sizeof(ovwFdDirPath), "%s/", dir.path().c_str());
+      key(k_F4);
+    }
+    else
+    {
+      pickFile(image);
+    }
+    (void)send(c.code);
+    ASSERT_EQ(ran.size(), 1u) << screenText();
+    EXPECT_EQ(history().front(), inFolder(c.command, dir.path()));
+    ASSERT_FALSE(titles().empty());
+    EXPECT_EQ(titles()[0], c.title);
+    ran.clear();
+    key(k_ESCAPE);
+    (void)send(c.code);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(qrna->worklevel, 0u);
+  }
+}
+
+// A directory longer than the command line takes is refused, not cut to
+// another directory's name.
+TEST_F(MenuFixed, WorkingDirectoryTooLongForTheCommandIsRefused)
+{
+  qrntest::TempDir dir;
+  std::string      deep = dir.path();
+  // Just too long for "cd" and its quotes, short enough for the dialog.
+  const size_t want = QRN_CMD_SIZE - 4;
+  while (deep.size() < want)
+  {
+    size_t part = want - deep.size() - 1;
+    deep.push_back('/');
+    deep.append((part > 60) ? 60 : (part == 0) ? 1 : part, 'd');
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0) << deep;
+  }
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+  ASSERT_EQ(chdir(deep.c_str()), 0);
+  titles().clear();
+  key(k_F4);                           // the directory the dialog starts in
+  key(k_ENTER);                        // the refusal
+  key(k_ESCAPE);
+  (void)send(3183);
+  EXPECT_TRUE(ran.empty()) << ran[0].text;
+  EXPECT_NE(std::find(titles().begin(), titles().end(), " ERROR: Invalid text "), titles().end()) << screenText();
+  EXPECT_EQ(qrna->worklevel, 0u);
+
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  key(k_F4);
+  (void)send(3183);
+  ASSERT_FALSE(history().empty()) << screenText();
+  EXPECT_EQ(history().front(), "cd \"" + dir.path() + "/\"");
+  ASSERT_EQ(chdir(cwd), 0);
 }
