@@ -3,6 +3,7 @@
 // system has one.
 #include "ui/menu_fixed.h"
 
+#include "command/command.h"
 #include "lib/osversion.h"
 #include "lib/print.h"
 #include "ui/stdproc.h"
