@@ -128,3 +128,63 @@ TEST_F(Windowed, ScreenSizeChangeRestartsWithTheMap)
   EXPECT_NE(screen(1).find("Executing: map"), std::string::npos) << "windowed mode again: " << screen(1);
   EXPECT_NE(screen(1).find("Executing: display"), std::string::npos) << screen(1);
 }
+
+namespace
+{
+constexpr ULONG CLOSE_MARK = 0xFFF1;
+
+// The marker closes the desktop the way the end of windowed mode does, so
+// that a run in shell mode, which refuses to quit, ends all the same.
+ULONG closingReader(BOOL echo, OVWINPUTEVENT *ev)
+{
+  if (!events().empty() && events().front().key == CLOSE_MARK)
+  {
+    events().pop_front();
+    (void)ovwPostMsg(desktop, WM_CLOSE, nullptr, nullptr);
+  }
+  return snappingReader(echo, ev);
+}
+}
+
+// In shell mode both F3 and Alt-F3 reach Exit, which refuses; otherwise
+// Alt-F3 is no key of the entry field.
+TEST_F(Windowed, ShellModeBindsAltF3ToExit)
+{
+  struct Case
+  {
+    const char *what;
+    bool        shell;
+    ULONG       key;
+  } cases[] = {
+    {"Alt-F3 in shell mode", true, 362},
+    {"F3 in shell mode", true, 317},
+    {"Alt-F3 otherwise", false, 362},
+  };
+  ovwSetInputReader(closingReader, injectedKbhit);
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    snaps().clear();
+    key(c.key);                                  // 0
+    if (c.shell)
+    {
+      key(k_ENTER);                              // 1: the refusal read
+    }
+    key(CLOSE_MARK);
+    key(k_END);
+    char *argv[] = {(char *)"qrnlinx", (char *)"-d-", (char *)"-menu-", (char *)(c.shell ? "-S" : "-S-"),
+                    (char *)"rem shell", nullptr};
+    long blocks = ovMemoryBlocksInUse();
+    (void)qrnMain(5, argv);
+    EXPECT_EQ(ovMemoryBlocksInUse(), blocks) << "memory left allocated";
+    ASSERT_GE(snaps().size(), 2u);
+    std::string after = screen(1);
+    EXPECT_EQ(after.find("Quit not allowed") != std::string::npos, c.shell) << after;
+    if (c.shell)
+    {
+      EXPECT_NE(after.find("quit is not allowed ..."), std::string::npos) << after;
+    }
+    EXPECT_TRUE(events().empty()) << "windowed mode went on until it was closed";
+    events().clear();
+  }
+}
