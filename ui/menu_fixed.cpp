@@ -710,6 +710,18 @@ static ULONG mfReboot(OVWHANDLE hwnd)
   return rc;
 }
 
+// The path separator of the system's own paths, and the other one, which
+// the prompts turn into it.
+#if defined(_WIN32)
+static const char mfSep   = '\\';
+static const char mfOther = '/';
+static const char mfSepText[] = "\\";
+#else
+static const char mfSep   = '/';
+static const char mfOther = '\\';
+static const char mfSepText[] = "/";
+#endif
+
 // The last path asked for, offered again by every path prompt.
 static char filedirpath[128] = "";
 
@@ -753,14 +765,14 @@ static ULONG mfPathPrompt(OVWHANDLE hwnd, ULONG code)
     }
     qrnDlgTextRefused(code, "path", filedirpath);
   }
-  (void)OvRepl(filedirpath, '\\', '/');
+  (void)OvRepl(filedirpath, mfOther, mfSep);
   const char *path = filedirpath;
   if (path[0] != 0 && path[1] == ':')
   {
     path += (path[2] != 0) ? 3 : 2;              // drive letter, colon and separator
   }
   char quoted[160];
-  snprintf(quoted, sizeof(quoted), "\"%s%s\"", (path[0] == '/') ? "" : "/", path);
+  snprintf(quoted, sizeof(quoted), "\"%s%s\"", (path[0] == mfSep) ? "" : mfSepText, path);
   char cmd[QRN_CMD_SIZE];
   snprintf(cmd, sizeof(cmd), "%s%s", quoted, (code == 3931) ? "#edit" : (code == 3932) ? "#d#edit" : "");
   rc = qrnMenuRun(hwnd, 'R', cmd);
@@ -793,7 +805,7 @@ static BOOL ffOption4 = FALSE;
 
 static BOOL mfNameHasWildcard(const char *name)
 {
-  return strpbrk(name, "/*?") != nullptr;
+  return (strpbrk(name, "*?") != nullptr) || (strchr(name, mfSep) != nullptr);
 }
 
 // Part of a file name, searched for in the filesystem's own way; where
@@ -850,13 +862,13 @@ static ULONG mfFileFind(OVWHANDLE hwnd, ULONG code)
       }
       break;
     }
-    (void)OvRepl(filefindStr, '\\', '/');
+    (void)OvRepl(filefindStr, mfOther, mfSep);
     if (mfNameHasWildcard(filefindStr))
     {
       (void)OvNamedMessage(TRUE, 5933, " ERROR: Invalid filename character ",
                            "The (partial) name for pre-selection should NOT contain any\n"
                            "wildcard ('*', '?') or path-separator ('%c') characters!\n\n"
-                           "Remove these characters, or leave the field EMPTY ...", '/');
+                           "Remove these characters, or leave the field EMPTY ...", mfSep);
       continue;
     }
     if (!qrnDlgTextFits(filefindStr, '"', FALSE))
