@@ -119,7 +119,7 @@ const char *qrnGenericOpts[] = {
   "Quarn options valid for every command",
   "=====================================",
   "",
-  " -?  or  -h       = Show the usage of the command instead of running it",
+  " -?               = Show the usage of the command instead of running it",
   " --               = Show the command and its parsed options before running it",
   " -B               = Run the command in batch mode, no confirmations asked",
   " -B-              = Run the command with confirmations, even in batch mode",
