@@ -8,7 +8,6 @@
 #include "fdisk/fdskdisk.h"
 #include "fdisk/fdskcreate.h"
 #include "fdisk/fdskedit.h"
-#include "fdisk/fdskedit_standin.h"
 #include "fdisk/fdskgenpart.h"
 #include "fdisk/fdsklvm.h"
 #include "fdisk/fdskmaint.h"
@@ -83,11 +82,6 @@ const char *fdskYesNo(BOOL ok)
   return ok ? "successful" : "failed";
 }
 
-ULONG fdskNotBuilt(FDSKCMD *c)
-{
-  return qrnFdskCmdNotBuilt(c->word);
-}
-
 ULONG fdskHelp(FDSKCMD *)
 {
   OvShowTxt(const_cast<char **>(fdsk_txt));
@@ -122,6 +116,7 @@ ULONG fdskGpt2Mbr(FDSKCMD *)    { return qrnFdskCmdGpt2Mbr(); }
 ULONG fdskLvmClean(FDSKCMD *)   { return qrnFdskCmdLvmClean(); }
 ULONG fdskLvm(FDSKCMD *)        { return qrnFdskCmdLvm(); }
 ULONG fdskLvmShow(FDSKCMD *)    { return qrnFdskCmdLvmShow(); }
+ULONG fdskVcu(FDSKCMD *)        { return qrnFdskCmdVcu(); }
 ULONG fdskBmp(FDSKCMD *)        { return qrnFdskCmdBmp(); }
 ULONG fdskQrnIbmgr(FDSKCMD *)   { return qrnFdskCmdQrnIbmgr(); }
 ULONG fdskBmFix(FDSKCMD *)      { return qrnFdskCmdBmFix(); }
@@ -596,7 +591,7 @@ const FDSKWORD fdskWords[] =
   {"attach",     6,             fdskAttach},
   {"virt",       4,             fdskAttach},
   {"detach",     6,             fdskDetach},
-  {"vcu",        3,             fdskNotBuilt},
+  {"vcu",        3,             fdskVcu},
   {"ntsign",     FDSK_EXACT,    fdskNtSign},
   {"nt",         2,             fdskNtWord},
   {"disklist",   FDSK_EXACT,    fdskDiskList},

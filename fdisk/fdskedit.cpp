@@ -3,7 +3,6 @@
 // re-read after a write that succeeded, never before it.
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdisk.h"
-#include "fdisk/fdskedit_standin.h"
 #include "fdisk/fdsklvm.h"
 
 #include "lib/abort.h"

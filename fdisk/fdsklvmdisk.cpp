@@ -4,7 +4,6 @@
 // The partition form is handed to its own callback.
 #include "fdisk/fdsklvm.h"
 #include "fdisk/fdisk.h"
-#include "fdisk/fdskedit_standin.h"
 
 #include "lib/abort.h"
 #include "lib/args.h"

@@ -16,6 +16,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -294,6 +295,24 @@ QRNVCUPRES *qrnLvmVcuPreservation()
              (strstr(p->label, "NONAME") == nullptr))
     {
       snprintf(v->name, sizeof(v->name), "%.20s", p->label);
+    }
+    // The LVM information itself wins: with a letter of its own the
+    // record's letter column holds only the LVM one behind a '-', and a
+    // volume's name and menu flag are not in the filesystem fields.
+    if (p->lvminfo)
+    {
+      if (isalpha((unsigned char)p->lvmletter) || (p->lvmletter == '*'))
+      {
+        v->letter = p->lvmletter;
+      }
+      if (p->lvmonmenu)
+      {
+        v->onMenu = 1;
+      }
+      if ((p->lvmvolume[0] != 0) && (p->lvmsnv != 0))
+      {
+        snprintf(v->name, sizeof(v->name), "%.20s", p->lvmvolume);
+      }
     }
   }
   RETPTR(vcu);

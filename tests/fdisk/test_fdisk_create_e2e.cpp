@@ -387,7 +387,9 @@ TEST(FdiskCreate, AsExistingPartitionAndAutomaticLvm)
   EXPECT_EQ(6u, std::get<2>(parts[2]));
 
   r = d.quarn("cr pri 0x83 4 -L");
-  EXPECT_TRUE(inOrder(r.output, {"Add default LVM   : lvm 04 -V", "Create partition  : not completed"})) << r.output;
+  EXPECT_TRUE(inOrder(r.output, {"Add default LVM   : lvm 04 -V", "LVM info (DLAT) for partition 04 successfully updated",
+                                 "Create partition  : successful"}))
+      << r.output;
 
   r = d.quarn("cr -A:9");
   EXPECT_EQ(231, r.exitCode) << r.output;

@@ -114,13 +114,10 @@ TEST(FdiskLvm, DiskNameAndGeometry)
   EXPECT_TRUE(lvmSealed(dlat));
 
   // a partition argument is refused with the usage for the disk-level
-  // options; the partition level is not there yet and says so
+  // options
   before = disks.checksum();
   r      = disks.quarn("lvm 1 -c");
   EXPECT_TRUE(contains(r.output, "if a partition is specified!")) << r.output;
-  r = disks.quarn("lvm 1 -v:NEW");
-  EXPECT_EQ(252, r.exitCode);
-  EXPECT_TRUE(contains(r.output, "The command 'lvm 1' is not available in this build")) << r.output;
   EXPECT_EQ(before, disks.checksum());
 }
 

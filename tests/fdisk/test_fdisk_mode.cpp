@@ -190,7 +190,7 @@ TEST_F(FdiskMode, WordTableLeavesUnknownWordsToTheDispatcher)
     {"crxyz", rc_ok, "* Specify '-p' primary, '-l' logical or '-g' gpt option!"},
     {"fixchs", rc_ok, "Fix all CHS values on a disk to acceptable values"},
     {"pl walk", rc_ok, "= Master   Boot Rec"},
-    {"vcu", rc_cmd_failed, "The command 'vcu' is not available in this build"},
+    {"vcu -?", rc_ok, "Perform 'Volume Conversion' adding LVM-information to partitions"},
     {"psave", rc_ok, " Usage: psave  disknr | . | *  filename  [descr]"},
     {"startable", rc_ok, " Usage: startable  part [clear | multiple-primaries]"},
     {"seta", rc_ok, " Usage: seta  part [hidden | visible | multiple-primaries]"},
