@@ -405,7 +405,7 @@ void lpDefaultNames(const S_LVPART *e, const QRNPARTINFO *p, QRNCBINFO *cbi)
       {
         d[n - 1] = 0;
       }
-      snprintf(cbi->vname, 21, "V%2.2hu - %s", p->id, d);
+      snprintf(cbi->vname, 21, "V%2.2hu - %.11s", p->id, d);   // the description is 9 characters
     }
   }
 }
