@@ -44,6 +44,7 @@ struct LPSTATE
   ULONG       entry;
   BOOL        newSig;                        // signature and area built in phase 0
   QRNDISKINFO disk;                          // the header values chosen, for phase 2
+  BYTE        read[512];                     // the DLAT as read, its CRC made right
 };
 LPSTATE lp;
 
@@ -531,6 +532,7 @@ ULONG lpDlatCheck(BYTE *sector, QRNPARTINFO *p, QRNDISKINFO *d, QRNCBINFO *cbi)
   {
     return rc_cmd_failed;
   }
+  memcpy(lp.read, before, 512);
   if (!qrna->batch && !cbi->Confirmed)
   {
     if (!OvConfirm(5109, "Cmd: %s\n\nUpdate LVM values for partition %2.2hu to displayed values ? [Y/N] : ",
@@ -546,16 +548,15 @@ ULONG lpDlatCheck(BYTE *sector, QRNPARTINFO *p, QRNDISKINFO *d, QRNCBINFO *cbi)
 ULONG lpDlatApply(BYTE *sector, const QRNPARTINFO *p, QRNCBINFO *cbi)
 {
   S_LVINF *inf = (S_LVINF *)sector;
-  BYTE     before[512];
 
   OvPrint("\nLVMinfo on disk %u : 0x%8.8x,  partition: %2.2hu\n", cbi->disknr, (unsigned)cbi->sn, p->id);
   if (lp.recovered)
   {
     OvPrint("Recovered info from signature sector applied ...\n");
   }
-  memcpy(before, sector, 512);
   lpApplyEntry(inf, &inf->Entry[lp.entry], p, cbi, TRUE);
-  if (!lp.newDlat && (memcmp(before, sector, 512) == 0))
+  lpSeal(sector);
+  if (!lp.newDlat && (memcmp(lp.read, sector, 512) == 0))
   {
     OvPrint("No changes to LVM information needed\n");
     return rc_ok;

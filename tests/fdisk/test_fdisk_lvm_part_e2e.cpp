@@ -5,6 +5,7 @@
 #include "tests/fdisk/lvm_sectors.h"
 
 #include <cstdint>
+#include <cstdio>
 
 using qrntest::contains;
 using qrntest::countOf;
@@ -297,4 +298,54 @@ TEST(FdiskLvmPart, VcuKeepsLettersNamesAndMenu)
   EXPECT_EQ(22528u, le32(log, E0 + 0x0C));
   EXPECT_EQ('D', log[E0 + 0x12]);
   EXPECT_EQ("DATA", name20(log, E0 + 0x14));
+}
+
+// A new partition serial reaches the DLAT entry, the signature sector and
+// the links of both drive-linking copies; -D rebuilds the entry from the
+// signature sector.
+TEST(FdiskLvmPart, SerialChangeRepairsTheDriveLinks)
+{
+  qrntest::DiskImages disks;
+  const uint32_t      start = 10240;
+  const uint32_t      size  = 0x200000;
+  const uint32_t      u     = size - (2048 + 63 + 2 * 33 + 13);
+
+  disks.add("1200M", "label: dos\nstart=2048, size=8192, type=7\nstart=10240, size=2097152, type=35\n");
+  qrntest::RunResult r = disks.quarn("geo 150 255 63 -d:1#lvm 2 -V -v:VOL2 -l:F");
+  ASSERT_EQ(0, r.exitCode) << r.output;
+  uint32_t old = le32(disks.sector(start + size - 1), 0x0C);
+
+  r = disks.quarn("geo 150 255 63 -d:1#lvm 2 -lvmsnp:0x12345678");
+  SCOPED_TRACE(r.output);
+  EXPECT_TRUE(contains(r.output, "partS# 0x" + [&] { char t[16]; snprintf(t, sizeof(t), "%8.8x", old); return std::string(t); }() +
+                                     " => 0x12345678"));
+  std::string sig = disks.sector(start + size - 1);
+  EXPECT_EQ(0x12345678u, le32(sig, 0x0C));
+  EXPECT_TRUE(lvmSealed(sig));
+  for (uint32_t copy : {u, u + 4})
+  {
+    std::string f = disks.sector(start + copy);
+
+    EXPECT_EQ(0x12345678u, le32(f, 0x14)) << copy;
+    EXPECT_EQ(le32(disks.sector(62), 0x0C), le32(f, 0x10)) << copy;
+    EXPECT_TRUE(sealedAt4(f)) << copy;
+  }
+  std::string dlat = disks.sector(62);
+  EXPECT_EQ(0x12345678u, le32(dlat, E0 + 0x04));
+  EXPECT_TRUE(lvmSealed(dlat));
+
+  // the entry wiped by hand comes back from the signature sector with -D
+  std::string wiped = dlat;
+  wiped.replace(E0, 60, std::string(60, '\0'));
+  qrntest::putLe32(wiped, E0 + 0x0C, start);
+  qrntest::sealLvm(wiped);
+  disks.poke(62 * 512, wiped);
+  r = disks.quarn("geo 150 255 63 -d:1#lvm 2 -D");
+  EXPECT_TRUE(contains(r.output, "LVM info recovered from LVM-sig sector at 0x")) << r.output;
+  dlat = disks.sector(62);
+  EXPECT_EQ("VOL2", name20(dlat, E0 + 0x14)) << r.output;
+  EXPECT_EQ('F', dlat[E0 + 0x12]);
+  EXPECT_EQ(0x12345678u, le32(dlat, E0 + 0x04));
+  EXPECT_EQ(size, le32(dlat, E0 + 0x08));
+  EXPECT_TRUE(lvmSealed(dlat));
 }
