@@ -715,7 +715,10 @@ ULONG lpSigApply(BYTE *sector, const QRNPARTINFO *p, const QRNDISKINFO *d, QRNCB
     }
     else
     {
-      OvPrint(" Volume    name   : %-20.20s => %s\n", lpName(sig->VolumeName, a), cbi->vname);
+      if (strcmp(lpName(sig->VolumeName, a), cbi->vname) != 0)
+      {
+        OvPrint(" Volume    name   : %-20.20s => %s\n", a, cbi->vname);
+      }
       lpSetName(sig->VolumeName, cbi->vname);
       sig->VolumeSerial = p->lvmsnv;
     }
@@ -729,7 +732,10 @@ ULONG lpSigApply(BYTE *sector, const QRNPARTINFO *p, const QRNDISKINFO *d, QRNCB
     }
     else
     {
-      OvPrint(" Partition name   : %-20.20s => %s\n", lpName(sig->PartitionName, a), cbi->pname);
+      if (strcmp(lpName(sig->PartitionName, a), cbi->pname) != 0)
+      {
+        OvPrint(" Partition name   : %-20.20s => %s\n", a, cbi->pname);
+      }
       lpSetName(sig->PartitionName, cbi->pname);
       if (sig->PartitionSerial == 0)
       {

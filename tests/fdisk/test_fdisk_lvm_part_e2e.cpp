@@ -5,7 +5,9 @@
 #include "tests/fdisk/lvm_sectors.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using qrntest::contains;
 using qrntest::countOf;
@@ -348,4 +350,37 @@ TEST(FdiskLvmPart, SerialChangeRepairsTheDriveLinks)
   EXPECT_EQ(0x12345678u, le32(dlat, E0 + 0x04));
   EXPECT_EQ(size, le32(dlat, E0 + 0x08));
   EXPECT_TRUE(lvmSealed(dlat));
+}
+
+// A logical partition gets its DLAT at the end of its EBR's track; the walk
+// over a disk gives every partition an entry in the DLAT of its table.
+TEST(FdiskLvmPart, LogicalsAndTheWalkOverADisk)
+{
+  qrntest::DiskImages disks;
+
+  disks.add("64M", kMixed);
+  qrntest::RunResult r = disks.quarn("lvm 3 -v:LOG -l:*");
+
+  SCOPED_TRACE(r.output);
+  EXPECT_TRUE(contains(r.output, "LVM-DLAT sector at: 0x0781f (EBR track) created new"));
+  std::string d = disks.sector(30751);
+  EXPECT_TRUE(lvmSealed(d));
+  EXPECT_EQ(32768u, le32(d, E0 + 0x0C));
+  EXPECT_EQ('*', d[E0 + 0x12]);
+  EXPECT_EQ("LOG", name20(d, E0 + 0x14));
+  EXPECT_EQ(std::string(512, '\0'), disks.sector(31));   // the MBR's track is not touched
+
+  r = disks.quarn("lvm -V -d:1 *");
+  SCOPED_TRACE(r.output);
+  std::string mbr = disks.sector(31);
+  EXPECT_TRUE(lvmSealed(mbr));
+  std::vector<uint32_t> starts;
+  for (int i = 0; i < 4; i++)
+  {
+    starts.push_back(le32(mbr, E0 + 60 * i + 0x0C));
+  }
+  EXPECT_EQ(1, std::count(starts.begin(), starts.end(), 2048u));
+  EXPECT_EQ(1, std::count(starts.begin(), starts.end(), 10240u));
+  EXPECT_EQ("LOG", name20(disks.sector(30751), E0 + 0x14));   // an existing name stays
+  EXPECT_EQ("2SCJKDRB", disks.sector(10240 + 16384 - 1).substr(0, 8));
 }
