@@ -19,16 +19,6 @@ ULONG qrnSwapInit(const char *name);
 ULONG qrnDumpInit(const char *name);
 ULONG qrnXfsInit(const char *name);
 
-// What the stand-in Inits recorded: the Init called last, the name it got
-// and the number of calls.
-struct QRNINITRECORD
-{
-  char  init[32];
-  char  name[128];
-  ULONG calls;
-};
-extern QRNINITRECORD qrnStandinInitRecord;
-
 // OS/2 dump partition and JFS recognition of the first sectors.
 BOOL  qrnBootsecIsDumpFS(const BYTE *sector, char *label);
 BOOL  qrnBootAreaIsJFS(const BYTE *sectors, ULONG count, char *label);

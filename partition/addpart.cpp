@@ -948,6 +948,8 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
       {
         p->partent.PartitionType = 0xAF;
         strcpy(p->fsform, "HFS");
+        // The volume names itself in its catalog: the label comes from there.
+        (void)qrnHfsFsIdentify(s, p);
       }
     }
     else if (tablenr == QRN_TABLE_GPT)

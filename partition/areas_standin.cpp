@@ -8,5 +8,4 @@
 #define QRN_AREA_STANDIN(name) \
   __attribute__((weak)) ULONG name() { return rc_pending; }
 
-QRN_AREA_STANDIN(qrnHfsAreaInit)
 QRN_AREA_STANDIN(qrnExtAreaInit)

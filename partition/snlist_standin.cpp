@@ -1,5 +1,4 @@
-// STAND-IN bodies for snlist_standin.h.  The runner runs nothing, the
-// superblock displays show the sector as hex, and the
+// STAND-IN bodies for snlist_standin.h.  The runner runs nothing, and the
 // save handler stores one sector per file under the same rules a module's
 // handler follows: the name stays inside the target, nothing is overwritten.
 #include "partition/snlist_standin.h"
@@ -26,16 +25,6 @@ __attribute__((weak)) ULONG qrnMultiCommand(char *, ULONG, BOOL, BOOL, BOOL)
   return rc_cmd_unknown;
 }
 
-namespace
-{
-ULONG qrnStandinSuperBlock(const BYTE *sector)
-{
-  OvDisplayHex("", sector, 512, 0);
-  return rc_ok;
-}
-}
-
-__attribute__((weak)) ULONG qrnHfsDisplaySuperBlock(const BYTE *s)  { return qrnStandinSuperBlock(s); }
 
 __attribute__((weak)) ULONG qrnStandinFileSaveAs(ULN64 sn, ULN64, char *text, void *)
 {

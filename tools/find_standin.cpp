@@ -6,4 +6,3 @@
 __attribute__((weak)) BOOL qrnHpfsIsSuperBlock(const BYTE *) { return FALSE; }
 __attribute__((weak)) BOOL qrnNtfsIsSuperBlock(const BYTE *) { return FALSE; }
 __attribute__((weak)) BOOL qrnJfsIsSuperBlock(const BYTE *)  { return FALSE; }
-__attribute__((weak)) BOOL qrnHfsIsSuperBlock(const BYTE *)  { return FALSE; }

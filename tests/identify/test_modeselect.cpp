@@ -1,7 +1,7 @@
 // Mode selection on images made by real tools: each case starts from a
 // cleared mode name (as opening an image does) and checks the mode name,
-// the module whose Init ran and what was said.  The Inits still stand-ins
-// record their call; the real modules are known by what they say.
+// the module whose Init ran and what was said: the modules are known by
+// their mode number and what they say.
 #include "command/modeselect.h"
 
 #include "command/command.h"
@@ -20,7 +20,6 @@ struct ModeCase
 {
   const char *image;
   const char *mode;
-  const char *init;       // nullptr: FDISK mode
   ULONG       fsMode;
   const char *said;       // nullptr: nothing particular
 };
@@ -38,7 +37,6 @@ protected:
     }
     qrna->warnLevel  = 0;
     qrna->snModeCmd[0] = 0;
-    qrnStandinInitRecord = {};
   }
   std::string select(const std::string &path)
   {
@@ -61,25 +59,23 @@ TEST_F(ModeSelect, ImagesOfRealTools)
   static const ModeCase cases[] =
   {
     // the FAT module is real: its summary, with the width the name forces
-    {"fat12.img",   "FAT12", nullptr,       QRNFS_FAT,   "(FAT12) will be forced.\nSize of FAT entry : 12  Bits"},
-    {"fat16.img",   "FAT16", nullptr,       QRNFS_FAT,   "(FAT16) will be forced.\nSize of FAT entry : 16  Bits"},
-    {"fat32.img",   "FAT32", nullptr,       QRNFS_FAT,   "(FAT32) will be forced.\nSize of FAT entry : 32  Bits"},
-    {"exfat.img",   "EFAT",  nullptr,       QRNFS_EFAT,  "Size of FAT entry : 32  Bits    EFAT label,  Root : "},
-    {"ntfs.img",    "NTFS",  nullptr,       QRNFS_NTFS,  "Total MFT records : 0x"},
-    {"mbr_ext.img", "FDISK", nullptr,       QRNFS_FDISK, "Enabling FS /mode : FDISK ...\n"},
-    {"gpt.img",     "FDISK", nullptr,       QRNFS_FDISK, nullptr},
-    {"mac.img",     "FDISK", nullptr,       QRNFS_FDISK, "WARNING: MAC driver description record ...\n"},
+    {"fat12.img",   "FAT12", QRNFS_FAT,   "(FAT12) will be forced.\nSize of FAT entry : 12  Bits"},
+    {"fat16.img",   "FAT16", QRNFS_FAT,   "(FAT16) will be forced.\nSize of FAT entry : 16  Bits"},
+    {"fat32.img",   "FAT32", QRNFS_FAT,   "(FAT32) will be forced.\nSize of FAT entry : 32  Bits"},
+    {"exfat.img",   "EFAT",  QRNFS_EFAT,  "Size of FAT entry : 32  Bits    EFAT label,  Root : "},
+    {"ntfs.img",    "NTFS",  QRNFS_NTFS,  "Total MFT records : 0x"},
+    {"mbr_ext.img", "FDISK", QRNFS_FDISK, "Enabling FS /mode : FDISK ...\n"},
+    {"gpt.img",     "FDISK", QRNFS_FDISK, nullptr},
+    {"mac.img",     "FDISK", QRNFS_FDISK, "WARNING: MAC driver description record ...\n"},
     // swap is named only from a partition type: a whole image is plain data
-    {"swap.img",    "AUX",   nullptr,       QRNFS_AUX,
+    {"swap.img",    "AUX",   QRNFS_AUX,
      "No dedicated analysis module for filesystem: Binary\n\nUsing Quarn generic/auxiliary analysis mode for 'Binary'"},
   };
   for (const auto &c : cases)
   {
-    qrnStandinInitRecord = {};
     std::string said = select(qrnid::image(c.image));
     EXPECT_STREQ(sti[1].Fsi.mode, c.mode) << c.image << "\n" << said;
     EXPECT_EQ(qrna->fsMode, c.fsMode) << c.image;
-    EXPECT_STREQ(qrnStandinInitRecord.init, (c.init != nullptr) ? c.init : "") << c.image;
     if (c.said != nullptr)
     {
       EXPECT_NE(said.find(c.said), std::string::npos) << c.image << "\n" << said;
@@ -126,9 +122,9 @@ TEST_F(ModeSelect, EmptyFirstSectorIsReported)
 
 TEST_F(ModeSelect, FsSwitchForcesTheMode)
 {
-  struct { const char *image; const char *command; const char *mode; const char *init; } cases[] =
+  struct { const char *image; const char *command; const char *mode; ULONG fsMode; const char *said; } cases[] =
   {
-    {"fat16.img", "im x -fs:HFS",  "HFS",  "qrnHfsInit"},
+    {"fat16.img", "im x -fs:HFS",  "HFS",  QRNFS_HFS, "Error reading HFS+ volume header at byte offset 1024"},
   };
   for (const auto &c : cases)
   {
@@ -137,7 +133,8 @@ TEST_F(ModeSelect, FsSwitchForcesTheMode)
     qrna->warnLevel = 2;
     std::string said = select(qrnid::image(c.image));
     EXPECT_STREQ(sti[1].Fsi.mode, c.mode) << c.command;
-    EXPECT_STREQ(qrnStandinInitRecord.init, c.init) << c.command;
+    EXPECT_EQ(qrna->fsMode, c.fsMode) << c.command;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
     EXPECT_NE(said.find(std::string("Warning: FS-type '") + c.mode + "' does not match bootrecord info"),
               std::string::npos) << said;
     (void)OvaDropParsedCommand(FALSE);
