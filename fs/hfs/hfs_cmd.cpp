@@ -238,7 +238,8 @@ BOOL labelGrowth(const BYTE *node, ULONG newLen, LLONG *grow)
   ULONG d;
   ULONG room;
 
-  if (!qrnHfsRecord(node, 0, &k, &d, &room) || (hfsBe32(node + k + 2) != 1))
+  if (!qrnHfsRecord(node, 0, &k, &d, &room) || (hfsBe32(node + k + 2) != 1) ||
+      (6 + 2U * hfsBe16(node + k + 6) > hfsBe16(node + k)))
   {
     return FALSE;
   }
@@ -342,7 +343,8 @@ void qrnNodeChangeName(BYTE *node, ULONG o, const char *name)
   ULONG end   = qrnHfsRecordOffset(n, node);
   LLONG d     = 2 * ((LLONG)strlen(name) - hfsBe16(node + o));
 
-  if ((end < o) || (end > table))
+  // The old name must lie inside the used part of the node.
+  if ((end > table) || (o + 2 + 2 * (ULONG)hfsBe16(node + o) > end))
   {
     return;
   }
