@@ -179,7 +179,13 @@ INSTANTIATE_TEST_SUITE_P(
     SearchCase{"missing", false, "cats 2 nothere", "File/Folder  name : 'nothere' not found in folder CnID 2"},
     SearchCase{"path", false, "\\dir1\\sub\\Small.TXT", "Found path to root: '/dir1/sub/Small.TXT'"},
     SearchCase{"path_folder", false, "\\dir1\\sub", "Found path to root: '/dir1/sub/'"},
-    SearchCase{"path_missing", false, "\\dir1\\nosub\\Small.TXT", " - Search failed  for 'nosub'", 3}),
+    SearchCase{"path_missing", false, "\\dir1\\nosub\\Small.TXT", " - Search failed  for 'nosub'", 3},
+    SearchCase{"path_double_separator", false, "\\dir1\\\\sub", "Path not found", 3},
+    SearchCase{"header_node", false, "node 0", "Catalog node size : 4096 bytes   Root Node : 0x00000001"},
+    SearchCase{"label_record", false, "node 1 -p:1", "Showing records for parent-folderID: 0x00000001  = LABEL"},
+    SearchCase{"node_beyond", false, "node 99", "Invalid  NODE  nr : 0x00000063"},
+    SearchCase{"block_beyond", false, "bl 0x9999", "Invalid block   nr: 0x00009999"},
+    SearchCase{"help", false, "?", " CATS Fid [name] = Catalog search for folder-CnID, [containing filename]"}),
   [](const ::testing::TestParamInfo<SearchCase> &i) { return std::string(i.param.name); });
 
 // Where the path command finds a record: its node LSN and record index.
@@ -190,6 +196,27 @@ std::pair<std::string, std::string> position(const Small &s, const std::string &
 
   EXPECT_TRUE(std::regex_search(r.output, m, std::regex("\n   (0x[0-9A-F]+) +([0-9]+) "))) << r.output;
   return {m[1].str(), m[2].str()};
+}
+
+// Every file record of the leaf chain, and with the root selected only the
+// root's own entries, across all leaf nodes.
+TEST(HfsCatalog, LeafWalksCoverTheLargeCatalog)
+{
+  Small       s(10000);
+  std::string fs    = tool("fsstat -f hfs " + shellQuote(s.v.vol));
+  auto        all   = s.run("im hfs.img -a-#folder 0");
+  char        leaf[32];
+
+  snprintf(leaf, sizeof(leaf), "node 0x%x -p:2 -auto", s.v.firstLeaf);
+  auto root = s.run(std::string("im hfs.img -a-#") + leaf);
+
+  EXPECT_EQ(all.exitCode, 0);
+  EXPECT_EQ(qrne2e::occurrences(all.output, " File    "), std::stoi(grab(fs, "Number of files: ([0-9]+)")));
+  // The header does not count the root folder; the catalog holds its record.
+  EXPECT_EQ(qrne2e::occurrences(all.output, " Folder  "), std::stoi(grab(fs, "Number of folders: ([0-9]+)")) + 1);
+  EXPECT_EQ(root.exitCode, 0);
+  EXPECT_NE(root.output.find("Showing records for parent-folderID: 0x00000002  = ROOT"), std::string::npos);
+  EXPECT_EQ(qrne2e::occurrences(root.output, "\n.0"), 5) << root.output;
 }
 
 TEST(HfsFiles, SavedFilesEqualIcatWithIstatTimes)

@@ -43,8 +43,13 @@ protected:
   void open(USHORT bps = 512)
   {
     ULONG files = 0;
+    static std::vector<ULN64>  list(QRN_SN_FALLBACK);
+    static std::vector<USHORT> info(QRN_SN_FALLBACK);
 
-    qrna->batch = 1;
+    qrna->batch  = 1;
+    qrna->snSize = QRN_SN_FALLBACK;
+    qrna->snlist = list.data();
+    qrna->sninfo = info.data();
     qrntInitStoreInfo();
     ASSERT_EQ(qrntOpenImageFile(1, v.vol.c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
     ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
@@ -186,6 +191,35 @@ TEST_F(HfsModule, LargeSectorHoldsBootAreaAndHeader)
   EXPECT_NE(said.find("Error reading HFS+ volume header at byte offset 1024, defaults used!"), std::string::npos)
       << said;
   EXPECT_EQ(hfs->sectPerBlock, 1u);
+}
+
+TEST_F(HfsModule, BrowseOfAFolderOffersTheRootAsParent)
+{
+  open();
+  (void)init();
+  ULONG index = 0;
+  ULONG node  = qrnHfsSearchCatalog(2, "dir1", &index, nullptr);
+
+  ASSERT_EQ(node, v.firstLeaf);
+  ASSERT_EQ(qrnHfsMakeBrowseList(qrnHfsNode2Lsn(node), 0x8000 | index, nullptr, nullptr), rc_ok);
+  ASSERT_EQ(qrna->snlist[0], 3u) << "the root, sub and data.bin";
+  EXPECT_TRUE(qrna->sninfo[0] & 1);
+  EXPECT_EQ(qrna->snlist[1], qrnHfsNode2Lsn(v.firstLeaf));
+  EXPECT_EQ(qrna->sninfo[1], 0x8000) << "the root folder's record";
+  ASSERT_EQ(qrnHfsMakeBrowseList(qrnHfsNode2Lsn(v.firstLeaf), 0x8000, nullptr, nullptr), rc_ok);
+  EXPECT_FALSE(qrna->sninfo[0] & 1) << "the root has no parent entry";
+  EXPECT_EQ(qrna->snlist[0], 4u);
+}
+
+TEST_F(HfsModule, WithoutBitmapNoSectorHasAnAnswer)
+{
+  unsigned char zero[8] = {};
+
+  writeAt(v.vol, 1024 + 112, zero, sizeof(zero));
+  open();
+  (void)init();
+  EXPECT_EQ(qrnHfsAllocated(0, 0, nullptr, nullptr), (ULONG)rc_psn_limit);
+  EXPECT_EQ(qrnHfsAllocated(40, 0, nullptr, nullptr), (ULONG)rc_psn_limit);
 }
 
 TEST_F(HfsModule, CloseAfterFailedSetUpLeavesNothing)
