@@ -38,7 +38,7 @@ protected:
     qrna->warnLevel  = 0;
     qrna->snModeCmd[0] = 0;
   }
-  std::string select(const std::string &path)
+  std::string select(const std::string &path, ULONG expectRc = rc_ok)
   {
     qrntest::PrintCapture out;
     // As the object commands do: the mode in place is closed first, so a
@@ -49,7 +49,7 @@ protected:
     }
     EXPECT_EQ(qrnid::openImage(path), rc_ok) << path;
     sti[1].Fsi.mode[0] = 0;
-    EXPECT_EQ(qrnInitFileSystem(), rc_ok);
+    EXPECT_EQ(qrnInitFileSystem(), expectRc);
     return out.text();
   }
 };
@@ -122,16 +122,17 @@ TEST_F(ModeSelect, EmptyFirstSectorIsReported)
 
 TEST_F(ModeSelect, FsSwitchForcesTheMode)
 {
-  struct { const char *image; const char *command; const char *mode; ULONG fsMode; const char *said; } cases[] =
+  // The forced module finds none of its structures: its set-up fails.
+  struct { const char *image; const char *command; const char *mode; ULONG fsMode; ULONG rc; const char *said; } cases[] =
   {
-    {"fat16.img", "im x -fs:HFS",  "HFS",  QRNFS_HFS, "Error reading HFS+ volume header at byte offset 1024"},
+    {"fat16.img", "im x -fs:HFS",  "HFS",  QRNFS_HFS, rc_invalid_data, "Error reading HFS+ volume header at byte offset 1024"},
   };
   for (const auto &c : cases)
   {
     OVA_ELEMENT *cmd = nullptr;
     ASSERT_EQ(OvaParseCommandString(c.command, TRUE, &cmd), rc_ok);
     qrna->warnLevel = 2;
-    std::string said = select(qrnid::image(c.image));
+    std::string said = select(qrnid::image(c.image), c.rc);
     EXPECT_STREQ(sti[1].Fsi.mode, c.mode) << c.command;
     EXPECT_EQ(qrna->fsMode, c.fsMode) << c.command;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
