@@ -32,7 +32,10 @@ char *qrnHfsTime2str(const BYTE *date, char *text)
   {
     return text;
   }
-  snprintf(text, 128, "-%8.8x-%8.8x-", (unsigned)v, (unsigned)*(const ULONG *)date);
+  ULONG stored;
+
+  memcpy(&stored, date, sizeof(stored));
+  snprintf(text, 128, "-%8.8x-%8.8x-", (unsigned)v, (unsigned)stored);
   return text;
 }
 
