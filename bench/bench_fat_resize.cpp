@@ -1,0 +1,121 @@
+// Growing a 1 GiB FAT32 volume of 20,000 files (one mcopy -s) to 8 GiB:
+// the FAT mode's resize handler on the volume in an image of its own,
+// timed beside fatresize growing the same volume in a partition of a disk
+// image (it resizes partitions only) in the same run.  fsck.fat -n checks
+// both results; prints the times and the ratio.
+#include "command/command.h"
+#include "fs/fat/fat_init.h"
+#include "fs/fat/fat_resize.h"
+#include "lib/print.h"
+#include "partition/diskinfo.h"
+#include "store/anchor.h"
+#include "store/devaccess.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr ULN64 OLD_SECTORS = 2ULL * 1024 * 1024;     // 1 GiB
+constexpr ULN64 NEW_SECTORS = 16ULL * 1024 * 1024;    // 8 GiB
+
+double seconds(const std::chrono::steady_clock::time_point &from)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+bool sh(const std::string &cmd)
+{
+  if (system(cmd.c_str()) != 0)
+  {
+    fprintf(stderr, "failed: %s\n", cmd.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The handler's run, FAT mode's set-up and closing left out.
+ULONG resize(const std::string &img, double *took)
+{
+  static std::vector<ULN64>  list(QRN_SN_FALLBACK);
+  static std::vector<USHORT> info(QRN_SN_FALLBACK);
+  std::vector<BYTE>          boot(QRN_BREC_SECTORS * 512);
+  QRNPARTINFO                p     = {};
+  ULONG                      files = 0;
+  ULONG                      rc;
+
+  qrntInitStoreInfo();
+  if ((qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok) || (qrntSetDefaultStore(1) != rc_ok))
+  {
+    return rc_cmd_failed;
+  }
+  brec         = boot.data();
+  qrna->boot   = brec;
+  qrna->batch  = 1;
+  qrna->snSize = QRN_SN_FALLBACK;
+  qrna->snlist = list.data();
+  qrna->sninfo = info.data();
+  OvSetAnsiMode(OV_ANSI_OFF);
+  if ((qrntReadLsn(1, 0, 8, qrna->boot) != rc_ok) || (qrnFatInit("FAT") != rc_ok))
+  {
+    return rc_cmd_failed;
+  }
+  p.bpsector = 512;
+  auto t0    = std::chrono::steady_clock::now();
+
+  rc    = qrnFatResizeFS(NEW_SECTORS, 0, nullptr, &p);
+  *took = seconds(t0);
+  (void)qrnFatClose(0, 0, nullptr, nullptr);
+  return rc;
+}
+}  // namespace
+
+int main()
+{
+  char dir[] = "/tmp/qrn_bench_fatresizeXXXXXX";
+
+  if (mkdtemp(dir) == nullptr)
+  {
+    return 1;
+  }
+  std::string d    = dir;
+  std::string img  = d + "/v.img";
+  std::string disk = d + "/disk.img";
+  int         rc   = 1;
+
+  // 20 directories of 1,000 files; every tenth file holds 5,000 bytes.
+  std::string make =
+    "mkdir -p " + d + "/tree && cd " + d + "/tree && for i in $(seq 1 20); do mkdir d$i; (cd d$i && seq 1 1000 | "
+    "sed 's/^/f/' | xargs touch && for f in $(seq 1 10 1000); do head -c 5000 /dev/urandom > f$f; done); done"
+    " && mkfs.fat -C -F 32 " + img + " " + std::to_string(OLD_SECTORS / 2) + " >/dev/null"
+    " && MTOOLS_SKIP_CHECK=1 mcopy -s -i " + img + " " + d + "/tree/* ::/"
+    " && truncate -s " + std::to_string((NEW_SECTORS + 4096) * 512) + " " + disk +
+    " && printf 'label: dos\\nstart=2048, size=" + std::to_string(OLD_SECTORS) + ", type=c\\n' | sfdisk -q " + disk +
+    " && dd if=" + img + " of=" + disk + " bs=1M seek=1 conv=notrunc,sparse status=none"
+    " && truncate -s " + std::to_string(NEW_SECTORS * 512) + " " + img;
+
+  if (sh(make))
+  {
+    double ours  = 0;
+    ULONG  grown = resize(img, &ours);
+    bool   clean = sh("fsck.fat -n " + img + " >/dev/null 2>&1");
+    auto   t0    = std::chrono::steady_clock::now();
+    bool   ok    = sh("fatresize -f -n 1 -s " + std::to_string(NEW_SECTORS * 512) + " " + disk + " >/dev/null 2>&1");
+    double theirs = seconds(t0);
+    bool   peer   = ok && sh("dd if=" + disk + " of=" + d + "/p.img bs=1M skip=1 status=none && fsck.fat -n " + d +
+                             "/p.img >/dev/null 2>&1");
+
+    printf("resize 1 GiB to 8 GiB (result %3u) : %8.3f s, fsck.fat -n %s\n", grown, ours, clean ? "clean" : "NOT clean");
+    printf("fatresize                          : %8.3f s, fsck.fat -n %s\n", theirs,
+           !ok ? "(fatresize failed)" : peer ? "clean" : "NOT clean");
+    printf("resize / fatresize                 : %8.2f\n", (theirs > 0) ? ours / theirs : 0.0);
+    rc = ((grown == rc_ok) && clean) ? 0 : 1;
+  }
+  (void)sh("rm -rf " + d);
+  return rc;
+}
