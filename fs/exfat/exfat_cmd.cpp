@@ -174,7 +174,7 @@ ULONG dirty()
   const char *a = arg(1);
   ULONG       d;
 
-  if (a[0] == 0)
+  if ((a[0] == 0) || option('?'))
   {
     d = qrnEfatDirtyStatusBootrec(FALSE, 0);
     OvPrint("\nUsage: %s  clean | dirty\n", arg(0));

@@ -427,6 +427,10 @@ const CmdCase kEntryCases[] = {
     "Not implemented for EFAT yet"}, {}},
   {"writes_refused_read_only", "bootsync", {"Msg: 219 "}, {"synchronised"}},
   {"dirty_refused_read_only", "dirty d", {"Msg: 219 "}, {"EFAT status now"}},
+  // The usage with the current flag, also with a value given: nothing is
+  // written (the store is read-only, which a write would report).
+  {"dirty_usage_for_dash_question", "dirty d -?",
+   {"Usage: dirty  clean | dirty", "1 = FS dirty, CHKDSK required", "EFAT status now  : CLEAN"}, {"Msg: 219 "}},
   {"fixboot_refused_read_only", "fixboot -s", {"Msg: 219 "}, {"updated from spare"}},
   {"help_table", "?", {"Active filesystem : EFAT, specific commands are:", " FIXBOOT [1|*|-s] = "}, {}},
   {"entry_index_beyond_the_sector_fi", "lsn {x:deep}#fi -e:{per}", {"Msg: 246 "}, {}},
