@@ -1,13 +1,14 @@
 // The exFAT command set: boot-region checksum sync, FAT selection and
 // display, FAT image save and restore, paths, the dirty flag, boot-sector
 // repair from the spare region, the bad-cluster reset, the two searches
-// rewritten into find, and the help table.  LABEL and SERIAL go on to the
-// generic commands.
+// rewritten into find, the root-directory label, the serial number in both
+// boot regions, and the help table.
 #include "fs/exfat/exfat_dir.h"
 
 #include "command/command.h"     // brec
 #include "fs/exfat/exfat_bootsum.h"
 #include "fs/exfat/exfat_dirty.h"
+#include "fs/exfat/exfat_label.h"
 #include "fs/exfat/exfat_layout.h"
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -15,6 +16,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/bootfix.h"
 #include "partition/identify.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
@@ -377,6 +379,70 @@ ULONG fileFind(const char *word, BOOL deleted)
   (void)OvaReParseCommand(cmd);
   return rc_pending;
 }
+ULONG labelCmd(const char *word)
+{
+  ULONG store     = qrntGetDefaultStore();
+  char  label[12] = "";
+
+  if (option('?'))
+  {
+    OvPrint("\nSet volume label in ROOT-directory\n");
+    OvPrint("\nUsage: %s  [label]\n\n   label  : new volume label, maximum 11 characters\n"
+            "   -!-    = do not prompt for new value, just set it\n", word);
+    return rc_ok;
+  }
+  if (arg(1)[0] != 0)
+  {
+    OvCopy(label, arg(1), sizeof(label));
+  }
+  else if ((qrna->fsInfo != nullptr) && (qrna->fsInfo->p != nullptr))
+  {
+    OvCopy(label, qrna->fsInfo->p->label, sizeof(label));
+  }
+  if (!qrntCheckWriteAccess(store, FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  // Line mode, and -!- in the windowed application, confirm the label.
+  if (!qrna->batch && !OvConfirm(5163, "Write Volume LABEL '%s' to ROOT directory ? [Y/N] : ", label))
+  {
+    return rc_no_change;
+  }
+  return qrnEfatSetRootLabel(label);
+}
+
+ULONG serialCmd(const char *word)
+{
+  char  show[] = "0";
+  ULONG rc;
+
+  if (option('?'))
+  {
+    OvPrint("\nSet volume-serial number in partition boot areas.\n");
+    OvPrint("\n Usage:  %s  [serial]  [-!-]\n\n   serial : new volume serial number\n"
+            "   -!-    = do not prompt for new value\n", word);
+    return rc_ok;
+  }
+  if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  OVA_OPTION *bang = OvaGetOption(OVA_SEL_CURRENT, '!');
+
+  if ((rc = qrnSetVolumeSerialNr((bang == nullptr) || OvaOptionYes(OVA_SEL_CURRENT, '!'), arg(1))) != rc_ok)
+  {
+    return rc;
+  }
+  OvCancelAbort();
+  // The serial is part of the checksummed region: both regions get the
+  // primary's new checksum.
+  if ((rc = qrnEfatCrcSyncBootAreas(0, 0)) != rc_ok)
+  {
+    return rc;
+  }
+  OvPrint("Written to PRIMARY and SPARE boot area. PBR contents now:\n\n");
+  return qrnMultiCommand(show, 0, FALSE, FALSE, TRUE);
+}
 }  // namespace
 
 ULONG qrnEfatCommand(ULN64, ULN64, char *, void *)
@@ -430,6 +496,14 @@ ULONG qrnEfatCommand(ULN64, ULN64, char *, void *)
   if (is(word, "bsclear") || is(word, "nobads"))
   {
     RETURN(resetBad(word));
+  }
+  if (is(word, "label"))
+  {
+    RETURN(labelCmd(word));
+  }
+  if (is(word, "serial"))
+  {
+    RETURN(serialCmd(word));
   }
   if (is(word, "fatsim") || is(word, "fatwrim"))
   {

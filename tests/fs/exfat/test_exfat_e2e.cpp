@@ -798,4 +798,75 @@ TEST(ExfatWriteE2e, BsclearResetsABadMark)
   EXPECT_EQ(fsimg::bytesAt(copy, d.fatOffset * 512ULL, d.fatLength * 512ULL),
             fsimg::bytesAt(v.img, d.fatOffset * 512ULL, d.fatLength * 512ULL));
 }
+// LABEL and SERIAL in batch and line mode: what they print, what exfatlabel
+// and tune.exfat then read, both boot regions alike and fsck.exfat -n
+// clean; a declined question, -? and a read-only store write nothing.
+TEST(ExfatWriteE2e, LabelAndSerial)
+{
+  const char kLine[] = "-d- -w- -B- -Q";
+  struct
+  {
+    const char               *name;
+    const char               *commands;
+    const char               *switches;
+    const char               *input;
+    bool                      readOnly;
+    std::vector<const char *> expect;
+    std::vector<const char *> absent;
+    const char               *label;    // what exfatlabel shows afterwards, nullptr: the image is unchanged
+    const char               *serial;   // what tune.exfat -i shows afterwards
+  } cases[] = {
+    {"label_batch", "label NEW -B", nullptr, nullptr, false, {"New  Volume label : 'NEW' written to ROOT directory"},
+     {"[Y/N]"}, "NEW", nullptr},
+    {"label_confirmed", "label NEWNAME", kLine, "y\n", false,
+     {"Write Volume LABEL 'NEWNAME' to ROOT directory ? [Y/N] : ", "'NEWNAME' written to ROOT directory"}, {},
+     "NEWNAME", nullptr},
+    {"label_cut_to_eleven", "label TWELVELETTERS -B", nullptr, nullptr, false, {"'TWELVELETTE' written"}, {},
+     "TWELVELETTE", nullptr},
+    {"label_declined", "label NEW", kLine, "n\n", false,
+     {"Write Volume LABEL 'NEW' to ROOT directory ? [Y/N] : ", "Msg: 250 "}, {"written to ROOT"}, nullptr, nullptr},
+    {"label_read_only", "label NEW", kLine, "y\n", true, {"Msg: 219 "}, {"[Y/N]", "written to ROOT"}, nullptr,
+     nullptr},
+    {"label_usage", "label -?", nullptr, nullptr, false,
+     {"Set volume label in ROOT-directory", "Usage: label  [label]", "maximum 11 characters"}, {}, nullptr, nullptr},
+    {"serial_confirmed", "serial 1234ABCD", kLine, "y\n", false,
+     {"[Y/N]", "New Volume Serial : 0x1234ABCD written to the bootsector",
+      "Written to PRIMARY and SPARE boot area. PBR contents now:"}, {"Msg: 2"}, "", "volume serial : 0x1234abcd"},
+    {"serial_declined", "serial 1234ABCD", kLine, "n\n", false, {"[Y/N]", "Msg: 250 "}, {"Written to PRIMARY"},
+     nullptr, nullptr},
+    {"serial_read_only", "serial 1234ABCD", nullptr, nullptr, true, {"Msg: 219 "}, {"Written to PRIMARY"}, nullptr,
+     nullptr},
+    {"serial_usage", "serial -?", nullptr, nullptr, false,
+     {"Set volume-serial number in partition boot areas.", "Usage:  serial  [serial]  [-!-]"}, {}, nullptr, nullptr},
+  };
+
+  for (const auto &c : cases)
+  {
+    Volume      v;
+    std::string copy = v.copy("l.img");
+    std::string line = std::string(c.readOnly ? "im -R " : "im -R- ") + copy + "#" + c.commands;
+    std::string before = fsimg::sha256(copy);
+
+    qrntest::RunResult r = imgcase::runIn(v.dir, line.c_str(), c.switches, c.input);
+    SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + r.output);
+    imgcase::expectInOrder(r.output, c.expect, c.absent);
+    if (c.label == nullptr)
+    {
+      EXPECT_EQ(fsimg::sha256(copy), before);
+      continue;
+    }
+    if (c.label[0] != 0)
+    {
+      EXPECT_EQ(fsimg::tool("exfatlabel " + shellQuote(copy)).find("label: " + std::string(c.label) + "\n") !=
+                  std::string::npos,
+                true) << fsimg::tool("exfatlabel " + shellQuote(copy));
+    }
+    if (c.serial != nullptr)
+    {
+      EXPECT_NE(fsimg::tool("tune.exfat -i " + shellQuote(copy)).find(c.serial), std::string::npos);
+      EXPECT_EQ(region(copy, 0), region(copy, 12));
+    }
+    EXPECT_EQ(fsimg::run("fsck.exfat -n " + shellQuote(copy)).exitCode, 0) << fsimg::tool("fsck.exfat -n " + shellQuote(copy), false);
+  }
+}
 }
