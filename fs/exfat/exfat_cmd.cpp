@@ -228,8 +228,15 @@ ULONG fixBoot(const char *word)
     if ((brec == nullptr) || ((rc = qrnEfatReadRegion(store, QRNEX_SPARE)) != rc_ok))
     {
       // The buffer does not hold the spare: nothing may be written from it.
+      // A short read left part of the spare in it, which a later FIXBOOT
+      // without argument would write as sector 0: the primary goes back.
       OvPrint("Reading EFAT spare-sectors failed!\n");
-      return (brec == nullptr) ? (ULONG)rc_alloc_error : rc;
+      if (brec == nullptr)
+      {
+        return rc_alloc_error;
+      }
+      (void)qrnEfatReadRegion(store, 0);
+      return rc;
     }
     qrna->boot = brec;
     if (qrnIdentifySector(QRNEX_SPARE, 0, brec) != 'b')

@@ -869,4 +869,25 @@ TEST(ExfatWriteE2e, LabelAndSerial)
     EXPECT_EQ(fsimg::run("fsck.exfat -n " + shellQuote(copy)).exitCode, 0) << fsimg::tool("fsck.exfat -n " + shellQuote(copy), false);
   }
 }
+// An image cut to 16 sectors: Init cannot read the FAT (the run goes on
+// past errors), and the spare region ends past the file.  FIXBOOT from the
+// spare refuses; a later FIXBOOT without argument writes the primary Init
+// read, not the part of the spare that the failed read left in the buffer.
+TEST(ExfatWriteE2e, FixbootWithAnUnreadableSpareWritesNothing)
+{
+  Volume      v;
+  std::string copy = v.copy("cut.img");
+
+  ASSERT_EQ(fsimg::run("truncate -s 8192 " + shellQuote(copy)).exitCode, 0);
+  std::string before = fsimg::sha256(copy);
+  std::string line   = "im -R- " + copy + "#fixboot * -B#fixboot -s -B#fixboot -B";
+
+  qrntest::RunResult r = imgcase::runIn(v.dir, line.c_str(), "-d- -b -w- -B- -Q -E:i");
+  SCOPED_TRACE(r.output);
+  imgcase::expectInOrder(r.output, {"Executing: fixboot * -B", "Reading EFAT spare-sectors failed!",
+                                    "Executing: fixboot -s -B", "Reading EFAT spare-sectors failed!",
+                                    "Executing: fixboot -B", "EFAT boot record updated from spare ..."},
+                         {});
+  EXPECT_EQ(fsimg::sha256(copy), before);
+}
 }
