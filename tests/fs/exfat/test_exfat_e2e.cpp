@@ -890,4 +890,21 @@ TEST(ExfatWriteE2e, FixbootWithAnUnreadableSpareWritesNothing)
                          {});
   EXPECT_EQ(fsimg::sha256(copy), before);
 }
+// FATWRIM puts a FAT that FATSIM saved back over a damaged one.
+TEST(ExfatWriteE2e, FatwrimRestoresTheSavedFat)
+{
+  Volume        v;
+  efdec::Volume d(v.img);
+  std::string   copy = v.copy("w.img");
+  std::string   sim  = v.dir.file("f.sim");
+  ULN64         fat  = d.fatOffset * 512ULL;
+
+  qrntest::RunResult r = v.run("fatsim " + sim, copy);
+  ASSERT_EQ(fsimg::bytesAt(sim, 0, d.fatLength * 512ULL), fsimg::bytesAt(v.img, fat, d.fatLength * 512ULL)) << r.output;
+  fsimg::patch(copy, fat + 8, {0x55, 0x55, 0x55, 0x55, 0x66, 0x66, 0x66, 0x66});
+  r = v.run("fatwrim " + sim, copy);
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(fsimg::bytesAt(copy, fat, d.fatLength * 512ULL), fsimg::bytesAt(v.img, fat, d.fatLength * 512ULL));
+  EXPECT_EQ(fsimg::run("fsck.exfat -n " + shellQuote(copy)).exitCode, 0);
+}
 }
