@@ -628,6 +628,65 @@ TEST(ExfatSltE2e, TableOwnsEveryAreaAndPathsReachTheRoot)
 
 namespace
 {
+// Volumes of their own shape: the table owns every area without error, the
+// walk finds what find listed (and the two system files), and the map
+// counts dump.exfat's free clusters.  The fully allocated volume has no free
+// cluster, so the table build runs the map again.
+TEST(ExfatSltE2e, VolumesOfTheirOwnShape)
+{
+  struct
+  {
+    const char               *name;
+    const char               *commands;
+    std::vector<std::string>  expect;
+  } cases[] = {
+    // Subdirectories in both clusters of the root.
+    {"exroot2.img", "slt#check#dirfind", {"Total errors/warnings detected:   0", "Nr of items Found : 122\n"}},
+    {"exfull.img", "slt#check#dirfind",
+     {"Executing: slt", "Unallocated sects : 0x00000000 ", "Executing: check", "Total errors/warnings detected:   0"}},
+    // The heap ends 6 sectors before the volume.
+    {"ex64p3.img", "slt#check#dirfind", {"Total errors/warnings detected:   0", "Nr of items Found : 5\n"}},
+    // The path of the file 21 levels down is longer than the 512-character
+    // buffer: its end is kept.
+    {"ex40.img", "slt#check#dirfind#list -f",
+     {"Total errors/warnings detected:   0", "Nr of items Found : 24\n",
+      "/level20_x" + std::string(32, 'n') + "/level21_x" + std::string(32, 'n') + "/bottom.txt\n"}},
+  };
+
+  for (const auto &c : cases)
+  {
+    Volume        v(c.name);
+    efdec::Volume d(v.img);
+    std::string   dump = fsimg::tool("dump.exfat " + shellQuote(v.img));
+    ULN64         free = std::stoull(dumpField(dump, "Free Clusters:")) * d.spc;
+
+    qrntest::RunResult r = v.run(std::string(c.commands) + "#alloc");
+    SCOPED_TRACE(std::string(c.name) + "\n" + r.output);
+    std::vector<const char *> want;
+
+    for (const std::string &e : c.expect)
+    {
+      want.push_back(e.c_str());
+    }
+    std::string unalloc = "Unallocated sects : " + x10(free);
+
+    want.push_back("Executing: alloc");
+    want.push_back(unalloc.c_str());
+    imgcase::expectInOrder(r.output, want, {"Msg: "});
+    size_t bottom = r.output.find("/bottom.txt\n");
+
+    if (bottom != std::string::npos)
+    {
+      size_t from = r.output.rfind('\n', bottom);
+
+      EXPECT_EQ(r.output.substr(from, bottom - from).find("level01_"), std::string::npos);
+    }
+  }
+}
+}
+
+namespace
+{
 // The bitmap view counts dump.exfat's free clusters; the FAT view adds the
 // clusters of the in-use contiguous files and directories, whose FAT
 // entries stay 0; "@" draws a single map line.
