@@ -71,6 +71,8 @@ protected:
     return out;
   }
 
+  void cacheAgainstTheDecode(const std::string &path, size_t items);
+
   std::vector<BYTE> boot_ = std::vector<BYTE>(128 * 512);
   BYTE             *savedBrec_ = nullptr;
   BYTE             *savedBoot_ = nullptr;
@@ -223,10 +225,20 @@ namespace
 {
 // One item per directory cluster that holds subdirectory entries, owned by
 // the file entry of its directory (the root's by the root itself); lookups
-// of other clusters answer 232.
+// of other clusters answer 232.  Both clusters of a two-cluster root hold
+// subdirectories, and neither's subdirectories any.
 TEST_F(EfatAlloc, ParentCacheHasAnItemPerClusterWithSubdirectories)
 {
-  std::string   path = fixture("ex512.img");
+  cacheAgainstTheDecode(fixture("ex512.img"), 0);
+}
+
+TEST_F(EfatAlloc, ParentCacheOfATwoClusterRoot)
+{
+  cacheAgainstTheDecode(fixture("exroot2.img"), 2);
+}
+
+void EfatAlloc::cacheAgainstTheDecode(const std::string &path, size_t items)
+{
   fsimg::Image  img(path, 512, true, true);
   efdec::Volume d(path);
 
@@ -246,6 +258,10 @@ TEST_F(EfatAlloc, ParentCacheHasAnItemPerClusterWithSubdirectories)
     want[cl] = (p == nullptr) ? std::make_pair(d.clusterLsn(d.rootCl), 0U) : std::make_pair(p->lsn, p->index);
   }
   ASSERT_EQ(efat->DpCount, want.size());
+  if (items != 0)
+  {
+    EXPECT_EQ(want.size(), items);
+  }
   for (const auto &w : want)
   {
     ULN64 lsn = 0;
@@ -255,9 +271,10 @@ TEST_F(EfatAlloc, ParentCacheHasAnItemPerClusterWithSubdirectories)
     EXPECT_EQ(lsn, w.second.first) << w.first;
     EXPECT_EQ(idx, w.second.second) << w.first;
   }
-  const efdec::Item *f = d.find("d1/d2/f.bin");
+  const efdec::Item *f = d.find((items != 0) ? "sub01/f.txt" : "d1/d2/f.bin");
   ULN64              lsn;
   ULONG              idx;
+  ASSERT_NE(f, nullptr);
   EXPECT_EQ(qrnEfatSearchParent(d.clusterLsn(f->cluster), &lsn, &idx), (ULONG)rc_not_found);
 }
 }

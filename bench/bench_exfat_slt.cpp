@@ -1,0 +1,155 @@
+// exFAT mode on a volume of 10,000 directories and 100,000 files written
+// through exfat-fuse: the lookup-table build (the program's slt) and the
+// parent-cache build (in process), beside find MOUNT | wc -l on the mount;
+// and both views of the allocation map on a 3 TiB volume, beside a dd read
+// of its FAT and bitmap.  The program's figures are its run with the
+// command less its run without it.
+#include "command/command.h"
+#include "fs/exfat/exfat_dir.h"
+#include "fs/exfat/exfat_layout.h"
+#include "fs/exfat/exfat_mode.h"
+#include "lib/print.h"
+#include "store/anchor.h"
+#include "store/devaccess.h"
+#include "store/geometry.h"
+#include "store/store.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+std::string gProgram;
+
+double timed(const std::string &cmd)
+{
+  auto t0 = std::chrono::steady_clock::now();
+
+  if (system((cmd + " >/dev/null 2>&1").c_str()) != 0)
+  {
+    fprintf(stderr, "failed: %s\n", cmd.c_str());
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double quarn(const std::string &img, const std::string &commands)
+{
+  std::string open = gProgram + " -d- -w- -b -Q \"im -R " + img + " -q";
+
+  return timed(open + "#" + commands + "\"") - timed(open + "\"");
+}
+
+void script(const std::string &path, const std::string &text)
+{
+  FILE *f = fopen(path.c_str(), "w");
+
+  if (f != nullptr)
+  {
+    fputs(text.c_str(), f);
+    fclose(f);
+  }
+}
+
+void report(const char *what, double ours, const char *peer, double theirs)
+{
+  printf("%-34s %8.3f s   %-24s %8.3f s   ratio %6.2f\n", what, ours, peer, theirs, (theirs > 0) ? ours / theirs : 0.0);
+}
+
+// The parent-cache build on the volume, mode set-up left out.
+double parentCache(const std::string &img, ULONG *rc)
+{
+  std::vector<BYTE> boot(QRN_BREC_SECTORS * 512);
+  ULONG             files = 0;
+
+  *rc = rc_cmd_failed;
+  qrntInitStoreInfo();
+  if ((qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok) || (qrntSetDefaultStore(1) != rc_ok))
+  {
+    return 0;
+  }
+  (void)qrntSetReadOnly(1, FALSE, TRUE);
+  brec        = boot.data();
+  qrna->boot  = brec;
+  qrna->batch = 1;
+  OvSetAnsiMode(OV_ANSI_OFF);
+  if (qrnEfatInit("EFAT") != rc_ok)
+  {
+    return 0;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+
+  *rc      = qrnEfatInitDpCache(0, 0, nullptr, nullptr);
+  double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+  (void)qrnEfatClose(0, 0, nullptr, nullptr);
+  return t;
+}
+}  // namespace
+
+int main()
+{
+  char    exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+
+  if (n <= 0)
+  {
+    return 1;
+  }
+  exe[n]   = 0;
+  gProgram = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/../bin/qrnlinx";
+  char tmpl[] = "/tmp/qrnexfatslt.XXXXXX";
+
+  if (mkdtemp(tmpl) == nullptr)
+  {
+    return 1;
+  }
+  std::string dir = tmpl;
+  std::string img = dir + "/tree.img";
+  std::string big = dir + "/big.img";
+  std::string mnt = dir + "/mnt";
+  std::string mount = "dev=$(losetup -f --show " + img + ")\ntrap 'cd /; umount " + mnt +
+                      " 2>/dev/null; losetup -d $dev' EXIT\nmount.exfat-fuse $dev " + mnt + "\n";
+
+  // 100 directories of 99 subdirectories each, every one with 10 files:
+  // 10,000 directories, 100,000 files; the mount is undone in any case.
+  script(dir + "/make.sh",
+         "set -e\ntruncate -s 1G " + img + "\nmkfs.exfat -c 4K " + img + " >/dev/null\nmkdir -p " + mnt + "\n" + mount +
+           "cd " + mnt + "\nfor d in $(seq 1 100); do mkdir d$d; (cd d$d && touch $(seq -f 'g%g' 1 10) && for s in $(seq 1 99); do mkdir s$s;"
+           " (cd s$s && touch $(seq -f 'f%g' 1 10) && echo $d.$s > f1); done); done\n");
+  // find alone: the mount is timed separately and taken off.
+  script(dir + "/mount.sh", "set -e\n" + mount + "ls " + mnt + " >/dev/null\n");
+  script(dir + "/find.sh", "set -e\n" + mount + "find " + mnt + " | wc -l\n");
+  // The FAT and the bitmap, one read each.
+  script(dir + "/fatbitmap.sh",
+         "d=$(dump.exfat " + big + ")\nf=$(echo \"$d\" | awk '/FAT Offset/{print $NF}')\n"
+         "l=$(echo \"$d\" | awk '/FAT Length/{print $NF}')\nh=$(echo \"$d\" | awk '/Cluster Heap Offset/{print $NF}')\n"
+         "c=$(echo \"$d\" | awk '/^Cluster Count/{print $NF}')\n"
+         "dd if=" + big + " of=/dev/null bs=1M iflag=skip_bytes,count_bytes skip=$((f * 512)) count=$((l * 512))\n"
+         "dd if=" + big + " of=/dev/null bs=1M iflag=skip_bytes,count_bytes skip=$((h * 512)) count=$((c / 8 + 1))\n");
+  if (system(("bash " + dir + "/make.sh").c_str()) != 0)
+  {
+    (void)system(("rm -rf " + dir).c_str());
+    return 1;
+  }
+  double find = timed("bash " + dir + "/find.sh") - timed("bash " + dir + "/mount.sh");
+  ULONG  rc    = 0;
+
+  report("lookup table, 110,000 entries", quarn(img, "slt"), "find MOUNT | wc -l", find);
+  double cache = parentCache(img, &rc);
+
+  printf("(parent cache result %u)\n", (unsigned)rc);
+  report("parent cache, 10,000 directories", cache, "find MOUNT | wc -l", find);
+  if (system(("truncate -s 3T " + big + " && mkfs.exfat " + big + " >/dev/null").c_str()) == 0)
+  {
+    double dd = timed("bash " + dir + "/fatbitmap.sh");
+
+    report("alloc (bitmap view), 3 TiB", quarn(big, "alloc"), "dd of FAT and bitmap", dd);
+    report("alloc -f (FAT view), 3 TiB", quarn(big, "alloc -f"), "dd of FAT and bitmap", dd);
+  }
+  (void)system(("rm -rf " + dir).c_str());
+  return 0;
+}
