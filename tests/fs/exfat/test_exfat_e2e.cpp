@@ -644,8 +644,10 @@ TEST(ExfatSltE2e, VolumesOfTheirOwnShape)
     {"exroot2.img", "slt#check#dirfind", {"Total errors/warnings detected:   0", "Nr of items Found : 122\n"}},
     {"exfull.img", "slt#check#dirfind",
      {"Executing: slt", "Unallocated sects : 0x00000000 ", "Executing: check", "Total errors/warnings detected:   0"}},
-    // The heap ends 6 sectors before the volume.
-    {"ex64p3.img", "slt#check#dirfind", {"Total errors/warnings detected:   0", "Nr of items Found : 5\n"}},
+    // The heap ends 6 sectors before the volume: those are an area too.
+    {"ex64p3.img", "slt#check#dirfind",
+     {"\n     20000          0      0x00000006 =     3.0 KiB Fsys reserved sec", "20006          0      0x00000000 =",
+      "Total errors/warnings detected:   0", "Nr of items Found : 5\n"}},
     // The path of the file 21 levels down is longer than the 512-character
     // buffer: its end is kept.
     {"ex40.img", "slt#check#dirfind#list -f",
