@@ -730,6 +730,45 @@ TEST(ExfatAllocE2e, BothViewsAgainstTheVolume)
 
 namespace
 {
+// Sizes past 32 bits print as ten digits without the 0x.
+std::string size10(uint64_t v)
+{
+  char b[32];
+
+  snprintf(b, sizeof(b), "%010llX", (unsigned long long)v);
+  return (v > 0xFFFFFFFFULL) ? std::string(b) : x10(v);
+}
+
+// On a 3 TiB volume (6,442,450,944 sectors) both views finish, count
+// dump.exfat's free clusters and, with the allocated ones, the whole heap.
+TEST(ExfatAllocE2e, BothViewsCoverAThreeTiBHeap)
+{
+  Volume      v;
+  std::string big = v.dir.file("big.img");
+
+  ASSERT_EQ(fsimg::run("truncate -s 3T " + shellQuote(big) + " && mkfs.exfat " + shellQuote(big) + " >/dev/null")
+              .exitCode,
+            0);
+  std::string dump  = fsimg::tool("dump.exfat " + shellQuote(big));
+  ULN64       spc   = 1ULL << std::stoul(dumpField(dump, "Sector per Cluster bits:"));
+  ULN64       heap  = std::stoull(dumpField(dump, "Cluster Count:")) * spc;
+  ULN64       free  = std::stoull(dumpField(dump, "Free Clusters:")) * spc;
+  std::string unall = "Unallocated sects : " + size10(free);
+  std::string all   = "Allocated sectors : " + size10(heap - free);
+  std::string total = "of total " + size10(heap);
+
+  qrntest::RunResult r = v.run("alloc#alloc -f", big);
+  SCOPED_TRACE(r.output);
+  imgcase::expectInOrder(r.output,
+                         {"Executing: alloc\n", unall.c_str(), all.c_str(), total.c_str(), "Executing: alloc -f",
+                          unall.c_str(), all.c_str(), total.c_str()},
+                         {"Msg: "});
+  (void)fsimg::run("rm -f " + shellQuote(big));
+}
+}
+
+namespace
+{
 std::string region(const std::string &img, ULN64 first)
 {
   std::vector<BYTE> b = fsimg::bytesAt(img, first * 512, 12 * 512);
