@@ -628,6 +628,35 @@ TEST(ExfatSltE2e, TableOwnsEveryAreaAndPathsReachTheRoot)
 
 namespace
 {
+// slt, dirfind and recover (going on past a failed file) rebuild the tree:
+// only the empty file, the deleted FAT-chained file (whose chain ends in a
+// free cluster) and the two system files differ, and the file 21 levels
+// down lands under its 20 innermost directories.  The deleted contiguous
+// file comes back whole.
+TEST(ExfatWalkE2e, RecoverRebuildsTheTree)
+{
+  Volume      v;
+  std::string rec = v.dir.file("rec");
+  std::string src = fixture("src");
+  std::string line = "im -R " + v.img + "#slt#dirfind#recover " + rec + " *";
+
+  ASSERT_EQ(fsimg::run("mkdir " + shellQuote(rec)).exitCode, 0);
+  qrntest::RunResult r = imgcase::runIn(v.dir, line.c_str(), "-d- -b -w- -B- -Q -E:i");
+  SCOPED_TRACE(r.output);
+  EXPECT_NE(r.output.find("Warning: Allocation chain ends in a free cluster"), std::string::npos);
+  std::string deep = deepPath();
+  std::string diff = fsimg::run("diff -r " + shellQuote(src) + " " + shellQuote(rec) + " | sed 's|" + src + "|SRC|; s|" +
+                                rec + "|REC|' | LC_ALL=C sort").output;
+
+  EXPECT_EQ(diff, "Only in REC: EFAT_alloc-bitmap.bin\nOnly in REC: EFAT_upcase-table.bin\nOnly in REC: l2\n"
+                  "Only in SRC/" + deep + ": bottom.txt\nOnly in SRC: empty.txt\nOnly in SRC: gone_chain.bin\n");
+  EXPECT_EQ(fsimg::run("cmp " + shellQuote(rec + "/" + deep.substr(5) + "/bottom.txt") + " " +
+                       shellQuote(src + "/" + deep + "/bottom.txt")).exitCode, 0);
+}
+}
+
+namespace
+{
 // Volumes of their own shape: the table owns every area without error, the
 // walk finds what find listed (and the two system files), and the map
 // counts dump.exfat's free clusters.  The fully allocated volume has no free
