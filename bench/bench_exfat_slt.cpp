@@ -111,8 +111,11 @@ int main()
   std::string img = dir + "/tree.img";
   std::string big = dir + "/big.img";
   std::string mnt = dir + "/mnt";
-  std::string mount = "dev=$(losetup -f --show " + img + ")\ntrap 'cd /; umount " + mnt +
-                      " 2>/dev/null; losetup -d $dev' EXIT\nmount.exfat-fuse $dev " + mnt + "\n";
+  // exfat-fuse may still be busy writing back when the script ends: the
+  // unmount is tried until the mount is gone.
+  std::string mount = "dev=$(losetup -f --show " + img + ")\ntrap 'cd /; for i in $(seq 1 30); do mountpoint -q " + mnt +
+                      " || break; umount " + mnt + " 2>/dev/null || sleep 1; done; losetup -d $dev' EXIT\n"
+                      "mount.exfat-fuse $dev " + mnt + "\n";
 
   // 100 directories of 99 subdirectories each, every one with 10 files:
   // 10,000 directories, 100,000 files; the mount is undone in any case.
