@@ -674,8 +674,13 @@ TEST(ExfatSltE2e, VolumesOfTheirOwnShape)
     {"exfull.img", "slt#check#dirfind",
      {"Executing: slt", "Unallocated sects : 0x00000000 ", "Executing: check", "Total errors/warnings detected:   0"}},
     // The heap ends 6 sectors before the volume: those are an area too.
+    // d1's area is owned by the root sector holding its file entry (behind
+    // the label, bitmap and up-case entries), f.bin's by d2's first sector.
     {"ex64p3.img", "slt#check#dirfind",
-     {"\n     20000          0      0x00000006 =     3.0 KiB Fsys reserved sec", "20006          0      0x00000000 =",
+     {"\n      1018          0      0x00000008 =     4.0 KiB Root directory    /\n",
+      "      1020       1018 0003 0x00000008 =     4.0 KiB Directory data    /d1/\n",
+      "      1030       1028 0000 0x000000C8 =   100.0 KiB File data         /d1/d2/f.bin\n",
+      "\n     20000          0      0x00000006 =     3.0 KiB Fsys reserved sec", "20006          0      0x00000000 =",
       "Total errors/warnings detected:   0", "Nr of items Found : 5\n"}},
     // The path of the file 21 levels down is longer than the 512-character
     // buffer: its end is kept.
