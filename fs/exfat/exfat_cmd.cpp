@@ -386,6 +386,7 @@ ULONG fileFind(const char *word, BOOL deleted)
   (void)OvaReParseCommand(cmd);
   return rc_pending;
 }
+
 ULONG labelCmd(const char *word)
 {
   ULONG store     = qrntGetDefaultStore();
@@ -410,7 +411,8 @@ ULONG labelCmd(const char *word)
   {
     return RC_READ_ONLY_OBJECT;
   }
-  // Line mode, and -!- in the windowed application, confirm the label.
+  // The windowed prompt box is not built yet: every run that is not in
+  // batch mode confirms the label.
   if (!qrna->batch && !OvConfirm(5163, "Write Volume LABEL '%s' to ROOT directory ? [Y/N] : ", label))
   {
     return rc_no_change;
