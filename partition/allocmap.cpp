@@ -14,7 +14,7 @@
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
 #include "partition/allocgrid.h"
-#include "partition/areas_standin.h"
+#include "partition/areas.h"
 #include "partition/diskinfo.h"
 #include "partition/gpt_read.h"
 #include "partition/snnumber.h"

@@ -6,6 +6,9 @@
 #include "lib/checksum.h"
 #include "lib/dump.h"
 #include "lib/memory.h"
+#include "lib/optvalue.h"
+#include "partition/snnumber.h"
+#include "store/readdisplay.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
@@ -15,6 +18,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/sbfields.h"
+#include "tools/sspace.h"
 
 #include <cstdio>
 #include <cstddef>
@@ -201,9 +205,98 @@ static ULONG extAbg(const char *w)
   return rc_pending;
 }
 
+static ULONG extBlock(const char *)
+{
+  if (OvaGetArgc(OVA_SEL_CURRENT) < 2)
+  {
+    qrnX10("Current block   nr: ", qrnExtLsn2Cl(nav.this_, 0, nullptr, nullptr), nullptr, "\n");
+    return rc_ok;
+  }
+  ULN64 block = qrnGetSymbolicSN(OvaGetArgv(OVA_SEL_CURRENT, 1), 0);
+  char  cmd[128] = "";
+
+  if (block > ext->blocks)
+  {
+    qrnX10("Invalid block   nr: ", block, ansi[12], "\n");
+    return rc_ok;
+  }
+  if (OvaGetArgc(OVA_SEL_CURRENT) > 2)
+  {
+    snprintf(cmd, sizeof(cmd), "%.64s ", OvaGetArgv(OVA_SEL_CURRENT, 2));
+  }
+  snprintf(cmd + strlen(cmd), sizeof(cmd) - strlen(cmd), "0x0%llX", (unsigned long long)qrnExtBlockLsn(block));
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
+
+static ULONG extIno()
+{
+  if (OvaGetArgc(OVA_SEL_CURRENT) < 2)
+  {
+    return rc_ok;
+  }
+  ULN64  n = qrnGetSymbolicSN(OvaGetArgv(OVA_SEL_CURRENT, 1), 2);
+  USHORT index;
+  ULN64  lsn = (n <= 0xFFFFFFFFULL) ? qrnExtInode2LsnIndex((ULONG)n, &index) : QRN_NO_LSN;
+  char   cmd[96];
+
+  if (lsn == 0)
+  {
+    qrnX10("\nINODE extent for  : ", n, nullptr, " is not allocated yet (not in use)\n");
+    return rc_ok;
+  }
+  if (lsn == QRN_NO_LSN)
+  {
+    qrnX10("\nInvalid INODE  nr : ", n, ansi[12], "\n");
+    qrnDec8("Max  INODE number : ", ext->maxInode, "\n");
+    return rc_ok;
+  }
+  snprintf(cmd, sizeof(cmd), "0x0%llX -e:%hu%s", (unsigned long long)lsn, index,
+           (OvaGetOption(OVA_SEL_CURRENT, 'v') != nullptr) ? " -v" : "");
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
+
+static ULONG extFileFind(const char *w)
+{
+  if (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr)
+  {
+    OvPrint("\nFind files by direct search of in-use file-inodes in the Inode tables\n");
+    OvPrint("\n Usage: %s  [name]  [-D | -f] [-f:first] [-v]\n\n", w);
+    OvPrint("   name      = partial or whole filename wanted (NOT a wildcard!)\n"
+            "               matches on filename only, not the path component!\n"
+            "   -D        = search  directories  only, not files+directories\n"
+            "   -f        = search regular files only, not files+directories\n"
+            "   -F:first  = start at given Inode nr, not known first user one\n"
+            "   -v        = verbose search, list files while found (SLOW!)\n");
+    return rc_ok;
+  }
+  const char *filter = (OvaGetOption(OVA_SEL_CURRENT, 'D') != nullptr) ? "D"
+                     : (OvaGetOption(OVA_SEL_CURRENT, 'f') != nullptr) ? "f" : "fD";
+  const char *name   = (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? OvaGetArgv(OVA_SEL_CURRENT, 1) : "";
+  ULONG       first  = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'F', "first inode", ext->sup->s_first_ino);
+  ULONG       rc;
+
+  if (ext->names == nullptr)
+  {
+    // The name match needs the names of the directories' entries.
+    (void)qrnExtNpBuild(0, 0, nullptr, nullptr);
+    OvCancelAbort();
+  }
+  OvPrint("\nQuick find '%s' Inodes matching %s%s%s\n", filter, ansi[14], (name[0] != 0) ? name : "any name",
+          ansi[OV_ANSI_RESET]);
+  snprintf(qrna->fsPrivate.findDesc, sizeof(qrna->fsPrivate.findDesc), "%s Quick %s %s", qrnExtFsName(ext->sup), w, name);
+  rc = qrnExtQuickFindInodes(OvaGetOption(OVA_SEL_CURRENT, 'v') != nullptr, first, filter, name);
+  if ((rc == rc_ok) && (qrna->snlist != nullptr) && (qrna->snlist[0] != 0))
+  {
+    OvPrint("\nYou can use the 'list -f' or 'browse' command (key <F9>),\n"
+            "to display/browse the found files, and copy/recover them.\n");
+  }
+  return rc;
+}
+
 ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
 {
-  static const char *later[] = {"cl", "bl", "filefind", "ino"};
   const char        *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
   ULONG              rc = rc_cmd_unknown;
 
@@ -212,14 +305,6 @@ ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
   {
     OvShowTxt((char **)qrna->modeHelp);
     RETURN(rc_ok);
-  }
-  for (const char *l : later)
-  {
-    if (strcasecmp(w, l) == 0)
-    {
-      OvPrint("\nThe command '%s' is not available in this build\n", w);
-      RETURN(rc_cmd_failed);
-    }
   }
   if (strcasecmp(w, "super") == 0)
   {
@@ -234,6 +319,18 @@ ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
   else if (ext->sup == nullptr)
   {
     rc = rc_cmd_unknown;          // nothing below works without a superblock buffer
+  }
+  else if ((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0))
+  {
+    rc = extBlock(w);
+  }
+  else if (strcasecmp(w, "ino") == 0)
+  {
+    rc = extIno();
+  }
+  else if (strcasecmp(w, "filefind") == 0)
+  {
+    rc = extFileFind(w);
   }
   else if (strcasecmp(w, "bg") == 0)
   {

@@ -14,29 +14,52 @@
 #include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
-#include "tools/slt.h"      // qrnSlTableReset
+#include "tools/slt.h"
+#include "tools/sspace.h"
 
 #include <cstring>
 
-static const char qrnExtSectorTypes[] = "sS";
+static const char qrnExtSectorTypes[] = "sSdfDE\xC2\xCB\xE3\xEB\xCD\xED\xE9\xB1\xB2\xB3\xC1\xE1\xEA\xFA";
 
 static const char *ext_txt[] =
 {
   "",
   "Active filesystem : EXT2/3/4, specific commands are:",
   "",
+  " \\path-spec       = find and show file/directory relative to root (FINDPATH)",
   " ABG              = Display filesystem ALLOC map, with one line per blockgroup",
   " BG group | *     = Display group info and block-bitmap for one or all groups",
+  " BL               = Translate and display 'this' LSN as a block number",
+  " BL block  [cmd]  = Translate specified block-number to LSN, display using 'cmd'",
   " BSL  [-f]        = Display Sparse-Super blockgroup# table, location of backup",
+  " FILEFIND [name]  = Find normal files, with name-info matching (partial) name",
+  " INO  [-v][ino#]  = Calculate sector+index for Inode, display contents [verbose]",
+  " LABEL   [label]  = Display/edit 16-char volume label in the superblock",
   " SUPER            = Display the filesystem SUPERBLOCK sector",
+  " UUID [[-u:]uuid] = Display or set a UUID string, dialog if no id specified",
   "",
   nullptr
 };
 
-ULONG qrnExtIdent(ULN64, ULN64, char *type, void *sector)
+// The first block of a directory: "." and ".." at their fixed places.
+static BOOL extIsDirectoryBlock(const BYTE *s)
+{
+  USHORT second = *(const USHORT *)(s + 16);
+
+  return (*(const USHORT *)(s + 4) == 12) && (s[6] == 1) && (s[7] == 2) && (s[8] == '.') && (s[9] == 0) &&
+         (s[18] == 2) && (s[19] == 2) && (s[20] == '.') && (s[21] == '.') && (s[22] == 0) &&
+         ((second == 12) || (second == (USHORT)(ext->blockSize - 12)));
+}
+
+ULONG qrnExtIdent(ULN64 lsn, ULN64 info, char *type, void *sector)
 {
   const BYTE *s = (const BYTE *)sector;
 
+  if (extIsDirectoryBlock(s))
+  {
+    *type = 'd';
+    return rc_ok;
+  }
   if (qrnExtIsSuperBlock(s))
   {
     *type = 's';
@@ -47,24 +70,65 @@ ULONG qrnExtIdent(ULN64, ULN64, char *type, void *sector)
     *type = 'S';
     return rc_ok;
   }
+  ULONG index = (ULONG)(info & 0x7FFF);
+
+  if ((index != 0) && (ext->inodeSize != 0) && (index < qrnExtBps() / ext->inodeSize) &&
+      (qrnExtLsnIndex2Inode(lsn, index) != 0))
+  {
+    const S_EXT_INODE *in = (const S_EXT_INODE *)(s + index * ext->inodeSize);
+
+    *type = ((in->i_mode & 0xF000) == 0x4000) ? 'D' : 'f';
+    return rc_ok;
+  }
   *type = 'H';
   return rc_pending;
 }
 
 static ULONG qrnExtStype(ULN64, ULN64, char *type, void *text)
 {
-  switch (*type)
+  static const struct
   {
-    case 's': strcpy((char *)text, "EXT superblock   "); return rc_ok;
-    case 'S': strcpy((char *)text, "EXT boot+superblk"); return rc_ok;
-    default:  return rc_pending;
+    BYTE        letter;
+    const char *text;
+  } types[] =
+  {
+    {'s', "EXT superblock   "}, {'S', "EXT boot+superblk"}, {'d', "Directory block  "}, {'f', "File Inode       "},
+    {'D', "Directory Inode  "}, {'E', "Ext-Attrib block "}, {0xC2, "BACKUP Superblock"}, {0xCB, "Group Descr-Table"},
+    {0xE3, "BACKUP GD-Table  "}, {0xEB, "GDT Reserved area"}, {0xCD, "BlockAlloc Bitmap"},
+    {0xED, "InodeAlloc Bitmap"}, {0xE9, "Inode Table      "}, {0xB1, "BlockIndirectLvl1"},
+    {0xB2, "BlockIndirectLvl2"}, {0xB3, "BlockIndirectLvl3"}, {0xC1, "AllocExtent Index"},
+    {0xE1, "AllocExtent Leaf "}, {0xEA, "Journaling File  "}, {0xFA, "ResizeInformation"},
+  };
+  BYTE t = (BYTE)*type;
+
+  for (int pass = 0; pass < 2; pass++)
+  {
+    for (const auto &e : types)
+    {
+      if (e.letter == t)
+      {
+        strcpy((char *)text, e.text);
+        return rc_ok;
+      }
+    }
+    // The plain forms of the high-bit letters name the same areas.
+    if (strchr("sSDE", t & 0x7F) != nullptr)
+    {
+      break;
+    }
+    t |= 0x80;
   }
+  return rc_pending;
 }
 
-static ULONG qrnExtDispl(ULN64, ULN64, char *type, void *sector)
+static ULONG qrnExtDispl(ULN64 lsn, ULN64, char *type, void *sector)
 {
   const BYTE *s = (const BYTE *)sector;
 
+  if ((*type == 'd') && (ext->sup != nullptr))
+  {
+    return qrnExtShowDirectory(lsn);
+  }
   if (*type == 's')
   {
     qrnExtSuperBlock(s, TRUE);
@@ -96,26 +160,25 @@ static const QRNFSHANDLERS extHandlers =
   .FsIdent           = qrnExtIdent,
   .FsStype           = qrnExtStype,
   .FsDisplay         = qrnExtDispl,
-  .FsAllocated       = nullptr,
+  .FsAllocated       = qrnExtAllocated,
   .FsSetAlloc        = nullptr,
-  .FsFileInfo        = nullptr,
-  .FsGetAllocSpace   = nullptr,
+  .FsFileInfo        = qrnExtFileInfo,
+  .FsGetAllocSpace   = qrnExtGetAllocSpace,
   .FsWriteMetaSpace  = nullptr,
-  .FsFindPath        = nullptr,
+  .FsFindPath        = qrnExtFindPath,
   .FsUpdateFileName  = nullptr,
   .FsSetAltBrecLabel = nullptr,
-  .FsMakeBrowseList  = nullptr,
-  // No lookup table yet: the generic check then finds no false errors.
-  .FsSltBuild        = nullptr,
-  .FsNpBuild         = nullptr,
+  .FsMakeBrowseList  = qrnExtMakeBrowseList,
+  .FsSltBuild        = qrnExtSltBuild,
+  .FsNpBuild         = qrnExtNpBuild,
   .FsDispError       = nullptr,
-  .FsDisplayLsnInfo  = nullptr,
+  .FsDisplayLsnInfo  = qrnExtDisplayLsnInfo,
   .FsIterator        = nullptr,
-  .FsFileSaveAs      = nullptr,
+  .FsFileSaveAs      = qrnExtFileSaveAs,
   .FsResizeFS        = nullptr,
-  .FsAllocMap        = nullptr,
-  .FsCl2Lsn          = nullptr,
-  .FsLsn2Cl          = nullptr,
+  .FsAllocMap        = qrnExtAllocMap,
+  .FsCl2Lsn          = qrnExtCl2Lsn,
+  .FsLsn2Cl          = qrnExtLsn2Cl,
   .FsLsnIterator     = nullptr,
   .FsAreaClose       = nullptr,
   .FsAreaAllocated   = nullptr,
@@ -159,7 +222,12 @@ static void extReset()
 {
   OvFreeMemory(ext->sup);
   OvFreeMemory(ext->gdTable);
-  OvFreeMemory(ext->blkBitmap);
+  (void)qrnExtBlkBitmapFlush(TRUE);
+  (void)qrnExtInoBitmapFlush(TRUE);
+  qrnExtFreeNames();
+  OvFreeMemory(ext->dirSpace);
+  ext->dirSpace  = nullptr;
+  ext->dirChunks = 0;
   ext->sup       = nullptr;
   ext->gdTable   = nullptr;
   ext->blkBitmap = nullptr;
@@ -232,7 +300,7 @@ ULONG qrnExtInit(const char *)
     else
     {
       OvPrint("Group Descr. size : %2u bytes, in %u blocks, for %u groups\n", ext->gdSize, ext->gdtBlocks, ext->groups);
-      if ((ext->blkBitmap = (BYTE *)OvAllocMemory(1, ext->blockSize)) == nullptr)
+      if ((qrnExtBlkBitMapInit() != rc_ok) || (qrnExtInoBitMapInit() != rc_ok))
       {
         rc = rc_alloc_error;
       }

@@ -5,6 +5,16 @@
 #include "fs/ext/ext_ondisk.h"
 #include "lib/ovtypes.h"
 
+struct S_SPACE;
+struct QRNISPACE;
+
+// Name cache entry: the directory the inode was found in and its first name.
+struct QRNEXTINAME
+{
+  ULONG parent;
+  char *name;
+};
+
 #pragma pack(push, 1)
 struct QRNEXTANCHOR
 {
@@ -31,6 +41,11 @@ struct QRNEXTANCHOR
   ULONG        inodeSize;       // 0 when inode addressing is off
   ULONG        backupBgs[2];    // sparse_super2 copy of s_backup_bgs
   BOOL         everyGroup;      // no sparse_super: every group holds a backup
+  BYTE        *inoBitmap;       // one block
+  ULONG        inoGroup;        // group held in inoBitmap, 0xFFFFFFFF none
+  QRNEXTINAME *names;           // maxInode + 1 entries, or null
+  ULONG        dirChunks;       // data space of the directory inode shown last
+  S_SPACE     *dirSpace;
 };
 #pragma pack(pop)
 
@@ -80,3 +95,58 @@ const char *qrnExtFsName(const S_EXT_SUPER *s);
 
 // FALSE when the partition holds EXT: name, label and UUID filled in.
 BOOL  qrnExtFsIdentify(const BYTE *sectors, QRNPARTINFO *p);
+
+// Allocation from the block and inode bitmaps; nothing here writes a bit.
+ULONG qrnExtAllocated(ULN64 lsn, ULN64, char *, void *);
+ULONG qrnExtCl2Lsn(ULN64 block, ULN64, char *, void *);
+ULONG qrnExtLsn2Cl(ULN64 lsn, ULN64, char *, void *);
+ULONG qrnExtAllocMap(ULN64, ULN64, char *options, void *);
+ULONG qrnExtAreaInit();
+ULONG qrnExtAreaClose(ULN64, ULN64, char *, void *);
+// 1 allocated, 0 free; byteIndex (or null) receives the bitmap byte.
+ULONG qrnExtBlkBitmapCache(ULN64 block, LLONG *byteIndex);
+ULONG qrnExtInoBitmapCache(ULONG inode);
+ULONG qrnExtBlkBitMapInit();
+ULONG qrnExtInoBitMapInit();
+ULONG qrnExtBlkBitmapFlush(BOOL release);
+ULONG qrnExtInoBitmapFlush(BOOL release);
+// 0, 207 when failing sectors were found, 245 without a usable bitmap.
+ULONG qrnExtSpaceCheckAlloc(ULONG chunks, const S_SPACE *space, BOOL expectFree, const char *options,
+                            ULN64 *total, ULN64 *failing, ULN64 *first);
+ULONG qrnExtInodeCheckAlloc(const S_EXT_INODE *inode, const char *options, ULN64 *size, ULN64 *total,
+                            ULN64 *failing, ULN64 *first);
+
+// Inodes: locations, reading, names and paths.
+ULN64 qrnExtInode2LsnIndex(ULONG inode, USHORT *index);
+ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info);
+ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode);
+ULONG qrnExtReadInode(ULONG inode, S_EXT_INODE *record);
+ULN64 qrnExtInodeSize(const S_EXT_INODE *inode);
+BOOL  qrnExtIsDir(const S_EXT_INODE *inode);
+BOOL  qrnExtResolveInodeName(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, ULONG *parent, char *name);
+BOOL  qrnExtFindRootInode(ULONG inode, char *path, ULONG *root);
+ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *data);
+ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *lead);
+ULONG qrnExtMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *);
+ULONG qrnExtQuickFindInodes(BOOL verbose, ULONG first, const char *filter, const char *part);
+
+// File data: the data space and, when both are given, the two metadata spaces.
+// The triple-indirect block, when one was walked, goes to triple.
+ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE *meta1, QRNISPACE *meta2,
+                            ULN64 *triple = nullptr);
+ULN64 qrnExtBlockLsn(ULN64 block);
+ULONG qrnExtAllocReadBlk(ULN64 block, ULONG count, BYTE **buffer);
+ULONG qrnExtGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data);
+ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data);
+
+// Lookup table and name cache.
+ULONG qrnExtSltBuild(ULN64, ULN64, char *, void *);
+ULONG qrnExtNpBuild(ULN64, ULN64, char *, void *);
+void  qrnExtFreeNames();
+
+// Displays.
+ULONG qrnExtDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *);
+ULONG qrnExtReadDisplayInode(ULN64 lsn, ULONG index);
+ULONG qrnExtShowInodeRecord(const BYTE *sector, ULN64 lsn, ULONG index);
+ULONG qrnExtShowDirectory(ULN64 lsn);
+char *qrnExtTime2str(ULONG seconds, ULONG extra, char *buffer);

@@ -1,8 +1,7 @@
-// STAND-IN: the filesystem modules' area initialisers for the FDISK
-// allocation map, until the FAT, exFAT, HPFS, dump, EXT,
-// ReiserFS, HFS+ and swap modules bring their own.
+// The filesystem modules' area initialisers for the FDISK allocation map;
+// each module defines its own.
 //
-// Contract of each: () -> result code, 0 when ready.  Sets up the module's
+// Each: () -> result code, 0 when ready.  Sets up the module's
 // area state for the default store's current area limits and installs the
 // module's FsAreaClose and FsAreaAllocated handlers in the mode anchor.
 // A non-zero result makes the map count the whole partition as allocated.
@@ -10,9 +9,9 @@
 
 #include "lib/ovtypes.h"
 
-ULONG qrnHpfsAreaInit();  // fs/hpfs defines it
-ULONG qrnFatAreaInit();   // fs/fat defines it
-ULONG qrnEfatAreaInit();  // fs/exfat defines it
+ULONG qrnHpfsAreaInit();
+ULONG qrnFatAreaInit();
+ULONG qrnEfatAreaInit();
 ULONG qrnNtfsAreaInit();
 ULONG qrnJfsAreaInit();
 ULONG qrnHfsAreaInit();

@@ -1,0 +1,458 @@
+// EXT allocation from the volume's own bitmaps: one group of the block
+// bitmap and one of the inode bitmap cached, the block conversions, the
+// check of whole sector spaces and the allocation map.  No bit is ever
+// written.
+#include "fs/ext/ext_mode.h"
+
+#include "lib/abort.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/trace.h"
+#include "partition/allocdisp.h"
+#include "partition/allocgrid.h"
+#include "partition/allocmap.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/progress.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/sspace.h"
+
+#include <cstring>
+
+namespace
+{
+BOOL extMetaBg()
+{
+  return (ext->sup != nullptr) && (ext->sup->s_feature_incompat & EXT_INCOMPAT_METABG);
+}
+
+// Blocks of a BLOCK_UNINIT group that are in use all the same: its backup
+// superblock with the descriptor copy and the reserved GDT blocks, and the
+// group's own bitmaps and inode table when they lie inside it.
+ULONG extUninitBit(ULONG group, ULN64 block, const S_EXT_GROUPDESC *d)
+{
+  ULN64 first = (ULN64)ext->firstData + (ULN64)group * ext->perGroup;
+
+  if (qrnExtIsBackupSuperBG(group) && (block <= first + ext->gdtBlocks + ext->gdtReserved))
+  {
+    return 1;
+  }
+  ULN64 it = qrnExtGdInodeTable(d);
+
+  if ((block == qrnExtGdBlockBitmap(d)) || (block == qrnExtGdInodeBitmap(d)) ||
+      ((block >= it) && (block < it + ext->itBlocks)))
+  {
+    return 1;
+  }
+  return 0;
+}
+}  // namespace
+
+ULONG qrnExtBlkBitMapInit()
+{
+  OvFreeMemory(ext->blkBitmap);
+  ext->blkGroup = 0xFFFFFFFF;
+  if ((ext->blkBitmap = (BYTE *)OvAllocMemory(1, ext->blockSize)) == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  return rc_ok;
+}
+
+ULONG qrnExtInoBitMapInit()
+{
+  OvFreeMemory(ext->inoBitmap);
+  ext->inoGroup = 0xFFFFFFFF;
+  if ((ext->inoBitmap = (BYTE *)OvAllocMemory(1, ext->blockSize)) == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  return rc_ok;
+}
+
+ULONG qrnExtBlkBitmapFlush(BOOL release)
+{
+  TRACES(70, "Block bitmap not dirty ...\n");
+  if (release)
+  {
+    OvFreeMemory(ext->blkBitmap);
+    ext->blkBitmap = nullptr;
+    ext->blkGroup  = 0xFFFFFFFF;
+  }
+  return rc_ok;
+}
+
+ULONG qrnExtInoBitmapFlush(BOOL release)
+{
+  TRACES(70, "Inode bitmap not dirty ...\n");
+  if (release)
+  {
+    OvFreeMemory(ext->inoBitmap);
+    ext->inoBitmap = nullptr;
+    ext->inoGroup  = 0xFFFFFFFF;
+  }
+  return rc_ok;
+}
+
+ULONG qrnExtBlkBitmapCache(ULN64 block, LLONG *byteIndex)
+{
+  ULONG store = qrntGetDefaultStore();
+
+  if (byteIndex != nullptr)
+  {
+    *byteIndex = -1;
+  }
+  if ((ext->perGroup == 0) || (ext->blkBitmap == nullptr) || (block < ext->firstData) || (block >= ext->blocks))
+  {
+    return 1;
+  }
+  ULN64                  rel   = block - ext->firstData;
+  ULONG                  group = (ULONG)(rel / ext->perGroup);
+  ULONG                  bit   = (ULONG)(rel % ext->perGroup);
+  const S_EXT_GROUPDESC *d     = qrnExtGroupDesc(group);
+
+  if (d == nullptr)
+  {
+    return 1;
+  }
+  if (d->bg_flags & EXT_BG_BLOCK_UNINIT)
+  {
+    return extUninitBit(group, block, d);
+  }
+  if (group != ext->blkGroup)
+  {
+    ULN64 bm = qrnExtGdBlockBitmap(d);
+
+    TRACES(70, "ExtAllocated: Read bitmap cache for group %u\n", group);
+    ext->blkGroup = 0xFFFFFFFF;
+    if ((bm >= ext->blocks) ||
+        (qrntReadLsn(store, qrntAreaP2Disk(store, bm * ext->sectsPerBlock), ext->sectsPerBlock, ext->blkBitmap) != rc_ok))
+    {
+      return 1;
+    }
+    ext->blkGroup = group;
+  }
+  if (byteIndex != nullptr)
+  {
+    *byteIndex = bit / 8;
+  }
+  return (ext->blkBitmap[bit / 8] >> (bit % 8)) & 1;
+}
+
+ULONG qrnExtInoBitmapCache(ULONG inode)
+{
+  ULONG perGroup = (ext->sup != nullptr) ? ext->sup->s_inodes_per_group : 0;
+
+  if ((perGroup == 0) || (inode == 0) || (ext->inoBitmap == nullptr) || (ext->gdTable == nullptr))
+  {
+    return 1;
+  }
+  ULONG                  group = (inode - 1) / perGroup;
+  ULONG                  bit   = (inode - 1) % perGroup;
+  const S_EXT_GROUPDESC *d     = qrnExtGroupDesc(group);
+
+  if (d == nullptr)
+  {
+    return 1;
+  }
+  if (d->bg_flags & EXT_BG_INODE_UNINIT)
+  {
+    return 0;
+  }
+  if (bit / 8 >= ext->blockSize)
+  {
+    return 1;
+  }
+  if (group != ext->inoGroup)
+  {
+    ULONG store = qrntGetDefaultStore();
+    ULN64 bm    = qrnExtGdInodeBitmap(d);
+
+    TRACES(70, "ExtInodeAlloc: Read bitmap cache for group %u\n", group);
+    ext->inoGroup = 0xFFFFFFFF;
+    if ((bm >= ext->blocks) ||
+        (qrntReadLsn(store, qrntAreaP2Disk(store, bm * ext->sectsPerBlock), ext->sectsPerBlock, ext->inoBitmap) != rc_ok))
+    {
+      return 1;
+    }
+    ext->inoGroup = group;
+  }
+  return (ext->inoBitmap[bit / 8] >> (bit % 8)) & 1;
+}
+
+ULONG qrnExtAllocated(ULN64 lsn, ULN64, char *, void *)
+{
+  ULONG store = qrntGetDefaultStore();
+
+  if (ext->blkBitmap == nullptr)
+  {
+    return rc_psn_limit;
+  }
+  ULN64 rel = qrntAreaD2Part(store, lsn);
+
+  if ((rel >= ext->sectors) || extMetaBg() || (ext->sectsPerBlock == 0))
+  {
+    return 1;
+  }
+  return qrnExtBlkBitmapCache(rel / ext->sectsPerBlock, nullptr);
+}
+
+ULONG qrnExtCl2Lsn(ULN64 block, ULN64, char *, void *)
+{
+  // The interface answers in 32 bits; callers take the LSN from qrnExtBlockLsn.
+  return (ULONG)qrntAreaP2Disk(qrntGetDefaultStore(), block * ext->sectsPerBlock);
+}
+
+ULONG qrnExtLsn2Cl(ULN64 lsn, ULN64, char *, void *)
+{
+  if (ext->sectsPerBlock == 0)
+  {
+    return 0;
+  }
+  return (ULONG)(qrntAreaD2Part(qrntGetDefaultStore(), lsn) / ext->sectsPerBlock);
+}
+
+ULONG qrnExtSpaceCheckAlloc(ULONG chunks, const S_SPACE *space, BOOL expectFree, const char *options,
+                            ULN64 *total, ULN64 *failing, ULN64 *first)
+{
+  const char *o       = (options != nullptr) ? options : "";
+  BOOL        verbose = (strchr(o, 'v') != nullptr);
+  ULONG       spb     = ext->sectsPerBlock;
+  ULONG       rc      = rc_ok;
+  ULONG       column  = 0;
+  ULONG       width   = qrnGetDisplayMargin();
+
+  if ((space == nullptr) || (chunks == 0))
+  {
+    return rc_ok;
+  }
+  if (first != nullptr)
+  {
+    *first = (ULN64)space[0].start;
+  }
+  if (strchr(o, 's') != nullptr)
+  {
+    *total = qrnSspaceSectors(FALSE, chunks, space);
+    return rc_ok;
+  }
+  if ((ext->blkBitmap == nullptr) || (spb == 0))
+  {
+    rc = rc_psn_limit;
+  }
+  for (ULONG c = 0; (c < chunks) && (rc == rc_ok) && !OvAbort(); c++)
+  {
+    // Holes have no sectors: nothing on disk to check.
+    if (space[c].start == QRN_SPARSE_LSN)
+    {
+      continue;
+    }
+    if (verbose)
+    {
+      OvPrint("%c", 0xAF);
+    }
+    BOOL  last = TRUE;
+    ULONG run  = 0;
+
+    for (ULN64 s = 0; (s < space[c].size) && !OvAbort(); s += spb)
+    {
+      ULN64 lsn = (ULN64)space[c].start + s;
+      ULONG a   = qrnExtAllocated(lsn, 0, nullptr, nullptr);
+      BOOL  ok;
+
+      if (a > 1)
+      {
+        rc = rc_psn_limit;
+        break;
+      }
+      ok = (a == 1) ? !expectFree : expectFree;
+      if (!ok)
+      {
+        *failing += spb;
+      }
+      *total += spb;
+      if (verbose)
+      {
+        run = (ok == last) ? run + 1 : 0;
+        last = ok;
+        if ((run < 32) || (run % 1024 == 0))
+        {
+          OvPrint("%s%c%s", ansi[ok ? 10 : 12], ok ? 0xFA : 0xFE, ansi[OV_ANSI_RESET]);
+          if ((width != 0) && (++column >= width))
+          {
+            OvPrint("\n");
+            column = 0;
+          }
+        }
+      }
+    }
+  }
+  if (rc == rc_psn_limit)
+  {
+    *failing = spb;
+    *total   = spb;
+  }
+  else if (*failing != 0)
+  {
+    rc = rc_st_mismatch;
+  }
+  if (verbose)
+  {
+    OvPrint("\n");
+    if (rc == rc_psn_limit)
+    {
+      OvPrint("Sector numbers are too large for this EXT filesystem!\n");
+    }
+    else if (rc != rc_ok)
+    {
+      OvPrint("Allocation error detected on %llu out of %llu sectors, save/undelete unreliable!\n",
+              (unsigned long long)*failing, (unsigned long long)*total);
+    }
+    else
+    {
+      OvPrint("No allocation errors detected\n");
+    }
+  }
+  return rc;
+}
+
+ULONG qrnExtInodeCheckAlloc(const S_EXT_INODE *inode, const char *options, ULN64 *size, ULN64 *total,
+                            ULN64 *failing, ULN64 *first)
+{
+  QRNISPACE data = {};
+  ULONG     rc;
+
+  *size = qrnExtInodeSize(inode);
+  if ((rc = qrnExtInodeData2Space(inode, &data, nullptr, nullptr)) == rc_ok)
+  {
+    rc = qrnExtSpaceCheckAlloc(data.chunks, data.space, FALSE, options, total, failing, first);
+  }
+  OvFreeMemory(data.space);
+  return rc;
+}
+
+namespace
+{
+ULN64 extMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
+{
+  ULN64 used = 0;
+
+  for (ULN64 b = first; b <= last; b++)
+  {
+    if (qrnExtBlkBitmapCache(b, nullptr) != 0)
+    {
+      qrnMapGridUsed(g, b);
+      used++;
+    }
+    else
+    {
+      qrnMapGridFree(g, ext->sectsPerBlock);
+    }
+  }
+  return used;
+}
+
+ULN64 extMapLsn(QRNMAPGRID *, ULN64 block)
+{
+  return block * ext->sectsPerBlock;
+}
+}  // namespace
+
+ULONG qrnExtAllocMap(ULN64, ULN64, char *options, void *)
+{
+  ULONG      store = qrntGetDefaultStore();
+  USHORT     bps   = qrnExtBps();
+  BOOL       brief = (options != nullptr) && (options[0] == '@');
+  ULN64      spb   = ext->sectsPerBlock;
+  QRNMAPGRID g     = {};
+
+  ENTER();
+  qrna->smartUse = 0;
+  if ((ext->blocks == 0) || (ext->blkBitmap == nullptr) || (spb == 0))
+  {
+    RETURN(rc_ok);
+  }
+  g.items       = ext->blocks;
+  g.itemSectors = spb;
+  g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+  g.chars       = qrnAllocCharsPerLine('c');
+  if (g.chars > 1024 - 64)
+  {
+    g.chars = 1024 - 64;
+  }
+  g.perChar = qrnMapGridItemsPerChar(options, g.items, g.chars);
+  if (g.perChar == 0)
+  {
+    g.perChar = 1;
+  }
+  g.oneLine = (g.perChar * g.chars >= g.items);
+  g.count   = extMapCount;
+  g.lsnOf   = extMapLsn;
+  qrnProgressInit(0, g.items * spb, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store), QRNP_PERCENT, 1);
+  if (!brief)
+  {
+    qrnSz64Bps("Size for one line : ", g.perChar * g.chars * spb, bps, "  ");
+    OvPrint("with %3lu characters,", (unsigned long)g.chars);
+    qrnSz64Bps(" size : ", g.perChar * spb, bps, "\n");
+    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
+    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
+  }
+  qrnMapGridDraw(&g);
+  qrnProgressTerm();
+  if (!g.aborted)
+  {
+    ULN64 last = g.anyUsed ? g.lastUsed : 1;
+
+    qrnMapGridSummary(g.items * spb, g.allocated * spb, bps);
+    qrna->minSize       = (last + 1) * spb;
+    qrna->lastAllocated = qrna->minSize - 1;
+  }
+  RETURN(rc_ok);
+}
+
+ULONG qrnExtAreaClose(ULN64, ULN64, char *, void *)
+{
+  qrna->FsAreaAllocated = nullptr;
+  qrna->FsAreaClose     = nullptr;
+  (void)qrnExtBlkBitmapFlush(TRUE);
+  return rc_ok;
+}
+
+ULONG qrnExtAreaInit()
+{
+  USHORT bps = qrnExtBps();
+  ULONG  rc;
+
+  ENTER();
+  qrna->FsAreaAllocated = qrnExtAllocated;
+  qrna->FsAreaClose     = qrnExtAreaClose;
+  // The previous partition's layout must not answer for this one.
+  (void)qrnExtBlkBitmapFlush(TRUE);
+  OvFreeMemory(ext->sup);
+  OvFreeMemory(ext->gdTable);
+  ext->sup     = nullptr;
+  ext->gdTable = nullptr;
+  ext->sup     = (S_EXT_SUPER *)qrnExtGetSuperBlock(nullptr);
+  if ((ext->sup == nullptr) || !qrnExtIsSuperBlock((const BYTE *)ext->sup) || !qrnExtGeometry(bps))
+  {
+    RETURN(rc_invalid_data);
+  }
+  ext->sbCount    = 37;
+  ext->sbGroups   = ext_sstable;
+  ext->everyGroup = !(ext->sup->s_feature_ro_compat & EXT_RO_SPARSE_SUPER);
+  if (ext->sup->s_feature_compat & EXT_COMPAT_SPARSE2)
+  {
+    ext->backupBgs[0] = ext->sup->s_backup_bgs[0];
+    ext->backupBgs[1] = ext->sup->s_backup_bgs[1];
+    ext->sbCount      = 2;
+    ext->sbGroups     = ext->backupBgs;
+    ext->everyGroup   = FALSE;
+  }
+  if ((rc = qrnExtGroupDescriptors(0)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  RETURN(qrnExtBlkBitMapInit());
+}

@@ -1,0 +1,567 @@
+// EXT file data: inode locations and records, and the block maps and
+// extent trees turned into sector spaces, with the saving of a file.
+#include "fs/ext/ext_dir.h"
+
+#include "lib/filetime.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+constexpr ULONG  EXT_FL_EXTENTS = 0x80000;
+constexpr USHORT EXT_EXT_MAGIC  = 0xF30A;
+constexpr ULONG  EXT_EXT_DEPTH  = 8;
+
+ULN64 qrnExtBlockLsn(ULN64 block)
+{
+  return qrntAreaP2Disk(qrntGetDefaultStore(), block * ext->sectsPerBlock);
+}
+
+ULN64 qrnExtInode2LsnIndex(ULONG inode, USHORT *index)
+{
+  USHORT bps = qrnExtBps();
+  ULONG  ipg = (ext->sup != nullptr) ? ext->sup->s_inodes_per_group : 0;
+
+  if (index != nullptr)
+  {
+    *index = 0;
+  }
+  if (inode > ext->maxInode)
+  {
+    TRACES(70, "ERROR! ino out of range!\n");
+  }
+  if ((inode == 0) || (inode > ext->maxInode) || (ext->sup == nullptr) || (ext->gdTable == nullptr) || (ipg == 0) ||
+      (ext->inodeSize == 0) || (ext->inodeSize > bps))
+  {
+    return QRN_NO_LSN;
+  }
+  ULONG                  e = (inode - 1) % ipg;
+  ULONG                  k = bps / ext->inodeSize;
+  const S_EXT_GROUPDESC *d = qrnExtGroupDesc((inode - 1) / ipg);
+
+  if ((d == nullptr) || (qrnExtGdInodeTable(d) >= ext->blocks))
+  {
+    return QRN_NO_LSN;
+  }
+  if (index != nullptr)
+  {
+    *index = (USHORT)(e % k);
+  }
+  return qrnExtBlockLsn(qrnExtGdInodeTable(d)) + e / k;
+}
+
+ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info)
+{
+  USHORT bps   = qrnExtBps();
+  ULONG  ipg   = (ext->sup != nullptr) ? ext->sup->s_inodes_per_group : 0;
+  ULONG  inode = 0;
+
+  if ((ext->inodeSize == 0) || (ext->inodeSize > bps) || (ipg == 0))
+  {
+    return 0;
+  }
+  ULONG k = bps / ext->inodeSize;
+
+  if ((info & 0x7FFF) >= k)
+  {
+    return 0;
+  }
+  for (ULONG g = 0; g < ext->groups; g++)
+  {
+    const S_EXT_GROUPDESC *d = qrnExtGroupDesc(g);
+
+    if (d == nullptr)
+    {
+      break;
+    }
+    ULN64 start = qrnExtBlockLsn(qrnExtGdInodeTable(d));
+    ULN64 size  = (ULN64)ext->itBlocks * ext->sectsPerBlock;
+
+    if ((lsn >= start) && (lsn < start + size))
+    {
+      ULN64 n = (info & 0x7FFF) + (ULN64)g * ipg + (ULN64)k * (lsn - start) + 1;
+
+      // Sectors of the table's last block can lie past the group's inodes.
+      inode = ((n <= ext->maxInode) && ((n - 1) / ipg == g)) ? (ULONG)n : 0;
+    }
+  }
+  return inode;
+}
+
+ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
+{
+  USHORT bps = qrnExtBps();
+  ULONG  rc;
+
+  memset(inode, 0, sizeof(*inode));
+  if ((ext->inodeSize == 0) || (ext->inodeSize > bps) || (index >= bps / ext->inodeSize) ||
+      (qrntAreaD2Part(qrntGetDefaultStore(), lsn) >= ext->sectors))
+  {
+    return rc_st_mismatch;
+  }
+  BYTE *sec = (BYTE *)OvAllocMemory(1, bps);
+
+  if (sec == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec)) == rc_ok)
+  {
+    memcpy(inode, sec + index * ext->inodeSize, (ext->inodeSize < sizeof(*inode)) ? ext->inodeSize : sizeof(*inode));
+  }
+  OvFreeMemory(sec);
+  return rc;
+}
+
+ULONG qrnExtReadInode(ULONG inode, S_EXT_INODE *record)
+{
+  USHORT index;
+  ULN64  lsn = qrnExtInode2LsnIndex(inode, &index);
+
+  if (lsn == QRN_NO_LSN)
+  {
+    memset(record, 0, sizeof(*record));
+    return rc_st_mismatch;
+  }
+  return qrnExtGetInodeRecord(lsn, index, record);
+}
+
+ULN64 qrnExtInodeSize(const S_EXT_INODE *inode)
+{
+  return ((ULN64)inode->i_size_high << 32) | inode->i_size_lo;
+}
+
+BOOL qrnExtIsDir(const S_EXT_INODE *inode)
+{
+  return (inode->i_mode & 0xF000) == 0x4000;
+}
+
+ULONG qrnExtAllocReadBlk(ULN64 block, ULONG count, BYTE **buffer)
+{
+  ULONG rc;
+
+  *buffer = nullptr;
+  if ((block >= ext->blocks) || (count == 0) || (count > ext->blocks - block))
+  {
+    return rc_st_mismatch;
+  }
+  if ((*buffer = (BYTE *)OvAllocMemory(count, ext->blockSize)) == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  if ((rc = qrntReadLsn(qrntGetDefaultStore(), qrnExtBlockLsn(block), count * ext->sectsPerBlock, *buffer)) != rc_ok)
+  {
+    OvFreeMemory(*buffer);
+    *buffer = nullptr;
+  }
+  return rc;
+}
+
+namespace
+{
+// One space under construction; consecutive runs of the same kind merge.
+struct Builder
+{
+  std::vector<S_SPACE> chunks;
+
+  void add(LLONG start, ULN64 sectors, ULONG kind)
+  {
+    if (sectors == 0)
+    {
+      return;
+    }
+    if (!chunks.empty())
+    {
+      S_SPACE &l = chunks.back();
+
+      if ((l.index == kind) && (((start == QRN_SPARSE_LSN) && (l.start == QRN_SPARSE_LSN)) ||
+                                ((start != QRN_SPARSE_LSN) && (l.start != QRN_SPARSE_LSN) &&
+                                 ((ULN64)l.start + l.size == (ULN64)start))))
+      {
+        l.size += sectors;
+        return;
+      }
+    }
+    chunks.push_back({start, sectors, kind, 0});
+  }
+
+  ULONG store(QRNISPACE *is, BOOL trim)
+  {
+    while (trim && !chunks.empty() && (chunks.back().start == QRN_SPARSE_LSN))
+    {
+      chunks.pop_back();
+    }
+    is->chunks = 0;
+    is->space  = nullptr;
+    if (chunks.empty())
+    {
+      return rc_ok;
+    }
+    if ((is->space = (S_SPACE *)OvAllocMemory((ULONG)chunks.size(), sizeof(S_SPACE))) == nullptr)
+    {
+      return rc_alloc_error;
+    }
+    memcpy(is->space, chunks.data(), chunks.size() * sizeof(S_SPACE));
+    is->chunks    = (ULONG)chunks.size();
+    is->maxchunks = is->chunks;
+    return rc_ok;
+  }
+};
+
+constexpr ULONG KIND_DATA   = 0;
+constexpr ULONG KIND_UNINIT = 1;       // allocated, reads as zeros
+
+struct Mapper
+{
+  Builder  data;
+  Builder  meta1;
+  Builder  meta2;
+  BOOL     meta   = FALSE;
+  ULN64    toMap  = 0;         // logical blocks still to map
+  ULN64    logical = 0;        // next logical block of the data space
+  ULN64    mapped = 0;         // blocks on disk, bounded by the volume
+  ULONG    extentType = 0;
+  ULN64    tripleBlock = 0;
+
+  BOOL block(ULN64 b, ULONG kind)
+  {
+    if (b >= ext->blocks)
+    {
+      return FALSE;
+    }
+    data.add((LLONG)qrnExtBlockLsn(b), ext->sectsPerBlock, kind);
+    logical++;
+    mapped++;
+    return mapped <= ext->blocks;
+  }
+
+  void hole(ULN64 blocks)
+  {
+    data.add(QRN_SPARSE_LSN, blocks * ext->sectsPerBlock, KIND_DATA);
+    logical += blocks;
+  }
+
+  // Logical blocks covered by one pointer of an indirect level.
+  static ULN64 span(int level)
+  {
+    ULN64 per = ext->blockSize / 4;
+    ULN64 s   = 1;
+
+    for (int i = 0; i < level; i++)
+    {
+      s *= per;
+    }
+    return s;
+  }
+
+  ULONG pointer(ULONG b, int level)
+  {
+    ULN64 cover = span(level);
+
+    if (toMap == 0)
+    {
+      return rc_ok;
+    }
+    if (b == 0)
+    {
+      ULN64 n = (cover < toMap) ? cover : toMap;
+
+      hole(n);
+      toMap -= n;
+      return rc_ok;
+    }
+    if (level == 0)
+    {
+      toMap--;
+      return block(b, KIND_DATA) ? rc_ok : rc_st_mismatch;
+    }
+    BYTE *buf;
+    ULONG rc = qrnExtAllocReadBlk(b, 1, &buf);
+
+    if (rc != rc_ok)
+    {
+      return rc;
+    }
+    if (meta && (level == 1))
+    {
+      TRACES(70, "Add %llu sectors at 0x%llx to META-1 = L1 space\n", (unsigned long long)ext->sectsPerBlock,
+              (unsigned long long)qrnExtBlockLsn(b));
+      meta1.add((LLONG)qrnExtBlockLsn(b), ext->sectsPerBlock, 0);
+    }
+    else if (meta && (level == 2))
+    {
+      TRACES(70, "Add %llu sectors at 0x%llx to META-2 = L2 space\n", (unsigned long long)ext->sectsPerBlock,
+              (unsigned long long)qrnExtBlockLsn(b));
+      meta2.add((LLONG)qrnExtBlockLsn(b), ext->sectsPerBlock, 0);
+    }
+    else if (level == 3)
+    {
+      tripleBlock = b;
+    }
+    const ULONG *p = (const ULONG *)buf;
+
+    for (ULONG i = 0; (i < ext->blockSize / 4) && (toMap > 0) && (rc == rc_ok); i++)
+    {
+      rc = pointer(p[i], level - 1);
+    }
+    OvFreeMemory(buf);
+    return rc;
+  }
+
+  // An extent node of at most max entries; depth bounds the recursion.
+  ULONG node(const BYTE *n, ULONG max, ULONG parentDepth)
+  {
+    USHORT magic   = *(const USHORT *)n;
+    USHORT entries = *(const USHORT *)(n + 2);
+    USHORT depth   = *(const USHORT *)(n + 6);
+
+    if ((magic != EXT_EXT_MAGIC) || (entries > max) || (depth > EXT_EXT_DEPTH) || (depth >= parentDepth))
+    {
+      return rc_st_mismatch;
+    }
+    for (ULONG i = 0; i < entries; i++)
+    {
+      const BYTE *e     = n + 12 + i * 12;
+      ULONG       first = *(const ULONG *)e;
+
+      if (depth == 0)
+      {
+        USHORT len   = *(const USHORT *)(e + 4);
+        ULN64  start = ((ULN64)*(const USHORT *)(e + 6) << 32) | *(const ULONG *)(e + 8);
+        ULONG  kind  = KIND_DATA;
+
+        if (len > 32768)
+        {
+          len -= 32768;
+          kind = KIND_UNINIT;
+        }
+        if ((first < logical) || (start + len > ext->blocks))
+        {
+          return rc_st_mismatch;
+        }
+        hole(first - logical);
+        for (ULONG b = 0; b < len; b++)
+        {
+          if (!block(start + b, kind))
+          {
+            return rc_st_mismatch;
+          }
+        }
+        toMap = (toMap > len) ? toMap - len : 0;
+      }
+      else
+      {
+        ULN64 child = ((ULN64)*(const USHORT *)(e + 8) << 32) | *(const ULONG *)(e + 4);
+        BYTE *buf;
+        ULONG rc    = qrnExtAllocReadBlk(child, 1, &buf);
+
+        if (rc != rc_ok)
+        {
+          return rc;
+        }
+        if (meta)
+        {
+          BOOL index = (*(const USHORT *)(buf + 6) != 0);
+
+          TRACES(70, "Add %llu sectors at 0x%llx to META-%c = %s space\n", (unsigned long long)ext->sectsPerBlock,
+                  (unsigned long long)qrnExtBlockLsn(child), index ? '2' : '1', index ? "INDEX" : "LEAF");
+          (index ? meta2 : meta1).add((LLONG)qrnExtBlockLsn(child), ext->sectsPerBlock, 0);
+        }
+        rc = node(buf, (ext->blockSize - 12) / 12, depth);
+        OvFreeMemory(buf);
+        if (rc != rc_ok)
+        {
+          return rc;
+        }
+      }
+    }
+    return rc_ok;
+  }
+};
+}  // namespace
+
+ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE *meta1, QRNISPACE *meta2,
+                            ULN64 *triple)
+{
+  Mapper m;
+  ULN64  size = qrnExtInodeSize(inode);
+  ULONG  rc   = rc_ok;
+
+  memset(data, 0, sizeof(*data));
+  data->clsize = ext->sectsPerBlock;
+  if ((meta1 != nullptr) && (meta2 != nullptr))
+  {
+    memset(meta1, 0, sizeof(*meta1));
+    memset(meta2, 0, sizeof(*meta2));
+    m.meta = TRUE;
+  }
+  if (((inode->i_blocks_lo == 0) && (inode->i_blocks_high == 0)) || (ext->blockSize == 0) || (ext->sectsPerBlock == 0))
+  {
+    return rc_ok;
+  }
+  // A size of 0 sets no limit: preallocated blocks are all mapped.
+  m.toMap = (size - 1) / ext->blockSize + 1;
+  const ULONG *p = inode->i_block.blocks;
+
+  if (inode->i_flags & EXT_FL_EXTENTS)
+  {
+    rc = m.node(inode->i_block.raw, 4, EXT_EXT_DEPTH + 1);
+  }
+  else if ((p[0] == 0) && (p[1] == 0) && (p[2] == 0) && (p[3] == 0) && (p[12] == 0) && (p[13] != 0) && (p[14] == 0))
+  {
+    // The resize inode: its double-indirect block is what it holds.
+    m.block(p[13], KIND_DATA);
+  }
+  else
+  {
+    for (int i = 0; (i < 15) && (rc == rc_ok) && (m.toMap > 0); i++)
+    {
+      rc = m.pointer(p[i], (i < 12) ? 0 : i - 11);
+    }
+  }
+  ULONG src = m.data.store(data, TRUE);
+
+  data->clsize = ext->sectsPerBlock;
+  if (m.meta)
+  {
+    if (src == rc_ok)
+    {
+      src = m.meta1.store(meta1, FALSE);
+    }
+    if (src == rc_ok)
+    {
+      src = m.meta2.store(meta2, FALSE);
+    }
+  }
+  if (triple != nullptr)
+  {
+    *triple = m.tripleBlock;
+  }
+  return (rc != rc_ok) ? rc : src;
+}
+
+ULONG qrnExtGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *out)
+{
+  QRNISPACE  *is = static_cast<QRNISPACE *>(out);
+  S_EXT_INODE inode;
+  ULONG       rc;
+
+  memset(is, 0, sizeof(*is));
+  if ((rc = qrnExtGetInodeRecord(lsn, (ULONG)(info & 0x7FFF), &inode)) != rc_ok)
+  {
+    return rc;
+  }
+  if ((rc = qrnExtInodeData2Space(&inode, is, nullptr, nullptr)) == rc_ok)
+  {
+    is->bytesize = qrnExtInodeSize(&inode);
+  }
+  return rc;
+}
+
+ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
+{
+  QRNRECOVOPTS *opt   = static_cast<QRNRECOVOPTS *>(param);
+  ULONG         index = (ULONG)(info & 0x7FFF);
+  S_EXT_INODE   inode;
+  QRNISPACE     is = {};
+  BYTE         *resident = nullptr;
+  ULONG         rc;
+
+  ENTER();
+  if ((rc = qrnExtGetInodeRecord(lsn, index, &inode)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  ULN64 size = qrnExtInodeSize(&inode);
+  BOOL  dir  = qrnExtIsDir(&inode);
+
+  if (!dir && ((rc = qrnExtInodeData2Space(&inode, &is, nullptr, nullptr)) != rc_ok))
+  {
+    OvFreeMemory(is.space);
+    RETURN(rc);
+  }
+  if (!dir && (is.chunks == 0) && (size > 0) && (size < 60))
+  {
+    // Fast symbolic link text or inline data: held in the inode itself.
+    if ((resident = (BYTE *)OvAllocMemory(1, (ULONG)size)) == nullptr)
+    {
+      RETURN(rc_alloc_error);
+    }
+    memcpy(resident, inode.i_block.raw, (size_t)size);
+    is.space = (S_SPACE *)resident;
+  }
+  else if (is.chunks != 0)
+  {
+    // Extents read as zeros where they are not initialised, and a hole at
+    // the end still belongs to the file.
+    std::vector<S_SPACE> c(is.space, is.space + is.chunks);
+    ULN64                have = qrnSspaceSectors(FALSE, is.chunks, is.space) * qrnExtBps();
+
+    for (S_SPACE &s : c)
+    {
+      if (s.index == 1)
+      {
+        s.start = QRN_SPARSE_LSN;
+      }
+      s.index = 0;
+    }
+    if (have < size)
+    {
+      c.push_back({QRN_SPARSE_LSN, (size - have + qrnExtBps() - 1) / qrnExtBps(), 0, 0});
+    }
+    OvFreeMemory(is.space);
+    if ((is.space = (S_SPACE *)OvAllocMemory((ULONG)c.size(), sizeof(S_SPACE))) == nullptr)
+    {
+      RETURN(rc_alloc_error);
+    }
+    memcpy(is.space, c.data(), c.size() * sizeof(S_SPACE));
+    is.chunks = (ULONG)c.size();
+  }
+  char name[QRN_MAXPATH] = "";
+
+  if ((opt != nullptr) && (opt->newName != nullptr) && (opt->newName[0] != 0))
+  {
+    OvCopy(name, opt->newName, sizeof(name));
+  }
+  else
+  {
+    (void)qrnExtResolveInodeName(lsn, index, &inode, nullptr, name);
+  }
+  if ((opt != nullptr) && opt->unique)
+  {
+    char prefixed[QRN_MAXPATH + 40];
+
+    snprintf(prefixed, sizeof(prefixed), "%12.12llX_%llX_%s", (unsigned long long)lsn, (unsigned long long)info, name);
+    OvCopy(name, prefixed, sizeof(name));
+  }
+  if ((opt != nullptr) && (opt->savedPath != nullptr))
+  {
+    OvCopy(opt->savedPath, name, QRN_MAXPATH);
+  }
+  char full[QRN_MAXPATH] = "";
+
+  is.bytesize = dir ? 0 : size;
+  rc = qrnSspaceFileSaveAs(&is, dir, inode.i_links_count == 0, (opt != nullptr) && opt->noAllocCheck,
+                           (opt != nullptr) && opt->name83, path, name, full);
+  if (rc == rc_ok)
+  {
+    time_t crt = (ext->inodeSize > 128) ? inode.i_crtime : inode.i_ctime;
+    time_t acc = inode.i_atime;
+    time_t mod = inode.i_mtime;
+
+    (void)OvSetFileTime(full, &crt, &acc, &mod);
+    if ((opt != nullptr) && (opt->savedPath != nullptr))
+    {
+      OvCopy(opt->savedPath, full, QRN_MAXPATH);
+    }
+  }
+  OvFreeMemory(is.space);
+  RETURN(rc);
+}

@@ -1,0 +1,568 @@
+// EXT names and paths: inode names from the name cache (or made up),
+// paths up to the root, the path lookup, the one-line file information,
+// the browse list of a directory and the quick search of the inode tables.
+#include "fs/ext/ext_dir.h"
+
+#include "lib/abort.h"
+#include "lib/files.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "partition/allocdisp.h"
+#include "partition/objects.h"
+#include "partition/snlist.h"
+#include "store/anchor.h"
+#include "store/progress.h"
+#include "store/sizefmt.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+void qrnExtFreeNames()
+{
+  if (ext->names != nullptr)
+  {
+    for (ULONG i = 0; i <= ext->maxInode; i++)
+    {
+      OvFreeMemory(ext->names[i].name);
+    }
+    OvFreeMemory(ext->names);
+    ext->names = nullptr;
+  }
+}
+
+BOOL qrnExtResolveInodeName(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, ULONG *parent, char *name)
+{
+  ULONG n = qrnExtLsnIndex2Inode(lsn, index);
+  ULONG p = 0xFFFFFFFF;
+  BOOL  known = TRUE;
+
+  switch (n)
+  {
+    case 8: strcpy(name, "Journal-File");          p = 1; break;
+    case 7: strcpy(name, "RESIZE-system-inode-7"); p = 1; break;
+    case 2: name[0] = 0;                           p = 2; break;
+    default:
+      if ((ext->names != nullptr) && (n != 0) && (n <= ext->maxInode) && (ext->names[n].name != nullptr))
+      {
+        OvCopy(name, ext->names[n].name, QRN_MAXPATH);
+        p = ext->names[n].parent;
+      }
+      else if (qrnExtIsDir(inode))
+      {
+        snprintf(name, QRN_MAXPATH, "%c%12.12llX-%hX.DIR", '/', (unsigned long long)lsn, (USHORT)index);
+        known = FALSE;
+      }
+      else
+      {
+        snprintf(name, QRN_MAXPATH, "-ino-%8.8x-at-%12.12llx-%hx-", n, (unsigned long long)lsn, (USHORT)index);
+        known = FALSE;
+      }
+      break;
+  }
+  if (parent != nullptr)
+  {
+    *parent = known ? p : 0xFFFFFFFF;
+  }
+  return known;
+}
+
+// Prepends the inode's component to path; TRUE while the walk may go on up.
+static BOOL extInode2Parent(ULONG inode, char *path, ULONG *parent)
+{
+  S_EXT_INODE rec;
+  USHORT      index;
+  ULN64       lsn = qrnExtInode2LsnIndex(inode, &index);
+  char        part[QRN_MAXPATH + 4];
+  BOOL        more;
+  ULONG       max = (qrna->maxPath < QRN_MAXPATH) ? qrna->maxPath : QRN_MAXPATH;
+
+  *parent = 0xFFFFFFFF;
+  if ((lsn == QRN_NO_LSN) || (qrnExtGetInodeRecord(lsn, index, &rec) != rc_ok))
+  {
+    return FALSE;
+  }
+  (void)qrnExtResolveInodeName(lsn, index, &rec, parent, part);
+  if (qrnExtIsDir(&rec))
+  {
+    strcat(part, "/");
+    more = TRUE;
+  }
+  else if ((path != nullptr) && (path[0] != 0))
+  {
+    // A file as a directory of something: show where it is, go no further.
+    snprintf(part, sizeof(part), "%c%12.12llX-%hX.DIR%c", '/', (unsigned long long)lsn, index, '/');
+    more = FALSE;
+  }
+  else
+  {
+    more = TRUE;
+  }
+  if ((*parent == 0xFFFFFFFF) || (*parent == 0))
+  {
+    more = FALSE;
+  }
+  else if (*parent == 1)
+  {
+    *parent = inode;
+    more    = FALSE;
+  }
+  else if (*parent == inode)
+  {
+    more = FALSE;
+  }
+  if (path != nullptr)
+  {
+    size_t have = strlen(path);
+    char   work[QRN_MAXPATH * 2 + 8];
+
+    if (strlen(part) + have + 30 < max)
+    {
+      snprintf(work, sizeof(work), "%s%s", part, path);
+      OvCopy(path, work, (int)max);
+    }
+    else
+    {
+      snprintf(part, sizeof(part), "%12.12llX-%hX.DIR%c", (unsigned long long)lsn, index, '/');
+      if (strlen(part) + have + 10 < max)
+      {
+        snprintf(work, sizeof(work), "%s%s", part, path);
+        OvCopy(path, work, (int)max);
+      }
+      else
+      {
+        TRACES(70, "Path component '%s' discarded due to length limit\n", part);
+        if (have + 2 < max)
+        {
+          snprintf(work, sizeof(work), "x/%s", path);
+          OvCopy(path, work, (int)max);
+        }
+      }
+    }
+  }
+  return more;
+}
+
+BOOL qrnExtFindRootInode(ULONG inode, char *path, ULONG *root)
+{
+  ULONG at     = inode;
+  ULONG parent = 0xFFFFFFFF;
+  ULONG calls  = 0;
+  BOOL  more;
+
+  if (path != nullptr)
+  {
+    path[0] = 0;
+  }
+  // The call limit also ends a chain of parents that loops.
+  do
+  {
+    more = extInode2Parent(at, path, &parent);
+    if (more)
+    {
+      at = parent;
+    }
+  } while (more && (++calls < 101) && !OvAbort());
+  if (root != nullptr)
+  {
+    *root = parent;
+  }
+  return (parent == at) || more;
+}
+
+namespace
+{
+// The entry of name in the directory: an exact match first, else the
+// first one that differs in case only.  0 when there is none.
+ULONG extSearchDir(ULONG dir, const char *name, BOOL loud)
+{
+  S_EXT_INODE rec;
+  QRNISPACE   data  = {};
+  ULONG       exact = 0;
+  ULONG       fold  = 0;
+  size_t      len   = strlen(name);
+
+  if ((qrnExtReadInode(dir, &rec) != rc_ok) || !qrnExtIsDir(&rec) ||
+      (qrnExtInodeData2Space(&rec, &data, nullptr, nullptr) != rc_ok))
+  {
+    OvFreeMemory(data.space);
+    return 0;
+  }
+  if (loud && (data.chunks != 0))
+  {
+    OvPrint("\nDirblock, 1st LSN : 0x%8.8llX", (unsigned long long)data.space[0].start);
+  }
+  (void)qrnExtWalkDir(data.chunks, data.space, [&](const QRNEXTDIRENT &d) {
+    if ((d.nameLen == len) && (len != 0))
+    {
+      if (memcmp(d.entry->name, name, len) == 0)
+      {
+        exact = d.entry->inode;
+        return FALSE;
+      }
+      if ((fold == 0) && (strncasecmp(d.entry->name, name, len) == 0))
+      {
+        fold = d.entry->inode;
+      }
+    }
+    return TRUE;
+  });
+  OvFreeMemory(data.space);
+  return (exact != 0) ? exact : fold;
+}
+}  // namespace
+
+ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
+{
+  QRNFINDINFO *find = static_cast<QRNFINDINFO *>(out);
+  const char  *p    = (path != nullptr) ? path : "";
+  ULONG        dir  = 2;
+  USHORT       index;
+  ULN64        lsn  = qrnExtInode2LsnIndex(2, &index);
+
+  ENTER();
+  if (loud)
+  {
+    OvPrint("RootDir  Inode nr : 0x%8.8X   find path: '%s'\n", 2, p);
+  }
+  if (lsn == QRN_NO_LSN)
+  {
+    RETURN(rc_path_not_found);
+  }
+  find->sn   = lsn;
+  find->info = 0x8000 | index;
+  if ((*p == '/') || (*p == '\\'))
+  {
+    p++;
+  }
+  while ((*p != 0) && !OvAbort())
+  {
+    char        part[QRN_MAXPATH];
+    const char *end = p;
+
+    while ((*end != 0) && (*end != '/') && (*end != '\\'))
+    {
+      end++;
+    }
+    if (end == p)
+    {
+      RETURN(rc_path_not_found);
+    }
+    snprintf(part, sizeof(part), "%.*s", (int)(end - p), p);
+    if (loud)
+    {
+      lsn = qrnExtInode2LsnIndex(dir, &index);
+      OvPrint("Directory Inode @ : 0x%8.8llX^%hX", (unsigned long long)lsn, index);
+    }
+    ULONG found = extSearchDir(dir, part, (BOOL)loud);
+
+    if (found == 0)
+    {
+      if (loud)
+      {
+        OvPrint(" - Search failed  for '%s'\n", part);
+      }
+      RETURN(rc_path_not_found);
+    }
+    if (loud)
+    {
+      OvPrint(" - Inode %8.8X for '%s'\n", found, part);
+    }
+    dir = found;
+    p   = (*end != 0) ? end + 1 : end;
+  }
+  if (OvAbort())
+  {
+    RETURN(rc_user_abort);
+  }
+  S_EXT_INODE rec;
+  ULONG       rc;
+
+  if ((lsn = qrnExtInode2LsnIndex(dir, &index)) == QRN_NO_LSN)
+  {
+    RETURN(rc_path_not_found);
+  }
+  if ((rc = qrnExtGetInodeRecord(lsn, index, &rec)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  find->sn   = lsn;
+  find->info = 0x8000 | index;
+  find->flag = 1;
+  find->size = qrnExtInodeSize(&rec);
+  RETURN(rc_ok);
+}
+
+ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
+{
+  char       *lead   = static_cast<char *>(leadArg);
+  BOOL        terse  = (lead != nullptr) && (strcmp(lead, ":") == 0);
+  BOOL        quiet  = (lead != nullptr) && (strcmp(lead, "!") == 0);
+  BOOL        output = (lead != nullptr) && (lead[0] != 0) && !quiet;
+  char        wild[QRN_FSEL_WILD_SIZE] = "";
+  ULN64       minimum = 1;
+  ULONG       percent = 0;
+  ULONG       minSize = 0;
+  ULONG       maxSize = 0;
+  LLONG       since   = 0;
+  char        want    = 0;
+  ULN64       size    = 0;
+  ULN64       total   = 0;
+  ULN64       failing = 0;
+  ULN64       first   = 0;
+  ULONG       verdict = 0;
+  S_EXT_INODE rec;
+  ULONG       rc;
+  ULONG       n = qrnExtLsnIndex2Inode(lsn, info);
+
+  ENTER();
+  if ((n <= 1) || ((info & 0x8000) == 0) || (n > ext->maxInode))
+  {
+    RETURN(rc_pending);
+  }
+  if ((rc = qrnExtGetInodeRecord(lsn, (ULONG)(info & 0x7FFF), &rec)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  (void)qrnParseFileSelection((select != nullptr) ? select : "", wild, &minimum, &percent, &minSize, &maxSize, &since,
+                              &want);
+  BOOL isDir = qrnExtIsDir(&rec);
+
+  if (!terse)
+  {
+    verdict = qrnExtInodeCheckAlloc(&rec, quiet ? "s" : "", &size, &total, &failing, &first);
+  }
+  else
+  {
+    size    = qrnExtInodeSize(&rec);
+    minimum = 1;
+    percent = 0;
+    minSize = 0;
+    maxSize = 0;
+    since   = 0;
+  }
+  if (want == 'D')
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if (isDir && (want == 'F'))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if (isDir && (want == 'B'))
+  {
+    wild[0] = 0;
+    minimum = 1;
+    percent = 0;
+    minSize = 0;
+    maxSize = 0;
+    since   = 0;
+  }
+  char path[QRN_MAXPATH];
+
+  (void)qrnExtFindRootInode(n, path, nullptr);
+  if ((wild[0] != 0) && (OvStrWicmp(path, wild) < 0))
+  {
+    if (lead != nullptr)
+    {
+      OvCopy(lead, path, QRN_MAXPATH);
+    }
+    RETURN(rc_st_mismatch);
+  }
+  char  column[32] = "";
+  ULONG pct        = 100;
+
+  if (!terse)
+  {
+    if (first != 0)
+    {
+      snprintf(column, sizeof(column), "%10llX ", (unsigned long long)first);
+    }
+    else
+    {
+      strcpy(column, (size != 0) ? "    inline " : "     empty ");
+      verdict = 0;
+    }
+    pct = qrnAllocationReliability(total, failing);
+  }
+  BOOL selected = (((pct >= percent) ? 1ULL : 0ULL) == minimum) && ((LLONG)rec.i_mtime > since) &&
+                  (total >= minSize) && ((maxSize == 0) || (total <= maxSize));
+  char text[QRN_MAXPATH] = "";
+
+  if (!terse)
+  {
+    char part[64] = "";
+
+    if (!quiet)
+    {
+      snprintf(text, sizeof(text), "%s%c %s%3u%%%s ", ansi[OV_ANSI_RESET], isDir ? 'D' : 'f',
+               ansi[(verdict != 0) ? 12 : 10], pct, ansi[OV_ANSI_RESET]);
+    }
+    else
+    {
+      snprintf(text, sizeof(text), "%s%c%s      ", ansi[OV_ANSI_RESET], isDir ? 'D' : 'f', ansi[OV_ANSI_RESET]);
+    }
+    strcat(text, column);
+    if ((total != 0) || (size > 60))
+    {
+      (void)qrntrS4XiB(part, "", (ULONG)((total > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : total), qrnExtBps(), " ");
+    }
+    else
+    {
+      snprintf(part, sizeof(part), "%4llu   B ", (unsigned long long)size);
+    }
+    strcat(text, part);
+    part[0] = 0;
+    (void)qrntrS4XiB(part, "", 0, 1, " ");
+    strcat(text, part);
+  }
+  if (output && selected)
+  {
+    OvPrint("%s%s%s%s%s\n", terse ? "" : lead, text, ansi[14], path, ansi[OV_ANSI_RESET]);
+  }
+  else if (!output && (select != nullptr) && selected)
+  {
+    char time[128];
+    char dot[64] = "";
+
+    (void)OvStripAnsiCodes(text);
+    (void)qrnExtTime2str(rec.i_mtime, (ext->inodeSize > 128) ? rec.i_mtime_extra : 0, time);
+    snprintf(select, QRN_MAXPATH, "%s %s%s", text, time, qrntrUllDot20(dot, "", size, ""));
+  }
+  if (lead != nullptr)
+  {
+    OvCopy(lead, path, QRN_MAXPATH);
+  }
+  RETURN(selected ? rc_ok : rc_st_mismatch);
+}
+
+ULONG qrnExtMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
+{
+  S_EXT_INODE rec;
+  QRNISPACE   data = {};
+  ULONG       n    = qrnExtLsnIndex2Inode(lsn, info);
+  ULONG       rc;
+
+  ENTER();
+  if ((n == 0) && (lsn == 0))
+  {
+    n = 2;        // the root, as a list that starts from nothing asks for it
+  }
+  if ((rc = qrnExtReadInode(n, &rec)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  if (!qrnExtIsDir(&rec))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if ((rc = qrnExtInodeData2Space(&rec, &data, nullptr, nullptr)) != rc_ok)
+  {
+    OvFreeMemory(data.space);
+    RETURN(rc);
+  }
+  (void)qrnInitList(0, "-f -P", "-d");
+  ULONG added = 0;
+
+  rc = qrnExtWalkDir(data.chunks, data.space, [&](const QRNEXTDIRENT &d) {
+    USHORT index;
+    ULN64  at;
+
+    if ((d.nameLen < 2) && (d.entry->name[0] == '.'))
+    {
+      return TRUE;
+    }
+    BOOL parent = (d.nameLen == 2) && (d.entry->name[0] == '.') && (d.entry->name[1] == '.');
+
+    if (parent && (n == 2))
+    {
+      return TRUE;
+    }
+    if (parent && (added == 0) && (qrna->sninfo != nullptr))
+    {
+      TRACES(70, "List marked as 1ST_PARENT\n");
+      qrna->sninfo[0] |= QRN_SNF_1ST_PARENT;
+    }
+    if ((at = qrnExtInode2LsnIndex(d.entry->inode, &index)) == QRN_NO_LSN)
+    {
+      return TRUE;
+    }
+    if ((rc = qrnAdd2List(at, 0x8000 | index)) != rc_ok)
+    {
+      return FALSE;
+    }
+    added++;
+    return TRUE;
+  });
+  OvFreeMemory(data.space);
+  RETURN(rc);
+}
+
+ULONG qrnExtQuickFindInodes(BOOL verbose, ULONG first, const char *filter, const char *part)
+{
+  ULONG rc    = rc_ok;
+  ULONG count = 0;
+
+  ENTER();
+  (void)qrnInitList(0, "-f -P", "-d");
+  qrnProgressInit(0, ext->maxInode, 0, " Inode:", "searched", verbose ? 5 : 53, 1);
+  for (ULONG n = (first != 0) ? first : 1; (n != 0) && (n <= ext->maxInode); n++)
+  {
+    if (((n & 0xFF) == 0) && OvAbort())
+    {
+      break;
+    }
+    if (((n & 0xFF) == 0))
+    {
+      qrnProgressShow(n, 0, count, "Found:");
+    }
+    if (qrnExtInoBitmapCache(n) != 1)
+    {
+      continue;
+    }
+    S_EXT_INODE rec;
+    USHORT      index;
+    ULN64       lsn = qrnExtInode2LsnIndex(n, &index);
+
+    if ((lsn == 0) || (lsn == QRN_NO_LSN))
+    {
+      continue;
+    }
+    if ((rc = qrnExtGetInodeRecord(lsn, index, &rec)) != rc_ok)
+    {
+      break;
+    }
+    char type = qrnExtIsDir(&rec) ? 'D' : 'f';
+    char name[QRN_MAXPATH];
+
+    if (strchr(filter, type) == nullptr)
+    {
+      continue;
+    }
+    (void)qrnExtResolveInodeName(lsn, index, &rec, nullptr, name);
+    if ((part != nullptr) && (part[0] != 0) && (strstr(name, part) == nullptr))
+    {
+      continue;
+    }
+    if (qrnAdd2List(lsn, 0x8000 | index) != rc_ok)
+    {
+      break;
+    }
+    if (verbose)
+    {
+      char lead[QRN_MAXPATH];
+      char sel[] = "*%100";
+
+      snprintf(lead, sizeof(lead), ".%5.5u = %12.12llX^%hx : ", count, (unsigned long long)lsn, index);
+      (void)qrnExtFileInfo(lsn, 0x8000 | index, sel, lead);
+    }
+    count++;
+  }
+  qrnProgressTerm();
+  (void)qrnProgressElapsed("Elapsed time      : ", "");
+  OvPrint(", found %llu Inodes\n", (unsigned long long)count);
+  RETURN(rc);
+}
