@@ -231,7 +231,16 @@ ULONG qrnExtSpaceCheckAlloc(ULONG chunks, const S_SPACE *space, BOOL expectFree,
   }
   if (first != nullptr)
   {
-    *first = (ULN64)space[0].start;
+    // A file that starts with a hole has its first data further on.
+    *first = 0;
+    for (ULONG c = 0; c < chunks; c++)
+    {
+      if (space[c].start != QRN_SPARSE_LSN)
+      {
+        *first = (ULN64)space[c].start;
+        break;
+      }
+    }
   }
   if (strchr(o, 's') != nullptr)
   {
@@ -319,13 +328,13 @@ ULONG qrnExtSpaceCheckAlloc(ULONG chunks, const S_SPACE *space, BOOL expectFree,
 }
 
 ULONG qrnExtInodeCheckAlloc(const S_EXT_INODE *inode, const char *options, ULN64 *size, ULN64 *total,
-                            ULN64 *failing, ULN64 *first)
+                            ULN64 *failing, ULN64 *first, ULONG number)
 {
   QRNISPACE data = {};
   ULONG     rc;
 
   *size = qrnExtInodeSize(inode);
-  if ((rc = qrnExtInodeData2Space(inode, &data, nullptr, nullptr)) == rc_ok)
+  if ((rc = qrnExtInodeData2Space(inode, &data, nullptr, nullptr, nullptr, number)) == rc_ok)
   {
     rc = qrnExtSpaceCheckAlloc(data.chunks, data.space, FALSE, options, total, failing, first);
   }

@@ -238,8 +238,6 @@ static ULONG extIno()
   ULN64  n = qrnGetSymbolicSN(OvaGetArgv(OVA_SEL_CURRENT, 1), 2);
   USHORT index;
   ULN64  lsn = (n <= 0xFFFFFFFFULL) ? qrnExtInode2LsnIndex((ULONG)n, &index) : QRN_NO_LSN;
-  char   cmd[96];
-
   if (lsn == 0)
   {
     qrnX10("\nINODE extent for  : ", n, nullptr, " is not allocated yet (not in use)\n");
@@ -251,10 +249,8 @@ static ULONG extIno()
     qrnDec8("Max  INODE number : ", ext->maxInode, "\n");
     return rc_ok;
   }
-  snprintf(cmd, sizeof(cmd), "0x0%llX -e:%hu%s", (unsigned long long)lsn, index,
-           (OvaGetOption(OVA_SEL_CURRENT, 'v') != nullptr) ? " -v" : "");
-  (void)OvaReParseCommand(cmd);
-  return rc_pending;
+  // Shown here rather than through "-e:index": an entry index of 0 reads as no index there.
+  return qrnExtReadDisplayInode(lsn, index);
 }
 
 static ULONG extFileFind(const char *w)

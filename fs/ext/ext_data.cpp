@@ -388,7 +388,7 @@ struct Mapper
 }  // namespace
 
 ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE *meta1, QRNISPACE *meta2,
-                            ULN64 *triple)
+                            ULN64 *triple, ULONG number)
 {
   Mapper m;
   ULN64  size = qrnExtInodeSize(inode);
@@ -414,9 +414,10 @@ ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE
   {
     rc = m.node(inode->i_block.raw, 4, EXT_EXT_DEPTH + 1);
   }
-  else if ((p[0] == 0) && (p[1] == 0) && (p[2] == 0) && (p[3] == 0) && (p[12] == 0) && (p[13] != 0) && (p[14] == 0))
+  else if ((number == 7) && (p[12] == 0) && (p[13] != 0) && (p[14] == 0))
   {
-    // The resize inode: its double-indirect block is what it holds.
+    // The resize inode: its double-indirect block is what it holds.  A
+    // sparse file can have the same shape, so the number decides.
     m.block(p[13], KIND_DATA);
   }
   else
@@ -458,7 +459,7 @@ ULONG qrnExtGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *out)
   {
     return rc;
   }
-  if ((rc = qrnExtInodeData2Space(&inode, is, nullptr, nullptr)) == rc_ok)
+  if ((rc = qrnExtInodeData2Space(&inode, is, nullptr, nullptr, nullptr, qrnExtLsnIndex2Inode(lsn, info))) == rc_ok)
   {
     is->bytesize = qrnExtInodeSize(&inode);
   }
@@ -482,7 +483,7 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
   ULN64 size = qrnExtInodeSize(&inode);
   BOOL  dir  = qrnExtIsDir(&inode);
 
-  if (!dir && ((rc = qrnExtInodeData2Space(&inode, &is, nullptr, nullptr)) != rc_ok))
+  if (!dir && ((rc = qrnExtInodeData2Space(&inode, &is, nullptr, nullptr, nullptr, qrnExtLsnIndex2Inode(lsn, index))) != rc_ok))
   {
     OvFreeMemory(is.space);
     RETURN(rc);

@@ -114,7 +114,7 @@ ULONG qrnExtInoBitmapFlush(BOOL release);
 ULONG qrnExtSpaceCheckAlloc(ULONG chunks, const S_SPACE *space, BOOL expectFree, const char *options,
                             ULN64 *total, ULN64 *failing, ULN64 *first);
 ULONG qrnExtInodeCheckAlloc(const S_EXT_INODE *inode, const char *options, ULN64 *size, ULN64 *total,
-                            ULN64 *failing, ULN64 *first);
+                            ULN64 *failing, ULN64 *first, ULONG number);
 
 // Inodes: locations, reading, names and paths.
 ULN64 qrnExtInode2LsnIndex(ULONG inode, USHORT *index);
@@ -131,9 +131,10 @@ ULONG qrnExtMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *);
 ULONG qrnExtQuickFindInodes(BOOL verbose, ULONG first, const char *filter, const char *part);
 
 // File data: the data space and, when both are given, the two metadata spaces.
-// The triple-indirect block, when one was walked, goes to triple.
+// The triple-indirect block, when one was walked, goes to triple.  The
+// inode's number tells the resize inode, whose map has a form of its own.
 ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE *meta1, QRNISPACE *meta2,
-                            ULN64 *triple = nullptr);
+                            ULN64 *triple = nullptr, ULONG number = 0);
 ULN64 qrnExtBlockLsn(ULN64 block);
 ULONG qrnExtAllocReadBlk(ULN64 block, ULONG count, BYTE **buffer);
 ULONG qrnExtGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data);

@@ -333,7 +333,7 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 
   if (!terse)
   {
-    verdict = qrnExtInodeCheckAlloc(&rec, quiet ? "s" : "", &size, &total, &failing, &first);
+    verdict = qrnExtInodeCheckAlloc(&rec, quiet ? "s" : "", &size, &total, &failing, &first, n);
   }
   else
   {

@@ -174,7 +174,7 @@ ULONG inodeRecord(const S_EXT_INODE *in, ULN64 lsn, ULONG index)
   QRNISPACE m1   = {};
   QRNISPACE m2   = {};
 
-  if ((rc = qrnExtInodeData2Space(in, &data, &m1, &m2)) != rc_ok)
+  if ((rc = qrnExtInodeData2Space(in, &data, &m1, &m2, nullptr, qrnExtLsnIndex2Inode(lsn, index))) != rc_ok)
   {
     OvPrint("Data allocation   : type or structure contents are inconsistent!\n");
     OvFreeMemory(data.space);

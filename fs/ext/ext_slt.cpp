@@ -112,7 +112,7 @@ ULONG sltInode(ULONG guard, BYTE type, ULONG inode, ULONG parent, Visited &visit
   {
     ext->names[inode].parent = parent;
   }
-  if ((rc = qrnExtInodeData2Space(&rec, &data, &m1, &m2, &triple)) == rc_ok)
+  if ((rc = qrnExtInodeData2Space(&rec, &data, &m1, &m2, &triple, inode)) == rc_ok)
   {
     if (data.chunks != 0)
     {

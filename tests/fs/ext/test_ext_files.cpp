@@ -1,0 +1,508 @@
+// EXT files through the program, on volumes mke2fs made from a tree with
+// nested and multi-block directories, names that differ in case, hard,
+// fast and slow links, a sparse file and an uninitialised extent: paths,
+// inode locations, saving, the displays, the lookup table and the quick
+// search, each against what debugfs reports; and damaged directories,
+// inodes and extent headers, which must not crash or hang a walk.
+#include "tests/fs/volumes.h"
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace
+{
+using fsvol::grab;
+using fsvol::shellQuote;
+using fsvol::tool;
+
+const unsigned kLinks = 330;     // names enough to fill three 4 KiB directory blocks
+
+std::string slowTarget()
+{
+  std::string t(80, 'x');
+
+  t.append("/target");
+  return t;
+}
+
+void makeTree(const std::string &root)
+{
+  auto q = [&](const std::string &p) { return shellQuote(root + "/" + p); };
+
+  tool("mkdir -p " + q("home/user/deep") + " " + q("dir1") + " " + q("big3"));
+  tool("printf 'upper\\n' > " + q("README"));
+  tool("printf 'lower\\n' > " + q("readme"));
+  tool("printf 'nested\\n' > " + q("home/user/deep/note.txt"));
+  tool("head -c 300000 /dev/urandom > " + q("dir1/big.bin"));
+  tool("head -c 70000 /dev/urandom > " + q("home/user/photo.raw"));
+  tool("ln " + q("README") + " " + q("home/hardlink"));
+  tool("ln -s readme.txt " + q("fastlink"));
+  tool("ln -s " + slowTarget() + " " + q("slowlink"));
+  std::string names;
+
+  for (unsigned i = 0; i < kLinks; i++)
+  {
+    names += " " + q("big3/file_with_a_long_name_" + std::to_string(i));
+  }
+  tool("touch" + names);
+  // Holes at the start, in the middle and at the end.
+  tool("truncate -s 1000000 " + q("sparse"));
+  tool("printf 'first' | dd of=" + q("sparse") + " bs=1 seek=300000 conv=notrunc status=none");
+  tool("printf 'second' | dd of=" + q("sparse") + " bs=1 seek=700000 conv=notrunc status=none");
+  tool("touch " + q("prealloc"));
+}
+
+struct Volume
+{
+  std::string img;
+  unsigned    blockSize;
+  unsigned    inodeSize;
+};
+
+std::string debugfs(const Volume &v, const std::string &request);
+
+// The volume, with /prealloc given five uninitialised blocks full of 0xAA
+// and a size inside them.
+Volume makeVolume(const qrntest::TempDir &dir, const std::string &options, const char *size = "64M")
+{
+  Volume      v;
+  std::string tree = dir.file("tree");
+
+  v.img = dir.file("x.img");
+  makeTree(tree);
+  tool("truncate -s " + std::string(size) + " " + shellQuote(v.img));
+  tool("mke2fs -q -F " + options + " -d " + shellQuote(tree) + " " + shellQuote(v.img));
+  std::string head = qrntest::run("dumpe2fs -h " + shellQuote(v.img) + " 2>/dev/null").output;
+
+  v.blockSize = std::stoul(grab(head, "Block size:\\s+([0-9]+)"));
+  std::string inodes = grab(head, "Inode size:\\s+([0-9]+)");
+
+  v.inodeSize = inodes.empty() ? 128 : std::stoul(inodes);    // revision 0 names none
+  tool("debugfs -w -R \"fallocate /prealloc 0 4\" " + shellQuote(v.img));
+  tool("debugfs -w -R \"sif /prealloc size 18000\" " + shellQuote(v.img));
+  std::string blocks = grab(debugfs(v, "blocks /prealloc"), "^([0-9]+)");
+  std::string aa(v.blockSize, '\xAA');
+
+  for (unsigned b = 0; b < 5; b++)
+  {
+    fsvol::writeAt(v.img, (std::stoull(blocks) + b) * v.blockSize, aa.data(), aa.size());
+  }
+  return v;
+}
+
+// Without debugfs's banner, which goes to stderr.
+std::string debugfs(const Volume &v, const std::string &request)
+{
+  qrntest::RunResult r = qrntest::run("debugfs -R " + shellQuote(request) + " " + shellQuote(v.img) + " 2>/dev/null");
+
+  EXPECT_EQ(r.exitCode, 0) << request;
+  return r.output;
+}
+
+unsigned long long firstBlock(const Volume &v, const std::string &path)
+{
+  return std::stoull(grab(debugfs(v, "blocks " + path), "^([0-9]+)"));
+}
+
+unsigned inodeOf(const Volume &v, const std::string &path)
+{
+  return std::stoul(grab(debugfs(v, "stat " + path), "Inode: ([0-9]+)"));
+}
+
+// Sector and index of an inode from debugfs's imap, on 512-byte sectors.
+std::pair<unsigned long long, unsigned> where(const Volume &v, unsigned inode)
+{
+  std::string        map    = debugfs(v, "imap <" + std::to_string(inode) + ">");
+  unsigned long long block  = std::stoull(grab(map, "located at block ([0-9]+)"));
+  unsigned           offset = std::stoul(grab(map, "offset (0x[0-9a-f]+)"), nullptr, 16);
+
+  return {block * (v.blockSize / 512) + offset / 512, (offset % 512) / v.inodeSize};
+}
+
+std::string hex(unsigned long long v)
+{
+  char text[32];
+
+  snprintf(text, sizeof(text), "0x0%llX", v);
+  return text;
+}
+
+std::string run(const qrntest::TempDir &dir, const std::string &commands)
+{
+  qrntest::RunResult r = imgcase::runIn(dir, ("im x.img#" + commands).c_str());
+
+  EXPECT_LT(r.exitCode, 128) << commands << "\n" << r.output;
+  return std::regex_replace(r.output, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+}
+
+std::string inodeLine(unsigned inode)
+{
+  char text[64];
+
+  snprintf(text, sizeof(text), "Calculated Inode# : 0x%8.8x = %10u", inode, inode);
+  return text;
+}
+
+TEST(ExtFiles, PathsFindTheInodesDebugfsNames)
+{
+  struct Case
+  {
+    const char *typed;
+    const char *real;
+  } cases[] =
+  {
+    {"\\dir1\\big.bin", "/dir1/big.bin"},
+    {"\\README", "/README"},
+    {"\\readme", "/readme"},
+    {"\\HOME", "/home"},                           // no exact match: the name that differs in case
+    {"\\Home\\USER\\deep\\note.txt", "/home/user/deep/note.txt"},
+    {"\\big3\\file_with_a_long_name_329", "/big3/file_with_a_long_name_329"},   // in the third block
+  };
+  qrntest::TempDir dir;
+  Volume           v = makeVolume(dir, "-t ext4 -b 4096");
+
+  ASSERT_EQ(std::stoul(grab(debugfs(v, "stat /big3"), "Size: ([0-9]+)")), 3u * 4096) << "big3 must span three blocks";
+  for (const Case &c : cases)
+  {
+    std::string out = run(dir, c.typed);
+
+    EXPECT_NE(out.find(inodeLine(inodeOf(v, c.real))), std::string::npos) << c.typed << "\n" << out;
+  }
+  EXPECT_NE(inodeOf(v, "/README"), inodeOf(v, "/readme"));
+  std::string missing = run(dir, "\\dir1\\nothing.bin");
+
+  EXPECT_NE(missing.find(" - Search failed  for 'nothing.bin'"), std::string::npos) << missing;
+}
+
+TEST(ExtFiles, InodesLieWhereDebugfsMapsThem)
+{
+  struct Format
+  {
+    const char *options;
+    const char *size;
+  } formats[] = {{"-t ext4 -b 4096", "64M"}, {"-t ext4", "16M"}, {"-t ext2 -b 1024", "32M"}, {"-t ext2 -r 0", "32M"}};
+
+  for (const Format &f : formats)
+  {
+    qrntest::TempDir dir;
+    Volume           v   = makeVolume(dir, f.options, f.size);
+    auto             at  = where(v, 12);
+    std::string      out = run(dir, "ino 12#ino 999999");
+    char             expect[128];
+
+    snprintf(expect, sizeof(expect), "for sect : 0x%12.12llx index: %u\n", at.first, at.second);
+    EXPECT_NE(out.find(inodeLine(12) + " " + expect), std::string::npos) << f.options << "\n" << expect << out;
+    EXPECT_NE(out.find("Invalid INODE  nr : "), std::string::npos) << f.options << "\n" << out;
+  }
+}
+
+TEST(ExtFiles, EveryFileSavesAsDebugfsDumpsIt)
+{
+  struct Format
+  {
+    const char *options;
+    const char *size;
+  } formats[] = {{"-t ext4 -b 4096", "64M"}, {"-t ext4", "16M"}, {"-t ext2 -b 1024", "32M"}, {"-t ext3", "32M"}};
+
+  for (const Format &f : formats)
+  {
+    qrntest::TempDir dir;
+    Volume           v = makeVolume(dir, f.options, f.size);
+    std::istringstream files(tool("cd " + shellQuote(dir.file("tree")) + " && find . -path ./big3 -prune -o \\( -type f -o -type l \\) -print"));
+
+    for (std::string line; std::getline(files, line);)
+    {
+      std::string path = line.substr(1);
+      unsigned    ino  = inodeOf(v, path);
+      auto        at   = where(v, ino);
+      std::string out  = dir.file("out" + std::to_string(ino));
+
+      tool("mkdir -p " + shellQuote(out));
+      std::string said = run(dir, "saveto out" + std::to_string(ino) + " " + hex(at.first) + " -e:" +
+                                  std::to_string(at.second));
+      std::string saved = grab(tool("ls -A " + shellQuote(out)), "([^\n]+)");
+
+      ASSERT_FALSE(saved.empty()) << f.options << " " << path << "\n" << said;
+      std::string file = out + "/" + saved;
+      struct stat st   = {};
+
+      ASSERT_EQ(lstat(file.c_str(), &st), 0) << file;
+      if (path == "/fastlink" || path == "/slowlink")
+      {
+        std::ifstream in(file);
+        std::string   text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+        EXPECT_EQ(text, (path == "/fastlink") ? std::string("readme.txt") : slowTarget()) << f.options << " " << path;
+      }
+      else
+      {
+        std::string want = dir.file("want");
+
+        debugfs(v, "dump " + path + " " + want);
+        EXPECT_EQ(qrntest::run("cmp " + shellQuote(file) + " " + shellQuote(want)).exitCode, 0)
+          << f.options << " " << path << "\n" << said;
+        unlink(want.c_str());
+      }
+      std::string mtime = grab(debugfs(v, "stat " + path), "mtime: (0x[0-9a-f]+)");
+
+      EXPECT_EQ((unsigned long long)st.st_mtime, std::stoull(mtime, nullptr, 16)) << f.options << " " << path;
+      if (path == "/prealloc")
+      {
+        EXPECT_EQ(st.st_size, 18000) << "the uninitialised extent reads as zeros, to the file's size";
+      }
+    }
+  }
+}
+
+TEST(ExtFiles, SavingNeverReplacesAFile)
+{
+  qrntest::TempDir dir;
+  Volume           v  = makeVolume(dir, "-t ext4 -b 4096");
+  auto             at = where(v, inodeOf(v, "/README"));
+  std::string      cmd = "saveto out " + hex(at.first) + " -e:" + std::to_string(at.second);
+
+  tool("mkdir -p " + shellQuote(dir.file("out")));
+  (void)run(dir, cmd);
+  std::string saved = grab(tool("ls -A " + shellQuote(dir.file("out"))), "([^\n]+)");
+
+  ASSERT_FALSE(saved.empty());
+  tool("printf 'mine' > " + shellQuote(dir.file("out/" + saved)));
+  std::string said = run(dir, cmd);
+
+  EXPECT_NE(said.find("an existing name is never replaced"), std::string::npos) << said;
+  EXPECT_EQ(tool("cat " + shellQuote(dir.file("out/" + saved))), "mine");
+}
+
+TEST(ExtFiles, DirectoryBlocksListWhatDebugfsLists)
+{
+  qrntest::TempDir dir;
+  Volume           v     = makeVolume(dir, "-t ext4 -b 4096");
+  unsigned         big3  = inodeOf(v, "/big3");
+  auto             at    = where(v, big3);
+  std::string      block = hex(firstBlock(v, "/big3") * 8);
+  // Only that block, then the whole directory once its inode was shown.
+  std::string      alone = run(dir, block);
+  std::string      whole = run(dir, "ino " + std::to_string(big3) + "#" + block);
+  std::istringstream list(debugfs(v, "ls -l /big3"));
+  std::smatch      m;
+  unsigned         names = 0;
+  unsigned         inAlone = 0;
+
+  EXPECT_NE(alone.find(" Nr    InoLsn+index Creation/LastAccess Attr Modified / Filename             Filesize    Inode EA"),
+            std::string::npos) << alone;
+  for (std::string line; std::getline(list, line);)
+  {
+    if (!std::regex_search(line, m, std::regex("^ *([0-9]+) +[0-9]+ .* ([^ ]+)$")) || (m[2] == ".") || (m[2] == ".."))
+    {
+      continue;
+    }
+    char inode[16];
+
+    snprintf(inode, sizeof(inode), "%8x", (unsigned)std::stoul(m[1]));
+    std::regex entry(std::string(inode) + "[^\n]*\n[^\n]* " + m[2].str() + "\n");
+
+    EXPECT_TRUE(std::regex_search(whole, entry)) << m[2] << "\n" << whole.substr(0, 4000);
+    inAlone += std::regex_search(alone, entry);
+    names++;
+  }
+  EXPECT_EQ(names, kLinks);
+  EXPECT_GT(inAlone, 0u);
+  EXPECT_LT(inAlone, kLinks) << "one block holds only part of the directory";
+  (void)at;
+}
+
+TEST(ExtFiles, IndexedDirectoriesAndLinksAreShown)
+{
+  qrntest::TempDir dir;
+  Volume           v = makeVolume(dir, "-t ext4 -b 4096");
+
+  // mke2fs writes linear directories; e2fsck -D indexes the large one.
+  (void)qrntest::run("e2fsck -fyD " + shellQuote(v.img) + " >/dev/null 2>&1");
+  std::string out   = run(dir, hex(firstBlock(v, "/big3") * 8) + "#ino " + std::to_string(inodeOf(v, "/fastlink")));
+
+  EXPECT_NE(out.find(" INDEX ROOT with "), std::string::npos) << out;
+  EXPECT_NE(out.find("SYMLINK  : 'readme.txt'"), std::string::npos) << out;
+}
+
+TEST(ExtFiles, InodeDisplayAgreesWithDebugfsStat)
+{
+  qrntest::TempDir dir;
+  Volume           v = makeVolume(dir, "-t ext4 -b 4096");
+
+  for (const char *path : {"/dir1/big.bin", "/README", "/big3", "/sparse"})
+  {
+    std::string stat  = debugfs(v, std::string("stat ") + path);
+    std::string out   = run(dir, "ino " + std::to_string(inodeOf(v, path)));
+    std::string links = grab(stat, "Links: ([0-9]+)");
+    std::string size  = grab(stat, "Size: ([0-9]+)");
+    std::string mode  = grab(stat, "Mode: +0([0-7]+)");
+    std::string mtime = grab(stat, "mtime: 0x[0-9a-f]+:[0-9a-f]+ -- ([^\n]+)");
+    char        expect[96];
+
+    snprintf(expect, sizeof(expect), "Hard Links Count  : %10s", links.c_str());
+    EXPECT_NE(out.find(expect), std::string::npos) << path << "\n" << out;
+    EXPECT_NE(out.find("File Mode   (" + mode + ") : "), std::string::npos) << path << "\n" << out;
+    std::string dotted;
+
+    for (size_t i = 0; i < size.size(); i++)
+    {
+      dotted += size[i];
+      if (((size.size() - i - 1) % 3 == 0) && (i + 1 < size.size()))
+      {
+        dotted += '.';
+      }
+    }
+    EXPECT_TRUE(std::regex_search(out, std::regex("File size \\(exact\\) : [^\n]* " + dotted + " bytes\n")))
+      << path << " " << dotted << "\n" << out;
+    // debugfs shows local time; the display UTC: compare the epoch seconds.
+    std::string secs = grab(stat, "mtime: (0x[0-9a-f]+)");
+    time_t      t    = (time_t)std::stoull(secs, nullptr, 16);
+    struct tm   tm;
+    char        text[64];
+
+    gmtime_r(&t, &tm);
+    strftime(text, sizeof(text), "Last Modify  time : %Y-%m-%d %H:%M:%S", &tm);
+    EXPECT_NE(out.find(text), std::string::npos) << path << "\n" << out;
+    (void)mtime;
+  }
+}
+
+TEST(ExtFiles, LookupTableOwnersAndQuickFindAgreeWithDebugfs)
+{
+  qrntest::TempDir dir;
+  Volume           v = makeVolume(dir, "-t ext4 -b 4096");
+  std::string      out = run(dir, "slt 0 99999#filefind big");
+
+  for (const char *path : {"/dir1/big.bin", "/home/user/photo.raw", "/big3", "/home/user/deep"})
+  {
+    std::string        block = std::to_string(firstBlock(v, path));
+    unsigned long long lsn   = std::stoull(block) * 8;
+    std::string        owner = grab(debugfs(v, "icheck " + block), "\n[0-9]+\t+([0-9]+)");
+    auto               at    = where(v, std::stoul(owner));
+    char               expect[64];
+
+    ASSERT_FALSE(owner.empty()) << path;
+    snprintf(expect, sizeof(expect), "\n *%llX +%llX %04x ", lsn, at.first, at.second);
+    EXPECT_TRUE(std::regex_search(out, std::regex(expect))) << path << " " << expect << "\n" << out.substr(0, 3000);
+  }
+  struct Area
+  {
+    const char *type;
+    const char *text;
+  } areas[] = {{"Group Descr-Table", "Group descriptors at ([0-9]+)"}, {"BlockAlloc Bitmap", "Block bitmap at ([0-9]+)"},
+               {"InodeAlloc Bitmap", "Inode bitmap at ([0-9]+)"}, {"Inode Table", "Inode table at ([0-9]+)"}};
+  std::string groups = tool("dumpe2fs " + shellQuote(v.img) + " 2>/dev/null");
+
+  for (const Area &a : areas)
+  {
+    char expect[96];
+
+    snprintf(expect, sizeof(expect), "\n *%llX none .* %s", std::stoull(grab(groups, a.text)) * 8, a.type);
+    EXPECT_TRUE(std::regex_search(out, std::regex(expect))) << a.type << "\n" << out.substr(0, 3000);
+  }
+  // The quick search matches names, not paths.
+  std::istringstream names(debugfs(v, "ncheck " + [&] {
+    std::string list;
+
+    for (unsigned i = 11; i < 400; i++)
+    {
+      list += " " + std::to_string(i);
+    }
+    return list;
+  }()));
+  std::set<std::string> found;
+
+  for (std::string line; std::getline(names, line);)
+  {
+    std::smatch m;
+
+    if (std::regex_search(line, m, std::regex("^([0-9]+)\t.*/([^/]*)$")) && (m[2].str().find("big") != std::string::npos))
+    {
+      found.insert(m[1]);
+    }
+  }
+  ASSERT_FALSE(found.empty());
+  EXPECT_NE(out.find("Quick find 'fD' Inodes matching big"), std::string::npos) << out;
+  EXPECT_NE(out.find(", found " + std::to_string(found.size()) + " Inodes\n"), std::string::npos) << out;
+}
+
+TEST(ExtFiles, BrowseListsEveryBlockWithTheParentFirst)
+{
+  qrntest::TempDir dir;
+  Volume           v   = makeVolume(dir, "-t ext4 -b 4096");
+  std::string      out = run(dir, "browse /big3#list -f");
+
+  EXPECT_NE(out.find("Listed files/dirs : " + std::string(10 - std::to_string(kLinks + 1).size(), ' ') +
+                     std::to_string(kLinks + 1)), std::string::npos) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex("\n\\.00001 [0-9A-F]+ [0-9A-F]+ D [^\n]* /\n"))) << out;
+  EXPECT_NE(out.find("/big3/file_with_a_long_name_329\n"), std::string::npos) << out;
+  (void)v;
+}
+
+TEST(ExtFiles, DamagedStructuresEndEveryWalk)
+{
+  enum Where { DIRBLOCK, INODE, SUPER };
+  struct Case
+  {
+    const char *name;
+    Where       where;
+    unsigned    offset;        // in the first block of /dir1, in the inode of /dir1, or in the superblock
+    unsigned    size;
+    unsigned    value;
+  } cases[] =
+  {
+    {"reclen_zero_after_entry", DIRBLOCK, 12 + 4, 2, 0},
+    {"reclen_below_8", DIRBLOCK, 12 + 4, 2, 6},
+    {"reclen_not_multiple_of_4", DIRBLOCK, 12 + 4, 2, 4094 - 12 - 2},
+    {"reclen_past_block", DIRBLOCK, 12 + 4, 2, 0xFFF0},
+    {"name_length_past_record", DIRBLOCK, 24 + 6, 1, 0xFF},
+    {"directory_contains_itself", DIRBLOCK, 24, 4, 0},     // entry after ".." made the directory's own inode
+    {"extent_depth_wrong", INODE, 0x28 + 6, 2, 9},
+    {"extent_count_wrong", INODE, 0x28 + 2, 2, 200},
+    {"extent_magic_wrong", INODE, 0x28, 2, 0x1234},
+    {"inode_size_zero", SUPER, 0x58, 2, 0},
+    {"blocks_per_group_zero", SUPER, 0x20, 4, 0},
+    {"desc_size_zero", SUPER, 0xFE, 2, 0},
+  };
+  for (const Case &c : cases)
+  {
+    qrntest::TempDir   dir;
+    Volume             v     = makeVolume(dir, "-t ext4 -b 4096 -O ^metadata_csum");
+    unsigned           dir1  = inodeOf(v, "/dir1");
+    auto               at    = where(v, dir1);
+    unsigned long long block = firstBlock(v, "/dir1");
+    unsigned           value = (c.name == std::string("directory_contains_itself")) ? dir1 : c.value;
+    unsigned char      bytes[4] = {(unsigned char)value, (unsigned char)(value >> 8), (unsigned char)(value >> 16),
+                                   (unsigned char)(value >> 24)};
+    unsigned long long offset = (c.where == DIRBLOCK) ? block * 4096 + c.offset
+                              : (c.where == INODE)    ? at.first * 512 + at.second * v.inodeSize + c.offset
+                                                      : 1024 + c.offset;
+
+    if (c.name == std::string("directory_contains_itself"))
+    {
+      // the first real entry of /dir1 (big.bin) then names /dir1 itself, a directory
+      unsigned char type = 2;
+
+      fsvol::writeAt(v.img, block * 4096 + 24 + 7, &type, 1);
+    }
+    fsvol::writeAt(v.img, offset, bytes, c.size);
+    // One run per command: a batch stops at the first failing one.
+    for (const std::string &cmd : {std::string("\\dir1\\big.bin"), std::string("browse /dir1"),
+                                   "ino " + std::to_string(dir1), hex(block * 8), std::string("slt 0 50"),
+                                   std::string("filefind big -v"), std::string("alloc"),
+                                   "saveto out " + hex(at.first) + " -e:" + std::to_string(at.second)})
+    {
+      qrntest::RunResult r = imgcase::runIn(dir, ("im x.img#" + cmd).c_str());
+
+      // A refusal has its own code; a crash ends in a signal.
+      EXPECT_TRUE((r.exitCode != 128 + 6) && (r.exitCode != 128 + 8) && (r.exitCode != 128 + 11))
+        << c.name << " " << cmd << "\n" << r.output;
+      EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << c.name << " " << cmd << "\n" << r.output;
+      EXPECT_NE(r.output.find("Executing: " + cmd.substr(0, 8)), std::string::npos) << c.name << "\n" << r.output;
+    }
+  }
+}
+}
