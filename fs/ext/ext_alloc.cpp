@@ -439,6 +439,7 @@ ULONG qrnExtAreaInit()
   qrna->FsAreaClose     = qrnExtAreaClose;
   // The previous partition's layout must not answer for this one.
   (void)qrnExtBlkBitmapFlush(TRUE);
+  qrnExtForgetInodeTables();
   OvFreeMemory(ext->sup);
   OvFreeMemory(ext->gdTable);
   ext->sup     = nullptr;

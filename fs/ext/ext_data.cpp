@@ -11,6 +11,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -57,13 +58,56 @@ ULN64 qrnExtInode2LsnIndex(ULONG inode, USHORT *index)
   return qrnExtBlockLsn(qrnExtGdInodeTable(d)) + e / k;
 }
 
+namespace
+{
+// The inode tables by their first sector, so that a sector finds its group
+// in a search instead of a pass over every descriptor.
+struct TableRange
+{
+  ULN64 start;
+  ULONG group;
+};
+
+std::vector<TableRange> tables;
+BOOL                    tablesBuilt = FALSE;
+
+const std::vector<TableRange> &inodeTables()
+{
+  if (!tablesBuilt)
+  {
+    tables.clear();
+    for (ULONG g = 0; g < ext->groups; g++)
+    {
+      const S_EXT_GROUPDESC *d = qrnExtGroupDesc(g);
+
+      if (d == nullptr)
+      {
+        break;
+      }
+      tables.push_back({qrnExtBlockLsn(qrnExtGdInodeTable(d)), g});
+    }
+    // Equal starts keep the later group last: it decides, as it would in a pass.
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const TableRange &a, const TableRange &b) { return a.start < b.start; });
+    tablesBuilt = TRUE;
+  }
+  return tables;
+}
+}  // namespace
+
+void qrnExtForgetInodeTables()
+{
+  tables.clear();
+  tables.shrink_to_fit();
+  tablesBuilt = FALSE;
+}
+
 ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info)
 {
   USHORT bps   = qrnExtBps();
   ULONG  ipg   = (ext->sup != nullptr) ? ext->sup->s_inodes_per_group : 0;
-  ULONG  inode = 0;
 
-  if ((ext->inodeSize == 0) || (ext->inodeSize > bps) || (ipg == 0))
+  if ((ext->inodeSize == 0) || (ext->inodeSize > bps) || (ipg == 0) || (ext->gdTable == nullptr))
   {
     return 0;
   }
@@ -73,26 +117,25 @@ ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info)
   {
     return 0;
   }
-  for (ULONG g = 0; g < ext->groups; g++)
+  const std::vector<TableRange> &t    = inodeTables();
+  ULN64                          size = (ULN64)ext->itBlocks * ext->sectsPerBlock;
+  auto                           it   = std::upper_bound(t.begin(), t.end(), lsn,
+                                                         [](ULN64 v, const TableRange &r) { return v < r.start; });
+
+  // Only damaged descriptors make tables overlap; a short look back covers them.
+  for (int steps = 0; (it != t.begin()) && (steps < 64); steps++)
   {
-    const S_EXT_GROUPDESC *d = qrnExtGroupDesc(g);
-
-    if (d == nullptr)
+    --it;
+    if (lsn - it->start < size)
     {
-      break;
-    }
-    ULN64 start = qrnExtBlockLsn(qrnExtGdInodeTable(d));
-    ULN64 size  = (ULN64)ext->itBlocks * ext->sectsPerBlock;
-
-    if ((lsn >= start) && (lsn < start + size))
-    {
-      ULN64 n = (info & 0x7FFF) + (ULN64)g * ipg + (ULN64)k * (lsn - start) + 1;
+      ULONG g = it->group;
+      ULN64 n = (info & 0x7FFF) + (ULN64)g * ipg + (ULN64)k * (lsn - it->start) + 1;
 
       // Sectors of the table's last block can lie past the group's inodes.
-      inode = ((n <= ext->maxInode) && ((n - 1) / ipg == g)) ? (ULONG)n : 0;
+      return ((n <= ext->maxInode) && ((n - 1) / ipg == g)) ? (ULONG)n : 0;
     }
   }
-  return inode;
+  return 0;
 }
 
 ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)

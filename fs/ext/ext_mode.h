@@ -119,6 +119,8 @@ ULONG qrnExtInodeCheckAlloc(const S_EXT_INODE *inode, const char *options, ULN64
 // Inodes: locations, reading, names and paths.
 ULN64 qrnExtInode2LsnIndex(ULONG inode, USHORT *index);
 ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info);
+// Called whenever the descriptor table changes.
+void  qrnExtForgetInodeTables();
 ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode);
 ULONG qrnExtReadInode(ULONG inode, S_EXT_INODE *record);
 ULN64 qrnExtInodeSize(const S_EXT_INODE *inode);
