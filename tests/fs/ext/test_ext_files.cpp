@@ -130,9 +130,10 @@ std::string hex(unsigned long long v)
   return text;
 }
 
+// commands may start with options of the open command, "-R-#...".
 std::string run(const qrntest::TempDir &dir, const std::string &commands)
 {
-  qrntest::RunResult r = imgcase::runIn(dir, ("im x.img#" + commands).c_str());
+  qrntest::RunResult r = imgcase::runIn(dir, ("im x.img" + std::string((commands[0] == ' ') ? "" : "#") + commands).c_str());
 
   EXPECT_LT(r.exitCode, 128) << commands << "\n" << r.output;
   return std::regex_replace(r.output, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
@@ -503,6 +504,41 @@ TEST(ExtFiles, DamagedStructuresEndEveryWalk)
       EXPECT_EQ(r.output.find("Sanitizer"), std::string::npos) << c.name << " " << cmd << "\n" << r.output;
       EXPECT_NE(r.output.find("Executing: " + cmd.substr(0, 8)), std::string::npos) << c.name << "\n" << r.output;
     }
+  }
+}
+}
+
+namespace
+{
+TEST(ExtFiles, BlocksAndFreeSpaceAsDumpe2fsCounts)
+{
+  struct Format
+  {
+    const char *options;
+    const char *size;
+    const char *open;          // after "im x.img"
+    unsigned    bps;
+  } formats[] = {{"-t ext4 -b 4096", "64M", "", 512}, {"-t ext4", "16M", "", 512},
+                 {"-t ext4 -b 4096", "64M", " -R-#bps 4096#fs ext", 4096}};
+
+  for (const Format &f : formats)
+  {
+    qrntest::TempDir   dir;
+    Volume             v     = makeVolume(dir, f.options, f.size);
+    std::string        head  = qrntest::run("dumpe2fs -h " + shellQuote(v.img) + " 2>/dev/null").output;
+    unsigned long long free  = std::stoull(grab(head, "Free blocks:\\s+([0-9]+)"));
+    unsigned long long spb   = v.blockSize / f.bps;
+    unsigned           ino   = inodeOf(v, "/dir1/big.bin");
+    std::string        out   = run(dir, std::string(f.open) + (f.open[0] ? "#" : "") + "alloc#bl 0x100#\\dir1\\big.bin");
+    char               expect[64];
+
+    // Sizes print through the program's own units: compare the sector count.
+    snprintf(expect, sizeof(expect), "Unallocated sects : 0x%8.8llX", free * spb);
+    EXPECT_NE(out.find(expect), std::string::npos) << f.options << f.open << "\n" << expect << "\n" << out;
+    // A block alone becomes the display of its first sector.
+    snprintf(expect, sizeof(expect), "LSN : 0x%8.8llX", 0x100 * spb);
+    EXPECT_NE(out.find(expect), std::string::npos) << f.options << f.open << "\n" << out;
+    EXPECT_NE(out.find(inodeLine(ino)), std::string::npos) << f.options << f.open << "\n" << out;
   }
 }
 }
