@@ -1,0 +1,72 @@
+// The allocation map of a 16 GiB sparse ext4 volume, which reads each
+// group's bitmap once, timed beside dumpe2fs (which reads them all too);
+// and the sector identification over 100,000 sectors, which finds inode
+// tables through a sorted table instead of a pass over every group, timed
+// beside debugfs's icheck of the same number of blocks.
+#include "bench/bench_ext.h"
+
+#include <sys/stat.h>
+
+int main()
+{
+  const char *tmp = getenv("TMPDIR");
+  std::string img = std::string((tmp != nullptr) ? tmp : "/tmp") + "/qrn_bench_ext16g.img";
+  struct stat st  = {};
+
+  if ((stat(img.c_str(), &st) != 0) &&
+      !benchScript("set -e; truncate -s 16G '" + img + ".part'; mke2fs -q -F -t ext4 '" + img + ".part'; mv '" + img +
+                   ".part' '" + img + "'"))
+  {
+    fprintf(stderr, "image set-up failed\n");
+    return 1;
+  }
+  double dump = benchTimed("dumpe2fs '" + img + "' >/dev/null 2>&1");
+  std::string list = img + ".icheck";
+  FILE       *f    = fopen(list.c_str(), "w");
+
+  if (f != nullptr)
+  {
+    fprintf(f, "icheck");
+    for (int b = 0; b < 100000; b += 8)
+    {
+      fprintf(f, " %d", 1000 + b * 37);
+    }
+    fprintf(f, "\n");
+    fclose(f);
+  }
+  double icheck = benchTimed("debugfs -f '" + list + "' '" + img + "' >/dev/null 2>&1");
+
+  if (!benchExtOpen(img))
+  {
+    fprintf(stderr, "EXT set-up failed\n");
+    return 1;
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  char quiet[] = "@";
+
+  (void)qrnExtAllocMap(0, 0, quiet, nullptr);
+  double alloc = benchSeconds(t0);
+
+  t0 = std::chrono::steady_clock::now();
+  std::vector<BYTE> sector(512);
+  ULN64             inodes = 0;
+
+  for (ULN64 i = 0; i < 100000; i++)
+  {
+    ULN64 lsn = (i * 7919) % ext->sectors;
+    char  type;
+
+    (void)qrntReadLsn(1, lsn, 1, sector.data());
+    inodes += (qrnExtIdent(lsn, 0x8001, &type, sector.data()) == rc_ok) && ((type == 'f') || (type == 'D'));
+  }
+  double id = benchSeconds(t0);
+
+  printf("alloc map, %5u groups : %8.3f s\n", ext->groups, alloc);
+  printf("dumpe2fs               : %8.3f s\n", dump);
+  printf("alloc / dumpe2fs       : %8.2f\n", alloc / dump);
+  printf("id of 100,000 sectors  : %8.3f s (%llu in inode tables)\n", id, (unsigned long long)inodes);
+  printf("icheck of 12,500 blocks: %8.3f s\n", icheck);
+  printf("id / icheck            : %8.2f\n", id / icheck);
+  benchExtClose();
+  return 0;
+}
