@@ -576,6 +576,11 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
   }
   else
   {
+    if (ext->names == nullptr)
+    {
+      // Saved under its own name rather than a made-up one.
+      (void)qrnExtNpBuild(0, 0, nullptr, nullptr);
+    }
     (void)qrnExtResolveInodeName(lsn, index, &inode, nullptr, name);
   }
   if ((opt != nullptr) && opt->unique)

@@ -53,6 +53,7 @@ void makeTree(const std::string &root)
   tool("printf 'first' | dd of=" + q("sparse") + " bs=1 seek=300000 conv=notrunc status=none");
   tool("printf 'second' | dd of=" + q("sparse") + " bs=1 seek=700000 conv=notrunc status=none");
   tool("touch " + q("prealloc"));
+  tool("printf 'odd' > " + shellQuote(root + "/ctl\001name"));
 }
 
 struct Volume
@@ -214,15 +215,18 @@ TEST(ExtFiles, EveryFileSavesAsDebugfsDumpsIt)
     Volume           v = makeVolume(dir, f.options, f.size);
     std::istringstream files(tool("cd " + shellQuote(dir.file("tree")) + " && find . -path ./big3 -prune -o \\( -type f -o -type l \\) -print"));
 
+    unsigned           count = 0;
+
     for (std::string line; std::getline(files, line);)
     {
       std::string path = line.substr(1);
+      std::string slot = std::to_string(count++);      // hard links share an inode, not a folder
       unsigned    ino  = inodeOf(v, path);
       auto        at   = where(v, ino);
-      std::string out  = dir.file("out" + std::to_string(ino));
+      std::string out  = dir.file("out" + slot);
 
       tool("mkdir -p " + shellQuote(out));
-      std::string said = run(dir, "saveto out" + std::to_string(ino) + " " + hex(at.first) + " -e:" +
+      std::string said = run(dir, "saveto out" + slot + " " + hex(at.first) + " -e:" +
                                   std::to_string(at.second));
       std::string saved = grab(tool("ls -A " + shellQuote(out)), "([^\n]+)");
 
@@ -249,7 +253,18 @@ TEST(ExtFiles, EveryFileSavesAsDebugfsDumpsIt)
       }
       std::string mtime = grab(debugfs(v, "stat " + path), "mtime: (0x[0-9a-f]+)");
 
+      std::string atime = grab(debugfs(v, "stat " + path), "atime: (0x[0-9a-f]+)");
+
       EXPECT_EQ((unsigned long long)st.st_mtime, std::stoull(mtime, nullptr, 16)) << f.options << " " << path;
+      EXPECT_EQ((unsigned long long)st.st_atime, std::stoull(atime, nullptr, 16)) << f.options << " " << path;
+      if (path.find('\001') != std::string::npos)
+      {
+        EXPECT_EQ(saved.find('\001'), std::string::npos) << "control characters are cleaned from " << saved;
+      }
+      else if (path.find("hardlink") == std::string::npos)
+      {
+        EXPECT_EQ(saved, path.substr(path.rfind('/') + 1)) << "saved under its own name";
+      }
       if (path == "/prealloc")
       {
         EXPECT_EQ(st.st_size, 18000) << "the uninitialised extent reads as zeros, to the file's size";
@@ -540,5 +555,18 @@ TEST(ExtFiles, BlocksAndFreeSpaceAsDumpe2fsCounts)
     EXPECT_NE(out.find(expect), std::string::npos) << f.options << f.open << "\n" << out;
     EXPECT_NE(out.find(inodeLine(ino)), std::string::npos) << f.options << f.open << "\n" << out;
   }
+}
+}
+
+namespace
+{
+TEST(ExtFiles, AHardLinkKeepsItsFirstName)
+{
+  qrntest::TempDir dir;
+  Volume           v   = makeVolume(dir, "-t ext4 -b 4096");
+  std::string      out = run(dir, "browse /home#ino " + std::to_string(inodeOf(v, "/home/hardlink")));
+
+  // The root is walked first, so its entry names the inode.
+  EXPECT_NE(out.find("1st link Filename : README\n"), std::string::npos) << out;
 }
 }
