@@ -305,7 +305,7 @@ ULONG qrnExtSpaceCheckAlloc(ULONG chunks, const S_SPACE *space, BOOL expectFree,
   }
   else if (*failing != 0)
   {
-    rc = rc_st_mismatch;
+    rc = rc_invalid_data;
   }
   if (verbose)
   {

@@ -147,7 +147,7 @@ ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
   if ((ext->inodeSize == 0) || (ext->inodeSize > bps) || (index >= bps / ext->inodeSize) ||
       (qrntAreaD2Part(qrntGetDefaultStore(), lsn) >= ext->sectors))
   {
-    return rc_st_mismatch;
+    return rc_invalid_data;
   }
   BYTE *sec = (BYTE *)OvAllocMemory(1, bps);
 
@@ -171,7 +171,7 @@ ULONG qrnExtReadInode(ULONG inode, S_EXT_INODE *record)
   if (lsn == QRN_NO_LSN)
   {
     memset(record, 0, sizeof(*record));
-    return rc_st_mismatch;
+    return rc_invalid_data;
   }
   return qrnExtGetInodeRecord(lsn, index, record);
 }
@@ -193,7 +193,7 @@ ULONG qrnExtAllocReadBlk(ULN64 block, ULONG count, BYTE **buffer)
   *buffer = nullptr;
   if ((block >= ext->blocks) || (count == 0) || (count > ext->blocks - block))
   {
-    return rc_st_mismatch;
+    return rc_invalid_data;
   }
   if ((*buffer = (BYTE *)OvAllocMemory(count, ext->blockSize)) == nullptr)
   {
@@ -323,7 +323,7 @@ struct Mapper
     if (level == 0)
     {
       toMap--;
-      return block(b, KIND_DATA) ? rc_ok : rc_st_mismatch;
+      return block(b, KIND_DATA) ? rc_ok : rc_invalid_data;
     }
     BYTE *buf;
     ULONG rc = qrnExtAllocReadBlk(b, 1, &buf);
@@ -367,7 +367,7 @@ struct Mapper
 
     if ((magic != EXT_EXT_MAGIC) || (entries > max) || (depth > EXT_EXT_DEPTH) || (depth >= parentDepth))
     {
-      return rc_st_mismatch;
+      return rc_invalid_data;
     }
     for (ULONG i = 0; i < entries; i++)
     {
@@ -387,14 +387,14 @@ struct Mapper
         }
         if ((first < logical) || (start + len > ext->blocks))
         {
-          return rc_st_mismatch;
+          return rc_invalid_data;
         }
         hole(first - logical);
         for (ULONG b = 0; b < len; b++)
         {
           if (!block(start + b, kind))
           {
-            return rc_st_mismatch;
+            return rc_invalid_data;
           }
         }
         toMap = (toMap > len) ? toMap - len : 0;

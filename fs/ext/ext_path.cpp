@@ -457,7 +457,7 @@ ULONG qrnExtMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
   }
   if (!qrnExtIsDir(&rec))
   {
-    RETURN(rc_st_mismatch);
+    RETURN(rc_invalid_data);
   }
   if ((rc = qrnExtInodeData2Space(&rec, &data, nullptr, nullptr)) != rc_ok)
   {

@@ -1,0 +1,78 @@
+// EXT inode locations and displays in process, on a volume of 256-byte
+// inodes and 512-byte sectors: the first and last positions, the way back
+// from a sector to its inode, the time text of a time that is not set, and
+// entry indexes that lie beyond their sector.
+#include "fs/ext/ext_mode.h"
+#include "store/anchor.h"
+#include "tools/sspace.h"
+#include "tests/fs/volumes.h"
+#include "tests/identify/identutil.h"
+#include "tests/store/capture.h"
+#include "tests/store/store_reset.h"
+
+#include <vector>
+
+namespace
+{
+using fsvol::shellQuote;
+using fsvol::tool;
+
+TEST(ExtInode, LocationsAndTheWayBack)
+{
+  qrntest::TempDir dir;
+  std::string      img = dir.file("x.img");
+
+  tool("truncate -s 64M " + shellQuote(img));
+  tool("mke2fs -q -F -t ext4 -b 4096 -I 256 " + shellQuote(img));
+  qrnid::resetStores();
+  ASSERT_EQ(qrnid::openImage(img), rc_ok);
+  {
+    qrntest::PrintCapture out;
+
+    ASSERT_EQ(qrnExtInit("EXT"), rc_ok) << out.text();
+  }
+  ULN64  table = qrnExtGdInodeTable(qrnExtGroupDesc(0)) * ext->sectsPerBlock;
+  USHORT index = 99;
+
+  struct Case
+  {
+    ULONG  inode;
+    ULN64  lsn;            // QRN_NO_LSN: none
+    USHORT index;
+  } cases[] =
+  {
+    {1, table, 0},
+    {2, table, 1},
+    {3, table + 1, 0},                 // two inodes per sector
+    {ext->maxInode, table + (ext->maxInode - 1) / 2, (USHORT)((ext->maxInode - 1) % 2)},
+    {ext->maxInode + 1, QRN_NO_LSN, 0},
+    {0, QRN_NO_LSN, 0},
+  };
+  for (const Case &c : cases)
+  {
+    EXPECT_EQ(qrnExtInode2LsnIndex(c.inode, &index), c.lsn) << c.inode;
+    if (c.lsn != QRN_NO_LSN)
+    {
+      EXPECT_EQ(index, c.index) << c.inode;
+      EXPECT_EQ(qrnExtLsnIndex2Inode(c.lsn, 0x8000 | index), c.inode) << c.inode;
+    }
+  }
+  EXPECT_EQ(qrnExtLsnIndex2Inode(table - 1, 0x8000), 0u);     // before the table
+  EXPECT_EQ(qrnExtLsnIndex2Inode(table, 0x8002), 0u);         // index beyond the sector
+
+  char text[128];
+
+  EXPECT_STREQ(qrnExtTime2str(0, 5, text), "-00000000-00000005-");
+  EXPECT_STREQ(qrnExtTime2str(86400, 0, text), "1970-01-02 00:00:00");
+  std::vector<BYTE> sector(512, 0);
+  {
+    qrntest::PrintCapture out;
+
+    EXPECT_EQ(qrnExtShowInodeRecord(sector.data(), table, 2), (ULONG)rc_value_error);
+    EXPECT_EQ(qrnExtShowInodeRecord(sector.data(), table, 1), (ULONG)rc_ok);
+    EXPECT_NE(out.text().find("The Inode contents is all ZERO"), std::string::npos) << out.text();
+  }
+  EXPECT_EQ(qrnExtClose(0, 0, nullptr, nullptr), rc_ok);
+  qrntest::closeStoresAndMappings();
+}
+}
