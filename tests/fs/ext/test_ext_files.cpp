@@ -37,6 +37,7 @@ void makeTree(const std::string &root)
   tool("printf 'lower\\n' > " + q("readme"));
   tool("printf 'nested\\n' > " + q("home/user/deep/note.txt"));
   tool("head -c 300000 /dev/urandom > " + q("dir1/big.bin"));
+  tool("head -c 300000 /dev/urandom >> " + q("dir1/big.bin"));   // past the single-indirect range of 1 KiB blocks
   tool("head -c 70000 /dev/urandom > " + q("home/user/photo.raw"));
   tool("ln " + q("README") + " " + q("home/hardlink"));
   tool("ln -s readme.txt " + q("fastlink"));
@@ -568,5 +569,36 @@ TEST(ExtFiles, AHardLinkKeepsItsFirstName)
 
   // The root is walked first, so its entry names the inode.
   EXPECT_NE(out.find("1st link Filename : README\n"), std::string::npos) << out;
+}
+}
+
+namespace
+{
+TEST(ExtFiles, LookupTableTypesTheMappingBlocks)
+{
+  struct Format
+  {
+    const char *options;
+    const char *size;
+    const char *request;       // debugfs block of the big file's mapping
+    const char *type;
+  } formats[] = {{"-t ext2 -b 1024", "32M", "\\(IND\\):([0-9]+)", "BlockIndirectLvl1"},
+                 {"-t ext3", "32M", "\\(DIND\\):([0-9]+)", "BlockIndirectLvl2"}};
+
+  for (const Format &f : formats)
+  {
+    qrntest::TempDir   dir;
+    Volume             v     = makeVolume(dir, f.options, f.size);
+    std::string        stat  = debugfs(v, "stat /dir1/big.bin");
+    std::string        block = grab(stat, f.request);
+    auto               at    = where(v, inodeOf(v, "/dir1/big.bin"));
+    std::string        out   = run(dir, "slt 0 99999");
+    char               expect[128];
+
+    ASSERT_FALSE(block.empty()) << f.options << "\n" << stat;
+    snprintf(expect, sizeof(expect), "\n *%llX +%llX %04x [^\n]* %s", std::stoull(block) * (v.blockSize / 512), at.first,
+             at.second, f.type);
+    EXPECT_TRUE(std::regex_search(out, std::regex(expect))) << f.options << " " << expect << "\n" << out.substr(0, 4000);
+  }
 }
 }
