@@ -65,6 +65,7 @@ static void mgRepeat(char *line, size_t room, BYTE ch, ULONG count)
 
 void qrnMapGridDraw(QRNMAPGRID *g)
 {
+  ULN64 lineNr = 0;
   const char *fc = ansi[MG_FRAME];
   const char *rs = ansi[OV_ANSI_RESET];
   char        line[1024];
@@ -153,14 +154,20 @@ void qrnMapGridDraw(QRNMAPGRID *g)
       }
       if (inLine == g->chars)
       {
-        OvPrint("%s%c%s%3lu%%\n", fc, MG_VBAR, rs, (unsigned long)percent);
+        OvPrint("%s%c%s%3lu%%", fc, MG_VBAR, rs, (unsigned long)percent);
       }
       else
       {
         line[0] = 0;
         mgRepeat(line, sizeof(line), MG_HLINE, g->chars - inLine - 1);
-        OvPrint("%s%c%s%c%s%3llu%%\n", fc, MG_TOPL, line, MG_BOTR, rs, (unsigned long long)percent);
+        OvPrint("%s%c%s%c%s%3llu%%", fc, MG_TOPL, line, MG_BOTR, rs, (unsigned long long)percent);
       }
+      if (g->lineEnd != nullptr)
+      {
+        g->lineEnd(g, lineNr);
+      }
+      OvPrint("\n");
+      lineNr++;
       lastChars = inLine;
       inLine    = 0;
       line[0]   = 0;

@@ -22,6 +22,7 @@ struct QRNMAPGRID
   ULN64 (*count)(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark);
   ULN64 (*lsnOf)(QRNMAPGRID *g, ULN64 item);   // LSN shown in front of a line
   void  (*header)(QRNMAPGRID *g);              // NULL, or a line of its own inside the frame before the map
+  void  (*lineEnd)(QRNMAPGRID *g, ULN64 line); // NULL, or text after a line's percentage
   void   *ctx;
 
   // Results

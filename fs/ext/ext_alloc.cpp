@@ -367,6 +367,15 @@ ULN64 extMapLsn(QRNMAPGRID *, ULN64 block)
 {
   return block * ext->sectsPerBlock;
 }
+
+// A line that covers exactly one block group names it.
+void extMapLineEnd(QRNMAPGRID *g, ULN64 line)
+{
+  if (g->perChar * g->chars == ext->perGroup)
+  {
+    OvPrint(" BG#%4u", (unsigned)line);
+  }
+}
 }  // namespace
 
 ULONG qrnExtAllocMap(ULN64, ULN64, char *options, void *)
@@ -399,6 +408,7 @@ ULONG qrnExtAllocMap(ULN64, ULN64, char *options, void *)
   g.oneLine = (g.perChar * g.chars >= g.items);
   g.count   = extMapCount;
   g.lsnOf   = extMapLsn;
+  g.lineEnd = extMapLineEnd;
   qrnProgressInit(0, g.items * spb, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store), QRNP_PERCENT, 1);
   if (!brief)
   {

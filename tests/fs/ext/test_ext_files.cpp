@@ -602,3 +602,25 @@ TEST(ExtFiles, LookupTableTypesTheMappingBlocks)
   }
 }
 }
+
+namespace
+{
+TEST(ExtFiles, OneMapLinePerGroupNamesTheGroup)
+{
+  qrntest::TempDir dir;
+  std::string      img = dir.file("x.img");
+
+  tool("truncate -s 300M " + shellQuote(img));
+  tool("mke2fs -q -F -t ext4 -b 1024 " + shellQuote(img));
+  std::string groups = tool("dumpe2fs " + shellQuote(img) + " 2>/dev/null | grep -c '^Group '");
+  std::string out    = run(dir, "abg");
+
+  for (unsigned g = 0; g + 1 < std::stoul(groups); g++)
+  {
+    char line[32];
+
+    snprintf(line, sizeof(line), "%% BG#%4u\n", g);
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  }
+}
+}
