@@ -46,7 +46,7 @@ void makeTree(const std::string &root)
 
   for (unsigned i = 0; i < kLinks; i++)
   {
-    names += " " + q("big3/file_with_a_long_name_" + std::to_string(i));
+    names.append(" ").append(q("big3/file_with_a_long_name_" + std::to_string(i)));
   }
   tool("touch" + names);
   // Holes at the start, in the middle and at the end.
@@ -426,7 +426,7 @@ TEST(ExtFiles, LookupTableOwnersAndQuickFindAgreeWithDebugfs)
 
     for (unsigned i = 11; i < 400; i++)
     {
-      list += " " + std::to_string(i);
+      list.append(" ").append(std::to_string(i));
     }
     return list;
   }()));
