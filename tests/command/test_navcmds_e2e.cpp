@@ -68,13 +68,14 @@ const Case kCases[] = {
    {"Checksum sector   : 0x00000000 = 7EFF23B8, verify : OK"}},
   {"checksum_mismatch_gives_246", {kFat}, "im cmd_fat16.img#cs 0 -v:1", 246,
    {"7EFF23B8, mismatch, expected: 00000001"}},
-  // EXT mode is still a stand-in without handlers
+  // Sector 0 is no inode: EXT mode leaves it to the generic type
   {"fi_without_mode_handler_prints_the_type", {kFat}, "im cmd_fat16.img -fs:EXT#fi 0", 0,
    {"SectorNr 000000000000 : 0x00000000 = Fsys boot sector"}},
-  {"findpath_without_mode_handler", {kFat}, "im cmd_fat16.img -fs:EXT#findpath /docs", 0,
-   {"findpath not implemented for EXT yet"}},
-  {"backslash_word_without_mode_handler", {kFat}, "im cmd_fat16.img -fs:EXT#\\docs", 0,
-   {"\\docs not implemented for EXT yet"}},
+  // The swap mode has no files to find
+  {"findpath_without_mode_handler", {kFat}, "im cmd_fat16.img -fs:SWAP#findpath /docs", 0,
+   {"findpath not implemented for SWAP yet"}},
+  {"backslash_word_without_mode_handler", {kFat}, "im cmd_fat16.img -fs:SWAP#\\docs", 0,
+   {"\\docs not implemented for SWAP yet"}},
   // data area at 100, 4-sector clusters; sectors before it belong to cluster 2
   {"clusters_follow_the_fat_layout", {kFat}, "im cmd_fat16.img#cl2s 5#s2cl 7", 0,
    {"LSN for ClusterNr :        5 = 00000070", "ClusterNr for LSN : 00000007 =        2"}},

@@ -320,9 +320,14 @@ TEST_F(ImageDir, SmartImageSkipsFreeSpace)
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // the gap after the partition table is free space in FDISK mode too
   EXPECT_EQ(sh("cmp -n 512 ff.raw disk1.raw").exitCode, 0) << "partition table";
-  // the FAT16 partition's free clusters are skipped now: its files and
-  // structures come back, the ext4 partition (no area module) whole
-  EXPECT_EQ(sh("cmp -n $((16384*512)) -i $((34816*512)) ff.raw disk1.raw").exitCode, 0) << "ext4 partition";
+  // the free clusters and blocks of both partitions are skipped: their
+  // files and structures come back, their free space keeps the fill
+  EXPECT_EQ(sh("dd if=ff.raw of=e_got bs=512 skip=34816 count=16384 status=none && "
+               "dd if=disk1.raw of=e_want bs=512 skip=34816 count=16384 status=none && "
+               "e2fsck -fn e_got >/dev/null 2>&1 && "
+               "debugfs -R 'ls -l /' e_got 2>/dev/null >got.ls && debugfs -R 'ls -l /' e_want 2>/dev/null >want.ls && "
+               "cmp got.ls want.ls && test $(tr -d '\\377' < e_got | wc -c) -lt $((16384*512))").exitCode, 0)
+    << "ext4 partition";
   EXPECT_EQ(sh("export MTOOLS_SKIP_CHECK=1 && mcopy -s -m -i ff.raw@@$((2048*512)) ::/ got && "
                "mcopy -s -m -i disk1.raw@@$((2048*512)) ::/ want && diff -r got want && "
                "cmp -n $((2048*512)) -i $((2048*512)) ff.raw disk1.raw").exitCode, 0) << "FAT16 files and boot area";
