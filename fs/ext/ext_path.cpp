@@ -430,7 +430,7 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 
     (void)OvStripAnsiCodes(text);
     (void)qrnExtTime2str(rec.i_mtime, (ext->inodeSize > 128) ? rec.i_mtime_extra : 0, time);
-    snprintf(select, QRN_MAXPATH, "%s %s%s", text, time, qrntrUllDot20(dot, "", size, ""));
+    snprintf(select, QRN_MAXPATH, "%.300s %.64s%.32s", text, time, qrntrUllDot20(dot, "", size, ""));
   }
   if (lead != nullptr)
   {

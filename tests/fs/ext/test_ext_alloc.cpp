@@ -9,6 +9,8 @@
 #include "tests/store/store_reset.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -39,18 +41,15 @@ std::vector<char> testb(const std::string &img, unsigned long long blocks)
   std::vector<char>  used(blocks, 2);
   // debugfs refuses block 0, which every volume has in use.
   std::istringstream lines(tool("debugfs -R \"testb 1 " + std::to_string(blocks - 1) + "\" " + shellQuote(img)));
-  std::smatch        m;
-
+  // Hundreds of thousands of lines: scanned, not matched by a regex.
   for (std::string line; std::getline(lines, line);)
   {
-    if (std::regex_search(line, m, std::regex("^Block ([0-9]+) (marked in use|not in use)")))
-    {
-      unsigned long long b = std::stoull(m[1]);
+    unsigned long long b = 0;
+    char               word[16] = "";
 
-      if (b < blocks)
-      {
-        used[b] = (m[2] == "marked in use") ? 1 : 0;
-      }
+    if ((sscanf(line.c_str(), "Block %llu %15s", &b, word) == 2) && (b < blocks))
+    {
+      used[b] = (strcmp(word, "marked") == 0) ? 1 : (strcmp(word, "not") == 0) ? 0 : 2;
     }
   }
   return used;
