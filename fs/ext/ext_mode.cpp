@@ -322,7 +322,7 @@ ULONG qrnExtInit(const char *)
     ext->inodeSize     = 0;
   }
   ext->maxInode = ((ext->sup != nullptr) && (ext->inodeSize != 0))
-                ? (ULONG)((ULN64)ext->sup->s_inodes_per_group * ext->groups - 1) : 0;
+                ? (ULONG)((ULN64)ext->sup->s_inodes_per_group * ext->groups) : 0;
   qrntSetClusterSize(store, (USHORT)ext->sectsPerBlock);
   RETURN(rc);
 }

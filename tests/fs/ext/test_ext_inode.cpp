@@ -34,6 +34,9 @@ TEST(ExtInode, LocationsAndTheWayBack)
   ULN64  table = qrnExtGdInodeTable(qrnExtGroupDesc(0)) * ext->sectsPerBlock;
   USHORT index = 99;
 
+  // inode numbers count from 1, so the last one is the volume's inode count
+  EXPECT_EQ(ext->maxInode, ext->sup->s_inodes_count);
+
   struct Case
   {
     ULONG  inode;
