@@ -6,6 +6,7 @@
 // repair command writes them.
 #include "fs/hpfs/hpfs_mode.h"
 
+#include "fs/hpfs/hpfs_dir.h"
 #include "fs/hpfs/hpfs_int.h"
 
 #include "command/modeselect.h"
@@ -45,15 +46,15 @@ static const QRNFSHANDLERS hpHandlers =
   .FsFileInfo       = nullptr,
   .FsGetAllocSpace  = nullptr,
   .FsWriteMetaSpace = nullptr,
-  .FsFindPath       = nullptr,
-  .FsUpdateFileName = nullptr,
+  .FsFindPath       = qrnHpfsFindPath,
+  .FsUpdateFileName = qrnHpfsUpdateFileName,
   .FsSetAltBrecLabel = nullptr,
-  .FsMakeBrowseList = nullptr,
+  .FsMakeBrowseList = qrnHpfsMakeBrowseList,
   .FsSltBuild       = nullptr,
   .FsNpBuild        = nullptr,
   .FsDispError      = nullptr,
   .FsDisplayLsnInfo = nullptr,
-  .FsIterator       = nullptr,
+  .FsIterator       = qrnHpfsIterator,
   .FsFileSaveAs     = nullptr,
   .FsResizeFS       = nullptr,
   .FsAllocMap       = nullptr,

@@ -14,9 +14,12 @@
 #include "fs/hpfs/hpfs_ondisk.h"
 #include "lib/checksum.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <array>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -24,6 +27,19 @@
 
 namespace hpfsgen
 {
+// One file or directory the writer put on the volume.
+struct Entry
+{
+  std::string        path;        // from the root, "/" separated, no leading "/"
+  std::string        name;
+  bool               dir = false;
+  ULONG              fnode = 0, parent = 0;
+  ULONG              topBlock = 0;            // directories: the top directory block
+  std::string        content;                 // files
+  ULONG              modified = 0, accessed = 0, created = 0;
+  std::vector<ULONG> runs;                    // files: first sector of each run
+};
+
 struct Manifest
 {
   ULONG                 sectors = 0;
@@ -31,6 +47,21 @@ struct Manifest
   ULONG                 hotfix = 0, hotfixMax = 0, badList = 0, cpInfo = 0, cpData = 0, root = 0, rootDir = 0;
   std::vector<ULONG>    bandBitmaps;            // first sector of each band's bitmap
   std::map<ULONG, BYTE> types;                  // structure sector -> type letter
+  std::vector<Entry>    entries;                // in the order they were added
+  // Directory fnode -> its entries' fnodes in directory (sorted) order.
+  std::map<ULONG, std::vector<ULONG>> order;
+
+  const Entry *find(const std::string &path) const
+  {
+    for (const Entry &e : entries)
+    {
+      if (e.path == path)
+      {
+        return &e;
+      }
+    }
+    return nullptr;
+  }
 };
 
 class Writer
@@ -110,6 +141,170 @@ public:
     }
     spareBlock();                             // last: it sums the superblock
   }
+
+
+  // Upper-case byte order: the order of a directory's B-tree.
+  static std::string key(const std::string &name)
+  {
+    std::string k = name;
+
+    for (char &c : k)
+    {
+      c = (char)toupper((unsigned char)c);
+    }
+    return k;
+  }
+
+  // Sectors in use from the data area: below the hotfix replacements, then
+  // above the directory band, then in later bands behind their bitmaps.
+  ULONG alloc(ULONG count)
+  {
+    if (next_ == 0)
+    {
+      next_ = m_.root + 1;
+    }
+    while (true)
+    {
+      ULONG bandEnd = (next_ / HPFS_BAND + 1) * HPFS_BAND;
+
+      if ((next_ < m_.dirBandStart + m_.dirBandSize) && (next_ + count > m_.dirBandStart - m_.hotfixMax))
+      {
+        next_ = m_.dirBandStart + m_.dirBandSize;
+        continue;
+      }
+      if ((next_ >= HPFS_BAND) && (next_ % HPFS_BAND < 4))
+      {
+        next_ = next_ / HPFS_BAND * HPFS_BAND + 4;
+        continue;
+      }
+      if (next_ + count > bandEnd)
+      {
+        next_ = bandEnd;
+        continue;
+      }
+      break;
+    }
+    ULONG at = next_;
+
+    next_ += count;
+    use(at, count);
+    return at;
+  }
+
+  // A directory block, from the directory band while it has room.
+  ULONG allocBlock()
+  {
+    if (dirNext_ == 0)
+    {
+      dirNext_ = m_.dirBandStart + HPFS_DIRBLOCK;   // the root's block is the first
+    }
+    if (dirNext_ + HPFS_DIRBLOCK <= m_.dirBandStart + m_.dirBandSize)
+    {
+      ULONG at    = dirNext_;
+      ULONG block = (at - m_.dirBandStart) / HPFS_DIRBLOCK;
+
+      dirNext_ += HPFS_DIRBLOCK;
+      at_map(block);
+      return at;
+    }
+    return alloc(HPFS_DIRBLOCK);
+  }
+
+  // Adds a directory below parent ("" the root); its fnode LSN.
+  ULONG addDir(const std::string &parent, const std::string &name, ULONG time = 0x5F000000)
+  {
+    Entry e;
+
+    e.dir = true;
+    e.modified = e.accessed = e.created = time;
+    return add(parent, name, e);
+  }
+
+  // Adds a file; fragments > 1 splits its data into that many runs, and
+  // more than 8 runs go to an allocation sector below the fnode.
+  ULONG addFile(const std::string &parent, const std::string &name, const std::string &content,
+                ULONG modified = 0x5F5E1000, ULONG accessed = 0x5F5E2000, ULONG created = 0x5F5E0000,
+                ULONG fragments = 1)
+  {
+    Entry e;
+
+    e.content  = content;
+    e.modified = modified;
+    e.accessed = accessed;
+    e.created  = created;
+    frag_      = fragments;
+    return add(parent, name, e);
+  }
+
+  // Writes every directory's B-tree; at most perBlock named entries go
+  // into one directory block, so small values make deeper trees.
+  void finish(size_t perBlock = 40)
+  {
+    std::map<ULONG, std::vector<const Entry *>> children;
+
+    children[m_.root];
+    for (const Entry &e : m_.entries)
+    {
+      children[e.parent].push_back(&e);
+      if (e.dir)
+      {
+        children[e.fnode];
+      }
+    }
+    for (auto &[dir, list] : children)
+    {
+      std::sort(list.begin(), list.end(), [](const Entry *a, const Entry *b) { return key(a->name) < key(b->name); });
+      std::vector<ULONG> fnodes;
+
+      for (const Entry *e : list)
+      {
+        fnodes.push_back(e->fnode);
+      }
+      m_.order[dir] = fnodes;
+      ULONG top = (dir == m_.root) ? m_.rootDir : topOf(dir);
+      ULONG parentOfDir = get32(at(dir) + 0x1C);
+
+      std::vector<Item> items;
+      items.push_back(Item{std::string("\x01\x01", 2), nullptr, parentOfDir});
+      for (const Entry *e : list)
+      {
+        items.push_back(Item{e->name, e, e->fnode});
+      }
+      tree(items, 0, items.size(), top, dir, true, perBlock);
+    }
+  }
+
+  // Writes one directory entry at p; its length.
+  static ULONG putEntry(BYTE *p, const std::string &name, BYTE flags, const Entry *e, ULONG fnode, ULONG down)
+  {
+    ULONG len = (ULONG)((0x1F + name.size() + 3) & ~3U);
+
+    if (flags & HPFS_DE_DOWN)
+    {
+      len += 4;
+    }
+    memset(p, 0, len);
+    put16(p, len);
+    p[2] = flags;
+    p[3] = (e != nullptr && e->dir) || (flags & HPFS_DE_SPECIAL) ? 0x10 : 0x20;
+    put32(p + 4, fnode);
+    if (e != nullptr)
+    {
+      put32(p + 0x08, e->modified);
+      put32(p + 0x0C, e->dir ? 0 : (ULONG)e->content.size());
+      put32(p + 0x10, e->accessed);
+      put32(p + 0x14, e->created);
+    }
+    p[0x1E] = (BYTE)name.size();
+    memcpy(p + 0x1F, name.data(), name.size());
+    if (flags & HPFS_DE_DOWN)
+    {
+      put32(p + len - 4, down);
+    }
+    return len;
+  }
+
+  Manifest &edit() { return m_; }
 
   bool write(const std::string &path) const
   {
@@ -228,7 +423,7 @@ private:
     f[0x3D] = 1;
     put16(f + 0x3E, 12);
     put32(f + 0x40, 0);
-    put32(f + 0x44, HPFS_DIRBLOCK);
+    put32(f + 0x44, 0);                        // a directory's leaf counts no sectors
     put32(f + 0x48, m_.rootDir);
     m_.types[m_.root] = ST_FNDIR;
 
@@ -253,6 +448,163 @@ private:
   }
 
   static ULONG get32(const BYTE *p) { return p[0] | (p[1] << 8) | (p[2] << 16) | ((ULONG)p[3] << 24); }
+
+
+  struct Item
+  {
+    std::string  name;
+    const Entry *entry;
+    ULONG        fnode;
+  };
+
+  void at_map(ULONG block) { at(m_.dirBandMap)[block / 8] &= (BYTE)~(1 << (block % 8)); }
+
+  ULONG topOf(ULONG dirFnode) { return get32(at(dirFnode) + 0x48); }
+
+  ULONG add(const std::string &parent, const std::string &name, Entry e)
+  {
+    const Entry *p   = parent.empty() ? nullptr : m_.find(parent);
+    ULONG        fn  = alloc(1);
+    BYTE        *f   = at(fn);
+
+    e.name   = name;
+    e.path   = parent.empty() ? name : parent + "/" + name;
+    e.parent = (p != nullptr) ? p->fnode : m_.root;
+    e.fnode  = fn;
+    put32(f + 0x00, sg_fnode);
+    f[0x0C] = (BYTE)name.size();
+    memcpy(f + 0x0D, name.data(), std::min<size_t>(15, name.size()));
+    put32(f + 0x1C, e.parent);
+    if (e.dir)
+    {
+      e.topBlock = allocBlock();
+      f[0x37] = 1;
+      f[0x3C] = 7;
+      f[0x3D] = 1;
+      put16(f + 0x3E, 12);
+      put32(f + 0x48, e.topBlock);
+      m_.types[fn] = ST_FNDIR;
+    }
+    else
+    {
+      fileData(fn, f, e);
+      m_.types[fn] = ST_FNODE;
+    }
+    m_.entries.push_back(e);
+    return fn;
+  }
+
+  void fileData(ULONG fn, BYTE *f, Entry &e)
+  {
+    ULONG total = (ULONG)((e.content.size() + HPFS_SECTOR - 1) / HPFS_SECTOR);
+    ULONG runs  = std::max<ULONG>(1, std::min<ULONG>(frag_, std::max<ULONG>(total, 1)));
+    std::vector<std::array<ULONG, 3>> leaves;      // relative sector, count, LSN
+    ULONG rel = 0;
+
+    put32(f + 0xA0, (ULONG)e.content.size());
+    for (ULONG r = 0; (r < runs) && (total != 0); r++)
+    {
+      ULONG count = (r + 1 == runs) ? total - rel : total / runs;
+      ULONG lsn   = alloc(count);
+
+      if (runs > 1)
+      {
+        (void)alloc(1);                             // keeps the runs apart
+      }
+      memcpy(at(lsn), e.content.data() + (size_t)rel * HPFS_SECTOR,
+             std::min<size_t>((size_t)count * HPFS_SECTOR, e.content.size() - (size_t)rel * HPFS_SECTOR));
+      leaves.push_back({rel, count, lsn});
+      e.runs.push_back(lsn);
+      rel += count;
+    }
+    if (leaves.size() <= 8)
+    {
+      f[0x3C] = (BYTE)(8 - leaves.size());
+      f[0x3D] = (BYTE)leaves.size();
+      put16(f + 0x3E, (ULONG)(12 * leaves.size()));
+      for (size_t i = 0; i < leaves.size(); i++)
+      {
+        put32(f + 0x40 + 12 * i, leaves[i][0]);
+        put32(f + 0x44 + 12 * i, leaves[i][1]);
+        put32(f + 0x48 + 12 * i, leaves[i][2]);
+      }
+      return;
+    }
+    ULONG as = alloc(1);                            // one allocation sector of leaves
+    BYTE *a  = at(as);
+
+    f[0x38] = HPFS_BT_NODE;
+    f[0x3C] = 11;
+    f[0x3D] = 1;
+    put16(f + 0x3E, 8);
+    put32(f + 0x40, 0xFFFFFFFF);
+    put32(f + 0x44, as);
+    put32(a + 0x00, sg_alloc);
+    put32(a + 0x04, as);
+    put32(a + 0x08, fn);
+    a[0x0C] = HPFS_BT_FNODE;
+    a[0x10] = (BYTE)(40 - leaves.size());
+    a[0x11] = (BYTE)leaves.size();
+    put16(a + 0x12, (ULONG)(12 * leaves.size()));
+    for (size_t i = 0; i < leaves.size(); i++)
+    {
+      put32(a + 0x14 + 12 * i, leaves[i][0]);
+      put32(a + 0x18 + 12 * i, leaves[i][1]);
+      put32(a + 0x1C + 12 * i, leaves[i][2]);
+    }
+    m_.types[as] = ST_ALLOC;
+  }
+
+  // Items [from, to) into the block at lsn: directly when they fit, else
+  // split around separators that point down to the lower blocks.
+  void tree(const std::vector<Item> &items, size_t from, size_t to, ULONG lsn, ULONG parent, bool top, size_t per)
+  {
+    BYTE *d = at(lsn);
+
+    memset(d, 0, 2048);
+    put32(d + 0x00, sg_dirbl);
+    put32(d + 0x08, top ? 1 : 0);
+    put32(d + 0x0C, parent);
+    put32(d + 0x10, lsn);
+    m_.types[lsn] = ST_DIRBL;
+    BYTE *p = d + 0x14;
+    size_t n = to - from;
+
+    if (n <= per)
+    {
+      for (size_t i = from; i < to; i++)
+      {
+        const Item &it = items[i];
+
+        p += putEntry(p, it.name, (it.entry == nullptr) ? HPFS_DE_SPECIAL : 0, it.entry, it.fnode, 0);
+      }
+      p += putEntry(p, "\xFF", HPFS_DE_END, nullptr, 0, 0);
+      return;
+    }
+    // Children of about per items each, separated by one item.
+    size_t parts = std::min<size_t>(per + 1, (n + per) / (per + 1));
+    parts = std::max<size_t>(parts, 2);
+    size_t chunk = (n - (parts - 1)) / parts;
+    size_t at_   = from;
+
+    for (size_t c = 0; c + 1 < parts; c++)
+    {
+      ULONG child = allocBlock();
+
+      tree(items, at_, at_ + chunk, child, lsn, false, per);
+      const Item &sep = items[at_ + chunk];
+
+      p += putEntry(p, sep.name, (BYTE)(HPFS_DE_DOWN | ((sep.entry == nullptr) ? HPFS_DE_SPECIAL : 0)), sep.entry,
+                    sep.fnode, child);
+      at_ += chunk + 1;
+    }
+    ULONG last = allocBlock();
+
+    tree(items, at_, to, last, lsn, false, per);
+    p += putEntry(p, "\xFF", HPFS_DE_END | HPFS_DE_DOWN, nullptr, 0, last);
+  }
+
+  ULONG next_ = 0, dirNext_ = 0, frag_ = 1;
 
   std::vector<BYTE> img_;
   Manifest          m_;
