@@ -2,10 +2,16 @@
 // command set.
 #include "fs/hpfs/hpfs_mode.h"
 
+#include "fs/hpfs/hpfs_dir.h"
+
 #include "lib/args.h"
 #include "lib/dump.h"
+#include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/snlist_standin.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/readdisplay.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -42,6 +48,37 @@ const char *hpfs_txt[] =
   nullptr
 };
 
+// Climbs from the start sector to the root, showing each step; findroot
+// then takes the root it met and shows its fnode.
+static ULONG hpFindRoot(const char *word, BOOL display)
+{
+  ULN64 start = (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? qrnGetSymbolicSN(OvaGetArgv(OVA_SEL_CURRENT, 1), nav.this_)
+                                                  : nav.this_;
+  char  path[QRN_MAXPATH];
+  ULONG root = 0;
+
+  if (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr)
+  {
+    OvPrint("\nLocate root-directory (lsn) and show path to root\n");
+    OvPrint("\n Usage:  %s  [start-lsn]\n\n", word);
+    return rc_ok;
+  }
+  if ((start >= ((const S_SUPER *)hpfs->super)->Sectors) ||
+      !qrnHpfsFindRootFnode((ULONG)start, TRUE, TRUE, path, sizeof(path), &root))
+  {
+    OvPrint("No HPFS Fnode with path to Root found\n");
+    return rc_not_found;
+  }
+  if (!display)
+  {
+    return rc_ok;
+  }
+  BYTE st = 0;
+
+  hpfs->root = root;
+  return qrnReadAnDisplay(root, 0, &st);
+}
+
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
 {
   const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
@@ -59,6 +96,10 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
 
     snprintf(cmd, sizeof(cmd), "0x%x#0x%x", HPFS_LSN_SPARE, HPFS_LSN_SUPER);
     rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  }
+  else if ((strcasecmp(w, "findroot") == 0) || (strcasecmp(w, "path") == 0))
+  {
+    rc = hpFindRoot(w, strcasecmp(w, "findroot") == 0);
   }
   else
   {

@@ -11,7 +11,7 @@ ULONG qrnHpfsStandinCommand(const char *word)
 {
   static const char *const words[] =
   {
-    "findroot", "path", "nobads", "getbs", "fixbs", "dirty", "fixroot", "fixsuper", "fixboot", "fixhpldr",
+    "nobads", "getbs", "fixbs", "dirty", "fixroot", "fixsuper", "fixboot", "fixhpldr",
     "qrnhpldr", "findcp", "fixcp", "fixspare", "fixcs", "findbase", "autobase", "ca", "hpfsmap", "dirmap",
     "bitmap", "delfind", "filefind",
   };
