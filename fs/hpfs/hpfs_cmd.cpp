@@ -3,15 +3,18 @@
 #include "fs/hpfs/hpfs_mode.h"
 
 #include "fs/hpfs/hpfs_dir.h"
+#include "fs/hpfs/hpfs_file.h"
 
 #include "lib/args.h"
 #include "lib/dump.h"
+#include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/snlist_standin.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"
+#include "store/sizefmt.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -79,6 +82,32 @@ static ULONG hpFindRoot(const char *word, BOOL display)
   return qrnReadAnDisplay(root, 0, &st);
 }
 
+static ULONG hpCheckAlloc()
+{
+  ULN64 lsn = (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? qrnGetSymbolicSN(OvaGetArgv(OVA_SEL_CURRENT, 1), nav.this_)
+                                                : nav.this_;
+  BYTE *f     = nullptr;
+  char  type  = 0;
+  ULONG total = 0, bad = 0, first = 0;
+  ULONG rc;
+
+  if ((rc = qrnHpfsReadChkFnode((ULONG)lsn, &type, &f)) != rc_ok)
+  {
+    OvPrint("CheckAlloc only implemented for Fnodes\n");
+    return rc;
+  }
+  rc = qrnHpfsFnodeCheckAlloc(f, (qrna->Verbosity >= 2) ? "v" : "", type, &total, &bad, &first);
+  OvFreeMemory(f);
+  if ((rc != rc_ok) && (rc != rc_invalid_data))
+  {
+    OvPrint("\nSector 0x%8.8x does not seem to be a valid FNODE!\n", (ULONG)lsn);
+    return rc_st_mismatch;
+  }
+  qrnSizeBps("Total filesectors : ", total, HPFS_SECTOR, "\n");
+  qrnSizeBps("Allocation errors : ", bad, HPFS_SECTOR, "\n");
+  return rc;
+}
+
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
 {
   const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
@@ -100,6 +129,10 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
   else if ((strcasecmp(w, "findroot") == 0) || (strcasecmp(w, "path") == 0))
   {
     rc = hpFindRoot(w, strcasecmp(w, "findroot") == 0);
+  }
+  else if (strcasecmp(w, "ca") == 0)
+  {
+    rc = hpCheckAlloc();
   }
   else
   {

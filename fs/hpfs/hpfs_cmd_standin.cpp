@@ -12,7 +12,7 @@ ULONG qrnHpfsStandinCommand(const char *word)
   static const char *const words[] =
   {
     "nobads", "getbs", "fixbs", "dirty", "fixroot", "fixsuper", "fixboot", "fixhpldr",
-    "qrnhpldr", "findcp", "fixcp", "fixspare", "fixcs", "findbase", "autobase", "ca", "hpfsmap", "dirmap",
+    "qrnhpldr", "findcp", "fixcp", "fixspare", "fixcs", "findbase", "autobase", "hpfsmap", "dirmap",
     "bitmap", "delfind", "filefind",
   };
   BOOL known = (strncasecmp(word, "bsc", 3) == 0) || (strncasecmp(word, "bse", 3) == 0) ||

@@ -7,6 +7,7 @@
 #include "fs/hpfs/hpfs_mode.h"
 
 #include "fs/hpfs/hpfs_dir.h"
+#include "fs/hpfs/hpfs_file.h"
 #include "fs/hpfs/hpfs_int.h"
 
 #include "command/modeselect.h"
@@ -43,8 +44,8 @@ static const QRNFSHANDLERS hpHandlers =
   .FsDisplay        = qrnHpfsDispl,
   .FsAllocated      = qrnHpfsAllocated,
   .FsSetAlloc       = nullptr,
-  .FsFileInfo       = nullptr,
-  .FsGetAllocSpace  = nullptr,
+  .FsFileInfo       = qrnHpfsFileInfo,
+  .FsGetAllocSpace  = qrnHpfsGetAllocSpace,
   .FsWriteMetaSpace = nullptr,
   .FsFindPath       = qrnHpfsFindPath,
   .FsUpdateFileName = qrnHpfsUpdateFileName,
@@ -55,7 +56,7 @@ static const QRNFSHANDLERS hpHandlers =
   .FsDispError      = nullptr,
   .FsDisplayLsnInfo = nullptr,
   .FsIterator       = qrnHpfsIterator,
-  .FsFileSaveAs     = nullptr,
+  .FsFileSaveAs     = qrnHpfsFnodeSaveAs,
   .FsResizeFS       = nullptr,
   .FsAllocMap       = nullptr,
   .FsCl2Lsn         = nullptr,

@@ -84,6 +84,15 @@ public:
     }
   }
 
+  // Marks sectors free again.
+  void release(ULONG lsn, ULONG count)
+  {
+    for (ULONG s = lsn; s < lsn + count; s++)
+    {
+      at(m_.bandBitmaps[s / HPFS_BAND])[(s % HPFS_BAND) / 8] |= (BYTE)(1 << (s % 8));
+    }
+  }
+
   void build()
   {
     ULONG bands = (m_.sectors + HPFS_BAND - 1) / HPFS_BAND;

@@ -6,6 +6,9 @@
 #include "tests/fs/imagefile.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 
 namespace
 {
@@ -70,6 +73,97 @@ TEST(HpfsPathE2e, SearchesAndClimbs)
     EXPECT_EQ(c.exitCode, r.exitCode);
     imgcase::expectInOrder(r.output, wanted, c.absent);
   }
+  EXPECT_EQ(before, fsimg::sha256(dir.file("h.img")));
+}
+} // namespace
+
+namespace
+{
+std::string slurp(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Saving files to the host: contents, times, the names of deleted files and
+// the verdict on sectors that another file took over.
+TEST(HpfsSaveE2e, SavesEveryFileWithItsTimes)
+{
+  qrntest::TempDir dir;
+  hpfsgen::Writer  w(40000);
+  std::string      big(70000, 0);
+
+  for (size_t i = 0; i < big.size(); i++)
+  {
+    big[i] = (char)(i * 7 + i / 513);
+  }
+  w.build();
+  w.addDir("", "OS2");
+  w.addFile("OS2", "CONFIG.SYS", "DEVICE=X\r\n", 0x60000000, 0x60000100, 0x5F000000);
+  w.addFile("", "A_TWENTY_CHAR_NAME.X", std::string(1000, 'L'));
+  w.addFile("", "EMPTY.DAT", "");
+  w.addFile("", "FRAG8.BIN", big.substr(0, 8 * 1024 + 100), 0x61000000, 0x61000000, 0x61000000, 8);
+  w.addFile("", "TREE.BIN", big, 0x62000000, 0x62000000, 0x62000000, 12);
+  w.addFile("", "GONE.TXT", "deleted but intact\n");
+  w.addFile("", "REUSED.TXT", std::string(3 * 512, 'R'));
+  w.finish(4);
+  const hpfsgen::Manifest &m = w.manifest();
+  const hpfsgen::Entry *gone = m.find("GONE.TXT");
+  const hpfsgen::Entry *reused = m.find("REUSED.TXT");
+
+  hpfsgen::Writer::put32(w.at(gone->fnode), 0);     // deleted; its sector freed
+  w.release(gone->fnode, 1);
+  w.release(gone->runs[0], 1);
+  hpfsgen::Writer::put32(w.at(reused->fnode), 0);   // deleted; its sectors still in use
+  ASSERT_TRUE(w.write(dir.file("h.img")));
+  std::string before = fsimg::sha256(dir.file("h.img"));
+
+  for (const hpfsgen::Entry &e : m.entries)
+  {
+    if (e.dir || (&e == gone) || (&e == reused))
+    {
+      continue;
+    }
+    std::string out = dir.file("out");
+    qrntest::RunResult r = imgcase::runIn(dir, ("im h.img#saveto out 0x" + hex8(e.fnode) + " -O:2").c_str());
+
+    SCOPED_TRACE(e.path + "\n" + r.output);
+    EXPECT_EQ(r.exitCode, 0);
+    imgcase::expectInOrder(r.output, {"No errors detected while saving the filedata."}, {"unreliable"});
+    struct stat st = {};
+
+    ASSERT_EQ(stat((out + "/" + e.path).c_str(), &st), 0);     // before reading it changes the access time
+    EXPECT_EQ((ULONG)st.st_mtime, e.modified);
+    EXPECT_EQ((ULONG)st.st_atime, e.accessed);
+    EXPECT_EQ(slurp(out + "/" + e.path), e.content);
+  }
+  // A deleted file keeps the name its fnode holds; -u puts the LSN in front.
+  qrntest::RunResult r = imgcase::runIn(dir, ("im h.img#saveto del 0x" + hex8(gone->fnode) + " -O:2 -u").c_str());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("No errors detected while saving the filedata."), std::string::npos) << r.output;
+  EXPECT_EQ(slurp(dir.file("del/" + hex8(gone->fnode) + "_GONE.TXT")), gone->content);
+
+  r = imgcase::runIn(dir, ("im h.img#saveto del 0x" + hex8(reused->fnode) + " -O:2").c_str());
+  EXPECT_EQ(r.exitCode, 207) << r.output;
+  EXPECT_NE(r.output.find("Allocation error detected on 3 sectors, saved data is unreliable!"), std::string::npos)
+    << r.output;
+
+  // The check of one file: its sectors, and those a deleted file lost.
+  struct { const hpfsgen::Entry *e; int rc; const char *total; const char *errors; } checks[] =
+  {
+    {m.find("TREE.BIN"), 0, "Total filesectors : ", "Allocation errors : "},
+    {reused, 207, "Total filesectors : ", "Allocation errors : "},
+  };
+  for (const auto &c : checks)
+  {
+    r = imgcase::runIn(dir, ("im h.img#ca 0x" + hex8(c.e->fnode)).c_str());
+    SCOPED_TRACE(r.output);
+    EXPECT_EQ(r.exitCode, c.rc);
+    imgcase::expectInOrder(r.output, {c.total, c.errors}, {"does not seem"});
+  }
+  r = imgcase::runIn(dir, ("im h.img#ca 0x" + hex8(m.rootDir)).c_str());
+  EXPECT_NE(r.output.find("CheckAlloc only implemented for Fnodes"), std::string::npos) << r.output;
   EXPECT_EQ(before, fsimg::sha256(dir.file("h.img")));
 }
 } // namespace
