@@ -327,6 +327,7 @@ public:
     return ok;
   }
 
+  static ULONG get(const BYTE *p) { return get32(p); }
   static void put16(BYTE *p, ULONG v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); }
   static void put32(BYTE *p, ULONG v) { put16(p, v & 0xFFFF); put16(p + 2, v >> 16); }
 

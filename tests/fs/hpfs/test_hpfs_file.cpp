@@ -1,0 +1,210 @@
+// HPFS file data in-process: the allocation walk over fnode and
+// allocation-sector trees (all slots, the length that ends it, loops), the
+// sector space with EAs, the allocation check, and the text helpers.
+#include "fs/hpfs/hpfs_dir.h"
+#include "fs/hpfs/hpfs_file.h"
+#include "fs/hpfs/hpfs_mode.h"
+#include "lib/memory.h"
+#include "store/anchor.h"
+#include "store/devaccess.h"
+#include "store/store.h"
+#include "tests/fs/hpfs/hpfsgen.h"
+#include "tests/store/store_reset.h"
+#include "tests/support/testutil.h"
+#include "tools/sspace.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using hpfsgen::Writer;
+
+class HpfsFile : public ::testing::Test
+{
+protected:
+  void open(Writer &w)
+  {
+    ASSERT_TRUE(w.write(dir_.file("h.img")));
+    ULONG files = 0;
+
+    qrna->batch = 1;
+    qrntInitStoreInfo();
+    ASSERT_EQ(qrntOpenImageFile(1, dir_.file("h.img").c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
+    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrnHpfsInit(""), rc_ok);
+  }
+  void TearDown() override
+  {
+    (void)qrnHpfsClose(0, 0, nullptr, nullptr);
+    qrntest::closeStoresAndMappings();
+  }
+  // The runs as (LSN, sectors), and the walk's result.
+  ULONG space(ULONG fnode, std::vector<std::pair<ULONG, ULONG>> *runs, QRNISPACE *is = nullptr)
+  {
+    QRNISPACE local = {};
+    QRNISPACE *s    = (is != nullptr) ? is : &local;
+    ULONG      rc   = qrnHpfsGetAllocSpace(fnode, 0, nullptr, s);
+
+    for (ULONG i = 0; i < s->chunks; i++)
+    {
+      runs->push_back({(ULONG)s->space[i].start, (ULONG)s->space[i].size});
+    }
+    OvFreeMemory(s->space);
+    if (is == nullptr)
+    {
+      OvFreeMemory(local.eadata);
+    }
+    return rc;
+  }
+
+  qrntest::TempDir dir_;
+};
+
+TEST_F(HpfsFile, SpaceFollowsEveryRunInFileOrder)
+{
+  Writer w(40000);
+
+  w.build();
+  ULONG one   = w.addFile("", "ONE.BIN", std::string(1000, '1'));
+  ULONG eight = w.addFile("", "EIGHT.BIN", std::string(8 * 512 * 3, '8'), 1, 1, 1, 8);
+  ULONG tree  = w.addFile("", "TREE.BIN", std::string(512 * 30, 'T'), 1, 1, 1, 15);
+  ULONG slack = w.addFile("", "SLACK.BIN", std::string(512 * 4, 'S'), 1, 1, 1, 4);
+  ULONG empty = w.addFile("", "EMPTY.BIN", "");
+  w.finish();
+  // The used count says 1, the free slots hold the other runs.
+  w.at(slack)[0x3C] = 7;
+  w.at(slack)[0x3D] = 1;
+  open(w);
+  const hpfsgen::Manifest &m = w.manifest();
+
+  struct { const char *what; ULONG fnode; ULONG runs; ULONG sectors; } cases[] =
+  {
+    {"one run of 2 sectors", one, 1, 2},
+    {"eight runs in the fnode", eight, 8, 24},
+    {"fifteen runs below an allocation sector", tree, 15, 30},
+    {"runs in the free slots", slack, 4, 4},
+    {"no data", empty, 0, 0},
+  };
+  for (const auto &c : cases)
+  {
+    std::vector<std::pair<ULONG, ULONG>> runs;
+    const hpfsgen::Entry *e = nullptr;
+
+    for (const auto &x : m.entries)
+    {
+      e = (x.fnode == c.fnode) ? &x : e;
+    }
+    ASSERT_EQ(space(c.fnode, &runs), rc_ok) << c.what;
+    ASSERT_EQ(runs.size(), c.runs) << c.what;
+    ULONG total = 0;
+
+    for (size_t i = 0; i < runs.size(); i++)
+    {
+      EXPECT_EQ(runs[i].first, e->runs[i]) << c.what << " run " << i;
+      total += runs[i].second;
+    }
+    EXPECT_EQ(total, c.sectors) << c.what;
+  }
+  std::vector<std::pair<ULONG, ULONG>> none;
+
+  EXPECT_EQ(space(m.rootDir, &none), rc_invalid_data);
+}
+
+TEST_F(HpfsFile, DamagedAndLoopingTreesEndTheWalk)
+{
+  Writer w(16384);
+
+  w.build();
+  ULONG tree = w.addFile("", "TREE.BIN", std::string(512 * 20, 'T'), 1, 1, 1, 10);
+  ULONG loop = w.addFile("", "LOOP.BIN", std::string(512 * 20, 'L'), 1, 1, 1, 10);
+  w.finish();
+  ULONG treeAlloc = Writer::get(w.at(tree) + 0x44);
+  ULONG loopAlloc = Writer::get(w.at(loop) + 0x44);
+
+  Writer::put32(w.at(treeAlloc), 0x12345678);          // no longer an allocation sector
+  BYTE *a = w.at(loopAlloc);                           // a node entry that names itself
+  a[0x0C] = HPFS_BT_NODE;
+  a[0x10] = 59;
+  a[0x11] = 1;
+  Writer::put32(a + 0x14, 0xFFFFFFFF);
+  Writer::put32(a + 0x18, loopAlloc);
+  open(w);
+
+  for (ULONG f : {tree, loop})
+  {
+    std::vector<std::pair<ULONG, ULONG>> runs;
+
+    EXPECT_EQ(space(f, &runs), rc_invalid_data) << f;
+    BYTE *fn   = nullptr;
+    char  type = 0;
+    ULONG total = 0, bad = 0, first = 0;
+
+    ASSERT_EQ(qrnHpfsReadChkFnode(f, &type, &fn), rc_ok);
+    // Everything counts as unreliable.
+    EXPECT_EQ(qrnHpfsFnodeCheckAlloc(fn, "", type, &total, &bad, &first), rc_invalid_data);
+    EXPECT_EQ(total, 20u);
+    EXPECT_EQ(bad, 20u);
+    OvFreeMemory(fn);
+  }
+}
+
+TEST_F(HpfsFile, CheckCountsSectorsTheFileDoesNotOwn)
+{
+  Writer w(16384);
+
+  w.build();
+  ULONG f13 = w.addFile("", "THIRTEEN.BIN", std::string(512 * 13, 'x'), 1, 1, 1, 3);
+  ULONG del = w.addFile("", "DELETED.BIN", std::string(512 * 10, 'd'));
+  ULONG big = w.addFile("", "BEYOND.BIN", std::string(512 * 2, 'b'));
+  w.finish();
+  const hpfsgen::Manifest &m = w.manifest();
+  const hpfsgen::Entry *d = m.find("DELETED.BIN");
+
+  Writer::put32(w.at(del), 0);
+  w.release(d->runs[0], 10);
+  w.use(d->runs[0] + 2, 3);                             // three taken over again
+  Writer::put32(w.at(big) + 0x48, 16383);               // the second sector lies past the end
+  open(w);
+
+  struct { const char *what; ULONG fnode; const char *opts; ULONG rc; ULONG total; ULONG bad; ULONG first; } cases[] =
+  {
+    {"a file in three runs", f13, "", rc_ok, 13, 0, m.find("THIRTEEN.BIN")->runs[0]},
+    {"sizes only", f13, "s", rc_ok, 13, 0, m.find("THIRTEEN.BIN")->runs[0]},
+    {"a deleted file, three sectors reused", del, "", rc_invalid_data, 10, 3, d->runs[0]},
+    {"a run past the end", big, "", rc_psn_limit, 2, 2, 16383},
+    {"a directory", m.root, "", rc_ok, 4, 0, m.rootDir},
+  };
+  for (const auto &c : cases)
+  {
+    BYTE *fn   = nullptr;
+    char  type = 0;
+    ULONG total = 0, bad = 0, first = 0;
+
+    ASSERT_EQ(qrnHpfsReadChkFnode(c.fnode, &type, &fn), rc_ok) << c.what;
+    EXPECT_EQ(qrnHpfsFnodeCheckAlloc(fn, c.opts, type, &total, &bad, &first), c.rc) << c.what;
+    EXPECT_EQ(total, c.total) << c.what;
+    EXPECT_EQ(bad, c.bad) << c.what;
+    EXPECT_EQ(first, c.first) << c.what;
+    OvFreeMemory(fn);
+  }
+}
+
+TEST(HpfsText, TimesAndEntryFlags)
+{
+  char text[128];
+
+  EXPECT_STREQ(qrnHpfsTime2str(0, text), "-00000000-00000000-");
+  EXPECT_STREQ(qrnHpfsTime2str(0x5F5E1000, text), "2020-09-13 12:26:40");
+  struct { BYTE flags; const char *text; } cases[] =
+  {
+    {0x00, "     "}, {0x10, "E    "}, {0x80, " N   "}, {0x02, "  A  "}, {0x20, "   X "}, {0x40, "    S"},
+    {0xF2, "ENAXS"}, {0x0D, "     "},
+  };
+  for (const auto &c : cases)
+  {
+    char out[16] = ">";
+
+    EXPECT_STREQ(qrntrHpfsAttrib(out, c.flags), (std::string(">") + c.text).c_str()) << (int)c.flags;
+  }
+}
+} // namespace
