@@ -68,3 +68,46 @@ BOOL qrnInBitMapArea(ULONG lsn)
 
   return (lsn >= map) && (lsn < map + HPFS_DIRBLOCK);
 }
+
+ULONG qrnHpfsSetAlloc(ULN64 sn, ULN64, char *set, void *)
+{
+  ULONG store = qrntGetDefaultStore();
+  ULONG lsn   = (ULONG)sn;
+  ULONG rc;
+
+  if ((sn >= hpSectors()))
+  {
+    return rc_psn_limit;
+  }
+  if ((hpfs->bmt == nullptr) || (hpfs->bmc == nullptr))
+  {
+    return rc_ok;
+  }
+  if (!qrntCheckWriteAccess(store, FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  ULONG map = hpBandBitmap(lsn);
+
+  if (map != bm_asn)
+  {
+    if ((rc = qrntReadLsn(store, map, HPFS_DIRBLOCK, hpfs->bmc)) != rc_ok)
+    {
+      bm_asn = HPFS_NONE;                // nothing known of that band now
+      return rc;
+    }
+    bm_asn = map;
+  }
+  ULONG in  = lsn % HPFS_BAND;
+  BYTE  bit = (BYTE)(1 << (in & 7));
+
+  if (set != nullptr)
+  {
+    hpfs->bmc[in >> 3] &= (BYTE)~bit;
+  }
+  else
+  {
+    hpfs->bmc[in >> 3] |= bit;
+  }
+  return qrntWriteLsn(store, map, HPFS_DIRBLOCK, hpfs->bmc);
+}

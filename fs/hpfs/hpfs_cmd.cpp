@@ -14,7 +14,11 @@
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"
+#include "store/sectorio.h"
 #include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/slt.h"
+#include "partition/snlist.h"
 
 #include <cstdio>
 #include <strings.h>
@@ -108,6 +112,129 @@ static ULONG hpCheckAlloc()
   return rc;
 }
 
+static const S_SUPER *hpSuperRef()
+{
+  return (const S_SUPER *)hpfs->super;
+}
+
+static BOOL hpUsage(const char *text, const char *word)
+{
+  if (OvaGetOption(OVA_SEL_CURRENT, '?') == nullptr)
+  {
+    return FALSE;
+  }
+  OvPrint("%s", text);
+  OvPrint("\n Usage:  %s\n\n", word);
+  return TRUE;
+}
+
+static BOOL hpWritable()
+{
+  return qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE);
+}
+
+static ULONG hpDirty(const char *word)
+{
+  if (OvaGetArgc(OVA_SEL_CURRENT) < 2)
+  {
+    OvPrint("\nUsage: %s  clean | dirty\n", word);
+    return rc_ok;
+  }
+  if (!hpWritable())
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  char     c     = OvaGetArgv(OVA_SEL_CURRENT, 1)[0];
+  BOOL     dirty = (c == '1') || (c == 'D') || (c == 'd');
+  S_SPARE *p     = (S_SPARE *)hpfs->spr;
+
+  p->Flags          = dirty ? (BYTE)(p->Flags | HPFS_SP_DIRTY) : (BYTE)(p->Flags & ~HPFS_SP_DIRTY);
+  qrna->DirtyStatus = dirty ? QRN_DIRTY_DIRTY : QRN_DIRTY_CLEAN;
+  ULONG rc = qrnHpfsWriteSuperSpare();
+
+  OvPrint("\nHPFS Dirty bit is : %s\n", dirty ? "Dirty" : "Clean");
+  return rc;
+}
+
+static ULONG hpBadClear(const char *word)
+{
+  if (hpUsage("\nReset bad-sector administration in the superblock\n", word))
+  {
+    return rc_ok;
+  }
+  if (hpSuperRef()->BadSectors == 0)
+  {
+    OvPrint("\nNo bad sectors present, no action required ...\n");
+    return rc_ok;
+  }
+  qrnDec8("\nTotal bad sectors : ", hpSuperRef()->BadSectors, ", resetting ...\n");
+  if (!hpWritable())
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  if (qrnInitList(0, "-w", "-f -P") != rc_ok)
+  {
+    return rc_cmd_failed;
+  }
+  ULONG rc = qrnHpfsImportBadList(qrna->snlist);
+
+  return (rc == rc_ok) ? qrnHpfsWriteSuperSpare() : rc;
+}
+
+static ULONG hpBadExport(const char *word)
+{
+  if (hpUsage("\nExport HPFS bad-sector table in superblock to Quarn Sectorlist\n", word))
+  {
+    return rc_ok;
+  }
+  if ((qrna->snlist == nullptr) || (qrnInitList(0, "-w", "-f -P") != rc_ok))
+  {
+    return rc_cmd_failed;
+  }
+  ULONG rc = qrnHpfsExportBadList(qrna->snlist, (ULONG)qrna->snSize - 1);
+
+  if (rc != rc_ok)
+  {
+    OvPrint("\nExport of bad sectors failed!\n");
+    return rc;
+  }
+  OvPrint("\nSuccessfully exported %u bad sectors to Sectorlist:\n", (ULONG)qrna->snlist[0]);
+  (void)OvaReParseCommand("list -r");
+  return rc_pending;
+}
+
+static ULONG hpBadImport(const char *word)
+{
+  if (hpUsage("\nImport Quarn Sectorlist into HPFS bad-sector table in superblock\n", word))
+  {
+    return rc_ok;
+  }
+  if ((qrna->snlist == nullptr) || (qrna->snlist[0] == 0))
+  {
+    OvPrint("Quarn Sectorlist is empty, use 'scan', 'listset' or 'import' command and try again\n");
+    return rc_ok;
+  }
+  if (!hpWritable())
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  if (qrnSlTableStatus(nullptr) != rc_ok)
+  {
+    OvPrint("Before updating the bad-sector table, run the 'CHECK'command, and try again\n");
+    return rc_cmd_failed;
+  }
+  ULONG rc = qrnHpfsImportBadList(qrna->snlist);
+
+  if (rc == rc_ok)
+  {
+    rc = qrnHpfsWriteSuperSpare();
+    qrnDec8("Bad-sector count  : ", (ULONG)qrna->snlist[0], "\n\n");
+    OvPrint("HPFS bad-sector table updated, a reboot is needed to update HPFS.IFS\n"
+            "and CHKDSK statistics like reserved and free-space.\n");
+  }
+  return rc;
+}
+
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
 {
   const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
@@ -129,6 +256,26 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
   else if ((strcasecmp(w, "findroot") == 0) || (strcasecmp(w, "path") == 0))
   {
     rc = hpFindRoot(w, strcasecmp(w, "findroot") == 0);
+  }
+  else if (strcasecmp(w, "dirty") == 0)
+  {
+    rc = hpDirty(w);
+  }
+  else if (strcasecmp(w, "fixcs") == 0)
+  {
+    rc = qrnHpfsWriteSuperSpare();
+  }
+  else if ((strncasecmp(w, "bsc", 3) == 0) || (strcasecmp(w, "nobads") == 0))
+  {
+    rc = hpBadClear(w);
+  }
+  else if ((strncasecmp(w, "bse", 3) == 0) || (strcasecmp(w, "getbs") == 0))
+  {
+    rc = hpBadExport(w);
+  }
+  else if ((strncasecmp(w, "bsi", 3) == 0) || (strcasecmp(w, "fixbs") == 0))
+  {
+    rc = hpBadImport(w);
   }
   else if (strcasecmp(w, "ca") == 0)
   {

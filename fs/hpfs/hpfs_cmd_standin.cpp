@@ -11,12 +11,11 @@ ULONG qrnHpfsStandinCommand(const char *word)
 {
   static const char *const words[] =
   {
-    "nobads", "getbs", "fixbs", "dirty", "fixroot", "fixsuper", "fixboot", "fixhpldr",
-    "qrnhpldr", "findcp", "fixcp", "fixspare", "fixcs", "findbase", "autobase", "hpfsmap", "dirmap",
+    "fixroot", "fixsuper", "fixboot", "fixhpldr",
+    "qrnhpldr", "findcp", "fixcp", "fixspare", "findbase", "autobase", "hpfsmap", "dirmap",
     "bitmap", "delfind", "filefind",
   };
-  BOOL known = (strncasecmp(word, "bsc", 3) == 0) || (strncasecmp(word, "bse", 3) == 0) ||
-               (strncasecmp(word, "bsi", 3) == 0);
+  BOOL known = FALSE;
 
   for (const char *w : words)
   {

@@ -38,6 +38,9 @@ ULONG qrnHpfsDisplaySuperBlock(const BYTE *sector);
 // Band bitmaps (hpfs_alloc.cpp): 1 in use, 0 free, 245 beyond the volume.
 ULONG qrnHpfsAllocated(ULN64 lsn, ULN64, char *, void *);
 BOOL  qrnInBitMapArea(ULONG lsn);
+// Marks a sector allocated (set non-null) or free and writes its band's
+// bitmap: 245 beyond the volume, 219 read-only, 0 without a bitmap table.
+ULONG qrnHpfsSetAlloc(ULN64 lsn, ULN64, char *set, void *);
 // Forgets the cached band bitmap; whenever bmc or bmt change.
 void  qrnHpfsForgetBand();
 
@@ -47,6 +50,11 @@ ULONG qrnHpfsStype(ULN64, ULN64, char *type, void *text);
 ULONG qrnHpfsDispl(ULN64 psn, ULN64, char *type, void *sector);
 void  qrnHpfsSuperSec(const BYTE *super, BOOL navigate);
 void  qrnHpfsSpareSec(const BYTE *spare);
+
+// Repair writes (hpfs_fix.cpp)
+ULONG qrnHpfsWriteSuperSpare();
+ULONG qrnHpfsExportBadList(ULN64 *list, ULONG capacity);
+ULONG qrnHpfsImportBadList(const ULN64 *list);
 
 // Commands (hpfs_cmd.cpp)
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *);

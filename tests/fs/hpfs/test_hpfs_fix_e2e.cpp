@@ -1,0 +1,172 @@
+// HPFS repair writes through the program: the dirty bit, the checksums
+// with the program stamp, and the bad-sector list to and from the SN
+// list.  The test reads the written sectors back and sums them itself.
+#include "tests/command/image_cases.h"
+#include "tests/fs/hpfs/hpfsgen.h"
+#include "tests/fs/imagefile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+std::vector<BYTE> slurp(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
+
+ULONG u32(const std::vector<BYTE> &v, size_t at)
+{
+  return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | ((ULONG)v[at + 3] << 24);
+}
+
+// The checksum: add each byte, rotate left by 7.
+ULONG sum(const BYTE *p)
+{
+  ULONG s = 0;
+
+  for (int i = 0; i < 512; i++)
+  {
+    s += p[i];
+    s = (s << 7) | (s >> 25);
+  }
+  return s;
+}
+
+void expectValidSums(const std::vector<BYTE> &v)
+{
+  std::vector<BYTE> spare(v.begin() + 17 * 512, v.begin() + 18 * 512);
+
+  EXPECT_EQ(u32(v, 17 * 512 + 0x28), sum(&v[16 * 512]));
+  spare[8] &= 0xFE;
+  memset(&spare[0x2C], 0, 4);
+  EXPECT_EQ(u32(v, 17 * 512 + 0x2C), sum(spare.data()));
+}
+
+class HpfsFixE2e : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    w_.build();
+    w_.addFile("", "FILE.TXT", "data");
+    w_.finish();
+  }
+  qrntest::RunResult run(const std::string &commands)
+  {
+    if (!written_)
+    {
+      EXPECT_TRUE(w_.write(dir_.file("h.img")));
+      written_ = true;
+    }
+    qrntest::RunResult r = imgcase::runIn(dir_, commands.c_str());
+
+    return r;
+  }
+  std::vector<BYTE> image() { return slurp(dir_.file("h.img")); }
+
+  qrntest::TempDir dir_;
+  hpfsgen::Writer  w_{16384};
+  bool             written_ = false;
+};
+
+TEST_F(HpfsFixE2e, DirtyBitAndChecksums)
+{
+  qrntest::RunResult r = run("im h.img -R- -q#dirty d");
+
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("HPFS Dirty bit is : Dirty"), std::string::npos) << r.output;
+  std::vector<BYTE> v = image();
+
+  EXPECT_EQ(v[17 * 512 + 8] & 1, 1);
+  expectValidSums(v);
+  r = run("im h.img#super");
+  EXPECT_NE(r.output.find("Dirty bit         : Dirty"), std::string::npos) << r.output;
+
+  r = run("im h.img -R- -q#dirty clean");
+  EXPECT_NE(r.output.find("HPFS Dirty bit is : Clean"), std::string::npos) << r.output;
+  v = image();
+  EXPECT_EQ(v[17 * 512 + 8] & 1, 0);
+  expectValidSums(v);
+
+  // A damaged sum is made right again, with the stamp in the name field.
+  v[17 * 512 + 0x28] ^= 0xFF;
+  std::ofstream(dir_.file("h.img"), std::ios::binary).write((const char *)v.data(), (std::streamsize)v.size());
+  r = run("im h.img -R- -q#fixcs");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("Super- and spare-block updated and written to disk"), std::string::npos) << r.output;
+  v = image();
+  expectValidSums(v);
+  std::string name((const char *)&v[16 * 512 + 0x40], 32);
+
+  EXPECT_EQ(name.rfind("Quarn Linux ver ", 0), 0u) << name;
+  EXPECT_NE(name.find("1.0"), std::string::npos) << name;
+  EXPECT_EQ(u32(v, 16 * 512 + 0x60), 0u);              // the user-id table LSN behind it stays
+}
+
+TEST_F(HpfsFixE2e, WritingCommandsRefuseAReadOnlyImage)
+{
+  hpfsgen::Writer::put32(w_.at(HPFS_LSN_SUPER) + 0x14, 1);   // one bad sector for bsclear to clear
+  (void)run("im h.img#?");
+  std::string before = fsimg::sha256(dir_.file("h.img"));
+
+  for (const char *c : {"dirty d", "fixcs", "bsclear"})
+  {
+    qrntest::RunResult r = run(std::string("im h.img#") + c);
+
+    EXPECT_EQ(r.exitCode, 219) << c << "\n" << r.output;
+  }
+  EXPECT_EQ(before, fsimg::sha256(dir_.file("h.img")));
+}
+
+TEST_F(HpfsFixE2e, BadSectorListExportAndClear)
+{
+  const hpfsgen::Manifest &m = w_.manifest();
+  BYTE *list = w_.at(m.badList);
+
+  // 3 entries in the first block, 2 in a second one the first names.
+  ULONG second = m.root + 40;
+  hpfsgen::Writer::put32(list, second);
+  for (ULONG i = 0; i < 3; i++)
+  {
+    hpfsgen::Writer::put32(list + 4 * (1 + i), 9000 + i);
+  }
+  hpfsgen::Writer::put32(w_.at(second) + 4, 9100);
+  hpfsgen::Writer::put32(w_.at(second) + 8, 9101);
+  hpfsgen::Writer::put32(w_.at(HPFS_LSN_SUPER) + 0x14, 5);
+  w_.use(second, 4);
+  for (ULONG s : {9000, 9001, 9002, 9100, 9101})
+  {
+    w_.use(s, 1);
+  }
+  // Only 3 are in the first block: entries 4.. of it are empty and counted.
+  qrntest::RunResult r = run("im h.img#bsexport");
+
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  imgcase::expectInOrder(r.output, {"Finished copying 5 LSN's to QRN list",
+                                    "Successfully exported 5 bad sectors to Sectorlist:"}, {});
+
+  r = run("im h.img -R- -q#bsclear");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  imgcase::expectInOrder(r.output, {"Total bad sectors : ", "HPFS bad-sector list reset to ZERO bad sectors.",
+                                    "Super- and spare-block updated and written to disk"}, {});
+  std::vector<BYTE> v = image();
+
+  EXPECT_EQ(u32(v, 16 * 512 + 0x14), 0u);
+  for (ULONG i = 0; i < 512; i++)
+  {
+    EXPECT_EQ(u32(v, (size_t)m.badList * 512 + 4 * i), 0u) << i;
+  }
+  // The listed sectors are free again in band 0's bitmap.
+  for (ULONG s : {9000U, 9001U, 9002U})
+  {
+    EXPECT_TRUE(v[(size_t)m.bandBitmaps[0] * 512 + s / 8] & (1 << (s % 8))) << s;
+  }
+  expectValidSums(v);
+  r = run("im h.img -R- -q#bsclear");
+  EXPECT_NE(r.output.find("No bad sectors present, no action required"), std::string::npos) << r.output;
+}
+} // namespace
