@@ -4,6 +4,7 @@
 
 #include "lib/memory.h"
 #include "lib/print.h"
+#include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
@@ -152,13 +153,14 @@ ULONG qrnHpfsStype(ULN64, ULN64, char *type, void *text)
   return rc_ok;
 }
 
-ULONG qrnHpfsDispl(ULN64, ULN64, char *type, void *sector)
+ULONG qrnHpfsDispl(ULN64 psn, ULN64, char *type, void *sector)
 {
   switch ((BYTE)*type)
   {
     case ST_SUPER: qrnHpfsSuperSec((const BYTE *)sector, TRUE); return rc_ok;
     case ST_SPARE: qrnHpfsSpareSec((const BYTE *)sector);       return rc_ok;
-    default:                                                    return rc_pending;
+    default:
+      return qrnHpfsShowStructure((ULONG)qrntPsn2LSN(qrntGetDefaultStore(), psn), (BYTE)*type, (BYTE *)sector);
   }
 }
 

@@ -50,6 +50,11 @@ ULONG qrnHpfsStype(ULN64, ULN64, char *type, void *text);
 ULONG qrnHpfsDispl(ULN64 psn, ULN64, char *type, void *sector);
 void  qrnHpfsSuperSec(const BYTE *super, BOOL navigate);
 void  qrnHpfsSpareSec(const BYTE *spare);
+// Fnodes, allocation sectors and directory blocks (hpfs_show.cpp); 217
+// for other types.
+ULONG qrnHpfsShowStructure(ULONG lsn, BYTE type, BYTE *sector);
+extern const char hpfsDirHeaderText[];
+extern const char hpfsDirHeaderLine[];
 
 // Repair writes (hpfs_fix.cpp)
 ULONG qrnHpfsWriteSuperSpare();

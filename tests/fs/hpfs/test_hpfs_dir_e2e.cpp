@@ -58,6 +58,20 @@ TEST(HpfsPathE2e, SearchesAndClimbs)
     {"im h.img#findroot 0x" + hex8(m.root + 1), 0,
      {"Start search  LSN : ", "found Fnode LSN : 0x" + os2, "Dir. : OS2/"}, {"No HPFS Fnode"}},
     {"im h.img#findroot 0x" + hex8(m.sectors + 5), 232, {"No HPFS Fnode with path to Root found"}, {}},
+    // The fnode display names its path; the directory block its entries.
+    {"im h.img#\\OS2\\CONFIG.SYS", 0,
+     {"Fnode Name string : CONFIG.SYS", "Full  name length : 10", "Path from RootDIR : /OS2/CONFIG.SYS",
+      "Parent Dir    LSN : 0x" + os2, "Valid FileLength  : ", "Number of extents : 1",
+      "Saveto cmd (copy) : Possible   (Allocation integrity is OK)", "External EA's     : 0"}, {}},
+    {"im h.img#0x" + lng, 0,
+     {"Fnode Name string : A_TWENTY_CHAR_N", "Full  name length : 20", "Path from RootDIR : /A_TWENTY_CHAR_NAME.X"},
+     {}},
+    {"im h.img#0x" + hex8(m.rootDir), 0,
+     {"Parent        LSN : 0x" + hex8(m.root), "Parent structure  : Fnode", "ThisBlock     LSN : 0x" + hex8(m.rootDir),
+      " Nr    Fnode    Creation/LastAccess", "A_TWENTY_CHAR_NAME.X"}, {}},
+    {"im h.img#0x" + hex8(m.root), 0,
+     {"Fnode Name string : <empty>  = Root Directory", "Path from RootDIR : /", "DirBlock     LSN : 0x" + hex8(m.rootDir)},
+     {}},
     {"im h.img#path -?", 0, {"Locate root-directory (lsn) and show path to root", "Usage:  path  [start-lsn]"}, {}},
   };
   for (const auto &c : cases)
