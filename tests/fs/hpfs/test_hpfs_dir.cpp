@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace
@@ -365,5 +366,91 @@ TEST_F(HpfsDir, CyclicDownPointersEndEveryWalk)
   fi.sn       = many->fnode;
   fi.callback = [](ULN64, ULN64, char *, void *) -> ULONG { return rc_ok; };
   EXPECT_EQ(qrnHpfsIterator(0, 'x', nullptr, &fi), rc_ok);
+}
+} // namespace
+
+namespace
+{
+// Damaged volumes: every structure display and every walk finishes.
+TEST_F(HpfsDir, DamagedVolumesNeverHangOrCrash)
+{
+  struct Damage
+  {
+    const char                           *what;
+    std::function<void(Writer &)>         apply;
+  };
+  auto entryOf = [](Writer &w, ULONG block, int index) -> BYTE *
+  {
+    BYTE *p = w.at(block) + 0x14;
+
+    for (int i = 0; i < index; i++)
+    {
+      p += p[0] | (p[1] << 8);
+    }
+    return p;
+  };
+  const Damage damages[] =
+  {
+    {"entry of length 0", [&](Writer &w) { Writer::put16(entryOf(w, w.manifest().find("MANY")->topBlock, 1), 0); }},
+    {"entry longer than a block", [&](Writer &w) { Writer::put16(entryOf(w, w.manifest().rootDir, 1), 0xFFF0); }},
+    {"name longer than its entry", [&](Writer &w) { entryOf(w, w.manifest().rootDir, 1)[0x1E] = 0xFF; }},
+    {"down pointer out of range",
+     [&](Writer &w)
+     {
+       BYTE *e = entryOf(w, w.manifest().find("MANY")->topBlock, 1);
+       Writer::put32(e + (e[0] | (e[1] << 8)) - 4, 0xFFFFFFF0);
+     }},
+    {"directory fnode naming a file block",
+     [&](Writer &w) { Writer::put32(w.at(w.manifest().find("OS2")->fnode) + 0x48, w.manifest().find("OS2/CONFIG.SYS")->fnode); }},
+    {"parents in a loop",
+     [&](Writer &w) { Writer::put32(w.at(w.manifest().find("OS2")->fnode) + 0x1C, w.manifest().find("OS2/DLL")->fnode); }},
+    {"a directory that contains itself",
+     [&](Writer &w) { Writer::put32(entryOf(w, w.manifest().find("OS2")->topBlock, 2) + 4, w.manifest().find("OS2")->fnode); }},
+    {"root fnode zeroed", [&](Writer &w) { memset(w.at(w.manifest().root), 0, HPFS_SECTOR); }},
+    {"bad-sector list in a loop",
+     [&](Writer &w)
+     {
+       Writer::put32(w.at(w.manifest().badList), w.manifest().badList);
+       Writer::put32(w.at(HPFS_LSN_SUPER) + 0x14, 5000);
+     }},
+  };
+  for (const Damage &d : damages)
+  {
+    SCOPED_TRACE(d.what);
+    Writer w(16384);
+
+    populate(w, 30);
+    d.apply(w);
+    open(w);
+    const hpfsgen::Manifest &m = w.manifest();
+    testing::internal::CaptureStdout();
+    for (const auto &[lsn, type] : m.types)
+    {
+      std::vector<BYTE> sec(w.at(lsn), w.at(lsn) + HPFS_SECTOR);
+      char              t = 0;
+
+      (void)qrnHpfsIdent(lsn, 0, &t, sec.data());
+      (void)qrnHpfsDispl(lsn, 0, &t, sec.data());
+      std::string ignored = climb(lsn);
+    }
+    for (const hpfsgen::Entry &e : m.entries)
+    {
+      QRNFINDINFO fi = {};
+      std::string path = e.path;
+
+      (void)qrnHpfsFindPath(1, 0, path.data(), &fi);
+      (void)qrnHpfsMakeBrowseList(e.fnode, 0, nullptr, nullptr);
+    }
+    QRNFINDINFO fi = {};
+
+    fi.sn       = m.root;
+    fi.callback = [](ULN64, ULN64, char *, void *) -> ULONG { return rc_ok; };
+    (void)qrnHpfsIterator(0, 'x', nullptr, &fi);
+    std::vector<ULN64> bad(600);
+    (void)qrnHpfsExportBadList(bad.data(), 599);
+    (void)testing::internal::GetCapturedStdout();
+    (void)qrnHpfsClose(0, 0, nullptr, nullptr);
+    qrntest::closeStoresAndMappings();
+  }
 }
 } // namespace
