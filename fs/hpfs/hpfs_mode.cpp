@@ -13,6 +13,7 @@
 #include "command/modeselect.h"
 #include "lib/args.h"
 #include "lib/memory.h"
+#include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
@@ -58,7 +59,7 @@ static const QRNFSHANDLERS hpHandlers =
   .FsIterator       = qrnHpfsIterator,
   .FsFileSaveAs     = qrnHpfsFnodeSaveAs,
   .FsResizeFS       = nullptr,
-  .FsAllocMap       = nullptr,
+  .FsAllocMap       = qrnHpfsAllocMap,
   .FsCl2Lsn         = nullptr,
   .FsLsn2Cl         = nullptr,
   .FsLsnIterator    = nullptr,
@@ -266,6 +267,14 @@ ULONG qrnHpfsInit(const char *)
   if (qrnHpfsSetCodePage() != rc_ok)
   {
     OvPrint("\nErrors getting codepage-tables, codepage information unreliable!\n");
+  }
+  OVA_OPTION *a = OvaGetOption(OVA_SEL_CURRENT, 'a');
+
+  if ((a == nullptr) || OvaOptionYes(OVA_SEL_CURRENT, 'a'))
+  {
+    char param[] = "@";
+
+    (void)qrnHpfsAllocMap(0, 0, param, nullptr);
   }
   hpExpandLimit();
   RETURN(rc);

@@ -44,6 +44,9 @@ ULONG qrnHpfsSetAlloc(ULN64 lsn, ULN64, char *set, void *);
 // Forgets the cached band bitmap; whenever bmc or bmt change.
 void  qrnHpfsForgetBand();
 
+// The allocation map (hpfs_map.cpp); "@" one line without the legend.
+ULONG qrnHpfsAllocMap(ULN64, ULN64, char *param, void *);
+
 // Identification and display (hpfs_ident.cpp)
 ULONG qrnHpfsIdent(ULN64 lsn, ULN64 sninfo, char *type, void *sector);
 ULONG qrnHpfsStype(ULN64, ULN64, char *type, void *text);

@@ -181,3 +181,43 @@ TEST(HpfsSaveE2e, SavesEveryFileWithItsTimes)
   EXPECT_EQ(before, fsimg::sha256(dir.file("h.img")));
 }
 } // namespace
+
+namespace
+{
+// The allocation map against the writer's bitmaps, on a volume with a
+// partial last band.
+TEST(HpfsAllocE2e, FiguresFollowTheBitmaps)
+{
+  qrntest::TempDir dir;
+  hpfsgen::Writer  w(40000);
+
+  w.build();
+  w.addFile("", "A.BIN", std::string(512 * 50, 'a'));
+  w.use(30000, 10);                                   // in use in band 1
+  w.finish();
+  ASSERT_TRUE(w.write(dir.file("h.img")));
+  ULONG freeCount = 0, last = 0;
+
+  for (ULONG s = 0; s < 40000; s++)
+  {
+    ULONG bitmap = w.manifest().bandBitmaps[s / HPFS_BAND];
+    BOOL  free   = (w.at(bitmap)[(s % HPFS_BAND) / 8] >> (s % 8)) & 1;
+
+    freeCount += free ? 1 : 0;
+    if (!free && !((s >= bitmap) && (s < bitmap + 4)))
+    {
+      last = s;
+    }
+  }
+  qrntest::RunResult r = imgcase::runIn(dir, "im h.img#alloc");
+
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(r.exitCode, 0);
+  std::string unallocated = "Unallocated sects : 0x" + hex8(freeCount);
+  std::string minimum     = "Minimum vol. size : 0x" + hex8(last + 1);
+
+  imgcase::expectInOrder(r.output, {"Size for one line : ", unallocated.c_str(), minimum.c_str()}, {"WARNING bitmap"});
+  // The set-up runs the one-line form.
+  EXPECT_NE(r.output.find("Minimum vol. size : "), r.output.rfind("Minimum vol. size : "));
+}
+} // namespace
