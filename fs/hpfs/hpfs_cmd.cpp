@@ -235,6 +235,41 @@ static ULONG hpBadImport(const char *word)
   return rc;
 }
 
+static ULONG hpBitmap(const char *word)
+{
+  if ((OvaGetArgc(OVA_SEL_CURRENT) < 2) || (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  {
+    OvPrint("Usage: %s bitmap-LSN [nr of sectors]  [-dirformat]\n", word);
+    return rc_ok;
+  }
+  ULN64 lsn    = qrnGetSymbolicSN(OvaGetArgv(OVA_SEL_CURRENT, 1), 0);
+  ULN64 length = (OvaGetArgc(OVA_SEL_CURRENT) > 2)
+                   ? qrnGetSymbolicSize(OvaGetArgv(OVA_SEL_CURRENT, 2), 0, qrntGetDefaultStore(), lsn) : 0;
+
+  if (length == 0)
+  {
+    length = HPFS_DIRBLOCK * HPFS_SECTOR;
+  }
+  else if (length < 512)
+  {
+    length *= HPFS_SECTOR;
+  }
+  if (length > (QRN_MAP_SECTORS - 1) * HPFS_SECTOR)
+  {
+    OvPrint("Bitmap length cut to the %u sectors one map can read\n", QRN_MAP_SECTORS - 1);
+    length = (QRN_MAP_SECTORS - 1) * HPFS_SECTOR;
+  }
+  if (OvaGetOption(OVA_SEL_CURRENT, 'd') != nullptr)
+  {
+    (void)qrnHpfsMapSector((ULONG)lsn, (ULONG)length, 0, 4, 1, 3);
+  }
+  else
+  {
+    (void)qrnHpfsMapSector((ULONG)lsn, (ULONG)length, (ULONG)lsn & 0xFFFFC000, 1, 2, 3);
+  }
+  return rc_ok;
+}
+
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
 {
   const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
@@ -276,6 +311,23 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
   else if ((strncasecmp(w, "bsi", 3) == 0) || (strcasecmp(w, "fixbs") == 0))
   {
     rc = hpBadImport(w);
+  }
+  else if (strcasecmp(w, "hpfsmap") == 0)
+  {
+    qrnHpfsReadBitmap((OvaGetArgc(OVA_SEL_CURRENT) > 1) ? 6 : 5);
+    rc = rc_ok;
+  }
+  else if (strcasecmp(w, "dirmap") == 0)
+  {
+    const S_SUPER *s = hpSuperRef();
+
+    qrnDec8("Dir. band sectors : ", s->DirBandSize, "\n");
+    (void)qrnHpfsMapSector(s->DirBandMap, hpfsDirBandMapBytes(s->DirBandSize), s->DirBandStart, 4, 1, 3);
+    rc = rc_ok;
+  }
+  else if (strcasecmp(w, "bitmap") == 0)
+  {
+    rc = hpBitmap(w);
   }
   else if (strcasecmp(w, "ca") == 0)
   {

@@ -12,8 +12,8 @@ ULONG qrnHpfsStandinCommand(const char *word)
   static const char *const words[] =
   {
     "fixroot", "fixsuper", "fixboot", "fixhpldr",
-    "qrnhpldr", "findcp", "fixcp", "fixspare", "findbase", "autobase", "hpfsmap", "dirmap",
-    "bitmap", "delfind", "filefind",
+    "qrnhpldr", "findcp", "fixcp", "fixspare", "findbase", "autobase",
+    "delfind", "filefind",
   };
   BOOL known = FALSE;
 

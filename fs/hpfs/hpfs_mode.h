@@ -46,6 +46,13 @@ void  qrnHpfsForgetBand();
 
 // The allocation map (hpfs_map.cpp); "@" one line without the legend.
 ULONG qrnHpfsAllocMap(ULN64, ULN64, char *param, void *);
+constexpr ULONG QRN_MAP_SECTORS = 512;    // longest bitmap area one map reads
+// Shows a bitmap area as a map (flags 1 header, 2 footer); the used bits.
+ULONG qrnHpfsMapSector(ULONG lsn, ULONG length, ULONG first, ULONG perBit, ULONG perChar, ULONG flags);
+// Every band bitmap of the table: above level 5 in detail, else a line each.
+void  qrnHpfsAllocBitmap(const BYTE *table, ULONG level);
+void  qrnHpfsReadBitmap(ULONG level);
+ULONG qrnHpfsBitCount(ULONG value);
 
 // Identification and display (hpfs_ident.cpp)
 ULONG qrnHpfsIdent(ULN64 lsn, ULN64 sninfo, char *type, void *sector);

@@ -221,3 +221,59 @@ TEST(HpfsAllocE2e, FiguresFollowTheBitmaps)
   EXPECT_NE(r.output.find("Minimum vol. size : "), r.output.rfind("Minimum vol. size : "));
 }
 } // namespace
+
+namespace
+{
+// The bitmap maps: one line per band with the partial last band, the
+// directory band, and any area in either form.
+TEST(HpfsMapsE2e, DrawTheBitmaps)
+{
+  qrntest::TempDir dir;
+  hpfsgen::Writer  w(40000);
+
+  w.build();
+  w.finish();
+  ASSERT_TRUE(w.write(dir.file("h.img")));
+  const hpfsgen::Manifest &m = w.manifest();
+
+  qrntest::RunResult r = imgcase::runIn(dir, "im h.img#hpfsmap");
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(r.exitCode, 0);
+  // Band lines start with their first sector; the last holds 904 bytes,
+  // 29 characters of 32 bytes, and closes short (the frame is drawn in
+  // plain characters here).
+  std::vector<std::string> lines;
+  for (size_t at = 0, next; (next = r.output.find('\n', at)) != std::string::npos; at = next + 1)
+  {
+    lines.push_back(r.output.substr(at, next - at));
+  }
+  std::vector<std::string> bands;
+  for (const std::string &l : lines)
+  {
+    if ((l.size() > 9) && ((l.rfind("00000000|", 0) == 0) || (l.rfind("00004000|", 0) == 0) ||
+                           (l.rfind("00008000|", 0) == 0)))
+    {
+      bands.push_back(l);
+    }
+  }
+  ASSERT_EQ(bands.size(), 3u);
+  EXPECT_EQ(bands[0].find('|', 9), 9u + 64);
+  EXPECT_EQ(bands[2].find('+', 9), 9u + 29);
+  EXPECT_NE(r.output.find("Total  size:0x00009C40"), std::string::npos);
+
+  r = imgcase::runIn(dir, "im h.img#dirmap");
+  EXPECT_EQ(r.exitCode, 0);
+  std::string first = hex8(m.dirBandStart) + "|";
+  imgcase::expectInOrder(r.output, {"Dir. band sectors : ", "Bitmap sector LSN : ", first.c_str()}, {});
+
+  r = imgcase::runIn(dir, "im h.img#bitmap 0x14 4 -d");
+  EXPECT_EQ(r.exitCode, 0);
+  imgcase::expectInOrder(r.output, {"Bitmap sector LSN : 0x00000014", "Sectors per char: ", "Size 1-line:"},
+                         {"System sectors"});
+  r = imgcase::runIn(dir, "im h.img#bitmap 0x4000");
+  EXPECT_EQ(r.exitCode, 0);
+  imgcase::expectInOrder(r.output, {"Bitmap sector LSN : 0x00004000", "HPFS system sectors", "00004000|"}, {});
+  r = imgcase::runIn(dir, "im h.img#bitmap");
+  EXPECT_NE(r.output.find("Usage: bitmap bitmap-LSN [nr of sectors]  [-dirformat]"), std::string::npos);
+}
+} // namespace
