@@ -329,6 +329,10 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
   {
     rc = hpBitmap(w);
   }
+  else if ((strcasecmp(w, "delfind") == 0) || (strcasecmp(w, "filefind") == 0))
+  {
+    rc = qrnHpfsFileFind(w, strcasecmp(w, "delfind") == 0);
+  }
   else if (strcasecmp(w, "ca") == 0)
   {
     rc = hpCheckAlloc();

@@ -13,7 +13,6 @@ ULONG qrnHpfsStandinCommand(const char *word)
   {
     "fixroot", "fixsuper", "fixboot", "fixhpldr",
     "qrnhpldr", "findcp", "fixcp", "fixspare", "findbase", "autobase",
-    "delfind", "filefind",
   };
   BOOL known = FALSE;
 

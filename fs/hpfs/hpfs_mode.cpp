@@ -242,7 +242,7 @@ ULONG qrnHpfsInit(const char *)
   }
   hpfs->root        = hpSuper()->RootFnode;
   qrna->sltSizeHint = hpSuper()->Sectors / 8 + 1000;
-  qrna->fsPrivate.findKind = 0;
+  qrnHpfsFreeFindSpace();
   if (qrnHpfsReadBmTable() != rc_ok)
   {
     OvPrint("\nErrors getting bitmap-tables, allocation information unreliable!\n");
@@ -285,7 +285,7 @@ ULONG qrnHpfsClose(ULN64, ULN64, char *, void *)
   ENTER();
   qrnSlTableReset();
   hpFreeAll();
-  qrna->fsPrivate.findKind = 0;
+  qrnHpfsFreeFindSpace();
   (void)qrnCloseFileSystem();
   RETURN(rc_ok);
 }

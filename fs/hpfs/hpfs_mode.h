@@ -66,6 +66,12 @@ ULONG qrnHpfsShowStructure(ULONG lsn, BYTE type, BYTE *sector);
 extern const char hpfsDirHeaderText[];
 extern const char hpfsDirHeaderLine[];
 
+// Fnode collections and the file searches (hpfs_find.cpp)
+ULONG qrnHpfsDelFnodes2Space(BOOL deletedOnly, ULONG *count, struct S_SPACE **space);
+ULONG qrnHpfsRefFnodes2Space(ULONG flag, ULONG *count, struct S_SPACE **space);
+void  qrnHpfsFreeFindSpace();
+ULONG qrnHpfsFileFind(const char *word, BOOL deleted);
+
 // Repair writes (hpfs_fix.cpp)
 ULONG qrnHpfsWriteSuperSpare();
 ULONG qrnHpfsExportBadList(ULN64 *list, ULONG capacity);

@@ -38,6 +38,7 @@ struct Entry
   std::string        content;                 // files
   ULONG              modified = 0, accessed = 0, created = 0;
   std::vector<ULONG> runs;                    // files: first sector of each run
+  bool               deleted = false;         // no longer in its directory
 };
 
 struct Manifest
@@ -245,6 +246,34 @@ public:
     return add(parent, name, e);
   }
 
+  // Deletes a file as the filesystem does: its entry leaves the directory,
+  // its fnode gets the deleted signature and its sector is free; the data
+  // stays where it was, free too unless keepData.
+  void remove(ULONG fnode, bool keepData = false)
+  {
+    for (Entry &e : m_.entries)
+    {
+      if (e.fnode == fnode)
+      {
+        e.deleted = true;
+        put32(at(fnode), sg_fndel);
+        release(fnode, 1);
+        m_.types[fnode] = e.dir ? ST_FNDDE : ST_FNDDF;
+        for (size_t i = 0; !keepData && (i < e.runs.size()); i++)
+        {
+          ULONG rel   = get32(at(fnode) + 0x40 + 12 * (ULONG)i);
+          ULONG count = get32(at(fnode) + 0x44 + 12 * (ULONG)i);
+
+          (void)rel;
+          if (e.runs.size() <= 8)
+          {
+            release(e.runs[i], count);
+          }
+        }
+      }
+    }
+  }
+
   // Writes every directory's B-tree; at most perBlock named entries go
   // into one directory block, so small values make deeper trees.
   void finish(size_t perBlock = 40)
@@ -254,6 +283,10 @@ public:
     children[m_.root];
     for (const Entry &e : m_.entries)
     {
+      if (e.deleted)
+      {
+        continue;
+      }
       children[e.parent].push_back(&e);
       if (e.dir)
       {

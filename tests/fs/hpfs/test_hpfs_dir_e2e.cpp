@@ -277,3 +277,49 @@ TEST(HpfsMapsE2e, DrawTheBitmaps)
   EXPECT_NE(r.output.find("Usage: bitmap bitmap-LSN [nr of sectors]  [-dirformat]"), std::string::npos);
 }
 } // namespace
+
+namespace
+{
+// The searches for fnodes: deleted ones found by scanning the volume,
+// normal ones from the directory tree, with a part of the name.
+TEST(HpfsFindE2e, FindsDeletedAndNormalFnodes)
+{
+  qrntest::TempDir dir;
+  hpfsgen::Writer  w(16384);
+
+  w.build();
+  w.addFile("", "KEEP.TXT", "keep");
+  ULONG gone = w.addFile("", "GONE.TXT", "gone");
+  ULONG also = w.addFile("", "ALSOGONE.DOC", "gone too");
+  w.remove(gone);
+  w.remove(also);
+  w.finish();
+  ASSERT_TRUE(w.write(dir.file("h.img")));
+
+  struct { const char *commands; std::vector<std::string> expect; std::vector<const char *> absent; } cases[] =
+  {
+    {"im h.img#delfind", {"Del.  #Files+Dirs : 2 ", "Find deleted Files+Dirs: HPFS specific, using: find -t:zy"}, {}},
+    {"im h.img#filefind", {"Total #Files+Dirs : 2 ", "(Referenced from existing directories)",
+                           "find -t:fD -o:*$%S!Q  "}, {}},
+    {"im h.img#delfind -a", {"Total #Files+Dirs : 4 ", "(Fnodes found anywhere on the volume)"}, {}},
+    {"im h.img#delfind *GONE*", {"find -t:zy -o:*$%S!Q[ GONE"}, {}},
+    {"im h.img#delfind -?", {"Find (deleted) files by direct searching the file-fnodes"}, {"Del.  #"}},
+  };
+  for (const auto &c : cases)
+  {
+    qrntest::RunResult r = imgcase::runIn(dir, c.commands);
+    std::vector<const char *> wanted;
+
+    for (const std::string &e : c.expect)
+    {
+      wanted.push_back(e.c_str());
+    }
+    SCOPED_TRACE(std::string(c.commands) + "\n" + r.output);
+    EXPECT_EQ(r.exitCode, 0);
+    imgcase::expectInOrder(r.output, wanted, c.absent);
+  }
+  qrntest::RunResult r = imgcase::runIn(dir, "im h.img#delfind#list");
+  EXPECT_NE(r.output.find(hex8(gone)), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(hex8(also)), std::string::npos) << r.output;
+}
+} // namespace

@@ -1,0 +1,243 @@
+// HPFS fnode collections for the file searches: every fnode found by
+// scanning the volume (or only the deleted ones), or those the directory
+// tree references; and the delfind and filefind commands built on them.
+// The collection is the anchor's cached space that the generic find
+// searches inside, kept with its kind until another kind is asked for.
+#include "fs/hpfs/hpfs_dir.h"
+#include "fs/hpfs/hpfs_int.h"
+
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/memory.h"
+#include "lib/optvalue.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "store/anchor.h"
+#include "store/progress.h"
+#include "store/readdisplay.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+#include "tools/sspace.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+constexpr ULONG HPFS_SCAN_SECTORS = 512;  // sectors read per step of the volume scan
+
+// One-sector chunks; a sector that continues the last chunk lengthens it.
+static void hpAddSector(std::vector<S_SPACE> *chunks, ULONG lsn)
+{
+  if (!chunks->empty() && ((ULN64)chunks->back().start + chunks->back().size == lsn))
+  {
+    chunks->back().size++;
+    return;
+  }
+  chunks->push_back(S_SPACE{(LLONG)lsn, 1, 0, 0});
+}
+
+static ULONG hpHandOut(const std::vector<S_SPACE> &chunks, ULONG *count, S_SPACE **space)
+{
+  *count = 0;
+  *space = nullptr;
+  if (chunks.empty())
+  {
+    return rc_ok;
+  }
+  if ((*space = (S_SPACE *)OvAllocMemory((ULONG)chunks.size(), sizeof(S_SPACE))) == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  memcpy(*space, chunks.data(), chunks.size() * sizeof(S_SPACE));
+  *count = (ULONG)chunks.size();
+  return rc_ok;
+}
+
+ULONG qrnHpfsDelFnodes2Space(BOOL deletedOnly, ULONG *count, S_SPACE **space)
+{
+  ULONG                total = hpSuper()->Sectors;
+  std::vector<S_SPACE> chunks;
+  ULONG                rc = rc_ok;
+  BYTE                *buf = (BYTE *)OvAllocMemory(HPFS_SCAN_SECTORS, HPFS_SECTOR);
+
+  ENTER();
+  if (buf == nullptr)
+  {
+    *count = 0;
+    *space = nullptr;
+    RETURN(rc_alloc_error);
+  }
+  qrnProgressInit(0, total, 0, "Volume:", "FNODES", QRNP_PERCENT, 1);
+  for (ULONG at = 0; at < total; at += HPFS_SCAN_SECTORS)
+  {
+    ULONG n = std::min<ULONG>(HPFS_SCAN_SECTORS, total - at);
+
+    if (OvAbort())
+    {
+      break;
+    }
+    if ((rc = qrntReadLsn(qrntGetDefaultStore(), at, n, buf)) != rc_ok)
+    {
+      break;
+    }
+    for (ULONG i = 0; i < n; i++)
+    {
+      char t = 0;
+
+      (void)qrnHpfsIdent(at + i, 0, &t, buf + (size_t)i * HPFS_SECTOR);
+      if ((t == (char)ST_FNDDE) || (t == (char)ST_FNDDF) ||
+          (!deletedOnly && ((t == (char)ST_FNODE) || (t == (char)ST_FNDIR))))
+      {
+        hpAddSector(&chunks, at + i);
+      }
+    }
+    qrnProgressShow(at + n, 0, chunks.size(), "Found:");
+  }
+  qrnProgressTerm();
+  OvFreeMemory(buf);
+  ULONG out = hpHandOut(chunks, count, space);
+
+  RETURN((rc != rc_ok) ? rc : out);
+}
+
+ULONG qrnHpfsRefFnodes2Space(ULONG flag, ULONG *count, S_SPACE **space)
+{
+  static std::vector<S_SPACE> *collect;
+  std::vector<S_SPACE>         chunks;
+  QRNFINDINFO                  fi = {};
+
+  ENTER();
+  fi.sn       = hpfs->root;
+  fi.flag     = flag;
+  collect     = &chunks;
+  fi.callback = [](ULN64 sn, ULN64, char *, void *) -> ULONG
+  {
+    hpAddSector(collect, (ULONG)sn);
+    return rc_ok;
+  };
+  ULONG rc = qrnHpfsIterator(~0ULL, 'A', nullptr, &fi);
+
+  if (rc != rc_ok)
+  {
+    *count = 0;
+    *space = nullptr;
+    RETURN(rc);
+  }
+  RETURN(hpHandOut(chunks, count, space));
+}
+
+void qrnHpfsFreeFindSpace()
+{
+  OvFreeMemory(qrna->dirAreas);
+  qrna->dirAreas  = nullptr;
+  qrna->dirChunks = 0;
+  qrna->fsPrivate.findKind   = 0;
+}
+
+ULONG qrnHpfsFileFind(const char *word, BOOL deleted)
+{
+  auto opt = [](char c) { return OvaGetOption(OVA_SEL_CURRENT, (ULONG)c) != nullptr; };
+
+  if (opt('?'))
+  {
+    OvPrint("\nFind (deleted) files by direct searching the file-fnodes\n");
+    OvPrint("\n Usage:  %s  [name]  [-a] [-D | -f] [-c] [-d-] [-v]\n\n", word);
+    OvPrint("   name      = part of filename wanted, not a true wildcard,\n"
+            "               but may start and end in a '*' character\n"
+            "   -a        = search ANY/ALL files, deleted and normal\n"
+            "   -D        = search  directories  only, not files+directories\n"
+            "   -f        = search regular files only, not files+directories\n"
+            "   -c        = start from current sector, not start of volume\n"
+            "   -d-       = search outside known FNODE areas too   (SLOW!)\n"
+            "   -v        = verbose search, list files while found (SLOW!)\n");
+    return rc_ok;
+  }
+  BOOL   all  = opt('a');
+  USHORT kind = all ? 3 : (deleted ? 1 : 2);
+  BOOL   outside = opt('d') && !OvaOptionYes(OVA_SEL_CURRENT, 'd');
+
+  if ((qrna->fsPrivate.findKind == kind) && (qrna->dirAreas != nullptr))
+  {
+    OvPrint("Total #Files+Dirs : %-8u   (Cached SPACE from identical searchtype performed)\n",
+            (ULONG)qrnSspaceSectors(FALSE, qrna->dirChunks, qrna->dirAreas));
+  }
+  else
+  {
+    ULONG    chunks = 0;
+    S_SPACE *space  = nullptr;
+    ULONG    rc;
+
+    qrnHpfsFreeFindSpace();
+    rc = (kind == 2) ? qrnHpfsRefFnodes2Space(0, &chunks, &space) : qrnHpfsDelFnodes2Space(kind == 1, &chunks, &space);
+    qrna->dirChunks = chunks;
+    qrna->dirAreas  = space;
+    if (rc == rc_ok)
+    {
+      ULONG n = (ULONG)qrnSspaceSectors(FALSE, chunks, space);
+
+      if (kind == 3)
+      {
+        OvPrint("Total #Files+Dirs : %-8u   (Fnodes found anywhere on the volume)\n", n);
+      }
+      else if (kind == 1)
+      {
+        OvPrint("Del.  #Files+Dirs : %-8u   (Fnodes for DELETED files/directories)\n", n);
+      }
+      else
+      {
+        OvPrint("Total #Files+Dirs : %-8u   (Referenced from existing directories)\n", n);
+      }
+    }
+    qrna->fsPrivate.findKind = kind;
+    OvCancelAbort();
+  }
+  if ((qrna->dirChunks == 0) && !outside)
+  {
+    OvPrint("No relevant Fnode's are present, '%s' aborted\n", word);
+    return rc_ok;
+  }
+  const char *types;
+
+  if (opt('D'))
+  {
+    types = all ? "Dy" : (deleted ? "y" : "D");
+  }
+  else if (opt('f'))
+  {
+    types = all ? "fz" : (deleted ? "z" : "f");
+  }
+  else
+  {
+    types = all ? "fzDy" : (deleted ? "zy" : "fD");
+  }
+  char args[400] = "", name[400] = "", cmd[1024];
+
+  (void)OvaGetArgString(OVA_SEL_CURRENT, 1, 0, sizeof(args), args);
+  snprintf(qrna->fsPrivate.findDesc, sizeof(qrna->fsPrivate.findDesc), "HPFS %.32s %.400s", word, args);
+  if (OvaGetArgc(OVA_SEL_CURRENT) > 1)
+  {
+    const char *n = OvaGetArgv(OVA_SEL_CURRENT, 1);
+
+    while (*n == '*')
+    {
+      n++;
+    }
+    OvCopy(name, n, sizeof(name));
+    for (size_t len = strlen(name); (len > 0) && (name[len - 1] == '*'); len--)
+    {
+      name[len - 1] = 0;
+    }
+  }
+  snprintf(cmd, sizeof(cmd), "find -t:%s -o:*$%%%s!%s%c %.380s", types, outside ? "" : "S",
+           (opt('v') && OvaOptionYes(OVA_SEL_CURRENT, 'v')) ? "" : "Q", deleted ? '[' : ' ', name);
+  OvPrint("Find %s %s: HPFS specific, using: %s%s%s\n", all ? "any/all" : (deleted ? "deleted" : "normal"),
+          opt('D') ? "DIRs only" : "Files+Dirs", ansi[14], cmd, ansi[OV_ANSI_RESET]);
+  if (!opt('c'))
+  {
+    nav.this_ = 18;
+  }
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
