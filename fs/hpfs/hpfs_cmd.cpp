@@ -5,9 +5,12 @@
 #include "fs/hpfs/hpfs_dir.h"
 #include "fs/hpfs/hpfs_file.h"
 
+#include "command/command.h"
 #include "lib/args.h"
 #include "lib/dump.h"
+#include "lib/abort.h"
 #include "lib/memory.h"
+#include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/snlist_standin.h"
@@ -270,6 +273,168 @@ static ULONG hpBitmap(const char *word)
   return rc_ok;
 }
 
+static BOOL hpConfirm(ULONG helpid, const char *question)
+{
+  return qrna->batch || OvConfirm(helpid, "%s", question);
+}
+
+static ULONG hpArgLsn(ULONG def)
+{
+  return (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? (ULONG)qrnGetSymbolicSN(OvaGetArgv(OVA_SEL_CURRENT, 1), def) : def;
+}
+
+// The directory band laid out again from the sector count: about 1 % of
+// the volume, starting at a band boundary near the middle.
+void qrnHpfsLayoutDirBand(S_SUPER *s, ULONG root)
+{
+  ULONG t = s->Sectors;
+  ULONG d = ((ULONG)(t * 10) >> 10) & 0x3FFFFC;
+  ULONG m = ((t - d) >> 1) + 8192;
+  ULONG b = m & 0xFFFFC000;
+
+  s->DirBandMap   = (root <= 18) ? b - 4 : b - 12;
+  s->DirBandSize  = d;
+  s->DirBandStart = (m & 0xC000) ? b : b + 4;
+  s->DirBandEnd   = s->DirBandStart + d - 1;
+}
+
+static ULONG hpFixRoot()
+{
+  hpfs->root = hpArgLsn(hpfs->root);
+  if (hpfs->root == HPFS_NONE)
+  {
+    OvPrint("RootDir sector not known yet, use 'findroot' command to find it; and try again\n");
+    return rc_ok;
+  }
+  if (!hpWritable())
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  S_SUPER *s   = (S_SUPER *)hpfs->super;
+  ULONG    old = s->RootFnode;
+  BOOL     redo = OvaGetOption(OVA_SEL_CURRENT, 'r') != nullptr;
+  BYTE     keep[HPFS_SECTOR];
+
+  memcpy(keep, s, sizeof(keep));
+  if ((s->DirBandMap != 0) && !redo)
+  {
+    OvPrint("\nSUPERBLOCK updated with RootDirectory LSN:\n\n");
+  }
+  else
+  {
+    OvPrint("\nSUPERBLOCK %s from remaining info:\n\n", redo ? "recalculated" : "created new");
+    qrnHpfsLayoutDirBand(s, hpfs->root);
+  }
+  s->RootFnode = hpfs->root;
+  qrnHpfsSuperSec(hpfs->super, TRUE);
+  if (!hpConfirm(5140, "Do you want to replace the superblock (sector 0x10) with the updated one ? [Y/N] :\n"))
+  {
+    memcpy(s, keep, sizeof(keep));
+    return rc_ok;
+  }
+  ULONG rc = qrnHpfsWriteSuperSpare();
+
+  if ((rc == rc_ok) && (old != hpfs->root))
+  {
+    OvPrint("Rootdir LSN changed from 0x%8.8X to 0x%8.8X\n", old, hpfs->root);
+  }
+  return rc;
+}
+
+static BOOL hpCodePageKnown(const char *word)
+{
+  if ((OvaGetArgc(OVA_SEL_CURRENT) > 1) || (hpfs->cpinfo != HPFS_NONE))
+  {
+    return TRUE;
+  }
+  OvPrint("\nCODEPAGE sector not known yet, use 'findcp' to find it,\n"
+          "or force update by using %s known-cp-value or 0\n", word);
+  return FALSE;
+}
+
+static ULONG hpFixCodePage(const char *word)
+{
+  if (!hpCodePageKnown(word))
+  {
+    return rc_ok;
+  }
+  if (!hpWritable())
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  S_SPARE *p   = (S_SPARE *)hpfs->spr;
+  ULONG    old = p->CodePageInfo;
+
+  hpfs->cpinfo    = hpArgLsn(hpfs->cpinfo);
+  p->CodePageInfo = hpfs->cpinfo;
+  ULONG rc = qrnHpfsWriteSuperSpare();
+
+  if (old != hpfs->cpinfo)
+  {
+    OvPrint("\nCodePage LSN changed from 0x%8.8X to 0x%8.8X\n", old, hpfs->cpinfo);
+  }
+  return rc;
+}
+
+static ULONG hpFixSpare(const char *word)
+{
+  if (!hpCodePageKnown(word))
+  {
+    return rc_ok;
+  }
+  if (!hpWritable())
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  hpfs->cpinfo = hpArgLsn(hpfs->cpinfo);
+  qrnHpfsSuper2Spare(hpfs->super, hpfs->spr);
+  OvPrint("\nNew SPAREBLOCK created from superblock and CodePage sector\n\n");
+  qrnHpfsSpareSec(hpfs->spr);
+  if (!hpConfirm(5141, "Do you want to replace the spareblock (sector 0x11) with the created one ? [Y/N] :\n"))
+  {
+    return rc_ok;
+  }
+  ULONG rc = qrnHpfsWriteSuperSpare();
+
+  if (rc == rc_ok)
+  {
+    OvPrint("New SPAREBLOCK with updated checksums written to disk\n");
+  }
+  return rc;
+}
+
+static ULONG hpLoader(const char *word, BOOL restore)
+{
+  const char *name = (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? OvaGetArgv(OVA_SEL_CURRENT, 1) : "qrnhpldr";
+  char        cmd[512];
+
+  if (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr)
+  {
+    if (restore)
+    {
+      OvPrint("\nReplace the HPFS micro filesystem for a HPFS partition\n");
+      OvPrint("\n Usage:  %s   [image]\n\n  image] = Name of imagefile with HPFS LDR code (%u sectors)\n"
+              "           with a default of '%s'\n", word, 5U, "qrnhpldr");
+    }
+    else
+    {
+      OvPrint("\nCreate compressed imagefile containing the HPFS micro filesystem\n");
+      OvPrint("\n Usage:  %s   [image]\n\n  image  = Name of imagefile to be created (%u sectors) without\n"
+              "           a file-extension, and a default name of '%s'\n", word, 5U, "qrnhpldr");
+    }
+    return rc_ok;
+  }
+  if (restore)
+  {
+    snprintf(cmd, sizeof(cmd), "restore \"%s\" 0%x %u", name, 1U, 5U);
+  }
+  else
+  {
+    snprintf(cmd, sizeof(cmd), "image %s 0x0%x %u  -z", name, 1U, 5U);
+  }
+  return qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+}
+
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
 {
   const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
@@ -332,6 +497,48 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
   else if ((strcasecmp(w, "delfind") == 0) || (strcasecmp(w, "filefind") == 0))
   {
     rc = qrnHpfsFileFind(w, strcasecmp(w, "delfind") == 0);
+  }
+  else if ((strcasecmp(w, "fixroot") == 0) || (strcasecmp(w, "fixsuper") == 0))
+  {
+    rc = hpFixRoot();
+  }
+  else if (strcasecmp(w, "fixcp") == 0)
+  {
+    rc = hpFixCodePage(w);
+  }
+  else if (strcasecmp(w, "fixspare") == 0)
+  {
+    rc = hpFixSpare(w);
+  }
+  else if (strcasecmp(w, "findcp") == 0)
+  {
+    nav.this_ = 0;
+    (void)OvaReParseCommand((OvaGetOption(OVA_SEL_CURRENT, 'a') != nullptr) ? "find -t:c -o:*" : "find -t:c -o:");
+    rc = rc_pending;
+  }
+  else if (strcasecmp(w, "fixhpldr") == 0)
+  {
+    rc = hpLoader(w, TRUE);
+  }
+  else if (strcasecmp(w, "qrnhpldr") == 0)
+  {
+    rc = hpLoader(w, FALSE);
+  }
+  else if (strcasecmp(w, "write") == 0)
+  {
+    ULN64 target = (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? qrnGetSymbolicSN(OvaGetArgv(OVA_SEL_CURRENT, 1), nav.this_)
+                                                     : nav.this_;
+
+    // The mode's own copies follow what is written there.
+    if ((target == HPFS_LSN_SPARE) && (rbuf != nullptr))
+    {
+      memcpy(hpfs->spr, rbuf, HPFS_SECTOR);
+    }
+    else if ((target == HPFS_LSN_SUPER) && (rbuf != nullptr))
+    {
+      memcpy(hpfs->super, rbuf, HPFS_SECTOR);
+    }
+    rc = rc_cmd_unknown;
   }
   else if (strcasecmp(w, "ca") == 0)
   {

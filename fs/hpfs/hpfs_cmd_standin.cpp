@@ -11,8 +11,7 @@ ULONG qrnHpfsStandinCommand(const char *word)
 {
   static const char *const words[] =
   {
-    "fixroot", "fixsuper", "fixboot", "fixhpldr",
-    "qrnhpldr", "findcp", "fixcp", "fixspare", "findbase", "autobase",
+    "fixboot", "findbase", "autobase",
   };
   BOOL known = FALSE;
 

@@ -78,6 +78,8 @@ ULONG qrnHpfsExportBadList(ULN64 *list, ULONG capacity);
 ULONG qrnHpfsImportBadList(const ULN64 *list);
 
 // Commands (hpfs_cmd.cpp)
+// The directory band laid out again from the sector count (fixroot -r).
+void  qrnHpfsLayoutDirBand(S_SUPER *s, ULONG root);
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *);
 // The HPFS command words this build does not have yet (hpfs_cmd_standin.cpp):
 // 252 with the not-available message for one of them, 222 for any other.

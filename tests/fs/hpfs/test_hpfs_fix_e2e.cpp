@@ -1,6 +1,7 @@
 // HPFS repair writes through the program: the dirty bit, the checksums
 // with the program stamp, and the bad-sector list to and from the SN
 // list.  The test reads the written sectors back and sums them itself.
+#include "fs/hpfs/hpfs_mode.h"
 #include "tests/command/image_cases.h"
 #include "tests/fs/hpfs/hpfsgen.h"
 #include "tests/fs/imagefile.h"
@@ -168,5 +169,64 @@ TEST_F(HpfsFixE2e, BadSectorListExportAndClear)
   expectValidSums(v);
   r = run("im h.img -R- -q#bsclear");
   EXPECT_NE(r.output.find("No bad sectors present, no action required"), std::string::npos) << r.output;
+}
+} // namespace
+
+namespace
+{
+// The directory band of a rebuilt superblock, worked out by hand for two
+// sizes: one whose middle band has bit 15 set, one with neither bit.
+TEST(HpfsDirBandLayout, FollowsTheSectorCount)
+{
+  struct { ULONG sectors, root, size, start, end, map; } cases[] =
+  {
+    {2000000, 0x100, 19528, 983044, 1002571, 983028},
+    {1000000, 0x100, 9764, 491520, 501283, 491508},
+    {1000000, 18, 9764, 491520, 501283, 491516},
+  };
+  for (const auto &c : cases)
+  {
+    S_SUPER s = {};
+
+    s.Sectors = c.sectors;
+    qrnHpfsLayoutDirBand(&s, c.root);
+    EXPECT_EQ(s.DirBandSize, c.size) << c.sectors;
+    EXPECT_EQ(s.DirBandStart, c.start) << c.sectors;
+    EXPECT_EQ(s.DirBandEnd, c.end) << c.sectors;
+    EXPECT_EQ(s.DirBandMap, c.map) << c.sectors;
+  }
+}
+
+TEST_F(HpfsFixE2e, RootCodePageAndSpareRepairs)
+{
+  const hpfsgen::Manifest &m = w_.manifest();
+
+  hpfsgen::Writer::put32(w_.at(HPFS_LSN_SUPER) + 0x0C, 0);            // the root is lost
+  hpfsgen::Writer::put32(w_.at(HPFS_LSN_SPARE) + 0x20, 0x30);         // and the code page
+  char start[16];
+
+  snprintf(start, sizeof(start), "0x%X", m.root + 1);        // the search climbs from the first file
+  qrntest::RunResult r = run(std::string("im h.img -R- -q#findroot ") + start + "#fixroot");
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(r.exitCode, 0);
+  imgcase::expectInOrder(r.output, {"SUPERBLOCK updated with RootDirectory LSN:", "Rootdir LSN changed from"}, {});
+  std::vector<BYTE> v = image();
+
+  EXPECT_EQ(u32(v, 16 * 512 + 0x0C), m.root);
+  expectValidSums(v);
+
+  r = run("im h.img -R- -q#findcp#fixcp");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  v = image();
+  EXPECT_EQ(u32(v, 17 * 512 + 0x20), m.cpInfo) << r.output;
+  expectValidSums(v);
+
+  r = run("im h.img -R- -q#fixspare");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  imgcase::expectInOrder(r.output, {"New SPAREBLOCK created from superblock and CodePage sector",
+                                    "New SPAREBLOCK with updated checksums written to disk"}, {});
+  v = image();
+  EXPECT_EQ(u32(v, 17 * 512 + 0x20), m.cpInfo);
+  expectValidSums(v);
 }
 } // namespace
