@@ -72,6 +72,10 @@ ULONG qrnHpfsRefFnodes2Space(ULONG flag, ULONG *count, struct S_SPACE **space);
 void  qrnHpfsFreeFindSpace();
 ULONG qrnHpfsFileFind(const char *word, BOOL deleted);
 
+// Resizing (hpfs_resize.cpp), the FsResizeFS handler: new size in
+// sectors, the partition record.  252 for growth past the mapped bands.
+ULONG qrnHpfsTruncate(ULN64 size, ULN64, char *, void *partition);
+
 // Repair writes (hpfs_fix.cpp)
 ULONG qrnHpfsWriteSuperSpare();
 ULONG qrnHpfsExportBadList(ULN64 *list, ULONG capacity);

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace
 {
 using hpfsgen::Writer;
@@ -205,6 +208,71 @@ TEST(HpfsText, TimesAndEntryFlags)
     char out[16] = ">";
 
     EXPECT_STREQ(qrntrHpfsAttrib(out, c.flags), (std::string(">") + c.text).c_str()) << (int)c.flags;
+  }
+}
+} // namespace
+
+namespace
+{
+// Resizing in-process: the counts written, the band rounding when the new
+// last band keeps its bitmap at its end, and growth past the mapped bands.
+TEST(HpfsResize, WritesTheNewCounts)
+{
+  struct { const char *what; ULN64 size; bool lateBitmap; ULONG rc; ULONG sectors; const char *text; } cases[] =
+  {
+    {"shrink inside a band", 30000, false, rc_ok, 30000, "HPFS filesys-size : "},
+    {"shrink where the bitmap ends the band", 20000, true, rc_ok, 16384, "Rounded down nett size to nearest 8MB band"},
+    {"grow inside the mapped bands", 48000, false, rc_ok, 48000, "after resizing"},
+    {"grow past them", 50000, false, rc_cmd_failed, 40000, "can grow only inside its bands"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    qrntest::TempDir dir;
+    Writer           w(40000);
+
+    w.build();
+    if (c.lateBitmap)
+    {
+      // Band 1 keeps its bitmap in its last 4 sectors.
+      memcpy(w.at(2 * HPFS_BAND - 4), w.at(HPFS_BAND), 4 * HPFS_SECTOR);
+      Writer::put32(w.at(20) + 4, 2 * HPFS_BAND - 4);
+    }
+    ASSERT_TRUE(w.write(dir.file("h.img")));
+    ULONG files = 0;
+
+    qrna->batch = 1;
+    qrntInitStoreInfo();
+    ASSERT_EQ(qrntOpenImageFile(1, dir.file("h.img").c_str(), FALSE, FALSE, FALSE, &files), rc_ok);
+    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrnHpfsInit(""), rc_ok);
+    BYTE boot[HPFS_SECTOR];
+
+    memcpy(boot, w.at(0), sizeof(boot));
+    qrna->boot    = boot;
+    qrna->minSize = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(qrnHpfsTruncate(c.size, 0, nullptr, nullptr), c.rc);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.text), std::string::npos) << out;
+    (void)qrnHpfsClose(0, 0, nullptr, nullptr);
+    qrntest::closeStoresAndMappings();
+    qrna->boot = nullptr;
+
+    std::ifstream in(dir.file("h.img"), std::ios::binary);
+    std::vector<BYTE> v((std::istreambuf_iterator<char>(in)), {});
+    ULONG sectors = v[16 * 512 + 0x10] | (v[16 * 512 + 0x11] << 8) | (v[16 * 512 + 0x12] << 16);
+    ULONG bootSmall = v[0x13] | (v[0x14] << 8);
+    ULONG bootLarge = v[0x20] | (v[0x21] << 8) | (v[0x22] << 16);
+
+    EXPECT_EQ(sectors, c.sectors);
+    if (c.rc == rc_ok)
+    {
+      // The boot record takes the size asked for, in its 16-bit field when it fits.
+      EXPECT_EQ(bootSmall, (c.size <= 0xFFFF) ? (ULONG)c.size : 0);
+      EXPECT_EQ(bootLarge, (c.size <= 0xFFFF) ? 0 : (ULONG)c.size);
+      EXPECT_EQ(v[17 * 512 + 8] & 1, 1);                 // dirty until checked
+    }
   }
 }
 } // namespace
