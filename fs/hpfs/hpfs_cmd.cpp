@@ -502,6 +502,24 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
   {
     rc = hpFixRoot();
   }
+  else if (strcasecmp(w, "fixboot") == 0)
+  {
+    if (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr)
+    {
+      OvPrint("\nFix the bootsector for an HPFS partition\n");
+      OvPrint("\n Usage:  %s  [drive | -] [-c | -i13X]\n\n", w);
+      OvPrint("   drive | - = Optional boot driveletter, - resets to 'data'\n"
+              "               Determined automatically when not specified.\n");
+      OvPrint("   -c        = Create a Classic (OS2 20.0) type HPFS bootsector\n"
+              "               instead of the newer I13X (LVM) capable bootcode\n");
+      OvPrint("   -I13X     = Require I13X capable MBR code if beyond cyl 1024\n");
+      rc = rc_ok;
+    }
+    else
+    {
+      rc = qrnHpfsMkBootRec(hpfs->super, (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? OvaGetArgv(OVA_SEL_CURRENT, 1) : nullptr);
+    }
+  }
   else if (strcasecmp(w, "fixcp") == 0)
   {
     rc = hpFixCodePage(w);

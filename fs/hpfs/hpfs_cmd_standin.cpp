@@ -11,7 +11,7 @@ ULONG qrnHpfsStandinCommand(const char *word)
 {
   static const char *const words[] =
   {
-    "fixboot", "findbase", "autobase",
+    "findbase", "autobase",
   };
   BOOL known = FALSE;
 

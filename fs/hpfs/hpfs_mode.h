@@ -80,6 +80,9 @@ ULONG qrnHpfsTruncate(ULN64 size, ULN64, char *, void *partition);
 ULONG qrnHpfsWriteSuperSpare();
 ULONG qrnHpfsExportBadList(ULN64 *list, ULONG capacity);
 ULONG qrnHpfsImportBadList(const ULN64 *list);
+// A new boot record from the template (hpfs_boot.cpp); 250 without partition
+// and superblock size, or when declined.
+ULONG qrnHpfsMkBootRec(const BYTE *super, const char *drive);
 
 // Commands (hpfs_cmd.cpp)
 // The directory band laid out again from the sector count (fixroot -r).

@@ -230,3 +230,51 @@ TEST_F(HpfsFixE2e, RootCodePageAndSpareRepairs)
   expectValidSums(v);
 }
 } // namespace
+
+namespace
+{
+// A boot record from the template for the partition at sector 2048 of an
+// sfdisk disk, in both code forms; the fields read back byte by byte.
+TEST(HpfsFixBoot, FillsTheTemplateFromThePartition)
+{
+  struct { const char *options; const char *text; ULONG check; const char *oem; } cases[] =
+  {
+    {"-I13X", "I13X-capable bootcode selected, requires I13X capable MBR too!", 0x0575, "QRN I13X"},
+    {"", "I13X-capable bootcode selected, no I13X check (allow GRUB etc).", 0x9090, "QRN I13X"},
+    {"-c", "Classic, non I13X-capable bootcode selected", 0x9090, "QRN HPFS"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.text);
+    qrntest::TempDir dir;
+    hpfsgen::Writer  w(16384);
+
+    w.build();
+    ASSERT_TRUE(w.write(dir.file("v.img")));
+    std::string d = qrntest::shellQuote(dir.file("d.img"));
+    ASSERT_EQ(qrntest::run("truncate -s " + std::to_string((2048 + 16384 + 2048) * 512) + " " + d +
+                           " && printf 'label: dos\\nstart=2048, size=16384, type=7\\n' | sfdisk -q " + d +
+                           " && dd if=" + qrntest::shellQuote(dir.file("v.img")) + " of=" + d +
+                           " bs=512 seek=2048 conv=notrunc status=none").exitCode, 0);
+    qrntest::RunResult r = imgcase::runIn(dir, (std::string("attach -i:d.img -R-#part 1#fixboot - ") + c.options).c_str());
+
+    SCOPED_TRACE(r.output);
+    EXPECT_EQ(r.exitCode, 0);
+    imgcase::expectInOrder(r.output, {c.text, "No boot driveletter has been set, data partition only",
+                                      "The following new HPFS bootsector has been prepared:",
+                                      "HPFS boot record successfully updated"}, {});
+    std::vector<BYTE> v = slurp(dir.file("d.img"));
+    const BYTE *b = &v[2048 * 512];
+
+    EXPECT_EQ(std::string((const char *)b + 3, 8), c.oem);
+    EXPECT_EQ(b[0x81] | (b[0x82] << 8), c.check);
+    EXPECT_EQ(b[0x13] | (b[0x14] << 8), 16384);                 // below 65536: the small count
+    EXPECT_EQ(u32(v, 2048 * 512 + 0x20), 0u);
+    EXPECT_EQ(u32(v, 2048 * 512 + 0x1C), 2048u);                // hidden sectors
+    EXPECT_EQ(u32(v, 2048 * 512 + 0x27), 0xEE000000u + 2048);   // serial from the volume's PSN
+    EXPECT_EQ(b[0x25], 0);
+    EXPECT_EQ(b[0x1FE] | (b[0x1FF] << 8), 0xAA55);
+    EXPECT_EQ(std::string((const char *)b + 0x36, 8), "HPFS    ");
+  }
+}
+} // namespace

@@ -98,9 +98,9 @@ const SetupCase kCases[] =
                                      " SUPER           = Display the filesystem SPARE and SUPERBLOCK sectors"};
    },
    {}},
-  {"missing_command_fails_loudly", nullptr, "im h.img#fixboot", 252,
+  {"missing_command_fails_loudly", nullptr, "im h.img#findbase", 252,
    [](const hpfsgen::Manifest &)
-   { return std::vector<std::string>{"The command 'fixboot' is not available in this build"}; }, {}},
+   { return std::vector<std::string>{"The command 'findbase' is not available in this build"}; }, {}},
   {"bs_prefix_is_a_mode_word", nullptr, "im h.img#bsexp", 0,
    [](const hpfsgen::Manifest &)
    { return std::vector<std::string>{"Successfully exported 0 bad sectors to Sectorlist:"}; },
