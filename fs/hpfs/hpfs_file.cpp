@@ -229,10 +229,20 @@ ULONG qrnHpfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *record)
   {
     RETURN(rc_invalid_data);
   }
-  if ((rc = hpFnodeSpace(f, &is->chunks, &is->space)) == rc_ok)
+  // The record is packed: its fields are filled from aligned locals.
+  ULONG    chunks = 0, easize = 0;
+  S_SPACE *space  = nullptr;
+  BYTE    *eadata = nullptr;
+
+  rc         = hpFnodeSpace(f, &chunks, &space);
+  is->chunks = chunks;
+  is->space  = space;
+  if (rc == rc_ok)
   {
     is->bytesize = ((const S_FNODE *)f)->FileLength;
-    rc = qrnHpfsReadEaFnode((ULONG)lsn, f, &is->easize, &is->eadata);
+    rc = qrnHpfsReadEaFnode((ULONG)lsn, f, &easize, &eadata);
+    is->easize = easize;
+    is->eadata = eadata;
     if (is->eadata != nullptr)
     {
       is->eakind = QRN_EA_OS2;
@@ -285,7 +295,13 @@ ULONG qrnHpfsFnodeSaveAs(ULN64 lsn, ULN64, char *destination, void *options)
     OvCopy(plain, name, sizeof(plain));
     snprintf(name, sizeof(name), "%8.8X_%s", (ULONG)lsn, plain);
   }
-  if (!dir && ((rc = hpFnodeSpace(f, &s.chunks, &s.space)) != rc_ok))
+  ULONG    chunks = 0;
+  S_SPACE *space  = nullptr;
+
+  rc       = dir ? rc_ok : hpFnodeSpace(f, &chunks, &space);
+  s.chunks = chunks;
+  s.space  = space;
+  if (rc != rc_ok)
   {
     OvFreeMemory(s.space);
     OvFreeMemory(e);

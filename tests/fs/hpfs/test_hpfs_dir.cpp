@@ -42,9 +42,9 @@ void populate(Writer &w, size_t files = 12)
   w.addDir("", "MANY");
   for (size_t i = 0; i < files; i++)
   {
-    char name[16];
+    char name[32];
 
-    snprintf(name, sizeof(name), "F%02zu.TXT", i);
+    snprintf(name, sizeof(name), "F%02u.TXT", (unsigned)(i % 100));
     w.addFile("MANY", name, std::string(i * 100 + 1, (char)('a' + i % 26)));
   }
   w.finish(3);
