@@ -1,12 +1,13 @@
 // The sector-tool family of the generic set: find, scan, speed, the
-// cylinder and boot-sector lists and the wipes.  The words whose engines
-// are not built yet say so and fail.
+// cylinder and boot-sector lists, the wipes, clone and compare, and the
+// partition edits move, resize and expand.
 #include "command/gencmds.h"
 
 #include "command/analysis.h"
 #include "command/clonecmd.h"
 #include "command/command.h"
 #include "command/generic.h"
+#include "command/partedit.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
@@ -317,7 +318,16 @@ ULONG qrnGenToolCommand(ULONG code, const char *word)
     case QRNG_QRNFAST:
       rc = qrnGenAnalysisCommand(code, word);
       break;
-    default:                                   // move, resize, expand
+    case QRNG_MOVE:
+      rc = qrnMovePartition((qrnGenArgc() > 1) ? qrnGenArg(1) : nullptr);
+      break;
+    case QRNG_RESIZE:
+      rc = qrnResizePartition((qrnGenArgc() > 1) ? qrnGenArg(1) : nullptr);
+      break;
+    case QRNG_EXPAND:
+      rc = qrnExpandPartition((qrnGenArgc() > 1) ? qrnGenArg(1) : nullptr);
+      break;
+    default:
       rc = qrnGenNotBuilt(word);
       break;
   }

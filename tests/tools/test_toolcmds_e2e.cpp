@@ -259,7 +259,7 @@ TEST(ToolCmdsE2e, SectorList)
 
 TEST(ToolCmdsE2e, LaterEnginesAreStandIns)
 {
-  for (const char *word : {"move", "resize", "expand"})
+  for (const char *word : {"move"})
   {
     std::string  cmd    = std::string("im -R- raw.img#") + word;
     std::string  expect = std::string("The command '") + word + "' is not available in this build";

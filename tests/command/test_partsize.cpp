@@ -1,0 +1,197 @@
+// Resize and expand in process, with the opened partition's mode replaced by
+// a test mode whose published sizes and resize handler the case chooses:
+// the minimum-size refusal, the cylinder alignment of MBR-style sizes, the
+// expand refusal without a maximum and the rollback of a failing create.
+#include "tests/fdisk/attached_image.h"
+
+#include "command/command.h"
+#include "command/partedit.h"
+#include "tests/store/capture.h"
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<ULN64> resizedTo;          // the sizes the test mode's handler was asked for
+ULONG              resizeAnswer = rc_ok;
+
+ULONG testResize(ULN64 size, ULN64, char *, void *)
+{
+  resizedTo.push_back(size);
+  return resizeAnswer;
+}
+
+const char *failCreate = nullptr;      // a composed command starting so fails
+
+ULONG failingRunner(char *cmd, ULONG line, BOOL echo, BOOL prompt, BOOL output)
+{
+  if ((failCreate != nullptr) && (strncmp(cmd, failCreate, strlen(failCreate)) == 0))
+  {
+    return rc_cmd_failed;
+  }
+  return qrnMultiCommand(cmd, line, echo, prompt, output);
+}
+
+class PartSize : public qrntest::AttachedImage
+{
+protected:
+  void SetUp() override
+  {
+    qrnSetLongSwitchNames();
+    resizedTo.clear();
+    resizeAnswer  = 250;             // the handler refuses: the table stays as it is
+    failCreate    = nullptr;
+    qrnEditRunner = failingRunner;
+  }
+  void TearDown() override
+  {
+    qrnEditRunner = qrnMultiCommand;
+    AttachedImage::TearDown();
+  }
+
+  // 200 MiB, a 100 MiB active primary of type FAT16 at 1 MiB, opened; it
+  // holds no filesystem, the test mode stands in for one.
+  void openFat(const char *extra = "")
+  {
+    qrntest::writeFile(dir_.file("t"), std::string("label: dos\nstart=2048, size=204800, type=6, bootable\n") + extra);
+    attach("200M", "sfdisk -q", dir_.file("t"));
+    ASSERT_EQ(rc_ok, run("part 1"));
+    ASSERT_NE(nullptr, qrna->fsInfo->p);
+    qrna->minSize     = 0;
+    qrna->maxSize     = 0;
+    qrna->FsAllocMap  = nullptr;
+    qrna->FsResizeFS  = testResize;
+    pristine_ = readAll();
+  }
+
+  ULONG run(const char *cmd)
+  {
+    char line[QRN_CMD_SIZE];
+
+    snprintf(line, sizeof(line), "%s", cmd);
+    return qrnMultiCommand(line, 0, FALSE, FALSE, TRUE);
+  }
+
+  ULONG resize(const char *cmd, std::string *out = nullptr)
+  {
+    qrntest::PrintCapture cap;
+    ULONG                 rc = run(cmd);
+
+    if (out != nullptr)
+    {
+      *out = cap.text();
+    }
+    return rc;
+  }
+};
+}
+
+TEST_F(PartSize, MinimumSizeNeedsForce)
+{
+  openFat();
+  qrna->minSize = 40 * 2048;
+  std::string out;
+
+  EXPECT_EQ(rc_value_error, resize("resize 81920,s -B -align-", &out)) << out;
+  EXPECT_NE(std::string::npos, out.find("The specified new size is too small to contain the existing data!")) << out;
+  EXPECT_TRUE(resizedTo.empty());
+  EXPECT_EQ(250u, resize("resize 81921,s -B -align-")) << "one sector more is enough";
+  EXPECT_EQ(250u, resize("resize 81920,s -B -align- -F"));
+  ASSERT_EQ(2u, resizedTo.size());
+  EXPECT_EQ(40u * 2048, resizedTo[1]);
+  EXPECT_EQ(pristine_, readAll());
+}
+
+// A size whose last sector falls on head 10, sector 20 of a cylinder gives
+// up (10 + 1) tracks and the 20 sectors, as the table entry fill expects.
+TEST_F(PartSize, MbrSizeIsCutBackOnTheGeometry)
+{
+  openFat();
+  QRNPARTINFO *p = qrna->fsInfo->p;
+
+  p->geohead = 255;
+  p->geosect = 63;
+  const ULN64 last = 3 * 255 * 63 + 10 * 63 + 19;
+  const ULN64 size = last - p->basePsn + 1;
+  char        cmd[64];
+
+  snprintf(cmd, sizeof(cmd), "resize %llu,s -B", (unsigned long long)size);
+  EXPECT_EQ(250u, resize(cmd));
+  ASSERT_EQ(1u, resizedTo.size());
+  EXPECT_EQ(size - (11 * 63 + 20), resizedTo[0]);
+
+  snprintf(cmd, sizeof(cmd), "resize %llu,s -B -align-", (unsigned long long)size);
+  EXPECT_EQ(250u, resize(cmd));
+  ASSERT_EQ(2u, resizedTo.size());
+  EXPECT_EQ(size, resizedTo[1]) << "-align- takes the size as given";
+}
+
+TEST_F(PartSize, HandlerFailureKeepsTheTable)
+{
+  openFat();
+  std::string out;
+
+  resizeAnswer = rc_cmd_failed;
+  EXPECT_EQ(rc_cmd_failed, resize("resize 50 -B", &out));
+  EXPECT_NE(std::string::npos, out.find("Filesystem is NOT resized!")) << out;
+  resizeAnswer = rc_pending;
+  EXPECT_EQ(rc_cmd_failed, resize("resize 50 -B", &out));
+  EXPECT_NE(std::string::npos, out.find("Resizing not yet supported in mode ")) << out;
+  EXPECT_EQ(pristine_, readAll());
+}
+
+TEST_F(PartSize, ResizeShrinksTheEntryAfterTheFilesystem)
+{
+  openFat();
+  resizeAnswer = rc_ok;
+  EXPECT_EQ(rc_ok, resize("resize 102400,s -B -align-"));
+  EXPECT_NE(std::string::npos, tool("sfdisk -d").find("start=        2048, size=      102400, type=6, bootable"))
+    << tool("sfdisk -d");
+}
+
+TEST_F(PartSize, ExpandWithoutMaximumIsRefused)
+{
+  openFat();
+  std::string out;
+
+  qrna->batch = 0;
+  EXPECT_EQ(rc_no_change, resize("expand", &out));
+  EXPECT_NE(std::string::npos, out.find("Partition cannot be expanded at the moment!")) << out;
+  qrna->batch = 1;
+  EXPECT_EQ(pristine_, readAll());
+}
+
+TEST_F(PartSize, ExpandWithoutResizeHandlerWarns)
+{
+  openFat();
+  std::string out;
+
+  qrna->FsResizeFS = nullptr;
+  qrna->maxSize    = 150 * 2048;
+  EXPECT_EQ(rc_ok, resize("expand -s -B", &out));
+  EXPECT_NE(std::string::npos, out.find(" WARNING: filesystem not resized ")) << out;
+  std::smatch m;
+  std::string table = tool("sfdisk -d");
+  ASSERT_TRUE(std::regex_search(table, m, std::regex("1 : start= +2048, size= +([0-9]+), type=6, bootable"))) << table;
+  EXPECT_GT(std::stoul(m[1]), 204800u);
+  EXPECT_LE(std::stoul(m[1]), 307200u);
+}
+
+// The delete went through, the create did not: the table is written back.
+TEST_F(PartSize, FailingCreateRestoresTheTable)
+{
+  openFat("start=245760, size=8192, type=5\nstart=247808, size=4096, type=83\n");
+  std::string before = tool("sfdisk -d");
+  std::string out;
+
+  qrna->FsResizeFS = nullptr;
+  qrna->maxSize    = 110 * 2048;
+  failCreate       = "cr ";
+  EXPECT_EQ(rc_cmd_failed, resize("expand -s -B", &out));
+  EXPECT_NE(std::string::npos, out.find("the original partition table has been restored")) << out;
+  EXPECT_EQ(before, tool("sfdisk -d"));
+  EXPECT_EQ(pristine_, readAll());
+}

@@ -1,0 +1,96 @@
+// Resize and expand end to end on images sfdisk, sgdisk and mkfs.fat make at
+// test time: the refusals change nothing, an expand rewrites the entry that
+// the partitioning tools read back with its type, flag and GUIDs.
+#include "tests/command/e2e_harness.h"
+
+namespace
+{
+// A 200 MiB disk, a 100 MiB active FAT16 partition at 1 MiB holding a file,
+// 99 MiB free after it; "before" keeps the table as sfdisk reads it.
+#define FAT_MBR                                                                                                    \
+  "truncate -s 200M d.img && printf 'label: dos\\nstart=2048, size=204800, type=6, bootable\\n' | "               \
+  "sfdisk -q d.img && mkfs.fat -F16 -n MYLABEL --offset 2048 d.img 102400 >/dev/null 2>&1 && "                  \
+  "echo hello > a.txt && mcopy -i d.img@@1M a.txt ::A.TXT && sfdisk -d d.img > before"
+
+// The same on a GPT disk: one named basic-data partition of 100 MiB.
+#define FAT_GPT                                                                                                    \
+  "truncate -s 200M d.img && sgdisk -n 1:2048:+100M -t 1:0700 -c 1:keepme d.img >/dev/null && "                 \
+  "mkfs.fat -F16 -n MYLABEL --offset 2048 d.img 102400 >/dev/null 2>&1 && sgdisk -i 1 d.img > before"
+
+const char *kTableUnchanged = "sfdisk -d d.img | diff - before";
+
+struct Verified
+{
+  qrne2e::Case c;
+  const char  *verify;
+};
+
+TEST(PartSizeE2e, RefusalsLeaveTheTable)
+{
+  const Verified cases[] = {
+    {{"resize_without_partition", "attach -i:d.img#resize 50", 252,
+      {"* Resizing is only supported on harddisk partitions.", " Usage: RESIZE  size"}, {"RESIZE to"}, {},
+      nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"resize_size_and_split", "attach -i:d.img#part 1#resize 50 -s", 231,
+      {"if 'size' is specified!", " Usage: RESIZE  size"}, {"Size after update"}, {},
+      nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"resize_split_and_max", "attach -i:d.img#part 1#resize -s -m", 231,
+      {" Usage: RESIZE  size"}, {"Size after update"}, {}, nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"resize_split_text", "attach -i:d.img#part 1#resize -s:half", 231,
+      {"* Need a NUMBER value for '-s' size option!", " Usage: RESIZE  size"}, {}, {},
+      nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"resize_free_too_much", "attach -i:d.img#part 1#resize -f:200", 231,
+      {"* Specified freespace too large for partition!"}, {}, {}, nullptr, nullptr, nullptr, FAT_MBR},
+     kTableUnchanged},
+    {{"resize_no_size_in_batch", "attach -i:d.img#part 1#resize", 231, {" Usage: RESIZE  size"}, {}, {},
+      nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"resize_mode_cannot", "attach -i:d.img#part 1#resize 50 -B", 252,
+      {"RESIZE to a remaining size of 50", "Size after update : 0x00019000", "Resizing not yet supported in mode FAT"},
+      {"fdisk"}, {}, nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"resize_larger", "attach -i:d.img#part 1#resize 150", 231,
+      {"* Remaining size bigger than the current partition size!"}, {}, {}, nullptr, nullptr, nullptr, FAT_MBR},
+     kTableUnchanged},
+    {{"expand_without_partition", "attach -i:d.img#expand -s", 252,
+      {"Expanding is only supported on harddisk partitions.", " Usage: EXPAND  [size]"}, {}, {},
+      nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"expand_smaller", "attach -i:d.img#part 1#expand 50,m -align-", 231,
+      {"* Expanded size smaller than the current partition size!"}, {"fdisk -B delete"}, {},
+      nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"expand_split_text", "attach -i:d.img#part 1#expand -s:all", 231,
+      {"* Need a NUMBER value for '-s' size option!", " Usage: EXPAND  [size]"}, {}, {},
+      nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"usage", "resize ?#expand -?", 0, {" Usage: RESIZE  size", " Usage: EXPAND  [size]"}, {}, {}}, nullptr},
+  };
+  for (const Verified &v : cases)
+  {
+    SCOPED_TRACE(v.c.name);
+    qrne2e::checkCaseVerified(v.c, v.verify);
+  }
+}
+
+// FAT publishes a maximum size but has no resize handler: the entry grows to
+// it, the filesystem is left alone and the user is told so.
+TEST(PartSizeE2e, ExpandMbrRecreatesTheEntry)
+{
+  qrne2e::Case c = {"expand_mbr", "attach -i:d.img#part 1#expand -s -B", 0,
+                    {"EXPAND to maximum size 128 MiB", "fdisk -B delete 1 1 -L-", "cr -B -M pri 0x06 262144,s",
+                     " -F -o", " WARNING: filesystem not resized ", "Expand filesystem : successful"},
+                    {"resize -B -max"}, {}, nullptr, nullptr, nullptr, FAT_MBR};
+
+  qrne2e::checkCaseVerified(c, "sfdisk -d d.img | grep -q 'd.img1 : start=        2048, size=      262144, type=6, "
+                               "bootable' && mdir -i d.img@@1M ::A.TXT >/dev/null");
+}
+
+TEST(PartSizeE2e, ExpandGptRaisesTheLastLba)
+{
+  qrne2e::Case c = {"expand_gpt", "attach -i:d.img#part 1#expand -s -B", 0,
+                    {"Expand GPT style  : new size =    128.0 MiB", " WARNING: filesystem not resized ",
+                     "Expand filesystem : successful"},
+                    {"fdisk -B delete", "cr -B"}, {}, nullptr, nullptr, nullptr, FAT_GPT};
+
+  qrne2e::checkCaseVerified(c, "sgdisk -i 1 d.img > after && grep -q 'Last sector: 264191 ' after && "
+                               "diff <(grep -v 'Last sector\\|Partition size' before) "
+                               "<(grep -v 'Last sector\\|Partition size' after) && sgdisk -v d.img | "
+                               "grep -q 'No problems found'");
+}
+}
