@@ -256,19 +256,6 @@ TEST(ToolCmdsE2e, SectorList)
     checkFileCase(f);
   }
 }
-
-TEST(ToolCmdsE2e, LaterEnginesAreStandIns)
-{
-  for (const char *word : {"move"})
-  {
-    std::string  cmd    = std::string("im -R- raw.img#") + word;
-    std::string  expect = std::string("The command '") + word + "' is not available in this build";
-    qrne2e::Case c      = {word, cmd.c_str(), 252, {expect.c_str()}, {}, {}, nullptr, nullptr, nullptr, kText};
-
-    SCOPED_TRACE(word);
-    qrne2e::checkCase(c);
-  }
-}
 }
 
 namespace

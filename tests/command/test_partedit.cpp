@@ -1,7 +1,8 @@
-// Resize and expand in process, with the opened partition's mode replaced by
-// a test mode whose published sizes and resize handler the case chooses:
-// the minimum-size refusal, the cylinder alignment of MBR-style sizes, the
-// expand refusal without a maximum and the rollback of a failing create.
+// Resize, expand and move in process, with the opened partition's mode
+// replaced by a test mode whose published sizes and resize handler the case
+// chooses: the minimum-size refusal, the cylinder alignment of MBR-style
+// sizes, the expand refusal without a maximum, and the table written back
+// when a step after the delete fails.
 #include "tests/fdisk/attached_image.h"
 
 #include "command/command.h"
@@ -35,7 +36,7 @@ ULONG failingRunner(char *cmd, ULONG line, BOOL echo, BOOL prompt, BOOL output)
   return qrnMultiCommand(cmd, line, echo, prompt, output);
 }
 
-class PartSize : public qrntest::AttachedImage
+class PartEdit : public qrntest::AttachedImage
 {
 protected:
   void SetUp() override
@@ -89,7 +90,7 @@ protected:
 };
 }
 
-TEST_F(PartSize, MinimumSizeNeedsForce)
+TEST_F(PartEdit, MinimumSizeNeedsForce)
 {
   openFat();
   qrna->minSize = 40 * 2048;
@@ -107,7 +108,7 @@ TEST_F(PartSize, MinimumSizeNeedsForce)
 
 // A size whose last sector falls on head 10, sector 20 of a cylinder gives
 // up (10 + 1) tracks and the 20 sectors, as the table entry fill expects.
-TEST_F(PartSize, MbrSizeIsCutBackOnTheGeometry)
+TEST_F(PartEdit, MbrSizeIsCutBackOnTheGeometry)
 {
   openFat();
   QRNPARTINFO *p = qrna->fsInfo->p;
@@ -129,7 +130,7 @@ TEST_F(PartSize, MbrSizeIsCutBackOnTheGeometry)
   EXPECT_EQ(size, resizedTo[1]) << "-align- takes the size as given";
 }
 
-TEST_F(PartSize, HandlerFailureKeepsTheTable)
+TEST_F(PartEdit, HandlerFailureKeepsTheTable)
 {
   openFat();
   std::string out;
@@ -143,7 +144,7 @@ TEST_F(PartSize, HandlerFailureKeepsTheTable)
   EXPECT_EQ(pristine_, readAll());
 }
 
-TEST_F(PartSize, ResizeShrinksTheEntryAfterTheFilesystem)
+TEST_F(PartEdit, ResizeShrinksTheEntryAfterTheFilesystem)
 {
   openFat();
   resizeAnswer = rc_ok;
@@ -152,7 +153,7 @@ TEST_F(PartSize, ResizeShrinksTheEntryAfterTheFilesystem)
     << tool("sfdisk -d");
 }
 
-TEST_F(PartSize, ExpandWithoutMaximumIsRefused)
+TEST_F(PartEdit, ExpandWithoutMaximumIsRefused)
 {
   openFat();
   std::string out;
@@ -164,7 +165,7 @@ TEST_F(PartSize, ExpandWithoutMaximumIsRefused)
   EXPECT_EQ(pristine_, readAll());
 }
 
-TEST_F(PartSize, ExpandWithoutResizeHandlerWarns)
+TEST_F(PartEdit, ExpandWithoutResizeHandlerWarns)
 {
   openFat();
   std::string out;
@@ -181,7 +182,7 @@ TEST_F(PartSize, ExpandWithoutResizeHandlerWarns)
 }
 
 // The delete went through, the create did not: the table is written back.
-TEST_F(PartSize, FailingCreateRestoresTheTable)
+TEST_F(PartEdit, FailingCreateRestoresTheTable)
 {
   openFat("start=245760, size=8192, type=5\nstart=247808, size=4096, type=83\n");
   std::string before = tool("sfdisk -d");
@@ -192,6 +193,37 @@ TEST_F(PartSize, FailingCreateRestoresTheTable)
   failCreate       = "cr ";
   EXPECT_EQ(rc_cmd_failed, resize("expand -s -B", &out));
   EXPECT_NE(std::string::npos, out.find("the original partition table has been restored")) << out;
+  EXPECT_EQ(before, tool("sfdisk -d"));
+  EXPECT_EQ(pristine_, readAll());
+}
+
+TEST_F(PartEdit, MoveWhoseCreateFailsRestoresTheTable)
+{
+  openFat();
+  std::string before = tool("sfdisk -d");
+  std::string out;
+
+  failCreate = "cr ";
+  EXPECT_EQ(rc_cmd_failed, resize("move -e:10 -C- -B", &out));
+  EXPECT_NE(std::string::npos, out.find("CREATE of partition in new location failed!")) << out;
+  EXPECT_NE(std::string::npos, out.find("The original partition table has been restored.")) << out;
+  EXPECT_EQ(before, tool("sfdisk -d"));
+  EXPECT_EQ(pristine_, readAll());
+}
+
+// Delete-first: the entry is gone before the clone, which fails here
+// before it wrote anything.
+TEST_F(PartEdit, DeleteFirstMoveWhoseCloneFailsRestoresTheTable)
+{
+  openFat();
+  std::string before = tool("sfdisk -d");
+  std::string out;
+
+  failCreate = "clone ";
+  EXPECT_EQ(rc_cmd_failed, resize("move -b -B", &out));
+  EXPECT_NE(std::string::npos, out.find("delete -B 1")) << out;
+  EXPECT_NE(std::string::npos, out.find("CLONE partition failed!")) << out;
+  EXPECT_NE(std::string::npos, out.find("restored, the data was partly moved")) << out;
   EXPECT_EQ(before, tool("sfdisk -d"));
   EXPECT_EQ(pristine_, readAll());
 }

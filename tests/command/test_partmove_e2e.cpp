@@ -1,0 +1,135 @@
+// Move and copy end to end on images sfdisk, sgdisk, mkfs.fat and mcopy make
+// at test time: the refusals change nothing; a move keeps the partition's
+// bytes, type and active flag at the new place, which mtools reads there.
+#include "tests/command/e2e_harness.h"
+
+namespace
+{
+// 200 MiB: an active 100 MiB FAT16 at 1 MiB with files, 99 MiB free after
+// it; part.bin holds the partition's bytes, before the table.
+#define FAT_AT_1M                                                                                                  \
+  "truncate -s 200M d.img && printf 'label: dos\\nstart=2048, size=204800, type=6, bootable\\n' | "               \
+  "sfdisk -q d.img && mkfs.fat -F16 -n MYLABEL --offset 2048 d.img 102400 >/dev/null 2>&1 && "                  \
+  "head -c 300000 /dev/urandom > f1.bin && echo hello > a.txt && mcopy -i d.img@@1M f1.bin ::F1.BIN && "        \
+  "mcopy -i d.img@@1M a.txt ::A.TXT && dd if=d.img bs=512 skip=2048 count=204800 of=part.bin 2>/dev/null && "    \
+  "mdir -b -i d.img@@1M :: > files && sfdisk -d d.img > before && sha256sum d.img > sum"
+
+// The same partition at 10 MiB, so that 9 MiB are free before it.
+#define FAT_AT_10M                                                                                                 \
+  "truncate -s 200M d.img && printf 'label: dos\\nstart=20480, size=204800, type=6, bootable\\n' | "              \
+  "sfdisk -q d.img && mkfs.fat -F16 -n MYLABEL --offset 20480 d.img 102400 >/dev/null 2>&1 && "                 \
+  "head -c 300000 /dev/urandom > f1.bin && mcopy -i d.img@@10M f1.bin ::F1.BIN && "                               \
+  "dd if=d.img bs=512 skip=20480 count=204800 of=part.bin 2>/dev/null && mdir -b -i d.img@@10M :: > files"
+
+// A second, GPT disk with 249 MiB of free space after a Linux partition.
+#define GPT_SECOND " && truncate -s 300M g.img && sgdisk -n 1:2048:+50M -t 1:8300 g.img >/dev/null && sgdisk -p g.img > gbefore"
+
+const char *kUnchanged = "sha256sum -c sum >/dev/null";
+
+// The partition's bytes at START (sectors) equal part.bin; mtools lists the
+// same files there.
+std::string sameAt(const char *image, unsigned long start)
+{
+  std::string s = std::to_string(start);
+
+  return std::string("dd if=") + image + " bs=512 skip=" + s + " count=204800 2>/dev/null | cmp - part.bin && "
+         "mdir -b -i " + image + "@@" + std::to_string(start * 512) + " :: | diff - files";
+}
+
+struct Verified
+{
+  qrne2e::Case c;
+  std::string  verify;
+};
+
+TEST(PartMoveE2e, RefusalsChangeNothing)
+{
+  const Verified cases[] = {
+    {{"no_direction", "attach -i:d.img#part 1#move -B", 231,
+      {"* You MUST specify one of the '-f', '-e' or '-b' options!", " Usage: MOVE -b[:offset]"}, {"clone"}, {},
+      nullptr, nullptr, nullptr, FAT_AT_1M}, kUnchanged},
+    {{"no_partition", "attach -i:d.img#move -e -B", 231,
+      {"* Moving requires a harddisk partition to be selected."}, {}, {}, nullptr, nullptr, nullptr, FAT_AT_1M},
+     kUnchanged},
+    {{"copy_needs_area", "attach -i:d.img#part 1#move -e -c -B", 231,
+      {"You can't use the '-c' option if no '-f' freespace-area is specified"}, {"clone"}, {},
+      nullptr, nullptr, nullptr, FAT_AT_1M}, kUnchanged},
+    {{"back_with_area", "attach -i:d.img#part 1#move -b -f:2 -B", 231,
+      {"You can't use the '-e' or '-f' option if '-b' is specified!"}, {"clone"}, {},
+      nullptr, nullptr, nullptr, FAT_AT_1M}, kUnchanged},
+    {{"area_not_a_number", "attach -i:d.img#part 1#move -f:x -B", 231,
+      {"* Need a NUMBER value for '-f' freespace option!"}, {"clone"}, {}, nullptr, nullptr, nullptr, FAT_AT_1M},
+     kUnchanged},
+    {{"area_unknown", "attach -i:d.img#part 1#move -f:9 -B", 231, {"* Invalid freespace specification"}, {"clone"},
+      {}, nullptr, nullptr, nullptr, FAT_AT_1M}, kUnchanged},
+    {{"area_too_small", "attach -i:d.img#part 1#move -f:2 -B", 231,
+      {"* Selected freespace area is too small to hold the partition!"}, {"clone"}, {},
+      nullptr, nullptr, nullptr, FAT_AT_1M}, kUnchanged},
+    {{"offset_zero", "attach -i:d.img#part 1#move -e:0 -B", 250, {"offset 0, no move required!"}, {"clone"}, {},
+      nullptr, nullptr, nullptr, FAT_AT_1M}, kUnchanged},
+    {{"beyond_the_area", "attach -i:d.img#part 1#move -e:150 -B", 231,
+      {"* New start position is AFTER allowed maximum,"}, {"clone -!-", "delete -B"}, {},
+      nullptr, nullptr, nullptr, FAT_AT_1M}, kUnchanged},
+  };
+  for (const Verified &v : cases)
+  {
+    SCOPED_TRACE(v.c.name);
+    qrne2e::checkCaseVerified(v.c, v.verify.c_str());
+  }
+}
+
+TEST(PartMoveE2e, ForwardMoveClonesFirst)
+{
+  qrne2e::Case c = {"forward", "attach -i:d.img#part 1#move -e -B", 0,
+                    {"Move towards END of adjacent freespace, offset 0x31800 Sectors",
+                     "'SMART' clone option is ignored since areas are overlapping!",
+                     "clone -!- -X -C- -a:0x32000,s -f:0x800,s -s:0x32000,s -d:1 -trace-", "delete -B 1",
+                     "cr -B -M -I- pri 0x6 -a:0x32000,s -s:0x32000,s -d:1 -F -o", "MOVE completed successfully."},
+                    {" -S", " -trace- -o"}, {}, nullptr, nullptr, nullptr, FAT_AT_1M};
+  std::string verify = "sfdisk -d d.img | grep -q 'd.img1 : start=      204800, size=      204800, type=6, bootable' && " +
+                       sameAt("d.img", 204800);
+
+  qrne2e::checkCaseVerified(c, verify.c_str());
+}
+
+// Overlapping at the front: the entry goes first, the clone copies from
+// low to high sectors.
+TEST(PartMoveE2e, BackwardMoveDeletesFirst)
+{
+  qrne2e::Case c = {"backward", "attach -i:d.img#part 1#move -b -B", 0,
+                    {"Move towards BEGIN of adjacent freespace", "delete -B 1", "clone -!- -X -C- -a:0x20,s", "-trace- -o",
+                     "cr -B -M -I- pri 0x6 -a:0x20,s", "MOVE completed successfully."},
+                    {}, {}, nullptr, nullptr, nullptr, FAT_AT_10M};
+  std::string verify = "sfdisk -d d.img | grep -q 'd.img1 : start=          32, size=      204800, type=6, bootable' && " +
+                       sameAt("d.img", 32);
+
+  qrne2e::checkCaseVerified(c, verify.c_str());
+}
+
+TEST(PartMoveE2e, EntryOnlyMoveSkipsTheData)
+{
+  qrne2e::Case c = {"entry_only", "attach -i:d.img#part 1#move -e:10 -C- -B", 0,
+                    {"offset 0x5000 Sectors", "delete -B 1", "cr -B -M -I- pri 0x6 -a:0x5800,s", "MOVE completed"},
+                    {"clone -!-"}, {}, nullptr, nullptr, nullptr, FAT_AT_1M};
+
+  qrne2e::checkCaseVerified(c, "sfdisk -d d.img | grep -q 'd.img1 : start=       22528, size=      204800, type=6, "
+                               "bootable' && dd if=d.img bs=512 skip=2048 count=204800 2>/dev/null | cmp - part.bin");
+}
+
+// Into the free space of another, GPT disk: a basic-data partition named
+// after the label, the source left as it was.
+TEST(PartMoveE2e, CopyToGptAreaOfAnotherDisk)
+{
+  qrne2e::Case c = {"copy_gpt", "attach -i:d.img#attach -i:g.img#part 1#move -c -f:4 -B", 0,
+                    {"Copy to freespace area 4 on disk 2", "-trace- -S",
+                     "cr -B -I- gpt -t:'ebd0a0a2-b9e5-4433-87c0-68b6b72699c7' -name:'Copy of MYLABEL'",
+                     "COPY completed successfully."},
+                    {"delete -B"}, {}, nullptr, nullptr, nullptr, FAT_AT_1M GPT_SECOND};
+  std::string verify = "sgdisk -i 2 g.img > info && grep -q 'Microsoft basic data' info && "
+                       "grep -q \"Partition name: 'Copy of MYLABEL'\" info && grep -q 'First sector: 104448 ' info && "
+                       "sgdisk -v g.img | grep -q 'No problems found' && " + sameAt("g.img", 104448) +
+                       " && sfdisk -d d.img | diff - before && " + sameAt("d.img", 2048);
+
+  qrne2e::checkCaseVerified(c, verify.c_str());
+}
+}
