@@ -44,9 +44,9 @@ TEST(PartSizeE2e, RefusalsLeaveTheTable)
      kTableUnchanged},
     {{"resize_no_size_in_batch", "attach -i:d.img#part 1#resize", 231, {" Usage: RESIZE  size"}, {}, {},
       nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
-    {{"resize_mode_cannot", "attach -i:d.img#part 1#resize 50 -B", 252,
-      {"RESIZE to a remaining size of 50", "Size after update : 0x00019000", "Resizing not yet supported in mode FAT"},
-      {"fdisk"}, {}, nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
+    {{"resize_below_minimum", "attach -i:d.img#part 1#resize 1,s -B -align-", 231,
+      {"The specified new size is too small to contain the existing data!"}, {}, {},
+      nullptr, nullptr, nullptr, FAT_MBR}, kTableUnchanged},
     {{"resize_larger", "attach -i:d.img#part 1#resize 150", 231,
       {"* Remaining size bigger than the current partition size!"}, {}, {}, nullptr, nullptr, nullptr, FAT_MBR},
      kTableUnchanged},
@@ -68,29 +68,45 @@ TEST(PartSizeE2e, RefusalsLeaveTheTable)
   }
 }
 
-// FAT publishes a maximum size but has no resize handler: the entry grows to
-// it, the filesystem is left alone and the user is told so.
-TEST(PartSizeE2e, ExpandMbrRecreatesTheEntry)
+// The filesystem shrinks first, then the entry; expand grows the entry to
+// FAT16's maximum and then the filesystem.  fsck.fat checks each on its own.
+TEST(PartSizeE2e, FatShrinksAndGrowsBack)
 {
-  qrne2e::Case c = {"expand_mbr", "attach -i:d.img#part 1#expand -s -B", 0,
-                    {"EXPAND to maximum size 128 MiB", "fdisk -B delete 1 1 -L-", "cr -B -M pri 0x06 262144,s",
-                     " -F -o", " WARNING: filesystem not resized ", "Expand filesystem : successful"},
-                    {"resize -B -max"}, {}, nullptr, nullptr, nullptr, FAT_MBR};
+  qrne2e::Case shrink = {"resize_fat", "attach -i:d.img#part 1#resize 50 -B", 0,
+                         {"RESIZE to a remaining size of 50", "Size after update : 0x00019000",
+                          "Resize filesystem : successful"},
+                         {"fdisk -B delete"}, {}, nullptr, nullptr, nullptr, FAT_MBR " && mdir -/ -b -i d.img@@1M :: > files"};
+  qrntest::TempDir dir;
 
-  qrne2e::checkCaseVerified(c, "sfdisk -d d.img | grep -q 'd.img1 : start=        2048, size=      262144, type=6, "
-                               "bootable' && mdir -i d.img@@1M ::A.TXT >/dev/null");
+  qrne2e::checkOutput(shrink, qrne2e::runCase(shrink, dir.path()));
+  auto verify = [&](const char *what) {
+    qrntest::RunResult v = qrntest::run("cd " + qrntest::shellQuote(dir.path()) + " && bash -c " + qrntest::shellQuote(what));
+    EXPECT_EQ(0, v.exitCode) << what << "\n" << v.output;
+  };
+  verify("sfdisk -d d.img | grep -q 'd.img1 : start=        2048, size=      102400, type=6, bootable' && "
+         "dd if=d.img bs=512 skip=2048 count=102400 of=p.bin 2>/dev/null && fsck.fat -n p.bin && "
+         "mdir -/ -b -i d.img@@1M :: | diff - files");
+
+  qrne2e::Case grow = {"expand_fat", "attach -i:d.img#part 1#expand -s -B", 0,
+                       {"EXPAND to maximum size 128 MiB", "fdisk -B delete 1 1 -L-", "cr -B -M pri 0x06 262144,s",
+                        " -F -o", "resize -B -max -X", "Expand filesystem : successful"},
+                       {" WARNING: filesystem not resized "}, {}};
+  qrne2e::checkOutput(grow, qrne2e::runCase(grow, dir.path()));
+  verify("sfdisk -d d.img | grep -q 'd.img1 : start=        2048, size=      262144, type=6, bootable' && "
+         "dd if=d.img bs=512 skip=2048 count=262144 of=p.bin 2>/dev/null && fsck.fat -n p.bin && "
+         "mdir -/ -b -i d.img@@1M :: | diff - files");
 }
 
 TEST(PartSizeE2e, ExpandGptRaisesTheLastLba)
 {
   qrne2e::Case c = {"expand_gpt", "attach -i:d.img#part 1#expand -s -B", 0,
-                    {"Expand GPT style  : new size =    128.0 MiB", " WARNING: filesystem not resized ",
-                     "Expand filesystem : successful"},
+                    {"Expand GPT style  : new size =    128.0 MiB", "resize -B -max -X", "Expand filesystem : successful"},
                     {"fdisk -B delete", "cr -B"}, {}, nullptr, nullptr, nullptr, FAT_GPT};
 
   qrne2e::checkCaseVerified(c, "sgdisk -i 1 d.img > after && grep -q 'Last sector: 264191 ' after && "
                                "diff <(grep -v 'Last sector\\|Partition size' before) "
                                "<(grep -v 'Last sector\\|Partition size' after) && sgdisk -v d.img | "
-                               "grep -q 'No problems found'");
+                               "grep -q 'No problems found' && dd if=d.img bs=512 skip=2048 count=262144 of=p.bin "
+                               "2>/dev/null && fsck.fat -n p.bin");
 }
 }
