@@ -1,7 +1,7 @@
 // STAND-IN declarations of what the navigation, object and image commands
-// call in parts that are built later: the windowed application's dialogs
-// and the IMGRAB command.  The bodies in gencmds_standin.cpp are weak;
-// replace this header by the real ones as they land.
+// call in parts that are built later: the windowed application's dialogs,
+// whose bodies live in ui/; replace this header by the real ones as they
+// land.
 #pragma once
 
 #include "lib/ovtypes.h"
@@ -16,6 +16,3 @@ ULONG qrnGeoDialog();
 // The SLT display dialog (ui/sltdlg.cpp): runs slt again with the options
 // chosen; 250 when cancelled, and while there is no desktop to show it on.
 ULONG qrnSltDisplayDialog();
-
-// IMGRAB: selected partitions to a raw disk image.
-ULONG qrnvGrabPartitions();

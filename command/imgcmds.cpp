@@ -8,6 +8,7 @@
 
 #include "command/command.h"
 #include "command/gencmds_standin.h"
+#include "command/imgrab.h"
 #include "command/modeselect.h"
 #include "image/imgcmd.h"
 #include "image/imzformat.h"
