@@ -120,3 +120,23 @@ TEST(ImgrabE2e, SimulatedAndVirtualOnly)
   }
 }
 }
+
+namespace
+{
+// Partition 3 names itself partition(3) in its BOOT.INI; without partition
+// 2 and its dummy it is the second entry of the image.
+TEST(ImgrabE2e, BootIniIndexFollowsTheNewPlace)
+{
+  qrne2e::Case c = {"bootini", "attach -i:s.img#imgrab g.hdd -g:'1 3' -D-", 0,
+                    {"bootini -B fix -2", "BOOT.INI default partition index changed from 3 to 2"}, {}, {}, nullptr,
+                    nullptr, nullptr,
+                    SOURCE " && printf '[boot loader]\\r\\ndefault=multi(0)disk(0)rdisk(0)partition(3)\\\\WINDOWS\\r\\n"
+                    "[operating systems]\\r\\nmulti(0)disk(0)rdisk(0)partition(3)\\\\WINDOWS=\"XP\"\\r\\n' > boot.ini && "
+                    "mcopy -i s.img@@$((96390*512)) boot.ini ::BOOT.INI"};
+
+  qrne2e::checkCaseVerified(c, "mtype -i g.hdd@@$((48195*512)) ::BOOT.INI > got && "
+                               "grep -q 'default=multi(0)disk(0)rdisk(0)partition(2)' got && "
+                               "! grep -q 'partition(3)' got && mtype -i s.img@@$((96390*512)) ::BOOT.INI | "
+                               "grep -q 'partition(3)'");
+}
+}
