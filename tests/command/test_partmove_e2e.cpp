@@ -133,3 +133,18 @@ TEST(PartMoveE2e, CopyToGptAreaOfAnotherDisk)
   qrne2e::checkCaseVerified(c, verify.c_str());
 }
 }
+
+namespace
+{
+// A label read from the disk goes into the composed create: its quote
+// becomes '_', and "$" and "{{" reach the partition name as they stand.
+TEST(PartMoveE2e, CopiedNameStaysOneArgument)
+{
+  qrne2e::Case c = {"label_quote", "attach -i:d.img#attach -i:g.img#part 1#move -c -f:4 -B", 0,
+                    {"-name:'Copy of A_B$X{{Y'", "COPY completed successfully."}, {}, {}, nullptr, nullptr, nullptr,
+                    "truncate -s 200M d.img && printf 'label: dos\\nstart=2048, size=204800, type=6\\n' | sfdisk -q d.img && "
+                    "mkfs.fat -F16 -n \"A'B\\$X{{Y\" --offset 2048 d.img 102400 >/dev/null 2>&1" GPT_SECOND};
+
+  qrne2e::checkCaseVerified(c, "sgdisk -i 2 g.img | grep -q \"Partition name: 'Copy of A_B\\$X{{Y'\"");
+}
+}
