@@ -148,3 +148,25 @@ TEST(PartMoveE2e, CopiedNameStaysOneArgument)
   qrne2e::checkCaseVerified(c, "sgdisk -i 2 g.img | grep -q \"Partition name: 'Copy of A_B\\$X{{Y'\"");
 }
 }
+
+namespace
+{
+// A GPT partition moved on its disk keeps its type, unique GUID and
+// attributes; its name gets the "M:" of a move.
+TEST(PartMoveE2e, GptMoveKeepsTheEntry)
+{
+  qrne2e::Case c = {"gpt_move", "attach -i:d.img#part 1#move -e:20 -B", 0,
+                    {"clone -!- -X -C- -a:0xA800,s", "delete -B 1", "-name:'M:my data' -attrib:'4000000000000000' -guid:'",
+                     "MOVE completed successfully."},
+                    {}, {}, nullptr, nullptr, nullptr,
+                    "truncate -s 200M d.img && sgdisk -n 1:2048:+50M -t 1:0700 -c 1:'my data' -A 1:set:62 d.img >/dev/null && "
+                    "mkfs.fat -F16 --offset 2048 d.img 51200 >/dev/null 2>&1 && "
+                    "dd if=d.img bs=512 skip=2048 count=102400 of=part.bin 2>/dev/null && sgdisk -i 1 d.img > before"};
+
+  qrne2e::checkCaseVerified(c, "sgdisk -i 1 d.img > after && grep -q 'First sector: 43008 ' after && "
+                               "grep -q \"Partition name: 'M:my data'\" after && "
+                               "diff <(grep 'GUID\\|Attribute' before) <(grep 'GUID\\|Attribute' after) && "
+                               "dd if=d.img bs=512 skip=43008 count=102400 2>/dev/null | cmp - part.bin && "
+                               "sgdisk -v d.img | grep -q 'No problems found'");
+}
+}
