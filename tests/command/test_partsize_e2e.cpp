@@ -110,3 +110,36 @@ TEST(PartSizeE2e, ExpandGptRaisesTheLastLba)
                                "2>/dev/null && fsck.fat -n p.bin");
 }
 }
+
+namespace
+{
+// NTFS's own resize handler behind the command: shrunk, then grown into the
+// free space after it; ntfsfix and ntfsresize accept each result.
+TEST(PartSizeE2e, NtfsShrinksAndGrowsBack)
+{
+  qrntest::TempDir dir;
+  qrne2e::Case     shrink = {"resize_ntfs", "attach -i:d.img#part 1#resize 80 -B", 0,
+                             {" INFO: NTFS resize hint ", "Size after update : 0x00028000", "Resize filesystem : successful"},
+                             {}, {}, nullptr, nullptr, nullptr,
+                             "truncate -s 100M p.bin && mkntfs -Q -F -q -p 2048 -H 64 -S 32 -L NTV p.bin >/dev/null 2>&1 && "
+                             "truncate -s 200M d.img && printf 'label: dos\\nstart=2048, size=204800, type=7\\n' | "
+                             "sfdisk -q d.img && dd if=p.bin of=d.img bs=512 seek=2048 conv=notrunc 2>/dev/null"};
+  auto verify = [&](const std::string &what) {
+    qrntest::RunResult v = qrntest::run("cd " + qrntest::shellQuote(dir.path()) + " && bash -c " + qrntest::shellQuote(what));
+    EXPECT_EQ(0, v.exitCode) << what << "\n" << v.output;
+  };
+  auto checked = [](const char *size) {
+    return std::string("sfdisk -d d.img | grep -q 'd.img1 : start= *2048, size= *") + size + ", type=7' && "
+           "dd if=d.img bs=512 skip=2048 count=" + size + " of=p.bin 2>/dev/null && ntfsfix -n p.bin && "
+           "ntfsresize -i -f p.bin | grep -q 'Current volume size: '";
+  };
+
+  qrne2e::checkOutput(shrink, qrne2e::runCase(shrink, dir.path()));
+  verify(checked("163840"));
+  qrne2e::Case grow = {"expand_ntfs", "attach -i:d.img#part 1#expand -s -B", 0,
+                       {"fdisk -B delete 1 1 -L-", "cr -B -M pri 0x07 405504,s", "resize -B -max -X",
+                        "Expand filesystem : successful"}, {}, {}};
+  qrne2e::checkOutput(grow, qrne2e::runCase(grow, dir.path()));
+  verify(checked("405504"));
+}
+}
