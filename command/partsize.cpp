@@ -628,9 +628,16 @@ ULONG qrnExpandPartition(const char *sizeArg)
     if (rc == rc_ok)
     {
       // the exact sector count: a size in whole MiB could end before the filesystem does
-      snprintf(cmd, sizeof(cmd), "cr -B -M %s 0x%2.2hhx %llu,s -a:0x%llX,s -d:%hu%s -o",
+      // and a logical keeps its gap after the EBR: the data must not move
+      char gapText[32] = "";
+
+      if (kind == QRN_KIND_LOGICAL)
+      {
+        snprintf(gapText, sizeof(gapText), " -G:%llu", (unsigned long long)gap);
+      }
+      snprintf(cmd, sizeof(cmd), "cr -B -M %s 0x%2.2hhx %llu,s -a:0x%llX,s -d:%hu%s%s -o",
                (kind == QRN_KIND_PRIMARY) ? "pri" : "log", type, (unsigned long long)(size + gap),
-               (unsigned long long)start, disk, active ? " -F" : "");
+               (unsigned long long)start, disk, gapText, active ? " -F" : "");
       rc = qrnRunComposed(cmd, TRUE, TRUE);
       if (rc != rc_ok)
       {
