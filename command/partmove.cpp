@@ -258,8 +258,15 @@ BOOL pmCreateCommand(const QRNPARTINFO *p, const QRNPARTINFO *area, const PmPlan
   {
     BOOL logical = !m.primary || (m.gptStyle && (area->partent.PartitionType == QRN_FSP_LOGICAL));
 
-    n = snprintf(out, size, "cr -B -M -I- %s 0x%hhx %s -d:%hu%s -o%s", logical ? "log" : "pri", m.type, pos, m.tgtDisk,
-                 m.active ? " -F" : "", lvm);
+    char gap[32] = "";
+
+    if (logical)
+    {
+      // the clone puts the data one track after the EBR: the entry must say so too
+      snprintf(gap, sizeof(gap), " -G:%u", m.tgtSpt);
+    }
+    n = snprintf(out, size, "cr -B -M -I- %s 0x%hhx %s -d:%hu%s%s -o%s", logical ? "log" : "pri", m.type, pos,
+                 m.tgtDisk, gap, m.active ? " -F" : "", lvm);
   }
   else
   {
