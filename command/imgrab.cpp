@@ -27,11 +27,10 @@
 #include "store/rctext.h"
 #include "store/store.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -578,9 +577,10 @@ ULONG qrnvGrabPartitions()
   }
   if (!file.empty())
   {
-    struct stat st;
+    std::error_code              ec;
+    std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
 
-    if ((lstat(file.c_str(), &st) == 0) && !S_ISREG(st.st_mode))
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
     {
       OvPrint("\nThe image name '%s' is a symbolic link or names something other than a file!\n", file.c_str());
       RETURN(finish(rc_value_error));
