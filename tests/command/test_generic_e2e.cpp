@@ -23,7 +23,7 @@ static const Case kCases[] = {
   {"plus_moves_without_display", "+#-", 0, {"Executing: +", "Executing: -"}, {"No object opened", "Msg:"}},
   {"q_quits_before_the_rest", "q#??", 0, {"Executing: q"}, {"application specific commands"}},
   {"generic_word_does_not_reach_the_system", "memstat#resize", 252,
-   {"Executing: memstat", "Executing: resize", "The command 'resize' is not available in this build"},
+   {"Executing: memstat", "Executing: resize", "* Resizing is only supported on harddisk partitions."},
    {"(executed by operating system)"}},
 };
 
