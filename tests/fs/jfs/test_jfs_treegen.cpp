@@ -1,0 +1,98 @@
+// The test-side tree writer judged by the JFS tools: after its repair pass
+// the volume checks clean and jfs_debugfs lists exactly what was written.
+#include "tests/fs/jfs/jfstree.h"
+
+#include <regex>
+#include <set>
+
+namespace
+{
+using qrntest::shellQuote;
+
+std::string debugfs(const std::string &img, const std::string &cmds)
+{
+  return jfsimg::tool("printf '" + cmds + "quit\\n' | jfs_debugfs " + shellQuote(img));
+}
+
+// "number<TAB>name" lines of one "dir N".
+std::set<std::pair<ULONG, std::string>> listing(const std::string &img, ULONG dir)
+{
+  std::string out = debugfs(img, "dir " + std::to_string(dir) + "\\n");
+  std::set<std::pair<ULONG, std::string>> r;
+  std::regex line("(^|\\n)(\\d+)\\t([^\\n]+)");
+
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+  {
+    r.insert({(ULONG)std::stoul((*it)[2].str()), (*it)[3].str()});
+  }
+  return r;
+}
+
+class JfsTreeGen : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    dir_ = new qrntest::TempDir;
+    img_ = dir_->file("t.img");
+    tree_ = jfstree::populate(img_);
+  }
+
+  static void TearDownTestSuite()
+  {
+    delete dir_;
+  }
+
+  static qrntest::TempDir *dir_;
+  static std::string       img_;
+  static jfstree::Tree     tree_;
+};
+
+qrntest::TempDir *JfsTreeGen::dir_ = nullptr;
+std::string       JfsTreeGen::img_;
+jfstree::Tree     JfsTreeGen::tree_;
+
+TEST_F(JfsTreeGen, TheRepairedVolumeChecksClean)
+{
+  qrntest::RunResult r = qrntest::run("jfs_fsck -n " + shellQuote(img_) + " 2>&1");
+
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST_F(JfsTreeGen, DirectoriesListWhatWasWritten)
+{
+  for (ULONG d : {2U, tree_.sub})
+  {
+    std::set<std::pair<ULONG, std::string>> expect;
+
+    for (auto &[name, ino] : tree_.nodes.at(d).entries)
+    {
+      expect.insert({ino, jfsgen::narrow(name)});
+    }
+    EXPECT_EQ(listing(img_, d), expect) << "directory " << d;
+  }
+  EXPECT_EQ(tree_.nodes.at(tree_.sub).pageBlocks.size(), 2U);
+}
+
+TEST_F(JfsTreeGen, FilesKeepTheirSizesAndExtents)
+{
+  struct FileCase
+  {
+    ULONG ino;
+    ULONG extents;
+  };
+  for (FileCase c : {FileCase{tree_.readme, 1}, {tree_.thirteen, 3}, {tree_.fourteen, 2}, {tree_.far, 1}})
+  {
+    const jfsgen::Node &n = tree_.nodes.at(c.ino);
+    std::string out = debugfs(img_, "inode " + std::to_string(c.ino) + "\\nx\\n");
+
+    EXPECT_EQ(jfsimg::debugfsField(img_, "inode " + std::to_string(c.ino) + "\\nx", "di_size"), n.size) << out;
+    EXPECT_EQ(n.dataBlocks.size(), c.extents);
+  }
+  // The inode beyond the first extent got an extent of its own.
+  std::string out = debugfs(img_, "inode " + std::to_string(tree_.far) + "\\nx\\n");
+  EXPECT_EQ(out.find("at block 28,"), std::string::npos) << out;
+  EXPECT_NE(debugfs(img_, "inode " + std::to_string(tree_.unlinked) + "\\nx\\n").find("di_nlink:\t\t0"),
+            std::string::npos);
+}
+}
