@@ -71,7 +71,7 @@ struct QRNFSHANDLERS
   QRN_FS_FUNC FsGetAllocSpace;    //  8  LSN, sninfo, text, QRNISPACE *out
   QRN_FS_FUNC FsWriteMetaSpace;   //  9  0, 0, 0, QRNISPACE *
   QRN_FS_FUNC FsFindPath;         // 10  loud, 0, path, QRNFINDINFO *out
-  QRN_FS_FUNC FsUpdateFileName;   // 11  LSN, 0, new name, record
+  QRN_FS_FUNC FsUpdateFileName;   // 11  LSN, 0, current name, new name
   QRN_FS_FUNC FsSetAltBrecLabel;  // 12  0, 0, label, 0
   QRN_FS_FUNC FsMakeBrowseList;   // 13  LSN, sninfo, text, 0
   QRN_FS_FUNC FsSltBuild;         // 14  0, 0, 0, module record

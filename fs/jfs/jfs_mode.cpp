@@ -7,6 +7,8 @@
 
 #include "command/modeselect.h"
 #include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_dir.h"
+#include "fs/jfs/jfs_ident.h"
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_super.h"
 #include "lib/args.h"
@@ -44,18 +46,18 @@ static const QRNFSHANDLERS jfsHandlers =
 {
   .FsCommand        = nullptr,
   .FsClose          = qrnJfsClose,
-  .FsIdent          = nullptr,
-  .FsStype          = nullptr,
-  .FsDisplay        = nullptr,
+  .FsIdent          = qrnJfsIdent,
+  .FsStype          = qrnJfsStype,
+  .FsDisplay        = qrnJfsDispl,
   .FsAllocated      = qrnJfsAllocated,
   .FsSetAlloc       = qrnJfsSetAlloc,
   .FsFileInfo       = nullptr,
   .FsGetAllocSpace  = nullptr,
   .FsWriteMetaSpace = nullptr,
-  .FsFindPath       = nullptr,
-  .FsUpdateFileName = nullptr,
+  .FsFindPath       = qrnJfsFindPath,
+  .FsUpdateFileName = qrnJfsUpdateFileName,
   .FsSetAltBrecLabel = nullptr,
-  .FsMakeBrowseList = nullptr,
+  .FsMakeBrowseList = qrnJfsMakeBrowseList,
   .FsSltBuild       = nullptr,
   .FsNpBuild        = nullptr,
   .FsDispError      = nullptr,

@@ -1,0 +1,1101 @@
+// JFS inodes, paths and directory B+trees.
+//
+// Every walk keeps the pages on its way down: a page met again, or a tree
+// deeper than JFS_MAX_DTREE_LEVELS, ends that branch.  Slot numbers and
+// continuation chains are taken only inside their own node, and a chain
+// never runs longer than the node has slots.
+#include "fs/jfs/jfs_dir.h"
+
+#include "fs/jfs/jfs_imap.h"
+#include "lib/abort.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "partition/identify.h"
+#include "partition/snlist.h"
+#include "store/anchor.h"
+#include "store/progress.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+constexpr ULONG JFS_NO_INODE  = 0xFFFFFFFF;
+constexpr ULONG JFS_ROOT_INO  = 2;
+constexpr ULONG JFS_MAX_UNITS = 255;               // the name length is one byte
+constexpr ULONG JFS_MAX_CLIMB = 101;
+
+// The pages a walk stands below.
+struct JFSDPATH
+{
+  ULONG depth;
+  ULN64 page[JFS_MAX_DTREE_LEVELS];
+};
+
+// A name as UCS-2 units, with the byte offset of each unit in its node.
+struct JFSDNAME
+{
+  ULONG  count;
+  USHORT unit[JFS_MAX_UNITS];
+  ULONG  at[JFS_MAX_UNITS];
+};
+
+static ULONG jfsSpb()
+{
+  return (jfs->sectsPerBlock != 0) ? jfs->sectsPerBlock : 8;
+}
+
+static ULN64 jfsIno2Lsn(ULONG number)
+{
+  return qrnJfsInode2Lsn(number, &jfs->fs1Imap);
+}
+
+static BOOL jfsLeafHead13()
+{
+  return (jfs->sup != nullptr) && ((jfs->sup->flags & JFS_FL_DIR_INDEX) == 0);
+}
+
+ULONG qrnJfsLsn2Inode(ULN64 lsn, const QRNJFSIMAP *map)
+{
+  if (map->extLsn == nullptr)
+  {
+    return JFS_NO_INODE;
+  }
+  for (ULONG e = 0; e < map->maxInodes / JFS_INODE_EXTENT; e++)
+  {
+    ULN64 ext = map->extLsn[e];
+
+    if ((ext != ~0ULL) && (ext <= lsn) && (lsn < ext + JFS_INODE_EXTENT))
+    {
+      return (ULONG)(lsn - ext) + JFS_INODE_EXTENT * e;
+    }
+  }
+  return JFS_NO_INODE;
+}
+
+ULONG qrnJfsReadChkInode(ULN64 lsn, BYTE *type, S_JINODE **inode)
+{
+  BYTE *buf = (BYTE *)OvAllocMemory(1, 512);
+  ULONG rc;
+
+  *type  = 'H';
+  *inode = nullptr;
+  if (buf == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  if ((lsn == 0) || (lsn == ~0ULL))
+  {
+    OvFreeMemory(buf);
+    return rc_st_mismatch;
+  }
+  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 1, buf)) != rc_ok)
+  {
+    OvFreeMemory(buf);
+    return rc;
+  }
+  *type = qrnIdentifySector(lsn, 0, buf);
+  if (strchr("Dfkyz", *type) == nullptr || (*type == 0))
+  {
+    OvFreeMemory(buf);
+    return rc_st_mismatch;
+  }
+  *inode = (S_JINODE *)buf;
+  return rc_ok;
+}
+
+JFSDNODE qrnJfsRootNode(S_JINODE *ino)
+{
+  S_DTROOT &r = ino->dtroot;
+
+  return {(BYTE *)r.slot, 8, r.stbl, std::min<ULONG>(r.nextindex, 8), (r.flag & JFS_BT_INTERNAL) != 0};
+}
+
+BOOL qrnJfsPageNode(BYTE *page, JFSDNODE *node)
+{
+  const S_DTPAGE *p    = (const S_DTPAGE *)page;
+  ULONG           max  = (jfsSpb() * jfsPxdLen(p->self) * 16 - 1) % 256;
+  ULONG           tbl  = (ULONG)p->stblindex * 32;
+
+  // The slots and the table must lie inside the 4 KiB buffer.
+  max = std::min<ULONG>(max, JFS_PAGE / 32 - 1);
+  if ((p->stblindex == 0) || (tbl + p->nextindex > JFS_PAGE))
+  {
+    return FALSE;
+  }
+  *node = {page + 32, max, page + tbl, p->nextindex, (p->flag & JFS_BT_INTERNAL) != 0};
+  return TRUE;
+}
+
+// The units of the entry at a 0-based slot index; FALSE when it has none.
+static BOOL jfsEntryName(const BYTE *slot, ULONG index, ULONG maxslot, BOOL internal, JFSDNAME *n)
+{
+  n->count = 0;
+  if ((maxslot == 0) || (index > maxslot - 1))
+  {
+    return FALSE;
+  }
+  const BYTE *h      = slot + 32 * index;
+  signed char next   = (signed char)(internal ? h[8] : h[4]);
+  ULONG       len    = internal ? h[9] : h[5];
+  ULONG       first  = internal ? 10 : 6;
+  ULONG       cap    = (!internal && jfsLeafHead13()) ? 13 : 11;
+  ULONG       count  = (next == -1) ? std::min(len, cap) : cap;
+
+  if (len == 0)
+  {
+    return FALSE;
+  }
+  count = std::min(count, len);
+  for (ULONG i = 0; i < count; i++)
+  {
+    n->at[n->count]     = 32 * index + first + 2 * i;
+    n->unit[n->count++] = (USHORT)(h[first + 2 * i] | (h[first + 2 * i + 1] << 8));
+  }
+  ULONG left = len - count;
+
+  for (ULONG steps = 0; (left != 0) && (next != -1) && (steps < maxslot); steps++)
+  {
+    int c = (int)next - 1;
+
+    if ((c < 0) || ((ULONG)c > maxslot - 1))
+    {
+      break;
+    }
+    const BYTE *s = slot + 32 * c;
+    ULONG       k = std::min<ULONG>(left, 15);
+
+    for (ULONG i = 0; i < k; i++)
+    {
+      n->at[n->count]     = 32 * (ULONG)c + 2 + 2 * i;
+      n->unit[n->count++] = (USHORT)(s[2 + 2 * i] | (s[3 + 2 * i] << 8));
+    }
+    left -= k;
+    next = (signed char)s[0];
+  }
+  return TRUE;
+}
+
+static char *jfsNameText(const JFSDNAME *n, char *text)
+{
+  USHORT units[JFS_MAX_UNITS + 1];
+
+  memcpy(units, n->unit, n->count * 2);
+  units[n->count] = 0;
+  return OvUnicAppend(units, text, n->count);
+}
+
+char *qrnJfsFileNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot)
+{
+  JFSDNAME n;
+
+  return jfsEntryName(slot, index, maxslot, FALSE, &n) ? jfsNameText(&n, text) : text;
+}
+
+char *qrnJfsBtspNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot)
+{
+  JFSDNAME n;
+
+  return jfsEntryName(slot, index, maxslot, TRUE, &n) ? jfsNameText(&n, text) : text;
+}
+
+static ULN64 jfsChildLsn(const JFSDNODE *node, ULONG index)
+{
+  const S_PXD *p = (const S_PXD *)(node->slot + 32 * index);
+
+  return jfsPxdAddr(*p) * jfsSpb();
+}
+
+static BOOL jfsOnPath(const JFSDPATH *path, ULN64 lsn)
+{
+  for (ULONG i = 0; i < path->depth; i++)
+  {
+    if (path->page[i] == lsn)
+    {
+      return TRUE;
+    }
+  }
+  return path->depth >= JFS_MAX_DTREE_LEVELS;
+}
+
+// Reads a child dtree page; FALSE (rc 0) when it is not one or is already
+// on the path, rc the read failure.
+static BOOL jfsReadPage(ULN64 lsn, const JFSDPATH *path, BYTE *page, JFSDNODE *node, ULONG *rc)
+{
+  *rc = rc_ok;
+  if (jfsOnPath(path, lsn))
+  {
+    return FALSE;
+  }
+  if ((*rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 8, page)) != rc_ok)
+  {
+    return FALSE;
+  }
+  return (qrnIdentifySector(lsn, 0, page) == 'd') && qrnJfsPageNode(page, node);
+}
+
+// ------------------------------------------------------------------ walks
+
+static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path)
+{
+  ULONG rc = rc_ok;
+
+  for (ULONG i = 0; (i < node->sCount) && (rc == rc_ok); i++)
+  {
+    ULONG e = node->sTable[i];
+
+    if ((e < 1) || (e > node->maxslot))
+    {
+      continue;
+    }
+    if (!node->internal)
+    {
+      ULONG ino;
+
+      memcpy(&ino, node->slot + 32 * (e - 1), 4);
+      rc = qrnAdd2List(jfsIno2Lsn(ino), 0);
+      continue;
+    }
+    ULN64 lsn  = jfsChildLsn(node, e - 1);
+    BYTE *page = (BYTE *)OvAllocMemory(1, JFS_PAGE);
+    JFSDNODE child;
+
+    if (page == nullptr)
+    {
+      return rc_alloc_error;
+    }
+    if (jfsReadPage(lsn, path, page, &child, &rc))
+    {
+      path->page[path->depth++] = lsn;
+      rc = jfsSlots2List(&child, path);
+      path->depth--;
+    }
+    OvFreeMemory(page);
+  }
+  return rc;
+}
+
+ULONG qrnJfsDirSlots2List(const JFSDNODE *node)
+{
+  JFSDPATH path = {};
+
+  return jfsSlots2List(node, &path);
+}
+
+ULONG qrnJfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *)
+{
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  ULONG     rc;
+
+  ENTER();
+  if ((rc = qrnJfsReadChkInode(lsn, &type, &ino)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  if (type != 'D')
+  {
+    OvFreeMemory(ino);
+    RETURN(rc_invalid_data);
+  }
+  (void)qrnInitList(0, "-f -P", "-d");
+  if (ino->number != JFS_ROOT_INO)
+  {
+    ULONG parent = ino->dtroot.idotdot;
+    ULN64 plsn;
+
+    // The cache knows the parent of the first link; the tree root names it too.
+    if ((jfs->names != nullptr) && (ino->number < jfs->fs1Imap.maxInodes))
+    {
+      parent = jfs->names[ino->number].parent;
+    }
+    plsn = (parent < jfs->fs1Imap.maxInodes) ? jfsIno2Lsn(parent) : 0;
+    if ((plsn == 0) || (plsn == ~0ULL))
+    {
+      plsn = (jfs->fs1Imap.maxInodes >= 3) ? jfsIno2Lsn(JFS_ROOT_INO) : ~0ULL;
+    }
+    if (qrna->sninfo != nullptr)
+    {
+      qrna->sninfo[0] |= QRN_SNF_1ST_PARENT;
+    }
+    (void)qrnAdd2List(plsn, 0);
+  }
+  JFSDNODE root = qrnJfsRootNode(ino);
+
+  rc = qrnJfsDirSlots2List(&root);
+  OvFreeMemory(ino);
+  RETURN(rc);
+}
+
+// ------------------------------------------------------ search and rename
+
+static USHORT jfsKeyUnit(USHORT u)
+{
+  // Volumes with OS/2 naming sort without case.
+  if ((jfs->sup != nullptr) && (jfs->sup->flags & JFS_FL_OS2) && (u < 128))
+  {
+    return (USHORT)toupper(u);
+  }
+  return u;
+}
+
+static int jfsKeyCompare(const USHORT *a, ULONG na, const USHORT *b, ULONG nb)
+{
+  for (ULONG i = 0; (i < na) && (i < nb); i++)
+  {
+    USHORT x = jfsKeyUnit(a[i]);
+    USHORT y = jfsKeyUnit(b[i]);
+
+    if (x != y)
+    {
+      return (x < y) ? -1 : 1;
+    }
+  }
+  return (na == nb) ? 0 : ((na < nb) ? -1 : 1);
+}
+
+// The keys a renamed entry must stay between: what leads to its page.
+struct JFSBOUNDS
+{
+  JFSDNAME low;                      // count 0: none
+  JFSDNAME high;
+};
+
+struct JFSSEARCH
+{
+  BOOL        loud;
+  char        key[JFS_MAX_UNITS + 1];
+  const char *newName;
+  ULONG      *found;
+  BOOL        changed;               // the node just searched holds the renamed entry
+};
+
+// The new name still sorts between the entry's neighbours and its page's keys.
+static BOOL jfsRenameKeepsOrder(const JFSDNODE *node, ULONG pos, const JFSBOUNDS *b, const USHORT *nu, ULONG nn)
+{
+  JFSDNAME n;
+
+  if ((b->low.count != 0) && (jfsKeyCompare(b->low.unit, b->low.count, nu, nn) > 0))
+  {
+    return FALSE;
+  }
+  if ((b->high.count != 0) && (jfsKeyCompare(nu, nn, b->high.unit, b->high.count) >= 0))
+  {
+    return FALSE;
+  }
+  if ((pos > 0) && jfsEntryName(node->slot, node->sTable[pos - 1] - 1, node->maxslot, FALSE, &n) &&
+      (jfsKeyCompare(n.unit, n.count, nu, nn) >= 0))
+  {
+    return FALSE;
+  }
+  if ((pos + 1 < node->sCount) && jfsEntryName(node->slot, node->sTable[pos + 1] - 1, node->maxslot, FALSE, &n) &&
+      (jfsKeyCompare(nu, nn, n.unit, n.count) >= 0))
+  {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+static ULONG jfsSlot2Entry(JFSSEARCH *s, const JFSDNODE *node, JFSDPATH *path, const JFSBOUNDS *bounds)
+{
+  ULN64    child = 0;
+  ULONG    klen  = (ULONG)strlen(s->key);
+  JFSBOUNDS next = *bounds;
+
+  for (ULONG i = 0; i < node->sCount; i++)
+  {
+    ULONG    e = node->sTable[i];
+    JFSDNAME n;
+    char     text[3 * JFS_MAX_UNITS + 1] = "";
+
+    if ((e < 1) || (e > node->maxslot))
+    {
+      continue;
+    }
+    if (node->internal)
+    {
+      BOOL has = jfsEntryName(node->slot, e - 1, node->maxslot, TRUE, &n);
+
+      (void)OvStrToUpper(has ? jfsNameText(&n, text) : text);
+      if ((text[0] != 0) && (strncmp(s->key, text, klen) < 0))
+      {
+        next.high = n;
+        break;
+      }
+      child = jfsChildLsn(node, e - 1);
+      next.low = has ? n : JFSDNAME{};
+      next.high = bounds->high;
+      continue;
+    }
+    ULONG ino;
+
+    memcpy(&ino, node->slot + 32 * (e - 1), 4);
+    if ((ino >= jfs->fs1Imap.maxInodes) || !jfsEntryName(node->slot, e - 1, node->maxslot, FALSE, &n))
+    {
+      continue;
+    }
+    (void)OvStrToUpper(jfsNameText(&n, text));
+    if (strcmp(text, s->key) != 0)
+    {
+      continue;
+    }
+    if (s->newName != nullptr)
+    {
+      USHORT nu[JFS_MAX_UNITS];
+      ULONG  nn = std::min<ULONG>((ULONG)strlen(s->newName), n.count);
+
+      for (ULONG k = 0; k < nn; k++)
+      {
+        nu[k] = (BYTE)s->newName[k];
+      }
+      if ((nn != n.count) || !jfsRenameKeepsOrder(node, i, bounds, nu, nn))
+      {
+        return rc_cmd_failed;
+      }
+      for (ULONG k = 0; k < nn; k++)
+      {
+        node->slot[n.at[k]]     = (BYTE)nu[k];
+        node->slot[n.at[k] + 1] = 0;
+      }
+      s->changed = TRUE;
+    }
+    if (s->found != nullptr)
+    {
+      *s->found = ino;
+    }
+    return 1;
+  }
+  if (!node->internal || (child == 0))
+  {
+    return 0;
+  }
+  if (s->loud)
+  {
+    OvPrint("\nDtree - Page  LSN : 0x%8.8llX", (unsigned long long)child);
+  }
+  BYTE    *page = (BYTE *)OvAllocMemory(1, JFS_PAGE);
+  JFSDNODE sub;
+  ULONG    rc = 0;
+  ULONG    readRc;
+
+  if (page == nullptr)
+  {
+    return 0;
+  }
+  if (jfsReadPage(child, path, page, &sub, &readRc))
+  {
+    path->page[path->depth++] = child;
+    rc = jfsSlot2Entry(s, &sub, path, &next);
+    path->depth--;
+    if ((rc == 1) && s->changed)
+    {
+      s->changed = FALSE;
+      if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE) ||
+          (qrntWriteLsn(qrntGetDefaultStore(), child, 8, page) != rc_ok))
+      {
+        rc = RC_READ_ONLY_OBJECT;
+      }
+    }
+  }
+  OvFreeMemory(page);
+  return rc;
+}
+
+static ULONG jfsDirSlot2Entry(BOOL loud, const char *name, const char *newName, const JFSDNODE *node, ULONG *found,
+                              BOOL *changed)
+{
+  JFSSEARCH s     = {loud, "", newName, found, FALSE};
+  JFSDPATH  path  = {};
+  JFSBOUNDS none  = {};
+  ULONG     rc;
+
+  OvCopy(s.key, name, sizeof(s.key));
+  (void)OvStrToUpper(s.key);
+  rc = jfsSlot2Entry(&s, node, &path, &none);
+  if (changed != nullptr)
+  {
+    *changed = s.changed;
+  }
+  return rc;
+}
+
+ULONG qrnJfsDirSlot2Entry(BOOL loud, const char *name, const char *newName, const JFSDNODE *node, ULONG *found)
+{
+  return jfsDirSlot2Entry(loud, name, newName, node, found, nullptr);
+}
+
+// 0 not found, 1 found (and renamed), 219 the change cannot be written, 252
+// the new name would leave the key order.
+static ULONG jfsSearchDinode(ULONG dir, BOOL loud, const char *name, const char *newName, ULONG *found)
+{
+  ULN64     lsn = jfsIno2Lsn(dir);
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  BOOL      changed = FALSE;
+  ULONG     rc = 0;
+
+  if (qrnJfsReadChkInode(lsn, &type, &ino) != rc_ok)
+  {
+    return 0;
+  }
+  if (type == 'D')
+  {
+    JFSDNODE root = qrnJfsRootNode(ino);
+
+    rc = jfsDirSlot2Entry(loud, name, newName, &root, found, &changed);
+    if ((rc == 1) && changed)
+    {
+      if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE) ||
+          (qrntWriteLsn(qrntGetDefaultStore(), lsn, 1, (BYTE *)ino) != rc_ok))
+      {
+        rc = RC_READ_ONLY_OBJECT;
+      }
+    }
+  }
+  OvFreeMemory(ino);
+  return rc;
+}
+
+BOOL qrnJfsSearchDinode(ULONG dir, BOOL loud, const char *name, const char *newName, ULONG *found)
+{
+  return jfsSearchDinode(dir, loud, name, newName, found) == 1;
+}
+
+ULONG qrnJfsFindPath(ULN64 loud, ULN64, char *path, void *data)
+{
+  QRNFINDINFO *find = (QRNFINDINFO *)data;
+  ULONG        dir  = JFS_ROOT_INO;
+  const char  *p    = path;
+
+  ENTER();
+  if (loud)
+  {
+    OvPrint("RootDir  Inode nr : 0x%8.8X   find path: '%s'\n", JFS_ROOT_INO, path);
+  }
+  find->sn   = jfsIno2Lsn(JFS_ROOT_INO);
+  find->info = 0;
+  while (*p != 0)
+  {
+    char        comp[JFS_MAX_UNITS + 1];
+    const char *sep = strchr(p, '/');
+    size_t      len = (sep != nullptr) ? (size_t)(sep - p) : strlen(p);
+    ULONG       ino = 0;
+
+    if (OvAbort())
+    {
+      RETURN(rc_ok);
+    }
+    if ((len == 0) || (len > JFS_MAX_UNITS))
+    {
+      RETURN(rc_path_not_found);
+    }
+    memcpy(comp, p, len);
+    comp[len] = 0;
+    p += len + ((sep != nullptr) ? 1 : 0);
+    if (loud)
+    {
+      OvPrint("Directory Inode @ : 0x%8.8llX", (unsigned long long)jfsIno2Lsn(dir));
+    }
+    if (!qrnJfsSearchDinode(dir, loud != 0, comp, nullptr, &ino))
+    {
+      if (loud)
+      {
+        OvPrint(" - Search failed  for '%s'\n", comp);
+      }
+      RETURN(rc_path_not_found);
+    }
+    if (loud)
+    {
+      OvPrint(" - Inode %8.8X for '%s'\n", ino, comp);
+    }
+    dir = ino;
+    if (*p == 0)
+    {
+      S_JINODE *fi = nullptr;
+      BYTE      type;
+
+      find->sn   = jfsIno2Lsn(ino);
+      find->info = 0;
+      find->flag = 1;
+      if (qrnJfsReadChkInode(find->sn, &type, &fi) == rc_ok)
+      {
+        find->size = fi->size;
+        OvFreeMemory(fi);
+      }
+    }
+  }
+  RETURN(rc_ok);
+}
+
+// -------------------------------------------------------- names and parents
+
+// The entry naming inode target in one directory's tree.
+static BOOL jfsFindEntry(const JFSDNODE *node, JFSDPATH *path, ULONG target, char *name)
+{
+  for (ULONG i = 0; i < node->sCount; i++)
+  {
+    ULONG e = node->sTable[i];
+
+    if ((e < 1) || (e > node->maxslot))
+    {
+      continue;
+    }
+    if (!node->internal)
+    {
+      ULONG ino;
+
+      memcpy(&ino, node->slot + 32 * (e - 1), 4);
+      if (ino == target)
+      {
+        name[0] = 0;
+        (void)qrnJfsFileNameAppend(node->slot, name, e - 1, node->maxslot);
+        return TRUE;
+      }
+      continue;
+    }
+    ULN64    lsn  = jfsChildLsn(node, e - 1);
+    BYTE    *page = (BYTE *)OvAllocMemory(1, JFS_PAGE);
+    JFSDNODE child;
+    ULONG    rc;
+    BOOL     hit  = FALSE;
+
+    if (page == nullptr)
+    {
+      return FALSE;
+    }
+    if (jfsReadPage(lsn, path, page, &child, &rc))
+    {
+      path->page[path->depth++] = lsn;
+      hit = jfsFindEntry(&child, path, target, name);
+      path->depth--;
+    }
+    OvFreeMemory(page);
+    if (hit)
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// The name of target in directory dir, read from the directory itself.
+static BOOL jfsNameInDir(ULONG dir, ULONG target, char *name)
+{
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  BOOL      hit = FALSE;
+
+  if (qrnJfsReadChkInode(jfsIno2Lsn(dir), &type, &ino) != rc_ok)
+  {
+    return FALSE;
+  }
+  if (type == 'D')
+  {
+    JFSDNODE root = qrnJfsRootNode(ino);
+    JFSDPATH path = {};
+
+    hit = jfsFindEntry(&root, &path, target, name);
+  }
+  OvFreeMemory(ino);
+  return hit;
+}
+
+BOOL qrnJfsResolveInodeName(ULN64 lsn, const S_JINODE *ino, BYTE type, ULONG *parent, char *name)
+{
+  ULONG max = jfs->fs1Imap.maxInodes;
+
+  if (parent != nullptr)
+  {
+    *parent = JFS_NO_INODE;
+  }
+  if (type == 'k')
+  {
+    return TRUE;
+  }
+  if (ino->number == JFS_ROOT_INO)
+  {
+    name[0] = 0;
+    if (parent != nullptr)
+    {
+      *parent = JFS_ROOT_INO;
+    }
+    return TRUE;
+  }
+  if ((jfs->names != nullptr) && (ino->number < max) && (jfs->names[ino->number].name != nullptr))
+  {
+    strcpy(name, jfs->names[ino->number].name);
+    if (parent != nullptr)
+    {
+      *parent = jfs->names[ino->number].parent;
+    }
+    return TRUE;
+  }
+  if ((ino->recovery.signature == JFS_RECOVERY_SIG) && (ino->recovery.parent >= 2) && (ino->recovery.parent < max))
+  {
+    OvCopy(name, ino->recovery.name, 88);
+    if (parent != nullptr)
+    {
+      *parent = ino->recovery.parent;
+    }
+    return TRUE;
+  }
+  if ((type == 'D') || (type == 'y'))
+  {
+    sprintf(name, "%c%12.12llX.DIR", '/', (unsigned long long)lsn);
+  }
+  else
+  {
+    sprintf(name, "-ino-%8.8x-at-%12.12llx-", ino->number, (unsigned long long)lsn);
+  }
+  return FALSE;
+}
+
+// Without a cached or recorded name: a directory names its parent in its
+// tree root, and the parent's entry gives the name.
+static BOOL jfsNameFromParent(const S_JINODE *ino, BYTE type, ULONG *parent, char *name)
+{
+  ULONG p = ino->dtroot.idotdot;
+
+  if ((type != 'D') || (p < JFS_ROOT_INO) || (p >= jfs->fs1Imap.maxInodes) || (p == ino->number))
+  {
+    return FALSE;
+  }
+  if (!jfsNameInDir(p, ino->number, name))
+  {
+    return FALSE;
+  }
+  *parent = p;
+  return TRUE;
+}
+
+static BOOL jfsNameFromTree(ULONG dir, ULONG depth, ULONG target, ULONG *parent, char *name, ULONG *budget);
+
+// The subdirectories of one directory node (those whose tree root names
+// dir as parent), searched in turn.
+static BOOL jfsSubdirsFind(const JFSDNODE *node, JFSDPATH *path, ULONG dir, ULONG depth, ULONG target, ULONG *parent,
+                           char *name, ULONG *budget)
+{
+  for (ULONG i = 0; i < node->sCount; i++)
+  {
+    ULONG e = node->sTable[i];
+
+    if ((e < 1) || (e > node->maxslot))
+    {
+      continue;
+    }
+    if (node->internal)
+    {
+      ULN64    lsn  = jfsChildLsn(node, e - 1);
+      BYTE    *page = (BYTE *)OvAllocMemory(1, JFS_PAGE);
+      JFSDNODE child;
+      ULONG    rc;
+      BOOL     hit  = FALSE;
+
+      if (page == nullptr)
+      {
+        return FALSE;
+      }
+      if (jfsReadPage(lsn, path, page, &child, &rc))
+      {
+        path->page[path->depth++] = lsn;
+        hit = jfsSubdirsFind(&child, path, dir, depth, target, parent, name, budget);
+        path->depth--;
+      }
+      OvFreeMemory(page);
+      if (hit)
+      {
+        return TRUE;
+      }
+      continue;
+    }
+    ULONG     sub;
+    S_JINODE *si = nullptr;
+    BYTE      st;
+
+    memcpy(&sub, node->slot + 32 * (e - 1), 4);
+    if ((sub == dir) || (qrnJfsReadChkInode(jfsIno2Lsn(sub), &st, &si) != rc_ok))
+    {
+      continue;
+    }
+    BOOL down = (st == 'D') && (si->dtroot.idotdot == dir);
+
+    OvFreeMemory(si);
+    if (down && jfsNameFromTree(sub, depth + 1, target, parent, name, budget))
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// A file without a cached or recorded name: the directories from the root
+// down are searched for an entry naming it; budget caps the directories read.
+static BOOL jfsNameFromTree(ULONG dir, ULONG depth, ULONG target, ULONG *parent, char *name, ULONG *budget)
+{
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  BOOL      hit = FALSE;
+
+  if ((depth > JFS_MAX_DTREE_LEVELS) || (*budget == 0) || (qrnJfsReadChkInode(jfsIno2Lsn(dir), &type, &ino) != rc_ok))
+  {
+    return FALSE;
+  }
+  (*budget)--;
+  if (type == 'D')
+  {
+    JFSDNODE root = qrnJfsRootNode(ino);
+    JFSDPATH path = {};
+
+    if (jfsFindEntry(&root, &path, target, name))
+    {
+      *parent = dir;
+      hit     = TRUE;
+    }
+    else
+    {
+      hit = jfsSubdirsFind(&root, &path, dir, depth, target, parent, name, budget);
+    }
+  }
+  OvFreeMemory(ino);
+  return hit;
+}
+
+BOOL qrnJfsInode2Parent(ULN64 lsn, char *path, ULN64 *parentLsn)
+{
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  ULONG     parent = JFS_NO_INODE;
+  char      name[JFS_MAX_UNITS * 3 + 40] = "";
+  char      comp[JFS_MAX_UNITS * 3 + 48];
+  BOOL      stop = FALSE;
+  BOOL      result;
+
+  *parentLsn = ~0ULL;
+  if (qrnJfsReadChkInode(lsn, &type, &ino) != rc_ok)
+  {
+    return FALSE;
+  }
+  if (!qrnJfsResolveInodeName(lsn, ino, type, &parent, name) && (type == 'D' || type == 'f'))
+  {
+    ULONG budget = jfs->fs1Imap.usedInodes + 1;
+    char  found[JFS_MAX_UNITS * 3 + 1] = "";
+
+    if (jfsNameFromParent(ino, type, &parent, found) ||
+        ((type == 'f') && jfsNameFromTree(JFS_ROOT_INO, 0, ino->number, &parent, found, &budget)))
+    {
+      strcpy(name, found);
+    }
+  }
+  if ((parent != JFS_NO_INODE) && (parent < jfs->fs1Imap.maxInodes))
+  {
+    *parentLsn = jfsIno2Lsn(parent);
+  }
+  if ((type == 'D') || (type == 'y'))
+  {
+    snprintf(comp, sizeof(comp), "%s/", name);
+  }
+  else if ((path != nullptr) && (path[0] != 0))
+  {
+    snprintf(comp, sizeof(comp), "%c%12.12llX.DIR%c", '/', (unsigned long long)lsn, '/');
+    stop = TRUE;
+  }
+  else
+  {
+    snprintf(comp, sizeof(comp), "%s", name);
+  }
+  if ((parent == JFS_NO_INODE) || (parent == 0))
+  {
+    result = FALSE;
+  }
+  else if (parent == 1)
+  {
+    *parentLsn = lsn;
+    result     = FALSE;
+  }
+  else
+  {
+    result = !stop && (*parentLsn != lsn);
+  }
+  if (path != nullptr)
+  {
+    size_t have = strlen(path);
+    ULONG  max  = std::min<ULONG>(qrna->maxPath, QRN_MAXPATH);
+
+    if (strlen(comp) + have + 30 >= max)
+    {
+      snprintf(comp, sizeof(comp), "%12.12llX.DIR%c", (unsigned long long)lsn, '/');
+      if (strlen(comp) + have + 10 >= max)
+      {
+        snprintf(comp, sizeof(comp), "x%c", '/');
+        if (strlen(comp) + have >= max)
+        {
+          comp[0] = 0;
+        }
+      }
+    }
+    if (comp[0] != 0)
+    {
+      memmove(path + strlen(comp), path, have + 1);
+      memcpy(path, comp, strlen(comp));
+    }
+  }
+  OvFreeMemory(ino);
+  return result;
+}
+
+ULONG qrnJfsUpdateFileName(ULN64 lsn, ULN64, char *name, void *data)
+{
+  const char *newName = (const char *)data;
+  ULN64       parentLsn;
+  ULONG       found = 0;
+  ULONG       rc;
+
+  ENTER();
+  if (!qrnJfsInode2Parent(lsn, nullptr, &parentLsn))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  rc = jfsSearchDinode(qrnJfsLsn2Inode(parentLsn, &jfs->fs1Imap), FALSE, name, newName, &found);
+  if (rc == 0)
+  {
+    RETURN(rc_cmd_failed);
+  }
+  if (rc != 1)
+  {
+    RETURN(rc);
+  }
+  ULONG number = qrnJfsLsn2Inode(lsn, &jfs->fs1Imap);
+
+  if ((jfs->names != nullptr) && (number < jfs->fs1Imap.maxInodes) && (jfs->names[number].name != nullptr))
+  {
+    char *copy = (char *)OvAllocMemory(1, (ULONG)strlen(newName) + 1);
+
+    if (copy != nullptr)
+    {
+      strcpy(copy, newName);
+      OvFreeMemory(jfs->names[number].name);
+      jfs->names[number].name = copy;
+    }
+  }
+  RETURN(rc_ok);
+}
+
+BOOL qrnJfsFindRootInode(ULN64 lsn, char *path, ULN64 *root)
+{
+  ULN64 at     = lsn;
+  ULN64 parent = ~0ULL;
+  BOOL  more   = TRUE;
+
+  if (path != nullptr)
+  {
+    path[0] = 0;
+  }
+  for (ULONG calls = 0; more && (calls < JFS_MAX_CLIMB); calls++)
+  {
+    more = qrnJfsInode2Parent(at, path, &parent);
+    if (more)
+    {
+      at = parent;
+      if (OvAbort())
+      {
+        break;
+      }
+    }
+  }
+  if (parent == at)
+  {
+    *root = at;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// ------------------------------------------------------------ quick search
+
+ULONG qrnJfsQuickFindInodes(BOOL verbose, ULONG first, const char *types, const char *name)
+{
+  const QRNJFSIMAP *map = &jfs->fs1Imap;
+  ULONG             rc  = rc_ok;
+  ULONG             matches = 0;
+
+  ENTER();
+  if (map->extLsn == nullptr)
+  {
+    RETURN(rc_ok);
+  }
+  (void)qrnInitList(0, "-f -P", "-d");
+  qrnProgressInit(0, map->maxInodes, 0, " Inode:", "searched", verbose ? 7 : 55, 1);
+  for (ULONG n = first; n < map->maxInodes; n++)
+  {
+    if ((n & 0xFF) == 0)
+    {
+      if (OvAbort())
+      {
+        break;
+      }
+      qrnProgressShow(n, 0, qrna->snlist != nullptr ? qrna->snlist[0] : 0, "Found:");
+    }
+    ULN64 ext = map->extLsn[n / JFS_INODE_EXTENT];
+
+    if (ext == ~0ULL)
+    {
+      // A whole extent that is not allocated is passed over unread.
+      n |= JFS_INODE_EXTENT - 1;
+      continue;
+    }
+    ULN64 lsn = ext + n % JFS_INODE_EXTENT;
+
+    if ((ext == 0) || (lsn == ~0ULL))
+    {
+      continue;
+    }
+    S_JINODE *ino = nullptr;
+    BYTE      type;
+    ULONG     r = qrnJfsReadChkInode(lsn, &type, &ino);
+
+    if (r == rc_st_mismatch)
+    {
+      continue;
+    }
+    if (r != rc_ok)
+    {
+      if (qrna->eStrategy == 'i')
+      {
+        continue;
+      }
+      rc = r;
+      break;
+    }
+    BOOL take = (strchr("Dfyz", type) != nullptr) && (strchr(types, type) != nullptr);
+
+    if (take && (name != nullptr) && (name[0] != 0))
+    {
+      char found[JFS_MAX_UNITS * 3 + 40] = "";
+
+      (void)qrnJfsResolveInodeName(lsn, ino, type, nullptr, found);
+      take = (strstr(found, name) != nullptr);
+    }
+    if (take)
+    {
+      (void)qrnAdd2List(lsn, 0);
+      if (verbose)
+      {
+        char found[JFS_MAX_UNITS * 3 + 40] = "";
+
+        (void)qrnJfsResolveInodeName(lsn, ino, type, nullptr, found);
+        OvPrint(".%5.5u = %12.12llX : %c %s\n", matches, (unsigned long long)lsn, type, found);
+      }
+      matches++;
+    }
+    OvFreeMemory(ino);
+  }
+  qrnProgressTerm();
+  char tail[64];
+
+  snprintf(tail, sizeof(tail), ", found %llu Inodes\n", (unsigned long long)((qrna->snlist != nullptr) ? qrna->snlist[0] : 0));
+  (void)qrnProgressElapsed("Elapsed time      : ", tail);
+  RETURN(rc);
+}

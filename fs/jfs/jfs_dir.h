@@ -1,0 +1,55 @@
+// JFS inodes, paths and directories: inode numbers and sectors, the
+// directory B+tree walks (names, browse lists, lookup and rename in
+// place), names and parents of any inode, and the quick inode search.
+#pragma once
+
+#include "fs/jfs/jfs_mode.h"
+
+// Pages a dtree walk descends at most.
+constexpr ULONG JFS_MAX_DTREE_LEVELS = 32;
+
+// Inode number of an LSN in an allocated extent of map, else all ones.
+ULONG qrnJfsLsn2Inode(ULN64 lsn, const QRNJFSIMAP *map);
+
+// 0 with a new 512-byte buffer (the caller frees it) for the types D f k
+// y z; 246 for other types, the read's rc, 208.  *type is 'H' when
+// nothing was read.
+ULONG qrnJfsReadChkInode(ULN64 lsn, BYTE *type, S_JINODE **inode);
+
+// The dtree node arguments of every slot routine: slot points at slot 1.
+struct JFSDNODE
+{
+  BYTE       *slot;
+  ULONG       maxslot;
+  const BYTE *sTable;
+  ULONG       sCount;
+  BOOL        internal;
+};
+
+// The node view of a directory inode's root and of a 4 KiB dtree page.
+JFSDNODE qrnJfsRootNode(S_JINODE *ino);
+BOOL     qrnJfsPageNode(BYTE *page, JFSDNODE *node);
+
+// Name of the leaf entry (or key of the internal entry) at a 0-based slot
+// index, appended to text.
+char *qrnJfsFileNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot);
+char *qrnJfsBtspNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot);
+
+// 0 not found, 1 found (and with newName renamed in the node), 219 the
+// renamed page cannot be written, 252 the new name would leave the key
+// order.
+ULONG qrnJfsDirSlot2Entry(BOOL loud, const char *name, const char *newName, const JFSDNODE *node, ULONG *found);
+
+BOOL  qrnJfsSearchDinode(ULONG dir, BOOL loud, const char *name, const char *newName, ULONG *found);
+
+ULONG qrnJfsFindPath(ULN64 loud, ULN64, char *path, void *find);             // FsFindPath
+BOOL  qrnJfsInode2Parent(ULN64 lsn, char *path, ULN64 *parent);
+ULONG qrnJfsUpdateFileName(ULN64 lsn, ULN64, char *name, void *newName);     // FsUpdateFileName
+
+ULONG qrnJfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *);              // FsMakeBrowseList
+ULONG qrnJfsDirSlots2List(const JFSDNODE *node);
+
+BOOL  qrnJfsResolveInodeName(ULN64 lsn, const S_JINODE *ino, BYTE type, ULONG *parent, char *name);
+BOOL  qrnJfsFindRootInode(ULN64 lsn, char *path, ULN64 *root);
+
+ULONG qrnJfsQuickFindInodes(BOOL verbose, ULONG first, const char *types, const char *name);

@@ -1,0 +1,656 @@
+// The JFS module on a populated volume: sector letters, inode places
+// against jfs_debugfs, path search, names from the directory slots, browse
+// lists against jfs_debugfs, renames in place, the quick inode search, and
+// damaged trees that must neither crash nor walk forever.
+#include "fs/jfs/jfs_dir.h"
+#include "fs/jfs/jfs_ident.h"
+#include "fs/jfs/jfs_imap.h"
+#include "fs/jfs/jfs_mode.h"
+#include "lib/memory.h"
+#include "partition/identify.h"
+#include "partition/snlist.h"
+#include "store/anchor.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+#include "tests/command/image_cases.h"
+#include "tests/fs/jfs/jfstree.h"
+#include "tests/store/capture.h"
+#include "tests/store/store_reset.h"
+
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace
+{
+using qrntest::shellQuote;
+
+std::string debugfs(const std::string &img, const std::string &cmds)
+{
+  return jfsimg::tool("printf '" + cmds + "quit\\n' | jfs_debugfs " + shellQuote(img));
+}
+
+std::vector<BYTE> fileBytes(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+
+  return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class JfsTree : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    dir_  = new qrntest::TempDir;
+    base_ = dir_->file("base.img");
+    tree_ = jfstree::populate(base_);
+  }
+
+  static void TearDownTestSuite() { delete dir_; }
+
+  // A copy of the populated volume set up as the current mode.
+  void open(const std::string &name = "j.img", bool readOnly = false)
+  {
+    ULONG files = 0;
+
+    img_ = dir_->file(name);
+    jfsimg::tool("cp --sparse=always " + shellQuote(base_) + " " + shellQuote(img_));
+    if (patch_)
+    {
+      patch_(img_);
+    }
+    openAs(readOnly);
+    (void)files;
+  }
+
+  void openAs(bool readOnly)
+  {
+    ULONG files = 0;
+    static std::vector<ULN64>  list(QRN_SN_FALLBACK);
+    static std::vector<USHORT> info(QRN_SN_FALLBACK);
+
+    qrna->batch  = 1;
+    qrna->snSize = QRN_SN_FALLBACK;
+    qrna->snlist = list.data();
+    qrna->sninfo = info.data();
+    qrna->snListUpdate = 1;
+    qrntInitStoreInfo();
+    ASSERT_EQ(qrntOpenImageFile(1, img_.c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
+    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    if (readOnly)
+    {
+      ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);
+    }
+    static BYTE boot[512];
+
+    ASSERT_EQ(qrntReadLsn(1, 0, 1, boot), rc_ok);
+    qrna->boot = boot;
+    qrntest::PrintCapture quiet;
+
+    ASSERT_EQ(qrnJfsInit("JFS"), rc_ok);
+  }
+
+  void close()
+  {
+    if (qrna->FsClose != nullptr)
+    {
+      (void)qrna->FsClose(0, 0, nullptr, nullptr);
+    }
+    qrntest::closeStoresAndMappings();
+  }
+
+  void TearDown() override { close(); }
+
+  static ULN64 lsnOf(ULONG ino) { return qrnJfsInode2Lsn(ino, &jfs->fs1Imap); }
+
+  static BYTE typeAt(ULN64 lsn)
+  {
+    BYTE sec[512];
+
+    EXPECT_EQ(qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec), rc_ok);
+    return qrnIdentifySector(lsn, 0, sec);
+  }
+
+  // LSNs of the SN list, entry 1 on.
+  static std::vector<ULN64> snList()
+  {
+    std::vector<ULN64> r;
+
+    for (ULN64 i = 1; (qrna->snlist != nullptr) && (i <= qrna->snlist[0]); i++)
+    {
+      r.push_back(qrna->snlist[i]);
+    }
+    return r;
+  }
+
+  static std::string nameOf(ULONG dir, ULONG ino)
+  {
+    for (auto &[n, i] : tree_.nodes.at(dir).entries)
+    {
+      if (i == ino)
+      {
+        return jfsgen::narrow(n);
+      }
+    }
+    return "";
+  }
+
+  static qrntest::TempDir *dir_;
+  static std::string       base_;
+  static jfstree::Tree     tree_;
+  std::string              img_;
+  std::function<void(const std::string &)> patch_;
+};
+
+qrntest::TempDir *JfsTree::dir_ = nullptr;
+std::string       JfsTree::base_;
+jfstree::Tree     JfsTree::tree_;
+
+TEST_F(JfsTree, SectorsGetTheirLetters)
+{
+  open();
+  struct LetterCase
+  {
+    const char *what;
+    ULN64       lsn;
+    BYTE        type;
+  };
+  std::vector<LetterCase> cases = {
+    {"root directory", lsnOf(2), 'D'},
+    {"subdirectory", lsnOf(tree_.sub), 'D'},
+    {"file", lsnOf(tree_.readme), 'f'},
+    {"file in the second extent", lsnOf(tree_.far), 'f'},
+    {"unlinked file", lsnOf(tree_.unlinked), 'z'},
+    {"unused inode of the second extent", lsnOf(tree_.far + 1), 'u'},
+    {"block map inode", JFS_LSN_AGGR_INO + 2, 'k'},
+    {"fileset map inode", JFS_LSN_FILESET1, 'k'},
+    {"superblock", JFS_LSN_SUPER1, 's'},
+    {"IAG 0", qrnSspaceRsn2Lsn(jfs->fs1Imap.chunks, jfs->fs1Imap.space, 8), 'w'},
+    {"fileset map control page", qrnSspaceRsn2Lsn(jfs->fs1Imap.chunks, jfs->fs1Imap.space, 0), 'F'},
+    {"aggregate map IAG", qrnSspaceRsn2Lsn(jfs->aggrImap.chunks, jfs->aggrImap.space, 8), 'v'},
+    {"xtree leaf page", tree_.nodes.at(tree_.fourteen).pageBlocks[0] * 8, 'a'},
+  };
+  for (ULN64 b : tree_.nodes.at(tree_.sub).pageBlocks)
+  {
+    cases.push_back({"dtree page", b * 8, 'd'});
+  }
+  for (const LetterCase &c : cases)
+  {
+    EXPECT_EQ(typeAt(c.lsn), c.type) << c.what << " at " << c.lsn;
+  }
+  // Other letters of the table keep their descriptions, the high-bit ones
+  // also by their plain letter.
+  char text[32];
+  char t = 'D';
+  EXPECT_EQ(qrnJfsStype(0, 0, &t, text), rc_ok);
+  EXPECT_STREQ(text, "Directory   Inode");
+  t = 'M';
+  EXPECT_EQ(qrnJfsStype(0, 0, &t, text), rc_ok);
+  EXPECT_STREQ(text, "Block Alloc.  Map");
+  t = (char)0xCD;
+  EXPECT_EQ(qrnJfsStype(0, 0, &t, text), rc_ok);
+  EXPECT_STREQ(text, "Block Alloc.  Map");
+  t = 'q';
+  EXPECT_EQ(qrnJfsStype(0, 0, &t, text), (ULONG)rc_pending);
+}
+
+TEST_F(JfsTree, InodesByTimesAndOwnExtent)
+{
+  open();
+  BYTE sec[512];
+  char type;
+  ULN64 lsn = lsnOf(tree_.readme);
+
+  ASSERT_EQ(qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec), rc_ok);
+  S_JINODE *ino = (S_JINODE *)sec;
+
+  // A stamp of another format: an inode only while every time is in range
+  // and the recovery signature is the wildcard.
+  ino->inoStamp = 0x5F000000;
+  jfs->irs = 0;
+  EXPECT_EQ(qrnJfsIdent(lsn, 0, &type, sec), rc_ok);
+  EXPECT_EQ(type, 'f');
+  ino->mtime.seconds = 0x10;
+  EXPECT_EQ(qrnJfsIdent(lsn, 0, &type, sec), (ULONG)rc_pending);
+  ino->mtime.seconds = ino->atime.seconds;
+  jfs->irs = jfs->inoStamp;
+  EXPECT_EQ(qrnJfsIdent(lsn, 0, &type, sec), (ULONG)rc_pending);
+  // An inode whose extent does not hold its own sector is none.
+  ino->inoStamp = jfs->inoStamp;
+  EXPECT_EQ(qrnJfsIdent(lsn + 32, 0, &type, sec), (ULONG)rc_pending);
+  EXPECT_EQ(qrnJfsIdent(lsn, 0, &type, sec), rc_ok);
+  ino->uid = 0x200000;
+  EXPECT_EQ(qrnJfsIdent(lsn, 0, &type, sec), (ULONG)rc_pending);
+}
+
+TEST_F(JfsTree, InodePlacesAreWhereTheToolSaysTheyAre)
+{
+  open();
+  std::string cmds;
+  std::vector<ULONG> inos = {2};
+
+  for (auto &[n, node] : tree_.nodes)
+  {
+    if (n != 2)
+    {
+      inos.push_back(n);
+    }
+  }
+  for (ULONG n : inos)
+  {
+    cmds += "inode " + std::to_string(n) + "\\nx\\n";
+  }
+  std::string out = debugfs(img_, cmds);
+  std::regex  at("Inode (\\d+) at block (\\d+), offset 0x([0-9a-f]+)");
+  size_t      seen = 0;
+
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), at); it != std::sregex_iterator(); ++it, seen++)
+  {
+    ULONG n = (ULONG)std::stoul((*it)[1].str());
+    ULN64 lsn = std::stoull((*it)[2].str()) * 8 + std::stoull((*it)[3].str(), nullptr, 16) / 512;
+
+    EXPECT_EQ(lsnOf(n), lsn) << "inode " << n;
+    EXPECT_EQ(qrnJfsLsn2Inode(lsn, &jfs->fs1Imap), n);
+  }
+  EXPECT_EQ(seen, inos.size()) << out;
+  EXPECT_EQ(lsnOf(tree_.far + 32), 0u) << "an extent not allocated";
+  EXPECT_EQ(lsnOf(jfs->fs1Imap.maxInodes), ~0ULL);
+}
+
+TEST_F(JfsTree, PathsFindTheirInodes)
+{
+  open();
+  struct PathCase
+  {
+    const char *path;
+    ULONG       rc;
+    ULONG       ino;
+  };
+  const PathCase cases[] = {
+    {"SubDir/far-inode", rc_ok, tree_.far},
+    {"subdir/FAR-INODE", rc_ok, tree_.far},
+    {"SubDir/entry-number-07", rc_ok, tree_.subFiles[7]},
+    {"SubDir/", rc_ok, tree_.sub},
+    {"FourteenChars1", rc_ok, tree_.fourteen},
+    {"SubDir//far-inode", rc_path_not_found, 0},
+    {"SubDir/none", rc_path_not_found, 0},
+    {"readme.txt/x", rc_path_not_found, 0},
+  };
+  for (const PathCase &c : cases)
+  {
+    QRNFINDINFO fi = {};
+    char        path[128];
+
+    strcpy(path, c.path);
+    qrntest::PrintCapture quiet;
+    EXPECT_EQ(qrnJfsFindPath(0, 0, path, &fi), c.rc) << c.path;
+    if (c.rc == rc_ok)
+    {
+      EXPECT_EQ(fi.sn, lsnOf(c.ino)) << c.path;
+      EXPECT_EQ(fi.flag, 1u);
+      if (!tree_.nodes.at(c.ino).dir)
+      {
+        EXPECT_EQ(fi.size, tree_.nodes.at(c.ino).size) << c.path;
+      }
+    }
+  }
+}
+
+TEST_F(JfsTree, BrowseListsAreTheToolsListings)
+{
+  open();
+  for (ULONG d : {2U, tree_.sub})
+  {
+    std::string out = debugfs(img_, "dir " + std::to_string(d) + "\\n");
+    std::regex  line("(^|\\n)(\\d+)\\t");
+    std::vector<ULN64> expect;
+
+    if (d != 2)
+    {
+      expect.push_back(lsnOf(2));               // the parent first
+    }
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+    {
+      expect.push_back(lsnOf((ULONG)std::stoul((*it)[2].str())));
+    }
+    ASSERT_EQ(qrnJfsMakeBrowseList(lsnOf(d), 0, nullptr, nullptr), rc_ok);
+    EXPECT_EQ(snList(), expect) << "directory " << d << "\n" << out;
+    EXPECT_EQ(qrna->sninfo[0] & QRN_SNF_1ST_PARENT, (d == 2) ? 0 : QRN_SNF_1ST_PARENT);
+  }
+  std::vector<ULN64> before = snList();
+  EXPECT_EQ(qrnJfsMakeBrowseList(lsnOf(tree_.readme), 0, nullptr, nullptr), (ULONG)rc_invalid_data);
+  EXPECT_EQ(snList(), before);
+}
+
+TEST_F(JfsTree, NamesAndFullPathsOfInodes)
+{
+  open();
+  struct NameCase
+  {
+    ULONG       ino;
+    std::string path;
+  };
+  const NameCase cases[] = {
+    {tree_.fourteen, "/FourteenChars1"},
+    {tree_.thirteen, "/Thirteen13.ab"},
+    {tree_.far, "/SubDir/far-inode"},
+    {tree_.subFiles[10], "/SubDir/" + jfstree::subName(10)},
+    {tree_.sub, "/SubDir/"},
+  };
+  for (const NameCase &c : cases)
+  {
+    char  path[QRN_MAXPATH];
+    ULN64 root = 0;
+
+    EXPECT_TRUE(qrnJfsFindRootInode(lsnOf(c.ino), path, &root)) << c.path;
+    EXPECT_EQ(path, c.path);
+    EXPECT_EQ(root, lsnOf(2));
+  }
+  // An orphan has a made-up name.
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  char      name[128] = "";
+  ULONG     parent = 0;
+  ULN64     lsn = lsnOf(tree_.unlinked);
+
+  ASSERT_EQ(qrnJfsReadChkInode(lsn, &type, &ino), rc_ok);
+  EXPECT_FALSE(qrnJfsResolveInodeName(lsn, ino, type, &parent, name));
+  char expect[64];
+  snprintf(expect, sizeof(expect), "-ino-%8.8x-at-%12.12llx-", tree_.unlinked, (unsigned long long)lsn);
+  EXPECT_STREQ(name, expect);
+  EXPECT_EQ(parent, 0xFFFFFFFFu);
+  OvFreeMemory(ino);
+  EXPECT_EQ(qrnJfsReadChkInode(lsnOf(tree_.far + 1), &type, &ino), (ULONG)rc_st_mismatch);
+  EXPECT_EQ(type, 'u');
+  EXPECT_EQ(ino, nullptr);
+}
+
+TEST_F(JfsTree, HeadsHoldElevenCharactersWithDirectoryIndexes)
+{
+  open();
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+
+  ASSERT_EQ(qrnJfsReadChkInode(lsnOf(2), &type, &ino), rc_ok);
+  JFSDNODE root = qrnJfsRootNode(ino);
+  std::set<std::string> names;
+
+  for (ULONG i = 0; i < root.sCount; i++)
+  {
+    char text[300] = "";
+
+    names.insert(qrnJfsFileNameAppend(root.slot, text, root.sTable[i] - 1, root.maxslot));
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"ElevenChars", "FourteenChars1", "SubDir", "Thirteen13.ab", "readme.txt"}));
+  // The head of the 14-character name holds 11 of them.
+  const S_JDSLOT *s = (const S_JDSLOT *)root.slot;
+  bool checked = false;
+  for (ULONG i = 0; i < root.sCount; i++)
+  {
+    const S_JDSLOT &h = s[root.sTable[i] - 1];
+
+    if (h.leaf.namlen == 14)
+    {
+      ASSERT_NE(h.leaf.next, -1);
+      EXPECT_EQ(s[h.leaf.next - 1].cont.cnt, 3);
+      checked = true;
+    }
+  }
+  EXPECT_TRUE(checked);
+  OvFreeMemory(ino);
+}
+
+// A volume without directory indexes keeps 13 characters in a leaf head;
+// a unit above 255 reads as "*".
+TEST_F(JfsTree, HeadsHoldThirteenCharactersWithoutThem)
+{
+  img_ = dir_->file("os2.img");
+  jfsimg::make(img_, 32);
+  for (ULN64 lsn : {JFS_LSN_SUPER1, JFS_LSN_SUPER2})
+  {
+    jfsimg::patchSuper(img_, lsn, [](S_JFSUP &s) { s.flags &= ~JFS_FL_DIR_INDEX; });
+  }
+  {
+    jfsgen::Volume v(img_);
+    std::u16string odd = jfsgen::u16("smile-");
+
+    odd += (char16_t)0x263A;
+    v.addFile(2, jfsgen::u16("FourteenChars1"), 10);
+    v.addFile(2, odd, 10);
+    v.write();
+  }
+  openAs(false);
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+
+  ASSERT_EQ(qrnJfsReadChkInode(lsnOf(2), &type, &ino), rc_ok);
+  JFSDNODE root = qrnJfsRootNode(ino);
+  std::set<std::string> names;
+
+  for (ULONG i = 0; i < root.sCount; i++)
+  {
+    char text[300] = "";
+    const S_JDSLOT &h = ((const S_JDSLOT *)root.slot)[root.sTable[i] - 1];
+
+    names.insert(qrnJfsFileNameAppend(root.slot, text, root.sTable[i] - 1, root.maxslot));
+    if (h.leaf.namlen == 14)
+    {
+      EXPECT_EQ(((const S_JDSLOT *)root.slot)[h.leaf.next - 1].cont.cnt, 1);
+    }
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"FourteenChars1", "smile-*"}));
+  OvFreeMemory(ino);
+}
+
+TEST_F(JfsTree, RenamesChangeOnlyTheirSlots)
+{
+  struct RenameCase
+  {
+    const char *what;
+    ULONG       dir;
+    ULONG       ino;
+    const char *oldName;
+    const char *newName;
+  };
+  const RenameCase cases[] = {
+    {"root entry", 2, tree_.fourteen, "FourteenChars1", "FourteenChars9"},
+    {"page entry", tree_.sub, tree_.far, "far-inode", "far-Inode"},
+  };
+  for (const RenameCase &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    open(std::string("ren-") + c.oldName + ".img");
+    std::vector<BYTE> before = fileBytes(img_);
+    char old[64];
+    char neu[64];
+
+    strcpy(old, c.oldName);
+    strcpy(neu, c.newName);
+    ASSERT_EQ(qrnJfsUpdateFileName(lsnOf(c.ino), 0, old, neu), rc_ok);
+    close();
+    std::vector<BYTE> after = fileBytes(img_);
+    ASSERT_EQ(before.size(), after.size());
+    // Only the changed characters' bytes differ, one unit each.
+    size_t diffs = 0;
+    for (size_t i = 0; i < before.size(); i++)
+    {
+      diffs += before[i] != after[i];
+    }
+    size_t changed = 0;
+    for (size_t i = 0; c.oldName[i] != 0; i++)
+    {
+      changed += c.oldName[i] != c.newName[i];
+    }
+    EXPECT_EQ(diffs, changed);
+    std::string out = debugfs(img_, "dir " + std::to_string(c.dir) + "\\n");
+    EXPECT_NE(out.find(std::to_string(c.ino) + "\t" + c.newName + "\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(c.oldName), std::string::npos) << out;
+  }
+}
+
+TEST_F(JfsTree, RenamesThatCannotBeDone)
+{
+  struct RefusedCase
+  {
+    const char *what;
+    ULONG       ino;
+    const char *oldName;
+    const char *newName;
+    bool        readOnly;
+    ULONG       rc;
+  };
+  const RefusedCase cases[] = {
+    {"read-only root entry", tree_.fourteen, "FourteenChars1", "FourteenChars9", true, RC_READ_ONLY_OBJECT},
+    {"read-only page entry", tree_.far, "far-inode", "far-Inode", true, RC_READ_ONLY_OBJECT},
+    {"past the next name", tree_.subFiles[3], "entry-number-03", "entry-number-05", false, rc_cmd_failed},
+    {"past the next root name", tree_.eleven, "ElevenChars", "GlevenChars", false, rc_cmd_failed},
+    {"below the page's key", tree_.subFiles[6], "entry-number-06", "entry-number-00", false, rc_cmd_failed},
+    {"not in the directory", tree_.readme, "no-such.txt", "no-such.txX", false, rc_cmd_failed},
+  };
+  for (const RefusedCase &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    open("refused.img", c.readOnly);
+    std::string sum = imgcase::sha256(img_);
+    char old[64];
+    char neu[64];
+
+    strcpy(old, c.oldName);
+    strcpy(neu, c.newName);
+    EXPECT_EQ(qrnJfsUpdateFileName(lsnOf(c.ino), 0, old, neu), c.rc);
+    close();
+    EXPECT_EQ(imgcase::sha256(img_), sum);
+  }
+}
+
+TEST_F(JfsTree, QuickSearchListsMatchingInodes)
+{
+  open();
+  struct SearchCase
+  {
+    const char        *types;
+    const char        *name;
+    std::set<ULONG>    expect;
+  };
+  std::set<ULONG> files = {3};                 // mkfs.jfs's own file inode
+  for (auto &[n, node] : tree_.nodes)
+  {
+    if (!node.dir && node.nlink != 0)
+    {
+      files.insert(n);
+    }
+  }
+  const SearchCase cases[] = {
+    {"D", nullptr, {2, tree_.sub}},
+    {"z", nullptr, {tree_.unlinked}},
+    {"f", nullptr, files},
+    {"z", "-ino-", {tree_.unlinked}},
+    {"D", "-ino-", {}},
+  };
+  for (const SearchCase &c : cases)
+  {
+    qrntest::PrintCapture out;
+
+    ASSERT_EQ(qrnJfsQuickFindInodes(FALSE, 2, c.types, c.name), rc_ok);
+    std::set<ULONG> got;
+    for (ULN64 lsn : snList())
+    {
+      got.insert(qrnJfsLsn2Inode(lsn, &jfs->fs1Imap));
+    }
+    EXPECT_EQ(got, c.expect) << c.types;
+    EXPECT_NE(out.text().find(", found " + std::to_string(c.expect.size()) + " Inodes"), std::string::npos)
+        << out.text();
+  }
+}
+
+// Damaged trees: each walk ends, nothing is read outside a node.
+TEST_F(JfsTree, DamagedTreesEndTheirWalks)
+{
+  struct DamageCase
+  {
+    const char *what;
+    std::function<void(std::vector<BYTE> &page, ULN64 block)> patch;
+  };
+  const DamageCase cases[] = {
+    {"page pointing back at itself",
+     [](std::vector<BYTE> &p, ULN64 block)
+     {
+       S_DTPAGE *d = (S_DTPAGE *)p.data();
+       d->flag = JFS_BT_INTERNAL | JFS_BT_LEFTMOST;
+       for (ULONG i = 0; i < d->nextindex; i++)
+       {
+         S_JDSLOT *s = (S_JDSLOT *)(p.data() + 32 * p[32 + i]);
+         s->internal.child.addr2 = (ULONG)block;
+         s->internal.child.addr1 = 0;
+       }
+     }},
+    {"sorted table naming slots outside the node",
+     [](std::vector<BYTE> &p, ULN64)
+     {
+       for (ULONG i = 0; i < 128; i++)
+       {
+         p[32 + i] = (BYTE)(200 + i);
+       }
+       ((S_DTPAGE *)p.data())->nextindex = 120;
+     }},
+    {"continuation chains that loop",
+     [](std::vector<BYTE> &p, ULN64)
+     {
+       S_DTPAGE *d = (S_DTPAGE *)p.data();
+       for (ULONG i = 0; i < d->nextindex; i++)
+       {
+         BYTE      h = p[32 + i];
+         S_JDSLOT *s = (S_JDSLOT *)(p.data() + 32 * h);
+         s->leaf.namlen = 250;
+         if (s->leaf.next > 0)
+         {
+           ((S_JDSLOT *)(p.data() + 32 * s->leaf.next))->cont.next = s->leaf.next;
+         }
+       }
+     }},
+  };
+  for (const DamageCase &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    ULN64 block = tree_.nodes.at(tree_.sub).pageBlocks[0];
+
+    patch_ = [&](const std::string &img)
+    {
+      jfsgen::Volume v(img);
+      std::vector<BYTE> page(4096);
+
+      v.readAt(block * 4096, page.data(), page.size());
+      c.patch(page, block);
+      v.writeAt(block * 4096, page.data(), page.size());
+    };
+    open("damaged.img");
+    qrntest::PrintCapture quiet;
+    QRNFINDINFO fi = {};
+    char path[] = "SubDir/entry-number-00";
+    char name[300] = "";
+    ULN64 root;
+
+    (void)qrnJfsMakeBrowseList(lsnOf(tree_.sub), 0, nullptr, nullptr);
+    (void)qrnJfsFindPath(1, 0, path, &fi);
+    (void)qrnJfsFindRootInode(lsnOf(tree_.subFiles[0]), name, &root);
+    EXPECT_EQ(qrnJfsQuickFindInodes(FALSE, 4, "f", "entry"), rc_ok);
+    close();
+  }
+  patch_ = nullptr;
+}
+
+TEST_F(JfsTree, ProgramFindsPathsAndListsTheTree)
+{
+  qrntest::TempDir dir;
+
+  jfsimg::tool("cp --sparse=always " + shellQuote(base_) + " " + shellQuote(dir.file("j.img")));
+  qrntest::RunResult r = imgcase::runIn(dir, "im j.img#\\SubDir\\FAR-INODE#findpath SubDir//far-inode");
+
+  imgcase::expectInOrder(r.output, {"Boot code version : Linux      = Linux JFS without a bootsector, not bootable",
+                                    " - Inode ", "for 'FAR-INODE'"},
+                         {});
+  EXPECT_EQ(r.exitCode, 3) << r.output;
+}
+}
