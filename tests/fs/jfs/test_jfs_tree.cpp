@@ -2,6 +2,8 @@
 // against jfs_debugfs, path search, names from the directory slots, browse
 // lists against jfs_debugfs, renames in place, the quick inode search, and
 // damaged trees that must neither crash nor walk forever.
+#include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_ident.h"
 #include "fs/jfs/jfs_imap.h"
@@ -641,6 +643,114 @@ TEST_F(JfsTree, DamagedTreesEndTheirWalks)
   patch_ = nullptr;
 }
 
+TEST_F(JfsTree, BlocksOfTheTreeAreInUse)
+{
+  open();
+  ULN64 last = 0;
+
+  for (auto &[n, node] : tree_.nodes)
+  {
+    bool live = node.nlink != 0;
+
+    for (size_t p = 0; p < node.dataBlocks.size(); p++)
+    {
+      for (ULONG b = 0; b < node.pieces[p].blocks; b++)
+      {
+        ULN64 blk = node.dataBlocks[p] + b;
+
+        EXPECT_EQ(qrnJfsAllocated(blk * 8, 0, nullptr, nullptr), live ? 1u : 0u) << "inode " << n << " block " << blk;
+        last = std::max(last, blk);
+      }
+    }
+    for (ULN64 blk : node.pageBlocks)
+    {
+      EXPECT_EQ(qrnJfsAllocated(blk * 8, 0, nullptr, nullptr), 1u) << "inode " << n << " page " << blk;
+    }
+    if (n >= 32)
+    {
+      EXPECT_EQ(qrnJfsAllocated(lsnOf(n), 0, nullptr, nullptr), 1u) << "inode extent of " << n;
+    }
+  }
+  EXPECT_EQ(qrnJfsAllocated((last + 1) * 8, 0, nullptr, nullptr), 0u);
+  EXPECT_EQ(qrnJfsBitmapCache(jfs->volBlocks + 3, nullptr), 1u) << "beyond the aggregate";
+}
+
+TEST_F(JfsTree, InodeDataAgainstTheBlockMap)
+{
+  open();
+  struct CheckCase
+  {
+    const char *what;
+    ULONG       ino;
+    ULONG       rc;
+  };
+  const CheckCase cases[] = {
+    {"small file", tree_.readme, rc_ok},
+    {"three extents", tree_.thirteen, rc_ok},
+    {"internal root", tree_.fourteen, rc_ok},
+    {"unlinked file on free blocks", tree_.unlinked, rc_ok},
+  };
+  for (const CheckCase &c : cases)
+  {
+    S_JINODE *ino = nullptr;
+    BYTE      type;
+    ULN64     sectors = 0, failing = 0, first = 0;
+    const jfsgen::Node &n = tree_.nodes.at(c.ino);
+
+    ASSERT_EQ(qrnJfsReadChkInode(lsnOf(c.ino), &type, &ino), rc_ok) << c.what;
+    EXPECT_EQ(qrnJfsInodeCheckAlloc(ino, type, "", &sectors, &failing, &first), c.rc) << c.what;
+    ULN64 blocks = 0;
+    for (auto &p : n.pieces)
+    {
+      blocks += p.blocks;
+    }
+    EXPECT_EQ(sectors, blocks * 8) << c.what;
+    EXPECT_EQ(failing, 0u) << c.what;
+    EXPECT_EQ(first, n.dataBlocks[0] * 8) << c.what;
+    OvFreeMemory(ino);
+  }
+  // One block of a live file freed, one of the unlinked file taken.
+  ASSERT_EQ(qrnJfsSetBlock(tree_.nodes.at(tree_.thirteen).dataBlocks[1], FALSE), rc_ok);
+  ASSERT_EQ(qrnJfsSetBlock(tree_.nodes.at(tree_.unlinked).dataBlocks[0], TRUE), rc_ok);
+  for (ULONG i : {tree_.thirteen, tree_.unlinked})
+  {
+    S_JINODE *ino = nullptr;
+    BYTE      type;
+    ULN64     sectors = 0, failing = 0;
+    qrntest::PrintCapture out;
+
+    ASSERT_EQ(qrnJfsReadChkInode(lsnOf(i), &type, &ino), rc_ok);
+    EXPECT_EQ(qrnJfsInodeCheckAlloc(ino, type, "v", &sectors, &failing, nullptr), (ULONG)rc_invalid_data);
+    EXPECT_EQ(failing, 8u);
+    EXPECT_NE(out.text().find("Allocation error detected on 8 out of"), std::string::npos) << out.text();
+    OvFreeMemory(ino);
+  }
+  // A chunk beyond the block map.
+  S_SPACE far = {(LLONG)jfs->bmSectors, 8, 0, 0};
+  ULN64   sectors = 0, failing = 0;
+  EXPECT_EQ(qrnJfsSpaceCheckAlloc(1, &far, FALSE, "", 8, &sectors, &failing), (ULONG)rc_psn_limit);
+  S_SPACE big = {800, 64, 0, 0};
+  EXPECT_EQ(qrnJfsSpaceCheckAlloc(1, &big, FALSE, "", 8, &sectors, &failing), (ULONG)rc_invalid_data);
+  (void)qrnJfsBitmapFlush(TRUE);
+}
+
+TEST_F(JfsTree, IagSummariesAreRecomputed)
+{
+  open();
+  S_IAG iag;
+  ULONG ext[4], ino[4], extents = 0, inodes = 0;
+
+  ASSERT_EQ(qrnSspaceReadFilePart(jfs->fs1Imap.chunks, jfs->fs1Imap.space, 8, 8, (BYTE *)&iag), rc_ok);
+  EXPECT_EQ(qrnJfsIagMkSummary(&iag, ext, ino, &extents, &inodes), rc_ok);
+  EXPECT_EQ(extents, 128 - jfsimg::debugfsField(img_, "iag 0\nx", "nfreeexts"));
+  EXPECT_EQ(inodes, 32 * extents - jfsimg::debugfsField(img_, "iag 0\nx", "nfreeinos"));
+  for (ULONG w = 0; w < 4; w++)
+  {
+    EXPECT_EQ(ext[w], iag.extSmap[w]) << w;
+    EXPECT_EQ(ino[w], iag.inoSmap[w]) << w;
+  }
+}
+
 TEST_F(JfsTree, ProgramFindsPathsAndListsTheTree)
 {
   qrntest::TempDir dir;
@@ -652,5 +762,13 @@ TEST_F(JfsTree, ProgramFindsPathsAndListsTheTree)
                                     " - Inode ", "for 'FAR-INODE'"},
                          {});
   EXPECT_EQ(r.exitCode, 3) << r.output;
+  // The allocation figures of the populated volume are the block map's.
+  unsigned long long size = jfsimg::debugfsField(dir.file("j.img"), "dmap\nx", "dn_mapsize");
+  unsigned long long nfree = jfsimg::debugfsField(dir.file("j.img"), "dmap\nx", "dn_nfree");
+  char used[64];
+
+  r = imgcase::runIn(dir, "im j.img#alloc");
+  snprintf(used, sizeof(used), "Allocated sectors : 0x%8.8llX", (size - nfree) * 8);
+  EXPECT_NE(r.output.find(used), std::string::npos) << used << "\n" << r.output;
 }
 }
