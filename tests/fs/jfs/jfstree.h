@@ -17,6 +17,7 @@ struct Tree
   ULONG fourteen = 0;                   // "FourteenChars1", xtree root pointing at a leaf page
   ULONG far = 0;                        // "SubDir/far-inode", in the second inode extent
   ULONG unlinked = 0;                   // no directory entry, link count 0
+  ULONG holes = 0;                      // unlinked too: 7 blocks of which blocks 2..4 are a hole
   std::vector<ULONG> subFiles;          // "SubDir/entry-number-NN"
   std::map<ULONG, jfsgen::Node> nodes;  // as written
 };
@@ -57,9 +58,12 @@ inline Tree populate(const std::string &img, unsigned mib = 32)
   {
     jfsgen::Volume v(img);
 
+    // jfs_fsck refuses holes in a live file: both go in after the repair.
     t.unlinked = v.addFile(0, u16(""), 6000);
+    t.holes    = v.addFile(0, u16(""), 7 * 4096, {{0, 2}, {5, 2}});
     v.write();
     t.nodes[t.unlinked] = v.node(t.unlinked);
+    t.nodes[t.holes]    = v.node(t.holes);
   }
   return t;
 }

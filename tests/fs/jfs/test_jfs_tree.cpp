@@ -546,9 +546,9 @@ TEST_F(JfsTree, QuickSearchListsMatchingInodes)
   }
   const SearchCase cases[] = {
     {"D", nullptr, {2, tree_.sub}},
-    {"z", nullptr, {tree_.unlinked}},
+    {"z", nullptr, {tree_.unlinked, tree_.holes}},
     {"f", nullptr, files},
-    {"z", "-ino-", {tree_.unlinked}},
+    {"z", "-ino-", {tree_.unlinked, tree_.holes}},
     {"D", "-ino-", {}},
   };
   for (const SearchCase &c : cases)
@@ -689,6 +689,7 @@ TEST_F(JfsTree, InodeDataAgainstTheBlockMap)
     {"three extents", tree_.thirteen, rc_ok},
     {"internal root", tree_.fourteen, rc_ok},
     {"unlinked file on free blocks", tree_.unlinked, rc_ok},
+    {"unlinked file with a hole", tree_.holes, rc_ok},
   };
   for (const CheckCase &c : cases)
   {
