@@ -863,6 +863,28 @@ static BOOL jfsNameFromTree(ULONG dir, ULONG depth, ULONG target, ULONG *parent,
   return hit;
 }
 
+BOOL qrnJfsInodeName(ULN64 lsn, const S_JINODE *ino, BYTE type, ULONG *parent, char *name)
+{
+  ULONG budget = jfs->fs1Imap.usedInodes + 1;
+  char  found[JFS_MAX_UNITS * 3 + 1] = "";
+
+  if (qrnJfsResolveInodeName(lsn, ino, type, parent, name))
+  {
+    return TRUE;
+  }
+  if ((type != 'D') && (type != 'f'))
+  {
+    return FALSE;
+  }
+  if (jfsNameFromParent(ino, type, parent, found) ||
+      ((type == 'f') && jfsNameFromTree(JFS_ROOT_INO, 0, ino->number, parent, found, &budget)))
+  {
+    strcpy(name, found);
+    return TRUE;
+  }
+  return FALSE;
+}
+
 BOOL qrnJfsInode2Parent(ULN64 lsn, char *path, ULN64 *parentLsn)
 {
   S_JINODE *ino = nullptr;
@@ -878,17 +900,7 @@ BOOL qrnJfsInode2Parent(ULN64 lsn, char *path, ULN64 *parentLsn)
   {
     return FALSE;
   }
-  if (!qrnJfsResolveInodeName(lsn, ino, type, &parent, name) && (type == 'D' || type == 'f'))
-  {
-    ULONG budget = jfs->fs1Imap.usedInodes + 1;
-    char  found[JFS_MAX_UNITS * 3 + 1] = "";
-
-    if (jfsNameFromParent(ino, type, &parent, found) ||
-        ((type == 'f') && jfsNameFromTree(JFS_ROOT_INO, 0, ino->number, &parent, found, &budget)))
-    {
-      strcpy(name, found);
-    }
-  }
+  (void)qrnJfsInodeName(lsn, ino, type, &parent, name);
   if ((parent != JFS_NO_INODE) && (parent < jfs->fs1Imap.maxInodes))
   {
     *parentLsn = jfsIno2Lsn(parent);

@@ -50,6 +50,10 @@ ULONG qrnJfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *);              // Fs
 ULONG qrnJfsDirSlots2List(const JFSDNODE *node);
 
 BOOL  qrnJfsResolveInodeName(ULN64 lsn, const S_JINODE *ino, BYTE type, ULONG *parent, char *name);
+// The name resolution above, and for a live inode without a cached or
+// recorded name the entry of its directory: a directory's parent is named
+// in its tree root, a file's is searched from the root down.
+BOOL  qrnJfsInodeName(ULN64 lsn, const S_JINODE *ino, BYTE type, ULONG *parent, char *name);
 BOOL  qrnJfsFindRootInode(ULN64 lsn, char *path, ULN64 *root);
 
 ULONG qrnJfsQuickFindInodes(BOOL verbose, ULONG first, const char *types, const char *name);

@@ -4,7 +4,10 @@
 
 #include "fs/jfs/jfs_bmap.h"
 #include "fs/jfs/jfs_mode.h"
+#include "fs/jfs/jfs_show.h"
 #include "fs/jfs/jfs_super.h"
+#include "store/geometry.h"
+#include "store/store.h"
 #include "tools/sspace.h"
 
 #include <cstring>
@@ -191,7 +194,7 @@ ULONG qrnJfsStype(ULN64, ULN64, char *type, void *text)
   return rc_pending;
 }
 
-ULONG qrnJfsDispl(ULN64, ULN64, char *type, void *sector)
+ULONG qrnJfsDispl(ULN64 psn, ULN64, char *type, void *sector)
 {
   switch ((BYTE)*type)
   {
@@ -200,6 +203,6 @@ ULONG qrnJfsDispl(ULN64, ULN64, char *type, void *sector)
       qrnJfsSuperBlock((const S_JFSUP *)sector, TRUE);
       return rc_ok;
     default:
-      return rc_pending;
+      return qrnJfsShowSector(qrntPsn2LSN(qrntGetDefaultStore(), psn), (BYTE)*type, (const BYTE *)sector);
   }
 }

@@ -773,3 +773,64 @@ TEST_F(JfsTree, ProgramFindsPathsAndListsTheTree)
   EXPECT_NE(r.output.find(used), std::string::npos) << used << "\n" << r.output;
 }
 }
+
+namespace
+{
+TEST_F(JfsTree, ProgramShowsInodesDirectoriesAndIags)
+{
+  open();
+  std::vector<ULONG> files = {tree_.readme, tree_.eleven, tree_.thirteen, tree_.fourteen, tree_.far};
+  std::string        cmds = "im j.img -a-";
+  char               hex[32];
+  ULN64              iag0 = qrnSspaceRsn2Lsn(jfs->fs1Imap.chunks, jfs->fs1Imap.space, 8);
+
+  for (ULONG n : {2U, tree_.sub})
+  {
+    snprintf(hex, sizeof(hex), "#0x%llX", (unsigned long long)lsnOf(n));
+    cmds += hex;
+  }
+  for (ULONG n : files)
+  {
+    snprintf(hex, sizeof(hex), "#0x%llX", (unsigned long long)lsnOf(n));
+    cmds += hex;
+  }
+  snprintf(hex, sizeof(hex), "#0x%llX", (unsigned long long)iag0);
+  cmds += hex;
+  close();
+  qrntest::TempDir dir;
+
+  jfsimg::tool("cp --sparse=always " + shellQuote(base_) + " " + shellQuote(dir.file("j.img")));
+  std::string out = imgcase::runIn(dir, cmds.c_str()).output;
+  std::string img = dir.file("j.img");
+  char        line[160];
+
+  snprintf(line, sizeof(line), "Inode Links : %llu", jfsimg::debugfsField(img, "inode 2\nx", "di_nlink"));
+  imgcase::expectInOrder(out, {"Inode self number : 0x00000002 = 2   (root)", "File Mode   (755) : ", line,
+                               " Nr     Inode-Lsn Creation/LastAccess Attr Modified / Filename             Filesize    Inode  EA's",
+                               "SubDir", "Thirteen13.ab", "readme.txt", "Inode self number : 0x00000004 = 4 ",
+                               "1st link Filename : SubDir", "Filename fullpath : /SubDir/",
+                               " Nr    BtrPageLsn  Block-nr  Split-point name (abbreviation)", "entry-number-06"},
+                         {});
+  if (HasFailure())
+  {
+    ADD_FAILURE() << out;
+  }
+  for (ULONG n : files)
+  {
+    snprintf(line, sizeof(line), "Inode self number : 0x%8.8x = %-10u", n, n);
+    SCOPED_TRACE(line);
+    size_t at = out.find(line);
+
+    ASSERT_NE(at, std::string::npos) << out;
+    snprintf(line, sizeof(line), "File size (exact) : 0x%12.12llx", (unsigned long long)tree_.nodes.at(n).size);
+    EXPECT_NE(out.find(line, at), std::string::npos);
+    EXPECT_NE(out.find(" Allocation Check : OK         Saveto/Recover/Undelete of filedata is possible", at),
+              std::string::npos);
+  }
+  unsigned long long fe = jfsimg::debugfsField(img, "iag 0\nx", "nfreeexts");
+  unsigned long long fi = jfsimg::debugfsField(img, "iag 0\nx", "nfreeinos");
+  snprintf(line, sizeof(line), "IAG  free Extents : 0x%4.4llx = %3llu, used %llu    Inodes : 0x%4.4llx = %4llu, used %llu", fe,
+           fe, 128 - fe, fi, fi, 4096 - 32 * fe - fi);
+  EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+}
+}
