@@ -437,6 +437,56 @@ static void jfsIagPage(ULN64 lsn, const S_IAG *iag)
   (void)lsn;
 }
 
+// Self, next and previous of a B+tree page header.
+static void jfsPageLinks(const char *lead, const BYTE *page)
+{
+  ULN64 next;
+  ULN64 prev;
+
+  memcpy(&next, page, 8);
+  memcpy(&prev, page + 8, 8);
+  qrnSpxd(lead, jfsSpb(), (const S_PXD *)(page + 24), "\n");
+  OvPrint("Next     page @Bl : 0x%10.10llx  sector LSN : 0x%10.10llx\n", (unsigned long long)next,
+          (unsigned long long)(next * jfsSpb()));
+  OvPrint("Previous page @Bl : 0x%10.10llx  sector LSN : 0x%10.10llx\n", (unsigned long long)prev,
+          (unsigned long long)(prev * jfsSpb()));
+}
+
+static void jfsXtreePage(const BYTE *page)
+{
+  const S_XTPAGE *xp = (const S_XTPAGE *)page;
+
+  jfsPageLinks("Xtree Pg Self @Bl : ", page);
+  OvPrint("Xtree page flags  : 0x%2.2hx 0x%2.2hx Reserved-2 : 0x%4.4hx  entries: %hu\n", xp->flag, xp->rsrvd1,
+          xp->rsrvd2, xp->nextindex);
+  if (xp->nextindex < 3)
+  {
+    OvPrint("Data file extents : ZERO (empty file)\n");
+    return;
+  }
+  QRNISPACE is = {};
+
+  if (qrnJfsXads2Space(xp->xad, std::min<ULONG>(xp->nextindex, 256) - 2, &is) == rc_ok)
+  {
+    jfsShowSpace(is.chunks, is.space);
+  }
+  qrnJfsFreeSpace(&is);
+}
+
+static void jfsDtreePage(BYTE *page)
+{
+  const S_DTPAGE *dp = (const S_DTPAGE *)page;
+  JFSDNODE        node;
+
+  jfsPageLinks("Dtree Pg Self @Bl : ", page);
+  OvPrint("Dtree page flags  : 0x%2.2hx  0x%2.2hx  Reserved-2 : 0x%4.4hx      entries: %hu\n", dp->flag, dp->stblindex,
+          dp->rsrvd, dp->nextindex);
+  if (qrnJfsPageNode(page, &node))
+  {
+    qrnJfsDirEntries(node.slot, node.maxslot, node.sTable, node.sCount, jfsListFlags(node.internal));
+  }
+}
+
 ULONG qrnJfsShowSector(ULN64 lsn, BYTE type, const BYTE *sector)
 {
   switch (type)
@@ -447,7 +497,7 @@ ULONG qrnJfsShowSector(ULN64 lsn, BYTE type, const BYTE *sector)
     default:
       break;
   }
-  if ((type != 'v') && (type != 'w'))
+  if ((type != 'v') && (type != 'w') && (type != 'a') && (type != 'd'))
   {
     return rc_pending;
   }
@@ -460,7 +510,12 @@ ULONG qrnJfsShowSector(ULN64 lsn, BYTE type, const BYTE *sector)
   }
   if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 8, page)) == rc_ok)
   {
-    jfsIagPage(lsn, (const S_IAG *)page);
+    switch (type)
+    {
+      case 'a': jfsXtreePage(page);                  break;
+      case 'd': jfsDtreePage(page);                  break;
+      default:  jfsIagPage(lsn, (const S_IAG *)page); break;
+    }
   }
   OvFreeMemory(page);
   return rc;

@@ -796,6 +796,10 @@ TEST_F(JfsTree, ProgramShowsInodesDirectoriesAndIags)
   }
   snprintf(hex, sizeof(hex), "#0x%llX", (unsigned long long)iag0);
   cmds += hex;
+  ULN64 xpage = tree_.nodes.at(tree_.fourteen).pageBlocks[0];
+  ULN64 dpage = tree_.nodes.at(tree_.sub).pageBlocks[1];
+  snprintf(hex, sizeof(hex), "#0x%llX#0x%llX", (unsigned long long)xpage * 8, (unsigned long long)dpage * 8);
+  cmds += hex;
   close();
   qrntest::TempDir dir;
 
@@ -832,5 +836,9 @@ TEST_F(JfsTree, ProgramShowsInodesDirectoriesAndIags)
   snprintf(line, sizeof(line), "IAG  free Extents : 0x%4.4llx = %3llu, used %llu    Inodes : 0x%4.4llx = %4llu, used %llu", fe,
            fe, 128 - fe, fi, fi, 4096 - 32 * fe - fi);
   EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+  // The pages: the xtree leaf's extents, the second dtree page's entries.
+  snprintf(line, sizeof(line), "Xtree Pg Self @Bl : 0x%8.8llX", (unsigned long long)xpage);
+  imgcase::expectInOrder(out, {line, "entries: 4", "Dtree Pg Self @Bl : ", "entry-number-06", "far-inode"}, {});
+  EXPECT_EQ(out.find("entry-number-05", out.find("Dtree Pg Self")), std::string::npos);
 }
 }
