@@ -9,6 +9,7 @@
 #include "fs/jfs/jfs_bmap.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_ident.h"
+#include "fs/jfs/jfs_save.h"
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_super.h"
 #include "lib/args.h"
@@ -52,7 +53,7 @@ static const QRNFSHANDLERS jfsHandlers =
   .FsAllocated      = qrnJfsAllocated,
   .FsSetAlloc       = qrnJfsSetAlloc,
   .FsFileInfo       = nullptr,
-  .FsGetAllocSpace  = nullptr,
+  .FsGetAllocSpace  = qrnJfsGetAllocSpace,
   .FsWriteMetaSpace = nullptr,
   .FsFindPath       = qrnJfsFindPath,
   .FsUpdateFileName = qrnJfsUpdateFileName,
@@ -63,7 +64,7 @@ static const QRNFSHANDLERS jfsHandlers =
   .FsDispError      = nullptr,
   .FsDisplayLsnInfo = nullptr,
   .FsIterator       = nullptr,
-  .FsFileSaveAs     = nullptr,
+  .FsFileSaveAs     = qrnJfsFileSaveAs,
   .FsResizeFS       = nullptr,
   .FsAllocMap       = qrnJfsAllocMap,
   .FsCl2Lsn         = qrnJfsCl2Lsn,

@@ -7,6 +7,7 @@
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_ident.h"
 #include "fs/jfs/jfs_imap.h"
+#include "fs/jfs/jfs_save.h"
 #include "fs/jfs/jfs_mode.h"
 #include "lib/memory.h"
 #include "partition/identify.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <regex>
 #include <set>
 
@@ -840,5 +842,67 @@ TEST_F(JfsTree, ProgramShowsInodesDirectoriesAndIags)
   snprintf(line, sizeof(line), "Xtree Pg Self @Bl : 0x%8.8llX", (unsigned long long)xpage);
   imgcase::expectInOrder(out, {line, "entries: 4", "Dtree Pg Self @Bl : ", "entry-number-06", "far-inode"}, {});
   EXPECT_EQ(out.find("entry-number-05", out.find("Dtree Pg Self")), std::string::npos);
+}
+}
+
+namespace
+{
+// The bytes a file of the tree was written with; holes read as zeros.
+std::vector<BYTE> expectedContent(const jfsgen::Node &n)
+{
+  std::vector<BYTE> data(n.size, 0);
+
+  for (const jfsgen::Piece &p : n.pieces)
+  {
+    for (ULN64 i = p.offset * jfsgen::BLOCK; (i < (p.offset + p.blocks) * jfsgen::BLOCK) && (i < n.size); i++)
+    {
+      data[i] = jfsgen::contentByte(n.ino, i);
+    }
+  }
+  return data;
+}
+
+TEST_F(JfsTree, FilesSaveWithTheirContentAndTimes)
+{
+  open();
+  qrntest::TempDir out;
+  struct SaveCase
+  {
+    const char *what;
+    ULONG       ino;
+  };
+  const SaveCase cases[] = {
+    {"small file", tree_.readme},       {"three extents", tree_.thirteen}, {"internal root", tree_.fourteen},
+    {"second extent", tree_.far},        {"unlinked", tree_.unlinked},      {"hole", tree_.holes},
+  };
+  for (const SaveCase &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    char         saved[QRN_MAXPATH] = "";
+    char         dest[QRN_MAXPATH];
+    QRNRECOVOPTS opts = {};
+    qrntest::PrintCapture quiet;
+
+    opts.savedPath = saved;
+    snprintf(dest, sizeof(dest), "%s", out.path().c_str());
+    ASSERT_EQ(qrnJfsFileSaveAs(lsnOf(c.ino), 0, dest, &opts), rc_ok) << quiet.text();
+    EXPECT_EQ(fileBytes(saved), expectedContent(tree_.nodes.at(c.ino))) << saved;
+    struct stat st;
+    ASSERT_EQ(stat(saved, &st), 0);
+    EXPECT_EQ((ULONG)st.st_mtime, tree_.nodes.at(c.ino).time);
+  }
+  // A directory comes back as a directory, under its own name.
+  char         saved[QRN_MAXPATH] = "";
+  char         dest[QRN_MAXPATH];
+  QRNRECOVOPTS opts = {};
+  qrntest::PrintCapture quiet;
+
+  opts.savedPath = saved;
+  snprintf(dest, sizeof(dest), "%s", out.path().c_str());
+  ASSERT_EQ(qrnJfsFileSaveAs(lsnOf(tree_.sub), 0, dest, &opts), rc_ok);
+  struct stat st;
+  ASSERT_EQ(stat((out.path() + "/SubDir").c_str(), &st), 0) << saved;
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(qrnJfsFileSaveAs(JFS_LSN_SUPER1, 0, dest, &opts), (ULONG)rc_st_mismatch);
 }
 }

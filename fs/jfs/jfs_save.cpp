@@ -1,0 +1,244 @@
+// JFS file recovery.  The data space for saving keeps each extent at its
+// logical offset, so a file with holes comes back with its data where it
+// belongs instead of packed together.
+#include "fs/jfs/jfs_save.h"
+
+#include "fs/jfs/jfs_dir.h"
+#include "fs/jfs/jfs_mode.h"
+#include "fs/jfs/jfs_space.h"
+#include "lib/filetime.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "partition/identify.h"
+#include "store/anchor.h"
+#include "store/geometry.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+struct JfsExtent
+{
+  ULN64 offset;                         // blocks
+  ULN64 block;
+  ULONG length;
+};
+
+ULONG jfsSpb()
+{
+  return (jfs->sectsPerBlock != 0) ? jfs->sectsPerBlock : 8;
+}
+
+// The leaf extents below a node, in order; pages met again are skipped.
+ULONG jfsCollect(const S_XAD *xad, ULONG n, BOOL internal, ULONG depth, std::vector<ULN64> &path,
+                 std::vector<JfsExtent> &out)
+{
+  for (ULONG k = 0; k < n; k++)
+  {
+    if (!internal)
+    {
+      out.push_back({jfsXadOffset(xad[k]), jfsXadAddr(xad[k]), jfsXadLen(xad[k])});
+      continue;
+    }
+    ULN64 lsn = jfsXadAddr(xad[k]) * jfsSpb();
+    BOOL  seen = (depth >= JFS_MAX_TREE_LEVELS);
+
+    for (ULN64 p : path)
+    {
+      seen = seen || (p == lsn);
+    }
+    if (seen)
+    {
+      return rc_invalid_data;
+    }
+    std::vector<BYTE> page(JFS_PAGE);
+    ULONG rc = qrntReadLsn(qrntGetDefaultStore(), qrntAreaP2Disk(qrntGetDefaultStore(), lsn), 8, page.data());
+
+    if (rc != rc_ok)
+    {
+      return rc;
+    }
+    if (qrnIdentifySector(lsn, 0, page.data()) != 'a')
+    {
+      return rc_invalid_data;
+    }
+    const S_XTPAGE *xp = (const S_XTPAGE *)page.data();
+    ULONG           m  = (xp->nextindex > 2) ? std::min<ULONG>(xp->nextindex - 2, 254) : 0;
+
+    path.push_back(lsn);
+    rc = jfsCollect(xp->xad, m, (xp->flag & JFS_BT_INTERNAL) != 0, depth + 1, path, out);
+    path.pop_back();
+    if (rc != rc_ok)
+    {
+      return rc;
+    }
+  }
+  return rc_ok;
+}
+}
+
+ULONG qrnJfsRecoverySpace(const S_JINODE *ino, QRNISPACE *is)
+{
+  const S_XTROOT        &r   = ino->xtroot;
+  ULONG                  spb = jfsSpb();
+  std::vector<JfsExtent> ext;
+  std::vector<ULN64>     path;
+  ULONG                  rc;
+
+  *is        = QRNISPACE{};
+  is->clsize = spb;
+  is->bytesize = ino->size;
+  if (((ino->mode & JFS_MODE_TYPE) == JFS_MODE_DIR) || (ino->size == 0) || (r.nextindex < 3) || (r.nextindex > 18))
+  {
+    return rc_ok;
+  }
+  if ((r.flag & (JFS_BT_LEAF | JFS_BT_INTERNAL)) == 0)
+  {
+    return rc_ok;
+  }
+  if ((rc = jfsCollect(r.xad, r.nextindex - 2, (r.flag & JFS_BT_INTERNAL) != 0, 0, path, ext)) != rc_ok)
+  {
+    return rc;
+  }
+  ULN64 want = (ino->size + 511) / 512;             // sectors the file size covers
+  ULN64 at   = 0;                                   // sectors placed so far
+  std::vector<S_SPACE> chunks;
+
+  for (const JfsExtent &e : ext)
+  {
+    ULN64 from = e.offset * spb;
+    ULN64 size = (ULN64)e.length * spb;
+
+    if ((from < at) || (from >= want))
+    {
+      continue;                                     // overlapping or past the end: not file data
+    }
+    if (from > at)
+    {
+      chunks.push_back({QRN_SPARSE_LSN, from - at, 0, 0});
+    }
+    size = std::min(size, want - from);
+    chunks.push_back({(LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), e.block * spb), size, 0, 0});
+    at = from + size;
+  }
+  if ((at < want) && !chunks.empty())
+  {
+    chunks.push_back({QRN_SPARSE_LSN, want - at, 0, 0});
+  }
+  if (chunks.empty())
+  {
+    return rc_ok;
+  }
+  if ((is->space = (S_SPACE *)OvAllocMemory((ULONG)chunks.size(), sizeof(S_SPACE))) == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  memcpy(is->space, chunks.data(), chunks.size() * sizeof(S_SPACE));
+  is->chunks    = (ULONG)chunks.size();
+  is->maxchunks = is->chunks;
+  return rc_ok;
+}
+
+ULONG qrnJfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space)
+{
+  QRNISPACE *is  = (QRNISPACE *)space;
+  S_JINODE  *ino = nullptr;
+  BYTE       type;
+  ULONG      rc;
+
+  ENTER();
+  is->chunks = 0;
+  is->space  = nullptr;
+  if ((rc = qrnJfsReadChkInode(lsn, &type, &ino)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  if (ino->size != 0)
+  {
+    rc = qrnJfsInodeData2Space(ino, 0, is, nullptr, nullptr);
+  }
+  OvFreeMemory(ino);
+  RETURN(rc);
+}
+
+ULONG qrnJfsFileSaveAs(ULN64 lsn, ULN64, char *path, void *data)
+{
+  QRNRECOVOPTS *opts = (QRNRECOVOPTS *)data;
+  S_JINODE     *ino  = nullptr;
+  QRNISPACE     is   = {};
+  BYTE          type;
+  ULONG         rc;
+
+  ENTER();
+  if ((rc = qrnJfsReadChkInode(lsn, &type, &ino)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  if ((type == 'f') || (type == 'k') || (type == 'z'))
+  {
+    rc = qrnJfsRecoverySpace(ino, &is);
+  }
+  else if ((type != 'D') && (type != 'y'))
+  {
+    rc = rc_st_mismatch;
+  }
+  if (rc != rc_ok)
+  {
+    qrnJfsFreeSpace(&is);
+    OvFreeMemory(ino);
+    RETURN(rc);
+  }
+  char name[QRN_MAXPATH] = "";
+  char full[QRN_MAXPATH] = "";
+
+  if ((opts != nullptr) && (opts->newName != nullptr) && (opts->newName[0] != 0))
+  {
+    OvCopy(name, opts->newName, sizeof(name));
+  }
+  else
+  {
+    ULONG parent;
+
+    (void)qrnJfsInodeName(lsn, ino, type, &parent, name);
+    char *slash = strrchr(name, '/');                // the made-up directory name starts with one
+    if (slash != nullptr)
+    {
+      memmove(name, slash + 1, strlen(slash));
+    }
+  }
+  if ((opts != nullptr) && opts->unique)
+  {
+    char plain[QRN_MAXPATH - 16];
+
+    OvCopy(plain, name, sizeof(plain));
+    snprintf(name, sizeof(name), "%8.8llX_%s", (unsigned long long)lsn, plain);
+  }
+  if ((opts != nullptr) && (opts->savedPath != nullptr))
+  {
+    OvCopy(opts->savedPath, name, QRN_MAXPATH);
+  }
+  is.bytesize = ino->size;
+  rc = qrnSspaceFileSaveAs(&is, (ino->mode & JFS_MODE_TYPE) == JFS_MODE_DIR, ino->nlink == 0,
+                           (opts != nullptr) && opts->noAllocCheck, (opts != nullptr) && opts->name83, path, name, full);
+  if (rc == rc_ok)
+  {
+    time_t created  = ino->otime.seconds;
+    time_t accessed = ino->atime.seconds;
+    time_t modified = ino->mtime.seconds;
+
+    (void)OvSetFileTime(full, &created, &accessed, &modified);
+    if ((opts != nullptr) && (opts->savedPath != nullptr))
+    {
+      OvCopy(opts->savedPath, full, QRN_MAXPATH);
+    }
+  }
+  qrnJfsFreeSpace(&is);
+  OvFreeMemory(ino);
+  RETURN(rc);
+}

@@ -1,0 +1,13 @@
+// JFS file data for the recovery: the allocation space of an entry and the
+// save of a file or directory inode to a host path.
+#pragma once
+
+#include "fs/jfs/jfs_ondisk.h"
+#include "tools/sspace.h"
+
+ULONG qrnJfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space);     // FsGetAllocSpace
+ULONG qrnJfsFileSaveAs(ULN64 lsn, ULN64, char *path, void *opts);    // FsFileSaveAs
+
+// The data of a file inode with every extent at its logical place: gaps
+// become sparse chunks, and the file size limits the end.
+ULONG qrnJfsRecoverySpace(const S_JINODE *ino, QRNISPACE *is);
