@@ -7,6 +7,7 @@
 
 #include "command/modeselect.h"
 #include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_cmd.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_ident.h"
 #include "fs/jfs/jfs_save.h"
@@ -37,15 +38,40 @@ static const char qrnJfsSectorTypes[] =
 static const char *jfs_txt[] =
 {
   "",
-  "Active filesystem : JFS; its specific commands are not available in this",
-  "build, the generic commands use the JFS mode.",
+  "Active filesystem : JFS, specific commands are:",
+  "",
+  " \\path-spec       = find and show file/directory relative to root (FINDPATH)",
+  " BL               = Translate and display 'this' LSN as a block number",
+  " BL block  [cmd]  = Translate specified block-number to LSN, then execute 'cmd'",
+  " BSCLEAR          = Reset bad block administration to ZERO bad blocks/sectors",
+  " BSEXPORT         = Export JFS bad-block Inode-5c to Quarn (bad) Sectorlist",
+  " BSIMPORT         = Import Quarn (bad) Sectorlist into JFS bad-block Inode-5c",
+  " CA   [lsn][opt]  = Check Allocation integrity for (current) INODE lsn",
+  " DELFIND  [name]  = Find deleted files, with name-info matching (partial) name",
+  " DIRTY [d|c|m|#]  = Display/set DIRTY, CLEAN, MOUNT status or numeric value #",
+  " QRNJFLDR  [img]  = Create compressed imagefile containing the JFS LDR sectors",
+  " FILEFIND [name]  = Find normal files, with name-info matching (partial) name",
+  " FINO  [fDyzgui]  = Search all or specified type of Inodes (f=file, D=directory)",
+  " FIXBOOT          = Create JFS bootsector from superblock, template and p-table",
+  " FIXJFLDR  [img]  = Replace the JFS bootloader on a bootable JFS partition",
+  " FRAGFILES        = Search File Inode's for fragmented files  (internal nodes)",
+  " IAG  [nr] [opt]  = Show details about Inode Allocation Group data structure",
+  " INAG [inode-nr]  = Calculate LSN for aggregate Inode, or translate 'this' LSN",
+  " INO              = Translate and display 'this' LSN as a Fileset1 INODE number",
+  " INO   inode-nr   = Calculate LSN for a Fileset1 INODE number, default display",
+  " IRS       [irs]  = Display/set 'Inode Recovery Signature' after (quick) FORMAT",
+  " LABEL   [label]  = Display/edit 11/16-char volume label in bootsector/superblock",
+  " SBVER [i|e|l|#]  = Display/set JFS version IBM, ECS, LINUX or numeric value #",
+  " SUPER            = Display the filesystem SUPERBLOCK sector",
+  " SYNC       1|2   = Sync superblock, copy from 1st or from 2nd instance",
+  " UUID [[-u:]uuid] = Display or set a UUID string, dialog if no id specified",
   "",
   nullptr
 };
 
 static const QRNFSHANDLERS jfsHandlers =
 {
-  .FsCommand        = nullptr,
+  .FsCommand        = qrnJfsCommand,
   .FsClose          = qrnJfsClose,
   .FsIdent          = qrnJfsIdent,
   .FsStype          = qrnJfsStype,
@@ -57,7 +83,7 @@ static const QRNFSHANDLERS jfsHandlers =
   .FsWriteMetaSpace = nullptr,
   .FsFindPath       = qrnJfsFindPath,
   .FsUpdateFileName = qrnJfsUpdateFileName,
-  .FsSetAltBrecLabel = nullptr,
+  .FsSetAltBrecLabel = qrnJfsSetAltBrecLabel,
   .FsMakeBrowseList = qrnJfsMakeBrowseList,
   .FsSltBuild       = nullptr,
   .FsNpBuild        = nullptr,

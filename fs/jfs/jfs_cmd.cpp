@@ -1,0 +1,572 @@
+// The JFS command words and the superblock writes.
+#include "fs/jfs/jfs_cmd.h"
+
+#include "fs/jfs/jfs_check.h"
+#include "fs/jfs/jfs_dir.h"
+#include "fs/jfs/jfs_imap.h"
+#include "fs/jfs/jfs_mode.h"
+#include "fs/jfs/jfs_super.h"
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "lib/dump.h"
+#include "lib/memory.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "lib/trace.h"
+#include "partition/snlist.h"
+#include "partition/snnumber.h"
+#include "store/anchor.h"
+#include "store/readdisplay.h"
+#include "store/sectorio.h"
+#include "store/sizefmt.h"
+#include "store/store.h"
+#include "tools/sbfields.h"
+#include "tools/sspace.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+static const char *jfsArg(int i)
+{
+  return OvaGetArgv(OVA_SEL_CURRENT, i);
+}
+
+static int jfsArgc()
+{
+  return OvaGetArgc(OVA_SEL_CURRENT);
+}
+
+static BOOL jfsGiven(char code)
+{
+  return OvaGetOption(OVA_SEL_CURRENT, code) != nullptr;
+}
+
+static BOOL jfsUsage()
+{
+  return jfsGiven('?');
+}
+
+// The -s value: 1 primary, 2 secondary, anything else both.
+static ULONG jfsWhich()
+{
+  OVA_OPTION *s = OvaGetOption(OVA_SEL_CURRENT, 's');
+
+  if ((s != nullptr) && (s->type == OVA_NUMBER) && ((s->value.number == 1) || (s->value.number == 2)))
+  {
+    return (ULONG)s->value.number;
+  }
+  return 3;
+}
+
+ULONG qrnJfsWriteSuperBlocks(ULONG flags)
+{
+  ULONG store = qrntGetDefaultStore();
+  ULONG rc    = rc_ok;
+  ULONG w;
+
+  ENTER();
+  if ((jfs->sup == nullptr) || !qrntCheckWriteAccess(store, FALSE))
+  {
+    RETURN(RC_READ_ONLY_OBJECT);
+  }
+  OvPrint("Superblock update : ");
+  if (flags & 1)
+  {
+    OvPrint("1st location 0x%2.2x ", (ULONG)JFS_LSN_SUPER1);
+    w = qrntWriteLsn(store, JFS_LSN_SUPER1, 1, (const BYTE *)jfs->sup);
+    OvPrint("%s; ", (w == rc_ok) ? "written" : "failed");
+    rc = w;
+  }
+  if (flags & 2)
+  {
+    OvPrint("2nd location 0x%2.2x ", (ULONG)JFS_LSN_SUPER2);
+    w = qrntWriteLsn(store, JFS_LSN_SUPER2, 1, (const BYTE *)jfs->sup);
+    OvPrint("%s", (w == rc_ok) ? "written" : "failed");
+    rc = (rc != rc_ok) ? rc : w;
+  }
+  if (flags == 2)
+  {
+    (void)qrntReadLsn(store, JFS_LSN_SUPER1, 1, (BYTE *)jfs->sup);   // keep holding the primary
+  }
+  OvPrint("\n");
+  RETURN(rc);
+}
+
+static ULONG jfsWriteBoth()
+{
+  return qrnJfsWriteSuperBlocks(jfsWhich());
+}
+
+ULONG qrnJfsSetAltBrecLabel(ULN64, ULN64, char *label, void *)
+{
+  ULONG rc;
+
+  ENTER();
+  if (jfs->sup == nullptr)
+  {
+    RETURN(rc_st_mismatch);
+  }
+  char name[12] = "";
+
+  OvCopy(name, label, sizeof(name));
+  memset(jfs->sup->fpackName, 0, sizeof(jfs->sup->fpackName));
+  memcpy(jfs->sup->fpackName, name, strlen(name));
+  if ((rc = jfsWriteBoth()) == rc_ok)
+  {
+    OvPrint("New  Volume label : '%s' synchronized to both superblocks\n", name);
+  }
+  RETURN(rc);
+}
+
+static ULONG jfsShow(ULN64 lsn, BYTE type)
+{
+  return qrnReadAnDisplay(lsn, 0, &type);
+}
+
+static ULONG jfsDirty(const char *word)
+{
+  ULONG rc = rc_ok;
+
+  if (jfsArgc() < 2)
+  {
+    OvPrint("\nUsage: %s  clean | dirty | status-value  [1|2]\n", word);
+    OvPrint("\n      0 = FS unmounted and clean");
+    OvPrint("\n      1 = FS mounted cleanly");
+    OvPrint("\n      2 = FS is dirty");
+    OvPrint("\n      4 = recovery failed (logredo())");
+    OvPrint("\n      8 = extendfs() in progress\n");
+    OvPrint("\n      4 & 8 can be combined with others\n");
+    OvPrint("\n  [1|2] : Update 1st or 2nd superblock only (default is both)\n");
+  }
+  else
+  {
+    const char *a = jfsArg(1);
+    ULONG       state;
+    ULONG       which = (jfsArgc() > 2) ? (ULONG)strtoul(jfsArg(2), nullptr, 0) : 3;
+
+    switch (tolower((unsigned char)a[0]))
+    {
+      case 'c': state = JFS_STATE_CLEAN;                      break;
+      case 'd': state = JFS_STATE_DIRTY;                      break;
+      case 'm': state = JFS_STATE_MOUNTED;                    break;
+      default:  state = (ULONG)strtoul(a, nullptr, 0);        break;
+    }
+    if ((which != 1) && (which != 2))
+    {
+      which = 3;
+    }
+    jfs->sup->state = state;
+    if (which == 2)
+    {
+      OvPrint("\nSB2 status set to : %u\n", state);
+    }
+    qrna->DirtyStatus = (state != 0) ? QRN_DIRTY_DIRTY : QRN_DIRTY_CLEAN;
+    rc = qrnJfsWriteSuperBlocks(which);
+  }
+  qrnJfsDisplayStatus("\nJFS SB1 status is : ", jfs->sup->state);
+  OvPrint("\n");
+  return rc;
+}
+
+static ULONG jfsSbver(const char *word)
+{
+  ULONG rc = rc_ok;
+
+  if (jfsArgc() < 2)
+  {
+    OvPrint("\nUsage: %s  IBM | ArcaOS | eCS | Linux | #num\n", word);
+    OvPrint("\n    IBM = Classic IBM/ArcaOS/eCS JFS (1)");
+    OvPrint("\n ArcaOS = Classic IBM/ArcaOS/eCS JFS (1)");
+    OvPrint("\n    eCS = Classic IBM/ArcaOS/eCS JFS (1)");
+    OvPrint("\n  Linux = Open Source Linux          (2)");
+    OvPrint("\n   #num = Explicit numeric version\n\n");
+  }
+  else
+  {
+    const char *a = jfsArg(1);
+
+    jfs->sup->version = isdigit((unsigned char)a[0]) ? (ULONG)strtoul(a, nullptr, 10)
+                                                      : ((tolower((unsigned char)a[0]) == 'l') ? 2 : 1);
+    rc = qrnJfsWriteSuperBlocks(3);
+    if (rc != rc_ok)
+    {
+      return rc;
+    }
+  }
+  return jfsShow(JFS_LSN_SUPER1, 's');
+}
+
+static ULONG jfsSbsig(const char *word)
+{
+  ULONG rc = rc_ok;
+
+  if (jfsArgc() < 2)
+  {
+    OvPrint("\nUsage: %s  #num | fix\n", word);
+    OvPrint("\n   #num = Explicit numeric signature digit");
+    OvPrint("\n    fix = any non-digit sets it to the default, '1'\n\n");
+  }
+  else
+  {
+    char d = jfsArg(1)[0];
+
+    memcpy(jfs->sup->signature, "JFS", 3);
+    jfs->sup->signature[3] = isdigit((unsigned char)d) ? d : '1';
+    rc = qrnJfsWriteSuperBlocks(3);
+    if (rc != rc_ok)
+    {
+      return rc;
+    }
+  }
+  return jfsShow(JFS_LSN_SUPER1, 's');
+}
+
+static ULONG jfsSync(const char *word)
+{
+  ULONG store = qrntGetDefaultStore();
+  ULONG rc;
+
+  if (jfsArgc() < 2)
+  {
+    OvPrint("\nUsage: %s   1 | 2\n", word);
+    OvPrint("\n   1 = sync 1st copy at 0x40 to 2nd at 0x78\n");
+    OvPrint("   2 = sync 2nd copy at 0x78 to 1st at 0x40\n");
+    return rc_ok;
+  }
+  if (!qrntCheckWriteAccess(store, FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  BOOL  second = (jfsArg(1)[0] == '2');
+  ULN64 from   = second ? JFS_LSN_SUPER2 : JFS_LSN_SUPER1;
+  BYTE  sec[512];
+
+  if ((rc = qrntReadLsn(store, from, 1, sec)) != rc_ok)
+  {
+    OvPrint("Error reading %s JFS Super-block\n", second ? "2nd" : "1st");
+    return rc;
+  }
+  // Copying a copy that is no superblock could overwrite the only good one.
+  if ((qrnJfsSuperBlockKind(sec) != 's') && !qrna->batch &&
+      !OvConfirm(5031, "No valid JFS superblock found at 0x%2.2x. Sync anyway ? [Y/N] :\n", (ULONG)from))
+  {
+    return rc_no_change;
+  }
+  memcpy(jfs->sup, sec, 512);
+  rc = qrnJfsWriteSuperBlocks(3);
+  (void)qrntReadLsn(store, JFS_LSN_SUPER1, 1, (BYTE *)jfs->sup);
+  return rc;
+}
+
+static ULONG jfsInodeNumber(const char *word, const QRNJFSIMAP *map)
+{
+  char text[64] = "";
+
+  if (jfsUsage())
+  {
+    OvPrint("\nTranslate INODE number to LSN and back\n\n Usage:  %s  [inode-nr]\n\n", word);
+    return rc_ok;
+  }
+  if (jfsArgc() < 2)
+  {
+    ULONG n = qrnJfsLsn2Inode(nav.this_, map);
+
+    if (n == 0xFFFFFFFF)
+    {
+      OvPrint("%s%s is not an allocated Inode\n", qrntrX10(text, "Current sector Lsn: ", nav.this_, ansi[12], ""),
+              ansi[OV_ANSI_RESET]);
+    }
+    else
+    {
+      OvPrint("Current  INODE  nr: 0x%8.8x = %u\n", n, n);
+    }
+    return rc_ok;
+  }
+  ULONG n   = (ULONG)qrnGetSymbolicSN(jfsArg(1), 2);
+  ULN64 lsn = qrnJfsInode2Lsn(n, map);
+
+  if (lsn == 0)
+  {
+    OvPrint("\nINODE extent for  : 0x%8.8x is not allocated yet (not in use)\n", n);
+    return rc_ok;
+  }
+  if (lsn == ~0ULL)
+  {
+    OvPrint("\n%sInvalid INODE  nr : 0x%8.8x%s\nMax  INODE number : 0x%8.8x\n", ansi[12], n, ansi[OV_ANSI_RESET],
+            map->maxInodes - 1);
+    return rc_ok;
+  }
+  BYTE type = 0;
+
+  return qrnReadAnDisplay(lsn, 0, &type);
+}
+
+static ULONG jfsIag(const char *word)
+{
+  BOOL              aggr = jfsGiven('a');
+  const QRNJFSIMAP *map  = aggr ? &jfs->aggrImap : &jfs->fs1Imap;
+  ULONG             rc   = rc_ok;
+
+  if (jfsUsage())
+  {
+    OvPrint("\nShow details about Inode allocation groups (IAG)\n");
+    OvPrint("\n Usage:  %s  [iagnr | *]\n", word);
+    OvPrint("\n   iagnr = Number of IAG to display, 0 .. n, or '*' for ALL\n"
+            "           When not specified, an IAG summary is displayed\n\n"
+            "   -a    : Show aggregate IAG (system), not Fileset-1 (user)\n"
+            "   -v    : Verbose display of IAG control-page summary data\n\n");
+    return rc_ok;
+  }
+  if (jfsArgc() < 2)
+  {
+    OvPrint("\n");
+    return qrnJfsIagSummary(3, aggr ? "Aggregate" : "Fileset1 ", map);
+  }
+  ULN64 iags  = qrnSspaceSectors(FALSE, map->chunks, map->space) / 8;
+  ULONG count = (iags > 0) ? (ULONG)(iags - 1) : 0;
+  BOOL  all   = (strcmp(jfsArg(1), "*") == 0);
+  ULONG first = all ? 0 : (ULONG)strtoul(jfsArg(1), nullptr, 0);
+  ULONG last  = all ? ((count > 0) ? count - 1 : 0) : first;
+
+  for (ULONG n = first; (n <= last) && !OvAbort(); n++)
+  {
+    ULN64 lsn = qrnSspaceRsn2Lsn(map->chunks, map->space, 8ULL * (n + 1));
+
+    OvPrint("\n");
+    if ((n >= count) || (lsn == QRN_NO_LSN) || (lsn == (ULN64)QRN_SPARSE_LSN))
+    {
+      OvPrint("Invalid IAG number, allowed range is 0 .. %u\n", (count > 0) ? count - 1 : 0);
+      continue;
+    }
+    rc = jfsShow(lsn, aggr ? 'v' : 'w');
+  }
+  return rc;
+}
+
+static ULONG jfsIrs(const char *word)
+{
+  if (jfsUsage())
+  {
+    OvPrint("\nShow and optional SET the 'Inode Recovery Signature'\n");
+    OvPrint("\n Usage:  %s  [irs] [-!]\n", word);
+    return rc_ok;
+  }
+  if (jfsArgc() > 1)
+  {
+    jfs->irs = (ULONG)strtoul(jfsArg(1), nullptr, 16);
+  }
+  char value[32];
+
+  if (jfs->irs == 0)
+  {
+    snprintf(value, sizeof(value), "0 (WildCard, ANY Inode)");
+  }
+  else
+  {
+    snprintf(value, sizeof(value), "0x%8.8x", jfs->irs);
+  }
+  OvPrint("\nInode RecoverySig : %s, current InoStamp: 0x%8.8x\n\n", value, jfs->inoStamp);
+  return rc_ok;
+}
+
+static ULONG jfsCheckAlloc()
+{
+  ULN64     lsn  = (jfsArgc() > 1) ? qrnGetSymbolicSN(jfsArg(1), nav.this_) : nav.this_;
+  char      opts[32] = "v";
+  S_JINODE *ino  = nullptr;
+  BYTE      type;
+  ULONG     rc;
+
+  if (jfsArgc() > 2)
+  {
+    OvCopy(opts, jfsArg(2), sizeof(opts));
+  }
+  if ((rc = qrnJfsReadChkInode(lsn, &type, &ino)) != rc_ok)
+  {
+    return rc;
+  }
+  ULN64 sectors = 0;
+  ULN64 failing = 0;
+
+  rc = qrnJfsInodeCheckAlloc(ino, type, opts, &sectors, &failing, nullptr);
+  if ((rc == rc_ok) || (rc == rc_invalid_data))
+  {
+    qrnSz64Bps("Total filesectors : ", sectors, 512, "\n");
+    qrnSz64Bps("Allocation errors : ", failing, 512, "\n");
+  }
+  OvFreeMemory(ino);
+  return rc;
+}
+
+static ULONG jfsFind(const char *word)
+{
+  BOOL del = (tolower((unsigned char)word[0]) == 'd');
+  BOOL any = jfsGiven('a');
+  char types[8];
+
+  if (jfsUsage())
+  {
+    OvPrint("\nFind (deleted) files by direct searching the file-inodes\n");
+    OvPrint("\n Usage: %s  [name]  [-a] [-D | -f] [-F:first] [-v]\n\n", word);
+    return rc_ok;
+  }
+  if (jfsGiven('D'))
+  {
+    snprintf(types, sizeof(types), "%s", any ? "Dy" : (del ? "y" : "D"));
+  }
+  else if (jfsGiven('f'))
+  {
+    snprintf(types, sizeof(types), "%s", any ? "fz" : (del ? "z" : "f"));
+  }
+  else
+  {
+    snprintf(types, sizeof(types), "%s", any ? "fzDy" : (del ? "zy" : "fD"));
+  }
+  OVA_OPTION *f     = OvaGetOption(OVA_SEL_CURRENT, 'F');
+  ULONG       first = ((f != nullptr) && (f->type == OVA_NUMBER)) ? (ULONG)f->value.number : 4;
+  const char *name  = (jfsArgc() > 1) ? jfsArg(1) : nullptr;
+
+  OvPrint("\nQuick find '%s' Inodes matching %s%s%s\n", types, ansi[14], (name != nullptr) ? name : "any name",
+          ansi[OV_ANSI_RESET]);
+  ULONG rc = qrnJfsQuickFindInodes(jfsGiven('v'), first, types, name);
+
+  if ((rc == rc_ok) && (qrna->snlist != nullptr) && (qrna->snlist[0] != 0))
+  {
+    OvPrint("\nYou can use the 'list -f' or 'browse' command (key <F9>),\n"
+            "to display/browse the found files, and copy/recover them.\n");
+  }
+  return rc;
+}
+
+static ULONG jfsLabel(const char *word)
+{
+  if (!jfsGiven('l'))
+  {
+    return rc_pending;                    // the generic label command
+  }
+  QRNSBLABEL l = {word, jfs->sup->label, 16, jfsWriteBoth};
+
+  return qrnSbLabelCommand(&l);
+}
+
+static ULONG jfsUuid(const char *word)
+{
+  QRNUUIDCMD u = {word, " Set volume UUID in superblock ", jfs->sup->uuid, FALSE, 0, jfsWriteBoth};
+
+  return qrnUuidCommand(&u);
+}
+
+// The generic write does the work; 0x78 is not carried over to 0x40.
+static ULONG jfsWrite()
+{
+  ULN64 lsn = (jfsArgc() > 1) ? qrnGetSymbolicSN(jfsArg(1), nav.this_) : nav.this_;
+
+  if (lsn == JFS_LSN_SUPER2)
+  {
+    OvPrint("\nWarning: Updated 2nd superblock is NOT automatically synchronised to 1st!\n");
+  }
+  return rc_pending;
+}
+
+static BOOL jfsStarts(const char *w, const char *prefix)
+{
+  return strncasecmp(w, prefix, strlen(prefix)) == 0;
+}
+
+static BOOL jfsIs(const char *w, const char *word)
+{
+  return strcasecmp(w, word) == 0;
+}
+
+ULONG qrnJfsCommand(ULN64, ULN64, char *, void *)
+{
+  const char *w  = jfsArg(0);
+  ULONG       rc = rc_ok;
+
+  ENTER();
+  if (jfsIs(w, "?") || jfsIs(w, "/?"))
+  {
+    OvShowTxt((char **)qrna->modeHelp);
+    RETURN(rc_ok);
+  }
+  BOOL needSuper = jfsIs(w, "dirty") || jfsIs(w, "sbver") || jfsIs(w, "sbsig") || jfsIs(w, "sync") ||
+                   jfsIs(w, "uuid") || (jfsIs(w, "label") && jfsGiven('l'));
+
+  if (needSuper && (jfs->sup == nullptr))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  if (jfsIs(w, "super"))
+  {
+    if (jfsUsage())
+    {
+      OvPrint("\nDisplay the superblock for this JFS filesystem\n");
+      OvPrint("\n Usage:  %s  [ 2 ]\n\n       2  =  Display the SECONDARY superblock (0x78)\n\n", w);
+      RETURN(rc_ok);
+    }
+    rc = jfsShow((jfsArgc() > 1) ? JFS_LSN_SUPER2 : JFS_LSN_SUPER1, 's');
+  }
+  else if (jfsStarts(w, "bsc") || jfsIs(w, "nobads") || jfsStarts(w, "bse") || jfsIs(w, "getbs") ||
+           jfsStarts(w, "bsi") || jfsIs(w, "fixbs") || jfsIs(w, "fixboot") || jfsIs(w, "fixjfldr") ||
+           jfsIs(w, "qrnjfldr") || jfsIs(w, "cl") || jfsIs(w, "bl") || jfsStarts(w, "fragfil") || jfsStarts(w, "fino"))
+  {
+    OvPrint("\nThe command '%s' is not available in this build\n", w);
+    rc = rc_cmd_failed;
+  }
+  else if (jfsIs(w, "ca"))
+  {
+    rc = jfsCheckAlloc();
+  }
+  else if (jfsIs(w, "dirty"))
+  {
+    rc = jfsDirty(w);
+  }
+  else if (jfsIs(w, "label"))
+  {
+    rc = jfsLabel(w);
+  }
+  else if (jfsIs(w, "uuid"))
+  {
+    rc = jfsUuid(w);
+  }
+  else if (jfsIs(w, "sbver"))
+  {
+    rc = jfsSbver(w);
+  }
+  else if (jfsIs(w, "sbsig"))
+  {
+    rc = jfsSbsig(w);
+  }
+  else if (jfsIs(w, "delfind") || jfsIs(w, "filefind"))
+  {
+    rc = jfsFind(w);
+  }
+  else if (jfsIs(w, "inag") || jfsIs(w, "ino"))
+  {
+    rc = jfsInodeNumber(w, jfsIs(w, "inag") ? &jfs->aggrImap : &jfs->fs1Imap);
+  }
+  else if (jfsIs(w, "iag"))
+  {
+    rc = jfsIag(w);
+  }
+  else if (jfsIs(w, "irs"))
+  {
+    rc = jfsIrs(w);
+  }
+  else if (jfsIs(w, "sync"))
+  {
+    rc = jfsSync(w);
+  }
+  else if (jfsIs(w, "write"))
+  {
+    rc = jfsWrite();
+  }
+  else
+  {
+    rc = RC_CMD_UNKNOWN;
+  }
+  RETURN(rc);
+}
