@@ -471,6 +471,57 @@ static ULONG jfsWrite()
   return rc_pending;
 }
 
+static ULONG jfsBlock()
+{
+  char text[64] = "";
+
+  if (jfsArgc() < 2)
+  {
+    OvPrint("%s\n", qrntrX10(text, "Current block   nr: ", nav.this_ / jfs->sectsPerBlock, "", ""));
+    return rc_ok;
+  }
+  ULN64 block = qrnGetSymbolicSN(jfsArg(1), 0);
+
+  if (block >= jfs->blocks)
+  {
+    OvPrint("%s%s\n", qrntrX10(text, "Invalid block   nr: ", block, ansi[12], ""), ansi[OV_ANSI_RESET]);
+    return rc_ok;
+  }
+  char cmd[256];
+
+  if (jfsArgc() > 2)
+  {
+    snprintf(cmd, sizeof(cmd), "%s 0x%llX", jfsArg(2), (unsigned long long)(block * jfs->sectsPerBlock));
+  }
+  else
+  {
+    snprintf(cmd, sizeof(cmd), "0x%llX", (unsigned long long)(block * jfs->sectsPerBlock));
+  }
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
+
+static ULONG jfsFino(const char *word)
+{
+  if (jfsUsage())
+  {
+    OvPrint("\nFind all or specified Inode types\n");
+    OvPrint("\n Usage:  %s   [fDyzgi]\n\n", word);
+    OvPrint("   f     = File Inodes, all regular files\n   D     = Directory Inodes\n\n"
+            "   y     = Deleted directory Inodes'\n\n   z     = Deleted file Inodes\n"
+            "   g     = Aggregate Inodes (system/meta files)\n   i     = Invalid Inodes (ZERO timestamps)\n"
+            "           Default is search file/directory inodes\n\n");
+    OvPrint("   -v    = Verbose search, list files while found (SLOW!)\n\n");
+    return rc_ok;
+  }
+  char cmd[128];
+
+  OvPrint("JFS specific find : Inode sectors\n");
+  snprintf(cmd, sizeof(cmd), "find -t:%s -o:*%%!%s -f:0", (jfsArgc() > 1) ? jfsArg(1) : "fD", jfsGiven('v') ? "" : "Q");
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
+
 static BOOL jfsStarts(const char *w, const char *prefix)
 {
   return strncasecmp(w, prefix, strlen(prefix)) == 0;
@@ -511,10 +562,30 @@ ULONG qrnJfsCommand(ULN64, ULN64, char *, void *)
   }
   else if (jfsStarts(w, "bsc") || jfsIs(w, "nobads") || jfsStarts(w, "bse") || jfsIs(w, "getbs") ||
            jfsStarts(w, "bsi") || jfsIs(w, "fixbs") || jfsIs(w, "fixboot") || jfsIs(w, "fixjfldr") ||
-           jfsIs(w, "qrnjfldr") || jfsIs(w, "cl") || jfsIs(w, "bl") || jfsStarts(w, "fragfil") || jfsStarts(w, "fino"))
+           jfsIs(w, "qrnjfldr"))
   {
     OvPrint("\nThe command '%s' is not available in this build\n", w);
     rc = rc_cmd_failed;
+  }
+  else if (jfsIs(w, "cl") || jfsIs(w, "bl"))
+  {
+    rc = jfsBlock();
+  }
+  else if (jfsStarts(w, "fragfil"))
+  {
+    if (jfsUsage())
+    {
+      OvPrint("\nFind File Inode's with INTERNAL tree nodes (fragmented file)\n");
+      OvPrint("\n Usage:  %s\n\n", w);
+      RETURN(rc_ok);
+    }
+    OvPrint("JFS specific find : Fragmented files (internal tree nodes)\n");
+    (void)OvaReParseCommand("find -o:$%*@240 -t:'f' -h:'85' -f:0");
+    rc = rc_pending;
+  }
+  else if (jfsStarts(w, "fino"))
+  {
+    rc = jfsFino(w);
   }
   else if (jfsIs(w, "ca"))
   {
