@@ -7,12 +7,14 @@
 #include "fs/jfs/jfs_dir.h"
 
 #include "fs/jfs/jfs_imap.h"
+#include "fs/jfs/jfs_save.h"
 #include "lib/abort.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/identify.h"
+#include "partition/objects.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
 #include "store/progress.h"
@@ -1095,10 +1097,12 @@ ULONG qrnJfsQuickFindInodes(BOOL verbose, ULONG first, const char *types, const 
       (void)qrnAdd2List(lsn, 0);
       if (verbose)
       {
-        char found[JFS_MAX_UNITS * 3 + 40] = "";
+        char lead[QRN_MAXPATH];
+        char select[QRN_FSEL_WILD_SIZE] = "*%100";
 
-        (void)qrnJfsResolveInodeName(lsn, ino, type, nullptr, found);
-        OvPrint(".%5.5u = %12.12llX : %c %s\n", matches, (unsigned long long)lsn, type, found);
+        // Only files read back whole get a line; every match is listed.
+        snprintf(lead, sizeof(lead), ".%5.5u = %12.12llX : ", matches, (unsigned long long)lsn);
+        (void)qrnJfsFileInfo(lsn, 0, select, lead);
       }
       matches++;
     }

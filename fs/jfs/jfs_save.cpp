@@ -3,16 +3,23 @@
 // belongs instead of packed together.
 #include "fs/jfs/jfs_save.h"
 
+#include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_mode.h"
 #include "fs/jfs/jfs_space.h"
+#include "fs/jfs/jfs_super.h"
 #include "lib/filetime.h"
+#include "lib/files.h"
 #include "lib/memory.h"
+#include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/allocdisp.h"
 #include "partition/identify.h"
+#include "partition/objects.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/sizefmt.h"
 #include "store/sectorio.h"
 #include "store/store.h"
 
@@ -241,4 +248,131 @@ ULONG qrnJfsFileSaveAs(ULN64 lsn, ULN64, char *path, void *data)
   qrnJfsFreeSpace(&is);
   OvFreeMemory(ino);
   RETURN(rc);
+}
+
+ULONG qrnJfsFileInfo(ULN64 lsn, ULN64, char *selection, void *leadBuffer)
+{
+  char     *lead  = (char *)leadBuffer;
+  BOOL      terse = (strcmp(lead, ":") == 0);
+  BOOL      check = TRUE;
+  S_JINODE *ino   = nullptr;
+  BYTE      type;
+  ULONG     rc;
+
+  ENTER();
+  if (strcmp(lead, "!") == 0)
+  {
+    lead[0] = 0;
+    check   = FALSE;
+  }
+  BOOL output = (lead[0] != 0) && check && !terse;
+
+  if ((rc = qrnJfsReadChkInode(lsn, &type, &ino)) != rc_ok)
+  {
+    RETURN(rc);
+  }
+  ULN64 sectors = 0, failing = 0, first = 0;
+  BOOL  failed  = FALSE;
+
+  if (!terse)
+  {
+    failed = (qrnJfsInodeCheckAlloc(ino, type, check ? "" : "s", &sectors, &failing, &first) != rc_ok) &&
+             (failing != 0);
+  }
+  char  wild[QRN_FSEL_WILD_SIZE] = "";
+  ULN64 minimum = 1;
+  ULONG percent = 0, minSize = 0, maxSize = 0;
+  LLONG since   = 0;
+  char  sel     = 'N';
+
+  (void)qrnParseFileSelection(selection, wild, &minimum, &percent, &minSize, &maxSize, &since, &sel);
+  BOOL dir = (type == 'D') || (type == 'y');
+
+  if (!dir && (type != 'f') && (type != 'z'))
+  {
+    OvFreeMemory(ino);
+    RETURN(rc_pending);
+  }
+  if ((sel == 'D') || (dir && (sel == 'F')))
+  {
+    OvFreeMemory(ino);
+    RETURN(rc_st_mismatch);
+  }
+  if (dir && (sel == 'B'))
+  {
+    wild[0] = 0;
+    percent = minSize = maxSize = 0;
+    since   = 0;
+    minimum = 1;
+  }
+  char  path[QRN_MAXPATH] = "";
+  ULN64 root;
+
+  (void)qrnJfsFindRootInode(lsn, path, &root);
+  char column[24] = "";
+
+  if (!terse)
+  {
+    if (first != 0)
+    {
+      snprintf(column, sizeof(column), "%10llX ", (unsigned long long)first);
+    }
+    else
+    {
+      snprintf(column, sizeof(column), "%s", (sectors != 0) ? "  resident " : "     empty ");
+      failed = FALSE;
+    }
+  }
+  ULONG pct      = (terse && (sectors == 0)) ? 100 : qrnAllocationReliability(sectors, failing);
+  LLONG modified = (LLONG)ino->mtime.seconds;
+  BOOL  selected = ((wild[0] == 0) || (OvStrWicmp(path, wild) >= 0)) && ((pct >= percent) == (minimum != 0)) &&
+                   (modified > since) && (sectors >= minSize) && ((maxSize == 0) || (sectors <= maxSize));
+
+  if (!selected)
+  {
+    OvCopy(lead, path, QRN_MAXPATH);
+    OvFreeMemory(ino);
+    RETURN(rc_st_mismatch);
+  }
+  char text[256] = "";
+
+  if (!terse)
+  {
+    char size[32] = "";
+    char ea[32]   = "";
+    char letter   = dir ? 'D' : 'F';
+
+    (void)qrntrS4XiB(size, "", (ULONG)std::min<ULN64>(sectors, 0xFFFFFFFFULL), 512, "");
+    (void)qrntrS4XiB(ea, "", ino->ea.size, 1, "");
+    if (check)
+    {
+      snprintf(text, sizeof(text), "%s%c %s%3u%%%s %s%s%s%s %s%s%s ", ansi[13], letter, ansi[failed ? 12 : 10], pct,
+               ansi[OV_ANSI_RESET], column, ansi[11], size, ansi[OV_ANSI_RESET], ansi[8], ea, ansi[OV_ANSI_RESET]);
+    }
+    else
+    {
+      snprintf(text, sizeof(text), "%s%c     %s %s%s%s%s %s%s%s ", ansi[13], letter, ansi[OV_ANSI_RESET], column,
+               ansi[11], size, ansi[OV_ANSI_RESET], ansi[8], ea, ansi[OV_ANSI_RESET]);
+    }
+  }
+  if (output)
+  {
+    size_t used = strlen(lead);
+
+    snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", text);
+    OvPrint("%s%s%s%s%s\n", lead, ansi[14], path, ansi[OV_ANSI_RESET], ansi[OV_ANSI_CLREOL]);
+  }
+  else if (selection != nullptr)
+  {
+    char when[128];
+    char bytes[40] = "";
+
+    (void)OvStripAnsiCodes(text);
+    (void)qrnJfsTime2str(&ino->mtime, when);
+    (void)qrntrUllDot20(bytes, "", ino->size, "");
+    snprintf(selection, QRN_FSEL_WILD_SIZE, "%.64s %.19s %.40s", text, when, bytes);
+  }
+  OvCopy(lead, path, QRN_MAXPATH);
+  OvFreeMemory(ino);
+  RETURN(rc_ok);
 }

@@ -6,6 +6,9 @@
 #include "tools/sspace.h"
 
 ULONG qrnJfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space);     // FsGetAllocSpace
+// The one-line file information of listings and searches (FsFileInfo):
+// lead ":" terse, "!" silent without allocation check.
+ULONG qrnJfsFileInfo(ULN64 lsn, ULN64, char *selection, void *lead);
 ULONG qrnJfsFileSaveAs(ULN64 lsn, ULN64, char *path, void *opts);    // FsFileSaveAs
 
 // The data of a file inode with every extent at its logical place: gaps

@@ -569,6 +569,22 @@ TEST_F(JfsTree, QuickSearchListsMatchingInodes)
   }
 }
 
+TEST_F(JfsTree, VerboseSearchShowsFileLines)
+{
+  open();
+  qrntest::PrintCapture out;
+
+  ASSERT_EQ(qrnJfsQuickFindInodes(TRUE, 4, "f", nullptr), rc_ok);
+  char lead[64];
+  snprintf(lead, sizeof(lead), " = %12.12llX : ", (unsigned long long)lsnOf(tree_.far));
+  size_t at = out.text().find(lead);
+  ASSERT_NE(at, std::string::npos) << out.text();
+  size_t eol = out.text().find('\n', at);
+  std::string line = out.text().substr(at, eol - at);
+  EXPECT_NE(line.find("F 100%"), std::string::npos) << line;
+  EXPECT_NE(line.find("/SubDir/far-inode"), std::string::npos) << line;
+}
+
 // Damaged trees: each walk ends, nothing is read outside a node.
 TEST_F(JfsTree, DamagedTreesEndTheirWalks)
 {
