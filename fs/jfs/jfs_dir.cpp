@@ -744,6 +744,16 @@ BOOL qrnJfsResolveInodeName(ULN64 lsn, const S_JINODE *ino, BYTE type, ULONG *pa
     }
     return TRUE;
   }
+  ULONG size  = 0;
+  BYTE *value = nullptr;
+
+  if ((qrnJfsEaGetValue(ino, ".LONGNAME", &size, &value) == rc_ok) && (value != nullptr))
+  {
+    OvCopy(name, (const char *)value, JFS_MAX_UNITS + 1);
+    OvFreeMemory(value);
+    return TRUE;
+  }
+  OvFreeMemory(value);
   if ((type == 'D') || (type == 'y'))
   {
     sprintf(name, "%c%12.12llX.DIR", '/', (unsigned long long)lsn);

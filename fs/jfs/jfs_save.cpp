@@ -22,6 +22,7 @@
 #include "store/sizefmt.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/eainfo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -169,6 +170,10 @@ ULONG qrnJfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space)
   if (ino->size != 0)
   {
     rc = qrnJfsInodeData2Space(ino, 0, is, nullptr, nullptr);
+  }
+  if ((rc == rc_ok) && (qrnJfsReadEaInode(ino, &is->easize, &is->eadata) == rc_ok) && (is->eadata != nullptr))
+  {
+    is->eakind = QRN_EA_OS2;
   }
   OvFreeMemory(ino);
   RETURN(rc);
@@ -375,4 +380,76 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64, char *selection, void *leadBuffer)
   OvCopy(lead, path, QRN_MAXPATH);
   OvFreeMemory(ino);
   RETURN(rc_ok);
+}
+
+constexpr ULONG JFS_EA_BUFFER = 130816;
+
+ULONG qrnJfsReadEaInode(const S_JINODE *ino, ULONG *size, BYTE **data)
+{
+  *size = 0;
+  *data = nullptr;
+  if (ino->ea.size == 0)
+  {
+    return rc_ok;
+  }
+  BYTE *buf = (BYTE *)OvAllocMemory(1, JFS_EA_BUFFER);
+  ULONG rc;
+
+  if (buf == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  if (ino->ea.flag & JFS_DXD_INLINE)
+  {
+    // The inline list cannot run past the inode.
+    rc = qrnOs2EaReadArea((const BYTE *)ino + 388, std::min<ULONG>(ino->ea.size, 512 - 388), buf, JFS_EA_BUFFER);
+  }
+  else
+  {
+    rc = qrnOs2EaReadExtern(jfsPxdAddr(ino->ea.loc) * jfsSpb(), 4, ino->ea.size, buf, JFS_EA_BUFFER);
+  }
+  if (rc != rc_ok)
+  {
+    OvFreeMemory(buf);
+    return rc;
+  }
+  *size = ino->ea.size;
+  *data = buf;
+  return rc_ok;
+}
+
+ULONG qrnJfsEaGetValue(const S_JINODE *ino, const char *name, ULONG *size, BYTE **value)
+{
+  *size  = 0;
+  *value = nullptr;
+  if (ino->ea.size == 0)
+  {
+    return rc_not_found;
+  }
+  if (ino->ea.flag & JFS_DXD_INLINE)
+  {
+    ULONG list;
+
+    memcpy(&list, (const BYTE *)ino + 384, 4);
+    return qrnEaBlockGetValue(name, (const BYTE *)ino + 388, std::min<ULONG>(list, 512 - 388), size, value);
+  }
+  ULONG sectors = ino->ea.size / 512 + 1;
+  BYTE *buf     = (BYTE *)OvAllocMemory(sectors, 512);
+  ULONG rc;
+
+  if (buf == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  if ((rc = qrntReadLsn(qrntGetDefaultStore(), qrntAreaP2Disk(qrntGetDefaultStore(), jfsPxdAddr(ino->ea.loc) * jfsSpb()),
+                        sectors, buf)) == rc_ok)
+  {
+    ULONG list;
+
+    memcpy(&list, buf, 4);
+    rc = ((list > ino->ea.size) || (list < 4)) ? (ULONG)rc_not_found
+                                               : qrnEaBlockGetValue(name, buf + 4, list - 4, size, value);
+  }
+  OvFreeMemory(buf);
+  return rc;
 }

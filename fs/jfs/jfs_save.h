@@ -14,3 +14,8 @@ ULONG qrnJfsFileSaveAs(ULN64 lsn, ULN64, char *path, void *opts);    // FsFileSa
 // The data of a file inode with every extent at its logical place: gaps
 // become sparse chunks, and the file size limits the end.
 ULONG qrnJfsRecoverySpace(const S_JINODE *ino, QRNISPACE *is);
+
+// The EA list of an inode (allocated, the caller frees it), and one EA's
+// value (allocated, zero terminated); 232 without EAs or that name.
+ULONG qrnJfsReadEaInode(const S_JINODE *ino, ULONG *size, BYTE **data);
+ULONG qrnJfsEaGetValue(const S_JINODE *ino, const char *name, ULONG *size, BYTE **value);

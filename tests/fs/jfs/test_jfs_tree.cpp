@@ -585,6 +585,55 @@ TEST_F(JfsTree, VerboseSearchShowsFileLines)
   EXPECT_NE(line.find("/SubDir/far-inode"), std::string::npos) << line;
 }
 
+// An orphan with an inline ".LONGNAME" EA is known by it.
+TEST_F(JfsTree, LongNameEaNamesAnOrphan)
+{
+  ULONG target = tree_.unlinked;
+
+  patch_ = [&](const std::string &img)
+  {
+    jfsgen::Volume v(img);
+    S_JINODE       ino;
+    std::string    value = "Long name.txt";
+    std::vector<BYTE> fea = {0, 9, (BYTE)(4 + value.size()), 0};
+
+    v.readAt(v.inodeByte(target), &ino, 512);
+    for (char c : std::string(".LONGNAME"))
+    {
+      fea.push_back((BYTE)c);
+    }
+    fea.push_back(0);
+    fea.insert(fea.end(), {0xFD, 0xFF, (BYTE)value.size(), 0});
+    fea.insert(fea.end(), value.begin(), value.end());
+    ULONG list = (ULONG)fea.size();
+    memcpy((BYTE *)&ino + 384, &list, 4);
+    memcpy((BYTE *)&ino + 388, fea.data(), fea.size());
+    ino.ea.flag = JFS_DXD_INLINE;
+    ino.ea.size = list;
+    v.writeAt(v.inodeByte(target), &ino, 512);
+  };
+  open("ea.img");
+  patch_ = nullptr;
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  char      name[300] = "";
+  ULONG     parent = 0;
+
+  ASSERT_EQ(qrnJfsReadChkInode(lsnOf(target), &type, &ino), rc_ok);
+  EXPECT_TRUE(qrnJfsResolveInodeName(lsnOf(target), ino, type, &parent, name));
+  EXPECT_STREQ(name, "Long name.txt");
+  ULONG size = 0;
+  BYTE *value = nullptr;
+  EXPECT_EQ(qrnJfsEaGetValue(ino, ".NOSUCH", &size, &value), (ULONG)rc_not_found);
+  OvFreeMemory(ino);
+  QRNISPACE is = {};
+  ASSERT_EQ(qrnJfsGetAllocSpace(lsnOf(target), 0, nullptr, &is), rc_ok);
+  EXPECT_EQ(is.eakind, QRN_EA_OS2);
+  EXPECT_NE(is.eadata, nullptr);
+  OvFreeMemory(is.eadata);
+  OvFreeMemory(is.space);
+}
+
 // Damaged trees: each walk ends, nothing is read outside a node.
 TEST_F(JfsTree, DamagedTreesEndTheirWalks)
 {
