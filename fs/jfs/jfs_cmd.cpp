@@ -1,6 +1,7 @@
 // The JFS command words and the superblock writes.
 #include "fs/jfs/jfs_cmd.h"
 
+#include "fs/jfs/jfs_bad.h"
 #include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_imap.h"
@@ -522,6 +523,62 @@ static ULONG jfsFino(const char *word)
   return rc_pending;
 }
 
+static ULONG jfsBadBlocks(const char *w)
+{
+  BOOL  reset  = (strncasecmp(w, "bsc", 3) == 0) || (strcasecmp(w, "nobads") == 0);
+  BOOL  out    = (strncasecmp(w, "bse", 3) == 0) || (strcasecmp(w, "getbs") == 0);
+  ULONG rc;
+
+  if (jfsUsage())
+  {
+    OvPrint(reset ? "\nReset bad-block administration in special Inode 0x5c\n"
+                  : (out ? "\nExport bad-block list in special Inode 0x5c to Quarn (bad) Sectorlist\n"
+                         : "\nImport Quarn (bad) Sectorlist to bad-block list in special Inode 0x5c\n"));
+    OvPrint("\n Usage:  %s\n\n", w);
+    return rc_ok;
+  }
+  if (out)
+  {
+    if ((qrna->snlist == nullptr) || (qrna->snSize < 2) ||
+        (qrnJfsExportBadList(qrna->snlist, (ULONG)qrna->snSize - 1) != rc_ok))
+    {
+      OvPrint("\nExport of bad sectors failed!\n");
+      return rc_cmd_failed;
+    }
+    OvPrint("\nSuccessfully exported %u bad sectors to Sectorlist:\n", (ULONG)qrna->snlist[0]);
+    (void)OvaReParseCommand("list -r");
+    return rc_pending;
+  }
+  if (reset)
+  {
+    (void)qrnInitList(0, "-w", "-f -P");
+  }
+  else if ((qrna->snlist == nullptr) || (qrna->snlist[0] == 0))
+  {
+    OvPrint("Quarn (bad) Sectorlist is empty, use 'scan', 'listset' or 'import' command and try again\n");
+    return rc_ok;
+  }
+  if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  if ((rc = qrnJfsImportBadList()) != rc_ok)
+  {
+    OvPrint("\nImport of bad sectors failed!\n");
+    return rc;
+  }
+  if (reset)
+  {
+    OvPrint("\nBad-block administration in special Inode 0x5c reset to ZERO,\nbad-block list updated, a reboot or "
+            "'CHKDSK /f' is needed to update\nJFS.IFS and CHKDSK statistics like reserved and free-space.\n");
+    return rc_ok;
+  }
+  OvPrint("\nJFS bad-block list updated, a reboot or 'CHKDSK /f' is needed to\nupdate JFS.IFS and CHKDSK statistics "
+          "like reserved and free-space.\n\nBad blocks Inode contents now:\n");
+  (void)OvaReParseCommand("0x5c      ;Display bad-blocks Inode");
+  return rc_pending;
+}
+
 static BOOL jfsStarts(const char *w, const char *prefix)
 {
   return strncasecmp(w, prefix, strlen(prefix)) == 0;
@@ -561,8 +618,11 @@ ULONG qrnJfsCommand(ULN64, ULN64, char *, void *)
     rc = jfsShow((jfsArgc() > 1) ? JFS_LSN_SUPER2 : JFS_LSN_SUPER1, 's');
   }
   else if (jfsStarts(w, "bsc") || jfsIs(w, "nobads") || jfsStarts(w, "bse") || jfsIs(w, "getbs") ||
-           jfsStarts(w, "bsi") || jfsIs(w, "fixbs") || jfsIs(w, "fixboot") || jfsIs(w, "fixjfldr") ||
-           jfsIs(w, "qrnjfldr"))
+           jfsStarts(w, "bsi") || jfsIs(w, "fixbs"))
+  {
+    rc = jfsBadBlocks(w);
+  }
+  else if (jfsIs(w, "fixboot") || jfsIs(w, "fixjfldr") || jfsIs(w, "qrnjfldr"))
   {
     OvPrint("\nThe command '%s' is not available in this build\n", w);
     rc = rc_cmd_failed;

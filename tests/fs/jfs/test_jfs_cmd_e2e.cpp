@@ -70,7 +70,7 @@ TEST(JfsCommandsNotBuilt, SayIt)
   qrntest::TempDir dir;
 
   jfsimg::make(dir.file("j.img"), 32);
-  for (const char *cmd : {"fixboot", "bsimport", "bsclear"})
+  for (const char *cmd : {"fixboot", "fixjfldr"})
   {
     qrntest::RunResult r = imgcase::runIn(dir, (std::string("im j.img -a-#") + cmd).c_str());
 

@@ -2,6 +2,7 @@
 // against jfs_debugfs, path search, names from the directory slots, browse
 // lists against jfs_debugfs, renames in place, the quick inode search, and
 // damaged trees that must neither crash nor walk forever.
+#include "fs/jfs/jfs_bad.h"
 #include "fs/jfs/jfs_bmap.h"
 #include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
@@ -632,6 +633,68 @@ TEST_F(JfsTree, LongNameEaNamesAnOrphan)
   EXPECT_NE(is.eadata, nullptr);
   OvFreeMemory(is.eadata);
   OvFreeMemory(is.space);
+}
+
+TEST_F(JfsTree, BadBlocksGoIntoTheBadBlockInodeAndBack)
+{
+  open("bad.img");
+  ULN64 free0 = (tree_.nodes.at(tree_.holes).dataBlocks.back() + 40);   // free blocks past the tree
+
+  auto listBlocks = [&](std::vector<ULN64> blocks)
+  {
+    (void)qrnInitList(0, "-w", "-f -P");
+    for (ULN64 b : blocks)
+    {
+      for (ULONG s = 0; s < 8; s++)
+      {
+        (void)qrnAdd2List(b * 8 + s, 0);
+      }
+    }
+  };
+  listBlocks({free0, free0 + 5, free0 + 9});
+  {
+    qrntest::PrintCapture quiet;
+    ASSERT_EQ(qrnJfsImportBadList(), rc_ok);
+  }
+  for (ULN64 b : {free0, free0 + 5, free0 + 9})
+  {
+    EXPECT_EQ(qrnJfsAllocated(b * 8, 0, nullptr, nullptr), 1u) << b;
+  }
+  ASSERT_EQ(qrnJfsExportBadList(qrna->snlist, 1000), rc_ok);
+  std::vector<ULN64> expect;
+  for (ULN64 b : {free0, free0 + 5, free0 + 9})
+  {
+    for (ULONG s = 0; s < 8; s++)
+    {
+      expect.push_back(b * 8 + s);
+    }
+  }
+  EXPECT_EQ(snList(), expect);
+  close();
+  EXPECT_EQ(jfsimg::debugfsField(img_, "inode 4 a\nx", "di_size"), 3u * 4096);
+  openAs(false);
+  // 17 separate blocks keep 16 ranges.
+  std::vector<ULN64> many;
+  for (ULN64 i = 0; i < 17; i++)
+  {
+    many.push_back(free0 + 20 + 2 * i);
+  }
+  listBlocks(many);
+  {
+    qrntest::PrintCapture out;
+    ASSERT_EQ(qrnJfsImportBadList(), rc_ok);
+    EXPECT_NE(out.text().find("Warning: Some listed bad sectors ignored, badblocks limited to 16 ranges!"),
+              std::string::npos);
+  }
+  EXPECT_EQ(qrnJfsAllocated(free0 * 8, 0, nullptr, nullptr), 0u) << "the old ranges are freed";
+  EXPECT_EQ(qrnJfsAllocated(many[15] * 8, 0, nullptr, nullptr), 1u);
+  EXPECT_EQ(qrnJfsAllocated(many[16] * 8, 0, nullptr, nullptr), 0u);
+  // An empty list clears the inode.
+  (void)qrnInitList(0, "-w", "-f -P");
+  ASSERT_EQ(qrnJfsImportBadList(), rc_ok);
+  EXPECT_EQ(qrnJfsAllocated(many[0] * 8, 0, nullptr, nullptr), 0u);
+  close();
+  EXPECT_EQ(jfsimg::debugfsField(img_, "inode 4 a\nx", "di_size"), 0u);
 }
 
 // Damaged trees: each walk ends, nothing is read outside a node.
