@@ -22,6 +22,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/sbfields.h"
+#include "tools/slt.h"
 #include "tools/sspace.h"
 
 #include <cctype>
@@ -425,6 +426,11 @@ static ULONG jfsFind(const char *word)
   else
   {
     snprintf(types, sizeof(types), "%s", any ? "fzDy" : (del ? "zy" : "fD"));
+  }
+  if (!del && (qrnSlTableStatus(nullptr) != QRN_SLT_READY))
+  {
+    (void)qrnSltPrepareNameLookup();            // names for the files, from the name cache
+    OvCancelAbort();
   }
   OVA_OPTION *f     = OvaGetOption(OVA_SEL_CURRENT, 'F');
   ULONG       first = ((f != nullptr) && (f->type == OVA_NUMBER)) ? (ULONG)f->value.number : 4;

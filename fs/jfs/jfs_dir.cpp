@@ -9,6 +9,7 @@
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_save.h"
 #include "lib/abort.h"
+#include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/strings.h"
@@ -1123,5 +1124,214 @@ ULONG qrnJfsQuickFindInodes(BOOL verbose, ULONG first, const char *types, const 
 
   snprintf(tail, sizeof(tail), ", found %llu Inodes\n", (unsigned long long)((qrna->snlist != nullptr) ? qrna->snlist[0] : 0));
   (void)qrnProgressElapsed("Elapsed time      : ", tail);
+  RETURN(rc);
+}
+
+// ------------------------------------------------------------ name cache
+
+struct JFSNPWALK
+{
+  BOOL  debug;
+  BOOL  tree;
+  ULONG counter;
+};
+
+static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent);
+
+static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
+{
+  if ((jfs->names == nullptr) || (number >= jfs->fs1Imap.maxInodes) || (jfs->names[number].name != nullptr))
+  {
+    return;
+  }
+  char  name[JFS_MAX_UNITS * 3 + 1] = "";
+  char *copy;
+
+  (void)qrnJfsFileNameAppend(node->slot, name, index, node->maxslot);
+  if ((copy = (char *)OvAllocMemory(1, (ULONG)strlen(name) + 1)) != nullptr)
+  {
+    strcpy(copy, name);
+    jfs->names[number].name = copy;
+  }
+}
+
+static ULONG jfsNpDir(JFSNPWALK *w, ULONG depth, ULONG dir, const JFSDNODE *node, JFSDPATH *path)
+{
+  ULONG rc = rc_ok;
+
+  for (ULONG i = 0; (i < node->sCount) && (rc == rc_ok); i++)
+  {
+    ULONG e = node->sTable[i];
+
+    if ((e < 1) || (e > node->maxslot))
+    {
+      continue;
+    }
+    if (node->internal)
+    {
+      ULN64    lsn  = jfsChildLsn(node, e - 1);
+      BYTE    *page = (BYTE *)OvAllocMemory(1, JFS_PAGE);
+      JFSDNODE child;
+      ULONG    readRc;
+
+      if (page == nullptr)
+      {
+        return rc_alloc_error;
+      }
+      if (jfsReadPage(lsn, path, page, &child, &readRc))
+      {
+        path->page[path->depth++] = lsn;
+        rc = jfsNpDir(w, depth, dir, &child, path);
+        path->depth--;
+      }
+      OvFreeMemory(page);
+    }
+    else
+    {
+      ULONG m;
+
+      memcpy(&m, node->slot + 32 * (e - 1), 4);
+      if (m < jfs->fs1Imap.maxInodes)
+      {
+        w->counter++;
+        if (w->tree && (w->counter % 100 == 0))
+        {
+          qrnProgressShow(w->counter, 0, w->counter, "Cached:");
+        }
+        jfsNpName(m, node, e - 1);
+        // A directory naming itself or an ancestor again is not descended.
+        rc = (m != dir) ? jfsNpInode(w, depth, jfsIno2Lsn(m), dir) : rc_ok;
+      }
+    }
+    if ((rc == rc_ok) && OvAbort())
+    {
+      rc = rc_user_abort;
+    }
+  }
+  return rc;
+}
+
+static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent)
+{
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  ULONG     rc = qrnJfsReadChkInode(lsn, &type, &ino);
+
+  if ((rc == rc_psn_limit) || (rc == rc_st_mismatch))
+  {
+    return rc_ok;
+  }
+  if (rc != rc_ok)
+  {
+    return rc;
+  }
+  ULONG n = ino->number;
+
+  if ((type == 'D') || (type == 'f') || (type == 'y') || (type == 'z'))
+  {
+    if ((parent != 0) && (n > 1) && (n < jfs->fs1Imap.maxInodes))
+    {
+      jfs->names[n].parent = parent;
+      if (w->debug)
+      {
+        OvPrint("Set Inode Parent: %8.8lx Inode: %8.8lx Name:'%s'\n", (unsigned long)parent, (unsigned long)n,
+                (jfs->names[n].name != nullptr) ? jfs->names[n].name : "");
+      }
+    }
+    if ((depth != 0) && (type == 'D'))
+    {
+      JFSDNODE root = qrnJfsRootNode(ino);
+      JFSDPATH path = {};
+
+      rc = jfsNpDir(w, depth - 1, n, &root, &path);
+    }
+  }
+  OvFreeMemory(ino);
+  return rc;
+}
+
+static BOOL jfsLongOption(const char *name)
+{
+  ULONG code = OvaLongOptionCode(name);
+
+  return (code != 0) && (OvaGetOption(OVA_SEL_CURRENT, code) != nullptr);
+}
+
+void qrnJfsFreeNames()
+{
+  if (jfs->names == nullptr)
+  {
+    return;
+  }
+  for (ULONG i = 0; i < jfs->fs1Imap.maxInodes; i++)
+  {
+    OvFreeMemory(jfs->names[i].name);
+  }
+  OvFreeMemory(jfs->names);
+  jfs->names = nullptr;
+}
+
+ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
+{
+  static const struct
+  {
+    ULONG       parent;
+    const char *name;
+  } preset[4] = {{1, "   Fs1 Reserved"}, {1, "   Fs1 extension"}, {2, ""}, {1, "   Fs1 ACL file"}};
+  JFSNPWALK w   = {jfsLongOption("debug"), jfsLongOption("tree"), 0};
+  ULONG     max = jfs->fs1Imap.maxInodes;
+  ULONG     rc  = rc_ok;
+
+  ENTER();
+  if ((jfs->names != nullptr) && !jfsLongOption("reset"))
+  {
+    RETURN(rc_ok);
+  }
+  qrnJfsFreeNames();
+  if ((max < 4) || ((jfs->names = (QRNJFSINAME *)OvAllocMemory(max, sizeof(QRNJFSINAME))) == nullptr))
+  {
+    RETURN(rc_ok);
+  }
+  for (ULONG i = 0; i < 4; i++)
+  {
+    jfs->names[i].parent = preset[i].parent;
+    if ((jfs->names[i].name = (char *)OvAllocMemory(1, (ULONG)strlen(preset[i].name) + 1)) != nullptr)
+    {
+      strcpy(jfs->names[i].name, preset[i].name);
+    }
+  }
+  OVA_OPTION *l    = OvaGetOption(OVA_SEL_CURRENT, 'L');
+  ULN64       root = ((l != nullptr) && (l->type == OVA_NUMBER)) ? l->value.number : jfsIno2Lsn(JFS_ROOT_INO);
+  ULONG       flags = w.debug ? 7 : 55;
+
+  if (w.tree)
+  {
+    qrnProgressInit(0, jfs->fs1Imap.usedInodes + 10, 0, "Inode:", "cached", flags, 1);
+    rc = jfsNpInode(&w, 100, root, JFS_ROOT_INO);
+  }
+  else
+  {
+    qrnProgressInit(0, max, 0, "Inode:", "handled", flags, 1);
+    rc = jfsNpInode(&w, 1, root, JFS_ROOT_INO);
+    for (ULONG n = 4; n < max; n++)
+    {
+      if ((n & 0xFF) == 0)
+      {
+        if (OvAbort())
+        {
+          break;
+        }
+        qrnProgressShow(n, 0, w.counter, "Cached:");
+      }
+      ULN64 lsn = jfsIno2Lsn(n);
+
+      if ((lsn == 0) || (lsn == ~0ULL))
+      {
+        continue;
+      }
+      rc = jfsNpInode(&w, 1, lsn, 0);
+    }
+  }
+  qrnProgressTerm();
   RETURN(rc);
 }

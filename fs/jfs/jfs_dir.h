@@ -57,3 +57,8 @@ BOOL  qrnJfsInodeName(ULN64 lsn, const S_JINODE *ino, BYTE type, ULONG *parent, 
 BOOL  qrnJfsFindRootInode(ULN64 lsn, char *path, ULN64 *root);
 
 ULONG qrnJfsQuickFindInodes(BOOL verbose, ULONG first, const char *types, const char *name);
+
+// The name/parent cache (FsNpBuild): every directory's entries name their
+// inodes; -reset rebuilds, -tree walks from the root only, -debug reports.
+ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *);
+void  qrnJfsFreeNames();

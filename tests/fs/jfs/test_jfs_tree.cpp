@@ -697,6 +697,42 @@ TEST_F(JfsTree, BadBlocksGoIntoTheBadBlockInodeAndBack)
   EXPECT_EQ(jfsimg::debugfsField(img_, "inode 4 a\nx", "di_size"), 0u);
 }
 
+TEST_F(JfsTree, NameCacheGivesEveryLinkedInodeItsName)
+{
+  open();
+  {
+    qrntest::PrintCapture quiet;
+    ASSERT_EQ(qrnJfsNpBuild(0, 0, nullptr, nullptr), rc_ok);
+  }
+  ASSERT_NE(jfs->names, nullptr);
+  for (auto &[n, node] : tree_.nodes)
+  {
+    if ((n == 2) || (node.nlink == 0))
+    {
+      continue;
+    }
+    ASSERT_NE(jfs->names[n].name, nullptr) << n;
+    EXPECT_EQ(jfs->names[n].name, nameOf(node.parent, n)) << n;
+    EXPECT_EQ(jfs->names[n].parent, node.parent) << n;
+  }
+  EXPECT_STREQ(jfs->names[3].name, "   Fs1 ACL file");
+  // With the cache, the quick search finds files by name.
+  qrntest::PrintCapture out;
+  ASSERT_EQ(qrnJfsQuickFindInodes(FALSE, 4, "f", "entry-number"), rc_ok);
+  EXPECT_EQ(snList().size(), tree_.subFiles.size());
+}
+
+TEST_F(JfsTree, ProgramFindsFilesByName)
+{
+  qrntest::TempDir dir;
+
+  jfsimg::tool("cp --sparse=always " + shellQuote(base_) + " " + shellQuote(dir.file("j.img")));
+  qrntest::RunResult r = imgcase::runIn(dir, "im j.img -a-#filefind entry-number");
+
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find(", found 11 Inodes"), std::string::npos) << r.output;
+}
+
 // Damaged trees: each walk ends, nothing is read outside a node.
 TEST_F(JfsTree, DamagedTreesEndTheirWalks)
 {
