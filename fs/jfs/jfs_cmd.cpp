@@ -360,6 +360,27 @@ static ULONG jfsIrs(const char *word)
   {
     jfs->irs = (ULONG)strtoul(jfsArg(1), nullptr, 16);
   }
+  if ((jfsGiven('!') || jfsGiven('P')) && !qrna->batch)
+  {
+    char entry[16] = "0";
+
+    if (OvPrompt(5161, 11, entry,
+                 "Inode Recovery Signature now: %8.8x\n\nSpecify max 8-digit hexadecimal Signature value, or keep 0 "
+                 "as a wildcard to find ANY Inode\n", jfs->irs))
+    {
+      jfs->irs = (ULONG)strtoul(entry, nullptr, 16);
+    }
+  }
+  // Saved with exported sector lists, so an import finds the same inodes;
+  // only ever this command, built from the number.
+  if (jfs->irs == jfs->inoStamp)
+  {
+    qrna->snModeCmd[0] = 0;
+  }
+  else
+  {
+    snprintf(qrna->snModeCmd, sizeof(qrna->snModeCmd), "irs 0x%x", jfs->irs);
+  }
   char value[32];
 
   if (jfs->irs == 0)

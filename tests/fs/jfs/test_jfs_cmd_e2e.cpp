@@ -65,6 +65,17 @@ const CmdCase cmdCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Words, JfsCommands, ::testing::ValuesIn(cmdCases));
 
+TEST(JfsCommandsIrs, ExportedListsCarryTheSignature)
+{
+  qrntest::TempDir dir;
+
+  jfsimg::make(dir.file("j.img"), 32);
+  qrntest::RunResult r = imgcase::runIn(dir, "im j.img -a-#irs 0#listset 0x68#export lst.txt");
+  std::string saved = jfsimg::tool("cat " + shellQuote(dir.file("lst.txt")));
+
+  EXPECT_NE(saved.find("irs 0x0"), std::string::npos) << saved << r.output;
+}
+
 TEST(JfsCommandsNotBuilt, SayIt)
 {
   qrntest::TempDir dir;
