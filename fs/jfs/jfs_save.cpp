@@ -171,8 +171,14 @@ ULONG qrnJfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space)
   {
     rc = qrnJfsInodeData2Space(ino, 0, is, nullptr, nullptr);
   }
-  if ((rc == rc_ok) && (qrnJfsReadEaInode(ino, &is->easize, &is->eadata) == rc_ok) && (is->eadata != nullptr))
+  ULONG easize = 0;
+  BYTE *eadata = nullptr;
+
+  // The record is packed: its fields are filled from locals.
+  if ((rc == rc_ok) && (qrnJfsReadEaInode(ino, &easize, &eadata) == rc_ok) && (eadata != nullptr))
   {
+    is->easize = easize;
+    is->eadata = eadata;
     is->eakind = QRN_EA_OS2;
   }
   OvFreeMemory(ino);

@@ -629,9 +629,11 @@ TEST_F(JfsTree, LongNameEaNamesAnOrphan)
   OvFreeMemory(ino);
   QRNISPACE is = {};
   ASSERT_EQ(qrnJfsGetAllocSpace(lsnOf(target), 0, nullptr, &is), rc_ok);
-  EXPECT_EQ(is.eakind, QRN_EA_OS2);
-  EXPECT_NE(is.eadata, nullptr);
-  OvFreeMemory(is.eadata);
+  USHORT kind = is.eakind;
+  BYTE  *ea   = is.eadata;
+  EXPECT_EQ(kind, QRN_EA_OS2);
+  EXPECT_NE(ea, nullptr);
+  OvFreeMemory(ea);
   OvFreeMemory(is.space);
 }
 
@@ -704,18 +706,24 @@ TEST_F(JfsTree, NameCacheGivesEveryLinkedInodeItsName)
     qrntest::PrintCapture quiet;
     ASSERT_EQ(qrnJfsNpBuild(0, 0, nullptr, nullptr), rc_ok);
   }
-  ASSERT_NE(jfs->names, nullptr);
+  QRNJFSINAME *cache = jfs->names;
+
+  ASSERT_NE(cache, nullptr);
   for (auto &[n, node] : tree_.nodes)
   {
     if ((n == 2) || (node.nlink == 0))
     {
       continue;
     }
-    ASSERT_NE(jfs->names[n].name, nullptr) << n;
-    EXPECT_EQ(jfs->names[n].name, nameOf(node.parent, n)) << n;
-    EXPECT_EQ(jfs->names[n].parent, node.parent) << n;
+    const char *name   = jfs->names[n].name;      // the cache record is packed: copied out first
+    ULONG       parent = jfs->names[n].parent;
+
+    ASSERT_NE(name, nullptr) << n;
+    EXPECT_EQ(name, nameOf(node.parent, n)) << n;
+    EXPECT_EQ(parent, node.parent) << n;
   }
-  EXPECT_STREQ(jfs->names[3].name, "   Fs1 ACL file");
+  const char *acl = jfs->names[3].name;
+  EXPECT_STREQ(acl, "   Fs1 ACL file");
   // With the cache, the quick search finds files by name.
   qrntest::PrintCapture out;
   ASSERT_EQ(qrnJfsQuickFindInodes(FALSE, 4, "f", "entry-number"), rc_ok);
