@@ -11,11 +11,13 @@ static const Case kCases[] = {
     " GEO  ?|c h s f b = Set/Display specified geometry on opened object, ?=adjust", " q                = Quit\n",
     "Quarn Linux 1.0"},
    {"Quarn Linux: 1.0"}},
-  // FDISK mode answers "?" itself; a mode without a command handler (JFS
-  // so far) gets the generic list.
-  {"question_mark_prints_help_with_colon_version", "im x.img#fs JFS#?", 0,
-   {"Quarn application specific commands", " q                = Quit\n", "Quarn Linux: 1.0"}, {}, {}, nullptr, nullptr,
-   nullptr, "truncate -s 1M x.img"},
+  // Every mode answers "?" with its own commands (the generic list with the
+  // colon version line is checked in process); the dispatcher points to
+  // the generic help.
+  {"question_mark_in_a_mode_lists_its_commands", "im x.img#fs JFS#?", 0,
+   {"For help on other (generic) commands, also use '?" "?', ?" "?" "?' and 'help'",
+    "Active filesystem : JFS, specific commands are:", " SUPER            = Display the filesystem SUPERBLOCK sector"},
+   {"Quarn application specific commands"}, {}, nullptr, nullptr, nullptr, "truncate -s 1M x.img"},
   {"triple_question_mark_lists_sector_types", "???", 0, {"sector types"}, {"application specific commands"}},
   {"h_alone_goes_to_the_operating_system", "h", 1041 % 256, {"Executing: h", "(executed by operating system)"}},
   {"empty_sector_list_entry", ".0", 231, {"Sectorlist is empty!"}},
