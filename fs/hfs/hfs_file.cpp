@@ -206,7 +206,7 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     RETURN(rc_st_mismatch);
   }
   char kind = (type == HFS_FOLDER) ? 'D' : link ? 'S' : 'f';
-  char part[192] = "";
+  char part[256] = "";
 
   if (!terse)
   {
@@ -250,7 +250,7 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   else if (select != nullptr)
   {
-    char clean[192];
+    char clean[256];
     char date[128];
     char dotted[32] = "";
 
