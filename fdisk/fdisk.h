@@ -65,6 +65,11 @@ extern const char qrnFdskSectorTypes[];
 void  qrnFdskAutoShowStart();
 ULONG qrnFdskAutoShowEnd(ULONG rc);
 
+// The partition picked from the list of all partitions in a list box:
+// its PID, 0 when cancelled, 1 for any other answer (also without a
+// desktop, where there is no list).
+USHORT qrnFdskPickPartition(const char *title, ULONG helpid);
+
 // Help texts of the partition dialogs, registered at start-up.
 void  qrnFdskLvmInitHelp();
 void  qrnCreateMbrInitHelp();

@@ -459,9 +459,9 @@ ULONG fddWalkChain()
   RETURN(rc);
 }
 
-// The partition picked in the list dialog: its PID, 0 when cancelled, 1
-// for any other answer (line mode has no dialog).
-USHORT fddPickPartition()
+}
+
+USHORT qrnFdskPickPartition(const char *title, ULONG helpid)
 {
   USHORT     count = qrnPartitions();
   OVSELIST  *list  = nullptr;
@@ -498,8 +498,7 @@ USHORT fddPickPartition()
     {
       list->items[i]->value = FDD_BROWSE_VALUE + i + 1;
     }
-    answer = ovwListBox(OVW_DESKTOP, OVW_DESKTOP, &pos, " Select partition to start BROWSING on ", "", 0, 0,
-                        0, 0, list);
+    answer = ovwListBox(OVW_DESKTOP, OVW_DESKTOP, &pos, title, "", helpid, 0, 0, 0, list);
     if ((answer > FDD_BROWSE_VALUE) && (answer <= FDD_BROWSE_VALUE + count))
     {
       pid = (USHORT)(answer - FDD_BROWSE_VALUE);
@@ -516,6 +515,13 @@ USHORT fddPickPartition()
   }
   OvFreeMemory(texts);
   RETURN(pid);
+}
+
+namespace
+{
+USHORT fddPickPartition()
+{
+  return qrnFdskPickPartition(" Select partition to start BROWSING on ", 0);
 }
 }
 

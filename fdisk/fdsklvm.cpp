@@ -5,6 +5,8 @@
 #include "fdisk/fdisk.h"
 
 #include "command/command.h"
+#include "command/hexedit.h"
+#include "lib/keys.h"
 #include "lib/abort.h"
 
 #include "lib/args.h"
@@ -205,6 +207,40 @@ ULONG lvOnePartition(QRNPARTINFO *p, QRNCBINFO *cbi)
   return rc;
 }
 
+// The dialog's exit state: TRUE with the partition to show next (the same
+// one after the hex editor), FALSE for no state or at the disk's edge.
+BOOL lvDialogStep(const QRNPARTINFO *p, ULONG state, USHORT *pid)
+{
+  ULONG store = qrntGetDefaultStore();
+  ULN64 psn;
+
+  switch (state)
+  {
+    case QRN_LVM_DLG_NEXT:
+    case QRN_LVM_DLG_PREV:
+    {
+      USHORT       to = (USHORT)((state == QRN_LVM_DLG_NEXT) ? *pid + 1 : *pid - 1);
+      QRNPARTINFO *n  = ((to != 0) && (to <= qrnPartitions())) ? qrnGetPartInfo(to) : nullptr;
+
+      if ((n == nullptr) || (n->disknr != p->disknr))
+      {
+        return FALSE;
+      }
+      *pid = to;
+      return TRUE;
+    }
+    case k_F2:                 psn = p->partPsn + p->geosect - 1; break;
+    case k_F5: case k_F6:      psn = p->basePsn;                  break;
+    case k_F7: case k_F8:      psn = p->lastPsn;                  break;
+    default:                   return FALSE;
+  }
+  if (qrnSelectDisk(p->disknr, FALSE, FALSE) == rc_ok)
+  {
+    (void)qrnHexObjectEditor(qrntPsn2LSN(store, psn), 1, 0, 0, nullptr, QRN_HEV_HEX, 0, 0, 0);
+  }
+  return TRUE;
+}
+
 ULONG lvPartitionLevel()
 {
   USHORT       work  = qrnGetDiskNumber('d', ".", nullptr, FALSE);
@@ -223,6 +259,23 @@ ULONG lvPartitionLevel()
   ULONG        rc       = rc_ok;
 
   snprintf(spec, sizeof(spec), "%s", OvaGetArgv(OVA_SEL_CURRENT, 1));
+  if ((lvOpt('P') && OvaOptionYes(OVA_SEL_CURRENT, 'P')) || lvOpt('!'))
+  {
+    USHORT picked = (ovwa->desktop != 0) ? qrnFdskPickPartition(" Select partition to start LVM-edit with ", 5401) : 0xFFFF;
+
+    if (picked == 0)
+    {
+      return rc_ok;
+    }
+    if (picked == 0xFFFF)
+    {
+      strcpy(spec, "*");
+    }
+    else
+    {
+      snprintf(spec, sizeof(spec), "%hu", picked);
+    }
+  }
   if (spec[0] == 0)
   {
     strcpy(spec, "*");
@@ -248,7 +301,7 @@ ULONG lvPartitionLevel()
 
     pid = (lvOpt('d') && (d != nullptr)) ? d->firstpart : 1;
   }
-  for (; (pid != 0) && (pid <= qrnPartitions()) && !OvAbort(); pid++)
+  for (ULONG state = 0; (pid != 0) && (pid <= qrnPartitions()) && !OvAbort();)
   {
     QRNCBINFO cbi;
 
@@ -262,6 +315,7 @@ ULONG lvPartitionLevel()
     lastType = p->partent.PartitionType;
     dlatPsn  = p->partPsn + p->geosect - 1;
     rc       = lvOnePartition(p, &cbi);
+    state    = cbi.count;
     if (rc == rc_ok)
     {
       QRNDISKINFO *d = qrnGetDiskInfo(p->disknr);
@@ -275,10 +329,19 @@ ULONG lvPartitionLevel()
       }
       prevDisk = p->disknr;
     }
-    if (!walk || ((rc != rc_ok) && (rc != rc_no_change) && (rc != rc_value_error)))
+    if ((rc != rc_ok) && (rc != rc_no_change) && (rc != rc_value_error || !walk))
     {
       break;
     }
+    if (lvDialogStep(p, state, &pid))
+    {
+      continue;
+    }
+    if (!walk || (state != 0))
+    {
+      break;
+    }
+    pid++;
   }
   if (walk && (rc == rc_value_error))
   {
