@@ -1,0 +1,112 @@
+// End-to-end: the LVM set dialog of the lvm command in a real terminal
+// (tmux) on an sfdisk image with OS/2 LVM sectors made by the test: the
+// values the command writes are those the dialog showed, PgDn and PgUp
+// move between partitions, and Cancel writes nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/fdisk/lvm_sectors.h"
+#include "tests/support/testutil.h"
+#include "tests/support/tmux.h"
+
+using qrntest::Tmux;
+
+namespace
+{
+std::string program()
+{
+  const char *bin = getenv("QRN_BIN");
+  return std::string(bin != nullptr ? bin : ".") + "/qrnlinx";
+}
+
+void pause(int ms)
+{
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The program on the LVM disk in FDISK mode.
+bool startFdisk(Tmux &tmux, qrntest::DiskImages &disks)
+{
+  auto started = tmux.start(disks.dir.path(), program(), "-d- -menu- " + qrntest::shellQuote("attach -i:d1.img"), 85,
+                            30);
+  EXPECT_EQ(started.exitCode, 0) << started.output;
+  EXPECT_TRUE(tmux.waitFor("F1=help F3=quit")) << tmux.capture();
+  tmux.send("'fdisk' Enter");
+  return tmux.waitFor("mode=FDISK");
+}
+
+void quit(Tmux &tmux)
+{
+  pause(300);
+  tmux.send("'quit' Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
+}
+
+std::string name20(const std::string &sector, size_t at)
+{
+  std::string n = sector.substr(at, 20);
+  return n.substr(0, n.find_last_not_of(std::string(" \0", 2)) + 1);
+}
+}
+
+TEST(TmuxLvmDialog, TypedValuesAreWrittenToTheDlat)
+{
+  qrntest::DiskImages disks;
+  qrntest::addLvmDisk(disks);
+  Tmux tmux(disks.dir.file("sock"), "lvmdlg");
+  ASSERT_TRUE(startFdisk(tmux, disks)) << tmux.capture();
+
+  tmux.send("'lvm 1' Enter");
+  ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
+  std::string shown = tmux.capture();
+  EXPECT_NE(shown.find("SYSTEM"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("P-SYSTEM"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("C:"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("TESTDISK"), std::string::npos) << "the disk name: " << shown;
+  EXPECT_EQ(shown.find(" Prev "), std::string::npos) << "no Prev on partition 1: " << shown;
+  EXPECT_EQ(shown.find("Sync LVM size/start"), std::string::npos) << "the sizes agree: " << shown;
+  // The volume name blanked, a new partition name, letter "e".
+  tmux.send("End BSpace BSpace BSpace BSpace BSpace BSpace Tab End BSpace BSpace BSpace BSpace BSpace BSpace BSpace "
+            "BSpace 'BOOTPART' Tab End BSpace BSpace BSpace 'e' F4");
+  ASSERT_TRUE(tmux.waitFor("Update LVM values for partition 01")) << tmux.capture();
+  tmux.send("y");
+  ASSERT_TRUE(tmux.waitFor("successfully updated")) << tmux.capture();
+  quit(tmux);
+
+  std::string dlat = disks.sector(qrntest::kDlats[0]);
+  EXPECT_TRUE(qrntest::lvmSealed(dlat));
+  const size_t e = 0x3C;
+  EXPECT_EQ(dlat[e + 0x12], 'E');
+  EXPECT_EQ(name20(dlat, e + 0x14), "") << "volume deleted";
+  EXPECT_EQ(name20(dlat, e + 0x28), "BOOTPART");
+  EXPECT_EQ(qrntest::le32(dlat, e + 0x08), 8192u) << "size kept";
+  EXPECT_EQ(qrntest::le32(dlat, e + 0x0C), 2048u) << "start kept";
+}
+
+TEST(TmuxLvmDialog, PageKeysMoveAndCancelWritesNothing)
+{
+  qrntest::DiskImages disks;
+  qrntest::addLvmDisk(disks);
+  std::string before = disks.checksum();
+  Tmux tmux(disks.dir.file("sock"), "lvmdlg");
+  ASSERT_TRUE(startFdisk(tmux, disks)) << tmux.capture();
+
+  tmux.send("'lvm -P' Enter");
+  ASSERT_TRUE(tmux.waitFor(" Select partition to start LVM-edit with ")) << tmux.capture();
+  tmux.send("Enter");
+  ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
+  tmux.send("PageDown");
+  ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 02 ")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("P02")) << tmux.capture();
+  tmux.send("PageUp");
+  ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
+  // A typed letter, then Cancel: nothing is asked or written.
+  tmux.send("Tab Tab End BSpace BSpace BSpace 'x' Escape");
+  pause(500);
+  EXPECT_EQ(tmux.capture().find("Update LVM values"), std::string::npos) << tmux.capture();
+  quit(tmux);
+  EXPECT_EQ(disks.checksum(), before);
+}
