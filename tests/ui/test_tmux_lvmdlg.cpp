@@ -110,3 +110,24 @@ TEST(TmuxLvmDialog, PageKeysMoveAndCancelWritesNothing)
   quit(tmux);
   EXPECT_EQ(disks.checksum(), before);
 }
+
+TEST(TmuxLvmDialog, HexEditorKeysComeBackToTheSamePartition)
+{
+  qrntest::DiskImages disks;
+  qrntest::addLvmDisk(disks);
+  std::string before = disks.checksum();
+  Tmux tmux(disks.dir.file("sock"), "lvmdlg");
+  ASSERT_TRUE(startFdisk(tmux, disks)) << tmux.capture();
+
+  tmux.send("'lvm 1' Enter");
+  ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
+  tmux.send("F2");
+  pause(800);
+  std::string hex = tmux.capture();
+  EXPECT_NE(hex.find("PMFD"), std::string::npos) << "the DLAT sector in the hex editor: " << hex;
+  tmux.send("Escape");
+  ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
+  tmux.send("Escape");
+  quit(tmux);
+  EXPECT_EQ(disks.checksum(), before);
+}
