@@ -103,6 +103,12 @@ TEST(TmuxLvmDialog, PageKeysMoveAndCancelWritesNothing)
   EXPECT_TRUE(tmux.waitFor("P02")) << tmux.capture();
   tmux.send("PageUp");
   ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
+  // Before the first partition the command ends.
+  tmux.send("PageUp");
+  pause(800);
+  EXPECT_EQ(tmux.capture().find(" SET LVM information for partition"), std::string::npos) << tmux.capture();
+  tmux.send("'lvm 1' Enter");
+  ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
   // A typed letter, then Cancel: nothing is asked or written.
   tmux.send("Tab Tab End BSpace BSpace BSpace 'x' Escape");
   pause(500);
