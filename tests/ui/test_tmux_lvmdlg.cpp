@@ -45,6 +45,21 @@ void quit(Tmux &tmux)
   EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
 }
 
+// Waits until the DLAT entry holds the letter: the partition list the
+// command shows afterwards may already cover its message.
+bool letterWritten(qrntest::DiskImages &disks, char letter)
+{
+  for (int i = 0; i < 100; i++)
+  {
+    if (disks.sector(qrntest::kDlats[0])[0x3C + 0x12] == letter)
+    {
+      return true;
+    }
+    pause(100);
+  }
+  return false;
+}
+
 std::string name20(const std::string &sector, size_t at)
 {
   std::string n = sector.substr(at, 20);
@@ -73,7 +88,7 @@ TEST(TmuxLvmDialog, TypedValuesAreWrittenToTheDlat)
             "BSpace 'BOOTPART' Tab End BSpace BSpace BSpace 'e' F4");
   ASSERT_TRUE(tmux.waitFor("Update LVM values for partition 01")) << tmux.capture();
   tmux.send("y");
-  ASSERT_TRUE(tmux.waitFor("successfully updated")) << tmux.capture();
+  ASSERT_TRUE(letterWritten(disks, 'E')) << tmux.capture();
   quit(tmux);
 
   std::string dlat = disks.sector(qrntest::kDlats[0]);
@@ -105,8 +120,12 @@ TEST(TmuxLvmDialog, PageKeysMoveAndCancelWritesNothing)
   ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
   // Before the first partition the command ends.
   tmux.send("PageUp");
-  pause(800);
-  EXPECT_EQ(tmux.capture().find(" SET LVM information for partition"), std::string::npos) << tmux.capture();
+  bool gone = false;
+  for (int i = 0; (i < 100) && !gone; i++, pause(100))
+  {
+    gone = (tmux.capture().find(" SET LVM information for partition") == std::string::npos);
+  }
+  EXPECT_TRUE(gone) << tmux.capture();
   tmux.send("'lvm 1' Enter");
   ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
   // A typed letter, then Cancel: nothing is asked or written.
