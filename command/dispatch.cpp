@@ -8,7 +8,7 @@
 
 #include "command/command.h"
 #include "command/gencmds.h"                 // hostvarhelp
-#include "command/neighbours_standin.h"       // qrnRunScriptDialog
+#include "command/uihooks.h"                  // qrnRunScriptDialog
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"

@@ -31,8 +31,8 @@
 #include "store/diskmap.h"
 #include "store/geometry.h"
 #include "store/mediamap.h"
+#include "store/memdisk.h"                // qrnShowMdiskStatus
 #include "store/query.h"
-#include "store/neighbours_standin.h"
 #include "store/readdisplay.h"
 #include "store/sizefmt.h"
 #include "store/snline.h"

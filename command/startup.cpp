@@ -13,7 +13,6 @@
 #include "command/command.h"
 #include "command/gencmds.h"                 // qrnGetVariable
 #include "command/generic.h"
-#include "command/neighbours_standin.h"       // the windowed application
 #include "command/uihooks.h"
 #include "fdisk/fdisk.h"
 #include "image/imgcmd.h"

@@ -15,3 +15,6 @@ struct OVMENUBAR;
 OVMENUBAR *qrnGetMainMenu();
 // Registers the file browser's help text (ui/browse.cpp).
 void  qrnBrowseInitHelp();
+// The run-script file dialog (ui/filedlgs.cpp); the declaration there
+// tells what it leaves in buffer.
+ULONG qrnRunScriptDialog(const char *start, char *buffer);

@@ -11,7 +11,7 @@
 #include "store/devaccess.h"              // qrntClose
 #include "store/mediamap.h"
 #include "store/memdisk.h"                // qrnShowMdiskStatus
-#include "store/neighbours_standin.h"     // qrnInitFileSystem
+#include "store/modecalls.h"               // qrnInitFileSystem, qrnFdskInit
 #include "store/sizefmt.h"
 
 #include <cstdio>
