@@ -7,7 +7,7 @@
 #include "command/gencmds.h"
 
 #include "command/command.h"
-#include "command/gencmds_standin.h"
+#include "command/uihooks.h"
 #include "command/imgrab.h"
 #include "command/modeselect.h"
 #include "image/imgcmd.h"

@@ -6,7 +6,7 @@
 #include "command/modeselect.h"
 
 #include "command/command.h"
-#include "command/modeselect_standin.h"
+#include "command/modeinits.h"
 #include "command/uihooks.h"
 #include "fdisk/fdisk.h"
 #include "lib/args.h"

@@ -6,7 +6,7 @@
 #include "command/gencmds.h"
 
 #include "command/command.h"
-#include "command/gencmds_standin.h"
+#include "command/uihooks.h"
 #include "command/modeselect.h"
 #include "fdisk/fdisk.h"
 #include "lib/abort.h"

@@ -5,7 +5,7 @@
 #include "command/gencmds.h"
 
 #include "command/command.h"
-#include "command/gencmds_standin.h"
+#include "command/uihooks.h"
 #include "command/generic.h"
 #include "lib/abort.h"
 #include "lib/optvalue.h"

@@ -18,3 +18,10 @@ void  qrnBrowseInitHelp();
 // The run-script file dialog (ui/filedlgs.cpp); the declaration there
 // tells what it leaves in buffer.
 ULONG qrnRunScriptDialog(const char *start, char *buffer);
+// Select and open an image (media letter 'I', 'Z' or 'B', ui/filedlgs.cpp).
+ULONG qrnImageSelectDialog(const char *path, char media, const char *ext);
+// The geometry dialog, which runs geo (ui/geodlg.cpp).
+ULONG qrnGeoDialog();
+// The SLT display dialog (ui/sltdlg.cpp): runs slt again with the options
+// chosen; 250 when cancelled, and while there is no desktop to show it on.
+ULONG qrnSltDisplayDialog();

@@ -10,7 +10,7 @@
 #include "partition/diskinfo.h"
 #include "partition/freespace.h"
 #include "partition/gpt_read.h"
-#include "partition/fsident_standin.h"
+#include "partition/fsident.h"
 #include "partition/gpttypes.h"
 #include "partition/identify.h"
 #include "partition/parttype.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "command/gencmds_standin.h"
+#include "command/uihooks.h"
 #include "lib/abort.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"

@@ -5,7 +5,7 @@
 #include "command/modeselect.h"
 
 #include "command/command.h"
-#include "command/modeselect_standin.h"
+#include "command/modeinits.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "store/readdisplay.h"

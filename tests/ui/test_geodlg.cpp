@@ -3,7 +3,7 @@
 // store's geometries, and the remembered CHS style.
 #include "tests/ui/dlgharness.h"
 
-#include "command/gencmds_standin.h"
+#include "command/uihooks.h"
 #include "lib/args.h"
 #include "lib/keys.h"
 #include "partition/dialogs.h"

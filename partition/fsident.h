@@ -1,10 +1,8 @@
-// STAND-IN declarations of the filesystem modules' identification
-// functions that the disk reader calls, until each module lands its own.
-// Contract: (first 64 KiB of the partition, partition record) -> FALSE when
-// the module recognises its filesystem (fsform set, and where it can label,
-// uuid and uuidPresent), TRUE otherwise; they may read more sectors at the
-// record's basePsn through the default store.  Replace by the modules'
-// headers as they land, keeping the names.
+// The filesystem modules' identification functions that the disk reader
+// calls.  Each: (first 64 KiB of the partition, partition record) -> FALSE
+// when the module recognises its filesystem (fsform set, and where it can
+// label, uuid and uuidPresent), TRUE otherwise; they may read more sectors
+// at the record's basePsn through the default store.
 #pragma once
 
 #include "lib/ovtypes.h"

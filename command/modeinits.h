@@ -1,17 +1,17 @@
-// STAND-IN declarations of the filesystem modules' Init functions and of
-// the services the mode selection uses from modules and layers built later.
-// Each Init takes the mode name and returns a result code.
+// The filesystem modules' Init functions, which the mode selection calls,
+// and the first-sector probes it uses.  Each Init takes the mode name and
+// returns a result code.
 #pragma once
 
 #include "lib/ovtypes.h"
 
 ULONG qrnAuxInit(const char *name);
 ULONG qrnExtInit(const char *name);
-ULONG qrnFatInit(const char *name);     // fs/fat defines it
-ULONG qrnEfatInit(const char *name);    // fs/exfat defines it
+ULONG qrnFatInit(const char *name);
+ULONG qrnEfatInit(const char *name);
 ULONG qrnHfsInit(const char *name);
 ULONG qrnApfsInit(const char *name);
-ULONG qrnHpfsInit(const char *name);    // fs/hpfs defines it
+ULONG qrnHpfsInit(const char *name);
 ULONG qrnJfsInit(const char *name);
 ULONG qrnNtfsInit(const char *name);
 ULONG qrnRsrInit(const char *name);
