@@ -131,6 +131,9 @@ ULONG qrnFdskInit()
 ULONG qrnFdskClose(ULN64, ULN64, char *, void *)
 {
   ENTER();
+  // A module set up for the last area asked about (by a map or a smart image)
+  // is still installed; it frees its area state only when closed.
+  qrnFdskAreaReset();
   // qrnCloseFileSystem resets the sector lookup table too.
   (void)qrnCloseFileSystem();
   if (fdsk->logAppended)

@@ -436,6 +436,16 @@ ULONG qrnExtAreaClose(ULN64, ULN64, char *, void *)
   qrna->FsAreaAllocated = nullptr;
   qrna->FsAreaClose     = nullptr;
   (void)qrnExtBlkBitmapFlush(TRUE);
+  // Outside EXT mode nothing else frees this area's layout; in EXT mode its
+  // Close does, and the mode's commands still read it.
+  if (qrna->FsAllocated != qrnExtAllocated)
+  {
+    qrnExtForgetInodeTables();
+    OvFreeMemory(ext->sup);
+    OvFreeMemory(ext->gdTable);
+    ext->sup     = nullptr;
+    ext->gdTable = nullptr;
+  }
   return rc_ok;
 }
 
