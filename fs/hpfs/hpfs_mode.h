@@ -52,6 +52,11 @@ ULONG qrnHpfsMapSector(ULONG lsn, ULONG length, ULONG first, ULONG perBit, ULONG
 // Every band bitmap of the table: above level 5 in detail, else a line each.
 void  qrnHpfsAllocBitmap(const BYTE *table, ULONG level);
 void  qrnHpfsReadBitmap(ULONG level);
+
+// The lookup-table build and its error texts (hpfs_slt.cpp); 207 before
+// the root is known.
+ULONG qrnHpfsSltBuild(ULN64, ULN64, char *, void *);
+ULONG qrnHpfsDispError(ULN64 flags, ULN64, char *lead, void *);
 ULONG qrnHpfsBitCount(ULONG value);
 
 // Identification and display (hpfs_ident.cpp)
