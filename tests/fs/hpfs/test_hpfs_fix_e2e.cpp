@@ -170,6 +170,49 @@ TEST_F(HpfsFixE2e, BadSectorListExportAndClear)
   r = run("im h.img -R- -q#bsclear");
   EXPECT_NE(r.output.find("No bad sectors present, no action required"), std::string::npos) << r.output;
 }
+
+// 600 sectors fill the first list block (511) and one more the lookup table
+// finds free space for; the export gives all of them back.
+TEST_F(HpfsFixE2e, BadSectorImportAfterCheck)
+{
+  const hpfsgen::Manifest &m = w_.manifest();
+  {
+    FILE *f = fopen(dir_.file("bad.lsn").c_str(), "w");
+
+    ASSERT_NE(f, nullptr);
+    for (ULONG i = 0; i < 600; i++)
+    {
+      fprintf(f, "0x%08X\n", 10000 + i);
+    }
+    fclose(f);
+  }
+  qrntest::RunResult r = run("im h.img -R- -q#import bad#bsimport");
+
+  EXPECT_NE(r.output.find("run the 'CHECK'command"), std::string::npos) << r.output;
+  r = run("im h.img -R- -q#import bad#check#bsimport");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  imgcase::expectInOrder(r.output, {"Write table at LSN: ", "Write table at LSN: ",
+                                    "Finished putting 600 LSN's in HPFS bad-sector list"}, {});
+  std::vector<BYTE> v = image();
+  ULONG second = u32(v, (size_t)m.badList * 512);
+
+  ASSERT_NE(second, 0u);
+  ASSERT_LT(second + 4, m.sectors);
+  ULONG n1 = 0, n2 = 0;
+
+  for (ULONG i = 1; i < 512; i++)
+  {
+    n1 += (u32(v, (size_t)m.badList * 512 + 4 * i) != 0);
+    n2 += (u32(v, (size_t)second * 512 + 4 * i) != 0);
+  }
+  EXPECT_EQ(n1, 511u);
+  EXPECT_EQ(n2, 89u);
+  EXPECT_EQ(u32(v, (size_t)second * 512), 0u);
+  EXPECT_EQ(u32(v, 16 * 512 + 0x14), 600u);
+  expectValidSums(v);
+  r = run("im h.img#bsexport");
+  EXPECT_NE(r.output.find("Successfully exported 600 bad sectors to Sectorlist:"), std::string::npos) << r.output;
+}
 } // namespace
 
 namespace
