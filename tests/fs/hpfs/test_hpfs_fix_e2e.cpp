@@ -111,10 +111,32 @@ TEST_F(HpfsFixE2e, DirtyBitAndChecksums)
 TEST_F(HpfsFixE2e, WritingCommandsRefuseAReadOnlyImage)
 {
   hpfsgen::Writer::put32(w_.at(HPFS_LSN_SUPER) + 0x14, 1);   // one bad sector for bsclear to clear
+  {
+    // Both sums valid again, so that the table check before bsimport passes.
+    BYTE *spare = w_.at(HPFS_LSN_SPARE);
+    BYTE  copy[512];
+
+    hpfsgen::Writer::put32(spare + 0x28, sum(w_.at(HPFS_LSN_SUPER)));
+    memcpy(copy, spare, 512);
+    copy[8] &= 0xFE;
+    memset(copy + 0x2C, 0, 4);
+    hpfsgen::Writer::put32(spare + 0x2C, sum(copy));
+  }
   (void)run("im h.img#?");
   std::string before = fsimg::sha256(dir_.file("h.img"));
 
-  for (const char *c : {"dirty d", "fixcs", "bsclear"})
+  {
+    FILE *f = fopen(dir_.file("bad.lsn").c_str(), "w");
+
+    ASSERT_NE(f, nullptr);
+    fprintf(f, "0x00002800\n");
+    fclose(f);
+  }
+  // Every command that writes; each one's preconditions met so that only
+  // the write access stops it.
+  for (const char *c : {"dirty d", "dirty clean", "fixcs", "bsclear", "nobads", "import bad#check#bsimport",
+                        "import bad#check#fixbs", "fixcp", "fixspare", "fixroot", "fixroot -r", "fixboot",
+                        "fixboot -c", "fixboot -I13X"})
   {
     qrntest::RunResult r = run(std::string("im h.img#") + c);
 
