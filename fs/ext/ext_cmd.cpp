@@ -1,4 +1,5 @@
 // The EXT command words and the primary superblock write.
+#include "command/command.h"
 #include "fs/ext/ext_mode.h"
 
 #include "lib/abort.h"
@@ -17,6 +18,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/slt.h"
 #include "tools/sbfields.h"
 #include "tools/sspace.h"
 
@@ -273,10 +275,13 @@ static ULONG extFileFind(const char *w)
   ULONG       first  = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'F', "first inode", ext->sup->s_first_ino);
   ULONG       rc;
 
-  if (ext->names == nullptr)
+  if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
   {
-    // The name match needs the names of the directories' entries.
-    (void)qrnExtNpBuild(0, 0, nullptr, nullptr);
+    char slt[] = "slt 0 1 -v- -d-";
+
+    // The build fills the name cache the name match needs.
+    OvPrint("\nBuilding SLT for filename lookup, please wait ...   (or abort that using <Esc>)\n");
+    (void)qrnMultiCommand(slt, 0, FALSE, FALSE, FALSE);
     OvCancelAbort();
   }
   OvPrint("\nQuick find '%s' Inodes matching %s%s%s\n", filter, ansi[14], (name[0] != 0) ? name : "any name",
@@ -304,13 +309,12 @@ ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
   }
   if (strcasecmp(w, "super") == 0)
   {
-    char cmd[32];
+    char cmd[64];
 
-    // The sector display identifies the superblock and formats it.
-    snprintf(cmd, sizeof(cmd), "0x0%llx",
-             (unsigned long long)(EXT_SUPER_OFFSET / qrnExtBps()));
-    (void)OvaReParseCommand(cmd);
-    rc = rc_pending;
+    OvPrint("\nEXT2/3/4 superblock displayed as HEX dump and formatted ...\n");
+    snprintf(cmd, sizeof(cmd), "H 0x0%llx%ct s",
+             (unsigned long long)(EXT_SUPER_OFFSET / qrnExtBps()), qrna->separator[0]);
+    rc = qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
   }
   else if (ext->sup == nullptr)
   {

@@ -298,6 +298,17 @@ ULONG qrnExtNpBuild(ULN64, ULN64, char *, void *)
   {
     RETURN(rc_ok);
   }
+  if (OvaOptionYes(OVA_SEL_CURRENT, OvaLongOptionCode("tree")))
+  {
+    Visited visited;
+
+    // Only what the directory tree reaches gets a name and a parent.
+    qrnProgressInit(0, (ULN64)ext->sup->s_inodes_count - ext->sup->s_free_inodes_count, 0, "Inode:", "cached",
+                    debug ? 7 : 55, 1);
+    rc = npInode(EXT_TREE_DEPTH, 2, 2, &counter, debug, visited);
+    qrnProgressTerm();
+    RETURN(rc);
+  }
   qrnProgressInit(0, (ULN64)ext->maxInode + 1, 0, "Inode:", "handled", debug ? 7 : 55, 1);
   {
     Visited visited;

@@ -4,6 +4,7 @@
 // UUID writes checked by e2label, blkid and e2fsck, and damaged superblocks.
 #include "tests/fs/volumes.h"
 
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -152,6 +153,34 @@ TEST_P(ExtMode, SuperblockShowsEveryFeatureTheLabelAndTheUuid)
   EXPECT_EQ(uuid, kUuid);
   EXPECT_NE(r.output.find("Volume label      : QTEST\n"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("Volume UUID       : {" + uuid + "}"), std::string::npos) << r.output;
+
+  // The hex dump comes first and shows the superblock's own bytes.
+  std::ifstream file(img, std::ios::binary);
+  unsigned char raw[0x40];
+
+  file.seekg(1024);
+  ASSERT_TRUE(file.read(reinterpret_cast<char *>(raw), sizeof(raw)));
+  size_t shown = r.output.find("EXT2/3/4 superblock displayed as HEX dump and formatted ...\n");
+  size_t sig   = r.output.find("Superbl signature");
+
+  ASSERT_NE(shown, std::string::npos) << r.output;
+  for (unsigned row = 0; row < sizeof(raw); row += 16)
+  {
+    char label[16];
+    char bytes[64];
+    int  n = 0;
+
+    snprintf(label, sizeof(label), "-%5.5X-  ", row);
+    for (unsigned i = 0; i < 16; i++)
+    {
+      n += snprintf(bytes + n, sizeof(bytes) - n, "%02x%s", raw[row + i], (i == 7) ? "  " : " ");
+    }
+    size_t at = r.output.find(label, shown);
+
+    ASSERT_NE(at, std::string::npos) << label << "\n" << r.output;
+    EXPECT_LT(at, sig) << r.output;
+    EXPECT_NE(r.output.find(std::string(label) + bytes, at), std::string::npos) << bytes << "\n" << r.output;
+  }
 }
 
 TEST_P(ExtMode, BackupListMatchesDumpe2fs)

@@ -444,6 +444,16 @@ TEST(ExtFiles, LookupTableOwnersAndQuickFindAgreeWithDebugfs)
   ASSERT_FALSE(found.empty());
   EXPECT_NE(out.find("Quick find 'fD' Inodes matching big"), std::string::npos) << out;
   EXPECT_NE(out.find(", found " + std::to_string(found.size()) + " Inodes\n"), std::string::npos) << out;
+
+  // Without a lookup table the search builds one first, once, and finds the same names.
+  const std::string building = "Building SLT for filename lookup, please wait ...";
+  std::string       alone    = run(dir, "filefind big#filefind big");
+  size_t            first    = alone.find(building);
+
+  ASSERT_NE(first, std::string::npos) << alone;
+  EXPECT_EQ(alone.find(building, first + 1), std::string::npos) << alone;
+  EXPECT_NE(alone.find(", found " + std::to_string(found.size()) + " Inodes\n"), std::string::npos) << alone;
+  EXPECT_EQ(out.find(building), std::string::npos) << out;
 }
 
 TEST(ExtFiles, BrowseListsEveryBlockWithTheParentFirst)
