@@ -4,7 +4,7 @@
 
 #include "fs/ext/ext_mode.h"
 #include "lib/print.h"
-#include "partition/snlist_standin.h"
+#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/sectorio.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "fs/ntfs/ntfs_mode.h"
-#include "partition/snlist_standin.h"
+#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/sectorio.h"

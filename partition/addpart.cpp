@@ -15,7 +15,7 @@
 #include "partition/identify.h"
 #include "partition/parttype.h"
 #include "partition/sdutil.h"
-#include "partition/snlist_standin.h"
+#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"

@@ -11,7 +11,7 @@
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
 #include "partition/partarg.h"
-#include "partition/snlist_standin.h"      // qrnMultiCommand
+#include "partition/snlist_deps.h"      // qrnMultiCommand
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/store.h"

@@ -22,7 +22,7 @@
 #include "partition/newmbr.h"
 #include "partition/parttype.h"
 #include "partition/sdutil.h"
-#include "partition/snlist_standin.h"
+#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/geometry.h"

@@ -11,7 +11,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/dialogs.h"
-#include "partition/snlist_standin.h"
+#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"

@@ -7,7 +7,7 @@
 #include "lib/print.h"
 #include "lib/paths.h"
 #include "lib/trace.h"
-#include "partition/snlist_standin.h"      // qrnMultiCommand
+#include "partition/snlist_deps.h"      // qrnMultiCommand
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "store/geometry.h"

@@ -11,7 +11,7 @@
 #include "partition/freespace.h"
 #include "partition/partarg.h"
 #include "partition/partlist.h"           // qrnShowPartQueryList
-#include "partition/snlist_standin.h"      // qrnMultiCommand
+#include "partition/snlist_deps.h"      // qrnMultiCommand
 #include "store/anchor.h"
 #include "store/query_ntfs.h"
 #include "store/store.h"

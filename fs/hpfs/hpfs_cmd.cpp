@@ -13,7 +13,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "partition/snlist_standin.h"
+#include "partition/snlist_deps.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"

@@ -19,7 +19,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/bootfix.h"
-#include "partition/snlist_standin.h"
+#include "partition/snlist_deps.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"

@@ -12,7 +12,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/identify.h"
-#include "partition/snlist_standin.h"
+#include "partition/snlist_deps.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"

@@ -7,7 +7,7 @@
 #include "lib/args.h"
 #include "lib/optvalue.h"
 #include "partition/diskinfo.h"
-#include "partition/snlist_standin.h"
+#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/store.h"
 #include "tests/store/capture.h"

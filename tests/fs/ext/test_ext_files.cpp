@@ -634,3 +634,91 @@ TEST(ExtFiles, OneMapLinePerGroupNamesTheGroup)
   }
 }
 }
+
+namespace
+{
+// A file punched into single blocks needs an extent tree two levels below
+// the inode: index blocks above leaf blocks.
+Volume makeDeepExtents(const qrntest::TempDir &dir)
+{
+  Volume      v{dir.file("x.img"), 1024, 256};
+  std::string data   = dir.file("data");
+  std::string script = dir.file("punch.txt");
+  std::string lines  = "write " + data + " f\n";
+
+  tool("truncate -s 16M " + shellQuote(v.img));
+  tool("mke2fs -q -F -t ext4 -b 1024 -I 256 " + shellQuote(v.img));
+  tool("head -c 1000000 /dev/urandom > " + shellQuote(data));
+  for (unsigned b = 1; b < 960; b += 2)
+  {
+    lines.append("punch /f ").append(std::to_string(b)).append(" ").append(std::to_string(b)).append("\n");
+  }
+  std::ofstream(script) << lines;
+  tool("debugfs -w -f " + shellQuote(script) + " " + shellQuote(v.img) + " >/dev/null 2>&1");
+  return v;
+}
+
+TEST(ExtFiles, DeepExtentTreesTypeTheirNodesAndSaveTheData)
+{
+  qrntest::TempDir   dir;
+  Volume             v      = makeDeepExtents(dir);
+  std::string        layout = debugfs(v, "dump_extents /f");
+  std::istringstream lines(layout);
+  std::string        out    = run(dir, "slt 0 99999");
+  auto               at     = where(v, inodeOf(v, "/f"));
+  unsigned           nodes[2] = {};       // index, leaf
+
+  // A line above the leaves names the block of the next level down.
+  for (std::string line; std::getline(lines, line);)
+  {
+    std::smatch m;
+
+    if (!std::regex_search(line, m, std::regex("^ *([0-9]+)/ *([0-9]+) +[0-9]+/ *[0-9]+ +[0-9]+ - +[0-9]+ +([0-9]+) +[0-9]+ *$")))
+    {
+      continue;
+    }
+    unsigned    below = std::stoul(m[1]) + 1;
+    bool        leaf  = (below == std::stoul(m[2]));
+    char        expect[128];
+
+    snprintf(expect, sizeof(expect), "\n *%llX +%llX %04x [^\n]* %s", std::stoull(m[3]) * 2, at.first, at.second,
+             leaf ? "AllocExtent Leaf " : "AllocExtent Index");
+    EXPECT_TRUE(std::regex_search(out, std::regex(expect))) << expect << "\n" << layout << out.substr(0, 4000);
+    nodes[leaf ? 1 : 0]++;
+  }
+  ASSERT_GE(nodes[0], 1u) << layout;
+  ASSERT_GE(nodes[1], 2u) << layout;
+
+  std::string want = dir.file("want");
+  std::string said;
+
+  tool("mkdir -p " + shellQuote(dir.file("out")));
+  said = run(dir, "saveto out " + hex(at.first) + " -e:" + std::to_string(at.second));
+  debugfs(v, "dump /f " + want);
+  EXPECT_EQ(qrntest::run("cmp " + shellQuote(dir.file("out/f")) + " " + shellQuote(want)).exitCode, 0) << said;
+}
+
+// A directory unlinked from its parent stays in use: the inode-order walk
+// still names its entries, the tree walk from the root never reaches them.
+TEST(ExtFiles, NameCacheWalksInodesOrTheTree)
+{
+  qrntest::TempDir dir;
+  Volume           v = makeVolume(dir, "-t ext4 -b 4096");
+
+  tool("debugfs -w -R \"unlink /home/user\" " + shellQuote(v.img));
+  struct Walk
+  {
+    const char *options;
+    bool        orphanNamed;
+  } walks[] = {{"", true}, {" -tree", false}};
+
+  for (const Walk &w : walks)
+  {
+    std::string out = run(dir, std::string("browse /dir1 -debug") + w.options);
+
+    EXPECT_NE(out.find("Name:'big.bin'"), std::string::npos) << w.options << "\n" << out;
+    EXPECT_EQ(out.find("Name:'photo.raw'") != std::string::npos, w.orphanNamed) << w.options << "\n" << out;
+    EXPECT_EQ(out.find("Name:'note.txt'") != std::string::npos, w.orphanNamed) << w.options << "\n" << out;
+  }
+}
+}

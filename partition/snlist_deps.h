@@ -1,13 +1,10 @@
-// STAND-IN declarations of what the sector list uses of layers above it and
-// of filesystem modules that land later: the multi-command runner, the
-// modules' superblock displays and root-directory labels, and a save
-// handler with the FsFileSaveAs contract.  Bodies are weak; the real
-// definitions replace them at link time.
+// What the sector list uses of layers above it and of the filesystem
+// modules: the multi-command runner, the modules' superblock displays and
+// root-directory labels.  The definitions live in command/ and fs/; every
+// program that reaches these calls links them.
 #pragma once
 
 #include "lib/ovtypes.h"
-
-struct QRNRECOVOPTS;
 
 // The command interpreter's runner of '#'-separated command strings.
 ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL output);
@@ -27,9 +24,3 @@ ULONG qrnXfsDisplaySuperBlock(const BYTE *sector);
 BOOL  qrnFatRootLabel(const BYTE *bootRecord, ULN64 basePsn, char *label);
 BOOL  qrnEfatRootLabel(const BYTE *bootRecord, ULN64 basePsn, char *label);
 BOOL  qrnNtfsVolumeLabel(const BYTE *bootRecord, ULN64 basePsn, char *label);
-
-// A save handler with the FsFileSaveAs contract, for modes without one of
-// their own: saves the single sector at sn as "sector-<sn hex>.bin" in
-// the target folder (made when missing), never over an existing file.
-// text is the target folder, data the QRNRECOVOPTS record.
-ULONG qrnStandinFileSaveAs(ULN64 sn, ULN64 info, char *text, void *data);
