@@ -48,6 +48,10 @@ struct QRNCBINFO
   char         vname[22];
   BYTE         typeGuid[16];
   BYTE         partGuid[16];
+  // The partition-table editors and the pte command that loops over them:
+  BYTE         dlgFlag;        // smart CHS/LBA updates on, kept between tables
+  ULN64        dlgValue;       // sector of the next table or for the hex editor
+  USHORT       dlgFocus;       // window id the next dialog opens with the focus on
 };
 
 // All zero, every disk: the state every command starts from.
