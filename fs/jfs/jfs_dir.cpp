@@ -8,6 +8,7 @@
 
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_save.h"
+#include "fs/jfs/jfs_space.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/memory.h"
@@ -21,6 +22,7 @@
 #include "store/progress.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/slt.h"
 
 #include <algorithm>
 #include <cctype>
@@ -1271,13 +1273,10 @@ void qrnJfsFreeNames()
   jfs->names = nullptr;
 }
 
+static BOOL jfsNamesAlloc();
+
 ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
 {
-  static const struct
-  {
-    ULONG       parent;
-    const char *name;
-  } preset[4] = {{1, "   Fs1 Reserved"}, {1, "   Fs1 extension"}, {2, ""}, {1, "   Fs1 ACL file"}};
   JFSNPWALK w   = {jfsLongOption("debug"), jfsLongOption("tree"), 0};
   ULONG     max = jfs->fs1Imap.maxInodes;
   ULONG     rc  = rc_ok;
@@ -1288,17 +1287,9 @@ ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
     RETURN(rc_ok);
   }
   qrnJfsFreeNames();
-  if ((max < 4) || ((jfs->names = (QRNJFSINAME *)OvAllocMemory(max, sizeof(QRNJFSINAME))) == nullptr))
+  if (!jfsNamesAlloc())
   {
     RETURN(rc_ok);
-  }
-  for (ULONG i = 0; i < 4; i++)
-  {
-    jfs->names[i].parent = preset[i].parent;
-    if ((jfs->names[i].name = (char *)OvAllocMemory(1, (ULONG)strlen(preset[i].name) + 1)) != nullptr)
-    {
-      strcpy(jfs->names[i].name, preset[i].name);
-    }
   }
   OVA_OPTION *l    = OvaGetOption(OVA_SEL_CURRENT, 'L');
   ULN64       root = ((l != nullptr) && (l->type == OVA_NUMBER)) ? l->value.number : jfsIno2Lsn(JFS_ROOT_INO);
@@ -1334,4 +1325,329 @@ ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
   }
   qrnProgressTerm();
   RETURN(rc);
+}
+
+// ------------------------------------------------------------ lookup table
+
+// Set by -M (1 file inodes, bit 2 also directory inodes); it holds for
+// every later build of the run.
+ULONG qrnJfsWriteMagicNames = 0;
+
+static BOOL jfsNamesAlloc()
+{
+  static const struct
+  {
+    ULONG       parent;
+    const char *name;
+  } preset[4] = {{1, "   Fs1 Reserved"}, {1, "   Fs1 extension"}, {2, ""}, {1, "   Fs1 ACL file"}};
+  ULONG max = jfs->fs1Imap.maxInodes;
+
+  if ((max < 4) || ((jfs->names = (QRNJFSINAME *)OvAllocMemory(max, sizeof(QRNJFSINAME))) == nullptr))
+  {
+    return FALSE;
+  }
+  for (ULONG i = 0; i < 4; i++)
+  {
+    jfs->names[i].parent = preset[i].parent;
+    if ((jfs->names[i].name = (char *)OvAllocMemory(1, (ULONG)strlen(preset[i].name) + 1)) != nullptr)
+    {
+      strcpy(jfs->names[i].name, preset[i].name);
+    }
+  }
+  return TRUE;
+}
+
+static ULONG jfsSltInode(ULONG depth, BYTE dataType, ULN64 lsn, ULONG parent, ULN64 owner, ULONG flags);
+
+static ULONG jfsSltDir(ULONG depth, BYTE dataType, ULONG dir, ULN64 dirLsn, const JFSDNODE *node, JFSDPATH *path)
+{
+  ULONG rc = rc_ok;
+
+  for (ULONG i = 0; (i < node->sCount) && (rc == rc_ok); i++)
+  {
+    ULONG e = node->sTable[i];
+
+    if ((e < 1) || (e > node->maxslot))
+    {
+      continue;
+    }
+    if (node->internal)
+    {
+      ULN64    lsn  = jfsChildLsn(node, e - 1);
+      BYTE    *page = (BYTE *)OvAllocMemory(1, JFS_PAGE);
+      JFSDNODE child;
+      ULONG    readRc;
+      ULONG    pf = 0;
+
+      if (page == nullptr)
+      {
+        return rc_alloc_error;
+      }
+      if ((path->depth < JFS_MAX_DTREE_LEVELS) && jfsReadPage(lsn, path, page, &child, &readRc))
+      {
+        path->page[path->depth++] = lsn;
+        rc = jfsSltDir(depth, dataType, dir, dirLsn, &child, path);
+        path->depth--;
+      }
+      else
+      {
+        pf = 0x010;
+      }
+      ULN64 size = (ULN64)jfsPxdLen(((const S_DTPAGE *)page)->self) * jfsSpb();
+
+      qrnSlTableAdd(lsn, ((pf == 0) && (size != 0)) ? size : 8, (pf == 0) ? 'd' : qrnIdentifySector(lsn, 0, page),
+                    dirLsn, 0, pf);
+      OvFreeMemory(page);
+    }
+    else
+    {
+      ULONG m;
+
+      memcpy(&m, node->slot + 32 * (e - 1), 4);
+      ULN64 l = jfsIno2Lsn(m);
+
+      jfsNpName(m, node, e - 1);
+      if (qrnSlTableStatus(nullptr) == QRN_SLT_ABORTING)
+      {
+        return 0x100000;
+      }
+      if (m == dir)
+      {
+        // An entry naming its own directory is not descended again.
+        qrnSlTableAdd(l, 1, 'D', dirLsn, 0, 0x800);
+        continue;
+      }
+      rc = jfsSltInode(depth, dataType, l, dir, dirLsn, (l == 0) ? 0x020 : (l == ~0ULL) ? 0x040 : 0);
+    }
+  }
+  return rc;
+}
+
+static void jfsSltRecoveryName(ULN64 lsn, S_JINODE *ino, BYTE type, ULONG parent)
+{
+  ULONG n = ino->number;
+
+  if ((qrnJfsWriteMagicNames == 0) || (qrna->DirtyStatus == QRN_DIRTY_DIRTY) || (jfs->names[n].name == nullptr))
+  {
+    return;
+  }
+  if ((type != 'f') && (!(qrnJfsWriteMagicNames & 2) || (jfs->sup->flags & JFS_FL_DIR_INDEX)))
+  {
+    return;
+  }
+  ino->recovery.signature = JFS_RECOVERY_SIG;
+  ino->recovery.parent    = parent;
+  memset(ino->recovery.name, 0, sizeof(ino->recovery.name));
+  strncpy(ino->recovery.name, jfs->names[n].name, sizeof(ino->recovery.name) - 1);
+  (void)qrntWriteLsn(qrntGetDefaultStore(), lsn, 1, (const BYTE *)ino);
+}
+
+static ULONG jfsSltInode(ULONG depth, BYTE dataType, ULN64 lsn, ULONG parent, ULN64 owner, ULONG flags)
+{
+  S_JINODE *ino  = nullptr;
+  BYTE      type = 'H';
+  ULONG     rc   = ((lsn == 0) || (lsn == ~0ULL)) ? rc_psn_limit : qrnJfsReadChkInode(lsn, &type, &ino);
+  BYTE      letter = (dataType == 0xE9) ? 0xE9 : type;
+
+  if (rc == rc_alloc_error)
+  {
+    qrnSlTableAdd(lsn, 1, letter, owner, 0, flags);
+    return rc;
+  }
+  if ((rc != rc_ok) || ((type != 'D') && (type != 'f') && (type != 'k')))
+  {
+    OvFreeMemory(ino);
+    if ((lsn != 0) && (lsn != ~0ULL))
+    {
+      qrnSlTableAdd(lsn, 1, letter, owner, 0, flags | 0x004);
+    }
+    return rc_ok;
+  }
+  ULONG n = ino->number;
+
+  rc = rc_ok;
+  if ((dataType == 0xC9) && (jfs->names != nullptr) && (n > 2) && (n < jfs->fs1Imap.maxInodes))
+  {
+    jfsSltRecoveryName(lsn, ino, type, parent);
+    jfs->names[n].parent = parent;
+  }
+  if (type == 'D')
+  {
+    if (depth != 0)
+    {
+      JFSDNODE root = qrnJfsRootNode(ino);
+      JFSDPATH path = {};
+
+      rc = jfsSltDir(depth - 1, dataType, n, lsn, &root, &path);
+    }
+  }
+  else
+  {
+    QRNISPACE is    = {};
+    ULONG     ipc   = 0;
+    S_SPACE  *ips   = nullptr;
+
+    if (qrnJfsInodeData2Space(ino, 0, &is, &ipc, &ips) != rc_ok)
+    {
+      flags |= 0x008;
+    }
+    else if (dataType != 0xE9)
+    {
+      (void)qrnSlTableSpaceAdd(is.chunks, is.space, dataType, lsn, 0, 0);
+      (void)qrnSlTableSpaceAdd(ipc, ips, 'a', lsn, 0, 0);
+    }
+    qrnJfsFreeSpace(&is);
+    OvFreeMemory(ips);
+  }
+  const S_DXD *areas[2] = {&ino->acl, &ino->ea};
+  const BYTE   types[2] = {0xC1, 0xC5};
+
+  for (ULONG i = 0; i < 2; i++)
+  {
+    if ((areas[i]->size != 0) && (jfsPxdLen(areas[i]->loc) != 0) && !(areas[i]->flag & JFS_DXD_INLINE))
+    {
+      qrnSlTableAdd(jfsPxdAddr(areas[i]->loc) * jfsSpb(), (ULN64)jfsPxdLen(areas[i]->loc) * jfsSpb(), types[i], lsn,
+                    0, 0);
+    }
+  }
+  OvFreeMemory(ino);
+  qrnSlTableAdd(lsn, 1, letter, owner, 0, flags);
+  return rc;
+}
+
+static void jfsSltIMap(BYTE type, const QRNJFSIMAP *map, ULN64 owner)
+{
+  for (ULONG i = 0; (map->extLsn != nullptr) && (i < map->maxInodes / JFS_INODE_EXTENT); i++)
+  {
+    ULN64 lsn = map->extLsn[i];
+
+    if (lsn != ~0ULL)
+    {
+      qrnSlTableAdd(lsn, JFS_INODE_EXTENT, type, owner, 0, ((lsn < 88) || (lsn > jfs->sectors)) ? 0x200 : 0);
+    }
+  }
+}
+
+ULONG qrnJfsSltBuild(ULN64, ULN64, char *, void *)
+{
+  OVA_OPTION *m   = OvaGetOption(OVA_SEL_CURRENT, 'M');
+  ULN64       spb = jfsSpb();
+
+  ENTER();
+  if (m != nullptr)
+  {
+    if (qrna->DirtyStatus == QRN_DIRTY_DIRTY)
+    {
+      (void)OvNamedMessage(!qrna->batch, 5033, " ERROR: Filesystem mounted ",
+                           "Adding filenames to the Inodes for later recovery/undelete is not possible since the "
+                           "filesystem is in a MOUNTED state.\n\nUse of the '-M' option is restricted to CLEAN and "
+                           "UNMOUNTED filesystems");
+    }
+    else
+    {
+      qrnJfsWriteMagicNames = (m->type == OVA_NUMBER) ? (ULONG)m->value.number : 3;
+    }
+  }
+  if ((jfs->sup == nullptr) || (spb == 0))
+  {
+    RETURN(rc_st_mismatch);
+  }
+  qrnSlTableAdd(jfs->sectors, ~0ULL, QRN_SLT_BEYOND, ~0ULL, 0, 0);
+  if (jfs->names == nullptr)
+  {
+    (void)jfsNamesAlloc();
+  }
+  ULN64 freeS = ((qrna->freeSectors != 0) && (qrna->freeSectors < jfs->freeSectors)) ? qrna->freeSectors
+                                                                                     : jfs->freeSectors;
+  ULN64 used  = jfs->sectors + jfs->fs1Imap.usedInodes + 8;
+
+  (void)qrnSlTableFsInit((used > freeS) ? used - freeS : used);
+  if (jfs->blocks * spb < jfs->sectors)
+  {
+    qrnSlTableAdd(jfs->blocks * spb, jfs->sectors - jfs->blocks * spb, 0xE3, ~0ULL, 0, 0);
+  }
+  qrnSlTableAdd(1, 63, 0xC2, ~0ULL, 0, 0);
+  qrnSlTableAdd(JFS_LSN_SUPER1, 8, 's', ~0ULL, 0, (jfs->sup->signature[3] != '1') ? 0x100 : 0);
+  qrnSlTableAdd(JFS_LSN_SUPER2, 8, 's', ~0ULL, 0, 0);
+  const struct
+  {
+    const S_PXD *pxd;
+    BYTE         type;
+  } fixed[4] = {{&jfs->sup->aim2, 0xED}, {&jfs->sup->ait2, 0xEF}, {&jfs->sup->logPxd, 0xCA}, {&jfs->sup->fsckPxd, 0xC3}};
+
+  for (const auto &f : fixed)
+  {
+    if (jfsPxdLen(*f.pxd) != 0)
+    {
+      qrnSlTableAdd(jfsPxdAddr(*f.pxd) * spb, (ULN64)jfsPxdLen(*f.pxd) * spb, f.type, JFS_LSN_SUPER1, 0, 0);
+    }
+  }
+  ULN64 a = qrnJfsInode2Lsn(0, &jfs->aggrImap);
+  ULN64 e = jfsPxdAddr(jfs->sup->ait2) * spb;
+  ULONG rc = rc_ok;
+
+  if ((a != 0) && (a != ~0ULL))
+  {
+    const struct
+    {
+      ULONG number;
+      BYTE  type;
+    } aggr[5] = {{1, 'K'}, {2, 0xCD}, {3, 0xCA}, {4, 0xD8}, {16, 'F'}};
+
+    for (const auto &g : aggr)
+    {
+      if ((rc = jfsSltInode(0, g.type, a + g.number, 0, a + 1, 0)) == rc_alloc_error)
+      {
+        RETURN(rc);
+      }
+    }
+  }
+  if (e != 0)
+  {
+    for (ULONG n : {1U, 2U, 3U, 4U, 16U})
+    {
+      (void)jfsSltInode(0, 0xE9, e + n, 0, JFS_LSN_SUPER1, 0);
+    }
+  }
+  jfsSltIMap(0xD3, &jfs->aggrImap, a + 1);
+  jfsSltIMap(0xF8, &jfs->fs1Imap, a + 16);
+  ULN64 f1 = jfsIno2Lsn(0);
+
+  if ((f1 != 0) && (f1 != ~0ULL))
+  {
+    (void)jfsSltInode(0, 'F', f1 + 1, 0, a + 16, 0);
+    (void)jfsSltInode(0, 0xC1, f1 + 3, 0, a + 16, 0);
+  }
+  OVA_OPTION *l    = OvaGetOption(OVA_SEL_CURRENT, 'L');
+  ULN64       root = ((l != nullptr) && (l->type == OVA_NUMBER)) ? l->value.number : jfsIno2Lsn(JFS_ROOT_INO);
+
+  rc = jfsSltInode(100, 0xC9, root, JFS_ROOT_INO, a + 16, 0);
+  RETURN(rc);
+}
+
+ULONG qrnJfsDispError(ULN64 flags, ULN64, char *lead, void *)
+{
+  static const struct
+  {
+    ULONG       flag;
+    const char *text;
+  } lines[] = {
+    {0x004, "%sSector does not contain a valid File or Directory Inode\n"},
+    {0x008, "%sFile Inode has incorrect data allocation\n"},
+    {0x010, "%sSector does not contain a valid Directory Btree+ page\n"},
+    {0x020, "%sInvalid Inode number, not allocated, not in use\n"},
+    {0x040, "%sInvalid Inode number, larger than maximum for filesystem\n"},
+    {0x100, "%sSuperblock 'JFS1' signature has incorrect numeric value\n"},
+    {0x200, "%sInvalid Inode extent LSN, error in Inode allocation map\n"},
+    {0x800, "%sInode directory points back to itself (recursion, loop)\n"},
+  };
+
+  for (const auto &line : lines)
+  {
+    if (flags & line.flag)
+    {
+      OvPrint(line.text, (lead != nullptr) ? lead : "");
+    }
+  }
+  return 0;
 }

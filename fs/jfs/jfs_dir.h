@@ -62,3 +62,11 @@ ULONG qrnJfsQuickFindInodes(BOOL verbose, ULONG first, const char *types, const 
 // inodes; -reset rebuilds, -tree walks from the root only, -debug reports.
 ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *);
 void  qrnJfsFreeNames();
+
+// The sector lookup table of the volume (FsSltBuild); -M[:n] writes the
+// cached names into the inodes for recovery, -L:lsn starts the directory
+// walk elsewhere.  The error flags it leaves are explained by
+// qrnJfsDispError (FsDispError).
+extern ULONG qrnJfsWriteMagicNames;
+ULONG qrnJfsSltBuild(ULN64, ULN64, char *, void *);
+ULONG qrnJfsDispError(ULN64 flags, ULN64, char *lead, void *);

@@ -16,6 +16,7 @@
 #include "store/anchor.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/slt.h"
 #include "tests/command/image_cases.h"
 #include "tests/fs/jfs/jfstree.h"
 #include "tests/store/capture.h"
@@ -1077,4 +1078,198 @@ TEST_F(JfsTree, FilesSaveWithTheirContentAndTimes)
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(qrnJfsFileSaveAs(JFS_LSN_SUPER1, 0, dest, &opts), (ULONG)rc_st_mismatch);
 }
+}
+
+// The lookup table: every area of the written tree with its owner.
+TEST_F(JfsTree, LookupTableNamesTheTreeAndItsOwners)
+{
+  open();
+  qrnSlTableReset();
+  {
+    qrntest::PrintCapture quiet;
+    qrnSlTableCreate(qrna->modeRecord);
+  }
+  struct Area
+  {
+    BYTE  type;
+    ULN64 ref;
+    ULONG flags;
+  };
+  std::map<ULN64, Area> at;
+
+  for (ULONG i = 0; const LSNI *e = qrnSlTableEntry(i); i++)
+  {
+    at[e->start] = {e->type, e->ref, e->flags};
+  }
+  struct Want
+  {
+    ULN64       lsn;
+    BYTE        type;
+    ULN64       ref;
+    std::string what;
+  };
+  std::vector<Want> want = {{0x40, 's', ~0ULL, "superblock"}, {0x78, 's', ~0ULL, "superblock copy"},
+                            {1, 0xC2, ~0ULL, "boot area"}, {lsnOf(2), 'D', JFS_LSN_FILESET1, "root"}};
+  ULONG spb = jfs->sectsPerBlock;
+
+  for (auto &[n, node] : tree_.nodes)
+  {
+    if ((n == 2) || (node.nlink == 0))
+    {
+      continue;
+    }
+    want.push_back({lsnOf(n), (BYTE)(node.dir ? 'D' : 'f'), lsnOf(node.parent), "inode " + std::to_string(n)});
+    for (ULN64 b : node.dataBlocks)
+    {
+      want.push_back({b * spb, 0xC9, lsnOf(n), "data of " + std::to_string(n)});
+    }
+    for (ULN64 b : node.pageBlocks)
+    {
+      want.push_back({b * spb, (BYTE)(node.dir ? 'd' : 'a'), lsnOf(n), "page of " + std::to_string(n)});
+    }
+  }
+  for (const Want &w : want)
+  {
+    auto it = at.find(w.lsn);
+
+    ASSERT_NE(it, at.end()) << w.what;
+    EXPECT_EQ(it->second.type, w.type) << w.what;
+    EXPECT_EQ(it->second.ref, w.ref) << w.what;
+    EXPECT_EQ(it->second.flags, 0U) << w.what;
+  }
+  // The walk leaves every linked inode's parent in the name cache.
+  ASSERT_NE(jfs->names, nullptr);
+  ULONG parent = jfs->names[tree_.far].parent;
+  EXPECT_EQ(parent, tree_.sub);
+  qrnSlTableReset();
+}
+
+TEST_F(JfsTree, LookupTableFlagsDamagedEntries)
+{
+  struct DamageCase
+  {
+    const char *what;
+    ULONG       flag;
+    std::function<void(jfstree::Tree &, const std::string &, ULN64 &)> damage;   // sets the LSN to look at
+  };
+  const ULN64 inodeBytes = 512;
+  DamageCase  cases[] = {
+    {"entry pointing at a wiped inode", 0x004,
+     [&](jfstree::Tree &t, const std::string &img, ULN64 &lsn) {
+       lsn = lsnOf(t.readme);
+       std::fstream f(img, std::ios::in | std::ios::out | std::ios::binary);
+       std::vector<char> zero(inodeBytes, 0);
+       f.seekp((std::streamoff)(lsn * 512));
+       f.write(zero.data(), (std::streamsize)zero.size());
+     }},
+    {"superblock signature JFS2", 0x100,
+     [&](jfstree::Tree &, const std::string &img, ULN64 &lsn) {
+       lsn = 0x40;
+       std::fstream f(img, std::ios::in | std::ios::out | std::ios::binary);
+       f.seekp(0x40 * 512 + 3);
+       f.put('2');
+     }},
+  };
+
+  for (const DamageCase &c : cases)
+  {
+    ULN64 lsn = 0;
+
+    open();
+    c.damage(tree_, img_, lsn);
+    close();
+    openAs(false);
+    qrnSlTableReset();
+    {
+      qrntest::PrintCapture quiet;
+      qrnSlTableCreate(qrna->modeRecord);
+    }
+    bool seen = false;
+
+    for (ULONG i = 0; const LSNI *e = qrnSlTableEntry(i); i++)
+    {
+      if (e->start == lsn)
+      {
+        seen = true;
+        EXPECT_TRUE(e->flags & c.flag) << c.what << " flags " << e->flags;
+      }
+    }
+    EXPECT_TRUE(seen) << c.what;
+    qrnSlTableReset();
+    close();
+  }
+}
+
+TEST(JfsDispError, EachFlagHasItsLineInOrder)
+{
+  struct FlagCase
+  {
+    ULONG       flags;
+    std::string out;
+  };
+  const FlagCase cases[] = {
+    {0, ""},
+    {0x004, "> Sector does not contain a valid File or Directory Inode\n"},
+    {0x840, "> Invalid Inode number, larger than maximum for filesystem\n"
+            "> Inode directory points back to itself (recursion, loop)\n"},
+    {0x300, "> Superblock 'JFS1' signature has incorrect numeric value\n"
+            "> Invalid Inode extent LSN, error in Inode allocation map\n"},
+    {0x001, ""},
+  };
+  char lead[] = "> ";
+
+  for (const FlagCase &c : cases)
+  {
+    qrntest::PrintCapture out;
+
+    EXPECT_EQ(qrnJfsDispError(c.flags, 0, lead, nullptr), 0U);
+    EXPECT_EQ(out.text(), c.out) << std::hex << c.flags;
+  }
+}
+
+// With recovery names on (-M), each cached name goes into its file inode
+// with the parent; never on a volume marked dirty.
+TEST_F(JfsTree, RecoveryNamesGoIntoFileInodes)
+{
+  struct MagicCase
+  {
+    const char *what;
+    ULONG       dirty;
+    bool        written;
+  };
+  const MagicCase cases[] = {{"clean volume", QRN_DIRTY_CLEAN, true}, {"dirty volume", QRN_DIRTY_DIRTY, false}};
+
+  for (const MagicCase &c : cases)
+  {
+    open();
+    qrna->DirtyStatus     = c.dirty;
+    qrnJfsWriteMagicNames = 3;
+    qrnSlTableReset();
+    {
+      qrntest::PrintCapture quiet;
+      qrnSlTableCreate(qrna->modeRecord);
+    }
+    qrnJfsWriteMagicNames = 0;
+    qrnSlTableReset();
+    for (ULONG n : {tree_.readme, tree_.far, tree_.sub})
+    {
+      BYTE  ino[512];
+      ULONG sig, parent;
+
+      ASSERT_EQ(qrntReadLsn(qrntGetDefaultStore(), lsnOf(n), 1, ino), rc_ok);
+      memcpy(&sig, ino + 128, 4);
+      memcpy(&parent, ino + 132, 4);
+      std::string name((const char *)ino + 136, strnlen((const char *)ino + 136, 88));
+      // Directories keep their tree root there while directory indexes are in use.
+      bool written = c.written && !tree_.nodes.at(n).dir;
+
+      EXPECT_EQ(sig == JFS_RECOVERY_SIG, written) << c.what << " " << n;
+      if (written)
+      {
+        EXPECT_EQ(parent, tree_.nodes.at(n).parent) << c.what << " " << n;
+        EXPECT_EQ(name, nameOf(tree_.nodes.at(n).parent, n)) << c.what << " " << n;
+      }
+    }
+    close();
+  }
 }
