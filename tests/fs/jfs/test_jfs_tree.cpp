@@ -1099,7 +1099,9 @@ TEST_F(JfsTree, LookupTableNamesTheTreeAndItsOwners)
 
   for (ULONG i = 0; const LSNI *e = qrnSlTableEntry(i); i++)
   {
-    at[e->start] = {e->type, e->ref, e->flags};
+    ULN64 start = e->start;                   // the table entry is packed: copied out first
+
+    at[start] = {e->type, e->ref, e->flags};
   }
   struct Want
   {
@@ -1138,8 +1140,10 @@ TEST_F(JfsTree, LookupTableNamesTheTreeAndItsOwners)
     EXPECT_EQ(it->second.flags, 0U) << w.what;
   }
   // The walk leaves every linked inode's parent in the name cache.
-  ASSERT_NE(jfs->names, nullptr);
-  ULONG parent = jfs->names[tree_.far].parent;
+  QRNJFSINAME *cache = jfs->names;            // the anchor is packed: copied out first
+
+  ASSERT_NE(cache, nullptr);
+  ULONG parent = cache[tree_.far].parent;
   EXPECT_EQ(parent, tree_.sub);
   qrnSlTableReset();
 }
