@@ -436,6 +436,13 @@ static ULONG jfsFind(const char *word)
     OvPrint("\n Usage: %s  [name]  [-a] [-D | -f] [-F:first] [-v]\n\n", word);
     return rc_ok;
   }
+  const OVA_OPTION *slow = OvaGetOption(OVA_SEL_CURRENT, 'd');
+  if ((slow != nullptr) && (slow->type == OVA_NUMBER) && (slow->value.number == 0))
+  {
+    // The search of every sector is not here yet; the quick one is no answer to it.
+    OvPrint("\nThe command '%s -d-' is not available in this build\n", word);
+    return rc_cmd_failed;
+  }
   if (jfsGiven('D'))
   {
     snprintf(types, sizeof(types), "%s", any ? "Dy" : (del ? "y" : "D"));

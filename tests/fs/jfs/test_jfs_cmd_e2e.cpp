@@ -81,7 +81,8 @@ TEST(JfsCommandsNotBuilt, SayIt)
   qrntest::TempDir dir;
 
   jfsimg::make(dir.file("j.img"), 32);
-  for (const char *cmd : {"fixboot", "fixjfldr"})
+  // The slow delfind must not quietly fall back to the quick search.
+  for (const char *cmd : {"fixboot", "fixjfldr", "delfind -d-"})
   {
     qrntest::RunResult r = imgcase::runIn(dir, (std::string("im j.img -a-#") + cmd).c_str());
 
