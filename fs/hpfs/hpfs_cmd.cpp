@@ -22,9 +22,18 @@
 #include "store/store.h"
 #include "tools/slt.h"
 #include "partition/snlist.h"
+#include "partition/identify.h"
+#include "store/geometry.h"
+#include "store/progress.h"
+#include "store/sectortype.h"
+#include "store/snline.h"
+#include "tools/find.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
+#include <vector>
 
 const char *hpfs_txt[] =
 {
@@ -435,6 +444,171 @@ static ULONG hpLoader(const char *word, BOOL restore)
   return qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
 }
 
+static ULONG hpLe32(const BYTE *p)
+{
+  ULONG v;
+
+  memcpy(&v, p, 4);
+  return v;
+}
+
+// Where the volume starts, from a structure found at psn; FALSE when the
+// sector tells nothing usable (the search goes on or, for a single type
+// letter, ends).  The structures' own LSNs and fixed positions give it.
+static BOOL hpBaseFrom(BYTE type, ULN64 psn, const BYTE *sec, ULN64 *base, BOOL *stop)
+{
+  ULN64 lsn = 0;
+
+  *stop = FALSE;
+  switch (type)
+  {
+    case ST_SUPER: lsn = HPFS_LSN_SUPER;                          break;
+    case ST_SPARE: lsn = HPFS_LSN_SPARE;                          break;
+    case ST_DIRBL: lsn = hpLe32(sec + 0x10);                     break;
+    case ST_ALLOC:
+    case ST_ALDEL: lsn = hpLe32(sec + 4);                        break;
+    case ST_FNODE:
+    case ST_FNDDF:
+      if ((((const S_FNODE *)sec)->Tree.Flags & HPFS_BT_NODE) != 0)
+      {
+        return FALSE;                                // no run of its own to go by
+      }
+      OvPrint("\nFindbase on FNODE relies on default HPFS allocation and is NOT 100%% reliable!\n\n");
+      if (hpLe32(sec + 0x48) == 0)
+      {
+        return FALSE;
+      }
+      lsn = (ULN64)hpLe32(sec + 0x48) - 1;         // the first run directly follows its fnode
+      break;
+    default:
+      {
+        char descr[64] = "";
+
+        qrnSectorTypeAsAscii(type, descr);
+        OvPrint("Findbase can't use: %s%s%s\n", ansi[14], descr, ansi[OV_ANSI_RESET]);
+        *stop = TRUE;
+        return FALSE;
+      }
+  }
+  if (lsn > psn)
+  {
+    return FALSE;                                    // would lie before the disk's first sector
+  }
+  *base = psn - lsn;
+  return TRUE;
+}
+
+// Searches forward for an HPFS structure that tells where its volume
+// starts, makes that volume the store's area and selects the mode on it
+// again.
+static ULONG hpFindBase()
+{
+  ULONG       store = qrntGetDefaultStore();
+  USHORT      bps   = qrntGetSectorSize(store);
+  const char *types = (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? OvaGetArgv(OVA_SEL_CURRENT, 1) : "spad";
+  ULN64       size  = qrntGetLogicalSize(store);
+  ULN64       count = qrnGetSymbolicSize((OvaGetArgc(OVA_SEL_CURRENT) > 2) ? OvaGetArgv(OVA_SEL_CURRENT, 2) : nullptr,
+                                         size, store, 0);
+  std::vector<BYTE> sec(std::max<USHORT>(bps, HPFS_SECTOR), 0);
+  ULN64       from   = nav.this_;
+  ULONG       offset = 0;                            // the current sector is examined too
+  ULN64       base   = 0;
+  ULN64       last   = 0;
+  ULN64       lastPsn = 0;
+  BOOL        done   = FALSE;
+  ULONG       rc     = rc_ok;
+
+  if ((types[0] == 0) || (count == 0))
+  {
+    OvPrint("\nFindbase needs type letters and a non-zero size\n");
+    return rc_cmd_failed;
+  }
+  qrnProgressInit(from, size, 0, "Sector:", "searched", 0, 0);
+  while (!done && (rc == rc_ok))
+  {
+    ULN64 hit   = 0;
+    BYTE  found = 0;
+    BOOL  stop  = FALSE;
+
+    if (!qrnFindTypeContaining("!", from, 1, types, 0, nullptr, 0, nullptr, size, &hit, &found, &offset))
+    {
+      break;
+    }
+    from   = hit;
+    offset = bps;
+    if ((rc = qrntReadLsn(store, hit, 1, sec.data())) == rc_st_mismatch)
+    {
+      rc = rc_ok;
+      continue;
+    }
+    if (rc != rc_ok)
+    {
+      break;
+    }
+    BYTE  type = qrnIdentifySector(hit, 0, sec.data());
+    ULN64 psn  = qrntLSN2Psn(store, hit);
+
+    qrnDisplaySnType("Original found SN : ", hit, 0, type);
+    lastPsn = psn;
+    if (!hpBaseFrom(type, psn, sec.data(), &base, &stop))
+    {
+      if (stop && (strlen(types) == 1))
+      {
+        rc = rc_cmd_failed;
+      }
+      continue;
+    }
+    last = base + count - 1;
+    if (type == ST_SUPER)
+    {
+      if (((const S_SUPER *)sec.data())->Sectors != 0)
+      {
+        last = base + ((const S_SUPER *)sec.data())->Sectors - 1;
+      }
+    }
+    else if (qrntPsnReadCount(store, base + HPFS_LSN_SUPER, 1, nullptr, sec.data()) == rc_ok)
+    {
+      lastPsn = base + HPFS_LSN_SUPER;
+      if (((const S_SUPER *)sec.data())->Sectors != 0)
+      {
+        last = base + ((const S_SUPER *)sec.data())->Sectors - 1;
+      }
+    }
+    done = TRUE;
+  }
+  BOOL aborted = OvAbort();
+
+  qrnProgressTerm();
+  if (aborted)
+  {
+    return rc_st_mismatch;
+  }
+  if (rc != rc_ok)
+  {
+    return rc;
+  }
+  if (!done)
+  {
+    char descr[64] = "";
+
+    qrnSectorTypeAsAscii((BYTE)types[0], descr);
+    OvPrint("\nNo %s%s%s found\n", ansi[14], descr, ansi[OV_ANSI_RESET]);
+    return rc_cmd_failed;
+  }
+  (void)qrntLogicalLimits(store, base, last);
+  nav.up    = HPFS_LSN_SUPER;
+  nav.xtra  = HPFS_LSN_SPARE;
+  nav.this_ = qrntPsn2LSN(store, lastPsn);
+  nav.down  = nav.this_;
+  OvPrint("Base limits set to: 0x%8.8llX - 0x%8.8llX\n", (unsigned long long)base, (unsigned long long)last);
+  char cmd[] = "base";
+
+  (void)qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  OvPrint("Re-initializing to 'fs HPFS' ...\n");
+  (void)OvaReParseCommand("fs HPFS");
+  return rc_pending;
+}
+
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
 {
   const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
@@ -562,9 +736,13 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
   {
     rc = hpCheckAlloc();
   }
+  else if ((strcasecmp(w, "findbase") == 0) || (strcasecmp(w, "autobase") == 0))
+  {
+    rc = hpFindBase();
+  }
   else
   {
-    rc = qrnHpfsStandinCommand(w);
+    rc = rc_cmd_unknown;
   }
   RETURN(rc);
 }

@@ -93,6 +93,3 @@ ULONG qrnHpfsMkBootRec(const BYTE *super, const char *drive);
 // The directory band laid out again from the sector count (fixroot -r).
 void  qrnHpfsLayoutDirBand(S_SUPER *s, ULONG root);
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *);
-// The HPFS command words this build does not have yet (hpfs_cmd_standin.cpp):
-// 252 with the not-available message for one of them, 222 for any other.
-ULONG qrnHpfsStandinCommand(const char *word);
