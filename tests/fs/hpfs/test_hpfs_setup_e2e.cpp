@@ -98,9 +98,15 @@ const SetupCase kCases[] =
                                      " SUPER           = Display the filesystem SPARE and SUPERBLOCK sectors"};
    },
    {}},
-  {"missing_command_fails_loudly", nullptr, "im h.img#findbase", 252,
-   [](const hpfsgen::Manifest &)
-   { return std::vector<std::string>{"The command 'findbase' is not available in this build"}; }, {}},
+  {"findbase_on_the_volume_itself", nullptr, "im h.img#findbase", 0,
+   [](const hpfsgen::Manifest &m)
+   {
+     char limits[64];
+
+     snprintf(limits, sizeof(limits), "Base limits set to: 0x00000000 - 0x%8.8X", m.sectors - 1);
+     return std::vector<std::string>{limits, "Re-initializing to 'fs HPFS' ..."};
+   },
+   {"not available"}},
   {"bs_prefix_is_a_mode_word", nullptr, "im h.img#bsexp", 0,
    [](const hpfsgen::Manifest &)
    { return std::vector<std::string>{"Successfully exported 0 bad sectors to Sectorlist:"}; },
