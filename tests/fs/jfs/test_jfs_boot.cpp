@@ -197,7 +197,10 @@ TEST_F(JfsVolume, SuperblockDisplayShowsWhatMkfsWrote)
   {
     EXPECT_NE(out.text().find(want), std::string::npos) << want << "\n" << out.text();
   }
-  EXPECT_EQ(out.text().find("Linux Log UUID"), std::string::npos);
+  // mkfs.jfs leaves whatever its memory held in the log UUID of an inline-log
+  // volume, so the line's presence follows the stored bytes, not the maker.
+  bool logUuid = (sec[168] != 0) && (sec[169] != 0);
+  EXPECT_EQ(out.text().find("Linux Log UUID") != std::string::npos, logUuid) << out.text();
 }
 }
 
