@@ -126,7 +126,8 @@ ULONG ovStdSetProperty()
     }
   }
 #if defined(__linux__)
-  else if (ovSetProp(prop, "clip", 4))
+  // The settings menu names the property "selclip".
+  else if (ovSetProp(prop, "clip", 4) || ovSetProp(prop, "selclip", 7))
   {
     if (!given)
     {

@@ -1165,6 +1165,9 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
     case 3107: rc = mfToggle(hwnd, "set floppy %s", qrna->floppy != 0);                             break;
     case 3108: rc = mfToggle(hwnd, "set logauto %s", qrna->logAuto != 0);                           break;
     case 3109: rc = mfToggle(hwnd, "set pt0 %s", qrna->pt0Show != 0);                               break;
+#if defined(__linux__)
+    case 3295: rc = mfToggle(hwnd, "set selclip %s", ovwa->clipSelect != 0);                         break;
+#endif
     case 3106:
       rc = qrnMenuRun(hwnd, 'R', (qrna->eStrategy == 'i') ? "set error confirm" : "set error ignore");
       break;

@@ -71,6 +71,8 @@ TEST_F(SetProps, PropertiesAndTheirValues)
      [] { return ovwa->clipSelect != 0; }},
     {"set clip on", 0, "", [] { return ovwa->clipSelect != 0; }},
     {"set clip primary", 0, "off (use PRIMARY)", [] { return ovwa->clipSelect == 0; }},
+    {"set selclip on", 0, "on (use CLIPBOARD)", [] { return ovwa->clipSelect != 0; }},
+    {"set selclip off", 0, "off (use PRIMARY)", [] { return ovwa->clipSelect == 0; }},
     {"set ANSI-colors off", 0, "", [] { return OvGetAnsiMode() == 0; }},
     {"set ansi on", 0, "", [] { return OvGetAnsiMode() == OV_ANSI_ON; }},
     {"set asc 7", 0, "", [] { return OvGetAscii7Mode() != FALSE; }},

@@ -340,6 +340,18 @@ TEST_F(MenuFixed, TogglesAskForTheOtherState)
     EXPECT_EQ(ran[0].text, command);
   }
   qrna->eStrategy = saved;
+
+  // The clipboard selection lives in the library anchor, not the mode anchor.
+  ULONG clip = ovwa->clipSelect;
+  for (ULONG value : {0UL, 1UL})
+  {
+    ovwa->clipSelect = value;
+    ran.clear();
+    (void)send(3295);
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0].text, value ? "set selclip off" : "set selclip on");
+  }
+  ovwa->clipSelect = clip;
 }
 
 TEST_F(MenuFixed, ThisPartitionCodesNeedAnOpenPartition)
