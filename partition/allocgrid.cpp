@@ -6,6 +6,7 @@
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
 #include "partition/allocmap.h"
+#include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "store/sizefmt.h"
@@ -34,6 +35,38 @@ ULN64 qrnMapGridItemsPerChar(const char *param, ULN64 items, ULONG chars)
     shift++;
   }
   return (ULN64)qrnAllocItemsPerChar('l', param, (ULONG)(items >> shift), chars) << shift;
+}
+
+void qrnMapGridSetup(QRNMAPGRID *g, const char *param, ULN64 items, ULN64 itemSectors, USHORT bps)
+{
+  g->items = items;
+  g->chars = qrnAllocCharsPerLine('c');
+  if (g->chars > 1024 - 64)
+  {
+    g->chars = 1024 - 64;
+  }
+  g->perChar = qrnMapGridItemsPerChar(param, items, g->chars);
+  if (g->perChar == 0)
+  {
+    g->perChar = 1;
+  }
+  g->oneLine     = (g->perChar * g->chars >= items);
+  g->itemSectors = itemSectors;
+  g->buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+}
+
+BOOL qrnMapGridLegend(const QRNMAPGRID *g, const char *param, USHORT bps)
+{
+  if ((param != nullptr) && (param[0] == '@'))
+  {
+    return FALSE;
+  }
+  qrnSz64Bps("Size for one line : ", (ULN64)g->chars * g->perChar * g->itemSectors, bps, "  ");
+  OvPrint("with %3u characters,", (unsigned)g->chars);
+  qrnSz64Bps(" size : ", g->perChar * g->itemSectors, bps, "\n");
+  OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
+  qrnSz64Bps(" SmartBuf size : ", g->buffer, bps, "\n");
+  return TRUE;
 }
 
 void qrnMapGridFree(QRNMAPGRID *g, ULN64 sectors)

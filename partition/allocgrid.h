@@ -37,6 +37,17 @@ struct QRNMAPGRID
 // counts in 32 bits, so a larger object is sized in scaled units.
 ULN64 qrnMapGridItemsPerChar(const char *param, ULN64 items, ULONG chars);
 
+// Sizes a map of items of itemSectors sectors each, on sectors of bps
+// bytes: characters per line from the -c option (at most 960), items per
+// character from param (at least 1), whether it fits on one line, and the
+// smart buffer from the -b option.
+void  qrnMapGridSetup(QRNMAPGRID *g, const char *param, ULN64 items, ULN64 itemSectors, USHORT bps);
+
+// The legend above the map: the size of one line and of one character, the
+// grade characters and the smart buffer.  None for a param that starts
+// with '@'; TRUE when it was printed, so a map can add its own lines.
+BOOL  qrnMapGridLegend(const QRNMAPGRID *g, const char *param, USHORT bps);
+
 // Free sectors behind the last item in use lengthen the current free run.
 void  qrnMapGridFree(QRNMAPGRID *g, ULN64 sectors);
 // An item in use ends the free run: a run of at least one smart buffer adds

@@ -126,20 +126,7 @@ ULONG qrnEfatAllocMap(ULN64, ULN64, char *text, void *)
     RETURN(rc_ok);
   }
   qrna->smartUse = 0;
-  g.items        = n;
-  g.chars        = qrnAllocCharsPerLine('c');
-  if (g.chars > 1024 - 64)
-  {
-    g.chars = 1024 - 64;
-  }
-  g.perChar = qrnMapGridItemsPerChar(text, n, g.chars);
-  if (g.perChar == 0)
-  {
-    g.perChar = 1;
-  }
-  g.oneLine     = (g.perChar * g.chars >= n);
-  g.itemSectors = efat->ClustSize;
-  g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+  qrnMapGridSetup(&g, text, n, efat->ClustSize, bps);
   g.count       = countClusters;
   g.lsnOf       = clusterLsn;
   g.header      = systemLine;
@@ -147,17 +134,9 @@ ULONG qrnEfatAllocMap(ULN64, ULN64, char *text, void *)
   qrnProgressInit(0, n * efat->ClustSize, 0,
                   counts.byFat ? "Alloc/Smart/Resize info Sector:" : "Alloc/Alloc/Smart/Resize info Sector:",
                   qrntStoreName(store), QRNP_PERCENT, 1);
-  if ((text == nullptr) || (text[0] != '@'))
+  if (qrnMapGridLegend(&g, text, bps) && counts.byFat && (efat->MapClust < efat->RawClust))
   {
-    qrnSz64Bps("Size for one line : ", (ULN64)g.chars * g.perChar * efat->ClustSize, bps, "  ");
-    OvPrint("with %3u characters,", (unsigned)g.chars);
-    qrnSz64Bps(" size : ", g.perChar * efat->ClustSize, bps, "\n");
-    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
-    if (counts.byFat && (efat->MapClust < efat->RawClust))
-    {
-      OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
-    }
+    OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
   }
   qrnMapGridDraw(&g);
   if (!g.aborted)

@@ -183,20 +183,7 @@ ULONG qrnFatAllocMap(ULN64, ULN64, char *text, void *)
     bps = 512;
   }
   qrna->smartUse = 0;
-  g.items        = n;
-  g.chars        = qrnAllocCharsPerLine('c');
-  if (g.chars > 1024 - 64)
-  {
-    g.chars = 1024 - 64;
-  }
-  g.perChar     = qrnMapGridItemsPerChar(text, n, g.chars);
-  if (g.perChar == 0)
-  {
-    g.perChar = 1;
-  }
-  g.oneLine     = (g.perChar * g.chars >= n);
-  g.itemSectors = fat->ClustSize;
-  g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+  qrnMapGridSetup(&g, text, n, fat->ClustSize, bps);
   g.count       = fmCount;
   g.lsnOf       = fmLsn;
   g.header      = fmSystemLine;
@@ -204,17 +191,9 @@ ULONG qrnFatAllocMap(ULN64, ULN64, char *text, void *)
   system        = 1 + fat->NrOfFats * fat->FatSectors + ((fat->FatBits == 32) ? 0 : fat->Roots);
   qrnProgressInit(0, (ULN64)n * fat->ClustSize, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
                   QRNP_PERCENT, 1);
-  if ((text == nullptr) || (text[0] != '@'))
+  if (qrnMapGridLegend(&g, text, bps) && (fat->MapClust < fat->RawClust))
   {
-    qrnSz64Bps("Size for one line : ", (ULN64)g.chars * g.perChar * fat->ClustSize, bps, "  ");
-    OvPrint("with %3u characters,", (unsigned)g.chars);
-    qrnSz64Bps(" size : ", g.perChar * fat->ClustSize, bps, "\n");
-    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
-    if (fat->MapClust < fat->RawClust)
-    {
-      OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
-    }
+    OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
   }
   qrnMapGridDraw(&g);
   if (!g.aborted)

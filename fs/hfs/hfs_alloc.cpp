@@ -211,34 +211,14 @@ ULONG qrnHfsAllocMap(ULN64, ULN64, char *text, void *)
     RETURN(rc_ok);
   }
   qrna->smartUse = 0;
-  g.items        = n;
-  g.chars        = qrnAllocCharsPerLine('c');
-  if (g.chars > 1024 - 64)
-  {
-    g.chars = 1024 - 64;
-  }
-  g.perChar = qrnMapGridItemsPerChar(text, n, g.chars);
-  if (g.perChar == 0)
-  {
-    g.perChar = 1;
-  }
-  g.oneLine     = (g.perChar * g.chars >= n);
-  g.itemSectors = hfs->sectPerBlock;
-  g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
+  qrnMapGridSetup(&g, text, n, hfs->sectPerBlock, bps);
   g.count       = countBlocks;
   g.lsnOf       = blockLsn;
   g.header      = nullptr;
   g.ctx         = &ctx;
   qrnProgressInit(0, n * hfs->sectPerBlock, 0, "Alloc/Smart/Resize info Sector:", qrntStoreDpid(store),
                   QRNP_PERCENT, 1);
-  if ((text == nullptr) || (text[0] != '@'))
-  {
-    qrnSz64Bps("Size for one line : ", (ULN64)g.chars * g.perChar * hfs->sectPerBlock, bps, "  ");
-    OvPrint("with %3u characters,", (unsigned)g.chars);
-    qrnSz64Bps(" size : ", g.perChar * hfs->sectPerBlock, bps, "\n");
-    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
-  }
+  (void)qrnMapGridLegend(&g, text, bps);
   qrnMapGridDraw(&g);
   if (!g.aborted)
   {
