@@ -4,6 +4,7 @@
 // and both views of the allocation map on a 3 TiB volume, beside a dd read
 // of its FAT and bitmap.  The program's figures are its run with the
 // command less its run without it.
+#include "bench/bench_volume.h"
 #include "command/command.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_layout.h"
@@ -23,91 +24,38 @@
 
 namespace
 {
-std::string gProgram;
+using qrnbench::script;
+using qrnbench::quarn;
+using qrnbench::report;
+using qrnbench::timedQuiet;
 
-double timed(const std::string &cmd)
-{
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system((cmd + " >/dev/null 2>&1").c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double quarn(const std::string &img, const std::string &commands)
-{
-  std::string open = gProgram + " -d- -w- -b -Q \"im -R " + img + " -q";
-
-  return timed(open + "#" + commands + "\"") - timed(open + "\"");
-}
-
-void script(const std::string &path, const std::string &text)
-{
-  FILE *f = fopen(path.c_str(), "w");
-
-  if (f != nullptr)
-  {
-    fputs(text.c_str(), f);
-    fclose(f);
-  }
-}
-
-void report(const char *what, double ours, const char *peer, double theirs)
-{
-  printf("%-34s %8.3f s   %-24s %8.3f s   ratio %6.2f\n", what, ours, peer, theirs, (theirs > 0) ? ours / theirs : 0.0);
-}
 
 // The parent-cache build on the volume, mode set-up left out.
 double parentCache(const std::string &img, ULONG *rc)
 {
-  std::vector<BYTE> boot(QRN_BREC_SECTORS * 512);
-  ULONG             files = 0;
-
   *rc = rc_cmd_failed;
-  qrntInitStoreInfo();
-  if ((qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok) || (qrntSetDefaultStore(1) != rc_ok))
-  {
-    return 0;
-  }
-  (void)qrntSetReadOnly(1, FALSE, TRUE);
-  brec        = boot.data();
-  qrna->boot  = brec;
-  qrna->batch = 1;
-  OvSetAnsiMode(OV_ANSI_OFF);
-  if (qrnEfatInit("EFAT") != rc_ok)
+  if (!qrnbench::openVolume(img, qrnEfatInit, "EFAT", true))
   {
     return 0;
   }
   auto t0 = std::chrono::steady_clock::now();
 
   *rc      = qrnEfatInitDpCache(0, 0, nullptr, nullptr);
-  double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double t = qrnbench::seconds(t0);
 
-  (void)qrnEfatClose(0, 0, nullptr, nullptr);
+  qrnbench::closeVolume();
   return t;
 }
 }  // namespace
 
 int main()
 {
-  char    exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  std::string dir = qrnbench::scratchDir("qrnexfatslt");
 
-  if (n <= 0)
+  if (qrnbench::program().empty() || dir.empty())
   {
     return 1;
   }
-  exe[n]   = 0;
-  gProgram = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/../bin/qrnlinx";
-  char tmpl[] = "/tmp/qrnexfatslt.XXXXXX";
-
-  if (mkdtemp(tmpl) == nullptr)
-  {
-    return 1;
-  }
-  std::string dir = tmpl;
   std::string img = dir + "/tree.img";
   std::string big = dir + "/big.img";
   std::string mnt = dir + "/mnt";
@@ -138,20 +86,20 @@ int main()
     (void)system(("rm -rf " + dir).c_str());
     return 1;
   }
-  double find = timed("bash " + dir + "/find.sh") - timed("bash " + dir + "/mount.sh");
+  double find = timedQuiet("bash " + dir + "/find.sh") - timedQuiet("bash " + dir + "/mount.sh");
   ULONG  rc    = 0;
 
-  report("lookup table, 110,000 entries", quarn(img, "slt"), "find MOUNT | wc -l", find);
+  report("lookup table, 110,000 entries", quarn("-R", img, "slt"), "find MOUNT | wc -l", find, 24);
   double cache = parentCache(img, &rc);
 
   printf("(parent cache result %u)\n", (unsigned)rc);
-  report("parent cache, 10,000 directories", cache, "find MOUNT | wc -l", find);
+  report("parent cache, 10,000 directories", cache, "find MOUNT | wc -l", find, 24);
   if (system(("truncate -s 3T " + big + " && mkfs.exfat " + big + " >/dev/null").c_str()) == 0)
   {
-    double dd = timed("bash " + dir + "/fatbitmap.sh");
+    double dd = timedQuiet("bash " + dir + "/fatbitmap.sh");
 
-    report("alloc (bitmap view), 3 TiB", quarn(big, "alloc"), "dd of FAT and bitmap", dd);
-    report("alloc -f (FAT view), 3 TiB", quarn(big, "alloc -f"), "dd of FAT and bitmap", dd);
+    report("alloc (bitmap view), 3 TiB", quarn("-R", big, "alloc"), "dd of FAT and bitmap", dd, 24);
+    report("alloc -f (FAT view), 3 TiB", quarn("-R", big, "alloc -f"), "dd of FAT and bitmap", dd, 24);
   }
   (void)system(("rm -rf " + dir).c_str());
   return 0;

@@ -3,6 +3,7 @@
 // mount; and the allocation test over every heap sector of a 3 TiB volume,
 // beside a dd read of its bitmap.  The program's figure is its run with the
 // commands less its run without them.
+#include "bench/bench_volume.h"
 #include "command/command.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_layout.h"
@@ -22,59 +23,16 @@
 
 namespace
 {
-std::string gProgram;
+using qrnbench::script;
+using qrnbench::quarn;
+using qrnbench::report;
+using qrnbench::timedQuiet;
 
-double timed(const std::string &cmd)
-{
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system((cmd + " >/dev/null 2>&1").c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double quarn(const std::string &img, const std::string &commands)
-{
-  std::string open = gProgram + " -d- -w- -b -Q \"im -R- " + img + " -q";
-
-  return timed(open + "#" + commands + "\"") - timed(open + "\"");
-}
-
-void script(const std::string &path, const std::string &text)
-{
-  FILE *f = fopen(path.c_str(), "w");
-
-  if (f != nullptr)
-  {
-    fputs(text.c_str(), f);
-    fclose(f);
-  }
-}
-
-void report(const char *what, double ours, const char *peer, double theirs)
-{
-  printf("%-34s %8.3f s   %-22s %8.3f s   ratio %6.2f\n", what, ours, peer, theirs, (theirs > 0) ? ours / theirs : 0.0);
-}
 
 // Every heap sector of the volume through the allocation test.
 double allocationScan(const std::string &img, ULN64 *allocated)
 {
-  std::vector<BYTE> boot(QRN_BREC_SECTORS * 512);
-  ULONG             files = 0;
-
-  qrntInitStoreInfo();
-  if ((qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok) || (qrntSetDefaultStore(1) != rc_ok))
-  {
-    return 0;
-  }
-  (void)qrntSetReadOnly(1, FALSE, TRUE);
-  brec       = boot.data();
-  qrna->boot = brec;
-  qrna->batch = 1;
-  OvSetAnsiMode(OV_ANSI_OFF);
-  if (qrnEfatInit("EFAT") != rc_ok)
+  if (!qrnbench::openVolume(img, qrnEfatInit, "EFAT", true))
   {
     return 0;
   }
@@ -86,31 +44,21 @@ double allocationScan(const std::string &img, ULN64 *allocated)
   {
     *allocated += (qrnEfatAllocated(lsn, 0, nullptr, nullptr) == 1) ? 1 : 0;
   }
-  double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double t = qrnbench::seconds(t0);
 
-  (void)qrnEfatClose(0, 0, nullptr, nullptr);
+  qrnbench::closeVolume();
   return t;
 }
 }  // namespace
 
 int main()
 {
-  char    exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+  std::string dir = qrnbench::scratchDir("qrnexfatbench");
 
-  if (n <= 0)
+  if (qrnbench::program().empty() || dir.empty())
   {
     return 1;
   }
-  exe[n]   = 0;
-  gProgram = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/../bin/qrnlinx";
-  char tmpl[] = "/tmp/qrnexfatbench.XXXXXX";
-
-  if (mkdtemp(tmpl) == nullptr)
-  {
-    return 1;
-  }
-  std::string dir = tmpl;
   std::string img = dir + "/tree.img";
   std::string big = dir + "/big.img";
   std::string mnt = dir + "/mnt";
@@ -134,15 +82,15 @@ int main()
     (void)system(("rm -rf " + dir).c_str());
     return 1;
   }
-  double cp = timed("bash " + dir + "/copy.sh");
+  double cp = timedQuiet("bash " + dir + "/copy.sh");
 
   (void)system(("mkdir " + dir + "/out").c_str());
-  report("dirfind and recover of 20,000", quarn(img, "dirfind#recover " + dir + "/out"), "cp -a from the mount", cp);
+  report("dirfind and recover of 20,000", quarn("-R-", img, "dirfind#recover " + dir + "/out"), "cp -a from the mount", cp);
 
   ULN64 allocated = 0;
   if (system(("truncate -s 3T " + big + " && mkfs.exfat " + big + " >/dev/null").c_str()) == 0)
   {
-    double dd = timed("bash " + dir + "/bitmap.sh");
+    double dd = timedQuiet("bash " + dir + "/bitmap.sh");
     report("allocation test, 3 TiB heap", allocationScan(big, &allocated), "dd of the bitmap", dd);
   }
   (void)system(("rm -rf " + dir).c_str());

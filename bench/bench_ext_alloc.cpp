@@ -3,24 +3,22 @@
 // and the sector identification over 100,000 sectors, which finds inode
 // tables through a sorted table instead of a pass over every group, timed
 // beside debugfs's icheck of the same number of blocks.
-#include "bench/bench_ext.h"
+#include "bench/bench_volume.h"
+#include "fs/ext/ext_mode.h"
 
 #include <sys/stat.h>
 
 int main()
 {
-  const char *tmp = getenv("TMPDIR");
-  std::string img = std::string((tmp != nullptr) ? tmp : "/tmp") + "/qrn_bench_ext16g.img";
-  struct stat st  = {};
+  std::string img = qrnbench::keptImage("qrn_bench_ext16g.img");
 
-  if ((stat(img.c_str(), &st) != 0) &&
-      !benchScript("set -e; truncate -s 16G '" + img + ".part'; mke2fs -q -F -t ext4 '" + img + ".part'; mv '" + img +
-                   ".part' '" + img + "'"))
+  if (!qrnbench::makeOnce(img, "mke2fs", "set -e; truncate -s 16G '" + img + ".part'; mke2fs -q -F -t ext4 '" + img +
+                                           ".part'; mv '" + img + ".part' '" + img + "'"))
   {
     fprintf(stderr, "image set-up failed\n");
     return 1;
   }
-  double dump = benchTimed("dumpe2fs '" + img + "' >/dev/null 2>&1");
+  double dump = qrnbench::timed("dumpe2fs '" + img + "' >/dev/null 2>&1");
   std::string list = img + ".icheck";
   FILE       *f    = fopen(list.c_str(), "w");
 
@@ -34,9 +32,9 @@ int main()
     fprintf(f, "\n");
     fclose(f);
   }
-  double icheck = benchTimed("debugfs -f '" + list + "' '" + img + "' >/dev/null 2>&1");
+  double icheck = qrnbench::timed("debugfs -f '" + list + "' '" + img + "' >/dev/null 2>&1");
 
-  if (!benchExtOpen(img))
+  if (!qrnbench::openVolume(img, qrnExtInit, "EXT", false))
   {
     fprintf(stderr, "EXT set-up failed\n");
     return 1;
@@ -45,7 +43,7 @@ int main()
   char quiet[] = "@";
 
   (void)qrnExtAllocMap(0, 0, quiet, nullptr);
-  double alloc = benchSeconds(t0);
+  double alloc = qrnbench::seconds(t0);
 
   t0 = std::chrono::steady_clock::now();
   std::vector<BYTE> sector(512);
@@ -59,7 +57,7 @@ int main()
     (void)qrntReadLsn(1, lsn, 1, sector.data());
     inodes += (qrnExtIdent(lsn, 0x8001, &type, sector.data()) == rc_ok) && ((type == 'f') || (type == 'D'));
   }
-  double id = benchSeconds(t0);
+  double id = qrnbench::seconds(t0);
 
   printf("alloc map, %5u groups : %8.3f s\n", ext->groups, alloc);
   printf("dumpe2fs               : %8.3f s\n", dump);
@@ -67,6 +65,6 @@ int main()
   printf("id of 100,000 sectors  : %8.3f s (%llu in inode tables)\n", id, (unsigned long long)inodes);
   printf("icheck of 12,500 blocks: %8.3f s\n", icheck);
   printf("id / icheck            : %8.2f\n", id / icheck);
-  benchExtClose();
+  qrnbench::closeVolume();
   return 0;
 }

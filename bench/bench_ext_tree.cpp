@@ -3,7 +3,8 @@
 // build, the lookup-table build, the browse of every directory and a quick
 // filefind, timed beside debugfs's "ls -l" over the same directories in the
 // same run; prints the times and ratios.
-#include "bench/bench_ext.h"
+#include "bench/bench_volume.h"
+#include "fs/ext/ext_mode.h"
 #include "tools/slt.h"
 
 #include <sys/stat.h>
@@ -12,12 +13,6 @@ namespace
 {
 bool makeImage(const std::string &img)
 {
-  struct stat st = {};
-
-  if (stat(img.c_str(), &st) == 0)
-  {
-    return true;
-  }
   std::string part = img + ".part";
   std::string script =
     "set -e; tree=$(mktemp -d); trap 'rm -rf \"$tree\"' EXIT; "
@@ -25,15 +20,13 @@ bool makeImage(const std::string &img)
     "done; truncate -s 2G '" + part + "'; mke2fs -q -F -t ext4 -b 4096 -N 120000 -d \"$tree\" '" + part + "'; "
     "mv '" + part + "' '" + img + "'";
 
-  printf("making %s through mke2fs -d ...\n", img.c_str());
-  return benchScript(script);
+  return qrnbench::makeOnce(img, "mke2fs -d", script);
 }
 }
 
 int main()
 {
-  const char *tmp = getenv("TMPDIR");
-  std::string img = std::string((tmp != nullptr) ? tmp : "/tmp") + "/qrn_bench_ext100k.img";
+  std::string img = qrnbench::keptImage("qrn_bench_ext100k.img");
 
   if (!makeImage(img))
   {
@@ -51,20 +44,20 @@ int main()
   {
     fclose(f);
   }
-  double ls = benchTimed("debugfs -f '" + cmds + "' '" + img + "' >/dev/null 2>&1");
+  double ls = qrnbench::timed("debugfs -f '" + cmds + "' '" + img + "' >/dev/null 2>&1");
 
-  if (!benchExtOpen(img))
+  if (!qrnbench::openVolume(img, qrnExtInit, "EXT", false))
   {
     fprintf(stderr, "EXT set-up failed\n");
     return 1;
   }
   auto t0 = std::chrono::steady_clock::now();
   (void)qrnExtNpBuild(0, 0, nullptr, nullptr);
-  double np = benchSeconds(t0);
+  double np = qrnbench::seconds(t0);
 
   t0 = std::chrono::steady_clock::now();
   qrnSlTableCreate(qrna->modeRecord);
-  double slt    = benchSeconds(t0);
+  double slt    = qrnbench::seconds(t0);
   ULONG  areas  = 0;
   ULONG  status = qrnSlTableStatus(&areas);
 
@@ -82,11 +75,11 @@ int main()
     (void)qrnExtMakeBrowseList(dirs[i], infos[i], nullptr, nullptr);
     entries += qrna->snlist[0];
   }
-  double browse = benchSeconds(t0);
+  double browse = qrnbench::seconds(t0);
 
   t0 = std::chrono::steady_clock::now();
   (void)qrnExtQuickFindInodes(FALSE, ext->sup->s_first_ino, "fD", "f050");
-  double find  = benchSeconds(t0);
+  double find  = qrnbench::seconds(t0);
   ULN64  found = qrna->snlist[0];
 
   printf("name cache            : %8.3f s\n", np);
@@ -98,6 +91,6 @@ int main()
   printf("lookup table / ls     : %8.2f\n", slt / ls);
   printf("browse / ls           : %8.2f\n", browse / ls);
   printf("filefind / ls         : %8.2f\n", find / ls);
-  benchExtClose();
+  qrnbench::closeVolume();
   return 0;
 }

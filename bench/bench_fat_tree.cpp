@@ -4,6 +4,8 @@
 // beside mdir -/ -b and fsck.fat -n on the same image; and the allocation
 // map over 2 million clusters beside fsck.fat -n.  Every figure is the
 // program's run with the command less its run without it.
+#include "bench/bench_volume.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,51 +14,21 @@
 
 namespace
 {
-std::string gProgram;
+using qrnbench::quarn;
+using qrnbench::report;
+using qrnbench::timedQuiet;
 
-double timed(const std::string &cmd)
-{
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system((cmd + " >/dev/null 2>&1").c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double quarn(const std::string &img, const std::string &commands)
-{
-  std::string open = gProgram + " -d- -w- -b -Q \"im -R- " + img + " -q";
-
-  return timed(open + "#" + commands + "\"") - timed(open + "\"");
-}
-
-void report(const char *what, double ours, const char *peer, double theirs)
-{
-  printf("%-34s %8.3f s   %-22s %8.3f s   ratio %6.2f\n", what, ours, peer, theirs, (theirs > 0) ? ours / theirs : 0.0);
-}
 }  // namespace
 
 int main(int, char **argv)
 {
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-
-  if (n <= 0)
-  {
-    return 1;
-  }
-  exe[n]   = 0;
-  gProgram = std::string(exe).substr(0, std::string(exe).rfind('/')) + "/../bin/qrnlinx";
   (void)argv;
-  char tmpl[] = "/tmp/qrnfatbench.XXXXXX";
+  std::string dir  = qrnbench::scratchDir("qrnfatbench");
 
-  if (mkdtemp(tmpl) == nullptr)
+  if (qrnbench::program().empty() || dir.empty())
   {
     return 1;
   }
-  std::string dir  = tmpl;
   std::string tree = dir + "/tree";
   std::string img  = dir + "/tree.img";
   std::string map  = dir + "/map.img";
@@ -76,13 +48,13 @@ int main(int, char **argv)
     (void)system(("rm -rf " + dir).c_str());
     return 1;
   }
-  double mdir = timed("MTOOLS_SKIP_CHECK=1 mdir -/ -b -i " + img + " ::");
-  double fsck = timed("fsck.fat -n " + img);
+  double mdir = timedQuiet("MTOOLS_SKIP_CHECK=1 mdir -/ -b -i " + img + " ::");
+  double fsck = timedQuiet("fsck.fat -n " + img);
 
-  report("slt build", quarn(img, "slt"), "fsck.fat -n", fsck);
-  report("dirfind of the whole tree", quarn(img, "dirfind"), "mdir -/ -b", mdir);
-  report("path to a file in the largest dir", quarn(img, "findpath /d1000/f200"), "mdir -/ -b", mdir);
-  report("alloc over 2 million clusters", quarn(map, "alloc"), "fsck.fat -n", timed("fsck.fat -n " + map));
+  report("slt build", quarn("-R-", img, "slt"), "fsck.fat -n", fsck);
+  report("dirfind of the whole tree", quarn("-R-", img, "dirfind"), "mdir -/ -b", mdir);
+  report("path to a file in the largest dir", quarn("-R-", img, "findpath /d1000/f200"), "mdir -/ -b", mdir);
+  report("alloc over 2 million clusters", quarn("-R-", map, "alloc"), "fsck.fat -n", timedQuiet("fsck.fat -n " + map));
   (void)system(("rm -rf " + dir).c_str());
   return 0;
 }

@@ -3,7 +3,8 @@
 // right behind $Bitmap, so only a shrink frees them), then grown back, timed
 // beside ntfsresize growing a copy of the same shrunk image in the same run.
 // Prints the times, the ratio and whether a lookup table was built.
-#include "bench/bench_ntfs.h"
+#include "bench/bench_volume.h"
+#include "fs/ntfs/ntfs_mode.h"
 #include "fs/ntfs/ntfs_resize.h"
 #include "tools/slt.h"
 
@@ -14,11 +15,6 @@
 namespace
 {
 constexpr ULN64 SECTORS = 4 * 1024 * 1024;      // 2 GiB of 512-byte clusters
-
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
 
 bool sh(const std::string &cmd)
 {
@@ -45,25 +41,25 @@ int main()
   int         rc   = 1;
 
   if (sh("truncate -s " + std::to_string(SECTORS * 512) + " " + img + " && mkntfs -F -Q -q -c 512 " + img +
-         " >/dev/null 2>&1") && benchNtfsOpen(img))
+         " >/dev/null 2>&1") && qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false))
   {
     ULN64 small = qrna->minSize + 9;
     ULONG shrunk = qrnNtfsResizeFS(small, 0, nullptr, nullptr);
 
-    benchNtfsClose();
-    if ((shrunk == rc_ok) && sh("cp --sparse=always " + img + " " + peer) && benchNtfsOpen(img))
+    qrnbench::closeVolume();
+    if ((shrunk == rc_ok) && sh("cp --sparse=always " + img + " " + peer) && qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false))
     {
       auto  t0    = std::chrono::steady_clock::now();
       ULONG grown = qrnNtfsResizeFS(SECTORS, 0, nullptr, nullptr);
 
-      benchNtfsClose();
-      double ours  = seconds(t0);
+      qrnbench::closeVolume();
+      double ours  = qrnbench::seconds(t0);
       ULONG  areas = 0;
       BOOL   built = (qrnSlTableStatus(&areas) == QRN_SLT_READY);
 
       t0 = std::chrono::steady_clock::now();
       bool   ok     = sh("yes | ntfsresize -f -s " + std::to_string(SECTORS * 512) + " " + peer + " >/dev/null 2>&1");
-      double theirs = seconds(t0);
+      double theirs = qrnbench::seconds(t0);
 
       printf("shrunk to             : %llu sectors\n", (unsigned long long)small);
       printf("grow (result %3u)     : %8.3f s, lookup table built: %s\n", grown, ours, built ? "yes" : "no");

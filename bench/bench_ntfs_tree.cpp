@@ -2,7 +2,8 @@
 // ntfs-3g mount (kept as $TMPDIR/qrn_bench_ntfs100k.img for later runs):
 // the lookup-table build and the browse of every directory, timed beside
 // `fls -r` on the same image in the same run; prints the times and ratios.
-#include "bench/bench_ntfs.h"
+#include "bench/bench_volume.h"
+#include "fs/ntfs/ntfs_mode.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "tools/slt.h"
@@ -17,31 +18,9 @@
 
 namespace
 {
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-double timed(const std::string &cmd)
-{
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system(cmd.c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return seconds(t0);
-}
-
 // The mount is undone by the script's trap also when a step fails.
 bool makeImage(const std::string &img)
 {
-  struct stat st = {};
-
-  if (stat(img.c_str(), &st) == 0)
-  {
-    return true;
-  }
   std::string part = img + ".part";
   std::string script =
     "set -e; mnt=$(mktemp -d); trap 'mountpoint -q \"$mnt\" && umount \"$mnt\"; rmdir \"$mnt\"' EXIT; "
@@ -49,42 +28,29 @@ bool makeImage(const std::string &img)
     "for d in $(seq -w 0 99); do mkdir \"$mnt/d$d\"; (cd \"$mnt/d$d\" && seq -f \"f%05g.txt\" 1 1000 | xargs touch); "
     "done; umount \"$mnt\"; mv '" + part + "' '" + img + "'";
 
-  char path[] = "/tmp/qrn_bench_ntfsXXXXXX";
-  int  fd     = mkstemp(path);
-
-  if ((fd < 0) || (write(fd, script.data(), script.size()) != (ssize_t)script.size()))
-  {
-    return false;
-  }
-  close(fd);
-  printf("making %s through ntfs-3g ...\n", img.c_str());
-  bool made = system(("bash " + std::string(path)).c_str()) == 0;
-
-  unlink(path);
-  return made;
+  return qrnbench::makeOnce(img, "ntfs-3g", script);
 }
 }
 
 int main()
 {
-  const char *tmp = getenv("TMPDIR");
-  std::string img = std::string((tmp != nullptr) ? tmp : "/tmp") + "/qrn_bench_ntfs100k.img";
+  std::string img = qrnbench::keptImage("qrn_bench_ntfs100k.img");
 
   if (!makeImage(img))
   {
     fprintf(stderr, "image set-up failed\n");
     return 1;
   }
-  double fls = timed("fls -r '" + img + "' >/dev/null");
+  double fls = qrnbench::timed("fls -r '" + img + "' >/dev/null");
 
-  if (!benchNtfsOpen(img))
+  if (!qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false))
   {
     fprintf(stderr, "NTFS set-up failed\n");
     return 1;
   }
   auto t0 = std::chrono::steady_clock::now();
   qrnSlTableCreate(qrna->modeRecord);
-  double slt = seconds(t0);
+  double slt = qrnbench::seconds(t0);
   ULONG  areas = 0;
   ULONG  status = qrnSlTableStatus(&areas);
 
@@ -98,13 +64,13 @@ int main()
     (void)qrnNtfsMakeBrowseList(d, 0, nullptr, nullptr);
     entries += qrna->snlist[0];
   }
-  double browse = seconds(t0);
+  double browse = qrnbench::seconds(t0);
 
   printf("lookup table          : %8.3f s (status %u, %u areas)\n", slt, status, areas);
   printf("browse of %3zu entries : %8.3f s (%llu entries below)\n", dirs.size(), browse, (unsigned long long)entries);
   printf("fls -r                : %8.3f s\n", fls);
   printf("lookup table / fls    : %8.2f\n", slt / fls);
   printf("browse / fls          : %8.2f\n", browse / fls);
-  benchNtfsClose();
+  qrnbench::closeVolume();
   return 0;
 }

@@ -1,0 +1,177 @@
+// What the benchmarks of the filesystem modules share: timing, runs of the
+// program with and without the timed commands, scripts for the peer tools,
+// the report line, and an image opened as store 1 and set up as the
+// current mode with the buffers the program's start-up would give.
+#pragma once
+
+#include "command/command.h"
+#include "lib/print.h"
+#include "partition/snlist_deps.h"
+#include "store/anchor.h"
+#include "store/devaccess.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qrnbench
+{
+inline double seconds(const std::chrono::steady_clock::time_point &from)
+{
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Seconds the shell command took; a failure is reported, the time kept.
+inline double timed(const std::string &cmd)
+{
+  auto t0 = std::chrono::steady_clock::now();
+
+  if (system(cmd.c_str()) != 0)
+  {
+    fprintf(stderr, "failed: %s\n", cmd.c_str());
+  }
+  return seconds(t0);
+}
+
+inline double timedQuiet(const std::string &cmd)
+{
+  return timed(cmd + " >/dev/null 2>&1");
+}
+
+// The program of this build: bin/qrnlinx beside the benchmark's folder,
+// "" when the benchmark cannot tell where it is.
+inline const std::string &program()
+{
+  static const std::string path = []() -> std::string {
+    char    exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+
+    if (n <= 0)
+    {
+      return "";
+    }
+    exe[n] = 0;
+    return std::string(exe).substr(0, std::string(exe).rfind('/')) + "/../bin/qrnlinx";
+  }();
+
+  return path;
+}
+
+// The program's run of commands on the image, less its run that only opens
+// it (openOptions: "-R" read-only, "-R-" writable).
+inline double quarn(const char *openOptions, const std::string &img, const std::string &commands)
+{
+  std::string open = program() + " -d- -w- -b -Q \"im " + openOptions + " " + img + " -q";
+
+  return timedQuiet(open + "#" + commands + "\"") - timedQuiet(open + "\"");
+}
+
+inline void script(const std::string &path, const std::string &text)
+{
+  FILE *f = fopen(path.c_str(), "w");
+
+  if (f != nullptr)
+  {
+    fputs(text.c_str(), f);
+    fclose(f);
+  }
+}
+
+// A new scratch folder /tmp/<stem>.XXXXXX, "" when none could be made.
+inline std::string scratchDir(const char *stem)
+{
+  std::string tmpl = std::string("/tmp/") + stem + ".XXXXXX";
+
+  return (mkdtemp(tmpl.data()) != nullptr) ? tmpl : "";
+}
+
+// The image kept in $TMPDIR (or /tmp) under name for later runs.
+inline std::string keptImage(const char *name)
+{
+  const char *tmp = getenv("TMPDIR");
+
+  return std::string((tmp != nullptr) ? tmp : "/tmp") + "/" + name;
+}
+
+// Runs a bash script from a file, so that no quoting stands in its way.
+inline bool runScript(const std::string &text)
+{
+  char path[] = "/tmp/qrn_benchXXXXXX";
+  int  fd     = mkstemp(path);
+
+  if ((fd < 0) || (write(fd, text.data(), text.size()) != (ssize_t)text.size()))
+  {
+    if (fd >= 0)
+    {
+      close(fd);
+      unlink(path);
+    }
+    return false;
+  }
+  close(fd);
+  bool ok = system(("bash " + std::string(path)).c_str()) == 0;
+
+  unlink(path);
+  return ok;
+}
+
+// The kept image, made by the script when it is not there yet (the script
+// writes img + ".part" and renames it, so a broken run leaves no image).
+inline bool makeOnce(const std::string &img, const char *how, const std::string &text)
+{
+  struct stat st = {};
+
+  if (stat(img.c_str(), &st) == 0)
+  {
+    return true;
+  }
+  printf("making %s through %s ...\n", img.c_str(), how);
+  return runScript(text);
+}
+
+inline void report(const char *what, double ours, const char *peer, double theirs, int peerWidth = 22)
+{
+  printf("%-34s %8.3f s   %-*s %8.3f s   ratio %6.2f\n", what, ours, peerWidth, peer, theirs,
+         (theirs > 0) ? ours / theirs : 0.0);
+}
+
+// The image as store 1 in batch mode, its first sectors in the boot-record
+// buffer, and init (the module's Init, given mode) run on it.
+inline bool openVolume(const std::string &img, ULONG (*init)(const char *), const char *mode, bool readOnly)
+{
+  static BYTE                boot[64 * 1024];
+  static std::vector<ULN64>  list(QRN_SN_FALLBACK);
+  static std::vector<USHORT> info(QRN_SN_FALLBACK);
+  ULONG                      files = 0;
+
+  qrna->batch  = 1;
+  brec         = boot;
+  qrna->boot   = boot;
+  qrna->snSize = QRN_SN_FALLBACK;
+  qrna->snlist = list.data();
+  qrna->sninfo = info.data();
+  OvSetAnsiMode(OV_ANSI_OFF);
+  qrntInitStoreInfo();
+  if ((qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok) || (qrntSetDefaultStore(1) != rc_ok))
+  {
+    return false;
+  }
+  if (readOnly)
+  {
+    (void)qrntSetReadOnly(1, FALSE, TRUE);
+  }
+  return (qrntReadLsn(1, 0, 8, boot) == rc_ok) && (init(mode) == rc_ok);
+}
+
+inline void closeVolume()
+{
+  (void)qrna->FsClose(0, 0, nullptr, nullptr);
+  (void)qrntClose(1);
+}
+}  // namespace qrnbench
