@@ -117,6 +117,25 @@ ULONG grWrite(USHORT disk, ULN64 first, ULN64 count, const char *file, ULONG fla
   return rc;
 }
 
+// The image file up to sector UPTO of the virtual disk, from that disk; a
+// piece that would go before what was written already is a layout fault.
+ULONG grPadTo(USHORT vdisk, ULN64 *pos, ULN64 upto, const char *file)
+{
+  ULONG rc = rc_ok;
+
+  if (upto < *pos)
+  {
+    OvPrint("\nThe virtual disk's partitions overlap or are out of order at sector 0x%llx!\n", (unsigned long long)upto);
+    return rc_cmd_failed;
+  }
+  if (upto > *pos)
+  {
+    rc = grWrite(vdisk, *pos, upto - *pos, file, QRN_IMG_RAW | QRN_IMG_APPEND | QRN_IMG_NOPROG);
+    *pos = upto;
+  }
+  return rc;
+}
+
 // The OS/2 LVM names of a partition, quoted for an lvm command.
 BOOL grLvmNames(const QRNPARTINFO *p, char *vol, char *part)
 {
@@ -268,6 +287,26 @@ ULONG grBuild(std::vector<GrEntry> &list, USHORT srcDisk, const std::string &fil
   const char *f   = file.c_str();
   ULONG       spt = (qrnGetDiskInfo(srcDisk) != nullptr) ? qrnGetDiskInfo(srcDisk)->geosect : 63;
   ULONG       vspt = (qrnGetDiskInfo(*vdisk) != nullptr) ? qrnGetDiskInfo(*vdisk)->geosect : 63;
+  ULN64       pos  = vspt;                    // the next sector of the image file
+
+  // the copy's size comes from a MiB value rounded to cylinders: on a new
+  // place it can be smaller than the partition, whose end would be cut off
+  for (const GrEntry &e : list)
+  {
+    const QRNPARTINFO *p = qrnGetPartInfo(e.src);
+    const QRNPARTINFO *q = qrnGetPartInfo(e.virt);
+
+    if ((p == nullptr) || (q == nullptr))
+    {
+      return rc_cmd_failed;
+    }
+    if (!e.dummy && (p->lastPsn - p->basePsn > q->lastPsn - q->basePsn))
+    {
+      OvPrint("\nPartition %hu (%llu sectors) does not fit its copy %hu on the virtual disk (%llu sectors)!\n", e.src,
+              (unsigned long long)(p->lastPsn - p->basePsn + 1), e.virt, (unsigned long long)(q->lastPsn - q->basePsn + 1));
+      return rc_value_error;
+    }
+  }
 
   if (!test)
   {
@@ -344,34 +383,49 @@ ULONG grBuild(std::vector<GrEntry> &list, USHORT srcDisk, const std::string &fil
     }
     const char *style = p->primary ? "primary" : "logical";
     ULN64       qfrom = q->primary ? q->basePsn : q->partPsn;
+    ULN64       qlast = q->lastPsn;
 
-    if (e.dummy)
+    // every piece lands where the virtual disk's table puts it: a gap or
+    // the part of a copy larger than its partition comes from the virtual disk
+    rc = grPadTo(*vdisk, &pos, qfrom, f);
+    if ((rc == rc_ok) && e.dummy)
     {
       OvPrint("\nWrite partition   : %hu, 1-cylinder %s DUMMY", e.src, q->primary ? "primary" : "logical");
-      rc = grWrite(*vdisk, qfrom, q->lastPsn - qfrom + 1, f, QRN_IMG_RAW | QRN_IMG_APPEND | QRN_IMG_NOPROG);
+      rc = grWrite(*vdisk, qfrom, qlast - qfrom + 1, f, QRN_IMG_RAW | QRN_IMG_APPEND | QRN_IMG_NOPROG);
+      pos = qlast + 1;
     }
-    else
+    else if (rc == rc_ok)
     {
       ULN64 sig = p->lvmReserved;
       USHORT pdisk = p->disknr;
-      ULN64 pbase = p->basePsn, plast = p->lastPsn, qlast = q->lastPsn;
+      ULN64 pbase = p->basePsn, plast = p->lastPsn, qbase = q->basePsn;
       BYTE  type = p->partent.PartitionType;
 
-      rc = rc_ok;
       if (!q->primary)
       {
         OvPrint("\nWrite partition   : %hu, logical EBR track", e.src);
-        rc = grWrite(*vdisk, q->partPsn, q->basePsn - q->partPsn, f, QRN_IMG_RAW | QRN_IMG_APPEND | QRN_IMG_NOPROG);
+        rc = grWrite(*vdisk, q->partPsn, qbase - q->partPsn, f, QRN_IMG_RAW | QRN_IMG_APPEND | QRN_IMG_NOPROG);
+        pos = qbase;
       }
       if (rc == rc_ok)
       {
         OvPrint("\nWrite partition   : %hu, %s 0x%2.2hx partition contents", e.src, style, (USHORT)type);
         rc = grWrite(pdisk, pbase, plast - pbase + 1 - sig, f, QRN_IMG_RAW | QRN_IMG_APPEND);
+        pos = qbase + (plast - pbase + 1 - sig);
       }
       if ((rc == rc_ok) && (sig != 0))
       {
-        OvPrint("\nWrite partition   : %hu, %s 0x%2.2hx LVM signature area", e.src, style, (USHORT)type);
-        rc = grWrite(*vdisk, qlast + 1 - sig, sig, f, QRN_IMG_RAW | QRN_IMG_APPEND | QRN_IMG_NOPROG);
+        rc = grPadTo(*vdisk, &pos, qlast + 1 - sig, f);
+        if (rc == rc_ok)
+        {
+          OvPrint("\nWrite partition   : %hu, %s 0x%2.2hx LVM signature area", e.src, style, (USHORT)type);
+          rc = grWrite(*vdisk, qlast + 1 - sig, sig, f, QRN_IMG_RAW | QRN_IMG_APPEND | QRN_IMG_NOPROG);
+          pos = qlast + 1;
+        }
+      }
+      if (rc == rc_ok)
+      {
+        rc = grPadTo(*vdisk, &pos, qlast + 1, f);
       }
     }
     if (rc != rc_ok)

@@ -77,6 +77,36 @@ TEST(ImgrabE2e, DescendingListWithAdvanced)
   qrne2e::checkCaseVerified(c, kNoImage);
 }
 
+// Partition 3 first: its copy takes the place at sector 63, one track
+// short of a whole cylinder, and partition 1's copy is a whole cylinder
+// larger than it.  With partition 3 one track short itself every piece
+// fits, and each lands where the image's table puts it; a partition 3 of
+// whole cylinders would be cut short by its copy.
+TEST(ImgrabE2e, AdvancedOrderIntoAnImage)
+{
+  const Verified cases[] = {
+    {{"fits", "attach -i:s.img#imgrab g.hdd -g:'3 1' -A#disklist", 0,
+      {"Grab partition nr : 3", "Grab partition nr : 1", "Write partition   : 3, primary 0x0e",
+       "Write partition   : 1, primary 0x06", " 1 = MBR disk"},
+      {"dummy", " 2 = MBR disk"}, {}, nullptr, nullptr, nullptr,
+      "truncate -s 100M s.img && printf 'label: dos\\nstart=63, size=48132, type=6, bootable\\n"
+      "start=48195, size=48195, type=6\\nstart=96390, size=48132, type=e\\n' | sfdisk -q s.img && "
+      "for o in 63 96390; do mkfs.fat -F16 -n P$o --offset $o s.img 24000 >/dev/null 2>&1 && echo f$o > t.txt && "
+      "mcopy -i s.img@@$((o*512)) t.txt ::T$o.TXT || exit 1; done && sha256sum s.img > sum"},
+     entry(3, "63", "48132", "e") + " && " + entry(1, "48195", "48195", "6, bootable") + " && " +
+       grabbed("63", "96390", "48132") + " && " + grabbed("48195", "63", "48132") +
+       " && test $(stat -c %s g.hdd) = $((96390*512)) && sha256sum -c sum >/dev/null"},
+    {{"copy_too_small", "attach -i:s.img#imgrab g.hdd -g:'3 1' -A#disklist", 231,
+      {"Partition 3 (48195 sectors) does not fit its copy"}, {"Write partition", " 2 = MBR disk"}, {}, nullptr,
+      nullptr, nullptr, SOURCE}, kNoImage},
+  };
+  for (const Verified &v : cases)
+  {
+    SCOPED_TRACE(v.c.name);
+    qrne2e::checkCaseVerified(v.c, v.verify.c_str());
+  }
+}
+
 TEST(ImgrabE2e, GrabWithDummy)
 {
   qrne2e::Case c = {"grab", "attach -i:s.img#imgrab g.hdd -g:'1 3'#disklist", 0,
