@@ -7,6 +7,7 @@
 
 #include "command/command.h"
 #include "command/partedit.h"
+#include "tests/fdisk/lvm_sectors.h"
 #include "tests/store/capture.h"
 
 #include <cstring>
@@ -226,4 +227,79 @@ TEST_F(PartEdit, DeleteFirstMoveWhoseCloneFailsRestoresTheTable)
   EXPECT_NE(std::string::npos, out.find("restored, the data was partly moved")) << out;
   EXPECT_EQ(before, tool("sfdisk -d"));
   EXPECT_EQ(pristine_, readAll());
+}
+
+namespace
+{
+struct FailingStep
+{
+  const char *name;
+  const char *cmd;
+  const char *fails;                   // the composed command that fails
+  const char *message;
+};
+
+// The delete changes more than the partition table: the OS/2 LVM disk's
+// DLAT loses the partition's entry, and that sector is written back too.
+TEST_F(PartEdit, LvmMoveWhoseStepFailsRestoresTheDlat)
+{
+  // the image is read with 255 heads and 63 sectors: the DLATs end track 0
+  // of the MBR and of each EBR
+  attachTable(qrntest::kLvmTable);
+  poke(62 * 512, qrntest::dlatSector(0x11110001, 8, 255, 63,
+                                     {{0xAA01, 0x10000800, 8192, 2048, 'C', "SYSTEM", "P-SYSTEM"},
+                                      {0, 0x10002800, 8192, 10240, 0, "", "P02"}}));
+  poke(20542 * 512, qrntest::dlatSector(0x11110001, 8, 255, 63, {{0xAA02, 0x10005800, 8192, 22528, 'D', "DATA", "P-DATA"}}));
+  poke(30782 * 512, qrntest::dlatSector(0x11110001, 8, 255, 63, {{0, 0x10008000, 8192, 32768, 0, "", "P06"}}));
+  poke(10239 * 512, qrntest::lvmSignatureSector(2048, 8192, 35, "SYSTEM"));
+  ASSERT_EQ(rc_ok, qrnReadDiskInfo((USHORT)0));
+  ASSERT_EQ(1u, qrna->lvmPresent);
+  pristine_ = readAll();
+  const std::string table = tool("sfdisk -d");
+  const std::string dlat  = sector(62);
+  const FailingStep steps[] = {
+    {"clone after the delete", "move -b -B", "clone ", "restored, the data was partly moved"},
+    {"create after the delete", "move -b -C- -B", "cr ", "The original partition table has been restored."},
+  };
+  for (const FailingStep &s : steps)
+  {
+    SCOPED_TRACE(s.name);
+    std::string out;
+
+    ASSERT_EQ(rc_ok, run("part 1"));
+    failCreate = s.fails;
+    EXPECT_EQ(rc_cmd_failed, resize(s.cmd, &out));
+    EXPECT_NE(std::string::npos, out.find("delete -B 1")) << out;
+    EXPECT_NE(std::string::npos, out.find(s.message)) << out;
+    EXPECT_EQ(table, tool("sfdisk -d"));
+    EXPECT_TRUE(dlat == sector(62)) << "the DLAT entry of partition 1 is back";
+    EXPECT_EQ(pristine_, readAll());
+  }
+}
+
+// Both headers and entry arrays are written back: sgdisk finds the table
+// it made, with no problem.
+TEST_F(PartEdit, GptMoveWhoseStepFailsRestoresBothTables)
+{
+  attach("200M", "sgdisk -n 1:4096:+50M -t 1:0700 -c 1:'my data' -A 1:set:62");
+  const std::string table = tool("sgdisk -p") + tool("sgdisk -i 1");
+  const FailingStep steps[] = {
+    {"create after the delete", "move -e:20 -C- -B", "cr ", "The original partition table has been restored."},
+    {"clone after the delete", "move -b -B", "clone ", "restored, the data was partly moved"},
+  };
+  for (const FailingStep &s : steps)
+  {
+    SCOPED_TRACE(s.name);
+    std::string out;
+
+    ASSERT_EQ(rc_ok, run("part 1"));
+    failCreate = s.fails;
+    EXPECT_EQ(rc_cmd_failed, resize(s.cmd, &out));
+    EXPECT_NE(std::string::npos, out.find("delete -B 1")) << out;
+    EXPECT_NE(std::string::npos, out.find(s.message)) << out;
+    EXPECT_EQ(table, tool("sgdisk -p") + tool("sgdisk -i 1"));
+    EXPECT_NE(std::string::npos, tool("sgdisk -v").find("No problems found")) << tool("sgdisk -v");
+    EXPECT_EQ(pristine_, readAll());
+  }
+}
 }
