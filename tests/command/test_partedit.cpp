@@ -2,15 +2,19 @@
 // replaced by a test mode whose published sizes and resize handler the case
 // chooses: the minimum-size refusal, the cylinder alignment of MBR-style
 // sizes, the expand refusal without a maximum, and the table written back
-// when a step after the delete fails.
+// when a step after the delete fails (the OS/2 LVM DLAT and both GPT
+// tables with it); move's offset dialog on the virtual screen.
 #include "tests/fdisk/attached_image.h"
 
 #include "command/command.h"
 #include "command/partedit.h"
 #include "tests/fdisk/lvm_sectors.h"
+#include "tests/ui/dlgharness.h"
 #include "tests/store/capture.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <regex>
 #include <string>
 #include <vector>
@@ -301,5 +305,182 @@ TEST_F(PartEdit, GptMoveWhoseStepFailsRestoresBothTables)
     EXPECT_NE(std::string::npos, tool("sgdisk -v").find("No problems found")) << tool("sgdisk -v");
     EXPECT_EQ(pristine_, readAll());
   }
+}
+}
+
+namespace
+{
+std::vector<std::string> composed;     // the clone, delete and create texts a move ran
+
+// The data and table steps are recorded, not run: the image stays as it was.
+ULONG recordingRunner(char *cmd, ULONG line, BOOL echo, BOOL prompt, BOOL output)
+{
+  for (const char *step : {"clone ", "delete ", "cr "})
+  {
+    if (strncmp(cmd, step, strlen(step)) == 0)
+    {
+      composed.push_back(cmd);
+      return rc_ok;
+    }
+  }
+  return qrnMultiCommand(cmd, line, echo, prompt, output);
+}
+
+// The move with the desktop up, its dialogs and questions on the virtual
+// screen and answered by injected keys.  400 MiB: the 100 MiB partition
+// at 1 MiB has 299 MiB free after it, more than its size.
+class MoveDialog : public PartEdit
+{
+protected:
+  void SetUp() override
+  {
+    PartEdit::SetUp();
+    qrntest::writeFile(dir_.file("t"), "label: dos\nstart=2048, size=204800, type=6, bootable\n");
+    attach("400M", "sfdisk -q", dir_.file("t"));
+    qrnEditRunner = recordingRunner;
+    composed.clear();
+    OvTmrInitializeBase();
+    null_    = open("/dev/null", O_WRONLY);
+    savedFd_ = ovUxSetOutputFd(null_);
+    ASSERT_EQ(OvUnixAllocScrBuffers(80, 25), rc_ok);
+    ovwSetInputReader(dlgtest::dialogReader, wintest::injectedKbhit);
+    wintest::events().clear();
+    wintest::typedLater() = 100000;    // the commands' abort checks see no typed key
+    dlgtest::clickTexts().clear();
+    dlgtest::calls().clear();
+    dlgtest::titles().clear();
+    ovwEmptyMsgQueue();
+    ovwa->typeahead = TRUE;
+    ovwa->desktop   = ovwInitializeDesktop(NULL, wintest::recordProc);
+    ASSERT_NE((OVWHANDLE)0, ovwa->desktop);
+    qrna->batch = 0;
+  }
+  void TearDown() override
+  {
+    EXPECT_TRUE(wintest::events().empty()) << wintest::events().size() << " keys left\n" << dlgtest::screenText();
+    wintest::events().clear();
+    ovwTerminateDesktop();
+    ovwa->desktop = 0;
+    ovwSetInputReader(NULL, NULL);
+    wintest::typedLater() = 0;
+    OvScreenTerminate();
+    ovUxSetOutputFd(savedFd_);
+    close(null_);
+    PartEdit::TearDown();
+  }
+
+  // The offset field's text replaced by the answer.
+  static void answer(const std::string &text)
+  {
+    wintest::key(k_END);
+    for (int i = 0; i < 20; i++)
+    {
+      wintest::key(k_BACKSP);
+    }
+    dlgtest::type(text);
+  }
+
+  // The confirmation and the closing message of a move that goes through.
+  static void confirmAndClose()
+  {
+    wintest::key('y');
+    wintest::key(k_ENTER);
+  }
+
+  std::string clone() const
+  {
+    for (const std::string &c : composed)
+    {
+      if (c.rfind("clone ", 0) == 0)
+      {
+        return c;
+      }
+    }
+    return "";
+  }
+
+  std::string create() const { return composed.empty() ? "" : composed.back(); }
+
+  int null_    = -1;
+  int savedFd_ = 1;
+};
+
+bool has(const std::string &text, const std::string &what)
+{
+  return text.find(what) != std::string::npos;
+}
+
+const char *kOffsetTitle = " Specify offset and options for MOVE/COPY ";
+
+// The offset and both check boxes come from the dialog; the smart flag
+// stays as the dialog left it for the runs after, the do-not-align flag
+// follows -align- at each run.
+TEST_F(MoveDialog, OffsetAndFlagsFromTheDialog)
+{
+  std::string screen;
+  std::string out;
+
+  ASSERT_EQ(rc_ok, run("part 1 -B"));
+  USHORT after = qrna->fsInfo->p->freeAfter->id;
+
+  // more room than the partition's size: the dialog offers a smart clone
+  dlgtest::atThisPoint([&] { screen = dlgtest::screenText(); });
+  answer("150");
+  dlgtest::clickOn("Skip unused areas");
+  dlgtest::clickOn("Do NOT align target");
+  wintest::key(k_ENTER);
+  confirmAndClose();
+  EXPECT_EQ(rc_ok, resize("move -e -P", &out)) << out;
+  EXPECT_TRUE(has(screen, "MAX move offset: 0x95800 sectors = 298 MiB (rounded down)")) << screen;
+  EXPECT_TRUE(has(screen, "[298 ")) << "the maximum is the default answer\n" << screen;
+  EXPECT_TRUE(has(screen, "[x] Skip unused areas in moving (smart)")) << screen;
+  EXPECT_TRUE(has(screen, "[ ] Do NOT align target partition")) << screen;
+  ASSERT_EQ(3u, composed.size()) << out;
+  EXPECT_EQ("clone -!- -X -C- -a:0x4B800,s -f:0x800,s -s:0x32000,s -d:1 -trace-", clone());
+  // not aligned: the offset as typed, the size in MiB of whole cylinders
+  EXPECT_EQ("cr -B -M -I- pri 0x6 -a:0x4B800,s -s:102 -d:1 -F -o", create());
+  EXPECT_EQ(kOffsetTitle, dlgtest::titles().front());
+
+  // no dialog without -P; smart stays off, alignment is back
+  composed.clear();
+  dlgtest::titles().clear();
+  confirmAndClose();
+  ASSERT_EQ(rc_ok, run("part 1 -B"));
+  EXPECT_EQ(rc_ok, resize("move -e:150", &out)) << out;
+  EXPECT_EQ("clone -!- -X -C- -a:0x4EF14,s -f:0x800,s -s:0x32000,s -d:1 -trace-", clone()) << "150 MiB in cylinders";
+  EXPECT_EQ("cr -B -M -I- pri 0x6 -a:0x4EF14,s -s:0x32000,s -d:1 -F -o", create());
+  for (const std::string &t : dlgtest::titles())
+  {
+    EXPECT_NE(kOffsetTitle, t);
+  }
+
+  // a copy does not reconsider the smart flag: the box shows it off, and
+  // turned on it makes the clone skip unused areas
+  composed.clear();
+  dlgtest::atThisPoint([&] { screen = dlgtest::screenText(); });
+  dlgtest::clickOn("Skip unused areas");
+  wintest::key(k_ENTER);
+  confirmAndClose();
+  ASSERT_EQ(rc_ok, run("part 1 -B"));
+  EXPECT_EQ(rc_ok, resize(("move -c -f:" + std::to_string(after) + " -P -align-").c_str(), &out)) << out;
+  EXPECT_TRUE(has(screen, "MAX offset from start: 0x")) << screen;
+  EXPECT_TRUE(has(screen, "[ ] Skip unused areas in moving (smart)")) << screen;
+  EXPECT_TRUE(has(screen, "[x] Do NOT align target partition")) << "-align- sets the box\n" << screen;
+  ASSERT_EQ(2u, composed.size()) << "a copy deletes nothing\n" << out;
+  EXPECT_TRUE(has(clone(), " -trace- -S")) << clone();
+  EXPECT_EQ(pristine_, readAll());
+}
+
+TEST_F(MoveDialog, CancelledDialogChangesNothing)
+{
+  std::string out;
+
+  ASSERT_EQ(rc_ok, run("part 1 -B"));
+  answer("10");
+  wintest::key(k_ESCAPE);
+  EXPECT_EQ(rc_no_change, resize("move -b -P", &out)) << out;
+  EXPECT_TRUE(composed.empty()) << composed.front();
+  EXPECT_FALSE(has(out, "offset 0x")) << out;
+  EXPECT_EQ(pristine_, readAll());
 }
 }
