@@ -211,7 +211,9 @@ ULONG grBuild(std::vector<GrEntry> &list, USHORT srcDisk, const std::string &fil
     if (!file.empty())
     {
       (void)OvStripExtension(b);
-      base = OvStripBaseName(b);
+      const char *name = OvStripBaseName(b);
+
+      base = (name != nullptr) ? name : b;         // a name without a folder is its own base name
     }
     for (const GrEntry &e : list)
     {

@@ -1,6 +1,7 @@
 // OS/2 LVM names read from the disk that move and IMGRAB would put into
 // their composed commands: a name that cannot stay one quoted argument
 // refuses the command before anything is written; plain names are passed.
+// IMGRAB of an LVM volume: its signature area ends the copy in the image.
 #include "tests/fdisk/lvm_sectors.h"
 
 namespace
@@ -68,5 +69,32 @@ TEST(PartMoveLvmE2e, MoveCarriesTheLvmProperties)
   SCOPED_TRACE(r.output);
   EXPECT_TRUE(has(r.output, " -Lvm:\"-D -s -J -p:'P-SYSTEM' -v:'SYSTEM' -l:C -lvmsnp:0x10000800 -lvmsnv:0xaa01 "
                             "-lvmsnd:0x11110001 -lvmsnb:0x"));
+}
+}
+
+namespace
+{
+// The copy on the virtual disk is larger than the 4 MiB volume (a whole
+// cylinder less track 0): the volume's data starts the copy and its
+// signature area ends it, where the image's table puts the end.
+TEST(PartMoveLvmE2e, GrabPutsTheSignatureAreaAtTheCopysEnd)
+{
+  qrntest::DiskImages disks;
+
+  qrntest::addLvmDisk(disks);
+  qrntest::RunResult r = disks.quarn("imgrab g.hdd -g:'1'");
+
+  SCOPED_TRACE(r.output);
+  ASSERT_EQ(0, r.exitCode);
+  EXPECT_TRUE(has(r.output, "Write partition   : 1, primary 0x35 LVM signature area"));
+  std::string g     = qrntest::shellQuote(disks.dir.file("g.hdd"));
+  std::string table = qrntest::run("sfdisk -d " + g).output;
+  ASSERT_TRUE(has(table.c_str(), "1 : start=          63, size=       16002, type=35")) << table;
+  EXPECT_EQ(0, qrntest::run("cmp -n " + std::to_string((8192 - 35 - 1) * 512) + " -i " + std::to_string(64 * 512) + ":" +
+                            std::to_string(2049 * 512) + " " + g + " " + qrntest::shellQuote(disks.path()))
+                   .exitCode)
+    << "the volume's data before its signature area (the boot sector gets the new geometry)";
+  EXPECT_EQ("2SCJKDRB", qrntest::run("dd if=" + g + " bs=512 skip=" + std::to_string(63 + 16002 - 1) +
+                                     " count=1 2>/dev/null | head -c 8").output);
 }
 }
