@@ -244,7 +244,9 @@ ULONG sltDisplayCommand(const char *word)
     qrnGenNotSupported(word);
     RETURN(rc_ok);
   }
-  if (OvaOptionYes(OVA_SEL_CURRENT, 'r') || OvaOptionYes(OVA_SEL_CURRENT, 'c'))
+  // Recovery names (-M) are written while the build walks the tree: a table
+  // that is ready already would be shown without them.
+  if (OvaOptionYes(OVA_SEL_CURRENT, 'r') || OvaOptionYes(OVA_SEL_CURRENT, 'c') || qrnGenOption('M'))
   {
     qrnSlTableReset();
   }

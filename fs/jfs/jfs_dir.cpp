@@ -1423,11 +1423,17 @@ static ULONG jfsSltDir(ULONG depth, BYTE dataType, ULONG dir, ULN64 dirLsn, cons
   return rc;
 }
 
+// Recovery-name writes of the current build: 0 none yet, 1 writing,
+// 2 stopped at a refused or failed write.
+static ULONG jfsMagicState = 0;
+
 static void jfsSltRecoveryName(ULN64 lsn, S_JINODE *ino, BYTE type, ULONG parent)
 {
-  ULONG n = ino->number;
+  ULONG n     = ino->number;
+  ULONG store = qrntGetDefaultStore();
 
-  if ((qrnJfsWriteMagicNames == 0) || (qrna->DirtyStatus == QRN_DIRTY_DIRTY) || (jfs->names[n].name == nullptr))
+  if ((qrnJfsWriteMagicNames == 0) || (qrna->DirtyStatus == QRN_DIRTY_DIRTY) || (jfs->names[n].name == nullptr) ||
+      (jfsMagicState == 2))
   {
     return;
   }
@@ -1435,11 +1441,24 @@ static void jfsSltRecoveryName(ULN64 lsn, S_JINODE *ino, BYTE type, ULONG parent
   {
     return;
   }
+  if ((jfsMagicState == 0) && !qrntCheckWriteAccess(store, FALSE))
+  {
+    OvPrint("\nNo write access, no filenames added to the Inodes for later recovery/undelete\n");
+    jfsMagicState = 2;
+    return;
+  }
+  jfsMagicState = 1;
   ino->recovery.signature = JFS_RECOVERY_SIG;
   ino->recovery.parent    = parent;
   memset(ino->recovery.name, 0, sizeof(ino->recovery.name));
   strncpy(ino->recovery.name, jfs->names[n].name, sizeof(ino->recovery.name) - 1);
-  (void)qrntWriteLsn(qrntGetDefaultStore(), lsn, 1, (const BYTE *)ino);
+  if (qrntWriteLsn(store, lsn, 1, (const BYTE *)ino) != rc_ok)
+  {
+    // One failed write stops the rest: the volume is not taking them.
+    OvPrint("\nWriting the filename to Inode 0x%8.8x at LSN 0x%llX failed, no more filenames added\n", n,
+            (unsigned long long)lsn);
+    jfsMagicState = 2;
+  }
 }
 
 static ULONG jfsSltInode(ULONG depth, BYTE dataType, ULN64 lsn, ULONG parent, ULN64 owner, ULONG flags)
@@ -1552,6 +1571,7 @@ ULONG qrnJfsSltBuild(ULN64, ULN64, char *, void *)
   {
     RETURN(rc_st_mismatch);
   }
+  jfsMagicState = 0;
   qrnSlTableAdd(jfs->sectors, ~0ULL, QRN_SLT_BEYOND, ~0ULL, 0, 0);
   if (jfs->names == nullptr)
   {

@@ -22,6 +22,7 @@
 #include "tests/store/capture.h"
 #include "tests/store/store_reset.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
@@ -1277,3 +1278,71 @@ TEST_F(JfsTree, RecoveryNamesGoIntoFileInodes)
     close();
   }
 }
+
+namespace
+{
+// Recovery names through the program: written on a clean volume also when
+// the table was built before, never on a dirty or read-only one; afterwards
+// a file whose directory entry is gone still shows its name.
+TEST_F(JfsTree, ProgramWritesRecoveryNamesForLostEntries)
+{
+  struct MagicCase
+  {
+    const char *open;
+    const char *commands;
+    bool        dirty;
+    bool        named;
+    const char *says;
+  };
+  const MagicCase cases[] = {
+    {"im m.img -R- -a-", "slt -M", false, true, nullptr},
+    {"im m.img -R- -a-", "slt#slt -M", false, true, nullptr},          // the table is ready already
+    {"im m.img -R- -a-", "check -M", false, true, nullptr},
+    {"im m.img -R- -a-", "slt", false, false, nullptr},
+    {"im m.img -R- -a-", "slt -M", true, false, "is in a MOUNTED state"},
+    {"im m.img -a-", "slt -M", false, false, "No write access, no filenames added to the Inodes"},
+  };
+  for (const MagicCase &c : cases)
+  {
+    SCOPED_TRACE(std::string(c.open) + "#" + c.commands + (c.dirty ? " dirty" : " clean"));
+    open("m.img");
+    ULN64 readme = lsnOf(tree_.readme);
+    ULN64 root   = lsnOf(2);
+
+    close();
+    if (c.dirty)
+    {
+      for (ULN64 at : {JFS_LSN_SUPER1, JFS_LSN_SUPER2})
+      {
+        jfsimg::patchSuper(img_, at, [](S_JFSUP &s) { s.state = JFS_STATE_DIRTY; });
+      }
+    }
+    std::string        sum = imgcase::sha256(img_);
+    qrntest::RunResult r   = imgcase::runIn(*dir_, (std::string(c.open) + "#" + c.commands).c_str());
+
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    if (c.says != nullptr)
+    {
+      EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+      EXPECT_EQ(imgcase::sha256(img_), sum);
+    }
+    // The root's entry of readme.txt goes: its slot leaves the sorted table.
+    BYTE ino[512];
+    int  slot = tree_.nodes.at(2).slotOf.at(jfsgen::u16("readme.txt")).second;
+
+    jfsimg::readSector(img_, root, ino);
+    S_DTROOT &dt = ((S_JINODE *)ino)->dtroot;
+    BYTE     *end = std::remove(dt.stbl, dt.stbl + dt.nextindex, (BYTE)slot);
+
+    ASSERT_EQ(end, dt.stbl + dt.nextindex - 1);
+    dt.nextindex--;
+    jfsimg::writeSector(img_, root, ino);
+
+    char cmd[64];
+
+    snprintf(cmd, sizeof(cmd), "im m.img -a-#0x%llX", (unsigned long long)readme);
+    r = imgcase::runIn(*dir_, cmd);
+    EXPECT_EQ(r.output.find("1st link Filename : readme.txt") != std::string::npos, c.named) << r.output;
+  }
+}
+} // namespace
