@@ -1,9 +1,11 @@
 // The JFS command words and the superblock writes.
 #include "fs/jfs/jfs_cmd.h"
 
+#include "command/command.h"
 #include "fs/jfs/jfs_bad.h"
 #include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
+#include "fs/jfs/jfs_fix.h"
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
 #include "fs/jfs/jfs_super.h"
@@ -11,6 +13,7 @@
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/memory.h"
+#include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -30,6 +33,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+
+// The boot-track loader behind the superblocks, and its image's default name.
+constexpr ULONG JFS_LOADER_SECTORS = 31;
+static const char JFS_LOADER_IMAGE[] = "qrnjfldr";
 
 static const char *jfsArg(int i)
 {
@@ -424,6 +431,52 @@ static ULONG jfsCheckAlloc()
   return rc;
 }
 
+// The slow search: the generic find over every sector from fileset inode
+// 4 on (or the current sector), for inodes of the given types whose name
+// holds the text.
+static ULONG jfsSlowFind(const char *word, BOOL del, BOOL any, const char *types)
+{
+  char args[400] = "";
+  char name[400] = "";
+  char cmd[600];
+
+  (void)OvaGetArgString(OVA_SEL_CURRENT, 1, 0, sizeof(args), args);
+  snprintf(qrna->fsPrivate.findDesc, sizeof(qrna->fsPrivate.findDesc), "JFS Slow %.32s %.400s", word, args);
+  if (jfsArgc() > 1)
+  {
+    const char *n = jfsArg(1);
+
+    while (*n == '*')
+    {
+      n++;
+    }
+    OvCopy(name, n, sizeof(name));
+    for (size_t len = strlen(name); (len > 0) && (name[len - 1] == '*'); len--)
+    {
+      name[len - 1] = 0;
+    }
+  }
+  // The name stays one argument of the find command: quoted when it holds
+  // a blank, refused when it holds what no quoting passes on.
+  if ((strchr(name, '"') != nullptr) || (strchr(name, qrna->separator[0]) != nullptr))
+  {
+    OvPrint("Name '%s' can not be passed on to the find command\n", name);
+    return rc_value_error;
+  }
+  const char *quote = (strpbrk(name, " \t") != nullptr) ? "\"" : "";
+
+  snprintf(cmd, sizeof(cmd), "find -t:%s -o:*$%%!%s%c %s%s%s", types, jfsGiven('v') ? "" : "Q", del ? ' ' : ']',
+           quote, name, quote);
+  OvPrint("Find %s files: JFS specific, using: %s%s%s\n",
+          any ? "any/all files" : (del ? "deleted files" : "normal files "), ansi[14], cmd, ansi[OV_ANSI_RESET]);
+  if (!jfsGiven('c'))
+  {
+    nav.this_ = qrnJfsInode2Lsn(4, &jfs->fs1Imap);
+  }
+  (void)OvaReParseCommand(cmd);
+  return rc_pending;
+}
+
 static ULONG jfsFind(const char *word)
 {
   BOOL del = (tolower((unsigned char)word[0]) == 'd');
@@ -433,15 +486,17 @@ static ULONG jfsFind(const char *word)
   if (jfsUsage())
   {
     OvPrint("\nFind (deleted) files by direct searching the file-inodes\n");
-    OvPrint("\n Usage: %s  [name]  [-a] [-D | -f] [-F:first] [-v]\n\n", word);
+    OvPrint("\n Usage: %s  [name]  [-a] [-D | -f] [-c] [-d-] [-f:first] [-v]\n\n", word);
+    OvPrint("   name      = partial or whole filename wanted (NOT a wildcard!)\n"
+            "               matches on filename only, not the path component!\n"
+            "   -a        = search ANY files, deleted and normal  (with -d- only)\n"
+            "   -D        = search  directories  only, not files+directories\n"
+            "   -f        = search regular files only, not files+directories\n"
+            "   -c        = start from current sector, not start of volume\n"
+            "   -d-       = search outside known INODE areas too   (SLOW!)\n"
+            "   -F:first  = start at given Inode nr, default = 4   (unless -d-)"
+            "   -v        = verbose search, list files while found (SLOW!)\n");
     return rc_ok;
-  }
-  const OVA_OPTION *slow = OvaGetOption(OVA_SEL_CURRENT, 'd');
-  if ((slow != nullptr) && (slow->type == OVA_NUMBER) && (slow->value.number == 0))
-  {
-    // The search of every sector is not here yet; the quick one is no answer to it.
-    OvPrint("\nThe command '%s -d-' is not available in this build\n", word);
-    return rc_cmd_failed;
   }
   if (jfsGiven('D'))
   {
@@ -460,10 +515,18 @@ static ULONG jfsFind(const char *word)
     (void)qrnSltPrepareNameLookup();            // names for the files, from the name cache
     OvCancelAbort();
   }
+  const OVA_OPTION *slow = OvaGetOption(OVA_SEL_CURRENT, 'd');
+
+  if ((slow != nullptr) && !OvaOptionYes(OVA_SEL_CURRENT, 'd'))
+  {
+    return jfsSlowFind(word, del, any, types);
+  }
   OVA_OPTION *f     = OvaGetOption(OVA_SEL_CURRENT, 'F');
   ULONG       first = ((f != nullptr) && (f->type == OVA_NUMBER)) ? (ULONG)f->value.number : 4;
   const char *name  = (jfsArgc() > 1) ? jfsArg(1) : nullptr;
 
+  snprintf(qrna->fsPrivate.findDesc, sizeof(qrna->fsPrivate.findDesc), "JFS Quick %.32s %.400s", word,
+           (name != nullptr) ? name : "");
   OvPrint("\nQuick find '%s' Inodes matching %s%s%s\n", types, ansi[14], (name != nullptr) ? name : "any name",
           ansi[OV_ANSI_RESET]);
   ULONG rc = qrnJfsQuickFindInodes(jfsGiven('v'), first, types, name);
@@ -494,16 +557,33 @@ static ULONG jfsUuid(const char *word)
   return qrnUuidCommand(&u);
 }
 
-// The generic write does the work; 0x78 is not carried over to 0x40.
+// The generic write does the work, except for the primary: the edited
+// sector becomes the superblock in memory and goes to both copies, so the
+// two never disagree.  0x78 is not carried over to 0x40.
 static ULONG jfsWrite()
 {
+  if (jfsUsage())
+  {
+    return rc_pending;
+  }
   ULN64 lsn = (jfsArgc() > 1) ? qrnGetSymbolicSN(jfsArg(1), nav.this_) : nav.this_;
 
   if (lsn == JFS_LSN_SUPER2)
   {
     OvPrint("\nWarning: Updated 2nd superblock is NOT automatically synchronised to 1st!\n");
+    return rc_pending;
   }
-  return rc_pending;
+  if ((lsn != JFS_LSN_SUPER1) || (jfs->sup == nullptr) || (rbuf == nullptr))
+  {
+    return rc_pending;
+  }
+  OvPrint("\nInfo: Update to 1st superblock will be automatically synchronised to 2nd!\n");
+  if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+  {
+    return RC_READ_ONLY_OBJECT;               // the superblock in memory stays as it was
+  }
+  memcpy(jfs->sup, rbuf, 512);
+  return qrnJfsWriteSuperBlocks(3);
 }
 
 static ULONG jfsBlock()
@@ -613,6 +693,68 @@ static ULONG jfsBadBlocks(const char *w)
   return rc_pending;
 }
 
+static ULONG jfsFixBoot(const char *word)
+{
+  if (jfsUsage())
+  {
+    OvPrint("\nFix the bootsector for an OS/2, eCS or ArcaOS JFS partition (not Linux)\n");
+    OvPrint("\n Usage:  %s  [-s] [drive | -]\n\n -s        = Use older STANDARD (IBM classic) bootsector contents\n",
+            word);
+    OvPrint("   drive | - = Optional boot driveletter, - resets to 'data'\n"
+            "               Determined automatically when not specified.\n");
+    return rc_ok;
+  }
+  ULONG       store = qrntGetDefaultStore();
+  const char *drive = (jfsArgc() > 1) ? jfsArg(1) : sti[store].Fsi.drive;
+  ULONG       rc    = qrnJfsMkBootRec(jfs->sup, jfsGiven('s'), drive);
+  USHORT      pid   = sti[store].Fsi.partid;
+
+  if ((rc == rc_ok) && (pid != 0))
+  {
+    char cmd[64];
+
+    OvPrint("Resulting partition after fixing the bootsector:\n\n");
+    snprintf(cmd, sizeof(cmd), "part -r -q %hu#d", pid);
+    rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  }
+  return rc;
+}
+
+// The loader sectors 1..31 to or from a compressed image, through the
+// generic image and restore commands.
+static ULONG jfsLoader(const char *word, BOOL restore)
+{
+  const char *name = (jfsArgc() > 1) ? jfsArg(1) : JFS_LOADER_IMAGE;
+  char        cmd[QRN_MAXPATH + 64];
+
+  if (jfsUsage())
+  {
+    if (restore)
+    {
+      OvPrint("\nReplace the JFS micro filesystem for a JFS partition\n");
+      OvPrint("\n Usage:  %s   [image]\n\n  image] = Name of imagefile with JFS LDR code (%u sectors)\n"
+              "           with a default of '%s'\n", word, JFS_LOADER_SECTORS, JFS_LOADER_IMAGE);
+    }
+    else
+    {
+      OvPrint("\nCreate compressed imagefile containing the JFS micro filesystem\n");
+      OvPrint("\n Usage:  %s   [image]\n\n  image  = Name of imagefile to be created (%u sectors) without\n"
+              "           a file-extension, and a default name of '%s'\n", word, JFS_LOADER_SECTORS, JFS_LOADER_IMAGE);
+    }
+    return rc_ok;
+  }
+  // The name becomes one quoted argument of the command text.
+  if ((name[0] == 0) || (strchr(name, '"') != nullptr) || (strchr(name, qrna->separator[0]) != nullptr) ||
+      (strlen(name) >= QRN_MAXPATH))
+  {
+    OvPrint("Image name '%s' can not be passed on to the %s command\n", name, restore ? "restore" : "image");
+    return rc_value_error;
+  }
+  snprintf(cmd, sizeof(cmd), restore ? "restore \"%s\" 0x0%llx %u" : "image \"%s\" 0x0%llx %u  -z", name, 1ULL,
+           JFS_LOADER_SECTORS);
+  return qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+}
+
 static BOOL jfsStarts(const char *w, const char *prefix)
 {
   return strncasecmp(w, prefix, strlen(prefix)) == 0;
@@ -656,10 +798,13 @@ ULONG qrnJfsCommand(ULN64, ULN64, char *, void *)
   {
     rc = jfsBadBlocks(w);
   }
-  else if (jfsIs(w, "fixboot") || jfsIs(w, "fixjfldr") || jfsIs(w, "qrnjfldr"))
+  else if (jfsIs(w, "fixboot"))
   {
-    OvPrint("\nThe command '%s' is not available in this build\n", w);
-    rc = rc_cmd_failed;
+    rc = jfsFixBoot(w);
+  }
+  else if (jfsIs(w, "fixjfldr") || jfsIs(w, "qrnjfldr"))
+  {
+    rc = jfsLoader(w, jfsIs(w, "fixjfldr"));
   }
   else if (jfsIs(w, "cl") || jfsIs(w, "bl"))
   {

@@ -1346,3 +1346,45 @@ TEST_F(JfsTree, ProgramWritesRecoveryNamesForLostEntries)
   }
 }
 } // namespace
+
+namespace
+{
+// The slow searches hand the generic find the text it runs over every
+// sector; its hits are the inodes the populator made.  A name is found in
+// the inode only once a recovery name is there.
+TEST_F(JfsTree, SlowSearchesComposeTheFindCommand)
+{
+  struct SlowCase
+  {
+    const char        *commands;
+    const char        *composed;
+    std::vector<ULONG> inodes;
+  };
+  const SlowCase cases[] = {
+    {"delfind -d-", "Find deleted files files: JFS specific, using: find -t:zy -o:*$%!Q  \n",
+     {tree_.unlinked, tree_.holes}},
+    {"slt -M#filefind -d- -f *readme*", "Find normal files  files: JFS specific, using: find -t:f -o:*$%!Q] readme\n",
+     {tree_.readme}},
+  };
+  open("s.img");
+  for (const SlowCase &c : cases)
+  {
+    SCOPED_TRACE(c.commands);
+    qrntest::RunResult r = imgcase::runIn(*dir_, (std::string("im s.img -R- -a-#") + c.commands + "#list").c_str());
+
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(c.composed), std::string::npos) << r.output;
+    char count[64];
+
+    snprintf(count, sizeof(count), "SN list contains  : %zu entries", c.inodes.size());
+    EXPECT_NE(r.output.find(count), std::string::npos) << r.output;
+    for (ULONG n : c.inodes)
+    {
+      char hex[32];
+
+      snprintf(hex, sizeof(hex), "0x%8.8llX = ", (unsigned long long)lsnOf(n));
+      EXPECT_NE(r.output.find(hex), std::string::npos) << n << "\n" << r.output;
+    }
+  }
+}
+} // namespace
