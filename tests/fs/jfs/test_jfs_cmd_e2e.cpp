@@ -278,6 +278,45 @@ TEST(JfsLoader, SavedAndRestoredThroughAnImage)
   EXPECT_EQ(imgcase::sha256(img), sum);
 }
 
+// Outside batch mode the writing words that ask take a "no" as no change.
+TEST(JfsCommandsAsk, NoLeavesTheVolumeAsItWas)
+{
+  struct AskCase
+  {
+    const char *commands;
+    bool        zeroPrimary;
+    const char *question;
+    int         rc;
+  };
+  const AskCase cases[] = {
+    {"sync 1", true, "No valid JFS superblock found at 0x40. Sync anyway ? [Y/N] :", 250},
+    {"fixboot -", false, "bootable one ? [Y/N] : n\n\nCommand aborted, no changes made",
+     250},
+    {"label -l NEWLBL", false, "Write Volume LABEL 'NEWLBL' to superblock ? [Y/N] : ", 0},
+  };
+  for (const AskCase &c : cases)
+  {
+    SCOPED_TRACE(c.commands);
+    qrntest::TempDir dir;
+    std::string      img = dir.file("j.img");
+
+    jfsimg::make(img, 32);
+    if (c.zeroPrimary)
+    {
+      BYTE zero[512] = {};
+
+      jfsimg::writeSector(img, JFS_LSN_SUPER1, zero);
+    }
+    std::string        sum = imgcase::sha256(img);
+    qrntest::RunResult r   = imgcase::runIn(dir, (std::string("im j.img -R- -a-#") + c.commands).c_str(),
+                                            "-d- -w- -B- -Q", "n\n");
+
+    EXPECT_EQ(r.exitCode, c.rc) << r.output;
+    EXPECT_NE(r.output.find(c.question), std::string::npos) << r.output;
+    EXPECT_EQ(imgcase::sha256(img), sum);
+  }
+}
+
 TEST(JfsCommandsReadOnly, WritingWordsGive219AndChangeNothing)
 {
   for (const char *cmd : {"dirty d", "sbver linux", "sbsig fix", "sync 1", "label -l NEWLBL -!-", "0x40#write 0x40",
