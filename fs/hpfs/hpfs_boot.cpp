@@ -9,6 +9,7 @@
 #include "lib/args.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/boottemplate.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"
@@ -140,15 +141,7 @@ ULONG qrnHpfsMkBootRec(const BYTE *super, const char *drive)
   }
   else
   {
-    OvPrint("\n%sNo partition-table info%s is available, this will make the 'HiddenSectors'\n"
-            "field incorrect when this is a primary partition.\n", ansi[14], ansi[OV_ANSI_RESET]);
-    OvPrint("The logical geometry used now is %s%hu%s Heads with %s%hu%s Sectors\n", ansi[14],
-            (USHORT)qrntGeoHeads(store), ansi[OV_ANSI_RESET], ansi[14], (USHORT)qrntGeoSectors(store),
-            ansi[OV_ANSI_RESET]);
-    OvPrint("Use the 'diskgeo' command to change this when incorrect\n");
-    hpPut32(brt + 0x1C, qrntGeoSectors(store));
-    hpPut16(brt + 0x18, qrntGeoSectors(store));
-    hpPut16(brt + 0x1A, qrntGeoHeads(store));
+    qrnBootGeoFromStore(brt, ansi[14]);
   }
   if ((s != nullptr) && (s->Sectors != 0) && ((ULONG)(size - s->Sectors) > 3))
   {

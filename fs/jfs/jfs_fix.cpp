@@ -9,6 +9,7 @@
 #include "lib/abort.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/boottemplate.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
@@ -21,33 +22,12 @@
 
 //   0x00 jump to 0x3E   0x03 OEM name     0x0B BPB        0x25 drive code
 //   0x26 0x29           0x27 serial       0x2B label      0x36 "JFS     "
-//   0x3E code           0x60 message      0x1FD drive code (bootable)
-static const BYTE jfsBootCode[] =
-{
-  0xFA,                   // 3E cli
-  0x31, 0xC0,             // 3F xor ax,ax
-  0x8E, 0xD8,             // 41 mov ds,ax
-  0x8E, 0xD0,             // 43 mov ss,ax
-  0xBC, 0x00, 0x7C,       // 45 mov sp,7C00
-  0xFB,                   // 48 sti
-  0xBE, 0x60, 0x7C,       // 49 mov si,7C60 (the message)
-  0xAC,                   // 4C lodsb
-  0x84, 0xC0,             // 4D test al,al
-  0x74, 0x09,             // 4F jz 5A
-  0xB4, 0x0E,             // 51 mov ah,0E
-  0xBB, 0x07, 0x00,       // 53 mov bx,7
-  0xCD, 0x10,             // 56 int 10
-  0xEB, 0xF2,             // 58 jmp 4C
-  0xF4,                   // 5A hlt
-  0xEB, 0xFD,             // 5B jmp 5A
-};
-constexpr ULONG JFS_CODE_AT    = 0x3E;
-constexpr ULONG JFS_MESSAGE_AT = 0x60;
-static_assert(JFS_CODE_AT + sizeof(jfsBootCode) <= JFS_MESSAGE_AT);
+//   0x3E code and message (qrnBootHaltCode)               0x1FD drive code (bootable)
+constexpr ULONG JFS_CODE_AT = 0x3E;
 
 static const char jfsStdMessage[]  = "This JFS volume cannot start a system from here\r\n";
 static const char jfsBootMessage[] = "This JFS boot record does not load OS2BOOT, no system started\r\n";
-static_assert(JFS_MESSAGE_AT + sizeof(jfsBootMessage) < 0x1FD);
+static_assert(JFS_CODE_AT + QRN_BOOT_HALT_CODE + sizeof(jfsBootMessage) < 0x1FD);
 
 static BYTE  qrnJfsStdTemplate[512];
 static BYTE  qrnJfsBootTemplate[512];
@@ -73,8 +53,7 @@ static void jfsTemplate(BYTE *t, BOOL standard)
   jfsPut32(t + 0x27, 0x4A465331);           // the template's own serial number
   memcpy(t + 0x2B, "NO NAME    ", 11);
   memcpy(t + 0x36, "JFS     ", 8);
-  memcpy(t + JFS_CODE_AT, jfsBootCode, sizeof(jfsBootCode));
-  memcpy(t + JFS_MESSAGE_AT, msg, strlen(msg) + 1);
+  qrnBootHaltCode(t, JFS_CODE_AT, msg);
   t[510] = 0x55;
   t[511] = 0xAA;
 }
@@ -128,15 +107,7 @@ ULONG qrnJfsMkBootRec(const S_JFSUP *sup, BOOL standard, const char *drive)
   }
   else
   {
-    OvPrint("\n%sNo partition-table info%s is available, this will make the 'HiddenSectors'\n"
-            "field incorrect when this is a primary partition.\n", ansi[12], ansi[OV_ANSI_RESET]);
-    OvPrint("The logical geometry used now is %s%hu%s Heads with %s%hu%s Sectors\n", ansi[14],
-            (USHORT)qrntGeoHeads(store), ansi[OV_ANSI_RESET], ansi[14], (USHORT)qrntGeoSectors(store),
-            ansi[OV_ANSI_RESET]);
-    OvPrint("Use the 'diskgeo' command to change this when incorrect\n");
-    jfsPut32(brt + 0x1C, qrntGeoSectors(store));
-    jfsPut16(brt + 0x18, qrntGeoSectors(store));
-    jfsPut16(brt + 0x1A, qrntGeoHeads(store));
+    qrnBootGeoFromStore(brt, ansi[12]);
   }
   if (super)
   {

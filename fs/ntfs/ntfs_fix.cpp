@@ -11,6 +11,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/boottemplate.h"
 #include "partition/identify.h"
 #include "partition/snlist_deps.h"
 #include "store/geometry.h"
@@ -36,30 +37,10 @@ static const char NTFS_LOADER_IMAGE[] = "qrnntldr";
 //   0x0D sectors per cluster   0x24 0x00800080          0x40 record size code
 //   0x15 media 0xF8                                     0x44 index size code
 //                                                       0x48 serial number
-// The code at 0x54 is our own: it prints that the volume cannot boot from
-// this record and halts, since the vendor loaders' boot code is not ours to
-// carry.
-static const BYTE ntBootCode[] =
-{
-  0xFA,                   // 54 cli
-  0x31, 0xC0,             // 55 xor ax,ax
-  0x8E, 0xD8,             // 57 mov ds,ax
-  0x8E, 0xD0,             // 59 mov ss,ax
-  0xBC, 0x00, 0x7C,       // 5B mov sp,7C00
-  0xFB,                   // 5E sti
-  0xBE, 0x73, 0x7C,       // 5F mov si,7C73 (the message)
-  0xAC,                   // 62 lodsb
-  0x84, 0xC0,             // 63 test al,al
-  0x74, 0x09,             // 65 jz 70
-  0xB4, 0x0E,             // 67 mov ah,0E
-  0xBB, 0x07, 0x00,       // 69 mov bx,7
-  0xCD, 0x10,             // 6C int 10
-  0xEB, 0xF2,             // 6E jmp 62
-  0xF4,                   // 70 hlt
-  0xEB, 0xFD,             // 71 jmp 70
-};
+// The code at 0x54 is our own (qrnBootHaltCode): it prints that the volume
+// cannot boot from this record and halts, since the vendor loaders' boot
+// code is not ours to carry.
 constexpr ULONG NT_CODE_AT = 0x54;
-static_assert(NT_CODE_AT + sizeof(ntBootCode) == 0x73);
 
 static BYTE ntTemplate[NTFS_FIX_MAX_BPS];
 
@@ -109,8 +90,7 @@ static void fxTemplate(BYTE *sec, BOOL bootMgr, ULONG bps)
   fxPut16(sec + 0x0B, bps);
   sec[0x15] = 0xF8;
   fxPut32(sec + 0x24, 0x00800080);
-  memcpy(sec + NT_CODE_AT, ntBootCode, sizeof(ntBootCode));
-  memcpy(sec + NT_CODE_AT + sizeof(ntBootCode), msg, strlen(msg) + 1);
+  qrnBootHaltCode(sec, NT_CODE_AT, msg);
   sec[510] = 0x55;
   sec[511] = 0xAA;
 }
