@@ -130,6 +130,20 @@ ULONG le(const BYTE *p, int bytes)
   return v;
 }
 
+// An sfdisk disk with one JFS partition (type 35) of size sectors at 2048,
+// holding a fresh volume of mib MiB.
+void jfsDisk(const qrntest::TempDir &dir, unsigned mib, ULONG size)
+{
+  std::string vol  = dir.file("v.img");
+  std::string disk = dir.file("d.img");
+
+  jfsimg::make(vol, mib);
+  jfsimg::tool("truncate -s " + std::to_string((2048ULL + size + 2048) * 512) + " " + shellQuote(disk) +
+               " && printf 'label: dos\\nstart=2048, size=" + std::to_string(size) + ", type=35\\n' | sfdisk -q " +
+               shellQuote(disk) + " && dd if=" + shellQuote(vol) + " of=" + shellQuote(disk) +
+               " bs=512 seek=2048 conv=notrunc status=none");
+}
+
 // A boot record from a template for the JFS partition (type 35) at sector
 // 2048 of an sfdisk disk: its fields against the partition table, the
 // geometry the program reports and the superblock mkfs.jfs wrote.
@@ -154,15 +168,10 @@ TEST(JfsFixBoot, FillsTheTemplateFromPartitionAndSuperblock)
   {
     SCOPED_TRACE(c.commands);
     qrntest::TempDir dir;
-    std::string      vol  = dir.file("v.img");
     std::string      disk = dir.file("d.img");
     ULONG            size = c.mib * 2048 + c.beyond;
 
-    jfsimg::make(vol, c.mib);
-    jfsimg::tool("truncate -s " + std::to_string((2048ULL + size + 2048) * 512) + " " + shellQuote(disk) +
-                 " && printf 'label: dos\\nstart=2048, size=" + std::to_string(size) + ", type=35\\n' | sfdisk -q " +
-                 shellQuote(disk) + " && dd if=" + shellQuote(vol) + " of=" + shellQuote(disk) +
-                 " bs=512 seek=2048 conv=notrunc status=none");
+    jfsDisk(dir, c.mib, size);
     qrntest::RunResult r = imgcase::runIn(dir, (std::string("attach -i:d.img -R-#part 1#") + c.commands).c_str());
 
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -210,11 +219,7 @@ TEST(JfsFixBoot, GenericLabelReachesBootRecordAndSuperblocks)
   qrntest::TempDir dir;
   std::string      disk = dir.file("d.img");
 
-  jfsimg::make(dir.file("v.img"), 32);
-  jfsimg::tool("truncate -s " + std::to_string((2048ULL + 65536 + 2048) * 512) + " " + shellQuote(disk) +
-               " && printf 'label: dos\\nstart=2048, size=65536, type=35\\n' | sfdisk -q " + shellQuote(disk) +
-               " && dd if=" + shellQuote(dir.file("v.img")) + " of=" + shellQuote(disk) +
-               " bs=512 seek=2048 conv=notrunc status=none");
+  jfsDisk(dir, 32, 65536);
   qrntest::RunResult r = imgcase::runIn(dir, "attach -i:d.img -R-#part 1#fixboot -#label NEW");
 
   EXPECT_EQ(r.exitCode, 0) << r.output;
