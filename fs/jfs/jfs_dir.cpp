@@ -1129,6 +1129,73 @@ ULONG qrnJfsQuickFindInodes(BOOL verbose, ULONG first, const char *types, const 
   RETURN(rc);
 }
 
+// ------------------------------------------------------------ tree walk
+
+// What one bounded descent of a directory's dtree does: leaf() for each
+// leaf entry in key order (its 0-based slot and inode number), page() for
+// each child page once its own entries are done, told whether it was a
+// dtree page that could be walked.  A non-zero rc of leaf() ends the walk.
+struct JFSDWALK
+{
+  void  *ctx;
+  ULONG (*leaf)(void *ctx, const JFSDNODE *node, ULONG index, ULONG inode);
+  void  (*page)(void *ctx, ULN64 lsn, BYTE *page, BOOL walked);
+  BOOL   pollAbort;                    // an abort request after an entry ends the walk with 249
+};
+
+// Pages already on the path (a loop) or past the level bound are not
+// descended; they count as not walked.
+static ULONG jfsDirWalk(const JFSDWALK *w, const JFSDNODE *node, JFSDPATH *path)
+{
+  ULONG rc = rc_ok;
+
+  for (ULONG i = 0; (i < node->sCount) && (rc == rc_ok); i++)
+  {
+    ULONG e = node->sTable[i];
+
+    if ((e < 1) || (e > node->maxslot))
+    {
+      continue;
+    }
+    if (node->internal)
+    {
+      ULN64    lsn  = jfsChildLsn(node, e - 1);
+      BYTE    *page = (BYTE *)OvAllocMemory(1, JFS_PAGE);
+      JFSDNODE child;
+      ULONG    readRc;
+      BOOL     walked;
+
+      if (page == nullptr)
+      {
+        return rc_alloc_error;
+      }
+      if ((walked = jfsReadPage(lsn, path, page, &child, &readRc)))
+      {
+        path->page[path->depth++] = lsn;
+        rc = jfsDirWalk(w, &child, path);
+        path->depth--;
+      }
+      if (w->page != nullptr)
+      {
+        w->page(w->ctx, lsn, page, walked);
+      }
+      OvFreeMemory(page);
+    }
+    else
+    {
+      ULONG m;
+
+      memcpy(&m, node->slot + 32 * (e - 1), 4);
+      rc = w->leaf(w->ctx, node, e - 1, m);
+    }
+    if (w->pollAbort && (rc == rc_ok) && OvAbort())
+    {
+      rc = rc_user_abort;
+    }
+  }
+  return rc;
+}
+
 // ------------------------------------------------------------ name cache
 
 struct JFSNPWALK
@@ -1157,60 +1224,37 @@ static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
   }
 }
 
+struct JFSNPDIR
+{
+  JFSNPWALK *w;
+  ULONG      depth;
+  ULONG      dir;
+};
+
+static ULONG jfsNpLeaf(void *ctx, const JFSDNODE *node, ULONG index, ULONG m)
+{
+  const JFSNPDIR *d = (const JFSNPDIR *)ctx;
+
+  if (m >= jfs->fs1Imap.maxInodes)
+  {
+    return rc_ok;
+  }
+  d->w->counter++;
+  if (d->w->tree && (d->w->counter % 100 == 0))
+  {
+    qrnProgressShow(d->w->counter, 0, d->w->counter, "Cached:");
+  }
+  jfsNpName(m, node, index);
+  // A directory naming itself or an ancestor again is not descended.
+  return (m != d->dir) ? jfsNpInode(d->w, d->depth, jfsIno2Lsn(m), d->dir) : rc_ok;
+}
+
 static ULONG jfsNpDir(JFSNPWALK *w, ULONG depth, ULONG dir, const JFSDNODE *node, JFSDPATH *path)
 {
-  ULONG rc = rc_ok;
+  JFSNPDIR d    = {w, depth, dir};
+  JFSDWALK walk = {&d, jfsNpLeaf, nullptr, TRUE};
 
-  for (ULONG i = 0; (i < node->sCount) && (rc == rc_ok); i++)
-  {
-    ULONG e = node->sTable[i];
-
-    if ((e < 1) || (e > node->maxslot))
-    {
-      continue;
-    }
-    if (node->internal)
-    {
-      ULN64    lsn  = jfsChildLsn(node, e - 1);
-      BYTE    *page = (BYTE *)OvAllocMemory(1, JFS_PAGE);
-      JFSDNODE child;
-      ULONG    readRc;
-
-      if (page == nullptr)
-      {
-        return rc_alloc_error;
-      }
-      if (jfsReadPage(lsn, path, page, &child, &readRc))
-      {
-        path->page[path->depth++] = lsn;
-        rc = jfsNpDir(w, depth, dir, &child, path);
-        path->depth--;
-      }
-      OvFreeMemory(page);
-    }
-    else
-    {
-      ULONG m;
-
-      memcpy(&m, node->slot + 32 * (e - 1), 4);
-      if (m < jfs->fs1Imap.maxInodes)
-      {
-        w->counter++;
-        if (w->tree && (w->counter % 100 == 0))
-        {
-          qrnProgressShow(w->counter, 0, w->counter, "Cached:");
-        }
-        jfsNpName(m, node, e - 1);
-        // A directory naming itself or an ancestor again is not descended.
-        rc = (m != dir) ? jfsNpInode(w, depth, jfsIno2Lsn(m), dir) : rc_ok;
-      }
-    }
-    if ((rc == rc_ok) && OvAbort())
-    {
-      rc = rc_user_abort;
-    }
-  }
-  return rc;
+  return jfsDirWalk(&walk, node, path);
 }
 
 static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent)
@@ -1359,68 +1403,50 @@ static BOOL jfsNamesAlloc()
 
 static ULONG jfsSltInode(ULONG depth, BYTE dataType, ULN64 lsn, ULONG parent, ULN64 owner, ULONG flags);
 
+struct JFSSLTDIR
+{
+  ULONG depth;
+  BYTE  dataType;
+  ULONG dir;
+  ULN64 dirLsn;
+};
+
+static ULONG jfsSltLeaf(void *ctx, const JFSDNODE *node, ULONG index, ULONG m)
+{
+  const JFSSLTDIR *d = (const JFSSLTDIR *)ctx;
+  ULN64            l = jfsIno2Lsn(m);
+
+  jfsNpName(m, node, index);
+  if (qrnSlTableStatus(nullptr) == QRN_SLT_ABORTING)
+  {
+    return 0x100000;
+  }
+  if (m == d->dir)
+  {
+    // An entry naming its own directory is not descended again.
+    qrnSlTableAdd(l, 1, 'D', d->dirLsn, 0, 0x800);
+    return rc_ok;
+  }
+  return jfsSltInode(d->depth, d->dataType, l, d->dir, d->dirLsn, (l == 0) ? 0x020 : (l == ~0ULL) ? 0x040 : 0);
+}
+
+// A child page that could not be walked is entered flagged, with the type
+// its sector shows.
+static void jfsSltPage(void *ctx, ULN64 lsn, BYTE *page, BOOL walked)
+{
+  const JFSSLTDIR *d    = (const JFSSLTDIR *)ctx;
+  ULN64            size = (ULN64)jfsPxdLen(((const S_DTPAGE *)page)->self) * jfsSpb();
+
+  qrnSlTableAdd(lsn, (walked && (size != 0)) ? size : 8, walked ? 'd' : qrnIdentifySector(lsn, 0, page), d->dirLsn, 0,
+                walked ? 0 : 0x010);
+}
+
 static ULONG jfsSltDir(ULONG depth, BYTE dataType, ULONG dir, ULN64 dirLsn, const JFSDNODE *node, JFSDPATH *path)
 {
-  ULONG rc = rc_ok;
+  JFSSLTDIR d    = {depth, dataType, dir, dirLsn};
+  JFSDWALK  walk = {&d, jfsSltLeaf, jfsSltPage, FALSE};
 
-  for (ULONG i = 0; (i < node->sCount) && (rc == rc_ok); i++)
-  {
-    ULONG e = node->sTable[i];
-
-    if ((e < 1) || (e > node->maxslot))
-    {
-      continue;
-    }
-    if (node->internal)
-    {
-      ULN64    lsn  = jfsChildLsn(node, e - 1);
-      BYTE    *page = (BYTE *)OvAllocMemory(1, JFS_PAGE);
-      JFSDNODE child;
-      ULONG    readRc;
-      ULONG    pf = 0;
-
-      if (page == nullptr)
-      {
-        return rc_alloc_error;
-      }
-      if ((path->depth < JFS_MAX_DTREE_LEVELS) && jfsReadPage(lsn, path, page, &child, &readRc))
-      {
-        path->page[path->depth++] = lsn;
-        rc = jfsSltDir(depth, dataType, dir, dirLsn, &child, path);
-        path->depth--;
-      }
-      else
-      {
-        pf = 0x010;
-      }
-      ULN64 size = (ULN64)jfsPxdLen(((const S_DTPAGE *)page)->self) * jfsSpb();
-
-      qrnSlTableAdd(lsn, ((pf == 0) && (size != 0)) ? size : 8, (pf == 0) ? 'd' : qrnIdentifySector(lsn, 0, page),
-                    dirLsn, 0, pf);
-      OvFreeMemory(page);
-    }
-    else
-    {
-      ULONG m;
-
-      memcpy(&m, node->slot + 32 * (e - 1), 4);
-      ULN64 l = jfsIno2Lsn(m);
-
-      jfsNpName(m, node, e - 1);
-      if (qrnSlTableStatus(nullptr) == QRN_SLT_ABORTING)
-      {
-        return 0x100000;
-      }
-      if (m == dir)
-      {
-        // An entry naming its own directory is not descended again.
-        qrnSlTableAdd(l, 1, 'D', dirLsn, 0, 0x800);
-        continue;
-      }
-      rc = jfsSltInode(depth, dataType, l, dir, dirLsn, (l == 0) ? 0x020 : (l == ~0ULL) ? 0x040 : 0);
-    }
-  }
-  return rc;
+  return jfsDirWalk(&walk, node, path);
 }
 
 // Recovery-name writes of the current build: 0 none yet, 1 writing,
