@@ -56,6 +56,9 @@ const CmdCase cmdCases[] = {
   {"sbver linux#label -l NEWLBL -!-", {"2nd location 0x78 written"}, "jfs_tune -l", "Volume label:\t\t'NEWLBL'"},
   {"uuid 87654321-abcd-0123-4567-0123456789ab", {"Volume UUID now   : {87654321-abcd-0123-4567-0123456789ab}"},
    "blkid", "UUID=\"87654321-abcd-0123-4567-0123456789ab\""},
+  // Quoted: the option parser reads a value that starts with a digit as a number.
+  {"uuid -u:'87654321-abcd-0123-4567-0123456789ab'", {"Volume UUID now   : {87654321-abcd-0123-4567-0123456789ab}"},
+   "blkid", "UUID=\"87654321-abcd-0123-4567-0123456789ab\""},
   {"dirty d", {"JFS SB1 status is : 2 "}, "printf 'superblock\\nx\\nquit\\n' | jfs_debugfs", "FM_DIRTY"},
   {"dirty d 2", {"SB2 status set to : 2", "Superblock update : 2nd location 0x78 written", "JFS SB1 status is : 0 "},
    nullptr, nullptr},

@@ -1349,10 +1349,10 @@ TEST_F(JfsTree, ProgramWritesRecoveryNamesForLostEntries)
 
 namespace
 {
-// The slow searches hand the generic find the text it runs over every
-// sector; its hits are the inodes the populator made.  A name is found in
-// the inode only once a recovery name is there.
-TEST_F(JfsTree, SlowSearchesComposeTheFindCommand)
+// The searches hand the generic find the text it runs over the sectors;
+// its hits are the inodes the populator made.  In the slow search a name is
+// found in the inode only once a recovery name is there.
+TEST_F(JfsTree, SearchesComposeTheFindCommand)
 {
   struct SlowCase
   {
@@ -1365,6 +1365,8 @@ TEST_F(JfsTree, SlowSearchesComposeTheFindCommand)
      {tree_.unlinked, tree_.holes}},
     {"slt -M#filefind -d- -f *readme*", "Find normal files  files: JFS specific, using: find -t:f -o:*$%!Q] readme\n",
      {tree_.readme}},
+    {"fragfiles", "JFS specific find : Fragmented files (internal tree nodes)\n", {tree_.fourteen}},
+    {"fino zy", "JFS specific find : Inode sectors\n", {tree_.unlinked, tree_.holes}},
   };
   open("s.img");
   for (const SlowCase &c : cases)
