@@ -562,9 +562,9 @@ static ULONG jfsUuid(const char *word)
 // two never disagree.  0x78 is not carried over to 0x40.
 static ULONG jfsWrite()
 {
-  if (jfsUsage())
+  if (jfsUsage() || jfsGiven('a'))
   {
-    return rc_pending;
+    return rc_pending;                        // usage, or another target chosen by the generic write
   }
   ULN64 lsn = (jfsArgc() > 1) ? qrnGetSymbolicSN(jfsArg(1), nav.this_) : nav.this_;
 
