@@ -174,6 +174,12 @@ ULONG qrnHpfsReadEaFnode(ULONG lsn, const BYTE *fnode, ULONG *size, BYTE **data)
   {
     return rc_ok;
   }
+  // An EA list holds at most 64 KiB: a larger external size is damage, and
+  // reading it would buffer up to 4 GiB from the disk.
+  if ((fn->EaExtSize != 0) && (fn->EaExtSize > HPFS_EA_MAX))
+  {
+    return rc_invalid_data;
+  }
   BYTE *list = (BYTE *)OvAllocMemory(1, HPFS_EA_LIST);
 
   if (list == nullptr)

@@ -62,10 +62,17 @@ ULONG qrnHpfsAllocMap(ULN64, ULN64, char *param, void *)
   ULONG      store = qrntGetDefaultStore();
   BOOL       brief = (param != nullptr) && (param[0] == '@');
   ULN64      total = hpSuper()->Sectors;
+  ULN64      size  = qrntGetLogicalSize(store);
   QRNMAPGRID g     = {};
   HPMAP      m;
 
   ENTER();
+  // A damaged sector count far past the end of the area would have every
+  // sector beyond it tested one by one: the map ends where the area does.
+  if ((size != 0) && (total > size))
+  {
+    total = size;
+  }
   qrna->smartUse = 0;
   if (total == 0)
   {

@@ -22,6 +22,7 @@ constexpr ULONG HPFS_BAND_BYTES  = 2048;      // bitmap bytes of a whole band
 constexpr ULONG HPFS_DIRBLOCK    = 4;         // sectors of a directory block
 constexpr ULONG HPFS_DIRENT_MAX  = 289;       // longer entries are damage
 constexpr ULONG HPFS_INTERNAL    = 316;       // bytes of the fnode's ACL/EA area
+constexpr ULONG HPFS_EA_MAX      = 0x10000;   // bytes of the largest EA list
 
 // Signatures (the first words of the sector)
 constexpr ULONG sg_super[2] = {0xF995E849, 0xFA53E9C5};

@@ -198,7 +198,7 @@ void qrnHpfsSltEaExtern(BYTE type, ULONG lsn, ULONG size, ULONG ref)
   ULONG count = (size - 1) / bps + 1;
 
   qrnSlTableAdd(lsn, ((size - 1) >> 9) + 1, type, ref, 0, 0);
-  if (size > 0x10000)
+  if (size > HPFS_EA_MAX)
   {
     return;                                // EAs are at most 64 KiB; damage
   }

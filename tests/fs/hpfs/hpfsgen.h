@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <array>
 #include <map>
 #include <string>
@@ -27,6 +28,14 @@
 
 namespace hpfsgen
 {
+// One OS/2 extended attribute: its value inline in the list, or (run) in
+// a sector run of its own that the list points to.
+struct Ea
+{
+  std::string name, value;
+  bool        run = false;
+};
+
 // One file or directory the writer put on the volume.
 struct Entry
 {
@@ -39,6 +48,10 @@ struct Entry
   ULONG              modified = 0, accessed = 0, created = 0;
   std::vector<ULONG> runs;                    // files: first sector of each run
   bool               deleted = false;         // no longer in its directory
+  std::vector<Ea>    eas;                     // in list order
+  bool               eaExternal = false;      // the list in a run of its own, not in the fnode
+  // EA runs as the lookup table lists them: first sector and sector count.
+  std::vector<std::pair<ULONG, ULONG>> eaAreas;
 };
 
 struct Manifest
@@ -68,9 +81,26 @@ struct Manifest
 class Writer
 {
 public:
-  explicit Writer(ULONG sectors) : img_((size_t)sectors * HPFS_SECTOR, 0) { m_.sectors = sectors; }
+  // The image lives in anonymous memory that is only backed where it is
+  // written, so that volumes of millions of sectors cost what they hold.
+  explicit Writer(ULONG sectors) : bytes_((size_t)sectors * HPFS_SECTOR)
+  {
+    void *p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
 
-  BYTE *at(ULONG lsn) { return img_.data() + (size_t)lsn * HPFS_SECTOR; }
+    img_ = (p == MAP_FAILED) ? nullptr : (BYTE *)p;
+    m_.sectors = sectors;
+  }
+  ~Writer()
+  {
+    if (img_ != nullptr)
+    {
+      munmap(img_, bytes_);
+    }
+  }
+  Writer(const Writer &) = delete;
+  Writer &operator=(const Writer &) = delete;
+
+  BYTE *at(ULONG lsn) { return img_ + (size_t)lsn * HPFS_SECTOR; }
   const Manifest &manifest() const { return m_; }
 
   // Marks sectors in use in the band bitmaps (they start all free).
@@ -201,6 +231,10 @@ public:
     return at;
   }
 
+  // Later allocations start at lsn (or the next usable sector after it),
+  // so that data can be put in a far band of a large volume.
+  void allocFrom(ULONG lsn) { next_ = lsn; }
+
   // A directory block, from the directory band while it has room.
   ULONG allocBlock()
   {
@@ -272,6 +306,69 @@ public:
         }
       }
     }
+  }
+
+  // Gives a file or directory its EAs: the list in the fnode's internal
+  // area (at most 316 bytes), or with external in a sector run of its own.
+  void setEas(ULONG fnode, const std::vector<Ea> &eas, bool external)
+  {
+    Entry *e = nullptr;
+
+    for (Entry &x : m_.entries)
+    {
+      e = (x.fnode == fnode) ? &x : e;
+    }
+    std::string list;
+
+    for (const Ea &ea : eas)
+    {
+      std::string one(4, 0);
+
+      one[0] = ea.run ? 1 : 0;
+      one[1] = (char)ea.name.size();
+      one += ea.name;
+      one += '\0';
+      if (ea.run)
+      {
+        ULONG count = (ULONG)((ea.value.size() + HPFS_SECTOR - 1) / HPFS_SECTOR);
+        ULONG lsn   = alloc(count);
+        BYTE  ref[8];
+
+        memcpy(at(lsn), ea.value.data(), ea.value.size());
+        put32(ref, (ULONG)ea.value.size());
+        put32(ref + 4, lsn);
+        one.append((const char *)ref, 8);
+        e->eaAreas.push_back({lsn, count});
+      }
+      else
+      {
+        one += ea.value;
+      }
+      ULONG v = (ULONG)(one.size() - 5 - ea.name.size());
+
+      one[2] = (char)(v & 0xFF);
+      one[3] = (char)(v >> 8);
+      list += one;
+    }
+    BYTE *f = at(fnode);
+
+    if (external)
+    {
+      ULONG count = (ULONG)((list.size() + HPFS_SECTOR - 1) / HPFS_SECTOR);
+      ULONG lsn   = alloc(count);
+
+      memcpy(at(lsn), list.data(), list.size());
+      put32(f + 0x2C, (ULONG)list.size());
+      put32(f + 0x30, lsn);
+      e->eaAreas.insert(e->eaAreas.begin(), {lsn, count});
+    }
+    else
+    {
+      memcpy(f + 0xC4, list.data(), std::min<size_t>(list.size(), HPFS_INTERNAL));
+      put16(f + 0x34, (ULONG)list.size());
+    }
+    e->eas        = eas;
+    e->eaExternal = external;
   }
 
   // Writes every directory's B-tree; at most perBlock named entries go
@@ -348,14 +445,26 @@ public:
 
   Manifest &edit() { return m_; }
 
+  // A sparse file: only the 64 KiB pieces that hold data are written.
   bool write(const std::string &path) const
   {
-    int  fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    bool ok = (fd >= 0) && (::write(fd, img_.data(), img_.size()) == (ssize_t)img_.size());
+    constexpr size_t piece = 65536;
+    int              fd    = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool             ok    = (fd >= 0) && (img_ != nullptr) && (ftruncate(fd, (off_t)bytes_) == 0);
 
+    for (size_t at = 0; ok && (at < bytes_); at += piece)
+    {
+      size_t      n = std::min(piece, bytes_ - at);
+      const BYTE *p = img_ + at;
+
+      if ((p[0] != 0) || (memcmp(p, p + 1, n - 1) != 0))
+      {
+        ok = pwrite(fd, p, n, (off_t)at) == (ssize_t)n;
+      }
+    }
     if (fd >= 0)
     {
-      close(fd);
+      ok = (close(fd) == 0) && ok;
     }
     return ok;
   }
@@ -649,7 +758,8 @@ private:
 
   ULONG next_ = 0, dirNext_ = 0, frag_ = 1;
 
-  std::vector<BYTE> img_;
-  Manifest          m_;
+  size_t   bytes_ = 0;
+  BYTE    *img_   = nullptr;
+  Manifest m_;
 };
 } // namespace hpfsgen

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -452,5 +453,60 @@ TEST_F(HpfsDir, DamagedVolumesNeverHangOrCrash)
     (void)qrnHpfsClose(0, 0, nullptr, nullptr);
     qrntest::closeStoresAndMappings();
   }
+}
+} // namespace
+
+namespace
+{
+// A chain of 110 nested directories with a file at the bottom: deeper than
+// any walk follows.  The search resolves it component by component; the
+// iterator and the climb stop at their limits instead of running on.
+TEST_F(HpfsDir, TreeDeeperThanTheWalksFollow)
+{
+  constexpr int kLevels = 110;
+  Writer        w(16384);
+  std::string   path;
+
+  w.build();
+  for (int i = 0; i < kLevels; i++)
+  {
+    w.addDir(path, std::to_string(i));
+    path += std::string(path.empty() ? "" : "/") + std::to_string(i);
+  }
+  ULONG deep = w.addFile(path, "DEEP.TXT", "bottom");
+  w.finish();
+  open(w);
+  const hpfsgen::Manifest &m = w.manifest();
+
+  QRNFINDINFO fi   = {};
+  std::string full = path + "/DEEP.TXT";
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(qrnHpfsFindPath(0, 0, full.data(), &fi), rc_ok);
+  EXPECT_EQ(fi.sn, deep);
+
+  // From the root, with no depth limit: the levels it reaches, in order.
+  static std::vector<ULONG> seen;
+  seen.clear();
+  fi          = {};
+  fi.sn       = m.root;
+  fi.callback = [](ULN64 sn, ULN64, char *, void *) -> ULONG { seen.push_back((ULONG)sn); return rc_ok; };
+  (void)qrnHpfsIterator(0, 'x', nullptr, &fi);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_LE(seen.size(), (size_t)HPFS_DEPTH_MAX + 2);
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), deep), seen.end());
+  for (size_t i = 1; i < seen.size(); i++)
+  {
+    EXPECT_EQ(seen[i], m.find(m.entries[i - 1].path)->fnode) << i;
+  }
+
+  // The climb from the bottom ends, with a path no longer than its buffer.
+  BOOL        reached = TRUE;
+  std::string up      = climb(deep, &reached);
+
+  EXPECT_LT(up.size(), 512u);
+  EXPECT_EQ(qrnHpfsMakeBrowseList(m.find(path)->fnode, 0, nullptr, nullptr), rc_ok);
+  EXPECT_EQ(list().size(), 2u);                      // the parent and DEEP.TXT
+  (void)testing::internal::GetCapturedStdout();
 }
 } // namespace

@@ -113,6 +113,84 @@ TEST_F(HpfsFile, SpaceFollowsEveryRunInFileOrder)
   EXPECT_EQ(space(m.rootDir, &none), rc_invalid_data);
 }
 
+// The EAs the space returns, read from the gathered list, against the ones
+// the writer put there: in the fnode, in an external run, and with values
+// in runs of their own.
+TEST_F(HpfsFile, SpaceCarriesTheEasOfTheManifest)
+{
+  Writer      w(40000);
+  std::string icon(1300, 0);
+
+  for (size_t i = 0; i < icon.size(); i++)
+  {
+    icon[i] = (char)(i * 31 + 7);
+  }
+  w.build();
+  ULONG internal = w.addFile("", "INTERNAL.TXT", "i");
+  ULONG external = w.addFile("", "EXTERNAL.TXT", std::string(600, 'e'));
+  ULONG runs     = w.addFile("", "RUNS.TXT", "r");
+  ULONG none     = w.addFile("", "NONE.TXT", "n");
+  w.setEas(internal, {{".LONGNAME", std::string("\xFD\xFF\x0C\x00", 4) + "A long name."}, {".TYPE", "Plain Text"}},
+           false);
+  std::vector<hpfsgen::Ea> many;
+
+  for (int i = 0; i < 12; i++)
+  {
+    many.push_back({std::string("USER.ATTR") + std::to_string(i), std::string(40 + i, (char)('A' + i))});
+  }
+  w.setEas(external, many, true);
+  w.setEas(runs, {{".ICON", icon, true}, {".SUBJECT", "inline beside a run"}}, false);
+  w.finish();
+  open(w);
+  const hpfsgen::Manifest &m = w.manifest();
+
+  for (ULONG f : {internal, external, runs, none})
+  {
+    const hpfsgen::Entry *e = nullptr;
+
+    for (const auto &x : m.entries)
+    {
+      e = (x.fnode == f) ? &x : e;
+    }
+    SCOPED_TRACE(e->path);
+    QRNISPACE                            is = {};
+    std::vector<std::pair<ULONG, ULONG>> ignored;
+
+    ASSERT_EQ(space(f, &ignored, &is), rc_ok);
+    std::vector<std::pair<std::string, std::string>> got, want;
+
+    for (const hpfsgen::Ea &ea : e->eas)
+    {
+      want.push_back({ea.name, ea.value});
+    }
+    if (e->eas.empty())
+    {
+      EXPECT_EQ(is.eadata, nullptr);
+      EXPECT_EQ(is.easize, 0u);
+      continue;
+    }
+    ASSERT_NE(is.eadata, nullptr);
+    EXPECT_EQ(is.eakind, QRN_EA_OS2);
+    const BYTE *l     = is.eadata;
+    ULONG       total = l[0] | (l[1] << 8) | (l[2] << 16) | ((ULONG)l[3] << 24);
+
+    for (ULONG off = 4; off + 8 <= total;)
+    {
+      ULONG next = l[off] | (l[off + 1] << 8) | (l[off + 2] << 16) | ((ULONG)l[off + 3] << 24);
+      ULONG n    = l[off + 5], v = l[off + 6] | (l[off + 7] << 8);
+
+      got.push_back({std::string((const char *)l + off + 8, n), std::string((const char *)l + off + 9 + n, v)});
+      if (next == 0)
+      {
+        break;
+      }
+      off += next;
+    }
+    EXPECT_EQ(got, want);
+    OvFreeMemory(is.eadata);
+  }
+}
+
 TEST_F(HpfsFile, DamagedAndLoopingTreesEndTheWalk)
 {
   Writer w(16384);

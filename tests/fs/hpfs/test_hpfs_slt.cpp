@@ -81,9 +81,15 @@ protected:
   qrntest::TempDir dir_;
 };
 
-TEST_F(HpfsSlt, EveryManifestAreaHasItsTypeAndOwner)
+// On a volume with a partial last band, and on a sparse one of 123 bands
+// with files in a far band.
+class HpfsSltSizes : public HpfsSlt, public ::testing::WithParamInterface<ULONG>
 {
-  Writer w(40000);
+};
+
+TEST_P(HpfsSltSizes, EveryManifestAreaHasItsTypeAndOwner)
+{
+  Writer w(GetParam());
 
   w.build();
   w.addDir("", "OS2");
@@ -99,6 +105,21 @@ TEST_F(HpfsSlt, EveryManifestAreaHasItsTypeAndOwner)
     snprintf(name, sizeof(name), "F%d.TXT", i);
     w.addFile("MANY", name, std::string(i * 100 + 1, 'm'));
   }
+  if (GetParam() > 20 * HPFS_BAND)
+  {
+    w.allocFrom(20 * HPFS_BAND + 100);
+    w.addFile("", "FAR.BIN", std::string(30 * 512, 'f'), 0x5F5E1000, 0x5F5E2000, 0x5F5E0000, 3);
+  }
+  ULONG eaFile = w.addFile("", "EAS.TXT", "e");
+  ULONG eaDir  = w.addDir("", "EADIR");
+  std::vector<hpfsgen::Ea> many;
+
+  for (int i = 0; i < 12; i++)
+  {
+    many.push_back({std::string("USER.ATTR") + std::to_string(i), std::string(40, 'v'), i == 3});
+  }
+  w.setEas(eaFile, {{".LONGNAME", "a long name"}, {".ICON", std::string(1200, 'i'), true}}, false);
+  w.setEas(eaDir, many, true);
   w.finish(3);
   open(w);
   build();
@@ -165,8 +186,24 @@ TEST_F(HpfsSlt, EveryManifestAreaHasItsTypeAndOwner)
       EXPECT_EQ(d.type, (BYTE)('I' + 0x80));
       EXPECT_EQ(d.ref, e.fnode);
     }
+    for (const auto &[lsn, count] : e.eaAreas)
+    {
+      for (ULONG s : {lsn, lsn + count - 1})
+      {
+        Area a = at(s);
+
+        EXPECT_EQ(a.type, ST_HPEA) << s;
+        EXPECT_EQ(a.ref, e.fnode) << s;
+        EXPECT_EQ(a.flags, 0u) << s;
+      }
+    }
   }
+  EXPECT_EQ(m.find("EAS.TXT")->eaAreas.size(), 1u);          // the value run
+  EXPECT_EQ(m.find("EADIR")->eaAreas.size(), 2u);            // the list run and one value run
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, HpfsSltSizes, ::testing::Values(40000u, 2000000u),
+                         [](const auto &info) { return std::to_string(info.param); });
 
 // Damage noted on the area it concerns, with the text that explains it.
 TEST_F(HpfsSlt, DamageBecomesFlaggedAreas)
@@ -266,6 +303,64 @@ TEST_F(HpfsSlt, DamageBecomesFlaggedAreas)
     EXPECT_NE(cap.text().find(k.text), std::string::npos) << cap.text();
     TearDown();
   }
+}
+
+// A chain of 110 nested directories: the table follows 100 levels, and the
+// block below them is one 'D' area flagged as a loop instead of a walk that
+// runs on; nothing deeper is in the table.
+TEST_F(HpfsSlt, DeepTreeEndsInALoopFlaggedArea)
+{
+  constexpr int kLevels = 110;
+  Writer        w(16384);
+  std::string   path;
+  std::vector<const hpfsgen::Entry *> levels;
+
+  w.build();
+  for (int i = 0; i < kLevels; i++)
+  {
+    w.addDir(path, std::to_string(i));
+    path += std::string(path.empty() ? "" : "/") + std::to_string(i);
+  }
+  ULONG deep = w.addFile(path, "DEEP.TXT", "bottom");
+  w.finish();
+  open(w);
+  build();
+  const hpfsgen::Manifest &m = w.manifest();
+  int loops = 0, last = -1;
+
+  for (ULONG i = 0; const LSNI *e = qrnSlTableEntry(i); i++)
+  {
+    loops += (e->flags & 0x40000) ? 1 : 0;
+  }
+  EXPECT_EQ(loops, 1);
+  for (int i = 0; i < kLevels; i++)
+  {
+    const hpfsgen::Entry *d = m.find(m.entries[i].path);
+    Area                  f = at(d->fnode), b = at(d->topBlock);
+
+    SCOPED_TRACE(std::string("level ") + std::to_string(i));
+    if (b.type == ST_DIRBL)
+    {
+      EXPECT_EQ(last, -1) << "a level walked below the loop";
+      EXPECT_EQ(f.type, ST_FNDIR);
+      EXPECT_EQ(b.ref, d->fnode);
+      EXPECT_EQ(b.flags, 0u);
+      continue;
+    }
+    if (last == -1)
+    {
+      last = i;
+      EXPECT_EQ(f.type, ST_FNDIR);
+      EXPECT_EQ(b.type, ST_FNDIR);
+      EXPECT_EQ(b.flags & 0x40000, 0x40000u);
+      EXPECT_EQ(b.ref, d->fnode);
+      continue;
+    }
+    EXPECT_FALSE(f.found && (f.type == ST_FNDIR)) << "a fnode below the loop";
+  }
+  EXPECT_GE(last, 95);
+  EXPECT_LE(last, 101);
+  EXPECT_FALSE(at(deep).found && (at(deep).type == ST_FNODE));
 }
 
 TEST_F(HpfsSlt, NoRootNoTable)
