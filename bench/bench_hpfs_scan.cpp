@@ -1,7 +1,7 @@
 // HPFS mode on a generated 4M-sector (2 GiB) volume, written sparse, with
 // data in every band and deleted file fnodes spread over it:
 //   - the allocation map ('alloc') through the one-band bitmap cache,
-//     beside the same band bitmaps read in one pass without it;
+//     beside reading just the band bitmaps (the I/O the map cannot avoid);
 //   - delfind's volume scan for deleted fnodes, beside dd reading the
 //     whole volume.
 #include "fs/hpfs/hpfs_mode.h"
@@ -82,16 +82,16 @@ int main()
     return 1;
   }
   qrna->boot = boot;
+  // The set-up and the map print; only the times matter here.
+  fflush(stdout);
+  int saved = dup(1), null = open("/dev/null", O_WRONLY);
+
+  (void)dup2(null, 1);
   if (qrnHpfsInit("HPFS") != rc_ok)
   {
     fprintf(stderr, "HPFS set-up failed\n");
     return 1;
   }
-  // The map prints its grid; only the time matters here.
-  fflush(stdout);
-  int saved = dup(1), null = open("/dev/null", O_WRONLY);
-
-  (void)dup2(null, 1);
   auto  t0  = std::chrono::steady_clock::now();
   char  all[] = "";
   ULONG rcMap = qrnHpfsAllocMap(0, 0, all, nullptr);

@@ -161,16 +161,12 @@ static void hpFnodeSec(ULONG lsn, const BYTE *s)
   OvPrint(", LSN : 0x%8.8X\n", (ULONG)fn->EaExtLsn);
   OvPrint("External ACL's    : %u", (ULONG)fn->AclExtSize);
   OvPrint(", LSN : 0x%8.8X\n", (ULONG)fn->AclExtLsn);
-  if (fn->AclExtSize == 0)
-  {
-    ULONG size = 0;
-    BYTE *list = nullptr;
+  // The display walks the list as it lies in the fnode, not the gathered form.
+  ULONG eaSize = qrnHpfsSizeEaFnode(lsn, s);
 
-    if ((qrnHpfsReadEaFnode(lsn, s, &size, &list) == rc_ok) && (list != nullptr) && (fn->EaExtSize == 0))
-    {
-      qrnEaBlockDisplay("Internal EA's     : ", list, size);
-    }
-    OvFreeMemory(list);
+  if ((fn->AclExtSize == 0) && (fn->EaExtSize == 0) && (eaSize != 0))
+  {
+    qrnEaBlockDisplay("Internal EA's     : ", fn->Internal, std::min<ULONG>(eaSize, HPFS_INTERNAL));
   }
   if (fn->AclIntSize > HPFS_INTERNAL)
   {

@@ -323,3 +323,38 @@ TEST(HpfsFindE2e, FindsDeletedAndNormalFnodes)
   EXPECT_NE(r.output.find(hex8(also)), std::string::npos) << r.output;
 }
 } // namespace
+
+namespace
+{
+// The fnode display of EAs: a list in the fnode walked entry by entry, with
+// inline values and a value in a run of its own; an external list by its
+// size and run.
+TEST(HpfsEaE2e, FnodeDisplayShowsItsEas)
+{
+  qrntest::TempDir dir;
+  hpfsgen::Writer  w(16384);
+
+  w.build();
+  ULONG inEas  = w.addFile("", "INEAS.TXT", "i");
+  ULONG extEas = w.addFile("", "EXTEAS.TXT", "e");
+  w.setEas(inEas, {{".SUBJECT", std::string("\xFD\xFF\x11\x00", 4) + "held in the fnode"},
+                   {".ICON", std::string(700, 'i'), true}}, false);
+  w.setEas(extEas, {{".COMMENTS", std::string(300, 'c')}, {".KEYPHRASES", "in a run"}}, true);
+  w.finish();
+  ASSERT_TRUE(w.write(dir.file("h.img")));
+  const hpfsgen::Manifest &m = w.manifest();
+  std::string icon = " EA-Data-LSN : " + hex8(m.find("INEAS.TXT")->eaAreas[0].first);
+  std::string run  = ", LSN : 0x" + hex8(m.find("EXTEAS.TXT")->eaAreas[0].first);
+  std::string size = "External EA's     : " + std::to_string(hpfsgen::Writer::get(w.at(extEas) + 0x2C));
+
+  qrntest::RunResult r = imgcase::runIn(dir, ("im h.img#0x" + hex8(inEas)).c_str());
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(r.exitCode, 0);
+  imgcase::expectInOrder(r.output, {"External EA's     : 0", "Internal EA's     : ", ".SUBJECT", "held in the fnode",
+                                    ".ICON", icon.c_str()}, {});
+  r = imgcase::runIn(dir, ("im h.img#0x" + hex8(extEas)).c_str());
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(r.exitCode, 0);
+  imgcase::expectInOrder(r.output, {size.c_str(), run.c_str()}, {"Internal EA's"});
+}
+} // namespace

@@ -140,9 +140,18 @@ TEST_F(HpfsFile, SpaceCarriesTheEasOfTheManifest)
   }
   w.setEas(external, many, true);
   w.setEas(runs, {{".ICON", icon, true}, {".SUBJECT", "inline beside a run"}}, false);
+  ULONG huge = w.addFile("", "HUGE.TXT", "h");
   w.finish();
+  Writer::put32(w.at(huge) + 0x2C, 0x7FFFFFFF);        // an external list of 2 GiB: damage, not read
+  Writer::put32(w.at(huge) + 0x30, 100);
   open(w);
   const hpfsgen::Manifest &m = w.manifest();
+  QRNISPACE                            damaged = {};
+  std::vector<std::pair<ULONG, ULONG>> one;
+
+  EXPECT_EQ(space(huge, &one, &damaged), rc_invalid_data);
+  EXPECT_EQ(damaged.eadata, nullptr);
+  EXPECT_EQ(one.size(), 1u);
 
   for (ULONG f : {internal, external, runs, none})
   {

@@ -91,6 +91,13 @@ const SetupCase kCases[] =
    [](const hpfsgen::Manifest &)
    { return std::vector<std::string>{"HPFS FileSys vers : 2.4        = New HPFS version!, Quarn update time!"}; },
    {"No valid HPFS Super-block"}},
+  // A damaged count far past the image: the map stops at the image's end
+  // instead of testing two thousand million sectors one by one.
+  {"sector_count_past_the_image_ends_the_map",
+   [](hpfsgen::Writer &w) { hpfsgen::Writer::put32(w.at(HPFS_LSN_SUPER) + 0x10, 0x7FFFFFF0); }, "im h.img#alloc", 0,
+   [](const hpfsgen::Manifest &)
+   { return std::vector<std::string>{"Unallocated sects : ", "Minimum vol. size : ", "Unallocated sects : "}; },
+   {}},
   {"help_lists_the_mode_commands", nullptr, "im h.img#?", 0,
    [](const hpfsgen::Manifest &)
    {
