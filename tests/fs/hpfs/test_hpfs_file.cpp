@@ -150,7 +150,9 @@ TEST_F(HpfsFile, SpaceCarriesTheEasOfTheManifest)
   std::vector<std::pair<ULONG, ULONG>> one;
 
   EXPECT_EQ(space(huge, &one, &damaged), rc_invalid_data);
-  EXPECT_EQ(damaged.eadata, nullptr);
+  const BYTE *gathered = damaged.eadata;             // the record is packed: fields are copied out
+
+  EXPECT_EQ(gathered, nullptr);
   EXPECT_EQ(one.size(), 1u);
 
   for (ULONG f : {internal, external, runs, none})
@@ -172,15 +174,18 @@ TEST_F(HpfsFile, SpaceCarriesTheEasOfTheManifest)
     {
       want.push_back({ea.name, ea.value});
     }
+    const BYTE *l    = is.eadata;                  // the record is packed: fields are copied out
+    ULONG       size = is.easize;
+    USHORT      kind = is.eakind;
+
     if (e->eas.empty())
     {
-      EXPECT_EQ(is.eadata, nullptr);
-      EXPECT_EQ(is.easize, 0u);
+      EXPECT_EQ(l, nullptr);
+      EXPECT_EQ(size, 0u);
       continue;
     }
-    ASSERT_NE(is.eadata, nullptr);
-    EXPECT_EQ(is.eakind, QRN_EA_OS2);
-    const BYTE *l     = is.eadata;
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(kind, QRN_EA_OS2);
     ULONG       total = l[0] | (l[1] << 8) | (l[2] << 16) | ((ULONG)l[3] << 24);
 
     for (ULONG off = 4; off + 8 <= total;)
