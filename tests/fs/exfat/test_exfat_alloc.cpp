@@ -1,18 +1,26 @@
 // The exFAT allocation test against the bitmap bits the test decodes from
 // the image (also where the bitmap's last window is short, and beyond 2^32
 // sectors), the bitmap change reaching the disk, and the chain walk's
-// cases on a FAT of the test's own.
+// cases on a FAT of the test's own; Init's map line and the minimum size
+// it leaves; the directory-parent cache (whole, empty, aborted, kept or
+// rebuilt) and the browse lists' way back up it gives; the command set's
+// answer to words that are not its own.
 #include "command/command.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_layout.h"
 #include "fs/exfat/exfat_mode.h"
 #include "fs/fat/fat_dir.h"
+#include "lib/abort.h"
+#include "lib/args.h"
+#include "partition/snlist.h"
 #include "tests/fs/exfat/efdecode.h"
 #include "tests/fs/exfat/efimage.h"
 #include "tests/store/capture.h"
 #include "tools/sspace.h"
 
+#include <algorithm>
 #include <map>
+#include <sstream>
 
 namespace
 {
@@ -37,12 +45,21 @@ protected:
   }
   void TearDown() override
   {
-    (void)qrnEfatBitmapFlush(TRUE);
-    efatFreeWindows();
-    OvFreeMemory(efat->DpCache);
+    release();
     brec        = savedBrec_;
     qrna->boot  = savedBoot_;
     efat_anchor = record_;
+  }
+
+  // What Close would release, so that Init can run on the next image.
+  static void release()
+  {
+    (void)qrnEfatBitmapFlush(TRUE);
+    efatFreeWindows();
+    OvFreeMemory(efat->DpCache);
+    efat->DpCache = nullptr;
+    efat->DpCount = 0;
+    efat->DpSize  = 0;
   }
 
   // Init on the image, its output kept.
@@ -237,6 +254,39 @@ TEST_F(EfatAlloc, ParentCacheOfATwoClusterRoot)
   cacheAgainstTheDecode(fixture("exroot2.img"), 2);
 }
 
+// With d1's and deep's entry sets swapped, the walk meets deep's chain of
+// directories, in higher clusters, before d1: the table is still sorted and
+// every lookup finds its parent.
+TEST_F(EfatAlloc, ParentCacheOfAWalkOutOfClusterOrder)
+{
+  qrntest::TempDir tmp;
+  std::string      path = tmp.file("swapped.img");
+
+  ASSERT_EQ(fsimg::run("cp " + shellQuote(fixture("ex64.img")) + " " + shellQuote(path)).exitCode, 0);
+  {
+    efdec::Volume      d(path);
+    const efdec::Item *d1   = d.find("d1");
+    const efdec::Item *deep = d.find("deep");
+
+    ASSERT_NE(d1, nullptr);
+    ASSERT_NE(deep, nullptr);
+    ASSERT_LT(d1->cluster, deep->cluster);
+    ULN64             at1 = d1->lsn * d.bps + d1->index * 32ULL;
+    ULN64             at2 = deep->lsn * d.bps + deep->index * 32ULL;
+    std::vector<BYTE> set1 = fsimg::bytesAt(path, at1, 96);
+    std::vector<BYTE> set2 = fsimg::bytesAt(path, at2, 96);
+
+    ASSERT_EQ(set1[1], 2);   // both sets: file, stream and one name entry
+    ASSERT_EQ(set2[1], 2);
+    fsimg::patch(path, at1, set2);
+    fsimg::patch(path, at2, set1);
+  }
+  ASSERT_EQ(fsimg::run("fsck.exfat -n " + shellQuote(path)).exitCode, 0);
+  cacheAgainstTheDecode(path, 0);
+  EXPECT_TRUE(std::is_sorted(efat->DpCache, efat->DpCache + efat->DpCount,
+                             [](const QRNEXDPITEM &a, const QRNEXDPITEM &b) { return a.Cluster < b.Cluster; }));
+}
+
 void EfatAlloc::cacheAgainstTheDecode(const std::string &path, size_t items)
 {
   fsimg::Image  img(path, 512, true, true);
@@ -276,5 +326,321 @@ void EfatAlloc::cacheAgainstTheDecode(const std::string &path, size_t items)
   ULONG              idx;
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(qrnEfatSearchParent(d.clusterLsn(f->cluster), &lsn, &idx), (ULONG)rc_not_found);
+}
+}
+
+namespace
+{
+std::string parentPath(const std::string &path)
+{
+  size_t at = path.rfind('/');
+
+  return (at == std::string::npos) ? "" : path.substr(0, at);
+}
+
+// The current command for the handlers that read its options.
+struct Command
+{
+  explicit Command(const char *text) { EXPECT_EQ(OvaParseCommandString(text, TRUE, nullptr), rc_ok) << text; }
+  ~Command() { (void)OvaDropParsedCommand(FALSE); }
+  Command(const Command &) = delete;
+  Command &operator=(const Command &) = delete;
+};
+
+// Init draws the one-line map (the boot and FAT line and one map line)
+// unless -a- is given, and leaves as the minimum size the LSN after the
+// last cluster the bitmap has allocated: the heap's end on the fully
+// allocated volume.
+TEST_F(EfatAlloc, InitMapLineAndMinimumSize)
+{
+  struct
+  {
+    const char *name;
+    const char *command;
+    size_t      rows;
+  } cases[] = {
+    {"ex64.img", "im x", 2}, {"ex512.img", "im x", 2}, {"exfull.img", "im x", 2}, {"ex64p3.img", "im x", 2},
+    {"ex64.img", "im x -a-", 0},
+  };
+
+  for (const auto &c : cases)
+  {
+    std::string   path = fixture(c.name);
+    fsimg::Image  img(path, 512, true, true);
+    efdec::Volume d(path);
+    Command       cmd(c.command);
+
+    SCOPED_TRACE(std::string(c.name) + " " + c.command);
+    release();
+    qrna->minSize = 0;
+    ASSERT_EQ(init(), rc_ok) << said_;
+    size_t             rows = 0;
+    std::istringstream in(said_);
+
+    for (std::string l; std::getline(in, l);)
+    {
+      // the frame's bar is a code page 437 character here
+      rows += ((l.size() > 11) && (l.compare(0, 2, "0x") == 0) && (l[10] != ' ')) ? 1 : 0;
+    }
+    EXPECT_EQ(rows, c.rows) << said_;
+    if (c.rows == 0)
+    {
+      EXPECT_EQ(qrna->minSize, 0U);
+      continue;
+    }
+    uint32_t last = 0;
+
+    for (uint32_t cl = 2; cl < d.clusters + 2; cl++)
+    {
+      last = d.bit(cl) ? cl : last;
+    }
+    ASSERT_NE(last, 0U);
+    EXPECT_EQ(qrna->minSize, d.clusterLsn(last + 1));
+    EXPECT_EQ(qrna->lastAllocated, d.clusterLsn(last + 1) - 1);
+    if (strcmp(c.name, "exfull.img") == 0)
+    {
+      EXPECT_EQ(qrna->minSize, (ULN64)d.heap + (ULN64)d.clusters * d.spc);
+    }
+  }
+}
+
+// A root without subdirectories (a volume as mkfs.exfat leaves it) gives an
+// empty table that counts as built: every lookup answers 232, and the
+// root's browse list has no way back up.
+TEST_F(EfatAlloc, ParentCacheOfARootWithoutSubdirectoriesIsEmpty)
+{
+  qrntest::TempDir    tmp;
+  std::string         path = tmp.file("plain.img");
+  std::vector<ULN64>  list(64);
+  std::vector<USHORT> info(64);
+
+  ASSERT_EQ(fsimg::run("truncate -s 8M " + shellQuote(path) + " && mkfs.exfat " + shellQuote(path) + " >/dev/null")
+              .exitCode,
+            0);
+  fsimg::Image  img(path, 512, true, true);
+  efdec::Volume d(path);
+
+  ASSERT_EQ(init(), rc_ok) << said_;
+  ASSERT_EQ(qrnEfatInitDpCache(0, 0, nullptr, nullptr), rc_ok);
+  EXPECT_NE(efat->DpCache, nullptr);
+  EXPECT_EQ(efat->DpCount, 0U);
+  ULONG answers = 0;
+
+  for (uint32_t cl = 2; cl < d.clusters + 2; cl++)
+  {
+    ULN64 lsn = 0;
+    ULONG idx = 0;
+
+    answers += (qrnEfatSearchParent(d.clusterLsn(cl), &lsn, &idx) == (ULONG)rc_not_found) ? 1 : 0;
+  }
+  EXPECT_EQ(answers, d.clusters);
+
+  ULN64  *savedList = qrna->snlist;
+  USHORT *savedInfo = qrna->sninfo;
+  ULONG   savedSize = qrna->snSize;
+  ULN64   savedUpd  = qrna->snListUpdate;
+
+  qrna->snlist       = list.data();
+  qrna->sninfo       = info.data();
+  qrna->snSize       = (ULONG)list.size();
+  qrna->snListUpdate = 1;
+  EXPECT_EQ(qrnEfatMakeBrowseList(efat->Root, 0, nullptr, nullptr), rc_ok);
+  EXPECT_EQ(qrna->snlist[0], 0U);
+  EXPECT_EQ(qrna->sninfo[0] & QRN_SNF_1ST_PARENT, 0);
+  qrna->snlist       = savedList;
+  qrna->sninfo       = savedInfo;
+  qrna->snSize       = savedSize;
+  qrna->snListUpdate = savedUpd;
+}
+
+// The browse list of a subdirectory starts with the location of its
+// directory's file entry (sector, 0x8000 + index), marked as the parent;
+// a first-level one with the root itself, which the list knows as
+// (Root, no index).  Every in-use file entry of the directory follows, in
+// the order of its sectors; the root's own list has no parent item.
+TEST_F(EfatAlloc, BrowseListStartsWithTheParent)
+{
+  struct
+  {
+    const char *dir;       // "" the root
+    const char *parent;    // nullptr none, "" the root
+  } cases[] = {
+    {"d1/d2", "d1"}, {"d1", ""}, {"many", ""}, {"deep/l2/l3", "deep/l2"}, {"", nullptr},
+  };
+  std::vector<ULN64>  list(4096);
+  std::vector<USHORT> info(4096);
+  ULN64              *savedList = qrna->snlist;
+  USHORT             *savedInfo = qrna->sninfo;
+  ULONG               savedSize = qrna->snSize;
+  ULN64               savedUpd  = qrna->snListUpdate;
+
+  qrna->snlist       = list.data();
+  qrna->sninfo       = info.data();
+  qrna->snSize       = (ULONG)list.size();
+  qrna->snListUpdate = 1;
+  for (const char *name : {"ex64.img", "ex512.img"})
+  {
+    std::string   path = fixture(name);
+    fsimg::Image  img(path, 512, true, true);
+    efdec::Volume d(path);
+
+    release();
+    ASSERT_EQ(init(), rc_ok) << said_;
+    ASSERT_EQ(qrnEfatInitDpCache(0, 0, nullptr, nullptr), rc_ok);
+    for (const auto &c : cases)
+    {
+      SCOPED_TRACE(std::string(name) + " " + c.dir);
+      std::vector<std::pair<ULN64, USHORT>> want;
+      std::vector<std::pair<ULN64, USHORT>> got;
+      const efdec::Item                    *dir = d.find(c.dir);
+
+      if (c.parent != nullptr)
+      {
+        const efdec::Item *p = d.find(c.parent);
+
+        want.emplace_back((c.parent[0] == 0) ? efat->Root : p->lsn,
+                          (USHORT)((c.parent[0] == 0) ? 0 : (0x8000 | p->index)));
+      }
+      for (const efdec::Item &i : d.items)
+      {
+        if (!i.deleted && !i.system && (parentPath(i.path) == c.dir))
+        {
+          want.emplace_back(i.lsn, (USHORT)(0x8000 | i.index));
+        }
+      }
+      ASSERT_EQ((c.dir[0] == 0) ? qrnEfatMakeBrowseList(efat->Root, 0, nullptr, nullptr)
+                                : qrnEfatMakeBrowseList(dir->lsn, 0x8000 | dir->index, nullptr, nullptr),
+                rc_ok);
+      for (ULN64 k = 1; k <= qrna->snlist[0]; k++)
+      {
+        got.emplace_back(qrna->snlist[k], qrna->sninfo[k]);
+      }
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(qrna->sninfo[0] & QRN_SNF_1ST_PARENT, (c.parent != nullptr) ? 1 : 0);
+    }
+  }
+  qrna->snlist       = savedList;
+  qrna->sninfo       = savedInfo;
+  qrna->snSize       = savedSize;
+  qrna->snListUpdate = savedUpd;
+}
+
+// Sets the pending abort once the build has reported (with -debug) its
+// n-th item.
+class AbortAfterItems
+{
+public:
+  explicit AbortAfterItems(int n) : left_(n)
+  {
+    hook_.buffer   = buf_;
+    hook_.size     = sizeof(buf_);
+    hook_.callback = &AbortAfterItems::seen;
+    hook_.userdata = this;
+    hook_.active   = TRUE;
+    OvPrintHook(OVH_CLEAN, OVH_REGISTER, &hook_);
+  }
+  ~AbortAfterItems() { OvPrintHook(OVH_CLEAN, OVH_DEREGISTER, &hook_); }
+  AbortAfterItems(const AbortAfterItems &) = delete;
+  AbortAfterItems &operator=(const AbortAfterItems &) = delete;
+
+private:
+  static void seen(char *text, void *self)
+  {
+    AbortAfterItems *a = static_cast<AbortAfterItems *>(self);
+
+    if ((strstr(text, "Add cluster ") != nullptr) && (--a->left_ == 0))
+    {
+      OvSetPendingAbort();
+    }
+  }
+
+  int      left_;
+  char     buf_[8192];
+  OVH_INFO hook_ = {};
+};
+
+// An aborted build returns 0 with the items found so far, sorted, and each
+// with the parent the whole build gives it; lookups of the directories it
+// did not reach answer 232.  A later build without -reset keeps that
+// table; with -reset the whole table is built again.
+TEST_F(EfatAlloc, AbortedParentCacheBuildKeepsASortedPartialTable)
+{
+  std::string  path = fixture("ex512.img");
+  fsimg::Image img(path, 512, true, true);
+
+  ASSERT_EQ(init(), rc_ok) << said_;
+  ASSERT_EQ(qrnEfatInitDpCache(0, 0, nullptr, nullptr), rc_ok);
+  std::vector<QRNEXDPITEM> full(efat->DpCache, efat->DpCache + efat->DpCount);
+  const ULONG              kept = 3;
+
+  ASSERT_GT(full.size(), (size_t)kept + 2);
+  {
+    Command               cmd("npbuild -reset -debug");
+    qrntest::PrintCapture out;
+    AbortAfterItems       abort(kept);
+
+    EXPECT_EQ(qrnEfatInitDpCache(0, 0, nullptr, nullptr), rc_ok) << out.text();
+    OvCancelAbort();
+  }
+  ASSERT_EQ(efat->DpCount, kept);
+  std::vector<QRNEXDPITEM> part(efat->DpCache, efat->DpCache + efat->DpCount);
+
+  EXPECT_TRUE(std::is_sorted(part.begin(), part.end(),
+                             [](const QRNEXDPITEM &a, const QRNEXDPITEM &b) { return a.Cluster < b.Cluster; }));
+  for (const QRNEXDPITEM &f : full)
+  {
+    auto  in  = std::find_if(part.begin(), part.end(), [&](const QRNEXDPITEM &p) { return p.Cluster == f.Cluster; });
+    ULN64 lsn = 0;
+    ULONG idx = 0;
+    ULONG rc  = qrnEfatSearchParent(efat->ClHeap + (ULN64)(f.Cluster - 2) * efat->ClustSize, &lsn, &idx);
+
+    SCOPED_TRACE(f.Cluster);
+    if (in == part.end())
+    {
+      EXPECT_EQ(rc, (ULONG)rc_not_found);
+      continue;
+    }
+    EXPECT_EQ(rc, rc_ok);
+    EXPECT_EQ(lsn, (ULN64)f.ParentLsn);
+    EXPECT_EQ(idx, (ULONG)f.ParentIdx);
+  }
+  {
+    Command cmd("npbuild");
+
+    EXPECT_EQ(qrnEfatInitDpCache(0, 0, nullptr, nullptr), rc_ok);
+    EXPECT_EQ(efat->DpCount, kept);
+  }
+  {
+    Command cmd("npbuild -reset");
+
+    EXPECT_EQ(qrnEfatInitDpCache(0, 0, nullptr, nullptr), rc_ok);
+    ASSERT_EQ(efat->DpCount, full.size());
+    for (size_t i = 0; i < full.size(); i++)
+    {
+      EXPECT_EQ(efat->DpCache[i].Cluster, full[i].Cluster);
+      EXPECT_EQ(efat->DpCache[i].ParentLsn, full[i].ParentLsn);
+      EXPECT_EQ(efat->DpCache[i].ParentIdx, full[i].ParentIdx);
+    }
+  }
+}
+
+// Words that are not exFAT commands (FAT mode's own among them) print
+// nothing and return 217, so that the dispatcher goes on with the next
+// command set.
+TEST_F(EfatAlloc, OtherWordsAreLeftToTheNextCommandSet)
+{
+  std::string  path = fixture("ex64.img");
+  fsimg::Image img(path, 512, true, true);
+
+  ASSERT_EQ(init(), rc_ok) << said_;
+  for (const char *word : {"xyzzy", "format", "fatset", "firstfree", "subfind s", "bootini"})
+  {
+    Command               cmd(word);
+    qrntest::PrintCapture out;
+
+    SCOPED_TRACE(word);
+    EXPECT_EQ(qrnEfatCommand(0, 0, nullptr, nullptr), (ULONG)rc_pending);
+    EXPECT_EQ(out.text(), "");
+  }
 }
 }
