@@ -465,6 +465,50 @@ TEST_P(ExfatCmdE2e, Runs)
 INSTANTIATE_TEST_SUITE_P(Cases, ExfatCmdE2e, ::testing::ValuesIn(kEntryCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// FATSHOW from the first cluster of a FAT-chained file: every entry shows
+// what the FAT holds there, so the chain's links appear at their clusters.
+TEST(ExfatCmdE2e, FatshowFromAChainsFirstCluster)
+{
+  Volume        v;
+  efdec::Volume d(v.img);
+
+  for (const char *name : {"chainA.bin", "chainB.bin"})
+  {
+    const efdec::Item *f = d.find(name);
+
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->contiguous);
+    qrntest::RunResult r = v.run("fatshow 16 -c:" + std::to_string(f->cluster));
+    SCOPED_TRACE(std::string(name) + "\n" + r.output);
+    size_t links = 0;
+
+    for (uint32_t c = f->cluster; (c >= f->cluster) && (c < f->cluster + 16); c = d.fat(c))
+    {
+      links++;
+    }
+    EXPECT_GE(links, 3U);   // the window holds part of the chain, not just its start
+    std::vector<std::string> rows;
+
+    for (uint32_t first = f->cluster; first < f->cluster + 16; first += 8)
+    {
+      char row[256];
+      int  n = snprintf(row, sizeof(row), "%8.8X = ", (unsigned)first);
+
+      for (uint32_t c = first; c < first + 8; c++)
+      {
+        uint32_t value = d.fat(c);
+
+        n += (value == 0)            ? snprintf(row + n, sizeof(row) - n, " <free>  ")
+             : (value < 0xFFFFFFF6U) ? snprintf(row + n, sizeof(row) - n, "%8X ", (unsigned)value)
+             : (value < 0xFFFFFFF8U) ? snprintf(row + n, sizeof(row) - n, " <bad>   ")
+                                     : snprintf(row + n, sizeof(row) - n, " <eof>   ");
+      }
+      rows.push_back(std::string(row) + "\n");
+    }
+    imgcase::expectInOrder(r.output, {rows[0].c_str(), rows[1].c_str()}, {});
+  }
+}
+
 // The walk reports what find listed before the rm (deleted sets too), less
 // the empty file, plus the two system files; depth 1 gives the root's own,
 // files only the non-empty originals and the system files, directories only
@@ -824,6 +868,8 @@ struct WriteCase
   std::string                                commands;
   std::vector<const char *>                  expect;
   std::function<void(const std::string &, const std::string &)> check;   // (copy, original)
+  const char                                *switches = nullptr;       // line mode, with input
+  const char                                *input    = nullptr;
 };
 
 void PrintTo(const WriteCase &c, std::ostream *os)
@@ -868,6 +914,16 @@ const WriteCase kWriteCases[] = {
   {"fixboot_from_scratch_is_not_offered", nullptr, "fixboot 2",
    {"Fixboot by creating from scratch is NOT IMPLEMENTED for EFAT yet.", "Msg: 250 "},
    [](const std::string &i, const std::string &o) { EXPECT_EQ(fsimg::sha256(i), fsimg::sha256(o)); }},
+  // A declined question writes nothing (the question wraps at the screen's width).
+  {"fixboot_s_declined", nullptr, "fixboot -s",
+   {"Do you want to replace the EFAT bootsector (0) with the spare copy", "from sector 12 ? [Y/N] : ", "Msg: 250 "},
+   [](const std::string &i, const std::string &o) { EXPECT_EQ(fsimg::sha256(i), fsimg::sha256(o)); },
+   "-d- -w- -B- -Q", "n\n"},
+  {"fixboot_star_declined", nullptr, "fixboot *",
+   {"Do you want to replace the EFAT bootsectors (0..11) with the spare", "copies from sectors 12..23 ? [Y/N] : ",
+    "Msg: 250 "},
+   [](const std::string &i, const std::string &o) { EXPECT_EQ(fsimg::sha256(i), fsimg::sha256(o)); },
+   "-d- -w- -B- -Q", "n\n"},
 };
 
 class ExfatWriteE2e : public ::testing::TestWithParam<WriteCase>
@@ -884,7 +940,7 @@ TEST_P(ExfatWriteE2e, Runs)
   {
     c.damage(copy);
   }
-  qrntest::RunResult r = v.run(c.commands, copy);
+  qrntest::RunResult r = imgcase::runIn(v.dir, ("im -R- " + copy + "#" + c.commands).c_str(), c.switches, c.input);
   SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + r.output);
   imgcase::expectInOrder(r.output, c.expect, {});
   c.check(copy, v.img);
