@@ -225,8 +225,16 @@ const WriteCase kCases[] =
   {"findroot_setroot_fixboot", "mkfs.fat -C -F 32 v.img 614400" POPULATE " && for s in 0 6; do printf '\\x00\\x10' |"
    " dd of=v.img bs=1 seek=$((s * 512 + 44)) conv=notrunc status=none; done",
    "im -R- v.img#fs fat32#findroot#setroot .0#fixboot 9 -B", 0,
-   {"Possible root DIR : 00000002 = LSN: 0x0", "possible Rootdirectories found",
+   {"Possible root DIR : 00000002 = LSN: 0x0980", "possible Rootdirectories found",
+    "Root directory at : 00000980 = cluster: 00000002\n", "Use 'fixboot 9' to write this value to the bootsector",
     "FAT boot record successfully updated"}, {}, "true" CONTENTS, false},
+  // SETROOT alone is its usage; a sector inside a cluster sets the root at
+  // the cluster's start, in memory only (mkfs.fat puts cluster 2 at 0x980).
+  {"setroot_usage_and_sector_in_a_cluster", "mkfs.fat -C -F 32 v.img 614400 >/dev/null",
+   "im -R- v.img#setroot#setroot 983", 0,
+   {"Set rootdirectory sector (LSN) for FAT32 bootsector", "Usage: setroot   hex-sectornumber or .nnnn listnumber",
+    "Root directory at : 00000980 = cluster: 00000002\n", "Use 'fixboot 9' to write this value to the bootsector"},
+   {}, nullptr, true},
   {"findroot_on_fat16_warns", "mkfs.fat -C -F 16 v.img 65536 >/dev/null", "im -R- v.img#findroot", 0,
    {"FINDROOT only useful on FAT32 filesystems!"}, {"Searching for possible"}, nullptr, true},
 

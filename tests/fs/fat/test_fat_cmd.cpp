@@ -1,0 +1,92 @@
+// FAT mode's command set in-process, for what a run of the program cannot
+// show: its answer to words that are not its own, and FORMAT's warning
+// about FAT32 on a whole physical disk, on an image store that is made to
+// look like one (tests never open a disk).
+#include "fs/fat/fat_cmd.h"
+#include "lib/args.h"
+#include "store/store.h"
+#include "tests/command/image_cases.h"
+#include "tests/fs/fat/fatmode.h"
+
+namespace
+{
+using FatCmd = fatmode::FatModeImage;
+
+// The current command for the handler, which reads it.
+struct Command
+{
+  explicit Command(const char *text) { EXPECT_EQ(OvaParseCommandString(text, TRUE, nullptr), rc_ok) << text; }
+  ~Command() { (void)OvaDropParsedCommand(FALSE); }
+  Command(const Command &) = delete;
+  Command &operator=(const Command &) = delete;
+};
+
+// Words that are none of FAT mode's (exFAT's own among them) print nothing
+// and return 217, so that the dispatcher goes on with the next command set.
+TEST_F(FatCmd, OtherWordsAreLeftToTheNextCommandSet)
+{
+  make("mkfs.fat -C -F 16 v.img 65536 >/dev/null");
+  open();
+  for (const char *word : {"xyzzy", "bootsync", "fatsimx f.sim", "lsn 0", "formatx"})
+  {
+    Command               cmd(word);
+    qrntest::PrintCapture out;
+
+    SCOPED_TRACE(word);
+    EXPECT_EQ(qrnFatCommand(0, 0, nullptr, nullptr), (ULONG)rc_pending);
+    EXPECT_EQ(out.text(), "");
+  }
+}
+
+// FORMAT's question carries the OS/2 warning for FAT32 on a physical disk
+// without an open partition, and only then; declined, nothing is written.
+TEST_F(FatCmd, Fat32OnAWholePhysicalDiskWarnsAboutOs2)
+{
+  struct
+  {
+    const char *command;
+    ULONG       type;
+    bool        warn;
+  } cases[] = {
+    {"format -f:32", QRNST_PHYSDISK, true},
+    {"format -f:16", QRNST_PHYSDISK, false},
+    {"format -f:32", QRNST_RAWFILE, false},
+    {"format -f:32", QRNST_MEMDISK, false},
+  };
+
+  make("truncate -s 300M v.img && mkfs.fat -F 32 v.img >/dev/null");
+  std::string before = sh("sha256sum < v.img");
+
+  ovwa->desktop = 0;
+  OvSetBatchMode(FALSE);
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(std::string(c.command) + " on store type " + std::to_string(c.type));
+    open();
+    ULONG type = sti[1].Type;
+    ULONG rc;
+    std::string said;
+
+    sti[1].Type = c.type;
+    qrna->batch = 0;
+    answer("n\n");
+    {
+      Command               cmd(c.command);
+      qrntest::PrintCapture out;
+
+      rc   = qrnFatCommand(0, 0, nullptr, nullptr);
+      said = out.text();
+    }
+    sti[1].Type = type;
+    qrna->batch = 1;
+    EXPECT_EQ(rc, (ULONG)rc_no_change) << said;
+    imgcase::expectInOrder(said, {"FORMAT confirmation for current object:", "All data on this volume/partition/disk will be lost!",
+                                  "Proceed with FORMAT ? [Y/N] : "}, {});
+    EXPECT_EQ(said.find("WARNING: FAT32 on whole disk is NOT supported on OS/2!\n\nAll data on") != std::string::npos,
+              c.warn)
+      << said;
+    close();
+    EXPECT_EQ(sh("sha256sum < v.img"), before);
+  }
+}
+}
