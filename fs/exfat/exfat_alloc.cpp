@@ -154,6 +154,13 @@ ULONG qrnEfatAllocMap(ULN64, ULN64, char *text, void *)
       qrnSz64Bps("Allocated sectors : ", alloc, bps, "");
       qrnSz64Bps("of total ", total, bps, "");
       OvPrint("=% 5.1lf%%\n", (double)g.allocated * 100.0 / (double)n);
+      if (counts.byFat)
+      {
+        char dots[64] = "";
+
+        qrnSz64Bps("Unallocated space : ", qrna->freeSectors, bps, " = ");
+        OvPrint("%s bytes free\n", qrntrUllDot20(dots, "", qrna->freeSectors * bps, ""));
+      }
       if (counts.byFat && (counts.bad != 0))
       {
         qrnSz64Bps("Bad sectors       : ", counts.bad * efat->ClustSize, bps, " =");

@@ -769,7 +769,7 @@ namespace
 {
 // The bitmap view counts dump.exfat's free clusters; the FAT view adds the
 // clusters of the in-use contiguous files and directories, whose FAT
-// entries stay 0; "@" draws a single map line.
+// entries stay 0, and gives them in bytes too; "@" draws a single map line.
 TEST(ExfatAllocE2e, BothViewsAgainstTheVolume)
 {
   for (const char *name : {"ex64.img", "ex512.img"})
@@ -789,11 +789,18 @@ TEST(ExfatAllocE2e, BothViewsAgainstTheVolume)
     }
     qrntest::RunResult r = v.run("alloc#alloc -f#alloc @");
     SCOPED_TRACE(std::string(name) + "\n" + r.output);
+    std::string bytes = std::string(20 - dotted((free + contiguous) * d.bps).size(), ' ') +
+                        dotted((free + contiguous) * d.bps) + " bytes free\n";
     imgcase::expectInOrder(r.output,
                            {"Executing: alloc\n", ("Unallocated sects : " + x10(free)).c_str(),
                             "Executing: alloc -f", ("Unallocated sects : " + x10(free + contiguous)).c_str(),
+                            ("Unallocated space : " + x10(free + contiguous)).c_str(), bytes.c_str(),
                             "Executing: alloc @"},
                            {});
+    // Only the FAT view gives the free bytes.
+    std::string bitmapView = r.output.substr(0, r.output.find("Executing: alloc -f"));
+
+    EXPECT_EQ(bitmapView.find("Unallocated space : "), std::string::npos);
     std::string one = r.output.substr(r.output.find("Executing: alloc @"));
     size_t      rows = 0;
 
