@@ -2,7 +2,9 @@
 // can be mounted here and the formatter writes no files.  It writes the
 // inodes, directory B+trees, xtrees and file data, the inode extents with
 // their IAG entries and, for inode numbers beyond the first IAG, the growth
-// of the fileset inode map.  It keeps no allocation figures: the block map,
+// of the fileset inode map: one xtree entry per added IAG page, which is
+// how jfs_fsck finds them (mkfs.jfs's first entry covers the control page
+// and IAG 0 only).  It keeps no allocation figures: the block map,
 // the IAG counts and the control pages are left to one repair pass of
 // jfs_fsck, after which the volume checks clean.
 //
@@ -25,6 +27,9 @@
 namespace jfsgen
 {
 constexpr ULONG BLOCK = 4096;
+// Inode mode bit of a file that may have holes; without it jfs_fsck calls
+// an unbacked range of a live file a fault it cannot repair.
+constexpr ULONG MODE_SPARSE = 0x00020000;
 
 // One piece of a file: blocks at a logical block offset, optionally placed
 // a gap of free blocks behind the previous piece.
@@ -89,8 +94,26 @@ public:
     agSize_ = sup.agSize;
     ait2_   = jfsPxdAddr(sup.ait2);
     readAt(0x68 * 512, &fsmap_, 512);
-    mapBlock_ = jfsXadAddr(fsmap_.xtroot.xad[0]);
-    mapPages_ = (ULONG)(fsmap_.size / BLOCK);
+    if ((fsmap_.xtroot.flag & JFS_BT_LEAF) == 0 || fsmap_.xtroot.nextindex < 3 ||
+        fsmap_.xtroot.nextindex > MAP_XADS + 2)
+    {
+      throw std::runtime_error("fileset inode map without a leaf xtree root");
+    }
+    mapXads_ = fsmap_.xtroot.nextindex - 2;
+    for (ULONG k = 0; k < mapXads_; k++)
+    {
+      const S_XAD &x = fsmap_.xtroot.xad[k];
+
+      if (jfsXadOffset(x) != mapPage_.size())
+      {
+        throw std::runtime_error("fileset inode map with a gap");
+      }
+      for (ULONG i = 0; i < jfsXadLen(x); i++)
+      {
+        mapPage_.push_back(jfsXadAddr(x) + i);
+      }
+    }
+    mapPages_ = (ULONG)mapPage_.size();
     // Extents and inodes already there (a second pass after the repair).
     for (ULONG g = 0; g + 1 < mapPages_; g++)
     {
@@ -336,9 +359,7 @@ private:
 
   ULN64 mapPageByte(ULONG page)
   {
-    // The map file stays one contiguous run: IAG pages are taken before
-    // any other block (see extentOf).
-    return (mapBlock_ + page) * BLOCK;
+    return mapPage_.at(page) * BLOCK;
   }
 
   S_IAG &iag(ULONG g)
@@ -356,18 +377,18 @@ private:
       readAt(mapPageByte(g + 1), &a, BLOCK);
       return a;
     }
-    // A new IAG page: the map grows by one page.
-    while (mapPages_ - 1 <= g)
+    // A new IAG page: the map grows by one page and one xtree entry.
+    if (g != mapPages_ - 1)
     {
-      ULN64 b = mapBlock_ + mapPages_;
-
-      if (used_.at(b))
-      {
-        throw std::runtime_error("fileset inode map cannot grow in place");
-      }
-      used_[b] = true;
-      mapPages_++;
+      throw std::runtime_error("IAGs are added in order");
     }
+    if (mapXads_ >= MAP_XADS)
+    {
+      throw std::runtime_error("fileset inode map root is full");
+    }
+    mapPage_.push_back(alloc(1));
+    mapPages_++;
+    mapXads_++;
     memset(&a, 0, sizeof(a));
     a.iagNum = g;
     a.inoFreeFwd = a.inoFreeBack = a.extFreeFwd = a.extFreeBack = a.iagFree = 0xFFFFFFFF;
@@ -396,6 +417,10 @@ private:
       if (a.nfreeexts == 128 && a.agStart == 0)
       {
         a.agStart = blk / agSize_ * agSize_;
+      }
+      if (blk / agSize_ * agSize_ != a.agStart || (blk + 3) / agSize_ * agSize_ != a.agStart)
+      {
+        throw std::runtime_error("the inode extents of an IAG lie in its allocation group");
       }
       for (ULONG i = 0; i < 32; i++)
       {
@@ -442,15 +467,20 @@ private:
       S_JINODE m;
 
       readAt(pos, &m, 512);
+      ULONG k = m.xtroot.nextindex - 2;
+      for (ULONG page = (ULONG)(m.size / BLOCK); page < mapPages_; page++)
+      {
+        setXad(m.xtroot.xad[k++], page, mapPage_[page], 1);
+      }
+      m.xtroot.nextindex = (USHORT)(2 + k);
       m.size = (ULN64)mapPages_ * BLOCK;
       m.nblocks = mapPages_;
-      setXad(m.xtroot.xad[0], 0, mapBlock_, mapPages_);
       writeAt(pos, &m, 512);
     }
     BYTE ctl[BLOCK];
-    readAt(mapBlock_ * BLOCK, ctl, BLOCK);
+    readAt(mapPageByte(0), ctl, BLOCK);
     *(ULONG *)(ctl + 4) = mapPages_ - 1;          // next IAG number
-    writeAt(mapBlock_ * BLOCK, ctl, BLOCK);
+    writeAt(mapPageByte(0), ctl, BLOCK);
   }
 
   void fillInode(const Node &nd, S_JINODE &ino)
@@ -469,8 +499,28 @@ private:
     ino.ixpxd = own;
     ino.nlink = nd.nlink;
     ino.mode = nd.dir ? 0x141ED : 0x181A4;
+    if (!nd.dir && holes(nd))
+    {
+      ino.mode |= MODE_SPARSE;
+    }
     ino.atime.seconds = ino.ctime.seconds = ino.mtime.seconds = ino.otime.seconds = nd.time;
     ino.size = nd.size;
+  }
+
+  // Whether the pieces leave part of the file's size unbacked.
+  static bool holes(const Node &nd)
+  {
+    ULN64 end = 0;
+
+    for (const Piece &pc : nd.pieces)
+    {
+      if (pc.offset != end)
+      {
+        return true;
+      }
+      end += pc.blocks;
+    }
+    return end * BLOCK < nd.size;
   }
 
   void writeFile(Node &nd, S_JINODE &ino)
@@ -717,8 +767,10 @@ private:
   std::string           path_;
   int                   fd_ = -1;
   ULONG                 flags_ = 0, agSize_ = 0, stamp_ = 0;
-  ULN64                 firstExtent_ = 0, ait2_ = 0, mapBlock_ = 0, cursor_ = 0;
-  ULONG                 mapPages_ = 2, next_ = 4;
+  static constexpr ULONG MAP_XADS = 16;       // entries of an xtree root
+  ULN64                 firstExtent_ = 0, ait2_ = 0, cursor_ = 0;
+  ULONG                 mapPages_ = 2, mapXads_ = 1, next_ = 4;
+  std::vector<ULN64>    mapPage_;                 // block of each page of the fileset inode map
   S_JINODE              fsmap_;
   std::vector<bool>     used_;
   std::map<ULONG, Node> nodes_;

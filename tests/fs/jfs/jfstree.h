@@ -10,12 +10,14 @@ namespace jfstree
 {
 struct Tree
 {
-  ULONG sub = 0;                        // "SubDir": two dtree pages
+  ULONG sub = 0;                        // "SubDir": three dtree pages
   ULONG readme = 0;                     // "readme.txt", 100 bytes
   ULONG eleven = 0;                     // "ElevenChars"
   ULONG thirteen = 0;                   // "Thirteen13.ab", 3 extents
   ULONG fourteen = 0;                   // "FourteenChars1", xtree root pointing at a leaf page
   ULONG far = 0;                        // "SubDir/far-inode", in the second inode extent
+  ULONG farIag = 0;                     // "SubDir/second-iag", in an IAG the writer added
+  ULONG sparse = 0;                     // "SubDir/sparse-file": blocks 0, 1 and 5, 6 of 8; the rest holes
   ULONG unlinked = 0;                   // no directory entry, link count 0
   ULONG holes = 0;                      // unlinked too: 7 blocks of which blocks 2..4 are a hole
   std::vector<ULONG> subFiles;          // "SubDir/entry-number-NN"
@@ -50,6 +52,8 @@ inline Tree populate(const std::string &img, unsigned mib = 32)
       t.subFiles.push_back(v.addFile(t.sub, u16(subName(i)), 10 + i));
     }
     t.far = v.addFile(t.sub, u16("far-inode"), 333, {}, false, 40);
+    t.farIag = v.addFile(t.sub, u16("second-iag"), 4097, {}, false, JFS_IAG_INODES + 40);
+    t.sparse = v.addFile(t.sub, u16("sparse-file"), 8 * 4096 - 10, {{0, 2}, {5, 2}});
     v.write();
     t.nodes = v.nodes();
   }
@@ -58,7 +62,8 @@ inline Tree populate(const std::string &img, unsigned mib = 32)
   {
     jfsgen::Volume v(img);
 
-    // jfs_fsck refuses holes in a live file: both go in after the repair.
+    // The unlinked files go in after the repair, which could clear them;
+    // their blocks stay free in the map, as a deleted file's are.
     t.unlinked = v.addFile(0, u16(""), 6000);
     t.holes    = v.addFile(0, u16(""), 7 * 4096, {{0, 2}, {5, 2}});
     v.write();

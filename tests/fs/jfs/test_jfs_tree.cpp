@@ -9,6 +9,7 @@
 #include "fs/jfs/jfs_ident.h"
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_save.h"
+#include "fs/jfs/jfs_space.h"
 #include "fs/jfs/jfs_mode.h"
 #include "lib/memory.h"
 #include "partition/identify.h"
@@ -866,6 +867,8 @@ TEST_F(JfsTree, InodeDataAgainstTheBlockMap)
     {"internal root", tree_.fourteen, rc_ok},
     {"unlinked file on free blocks", tree_.unlinked, rc_ok},
     {"unlinked file with a hole", tree_.holes, rc_ok},
+    {"linked file with holes", tree_.sparse, rc_ok},
+    {"file in an added IAG", tree_.farIag, rc_ok},
   };
   for (const CheckCase &c : cases)
   {
@@ -1078,6 +1081,76 @@ TEST_F(JfsTree, FilesSaveWithTheirContentAndTimes)
   ASSERT_EQ(stat((out.path() + "/SubDir").c_str(), &st), 0) << saved;
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(qrnJfsFileSaveAs(JFS_LSN_SUPER1, 0, dest, &opts), (ULONG)rc_st_mismatch);
+}
+
+// A file reads back what was written: the recovery space puts every
+// extent at its place and keeps holes inside and at the end as sparse
+// chunks that read as zeros; the allocation space holds the extents back
+// to back.
+TEST_F(JfsTree, FileDataReadsThroughItsSpaces)
+{
+  open();
+  struct ReadCase
+  {
+    const char *what;
+    ULONG       ino;
+  };
+  const ReadCase cases[] = {
+    {"small file", tree_.readme},         {"three extents", tree_.thirteen}, {"internal root", tree_.fourteen},
+    {"added IAG", tree_.farIag},          {"linked with holes", tree_.sparse},
+    {"unlinked with a hole", tree_.holes},
+  };
+  for (const ReadCase &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const jfsgen::Node &n = tree_.nodes.at(c.ino);
+    S_JINODE *ino = nullptr;
+    BYTE      type;
+    QRNISPACE is = {};
+
+    ASSERT_EQ(qrnJfsReadChkInode(lsnOf(c.ino), &type, &ino), rc_ok);
+    ASSERT_EQ(qrnJfsRecoverySpace(ino, &is), rc_ok);
+    OvFreeMemory(ino);
+    EXPECT_EQ(is.bytesize, n.size);
+    ULONG sectors = (ULONG)((n.size + 511) / 512);
+    std::vector<BYTE> data((size_t)sectors * 512, 0xEE);
+    EXPECT_EQ(qrnSspaceReadFilePart(is.chunks, is.space, 0, sectors, data.data()), rc_ok);
+    data.resize(n.size);
+    EXPECT_EQ(data, expectedContent(n));
+    ULN64 block = 0;
+    ULN64 blocks = 0;
+    ULN64 inFile = 0;                              // sectors of the extents within the file size
+    for (size_t p = 0; p < n.pieces.size(); p++)
+    {
+      inFile += std::min<ULN64>(n.pieces[p].blocks * 8ULL, sectors - n.pieces[p].offset * 8);
+      for (; block < n.pieces[p].offset; block++)
+      {
+        EXPECT_EQ(qrnSspaceRsn2Lsn(is.chunks, is.space, block * 8), (ULN64)QRN_SPARSE_LSN) << "block " << block;
+      }
+      for (ULONG b = 0; b < n.pieces[p].blocks; b++, block++)
+      {
+        EXPECT_EQ(qrnSspaceRsn2Lsn(is.chunks, is.space, block * 8), (n.dataBlocks[p] + b) * 8) << "block " << block;
+      }
+      blocks += n.pieces[p].blocks;
+    }
+    for (; block * 8 < sectors; block++)
+    {
+      EXPECT_EQ(qrnSspaceRsn2Lsn(is.chunks, is.space, block * 8), (ULN64)QRN_SPARSE_LSN) << "block " << block;
+    }
+    EXPECT_EQ(qrnSspaceSectors(TRUE, is.chunks, is.space), inFile);
+    qrnJfsFreeSpace(&is);
+    ASSERT_EQ(qrnJfsGetAllocSpace(lsnOf(c.ino), 0, nullptr, &is), rc_ok);
+    EXPECT_EQ(qrnSspaceSectors(FALSE, is.chunks, is.space), blocks * 8);
+    ULN64 rsn = 0;
+    for (size_t p = 0; p < n.pieces.size(); p++)
+    {
+      for (ULONG b = 0; b < n.pieces[p].blocks; b++, rsn += 8)
+      {
+        EXPECT_EQ(qrnSspaceRsn2Lsn(is.chunks, is.space, rsn), (n.dataBlocks[p] + b) * 8) << "piece " << p;
+      }
+    }
+    qrnJfsFreeSpace(&is);
+  }
 }
 }
 

@@ -71,7 +71,7 @@ TEST_F(JfsTreeGen, DirectoriesListWhatWasWritten)
     }
     EXPECT_EQ(listing(img_, d), expect) << "directory " << d;
   }
-  EXPECT_EQ(tree_.nodes.at(tree_.sub).pageBlocks.size(), 2U);
+  EXPECT_EQ(tree_.nodes.at(tree_.sub).pageBlocks.size(), 3U);
 }
 
 TEST_F(JfsTreeGen, FilesKeepTheirSizesAndExtents)
@@ -81,14 +81,28 @@ TEST_F(JfsTreeGen, FilesKeepTheirSizesAndExtents)
     ULONG ino;
     ULONG extents;
   };
-  for (FileCase c : {FileCase{tree_.readme, 1}, {tree_.thirteen, 3}, {tree_.fourteen, 2}, {tree_.far, 1}})
+  for (FileCase c : {FileCase{tree_.readme, 1}, {tree_.thirteen, 3}, {tree_.fourteen, 2}, {tree_.far, 1},
+                     {tree_.farIag, 1}, {tree_.sparse, 2}})
   {
     const jfsgen::Node &n = tree_.nodes.at(c.ino);
     std::string out = debugfs(img_, "inode " + std::to_string(c.ino) + "\\nx\\n");
+    ULONG blocks = 0;
 
+    for (const jfsgen::Piece &p : n.pieces)
+    {
+      blocks += p.blocks;
+    }
     EXPECT_EQ(jfsimg::debugfsField(img_, "inode " + std::to_string(c.ino) + "\\nx", "di_size"), n.size) << out;
+    EXPECT_EQ(jfsimg::debugfsField(img_, "inode " + std::to_string(c.ino) + "\\nx", "di_nblocks"),
+              blocks + n.pageBlocks.size()) << out;
     EXPECT_EQ(n.dataBlocks.size(), c.extents);
   }
+  EXPECT_LT(tree_.nodes.at(tree_.sparse).pieces.back().offset + tree_.nodes.at(tree_.sparse).pieces.back().blocks,
+            (tree_.nodes.at(tree_.sparse).size + jfsgen::BLOCK - 1) / jfsgen::BLOCK) << "a hole inside and one at the end";
+  // The IAG the writer added counts the one extent and inode in it.
+  EXPECT_EQ(jfsimg::debugfsField(img_, "iag 1\\nx", "nfreeexts"), 127U);
+  EXPECT_EQ(jfsimg::debugfsField(img_, "iag 1\\nx", "nfreeinos"), 31U);
+  EXPECT_EQ(jfsimg::debugfsField(img_, "iag 1\\nx", "iagnum"), 1U);
   // The inode beyond the first extent got an extent of its own.
   std::string out = debugfs(img_, "inode " + std::to_string(tree_.far) + "\\nx\\n");
   EXPECT_EQ(out.find("at block 28,"), std::string::npos) << out;
