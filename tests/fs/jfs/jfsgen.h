@@ -744,7 +744,10 @@ private:
     }
     freeChain(rs, rsNext, 8, r.freelist, r.freecnt);
     ino.nextIndex = index;
-    ino.size = (ULN64)pages.size() * BLOCK;
+    // With directory indexes the size tells the index table's, which the
+    // repair pass builds; jfs_fsck takes a paged root of another size for
+    // damaged.  Without them it counts the dtree pages.
+    ino.size = dirIndex() ? 256 : (ULN64)pages.size() * BLOCK;
     ino.nblocks = pages.size();
   }
 
