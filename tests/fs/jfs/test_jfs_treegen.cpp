@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -97,8 +98,9 @@ TEST_F(JfsTreeGen, FilesKeepTheirSizesAndExtents)
               blocks + n.pageBlocks.size()) << out;
     EXPECT_EQ(n.dataBlocks.size(), c.extents);
   }
-  EXPECT_LT(tree_.nodes.at(tree_.sparse).pieces.back().offset + tree_.nodes.at(tree_.sparse).pieces.back().blocks,
-            (tree_.nodes.at(tree_.sparse).size + jfsgen::BLOCK - 1) / jfsgen::BLOCK) << "a hole inside and one at the end";
+  const jfsgen::Node &sparse = tree_.nodes.at(tree_.sparse);
+  EXPECT_LT(sparse.pieces.back().offset + sparse.pieces.back().blocks, (sparse.size + jfsgen::BLOCK - 1) / jfsgen::BLOCK)
+      << "a hole inside and one at the end";
   // The IAG the writer added counts the one extent and inode in it.
   EXPECT_EQ(jfsimg::debugfsField(img_, "iag 1\\nx", "nfreeexts"), 127U);
   EXPECT_EQ(jfsimg::debugfsField(img_, "iag 1\\nx", "nfreeinos"), 31U);
@@ -108,5 +110,51 @@ TEST_F(JfsTreeGen, FilesKeepTheirSizesAndExtents)
   EXPECT_EQ(out.find("at block 28,"), std::string::npos) << out;
   EXPECT_NE(debugfs(img_, "inode " + std::to_string(tree_.unlinked) + "\\nx\\n").find("di_nlink:\t\t0"),
             std::string::npos);
+}
+}
+
+namespace
+{
+// Every live file's xtree root lists the extents as written: offset, length
+// and block of each piece, or the leaf page under an internal root.
+TEST_F(JfsTreeGen, XtreeRootsHoldTheWrittenExtents)
+{
+  std::regex len("xad\\.len\\s+0x([0-9a-f]+)");
+  std::regex at("xad\\.off\\s+(\\d+)\\s+xad\\.addr\\s+(\\d+)");
+
+  for (auto &[n, node] : tree_.nodes)
+  {
+    if (node.dir || node.nlink == 0 || node.pieces.empty())
+    {
+      continue;
+    }
+    // (offset, length, block) of each root entry.
+    std::vector<std::tuple<ULN64, ULN64, ULN64>> expect;
+    if (node.internalRoot)
+    {
+      expect.emplace_back(node.pieces[0].offset, 1, node.pageBlocks.at(0));
+    }
+    else
+    {
+      for (size_t p = 0; p < node.pieces.size(); p++)
+      {
+        expect.emplace_back(node.pieces[p].offset, node.pieces[p].blocks, node.dataBlocks[p]);
+      }
+    }
+    std::string cmds = "xtree " + std::to_string(n) + "\\n";
+    for (size_t i = 0; i < expect.size(); i++)
+    {
+      cmds += "\\n";
+    }
+    std::string out = debugfs(img_, cmds + "x\\n");
+    std::vector<std::tuple<ULN64, ULN64, ULN64>> got;
+    const std::sregex_iterator end;
+    auto l = std::sregex_iterator(out.begin(), out.end(), len);
+    for (auto a = std::sregex_iterator(out.begin(), out.end(), at); a != end && l != end; ++a, ++l)
+    {
+      got.emplace_back(std::stoull((*a)[1].str()), std::stoull((*l)[1].str(), nullptr, 16), std::stoull((*a)[2].str()));
+    }
+    EXPECT_EQ(got, expect) << "inode " << n << "\n" << out;
+  }
 }
 }
