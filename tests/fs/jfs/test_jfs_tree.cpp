@@ -1111,7 +1111,8 @@ TEST_F(JfsTree, FileDataReadsThroughItsSpaces)
     ASSERT_EQ(qrnJfsReadChkInode(lsnOf(c.ino), &type, &ino), rc_ok);
     ASSERT_EQ(qrnJfsRecoverySpace(ino, &is), rc_ok);
     OvFreeMemory(ino);
-    EXPECT_EQ(is.bytesize, n.size);
+    ULN64 bytes = is.bytesize;                     // the record is packed
+    EXPECT_EQ(bytes, n.size);
     ULONG sectors = (ULONG)((n.size + 511) / 512);
     std::vector<BYTE> data((size_t)sectors * 512, 0xEE);
     EXPECT_EQ(qrnSspaceReadFilePart(is.chunks, is.space, 0, sectors, data.data()), rc_ok);
