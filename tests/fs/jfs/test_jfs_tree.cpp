@@ -942,14 +942,26 @@ TEST_F(JfsTree, ProgramFindsPathsAndListsTheTree)
                                     " - Inode ", "for 'FAR-INODE'"},
                          {});
   EXPECT_EQ(r.exitCode, 3) << r.output;
+  // The IAG summary counts the IAG the writer added as jfs_debugfs does.
+  unsigned long long inodes = 0, used = 0;
+  for (const char *iag : {"iag 0\nx", "iag 1\nx"})
+  {
+    unsigned long long backed = 4096 - 32 * jfsimg::debugfsField(dir.file("j.img"), iag, "nfreeexts");
+
+    inodes += backed;
+    used += backed - jfsimg::debugfsField(dir.file("j.img"), iag, "nfreeinos");
+  }
+  char iags[96];
+  snprintf(iags, sizeof(iags), "Fileset1 IAGs   2 :%8llu Inodes, used :%8llu", inodes, used);
+  EXPECT_NE(r.output.find(iags), std::string::npos) << iags << "\n" << r.output;
   // The allocation figures of the populated volume are the block map's.
   unsigned long long size = jfsimg::debugfsField(dir.file("j.img"), "dmap\nx", "dn_mapsize");
   unsigned long long nfree = jfsimg::debugfsField(dir.file("j.img"), "dmap\nx", "dn_nfree");
-  char used[64];
+  char allocated[64];
 
   r = imgcase::runIn(dir, "im j.img#alloc");
-  snprintf(used, sizeof(used), "Allocated sectors : 0x%8.8llX", (size - nfree) * 8);
-  EXPECT_NE(r.output.find(used), std::string::npos) << used << "\n" << r.output;
+  snprintf(allocated, sizeof(allocated), "Allocated sectors : 0x%8.8llX", (size - nfree) * 8);
+  EXPECT_NE(r.output.find(allocated), std::string::npos) << allocated << "\n" << r.output;
 }
 }
 
