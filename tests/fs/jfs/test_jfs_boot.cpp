@@ -185,9 +185,6 @@ TEST_F(JfsVolume, SuperblockDisplayShowsWhatMkfsWrote)
   BYTE sec[512];
 
   ASSERT_EQ(qrntReadLsn(1, JFS_LSN_SUPER1, 1, sec), rc_ok);
-  // mkfs.jfs leaves whatever its stack held in the log UUID of an inline-log
-  // volume; a volume without an outside log has none.
-  memset(((S_JFSUP *)sec)->logUuid, 0, sizeof(((S_JFSUP *)sec)->logUuid));
   std::string u     = "Linux Vol UUID    : " + uuid();
   std::string agg   = "FS-Aggregate size : 0x0000F660";
   qrntest::PrintCapture out;
