@@ -6,7 +6,10 @@
 #include "command/command.h"
 #include "command/generic.h"
 #include "command/hexedit.h"
+#include "fdisk/fdisk.h"
+#include "fdisk/fdskpte.h"
 #include "lib/abort.h"
+#include "lib/keys.h"
 #include "lib/anchor.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -15,6 +18,14 @@
 #include "lib/trace.h"
 #include "partition/bootfix.h"
 #include "partition/diskinfo.h"
+#include "partition/gpt_read.h"
+#include "partition/iterate.h"
+#include "partition/objects.h"
+#include "partition/partarg.h"
+#include "partition/partdisp.h"
+#include "partition/partselect.h"
+#include "partition/ptentry.h"
+#include "partition/sdutil.h"
 #include "partition/parttype.h"
 #include "partition/position.h"
 #include "partition/snnumber.h"
@@ -29,6 +40,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -479,6 +491,73 @@ ULONG ecShift(ULONG code, const char *word)
   return left ? qrnByteShiftLeftSector(count, first, size) : qrnByteShiftRightSector(count, first, size);
 }
 
+const char *cmd_pte[] =
+{
+  "",
+  "Edit the partition table(s) for a disk or specific partition",
+  "",
+  " Usage: PTE  [options]  [part-id] | [sector-nr   [entry-nr]]",
+  "",
+  "   part-id    = Partition to start with, a PID or a drive letter",
+  "   sector-nr  = Table sector to start with, default 'this' sector",
+  "   entry-nr   = Table entry to start on, 1 .. 4",
+  "",
+  "   -f         = Add a missing 0x55AA signature without asking",
+  "   -d:disknr  = Disk the table sector is on, default the current disk",
+  "   -i:img     = Start with the partition table of an image",
+  "   -p:part    = Start with the table entry of this partition",
+  "   -P         = Select the partition to start with from a list",
+  "   -s-        = Start without smart updating of CHS and LBA fields",
+  "",
+  nullptr
+};
+
+// The partition whose sectors hold the table sector, for the lines that
+// say what is edited; "" when none.
+void ecPteDescription(const QRNCBINFO *cbi, BOOL gpt, char *text)
+{
+  USHORT pid = qrnDiskPsn2PartId(cbi->disknr, gpt ? cbi->sn : cbi->sn);
+
+  text[0] = 0;
+  if (pid != 0)
+  {
+    qrnGetPartDesc(qrnGetPartInfo(pid), text);
+  }
+}
+
+// The raw bytes the dialog named, in the hex editor.
+void ecPteHexEdit(QRNCBINFO *cbi, BOOL gpt, ULONG exit)
+{
+  ULONG store = qrntGetDefaultStore();
+  ULONG bps   = ecBps();
+
+  if (exit == k_F2)
+  {
+    if (gpt)
+    {
+      ULONG per = (bps >= 128) ? bps / 128 : 1;
+
+      (void)qrnHexObjectEditor(qrntPsn2LSN(store, cbi->thisSn + cbi->entry / per), 1,
+                               (int32_t)((cbi->entry % per) * 128), 128, nullptr, QRN_HEV_HEX,
+                               (USHORT)((cbi->entry % per) * 128), 0, 0);
+    }
+    else
+    {
+      (void)qrnHexObjectEditor(qrntPsn2LSN(store, cbi->thisSn), 1, 446, 64, nullptr, QRN_HEV_HEX,
+                               (USHORT)(450 + 16 * (cbi->entry % 4)), 0, 0);
+    }
+  }
+  else
+  {
+    (void)qrnHexObjectEditor(qrntPsn2LSN(store, cbi->dlgValue), 1, 0, 0, nullptr, gpt ? QRN_HEV_AUTO : QRN_HEV_HEX,
+                             0, 0, 0);
+  }
+  if (gpt)
+  {
+    (void)qrnReadDiskInfo(0);
+  }
+}
+
 ULONG ecPte(const char *word)
 {
   BOOL dialogs = qrna->promptMode && !qrna->batch && (ovwa != nullptr) && (ovwa->desktop != 0);
@@ -491,11 +570,147 @@ ULONG ecPte(const char *word)
               "activated.", word);
       return rc_ok;
     }
-    OvPrint("\nEdit the partition table(s) for a disk or specific partition\n\n"
-            " Usage: PTE  [options]  [part-id] | [sector-nr   [entry-nr]]\n");
+    for (const char **line = cmd_pte; *line != nullptr; line++)
+    {
+      OvPrint("%s\n", *line);
+    }
     return rc_ok;
   }
-  return qrnGenNotBuilt(word);                 // the entry dialogs come with the windowed application
+  ULONG       saved = qrntGetDefaultStore();
+  const char *arg   = qrnGenArg(1);
+  QRNCBINFO   cbi;
+  BOOL        gpt     = FALSE;
+  ULONG       changes = 0;
+  ULONG       rc      = rc_ok;
+  char        desc[256];
+  char        store[512];
+
+  (void)qrnPartitionableDisks();
+  memset(&cbi, 0, sizeof(cbi));
+  cbi.sn       = qrnGetSymbolicSN(arg, nav.this_);
+  cbi.nr       = 1;
+  cbi.disknr   = qrnGetDiskNumber('d', ".", nullptr, FALSE);
+  cbi.dlgFlag  = qrnGenOption('s') ? (BYTE)OvaOptionYes(OVA_SEL_CURRENT, 's') : 1;
+  cbi.multi    = qrnGenOption('f');
+  cbi.dlgFocus = 1;
+  if ((cbi.disknr == 0) || (cbi.disknr == QRN_ALL_DISKS))
+  {
+    cbi.disknr = 1;
+  }
+  (void)qrntSetDefaultStore(0);
+
+  BOOL number = isdigit((unsigned char)arg[0]);
+  if (!number || (OvaParseNumber(arg, OVA_RCLASS_RC, nullptr) <= qrnPartitions()) || qrnGenOption('P'))
+  {
+    char pick[16] = "";
+
+    if (qrnGenOption('P') && OvaOptionYes(OVA_SEL_CURRENT, 'P'))
+    {
+      USHORT picked = qrnFdskPickPartition(" Select partition to start PTE with ", 5401);
+
+      if (picked == 0)
+      {
+        (void)qrntSetDefaultStore(saved);
+        OvCancelAbort();
+        return rc_ok;
+      }
+      snprintf(pick, sizeof(pick), "%hu", picked);
+      arg = pick;
+    }
+    QRNPARTINFO *p = nullptr;
+
+    if (qrnSelectPartVol(arg, "-q -a- -Q -B"))
+    {
+      USHORT pid = sti[qrntGetDefaultStore()].Fsi.partid;
+
+      p = (pid != 0) ? qrnGetPartInfo(pid) : nullptr;
+    }
+    if (p == nullptr)
+    {
+      cbi.sn     = qrnGetSymbolicSN(qrnGenArg(1), nav.this_);
+      cbi.disknr = 0;
+    }
+    else
+    {
+      gpt        = (p->tablenr == QRN_TABLE_GPT);
+      cbi.sn     = gpt ? p->basePsn : p->partPsn;
+      cbi.thisSn = p->partPsn;
+      cbi.entry  = p->partnr;
+      cbi.disknr = p->disknr;
+    }
+  }
+  else if (qrnGenArgc() > 2)
+  {
+    ULN64 e = OvaParseNumber(qrnGenArg(2), OVA_RCLASS_RC, nullptr);
+
+    cbi.entry = (USHORT)((e != 0) ? (e - 1) % 4 : 0);
+  }
+  if ((cbi.disknr != 0) && ((rc = qrnSelectDisk(cbi.disknr, FALSE, FALSE)) != rc_ok))
+  {
+    (void)qrntSetDefaultStore(saved);
+    return rc;
+  }
+  for (BOOL more = TRUE; more && !OvAbort();)
+  {
+    ecPteDescription(&cbi, gpt, desc);
+    (void)qrntStoreDescription2(qrntGetDefaultStore(), store);
+    if (gpt)
+    {
+      OvPrint("PTEdit GPT entry nr. %03hu on  %s\n", cbi.entry, store);
+      OvPrint("PTEdit GPT at 0x0%llx for %s\n", (unsigned long long)cbi.sn, desc);
+      rc = qrnFdskPtEditGpt(&cbi);
+    }
+    else
+    {
+      OvPrint("PTEdit %sBR table slot# %hu on  %s\n", (cbi.sn == 0) ? "M" : "E", cbi.entry, store);
+      OvPrint("PTEdit %sBR at 0x0%llx for %s\n", (cbi.sn == 0) ? "M" : "E", (unsigned long long)cbi.sn,
+              (cbi.sn == 0) ? "primary partitions and extended container." : desc);
+      rc = qrnExecOnSectors(qrnFdskPtEditMbr, &cbi);
+    }
+    if (rc == rc_ok)
+    {
+      changes++;
+    }
+    else if (rc != rc_no_change)
+    {
+      break;
+    }
+    switch (cbi.count)
+    {
+      case 101:
+        more = gpt ? qrnGptNextEntry(&cbi) : TRUE;
+        if (!gpt)
+        {
+          cbi.sn = cbi.dlgValue;
+        }
+        break;
+      case 102:
+        more = gpt ? qrnGptPrevEntry(&cbi) : TRUE;
+        if (!gpt)
+        {
+          cbi.sn = qrnPreceedingTable((ULONG)cbi.sn);
+        }
+        break;
+      case k_F2: case k_F5: case k_F6: case k_F7: case k_F8:
+        ecPteHexEdit(&cbi, gpt, cbi.count);
+        if (gpt)
+        {
+          (void)qrnSelectDisk(cbi.disknr, FALSE, FALSE);
+        }
+        break;
+      default:
+        more = FALSE;
+        break;
+    }
+  }
+  OvPrint("\nPTeditor  changes : %u (MBR/EBR secors, or PTA entries)\n", changes);
+  if (changes != 0)
+  {
+    (void)qrnReadDiskInfo(0);
+  }
+  (void)qrntSetDefaultStore(saved);
+  OvCancelAbort();
+  return rc;
 }
 
 ULONG ecType()

@@ -81,3 +81,8 @@ void  qrnFdskPteGptInitHelp();
 // command in cmd (512 characters) when confirmed.
 BOOL  ovwCreateMbrPartDialog(QRNPARTINFO *f, char *cmd);
 BOOL  ovwCreateGptPartDialog(QRNPARTINFO *f, char *cmd);
+
+// The table editors of the pte command (ui/): the 512-byte table sector or
+// the 128-byte GPT entry edited in place; 0 ended, 2 cancelled, 208.
+ULONG qrnFdskPteMbrDialog(QRNCBINFO *cbi, BYTE *sector);
+ULONG qrnFdskPteGptDialog(QRNCBINFO *cbi, BYTE *entry);
