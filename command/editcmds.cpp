@@ -656,7 +656,7 @@ ULONG ecPte(const char *word)
     (void)qrntStoreDescription2(qrntGetDefaultStore(), store);
     if (gpt)
     {
-      OvPrint("PTEdit GPT entry nr. %03hu on  %s\n", cbi.entry, store);
+      OvPrint("PTEdit GPT entry nr. %03hu on  %s\n", (USHORT)(cbi.entry + 1), store);
       OvPrint("PTEdit GPT at 0x0%llx for %s\n", (unsigned long long)cbi.sn, desc);
       rc = qrnFdskPtEditGpt(&cbi);
     }

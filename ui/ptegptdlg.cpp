@@ -378,7 +378,7 @@ ULONG qrnFdskPteGptDialog(QRNCBINFO *cbi, BYTE *entry)
   snprintf(pi->desc, sizeof(pi->desc), "%.50s", desc);
 
   char title[80];
-  snprintf(title, sizeof(title), " GPT Partition-table edit disk %hu, table entry %hu ", cbi->disknr, cbi->entry);
+  snprintf(title, sizeof(title), " GPT Partition-table edit disk %hu, table entry %hu ", cbi->disknr, (USHORT)(cbi->entry + 1));
 
   OVWINDOW *desk = ovwWindowData(OVW_DESKTOP);
   int16_t   cols = (desk != nullptr) ? (int16_t)(desk->client.right - desk->client.left + 1) : 80;

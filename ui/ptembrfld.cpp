@@ -146,6 +146,15 @@ void pfStore(PTEENTRY *e, USHORT field, ULONG v)
 
 void pfShow(PTINFO *pi, int entry, USHORT field, BOOL changed, USHORT origin);
 
+// A zero CHS value left as it was fills in an entry that is not placed
+// yet.  An entry that has a start keeps it: the table CHS values may come
+// from another geometry than the store's, and a field the focus merely
+// passed must not move the partition.
+BOOL pfUnplaced(const PTEENTRY *e)
+{
+  return (e->absStart.value == 0);
+}
+
 // Begin head/sector and end head/sector: clamped and copied into the
 // computed value.
 void pfHeadSector(PTINFO *pi, int entry, USHORT field, BOOL changed, USHORT origin)
@@ -161,7 +170,7 @@ void pfHeadSector(PTINFO *pi, int entry, USHORT field, BOOL changed, USHORT orig
   ULONG     spt    = qrntGeoSectors(store);
   ULONG     limit  = head ? (pteSmart ? ((heads != 0) ? heads - 1 : 254) : 254) : (pteSmart ? ((spt != 0) ? spt : 63) : 63);
 
-  if (changed || ((f->value == 0) && smart))
+  if (changed || ((f->value == 0) && smart && pfUnplaced(e)))
   {
     if (f->value > limit)
     {
@@ -188,7 +197,7 @@ void pfBeginCylinder(PTINFO *pi, int entry, BOOL changed, USHORT origin)
   BOOL      mbr   = (pi->tablePsn == 0);
   BOOL      ext   = qrnIsExtendedType((BYTE)e->type);
 
-  if (changed || ((e->tBegCyl.value == 0) && smart))
+  if (changed || ((e->tBegCyl.value == 0) && smart && pfUnplaced(e)))
   {
     BOOL copied = FALSE;
 
@@ -247,7 +256,7 @@ void pfEndCylinder(PTINFO *pi, int entry, BOOL changed, USHORT origin)
       e->tEndCyl.value = 1023;
     }
   }
-  else if ((e->tEndCyl.value != 0) || !smart)
+  else if ((e->tEndCyl.value != 0) || !smart || !pfUnplaced(e))
   {
     pfChs(&e->tEndCyl, TRUE);
     return;
