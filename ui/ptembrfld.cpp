@@ -26,9 +26,6 @@
 
 namespace
 {
-// The value a field had when it got the focus.
-ULONG old = 0;
-
 void *pv(ULONG v)
 {
   return (void *)(uintptr_t)v;
@@ -357,7 +354,9 @@ void pfShow(PTINFO *pi, int entry, USHORT field, BOOL changed, USHORT origin)
         snprintf(e->sizeMiB.text, sizeof(e->sizeMiB.text), "%10.1lf", (double)e->size.value * pfBps() / 1048576.0);
         pfRepaint(e->sizeMiB.hwnd);
       }
-      if (own && smart)
+      // Only a new size: a size the focus merely passed leaves the CHS
+      // values alone, as a start does.
+      if (changed && own && smart)
       {
         qrnFdskPteLinear2Chs(pi, entry, origin);
       }
@@ -381,14 +380,26 @@ void pfShow(PTINFO *pi, int entry, USHORT field, BOOL changed, USHORT origin)
   }
 }
 
+// The field's value as stored, before its text is read back.
+ULONG pfStored(PTEENTRY *e, USHORT field)
+{
+  return (field == PTF_TYPE) ? e->type : (pfField(e, field) != nullptr) ? pfField(e, field)->value : 0;
+}
+
+// Changed means: the text stands for another value than the stored one.
+// The window system tells the field that gains the focus before the one
+// that loses it, so the value kept at the gain may already be the next
+// field's.
 void pfCommit(OVWHANDLE hwnd, PTINFO *pi, int entry, USHORT field)
 {
   ULONG v;
 
   if (pfRead(&pi->e[entry], field, &v))
   {
+    ULONG before = pfStored(&pi->e[entry], field);
+
     pfStore(&pi->e[entry], field, v);
-    (void)ovwPostMsg(hwnd, QRN_PTE_SHOW, pv(v != old), pv(field));
+    (void)ovwPostMsg(hwnd, QRN_PTE_SHOW, pv(pfStored(&pi->e[entry], field) != before), pv(field));
   }
 }
 
@@ -537,8 +548,6 @@ ULONG qrnFdskPteMbrWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
     case WM_SETFOCUS:
       if (field != 0)
       {
-        ULONG v = 0;
-
         if (mp1 != nullptr)
         {
           OVWINDOW *w = ovwWindowData(hwnd);
@@ -556,7 +565,6 @@ ULONG qrnFdskPteMbrWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
             w->ef.cursorPos  = at;
             pfRepaint(hwnd);
           }
-          old = pfRead(&pi->e[entry], field, &v) ? v : 0;
         }
         else
         {

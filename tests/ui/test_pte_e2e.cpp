@@ -14,7 +14,9 @@
 #include "lib/keys.h"
 #include "lib/window/hexedit.h"
 #include "lib/window/ovwindow.h"
+#include "lib/window/selist.h"
 #include "tests/support/testutil.h"
+#include "partition/gpttypes.h"
 #include "ui/ptedlg.h"
 
 using namespace dlgtest;
@@ -468,4 +470,50 @@ TEST_F(Pte, ArrowKeysLeaveTheLastRowForTheButtons)
   (void)session("pte 1");
   EXPECT_EQ(mbr, QRN_PTE_NEXT);
   EXPECT_EQ(ebr, QRN_PTE_PREV);
+}
+
+TEST_F(Pte, GptEntryTypeInTheListAndThePageKeys)
+{
+  sh("truncate -s 64M d.img && sgdisk -o -n 1:2048:+8M -t 1:8300 -n 2:0:+8M "
+     "-t 2:12345678-1234-1234-1234-123456789abc d.img >/dev/null");
+  struct Seen
+  {
+    std::string title;
+    bool        custom = false;
+    std::string type;
+  } seen[2];
+  ULN64 hexAt = 0;
+  auto  look  = [](Seen *s) {
+    atThisPoint([s] {
+      OVWINDOW *f = ovwWindowData(ovwa->modality);
+      OVWINDOW *l = ovwWindowData(ovwWindowFromID(ovwa->modality, 816));
+      ASSERT_NE(l, nullptr) << screenText();
+      ASSERT_LT(l->lb.list->selected, l->lb.list->count);
+      s->title  = f->title;
+      s->custom = (l->lb.list->items[l->lb.list->selected]->value == QRN_GPT_SELIST_CUSTOM);
+      s->type   = trimmed(ovwWindowData(ovwWindowFromID(ovwa->modality, 814))->canvas.lines[0]);
+    });
+  };
+  look(&seen[0]);
+  key(k_PGDN);
+  look(&seen[1]);
+  key(k_F8);
+  atThisPoint([&] {
+    OVHEXEDIT *he = ovwHexEditData(ovwa->focus);
+    ASSERT_NE(he, nullptr) << screenText();
+    hexAt = he->curr->offset / 512;
+  });
+  key(k_ESCAPE);
+  key(k_ESCAPE);
+  std::string before = sum();
+  std::string out    = session("pte 1");
+  EXPECT_EQ(seen[0].title, " GPT Partition-table edit disk 1, table entry 1 ");
+  EXPECT_FALSE(seen[0].custom) << "a listed type";
+  EXPECT_EQ(seen[0].type, "{0fc63daf-8483-4772-8e79-3d69d8477de4}");
+  EXPECT_EQ(seen[1].title, " GPT Partition-table edit disk 1, table entry 2 ");
+  EXPECT_TRUE(seen[1].custom) << "an unknown type on the custom entry";
+  EXPECT_EQ(seen[1].type, "{12345678-1234-1234-1234-123456789abc}");
+  EXPECT_EQ(hexAt, 18432u + 16384u - 1u) << "F8: the entry's last sector";
+  EXPECT_NE(out.find("PTeditor  changes : 0 "), std::string::npos) << out;
+  EXPECT_EQ(sum(), before);
 }
