@@ -517,3 +517,67 @@ TEST_F(Pte, GptEntryTypeInTheListAndThePageKeys)
   EXPECT_NE(out.find("PTeditor  changes : 0 "), std::string::npos) << out;
   EXPECT_EQ(sum(), before);
 }
+
+TEST_F(Pte, SectorWithoutSignature)
+{
+  struct Case
+  {
+    const char           *what;
+    const char           *command;
+    std::function<void()> keys;
+    bool                  written;
+  };
+  const Case cases[] = {
+    {"declined: nothing changes and the loop ends", "pte 100", [] { key('n'); }, false},
+    {"-f adds it without asking, written with the edit", "pte 100 -f",
+     [] {
+       key(' ');                             // entry 1 active
+       key(k_F4);
+       key('y');
+     },
+     true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    sh("rm -f d.img");
+    disk(kThreeLogicals);
+    std::string before = sum();
+    titles().clear();
+    c.keys();
+    std::string out = session(c.command);
+    std::string s   = sh("dd if=d.img bs=512 skip=100 count=1 status=none | od -An -tx1 -v | tr -d ' \\n'");
+    if (c.written)
+    {
+      EXPECT_NE(out.find("MBR/EBR signature : 0xAA55 added to sector"), std::string::npos) << out;
+      EXPECT_EQ(s.substr(510 * 2), "55aa");
+      EXPECT_EQ(s.substr(446 * 2, 2), "80");
+      EXPECT_NE(out.find("PTeditor  changes : 1 "), std::string::npos) << out;
+    }
+    else
+    {
+      EXPECT_TRUE(titled(" Confirmation request ")) << "the signature question";
+      EXPECT_EQ(sum(), before);
+      EXPECT_NE(out.find("PTeditor  changes : 0 "), std::string::npos) << out;
+    }
+  }
+}
+
+TEST_F(Pte, F2OpensTheTableAreaOfTheSector)
+{
+  disk(kThreeLogicals);
+  ULN64 at = 1, cursor = 0;
+  toField(1, PTF_TYPE);
+  key(k_F2);
+  atThisPoint([&] {
+    OVHEXEDIT *he = ovwHexEditData(ovwa->focus);
+    ASSERT_NE(he, nullptr) << screenText();
+    at     = he->curr->offset / 512;
+    cursor = (ULN64)(he->posCurBuf + he->posCursor);
+  });
+  key(k_ESCAPE);
+  key(k_ESCAPE);
+  (void)session("pte 1");
+  EXPECT_EQ(at, 0u) << "the MBR itself";
+  EXPECT_EQ(cursor, 450u + 16u) << "on entry 2's type byte";
+}
