@@ -1,10 +1,12 @@
 // What the benchmarks of the filesystem modules share: timing, runs of the
 // program with and without the timed commands, scripts for the peer tools,
-// the report line, and an image opened as store 1 and set up as the
+// the report line, the command in-process calls take their options from,
+// and an image opened as store 1 and set up as the
 // current mode with the buffers the program's start-up would give.
 #pragma once
 
 #include "command/command.h"
+#include "lib/args.h"
 #include "lib/print.h"
 #include "partition/snlist_deps.h"
 #include "store/anchor.h"
@@ -167,6 +169,22 @@ inline bool openVolume(const std::string &img, ULONG (*init)(const char *), cons
     (void)qrntSetReadOnly(1, FALSE, TRUE);
   }
   return (qrntReadLsn(1, 0, 8, boot) == rc_ok) && (init(mode) == rc_ok);
+}
+
+// The current command that in-process calls read their options from,
+// with the long switch names the program's start-up gives.
+inline void command(const char *text)
+{
+  static char  prog[] = "bench";
+  static char *argv[] = {prog, nullptr};
+  static bool  named  = (qrnSetLongSwitchNames(), true);
+
+  (void)named;
+  while (OvaDropParsedCommand(TRUE))
+  {
+  }
+  (void)OvaParseArgcArgv(1, argv, nullptr, FALSE, nullptr);
+  (void)OvaParseCommandString(text, TRUE, nullptr);
 }
 
 inline void closeVolume()
