@@ -10,6 +10,7 @@
 
 struct QRNCBINFO;
 struct OVSELIST;
+struct OVWIDGET;
 
 // Private messages of the MBR/EBR editor's fields.
 constexpr ULONG QRN_PTE_DESCRIBE = WM_USER + 650;   // to the description line: mp1 the entry
@@ -96,6 +97,13 @@ extern BOOL pteSmart;
 
 ULONG qrnEditMbrDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
 ULONG qrnFdskPteMbrWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
+// The keys that end either editor's dialog, and the value each dismisses it
+// with; FALSE for any other key.
+BOOL  qrnPteDismissKey(ULONG key, ULONG *result);
+// Clears *x and sets the place, class, style (always visible), id, help and
+// window procedure shared by both editors' widgets.
+OVWIDGET *qrnPteWidget(OVWIDGET *x, int16_t row, int16_t col, int16_t rows, int16_t cols, ULONG wclass, ULONG style,
+                       USHORT id, ULONG helpid, OVWINPROC proc);
 int   qrnComparePteEntry(const void *a, const void *b);
 int   qrnComparePteCustom(const void *a, const void *b);
 void  qrnFdskPteLinear2Chs(PTINFO *pi, int entry, USHORT origin);

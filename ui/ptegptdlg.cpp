@@ -125,19 +125,8 @@ struct PgWidgets
   OVWIDGET *add(int16_t row, int16_t col, int16_t rows, int16_t cols, ULONG wclass, ULONG style, USHORT id,
                 ULONG helpid, BOOL proc)
   {
-    OVWIDGET *x = &w[n++];
-
-    *x         = OVWIDGET{};
-    x->vpos    = row;
-    x->hpos    = col;
-    x->vsize   = rows;
-    x->hsize   = cols;
-    x->wclass  = wclass;
-    x->style   = VISIBLE | style;
-    x->id      = id;
-    x->helpid  = helpid;
-    x->winproc = proc ? qrnFdskPteGptWinProc : nullptr;
-    return x;
+    return qrnPteWidget(&w[n++], row, col, rows, cols, wclass, style, id, helpid,
+                        proc ? qrnFdskPteGptWinProc : nullptr);
   }
   void text(int16_t row, int16_t col, int16_t cols, char *value, USHORT id, const char *title = nullptr,
             int16_t rows = 1)
@@ -250,22 +239,12 @@ ULONG qrnEditGptDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
 {
   PTGPTINFO *pi = pgRecord(hwnd);
   USHORT     id = (USHORT)((uintptr_t)mp1 & 0xFFFF);
+  ULONG      dismiss = 0;
 
   ENTER();
-  if (msg == WM_CHAR)
+  if ((msg == WM_CHAR) && qrnPteDismissKey((ULONG)(uintptr_t)mp2, &dismiss))
   {
-    ULONG key = (ULONG)(uintptr_t)mp2;
-
-    switch (key)
-    {
-      case k_F2: case k_F5: case k_F6: case k_F7: case k_F8:
-        RETURN(ovwDismissDlg(hwnd, key));
-      case k_F3:   RETURN(ovwDismissDlg(hwnd, OVW_DLG_CANCEL));
-      case k_F4:   RETURN(ovwDismissDlg(hwnd, 0));
-      case k_PGUP: RETURN(ovwDismissDlg(hwnd, QRN_PTE_PREV));
-      case k_PGDN: RETURN(ovwDismissDlg(hwnd, QRN_PTE_NEXT));
-      default:     break;
-    }
+    RETURN(ovwDismissDlg(hwnd, dismiss));
   }
   if ((pi != nullptr) && (msg == WM_CONTROL) && (id == PG_TYPE))
   {

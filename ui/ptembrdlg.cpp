@@ -231,19 +231,7 @@ struct PteWidgets
   OVWIDGET *add(int16_t row, int16_t col, int16_t rows, int16_t cols, ULONG wclass, ULONG style, USHORT id,
                 ULONG helpid)
   {
-    OVWIDGET *x = &w[n++];
-
-    *x         = OVWIDGET{};
-    x->vpos    = row;
-    x->hpos    = col;
-    x->vsize   = rows;
-    x->hsize   = cols;
-    x->wclass  = wclass;
-    x->style   = VISIBLE | style;
-    x->id      = id;
-    x->helpid  = helpid;
-    x->winproc = qrnFdskPteMbrWinProc;
-    return x;
+    return qrnPteWidget(&w[n++], row, col, rows, cols, wclass, style, id, helpid, qrnFdskPteMbrWinProc);
   }
   void line(int16_t row, int16_t col, int16_t cols, char *text, USHORT id)
   {
@@ -370,6 +358,37 @@ PTINFO *pteRecord(OVWHANDLE frame)
 }
 }
 
+BOOL qrnPteDismissKey(ULONG key, ULONG *result)
+{
+  switch (key)
+  {
+    case k_F2: case k_F5: case k_F6: case k_F7: case k_F8:
+      *result = key;
+      return TRUE;
+    case k_F3:   *result = OVW_DLG_CANCEL; return TRUE;
+    case k_F4:   *result = 0;              return TRUE;
+    case k_PGUP: *result = QRN_PTE_PREV;   return TRUE;
+    case k_PGDN: *result = QRN_PTE_NEXT;   return TRUE;
+    default:     return FALSE;
+  }
+}
+
+OVWIDGET *qrnPteWidget(OVWIDGET *x, int16_t row, int16_t col, int16_t rows, int16_t cols, ULONG wclass, ULONG style,
+                       USHORT id, ULONG helpid, OVWINPROC proc)
+{
+  *x         = OVWIDGET{};
+  x->vpos    = row;
+  x->hpos    = col;
+  x->vsize   = rows;
+  x->hsize   = cols;
+  x->wclass  = wclass;
+  x->style   = VISIBLE | style;
+  x->id      = id;
+  x->helpid  = helpid;
+  x->winproc = proc;
+  return x;
+}
+
 int qrnComparePteEntry(const void *a, const void *b)
 {
   ULONG x = ((const PTEENTRY *)a)->absStart.value - 1;
@@ -388,22 +407,12 @@ ULONG qrnEditMbrDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
 {
   PTINFO *pi = pteRecord(hwnd);
   USHORT  id = (USHORT)((uintptr_t)mp1 & 0xFFFF);
+  ULONG   dismiss = 0;
 
   ENTER();
-  if (msg == WM_CHAR)
+  if ((msg == WM_CHAR) && qrnPteDismissKey((ULONG)(uintptr_t)mp2, &dismiss))
   {
-    ULONG key = (ULONG)(uintptr_t)mp2;
-
-    switch (key)
-    {
-      case k_F2: case k_F5: case k_F6: case k_F7: case k_F8:
-        RETURN(ovwDismissDlg(hwnd, key));
-      case k_F3:   RETURN(ovwDismissDlg(hwnd, OVW_DLG_CANCEL));
-      case k_F4:   RETURN(ovwDismissDlg(hwnd, 0));
-      case k_PGUP: RETURN(ovwDismissDlg(hwnd, QRN_PTE_PREV));
-      case k_PGDN: RETURN(ovwDismissDlg(hwnd, QRN_PTE_NEXT));
-      default:     break;
-    }
+    RETURN(ovwDismissDlg(hwnd, dismiss));
   }
   if ((pi != nullptr) && (msg == WM_COMMAND))
   {
