@@ -71,6 +71,8 @@ struct QRNDLGFILE
 BOOL  qrnDlgFileName(const QRNDLGFILE *f, char *out);
 
 // Widget table builders (rows and columns inside the widget area).
+// qrnWgBase clears *w and sets its place, class and style (always visible).
+void  qrnWgBase(OVWIDGET *w, int16_t row, int16_t col, int16_t width, int16_t rows, ULONG wclass, ULONG style);
 void  qrnWgCheck(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char *text, BOOL *value,
                  USHORT group = 0);
 void  qrnWgRadio(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char *text, BOOL *value,

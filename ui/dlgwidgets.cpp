@@ -110,7 +110,7 @@ BOOL qrnDlgIsDigit(char c)
   return ((c >= '0') && (c <= '9')) ? TRUE : FALSE;
 }
 
-static void wgBase(OVWIDGET *w, int16_t row, int16_t col, int16_t width, int16_t rows, ULONG wclass, ULONG style)
+void qrnWgBase(OVWIDGET *w, int16_t row, int16_t col, int16_t width, int16_t rows, ULONG wclass, ULONG style)
 {
   *w        = OVWIDGET{};
   w->vpos   = row;
@@ -123,7 +123,7 @@ static void wgBase(OVWIDGET *w, int16_t row, int16_t col, int16_t width, int16_t
 
 void qrnWgCheck(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char *text, BOOL *value, USHORT group)
 {
-  wgBase(w, row, col, width, 1, OVW_BUTTON, OVW_BK_AUTOCHECK << OVWS_BTNSHIFT);
+  qrnWgBase(w, row, col, width, 1, OVW_BUTTON, OVW_BK_AUTOCHECK << OVWS_BTNSHIFT);
   w->group    = group;
   w->bt.value = value;
   w->bt.text  = (char *)text;
@@ -131,7 +131,7 @@ void qrnWgCheck(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char
 
 void qrnWgRadio(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char *text, BOOL *value, USHORT group)
 {
-  wgBase(w, row, col, width, 1, OVW_BUTTON, OVW_BK_AUTORADIO << OVWS_BTNSHIFT);
+  qrnWgBase(w, row, col, width, 1, OVW_BUTTON, OVW_BK_AUTORADIO << OVWS_BTNSHIFT);
   w->group    = group;
   w->bt.value = value;
   w->bt.text  = (char *)text;
@@ -141,7 +141,7 @@ void qrnWgEntry(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char
 {
   BOOL titled = (title != nullptr) && (title[0] != 0);
 
-  wgBase(w, titled ? row : row, col, width, titled ? 2 : 1, OVW_ENTRYFIELD, DLGFIELD | (titled ? TITLEBORDER : 0));
+  qrnWgBase(w, titled ? row : row, col, width, titled ? 2 : 1, OVW_ENTRYFIELD, DLGFIELD | (titled ? TITLEBORDER : 0));
   w->title        = (char *)title;
   w->ef.buf       = buf;
   w->ef.maxLength = length;
@@ -149,20 +149,20 @@ void qrnWgEntry(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char
 
 void qrnWgStatic(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char *text)
 {
-  wgBase(w, row, col, width, 1, OVW_STLINE, 0);
+  qrnWgBase(w, row, col, width, 1, OVW_STLINE, 0);
   w->sl.text = (char *)text;
 }
 
 void qrnWgList(OVWIDGET *w, int16_t row, int16_t col, int16_t width, int16_t rows, const char *title, OVSELIST *list)
 {
-  wgBase(w, row, col, width, rows, OVW_LISTBOX, DROPMENU | DROPVALUE);
+  qrnWgBase(w, row, col, width, rows, OVW_LISTBOX, DROPMENU | DROPVALUE);
   w->title   = (char *)title;
   w->lb.list = list;
 }
 
 void qrnWgButton(OVWIDGET *w, int16_t row, int16_t col, int16_t width, const char *text, USHORT id)
 {
-  wgBase(w, row, col, width, 3, OVW_BUTTON, (OVW_BK_PUSH << OVWS_BTNSHIFT) | DISMISS);
+  qrnWgBase(w, row, col, width, 3, OVW_BUTTON, (OVW_BK_PUSH << OVWS_BTNSHIFT) | DISMISS);
   w->id      = id;
   w->bt.text = (char *)text;
 }

@@ -100,8 +100,7 @@ ULONG qrnFdskPteMbrWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
 // The keys that end either editor's dialog, and the value each dismisses it
 // with; FALSE for any other key.
 BOOL  qrnPteDismissKey(ULONG key, ULONG *result);
-// Clears *x and sets the place, class, style (always visible), id, help and
-// window procedure shared by both editors' widgets.
+// qrnWgBase with the id, help and window procedure of both editors' widgets.
 OVWIDGET *qrnPteWidget(OVWIDGET *x, int16_t row, int16_t col, int16_t rows, int16_t cols, ULONG wclass, ULONG style,
                        USHORT id, ULONG helpid, OVWINPROC proc);
 int   qrnComparePteEntry(const void *a, const void *b);

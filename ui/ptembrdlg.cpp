@@ -376,13 +376,7 @@ BOOL qrnPteDismissKey(ULONG key, ULONG *result)
 OVWIDGET *qrnPteWidget(OVWIDGET *x, int16_t row, int16_t col, int16_t rows, int16_t cols, ULONG wclass, ULONG style,
                        USHORT id, ULONG helpid, OVWINPROC proc)
 {
-  *x         = OVWIDGET{};
-  x->vpos    = row;
-  x->hpos    = col;
-  x->vsize   = rows;
-  x->hsize   = cols;
-  x->wclass  = wclass;
-  x->style   = VISIBLE | style;
+  qrnWgBase(x, row, col, cols, rows, wclass, style);
   x->id      = id;
   x->helpid  = helpid;
   x->winproc = proc;
