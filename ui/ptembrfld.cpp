@@ -187,6 +187,28 @@ void pfHeadSector(PTINFO *pi, int entry, USHORT field, BOOL changed, USHORT orig
   pfChs(f, FALSE);
 }
 
+// After a cylinder typed into an unplaced entry: a head (where fillHead
+// allows) and a sector still 0 become fill, then the linear values follow.
+void pfFillHeadSector(PTINFO *pi, int entry, USHORT cylField, BOOL fillHead, ULONG fill)
+{
+  PTEENTRY *e     = &pi->e[entry];
+  BOOL      begin = (cylField == PTF_BCYL);
+  PTEFIELD *head  = begin ? &e->tBegHead : &e->tEndHead;
+  PTEFIELD *sec   = begin ? &e->tBegSec : &e->tEndSec;
+
+  if (fillHead && (head->value == 0))
+  {
+    head->value = fill;
+    pfShow(pi, entry, begin ? PTF_BHEAD : PTF_EHEAD, TRUE, cylField);
+  }
+  if (sec->value == 0)
+  {
+    sec->value = fill;
+    pfShow(pi, entry, begin ? PTF_BSEC : PTF_ESEC, TRUE, cylField);
+  }
+  qrnFdskPteChs2Linear(pi, entry, cylField);
+}
+
 void pfBeginCylinder(PTINFO *pi, int entry, BOOL changed, USHORT origin)
 {
   PTEENTRY *e     = &pi->e[entry];
@@ -224,17 +246,7 @@ void pfBeginCylinder(PTINFO *pi, int entry, BOOL changed, USHORT origin)
     pfChs(&e->cBegCyl, TRUE);
     if ((origin == PTF_BCYL) && smart)
     {
-      if ((e->tBegHead.value == 0) && ((!mbr && !ext) || (mbr && (e->tBegCyl.value == 0))))
-      {
-        e->tBegHead.value = 1;
-        pfShow(pi, entry, PTF_BHEAD, TRUE, PTF_BCYL);
-      }
-      if (e->tBegSec.value == 0)
-      {
-        e->tBegSec.value = 1;
-        pfShow(pi, entry, PTF_BSEC, TRUE, PTF_BCYL);
-      }
-      qrnFdskPteChs2Linear(pi, entry, PTF_BCYL);
+      pfFillHeadSector(pi, entry, PTF_BCYL, (!mbr && !ext) || (mbr && (e->tBegCyl.value == 0)), 1);
     }
   }
   pfChs(&e->tBegCyl, TRUE);
@@ -265,17 +277,7 @@ void pfEndCylinder(PTINFO *pi, int entry, BOOL changed, USHORT origin)
   pfChs(&e->cEndCyl, TRUE);
   if ((origin == PTF_ECYL) && smart)
   {
-    if (e->tEndHead.value == 0)
-    {
-      e->tEndHead.value = 255;
-      pfShow(pi, entry, PTF_EHEAD, TRUE, PTF_ECYL);
-    }
-    if (e->tEndSec.value == 0)
-    {
-      e->tEndSec.value = 255;
-      pfShow(pi, entry, PTF_ESEC, TRUE, PTF_ECYL);
-    }
-    qrnFdskPteChs2Linear(pi, entry, PTF_ECYL);
+    pfFillHeadSector(pi, entry, PTF_ECYL, TRUE, 255);
   }
   pfChs(&e->tEndCyl, TRUE);
 }
