@@ -5,6 +5,7 @@
 // search's.  The extents that are not allocated have no place on disk and
 // are passed over unread: the search reads no more sectors than the
 // allocated extents hold.
+#include "bench/bench_jfs.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_mode.h"
 #include "partition/snlist.h"
@@ -43,31 +44,28 @@ ssize_t countingPread(int fd, void *buf, size_t count, off_t offset)
   return gPread(fd, buf, count, offset);
 }
 
-// Output of a shell command, and its exit code.
-int capture(const std::string &cmd, std::string &out)
+// Fills the volume; the inode extents it allocates.
+ULONG populate(const std::string &img)
 {
-  FILE *p = popen(cmd.c_str(), "r");
-  char  buf[4096];
-  size_t n;
+  jfsgen::Volume     v(img);
+  std::vector<ULONG> dirs;
 
-  out.clear();
-  if (p == nullptr)
+  for (ULONG d = 0; d < DIRS; d++)
   {
-    return -1;
+    char name[16];
+
+    snprintf(name, sizeof(name), "dir-%02u", d);
+    dirs.push_back(v.addDir(2, jfsgen::u16(name)));
   }
-  while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
+  for (ULONG i = 0; i < FILES; i++)
   {
-    out.append(buf, n);
+    char name[16];
+
+    snprintf(name, sizeof(name), "file-%05u", i);
+    v.addFile(dirs[i % DIRS], jfsgen::u16(name), 0, {}, false, 32 + (i / 32) * 64 + i % 32);
   }
-  int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-unsigned long fieldOf(const std::string &out, const std::string &label)
-{
-  size_t at = out.find(label);
-
-  return (at == std::string::npos) ? 0 : strtoul(out.c_str() + at + label.size(), nullptr, 10);
+  v.write();
+  return 1 + (FILES + 31) / 32;               // the first one holds the directories
 }
 }
 
@@ -76,59 +74,19 @@ int main()
   char        tmpl[] = "/tmp/qrnbench.XXXXXX";
   std::string dir    = mkdtemp(tmpl);
   std::string img    = dir + "/j.img";
-  std::string out;
   ULONG       extents = 0;
+  int         repair  = 0;
 
-  if (system(("truncate -s 1G " + img + " && mkfs.jfs -q -L QBENCH " + img + " >/dev/null 2>&1").c_str()) != 0)
+  if (!qrnbench::jfsVolume(img, [&]() { extents = populate(img); }, &repair))
   {
-    fprintf(stderr, "mkfs.jfs failed\n");
-    return 1;
-  }
-  try
-  {
-    jfsgen::Volume     v(img);
-    std::vector<ULONG> dirs;
-
-    for (ULONG d = 0; d < DIRS; d++)
-    {
-      char name[16];
-
-      snprintf(name, sizeof(name), "dir-%02u", d);
-      dirs.push_back(v.addDir(2, jfsgen::u16(name)));
-    }
-    for (ULONG i = 0; i < FILES; i++)
-    {
-      char name[16];
-
-      snprintf(name, sizeof(name), "file-%05u", i);
-      v.addFile(dirs[i % DIRS], jfsgen::u16(name), 0, {}, false, 32 + (i / 32) * 64 + i % 32);
-    }
-    v.write();
-    extents = 1 + (FILES + 31) / 32;            // the first one holds the directories
-  }
-  catch (const std::exception &e)
-  {
-    fprintf(stderr, "populating %s: %s\n", img.c_str(), e.what());
-    return 1;
-  }
-  int repair = capture("jfs_fsck -f " + img + " 2>&1", out);
-  if (repair > 1)
-  {
-    fprintf(stderr, "jfs_fsck -f gave %d:\n%s", repair, out.c_str());
     return 1;
   }
 
-  double theirs = 1e9;
-  int    peerRc = 0;
-  for (int r = 0; r < RUNS; r++)
-  {
-    auto t0 = std::chrono::steady_clock::now();
-
-    peerRc = capture("jfs_fsck -n -v " + img + " 2>&1", out);
-    theirs = std::min(theirs, seconds(t0));
-  }
-  unsigned long peerFiles = fieldOf(out, "File count:");
-  unsigned long peerDirs  = fieldOf(out, "Directory count:");
+  qrnbench::JfsPeer peer      = qrnbench::jfsPeer(img, RUNS);
+  double            theirs    = peer.seconds;
+  int               peerRc    = peer.rc;
+  unsigned long     peerFiles = peer.files;
+  unsigned long     peerDirs  = peer.dirs;
 
   static std::vector<ULN64>  list(QRN_SN_FALLBACK);
   static std::vector<USHORT> info(QRN_SN_FALLBACK);

@@ -6,6 +6,7 @@
 // in 25 directories of the root.  The peer, jfs_fsck -n -v, walks the same
 // tree; each build must name every inode it counts.
 #include "bench/bench_volume.h"
+#include "bench/bench_jfs.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_mode.h"
 #include "tests/fs/jfs/jfsgen.h"
@@ -22,33 +23,6 @@ constexpr ULONG TOP   = 25;                   // directories of the root
 constexpr ULONG CHAIN = 99;                   // directories below each other
 constexpr ULONG FIRST = 5 * 32;               // files from the sixth inode extent on
 constexpr int   RUNS  = 3;
-
-// Output of a shell command, and its exit code.
-int capture(const std::string &cmd, std::string &out)
-{
-  FILE  *p = popen(cmd.c_str(), "r");
-  char   buf[4096];
-  size_t n;
-
-  out.clear();
-  if (p == nullptr)
-  {
-    return -1;
-  }
-  while ((n = fread(buf, 1, sizeof(buf), p)) > 0)
-  {
-    out.append(buf, n);
-  }
-  int st = pclose(p);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-unsigned long fieldOf(const std::string &out, const std::string &label)
-{
-  size_t at = out.find(label);
-
-  return (at == std::string::npos) ? 0 : strtoul(out.c_str() + at + label.size(), nullptr, 10);
-}
 
 void populate(const std::string &img)
 {
@@ -116,41 +90,19 @@ int main()
   {
     return 1;
   }
-  std::string img = dir + "/j.img";
-  std::string out;
+  std::string img    = dir + "/j.img";
+  int         repair = 0;
 
-  if (system(("truncate -s 1G " + img + " && mkfs.jfs -q -L QBENCH " + img + " >/dev/null 2>&1").c_str()) != 0)
+  if (!qrnbench::jfsVolume(img, [&]() { populate(img); }, &repair))
   {
-    fprintf(stderr, "mkfs.jfs failed\n");
-    return 1;
-  }
-  try
-  {
-    populate(img);
-  }
-  catch (const std::exception &e)
-  {
-    fprintf(stderr, "populating %s: %s\n", img.c_str(), e.what());
-    return 1;
-  }
-  int repair = capture("jfs_fsck -f " + img + " 2>&1", out);
-  if (repair > 1)
-  {
-    fprintf(stderr, "jfs_fsck -f gave %d:\n%s", repair, out.c_str());
     return 1;
   }
 
-  double theirs = 1e9;
-  int    peerRc = 0;
-  for (int r = 0; r < RUNS; r++)
-  {
-    auto t0 = std::chrono::steady_clock::now();
-
-    peerRc = capture("jfs_fsck -n -v " + img + " 2>&1", out);
-    theirs = std::min(theirs, qrnbench::seconds(t0));
-  }
-  unsigned long peerFiles = fieldOf(out, "File count:");
-  unsigned long peerDirs  = fieldOf(out, "Directory count:");
+  qrnbench::JfsPeer peer      = qrnbench::jfsPeer(img, RUNS);
+  double            theirs    = peer.seconds;
+  int               peerRc    = peer.rc;
+  unsigned long     peerFiles = peer.files;
+  unsigned long     peerDirs  = peer.dirs;
 
   if (!qrnbench::openVolume(img, qrnJfsInit, "JFS", true))
   {
