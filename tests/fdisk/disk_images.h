@@ -22,6 +22,15 @@ inline const char *const kChainTable = "label: dos\n"
                                        "start=22528, size=8192, type=83\n"
                                        "start=32768, size=8192, type=83\n";
 
+// Two primaries (NTFS type and Linux), the container with three logicals.
+inline const char *const kThreeLogicals = "label: dos\n"
+                                          "start=2048, size=8192, type=7\n"
+                                          "start=10240, size=8192, type=83\n"
+                                          "start=20480, type=5\n"
+                                          "start=22528, size=8192, type=83\n"
+                                          "start=32768, size=8192, type=83\n"
+                                          "start=43008, size=8192, type=83\n";
+
 // A Boot Manager partition first, then a primary and a logical.
 inline const char *const kBmgrTable = "label: dos\n"
                                       "start=2048, size=2048, type=a\n"

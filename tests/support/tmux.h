@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/testutil.h"
 
@@ -99,4 +102,33 @@ private:
   std::string socket_;
   std::string session_;
 };
+
+// qrnlinx in the folder QRN_BIN names, else in the working one.
+inline std::string qrnProgram()
+{
+  const char *bin = getenv("QRN_BIN");
+  return std::string(bin != nullptr ? bin : ".") + "/qrnlinx";
+}
+
+inline void pause(int ms)
+{
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// qrnlinx -d- -menu- with the arguments in a pane of that size, in folder
+// dir; true once its prompt shows.
+inline bool startProgram(const Tmux &tmux, const std::string &dir, const std::string &args, int width, int height)
+{
+  auto started = tmux.start(dir, qrnProgram(), "-d- -menu- " + args, width, height);
+  EXPECT_EQ(started.exitCode, 0) << started.output;
+  return tmux.waitFor("F1=help F3=quit");
+}
+
+// Types quit once the last keys had their time; the program must end.
+inline void quitProgram(const Tmux &tmux, int settleMs = 300)
+{
+  pause(settleMs);
+  tmux.send("'quit' Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
+}
 }

@@ -137,6 +137,40 @@ inline ULONG dialogReader(BOOL echo, OVWINPUTEVENT *event)
   return injectedReader(echo, event);
 }
 
+// Presses the step key (Tab or Shift+Tab) while the dialog waits until the
+// control with that id has the focus, at most `left` times.
+inline void tabTo(USHORT id, ULONG step = s_TAB, int left = 40)
+{
+  if (ovwQueryWindowUShort(ovwa->focus, WINDOW_ID) == id)
+  {
+    return;
+  }
+  ASSERT_GT(left, 0) << "no control " << id << " takes the focus";
+  calls().push_front([id, step, left] { tabTo(id, step, left - 1); });
+  OVWINPUTEVENT ev = {};
+  ev.key = CALL_MARK;
+  events().push_front(ev);
+  ev.key = step;
+  events().push_front(ev);
+}
+
+// Queues the focus move to that control at this point of the input.
+inline void focusOn(USHORT id, ULONG step = s_TAB, int left = 40)
+{
+  atThisPoint([id, step, left] { tabTo(id, step, left); });
+}
+
+// Replaces what the focused entry field holds, up to `width` characters.
+inline void typeOver(const std::string &text, int width = 64)
+{
+  key(k_END);
+  for (int i = 0; i < width; i++)
+  {
+    key(k_BACKSP);
+  }
+  type(text);
+}
+
 // Into a file dialog's name field (below its title: a click there also
 // leaves the option widgets), the name typed over the wildcard.
 inline void pickFile(const std::string &name, ULONG end = k_ENTER)

@@ -34,39 +34,6 @@ QRNPARTINFO area(USHORT id, BYTE type, ULN64 base, ULN64 sectors)
   return f;
 }
 
-// Moves the focus back through the dialog's controls until the control
-// with that id has it.
-void tabTo(USHORT id, int left = 40)
-{
-  if (ovwQueryWindowUShort(ovwa->focus, WINDOW_ID) == id)
-  {
-    return;
-  }
-  ASSERT_GT(left, 0) << "no control " << id << " takes the focus";
-  calls().push_front([id, left] { tabTo(id, left - 1); });
-  OVWINPUTEVENT ev = {};
-  ev.key = CALL_MARK;
-  events().push_front(ev);
-  ev.key = s_TAB;
-  events().push_front(ev);
-}
-
-void focusOn(USHORT id)
-{
-  atThisPoint([id] { tabTo(id); });
-}
-
-// Replaces what the focused entry field holds.
-void fill(const std::string &text)
-{
-  key(k_END);
-  for (int i = 0; i < 64; i++)
-  {
-    key(k_BACKSP);
-  }
-  type(text);
-}
-
 bool shows(const std::string &text)
 {
   return screenText().find(text) != std::string::npos;
@@ -123,32 +90,32 @@ TEST_F(CreateDialogs, MbrCommands)
   };
   const Case cases[] = {
     {"logical Linux of 100 MiB at the start, the rest untouched", 0xF8, 0x83,
-     [] { fill("100"); key(k_ENTER); }, "cr log 0x83 -c -f:3 -s:100 -C"},
+     [] { typeOver("100"); key(k_ENTER); }, "cr log 0x83 -c -f:3 -s:100 -C"},
     {"active primary of 2048 MiB from the end with offset 10", 0xF8, 0x83,
      [] {
        clickOn("Create a primary partition");
        clickOn("From end freespace");
        focusOn(MBR_OFFSET);
-       fill("10");
+       typeOver("10");
        clickOn("Set as ACTIVE partition");
        clickOn("Use MAX size", 1);
-       fill("2048");
+       typeOver("2048");
        key(k_ENTER);
      },
      "cr pri 0x83 -c -f:3 -s:2048 -e:10 -C -F -M"},
-    {"FAT chosen by size", 0xF8, QRN_PCT_FATX, [] { fill("64"); key(k_ENTER); }, "cr log FAT -c -f:3 -s:64 -C"},
+    {"FAT chosen by size", 0xF8, QRN_PCT_FATX, [] { typeOver("64"); key(k_ENTER); }, "cr log FAT -c -f:3 -s:64 -C"},
     {"a partial cylinder uses the exact maximum without alignment", 0xFE, 0x83, [] { key(k_ENTER); },
      "cr pri 0x83 -c -f:3 -align- -C -M"},
     {"slots in expert mode", 0xF8, 0x82,
      [] {
        clickOn("Partition", 1);
-       fill("2");
+       typeOver("2");
        clickOn("MBR cont", 1);
-       fill("1");
+       typeOver("1");
        clickOn("EBR cont", 1);
-       fill("0");
+       typeOver("0");
        clickOn("Use MAX size", 1);
-       fill("50");
+       typeOver("50");
        key(k_ENTER);
      },
      "cr log 0x82 -c -f:3 -s:50 -S:2 -X:1 -Y:0 -C"},
@@ -156,7 +123,7 @@ TEST_F(CreateDialogs, MbrCommands)
      "cr pri bmgr -c -s:1,c -f:3 -C -M"},
     {"GPT guard: primary, no LVM, the maximum", 0xF8, 0xEE, [] { clickOn("Include LVM information"); key(k_TAB); key(k_ENTER); },
      "cr pri gpt -f:3 -s:4000 -C -M"},
-    {"a custom type asked at the end", 0xF8, QRN_PCT_CUSTOM, [] { fill("10"); key(k_ENTER); type("2b"); key(k_ENTER); },
+    {"a custom type asked at the end", 0xF8, QRN_PCT_CUSTOM, [] { typeOver("10"); key(k_ENTER); type("2b"); key(k_ENTER); },
      "cr log 0x2b -c -f:3 -s:10 -C"},
     {"recovery mode and no multiple primaries", 0xF1, 0x07,
      [] {
@@ -166,8 +133,8 @@ TEST_F(CreateDialogs, MbrCommands)
        key(k_ENTER);
      },
      "cr pri 0x07 -c -f:3"},
-    {"recovery mode is remembered", 0xF8, 0x83, [] { fill("10"); key(k_ENTER); }, "cr log 0x83 -c -f:3 -s:10"},
-    {"until create-new is chosen again", 0xF8, 0x83, [] { clickOn("Create NEW mode"); clickOn("Use MAX size", 1); fill("10"); key(k_ENTER); },
+    {"recovery mode is remembered", 0xF8, 0x83, [] { typeOver("10"); key(k_ENTER); }, "cr log 0x83 -c -f:3 -s:10"},
+    {"until create-new is chosen again", 0xF8, 0x83, [] { clickOn("Create NEW mode"); clickOn("Use MAX size", 1); typeOver("10"); key(k_ENTER); },
      "cr log 0x83 -c -f:3 -s:10 -C"},
   };
   for (const Case &c : cases)
@@ -224,7 +191,7 @@ TEST_F(CreateDialogs, MbrKindsAndRefusals)
   key(k_ENTER);
   atThisPoint([] { EXPECT_TRUE(shows("[ ] Set as ACTIVE partition")) << screenText(); });
   clickOn("Use MAX size", 1);
-  fill("100");
+  typeOver("100");
   key(k_ENTER);
   EXPECT_TRUE(ovwCreateMbrPartDialog(&both, cmd));
   EXPECT_STREQ(cmd, "cr log 0x83 -c -f:3 -s:100 -C");
@@ -234,7 +201,7 @@ TEST_F(CreateDialogs, MbrKindsAndRefusals)
   // shown again (an aligned offset is rewritten as a number anyway).
   titles().clear();
   focusOn(MBR_OFFSET);
-  fill(std::string("1,s").append(1, qrna->separator[0]).append("wipe"));
+  typeOver(std::string("1,s").append(1, qrna->separator[0]).append("wipe"));
   key(k_ENTER);
   key(k_ENTER);                // the message
   key(k_ESCAPE);               // the dialog again
@@ -252,7 +219,7 @@ TEST_F(CreateDialogs, MbrOffsetFollowsTheFocus)
   QRNPARTINFO f = area(3, 0xF8, 100 * MIB, 1000 * MIB);
   clickOn("Create a primary partition");
   focusOn(MBR_OFFSET);
-  fill("5");
+  typeOver("5");
   key(k_TAB);
   atThisPoint([] { EXPECT_TRUE(shows(" 7 ")) << "16065 sectors are 7.8 MiB\n" << screenText(); });
   key(k_ESCAPE);
@@ -366,26 +333,26 @@ TEST_F(CreateDialogs, GptCommands)
   };
   const Case cases[] = {
     {"the first list entry, 512 MiB, the name left alone",
-     [] { focusOn(GPT_TYPE); key(k_HOME); clickOn("Use MAX size", 1); fill("512"); key(k_ENTER); },
+     [] { focusOn(GPT_TYPE); key(k_HOME); clickOn("Use MAX size", 1); typeOver("512"); key(k_ENTER); },
      "cr gpt -f:5 -name:'" + first.name + "' -t:'" + first.guid + "' -s:512 -C"},
     {"the name follows the type while it is a default one",
-     [] { focusOn(GPT_TYPE); key(k_HOME); key(k_DOWN); clickOn("Use MAX size", 1); fill("20"); key(k_ENTER); },
+     [] { focusOn(GPT_TYPE); key(k_HOME); key(k_DOWN); clickOn("Use MAX size", 1); typeOver("20"); key(k_ENTER); },
      "cr gpt -f:5 -name:'" + second.name + "' -t:'" + second.guid + "' -s:20 -C"},
     {"an empty name becomes the default",
-     [] { focusOn(GPT_NAME); fill(""); focusOn(GPT_TYPE); key(k_HOME); clickOn("Use MAX size"); key(k_ENTER); },
+     [] { focusOn(GPT_NAME); typeOver(""); focusOn(GPT_TYPE); key(k_HOME); clickOn("Use MAX size"); key(k_ENTER); },
      "cr gpt -f:5 -name:'" + first.name + "' -t:'" + first.guid + "' -C"},
     {"a typed name survives a type change, its quote escaped",
-     [] { focusOn(GPT_NAME); fill("O'Neil data"); focusOn(GPT_TYPE); key(k_HOME); clickOn("Use MAX size"); key(k_ENTER); },
+     [] { focusOn(GPT_NAME); typeOver("O'Neil data"); focusOn(GPT_TYPE); key(k_HOME); clickOn("Use MAX size"); key(k_ENTER); },
      "cr gpt -f:5 -name:'O\\'Neil data' -t:'" + first.guid + "' -C"},
     {"attribute 1, placed from the end with an offset",
      [] {
        focusOn(GPT_ATTR);
-       fill("1");
+       typeOver("1");
        clickOn("From end freesp");
        focusOn(GPT_OFFSET);
-       fill("16");
+       typeOver("16");
        clickOn("Use MAX size", 1);
-       fill("100");
+       typeOver("100");
        key(k_ENTER);
      },
      "cr gpt -f:5 -name:'" + preset.name + "' -t:'" + preset.guid + "' -s:100 -attrib:'0000000000000001' -e:16 -C"},
@@ -415,7 +382,7 @@ TEST_F(CreateDialogs, GptRefusalsAndCancel)
 
   // A name holding the command separator is refused, the dialog shown again.
   focusOn(GPT_NAME);
-  fill(std::string("x").append(1, qrna->separator[0]).append("wipe"));
+  typeOver(std::string("x").append(1, qrna->separator[0]).append("wipe"));
   key(k_ENTER);
   key(k_ENTER);
   key(k_ESCAPE);

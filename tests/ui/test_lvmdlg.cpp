@@ -19,31 +19,17 @@ namespace
 {
 constexpr USHORT VNAME = 692, PNAME = 693, LETTER = 694, BMMENU = 695;
 
-void tabTo(USHORT id, int left = 30)
+// Back through the dialog's controls, 30 steps at the most.
+void toControl(USHORT id)
 {
-  if (ovwQueryWindowUShort(ovwa->focus, WINDOW_ID) == id)
-  {
-    return;
-  }
-  ASSERT_GT(left, 0) << "no control " << id << " takes the focus";
-  calls().push_front([id, left] { tabTo(id, left - 1); });
-  OVWINPUTEVENT ev = {};
-  ev.key = CALL_MARK;
-  events().push_front(ev);
-  ev.key = s_TAB;
-  events().push_front(ev);
+  focusOn(id, s_TAB, 30);
 }
 
 // Replaces what the entry field with that id holds.
 void fillField(USHORT id, const std::string &text)
 {
-  atThisPoint([id] { tabTo(id); });
-  key(k_END);
-  for (int i = 0; i < 40; i++)
-  {
-    key(k_BACKSP);
-  }
-  type(text);
+  toControl(id);
+  typeOver(text, 40);
 }
 
 void setName(char *field, const char *name)
@@ -227,7 +213,7 @@ TEST_F(LvmDialog, CheckBoxesAgainstTheStoredFlags)
   entry_->OnBmMenu = 1;
   std::string screen;
   atThisPoint([&screen] { screen = screenText(); });
-  atThisPoint([] { tabTo(BMMENU); });
+  toControl(BMMENU);
   key(' ');
   key(k_F4);
   EXPECT_EQ(run(), rc_ok);

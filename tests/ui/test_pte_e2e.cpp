@@ -15,23 +15,16 @@
 #include "lib/window/hexedit.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/selist.h"
+#include "tests/fdisk/disk_images.h"
 #include "tests/support/testutil.h"
 #include "partition/gpttypes.h"
 #include "ui/ptedlg.h"
 
 using namespace dlgtest;
+using qrntest::kThreeLogicals;
 
 namespace
 {
-// Two primaries (NTFS type and Linux), the container with three logicals.
-const char kThreeLogicals[] = "label: dos\n"
-                              "start=2048, size=8192, type=7\n"
-                              "start=10240, size=8192, type=83\n"
-                              "start=20480, type=5\n"
-                              "start=22528, size=8192, type=83\n"
-                              "start=32768, size=8192, type=83\n"
-                              "start=43008, size=8192, type=83\n";
-
 const char kFourPrimaries[] = "label: dos\n"
                               "start=2048, size=2048, type=83\n"
                               "start=4096, size=2048, type=7\n"
@@ -43,43 +36,21 @@ USHORT focusId()
   return ovwQueryWindowUShort(ovwa->focus, WINDOW_ID);
 }
 
-// Tab until the control with that id has the focus.
-void tabTo(USHORT id, int left = 120)
+// Tab forward through the editor's controls, 120 steps at the most.
+void toControl(USHORT id)
 {
-  if (focusId() == id)
-  {
-    return;
-  }
-  ASSERT_GT(left, 0) << "no control " << id << " takes the focus";
-  calls().push_front([id, left] { tabTo(id, left - 1); });
-  OVWINPUTEVENT ev = {};
-  ev.key = CALL_MARK;
-  events().push_front(ev);
-  ev.key = k_TAB;
-  events().push_front(ev);
+  focusOn(id, k_TAB, 120);
 }
 
 void toField(int entry, USHORT field)
 {
-  USHORT id = qrnPteFieldId(entry, field);
-  atThisPoint([id] { tabTo(id); });
-}
-
-// Replaces what the focused entry field holds.
-void typeOver(const std::string &text)
-{
-  key(k_END);
-  for (int i = 0; i < 14; i++)
-  {
-    key(k_BACKSP);
-  }
-  type(text);
+  toControl(qrnPteFieldId(entry, field));
 }
 
 void fill(int entry, USHORT field, const std::string &text)
 {
   toField(entry, field);
-  typeOver(text);
+  typeOver(text, 14);
   key(k_TAB);
 }
 
@@ -285,7 +256,7 @@ TEST_F(Pte, SortsStoreTheRowsInTheirNewSlots)
     {"start sectors, empty entries last", kFourPrimaries,
      [] {
        // Slots: 0x800, empty, 0x3F-based entry, empty (see the pokes).
-       atThisPoint([] { tabTo(QRN_PTE_SORTSTART); });
+       toControl(QRN_PTE_SORTSTART);
        key(k_ENTER);
      },
      {63, 2048}},
@@ -295,7 +266,7 @@ TEST_F(Pte, SortsStoreTheRowsInTheirNewSlots)
        {
          fill(e, PTF_SORT, std::string(1, "3142"[e]));
        }
-       atThisPoint([] { tabTo(QRN_PTE_SORTNR); });
+       toControl(QRN_PTE_SORTNR);
        key(k_ENTER);
      },
      {4096, 8192, 2048, 6144}},
@@ -342,7 +313,7 @@ TEST_F(Pte, F8OnEntry2WritesTheEditsAndOpensItsLastSector)
 {
   disk(kThreeLogicals);
   ULN64 hexAt = 0;
-  atThisPoint([] { tabTo(qrnPteFieldId(0, PTF_ACTIVE)); });
+  toControl(qrnPteFieldId(0, PTF_ACTIVE));
   key(' ');                                  // entry 1 made active
   toField(2, PTF_TYPE);
   key(k_F8);

@@ -3,28 +3,14 @@
 // kind, and the partition the built command makes as the tools read it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/support/testutil.h"
 #include "tests/support/tmux.h"
 
+using qrntest::pause;
+using qrntest::quitProgram;
 using qrntest::Tmux;
-
-namespace
-{
-std::string program()
-{
-  const char *bin = getenv("QRN_BIN");
-  return std::string(bin != nullptr ? bin : ".") + "/qrnlinx";
-}
-
-void pause(int ms)
-{
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-}
 
 TEST(TmuxCreate, MbrDialogMakesTheLogicalPartition)
 {
@@ -35,10 +21,8 @@ TEST(TmuxCreate, MbrDialogMakesTheLogicalPartition)
   ASSERT_EQ(qrntest::run("printf 'label: dos\\nstart=2048, size=131072, type=83\\nstart=524288, size=131072, type=83\\n'"
                          " | sfdisk -q " + qrntest::shellQuote(image)).exitCode, 0);
   Tmux tmux(dir.file("sock"), "create");
-  auto started = tmux.start(dir.path(), program(), "-d- -menu- " + qrntest::shellQuote("attach -i:\"" + image + "\""),
-                            85, 28);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
-  ASSERT_TRUE(tmux.waitFor("F1=help F3=quit")) << tmux.capture();
+  ASSERT_TRUE(qrntest::startProgram(tmux, dir.path(), qrntest::shellQuote("attach -i:\"" + image + "\""), 85, 28))
+    << tmux.capture();
   tmux.send("'fdisk' Enter");
   ASSERT_TRUE(tmux.waitFor("mode=FDISK")) << tmux.capture();
   tmux.send("'cr -P' Enter");
@@ -53,9 +37,7 @@ TEST(TmuxCreate, MbrDialogMakesTheLogicalPartition)
   tmux.send("Enter");
   ASSERT_TRUE(tmux.waitFor(" Specify the CHS (dummy) style to be used ")) << tmux.capture();
   tmux.send("Enter");
-  pause(500);
-  tmux.send("'quit' Enter");
-  EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
+  quitProgram(tmux, 500);
   std::string table = qrntest::run("sfdisk -d " + qrntest::shellQuote(image)).output;
   EXPECT_NE(table.find("start=      655392, size=      204768, type=83"), std::string::npos) << table;
   EXPECT_NE(table.find("start=      655360, size=      204800, type=5"), std::string::npos) << table;
@@ -70,10 +52,8 @@ TEST(TmuxCreate, GptDialogMakesTheNamedPartition)
   ASSERT_EQ(qrntest::run("sgdisk -n 1:2048:+16M -n 2:81920:+16M -n 3:163840:+16M -n 4:245760:+16M " +
                          qrntest::shellQuote(image)).exitCode, 0);
   Tmux tmux(dir.file("sock"), "create");
-  auto started = tmux.start(dir.path(), program(), "-d- -menu- " + qrntest::shellQuote("attach -i:\"" + image + "\""),
-                            85, 28);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
-  ASSERT_TRUE(tmux.waitFor("F1=help F3=quit")) << tmux.capture();
+  ASSERT_TRUE(qrntest::startProgram(tmux, dir.path(), qrntest::shellQuote("attach -i:\"" + image + "\""), 85, 28))
+    << tmux.capture();
   tmux.send("'set expert on' Enter");
   pause(300);
   tmux.send("'fdisk' Enter");
@@ -88,9 +68,7 @@ TEST(TmuxCreate, GptDialogMakesTheNamedPartition)
   tmux.send("End BSpace BSpace BSpace BSpace '512' Tab Tab Tab End BSpace '1' Enter");
   ASSERT_TRUE(tmux.waitFor("CREATE gpt 'EFI System  (ESP)' 512,m @5")) << tmux.capture();
   tmux.send("Enter");
-  pause(500);
-  tmux.send("'quit' Enter");
-  EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
+  quitProgram(tmux, 500);
   std::string info = qrntest::run("sgdisk -i 5 " + qrntest::shellQuote(image)).output;
   EXPECT_NE(info.find("Partition GUID code: C12A7328-F81F-11D2-BA4B-00A0C93EC93B"), std::string::npos) << info;
   EXPECT_NE(info.find("Partition size: 1048576 sectors"), std::string::npos) << info;

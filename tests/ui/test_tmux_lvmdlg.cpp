@@ -4,45 +4,25 @@
 // move between partitions, and Cancel writes nothing.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/fdisk/lvm_sectors.h"
 #include "tests/support/testutil.h"
 #include "tests/support/tmux.h"
 
+using qrntest::pause;
+using qrntest::quitProgram;
 using qrntest::Tmux;
 
 namespace
 {
-std::string program()
-{
-  const char *bin = getenv("QRN_BIN");
-  return std::string(bin != nullptr ? bin : ".") + "/qrnlinx";
-}
-
-void pause(int ms)
-{
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // The program on the LVM disk in FDISK mode.
 bool startFdisk(Tmux &tmux, qrntest::DiskImages &disks)
 {
-  auto started = tmux.start(disks.dir.path(), program(), "-d- -menu- " + qrntest::shellQuote("attach -i:d1.img"), 85,
-                            30);
-  EXPECT_EQ(started.exitCode, 0) << started.output;
-  EXPECT_TRUE(tmux.waitFor("F1=help F3=quit")) << tmux.capture();
+  EXPECT_TRUE(qrntest::startProgram(tmux, disks.dir.path(), qrntest::shellQuote("attach -i:d1.img"), 85, 30))
+    << tmux.capture();
   tmux.send("'fdisk' Enter");
   return tmux.waitFor("mode=FDISK");
-}
-
-void quit(Tmux &tmux)
-{
-  pause(300);
-  tmux.send("'quit' Enter");
-  EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
 }
 
 // Waits until the DLAT entry holds the letter: the partition list the
@@ -89,7 +69,7 @@ TEST(TmuxLvmDialog, TypedValuesAreWrittenToTheDlat)
   ASSERT_TRUE(tmux.waitFor("Update LVM values for partition 01")) << tmux.capture();
   tmux.send("y");
   ASSERT_TRUE(letterWritten(disks, 'E')) << tmux.capture();
-  quit(tmux);
+  quitProgram(tmux);
 
   std::string dlat = disks.sector(qrntest::kDlats[0]);
   EXPECT_TRUE(qrntest::lvmSealed(dlat));
@@ -132,7 +112,7 @@ TEST(TmuxLvmDialog, PageKeysMoveAndCancelWritesNothing)
   tmux.send("Tab Tab End BSpace BSpace BSpace 'x' Escape");
   pause(500);
   EXPECT_EQ(tmux.capture().find("Update LVM values"), std::string::npos) << tmux.capture();
-  quit(tmux);
+  quitProgram(tmux);
   EXPECT_EQ(disks.checksum(), before);
 }
 
@@ -153,6 +133,6 @@ TEST(TmuxLvmDialog, HexEditorKeysComeBackToTheSamePartition)
   tmux.send("Escape");
   ASSERT_TRUE(tmux.waitFor(" SET LVM information for partition: 01 ")) << tmux.capture();
   tmux.send("Escape");
-  quit(tmux);
+  quitProgram(tmux);
   EXPECT_EQ(disks.checksum(), before);
 }

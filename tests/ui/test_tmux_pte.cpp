@@ -4,51 +4,23 @@
 // name and attributes are what sgdisk reads, with a consistent GPT.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "tests/fdisk/disk_images.h"
 #include "tests/support/testutil.h"
 #include "tests/support/tmux.h"
 
+using qrntest::kThreeLogicals;
 using qrntest::Tmux;
+using qrntest::quitProgram;
 
 namespace
 {
-std::string program()
-{
-  const char *bin = getenv("QRN_BIN");
-  return std::string(bin != nullptr ? bin : ".") + "/qrnlinx";
-}
-
-void pause(int ms)
-{
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 bool start(Tmux &tmux, qrntest::DiskImages &disks, const std::string &switches = "")
 {
-  auto started = tmux.start(disks.dir.path(), program(),
-                            "-d- -menu- " + switches + " " + qrntest::shellQuote("attach -i:d1.img"), 85, 30);
-  EXPECT_EQ(started.exitCode, 0) << started.output;
-  return tmux.waitFor("F1=help F3=quit");
+  return qrntest::startProgram(tmux, disks.dir.path(), switches + " " + qrntest::shellQuote("attach -i:d1.img"), 85,
+                               30);
 }
-
-void quit(Tmux &tmux)
-{
-  pause(300);
-  tmux.send("'quit' Enter");
-  EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
-}
-
-const char kThreeLogicals[] = "label: dos\n"
-                              "start=2048, size=8192, type=7\n"
-                              "start=10240, size=8192, type=83\n"
-                              "start=20480, type=5\n"
-                              "start=22528, size=8192, type=83\n"
-                              "start=32768, size=8192, type=83\n"
-                              "start=43008, size=8192, type=83\n";
 }
 
 TEST(TmuxPte, PickedPartitionsTableWrittenAfterTheQuestion)
@@ -75,7 +47,7 @@ TEST(TmuxPte, PickedPartitionsTableWrittenAfterTheQuestion)
   ASSERT_TRUE(tmux.waitFor("PTeditor  changes : 1")) << tmux.capture();
   EXPECT_NE(tmux.history().find("PartitionTable at : 0x00 updated and written back."), std::string::npos)
     << tmux.history();
-  quit(tmux);
+  quitProgram(tmux);
   std::string sf = disks.tool("sfdisk -d");
   EXPECT_NE(sf.find("start=        2048, size=        8192, type=17"), std::string::npos) << sf;
   EXPECT_NE(sf.find("type=5"), std::string::npos) << "the rest as it was: " << sf;
@@ -94,7 +66,7 @@ TEST(TmuxPte, CancelWritesNothing)
   tmux.send("Tab Space Escape");
   ASSERT_TRUE(tmux.waitFor("PTeditor  changes : 0")) << tmux.capture();
   EXPECT_EQ(tmux.capture().find("PTEdit: update"), std::string::npos) << tmux.capture();
-  quit(tmux);
+  quitProgram(tmux);
   EXPECT_EQ(disks.checksum(), before);
 }
 
@@ -134,7 +106,7 @@ TEST(TmuxPte, GptNameAndAttributesWrittenToBothCopies)
   ASSERT_TRUE(tmux.waitFor("PTeditor  changes : 1")) << tmux.capture();
   EXPECT_NE(tmux.history().find("GPT info written successfully to primary and alternate location on disk 1."),
             std::string::npos) << tmux.history();
-  quit(tmux);
+  quitProgram(tmux);
   std::string info = disks.tool("sgdisk -i 1");
   EXPECT_NE(info.find("Partition name: 'gamma'"), std::string::npos) << info;
   EXPECT_NE(info.find("Attribute flags: 8000000000000001"), std::string::npos) << info;
