@@ -762,4 +762,24 @@ private:
   BYTE    *img_   = nullptr;
   Manifest m_;
 };
+
+// A little-endian ULONG of a read-back image or sector.
+inline ULONG u32(const std::vector<BYTE> &v, size_t at)
+{
+  return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | ((ULONG)v[at + 3] << 24);
+}
+
+// The checksum summed apart from the library's, to judge what the program
+// wrote: add each byte, rotate left by 7.
+inline ULONG sum(const BYTE *p)
+{
+  ULONG s = 0;
+
+  for (int i = 0; i < 512; i++)
+  {
+    s += p[i];
+    s = (s << 7) | (s >> 25);
+  }
+  return s;
+}
 } // namespace hpfsgen

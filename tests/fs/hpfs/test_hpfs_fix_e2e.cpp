@@ -10,6 +10,9 @@
 #include <fstream>
 #include <iterator>
 
+using hpfsgen::sum;
+using hpfsgen::u32;
+
 namespace
 {
 std::vector<BYTE> slurp(const std::string &path)
@@ -17,24 +20,6 @@ std::vector<BYTE> slurp(const std::string &path)
   std::ifstream in(path, std::ios::binary);
 
   return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
-ULONG u32(const std::vector<BYTE> &v, size_t at)
-{
-  return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | ((ULONG)v[at + 3] << 24);
-}
-
-// The checksum: add each byte, rotate left by 7.
-ULONG sum(const BYTE *p)
-{
-  ULONG s = 0;
-
-  for (int i = 0; i < 512; i++)
-  {
-    s += p[i];
-    s = (s << 7) | (s >> 25);
-  }
-  return s;
 }
 
 void expectValidSums(const std::vector<BYTE> &v)

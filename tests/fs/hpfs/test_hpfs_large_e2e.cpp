@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using hpfsgen::sum;
+using hpfsgen::u32;
+
 namespace
 {
 std::string hex8(ULONG v)
@@ -32,24 +35,6 @@ std::vector<BYTE> sectorOf(const std::string &path, ULONG lsn)
   EXPECT_GE(fd, 0);
   EXPECT_EQ(pread(fd, s.data(), 512, (off_t)lsn * 512), 512);
   close(fd);
-  return s;
-}
-
-ULONG u32(const std::vector<BYTE> &v, size_t at)
-{
-  return v[at] | (v[at + 1] << 8) | (v[at + 2] << 16) | ((ULONG)v[at + 3] << 24);
-}
-
-// The checksum: add each byte, rotate left by 7.
-ULONG sum(const BYTE *p)
-{
-  ULONG s = 0;
-
-  for (int i = 0; i < 512; i++)
-  {
-    s += p[i];
-    s = (s << 7) | (s >> 25);
-  }
   return s;
 }
 
