@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "command/command.h"
+#include "tests/support/fuzz_program.h"
 
 // Each command line runs once per input: the re-reads of every kind.
 static const char *fuzzRuns[] = {
@@ -65,22 +65,6 @@ static bool fuzzWorkDir()
   return true;
 }
 
-static void fuzzRun(const char *commands)
-{
-  char  sw[][8] = {"qrnlinx", "-d-", "-b", "-w-", "-B-", "-Q"};
-  std::string line(commands);
-  char *argv[8];
-  int   argc = 0;
-
-  for (auto &s : sw)
-  {
-    argv[argc++] = s;
-  }
-  argv[argc++] = line.data();
-  argv[argc]   = nullptr;
-  (void)qrnMain(argc, argv);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   static int quiet = -1;
@@ -111,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   (void)dup2(quiet, 1);                      // the listings go nowhere; sanitizer reports stay on stderr
   for (const char *run : fuzzRuns)
   {
-    fuzzRun(run);
+    fuzzRunProgram(run);
   }
   fflush(stdout);
   (void)dup2(out, 1);

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "command/command.h"
+#include "tests/support/fuzz_program.h"
 
 static const off_t fuzzImageSize = 256 * 1024;
 
@@ -128,22 +128,6 @@ static bool fuzzWorkDir()
   return true;
 }
 
-static void fuzzRun(const std::string &commands)
-{
-  char        sw[][8] = {"qrnlinx", "-d-", "-b", "-w-", "-B-", "-Q"};
-  std::string line    = "im fuzz.img#" + commands;
-  char       *argv[8];
-  int         argc = 0;
-
-  for (auto &s : sw)
-  {
-    argv[argc++] = s;
-  }
-  argv[argc++] = line.data();
-  argv[argc]   = nullptr;
-  (void)qrnMain(argc, argv);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   static const std::vector<std::string> cmds  = fuzzCommands();
@@ -185,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   (void)dup2(quiet, 1);                      // the displays go nowhere; sanitizer reports stay on stderr
   for (const std::string &c : cmds)
   {
-    fuzzRun(c);
+    fuzzRunProgram("im fuzz.img#" + c);
   }
   fflush(stdout);
   (void)dup2(out, 1);
