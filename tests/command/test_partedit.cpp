@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 #include <regex>
 #include <string>
@@ -40,6 +41,14 @@ ULONG failingRunner(char *cmd, ULONG line, BOOL echo, BOOL prompt, BOOL output)
   }
   return qrnMultiCommand(cmd, line, echo, prompt, output);
 }
+
+struct FailingStep
+{
+  const char *name;
+  const char *cmd;
+  const char *fails;                   // the composed command that fails
+  const char *message;
+};
 
 class PartEdit : public qrntest::AttachedImage
 {
@@ -91,6 +100,26 @@ protected:
       *out = cap.text();
     }
     return rc;
+  }
+
+  // Partition 1 moved with each step's composed command failing after the
+  // delete: the move says so, the check finds the table back and every
+  // sector is as it was.
+  void expectFailedStepsRestore(const std::vector<FailingStep> &steps, const std::function<void()> &tableIsBack)
+  {
+    for (const FailingStep &s : steps)
+    {
+      SCOPED_TRACE(s.name);
+      std::string out;
+
+      ASSERT_EQ(rc_ok, run("part 1"));
+      failCreate = s.fails;
+      EXPECT_EQ(rc_cmd_failed, resize(s.cmd, &out));
+      EXPECT_NE(std::string::npos, out.find("delete -B 1")) << out;
+      EXPECT_NE(std::string::npos, out.find(s.message)) << out;
+      tableIsBack();
+      EXPECT_EQ(pristine_, readAll());
+    }
   }
 };
 }
@@ -235,14 +264,6 @@ TEST_F(PartEdit, DeleteFirstMoveWhoseCloneFailsRestoresTheTable)
 
 namespace
 {
-struct FailingStep
-{
-  const char *name;
-  const char *cmd;
-  const char *fails;                   // the composed command that fails
-  const char *message;
-};
-
 // The delete changes more than the partition table: the OS/2 LVM disk's
 // DLAT loses the partition's entry, and that sector is written back too.
 TEST_F(PartEdit, LvmMoveWhoseStepFailsRestoresTheDlat)
@@ -261,24 +282,15 @@ TEST_F(PartEdit, LvmMoveWhoseStepFailsRestoresTheDlat)
   pristine_ = readAll();
   const std::string table = tool("sfdisk -d");
   const std::string dlat  = sector(62);
-  const FailingStep steps[] = {
-    {"clone after the delete", "move -b -B", "clone ", "restored, the data was partly moved"},
-    {"create after the delete", "move -b -C- -B", "cr ", "The original partition table has been restored."},
-  };
-  for (const FailingStep &s : steps)
-  {
-    SCOPED_TRACE(s.name);
-    std::string out;
-
-    ASSERT_EQ(rc_ok, run("part 1"));
-    failCreate = s.fails;
-    EXPECT_EQ(rc_cmd_failed, resize(s.cmd, &out));
-    EXPECT_NE(std::string::npos, out.find("delete -B 1")) << out;
-    EXPECT_NE(std::string::npos, out.find(s.message)) << out;
-    EXPECT_EQ(table, tool("sfdisk -d"));
-    EXPECT_TRUE(dlat == sector(62)) << "the DLAT entry of partition 1 is back";
-    EXPECT_EQ(pristine_, readAll());
-  }
+  expectFailedStepsRestore(
+    {
+      {"clone after the delete", "move -b -B", "clone ", "restored, the data was partly moved"},
+      {"create after the delete", "move -b -C- -B", "cr ", "The original partition table has been restored."},
+    },
+    [&] {
+      EXPECT_EQ(table, tool("sfdisk -d"));
+      EXPECT_TRUE(dlat == sector(62)) << "the DLAT entry of partition 1 is back";
+    });
 }
 
 // Both headers and entry arrays are written back: sgdisk finds the table
@@ -287,24 +299,15 @@ TEST_F(PartEdit, GptMoveWhoseStepFailsRestoresBothTables)
 {
   attach("200M", "sgdisk -n 1:4096:+50M -t 1:0700 -c 1:'my data' -A 1:set:62");
   const std::string table = tool("sgdisk -p") + tool("sgdisk -i 1");
-  const FailingStep steps[] = {
-    {"create after the delete", "move -e:20 -C- -B", "cr ", "The original partition table has been restored."},
-    {"clone after the delete", "move -b -B", "clone ", "restored, the data was partly moved"},
-  };
-  for (const FailingStep &s : steps)
-  {
-    SCOPED_TRACE(s.name);
-    std::string out;
-
-    ASSERT_EQ(rc_ok, run("part 1"));
-    failCreate = s.fails;
-    EXPECT_EQ(rc_cmd_failed, resize(s.cmd, &out));
-    EXPECT_NE(std::string::npos, out.find("delete -B 1")) << out;
-    EXPECT_NE(std::string::npos, out.find(s.message)) << out;
-    EXPECT_EQ(table, tool("sgdisk -p") + tool("sgdisk -i 1"));
-    EXPECT_NE(std::string::npos, tool("sgdisk -v").find("No problems found")) << tool("sgdisk -v");
-    EXPECT_EQ(pristine_, readAll());
-  }
+  expectFailedStepsRestore(
+    {
+      {"create after the delete", "move -e:20 -C- -B", "cr ", "The original partition table has been restored."},
+      {"clone after the delete", "move -b -B", "clone ", "restored, the data was partly moved"},
+    },
+    [&] {
+      EXPECT_EQ(table, tool("sgdisk -p") + tool("sgdisk -i 1"));
+      EXPECT_NE(std::string::npos, tool("sgdisk -v").find("No problems found")) << tool("sgdisk -v");
+    });
 }
 }
 
