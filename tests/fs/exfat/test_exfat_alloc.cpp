@@ -31,6 +31,37 @@ std::string fixture(const std::string &name)
   return qrntest::fixtureDir() + "/exfat/" + name;
 }
 
+// The store's SN list in arrays of the test's own, for the browse lists to
+// fill while it lives; what the store held before comes back after it.
+class OwnSnList
+{
+public:
+  explicit OwnSnList(size_t entries) : list_(entries), info_(entries)
+  {
+    qrna->snlist       = list_.data();
+    qrna->sninfo       = info_.data();
+    qrna->snSize       = (ULONG)list_.size();
+    qrna->snListUpdate = 1;
+  }
+  ~OwnSnList()
+  {
+    qrna->snlist       = savedList_;
+    qrna->sninfo       = savedInfo_;
+    qrna->snSize       = savedSize_;
+    qrna->snListUpdate = savedUpd_;
+  }
+  OwnSnList(const OwnSnList &) = delete;
+  OwnSnList &operator=(const OwnSnList &) = delete;
+
+private:
+  std::vector<ULN64>  list_;
+  std::vector<USHORT> info_;
+  ULN64              *savedList_ = qrna->snlist;
+  USHORT             *savedInfo_ = qrna->sninfo;
+  ULONG               savedSize_ = qrna->snSize;
+  ULN64               savedUpd_  = qrna->snListUpdate;
+};
+
 class EfatAlloc : public ::testing::Test
 {
 protected:
@@ -411,8 +442,6 @@ TEST_F(EfatAlloc, ParentCacheOfARootWithoutSubdirectoriesIsEmpty)
 {
   qrntest::TempDir    tmp;
   std::string         path = tmp.file("plain.img");
-  std::vector<ULN64>  list(64);
-  std::vector<USHORT> info(64);
 
   ASSERT_EQ(fsimg::run("truncate -s 8M " + shellQuote(path) + " && mkfs.exfat " + shellQuote(path) + " >/dev/null")
               .exitCode,
@@ -435,22 +464,11 @@ TEST_F(EfatAlloc, ParentCacheOfARootWithoutSubdirectoriesIsEmpty)
   }
   EXPECT_EQ(answers, d.clusters);
 
-  ULN64  *savedList = qrna->snlist;
-  USHORT *savedInfo = qrna->sninfo;
-  ULONG   savedSize = qrna->snSize;
-  ULN64   savedUpd  = qrna->snListUpdate;
+  OwnSnList list(64);
 
-  qrna->snlist       = list.data();
-  qrna->sninfo       = info.data();
-  qrna->snSize       = (ULONG)list.size();
-  qrna->snListUpdate = 1;
   EXPECT_EQ(qrnEfatMakeBrowseList(efat->Root, 0, nullptr, nullptr), rc_ok);
   EXPECT_EQ(qrna->snlist[0], 0U);
   EXPECT_EQ(qrna->sninfo[0] & QRN_SNF_1ST_PARENT, 0);
-  qrna->snlist       = savedList;
-  qrna->sninfo       = savedInfo;
-  qrna->snSize       = savedSize;
-  qrna->snListUpdate = savedUpd;
 }
 
 // The browse list of a subdirectory starts with the location of its
@@ -467,17 +485,8 @@ TEST_F(EfatAlloc, BrowseListStartsWithTheParent)
   } cases[] = {
     {"d1/d2", "d1"}, {"d1", ""}, {"many", ""}, {"deep/l2/l3", "deep/l2"}, {"", nullptr},
   };
-  std::vector<ULN64>  list(4096);
-  std::vector<USHORT> info(4096);
-  ULN64              *savedList = qrna->snlist;
-  USHORT             *savedInfo = qrna->sninfo;
-  ULONG               savedSize = qrna->snSize;
-  ULN64               savedUpd  = qrna->snListUpdate;
+  OwnSnList list(4096);
 
-  qrna->snlist       = list.data();
-  qrna->sninfo       = info.data();
-  qrna->snSize       = (ULONG)list.size();
-  qrna->snListUpdate = 1;
   for (const char *name : {"ex64.img", "ex512.img"})
   {
     std::string   path = fixture(name);
@@ -519,10 +528,6 @@ TEST_F(EfatAlloc, BrowseListStartsWithTheParent)
       EXPECT_EQ(qrna->sninfo[0] & QRN_SNF_1ST_PARENT, (c.parent != nullptr) ? 1 : 0);
     }
   }
-  qrna->snlist       = savedList;
-  qrna->sninfo       = savedInfo;
-  qrna->snSize       = savedSize;
-  qrna->snListUpdate = savedUpd;
 }
 
 // Sets the pending abort once the build has reported (with -debug) its
