@@ -64,16 +64,9 @@ std::unique_ptr<Writer> makeVolume(BYTE which)
       break;
     case 1:
     {
-      std::string path;
-
       w = std::make_unique<Writer>(16384);
       w->build();
-      for (int i = 0; i < 110; i++)
-      {
-        w->addDir(path, std::to_string(i));
-        path += std::string(path.empty() ? "" : "/") + std::to_string(i);
-      }
-      w->addFile(path, "DEEP.TXT", "bottom");
+      w->addFile(w->addDirChain(110), "DEEP.TXT", "bottom");
       w->finish();
       break;
     }

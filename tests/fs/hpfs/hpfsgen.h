@@ -264,6 +264,20 @@ public:
     return add(parent, name, e);
   }
 
+  // Adds a chain of that many nested directories, "0", "0/1" and on, below
+  // the root; the deepest one's path.
+  std::string addDirChain(int levels)
+  {
+    std::string path;
+
+    for (int i = 0; i < levels; i++)
+    {
+      addDir(path, std::to_string(i));
+      path += std::string(path.empty() ? "" : "/") + std::to_string(i);
+    }
+    return path;
+  }
+
   // Adds a file; fragments > 1 splits its data into that many runs, and
   // more than 8 runs go to an allocation sector below the fnode.
   ULONG addFile(const std::string &parent, const std::string &name, const std::string &content,

@@ -312,15 +312,10 @@ TEST_F(HpfsSlt, DeepTreeEndsInALoopFlaggedArea)
 {
   constexpr int kLevels = 110;
   Writer        w(16384);
-  std::string   path;
   std::vector<const hpfsgen::Entry *> levels;
 
   w.build();
-  for (int i = 0; i < kLevels; i++)
-  {
-    w.addDir(path, std::to_string(i));
-    path += std::string(path.empty() ? "" : "/") + std::to_string(i);
-  }
+  std::string path = w.addDirChain(kLevels);
   ULONG deep = w.addFile(path, "DEEP.TXT", "bottom");
   w.finish();
   open(w);
