@@ -627,8 +627,7 @@ ULONG lcRecover(const char *word)
   {
     snprintf(qrna->dirPath, sizeof(qrna->dirPath), "%s", qrnGenArg(1));
   }
-  // In batch mode nobody answers: the last destination and the whole list.
-  if (qrnGenOption('P') || ((qrnGenArgc() <= 1) && !qrna->batch && !OvBatchMode()))
+  if (qrnGenOption('P') || (qrnGenArgc() <= 1))
   {
     BOOL ignore = (qrna->eStrategy == 'i');
     ULONG rc    = lcDirDialog(&ignore);

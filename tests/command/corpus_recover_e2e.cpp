@@ -31,6 +31,8 @@ const std::map<std::string, const char *> kKnownModuleGaps = {
   {"ext4", "hard links saved under the inode's first name in the first name's folder"},
   {"hfsplus", "names outside ASCII saved with '*' for each character"},
   {"hfsplus/gpt", "the volume in a GPT partition is not recognised as HFS+ (its first sector is empty): nothing saved"},
+  {"jfs", "hard links saved under the inode's first name; names outside Latin-1 saved as '*', Latin-1 ones as single bytes"},
+  {"hpfs", "long names saved in their shortened display form; code page 850 names saved as their raw bytes"},
 };
 
 struct Row
