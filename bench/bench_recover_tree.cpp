@@ -1,4 +1,4 @@
-// Recovery of a ~500 MB tree (folders of files from 4 KiB to 4 MiB) from
+// Recovery of a ~500 MB tree (6 folders of 60 files from 4 KiB to 4 MiB) from
 // an ext4 and an NTFS volume by the program, beside debugfs rdump and
 // tsk_recover -e on the same image in the same run, both read warm; prints
 // the times and "time ratio program/peer = X" (goal: 1.0 or better).  The
@@ -48,14 +48,14 @@ int main()
     return 1;
   }
   dir = tmpl;
-  // 16 folders of 60 files: sizes cycle through 4 KiB .. 4 MiB, about 500 MB.
-  (void)timed("for d in $(seq 1 16); do mkdir -p src/d$d/sub; for f in $(seq 1 60); do "
+  // 6 folders of 60 files: sizes cycle through 4 KiB .. 4 MiB, about 500 MB.
+  (void)timed("for d in $(seq 1 6); do mkdir -p src/d$d/sub; for f in $(seq 1 60); do "
               "s=$(( (f % 4 == 0) ? 4194304 : (f % 4 == 1) ? 1048576 : (f % 4 == 2) ? 262144 : 4096 )); "
               "head -c $s /dev/urandom > src/d$d/sub/f$f.bin; done; done");
   (void)timed("mke2fs -q -F -t ext4 -d src ext4.img 1G");
   report("ext4", "ext4.img", "mkdir theirs && debugfs -R 'rdump / theirs' ext4.img", "debugfs");
-  (void)timed("truncate -s 1G ntfs.img && mkntfs -F -f -q ntfs.img && mkdir -p mnt && ntfs-3g ntfs.img mnt && "
-              "{ cp -r src/. mnt/; umount mnt; }");
+  (void)timed("{ truncate -s 1G ntfs.img && mkntfs -F -f -q ntfs.img && mkdir -p mnt && ntfs-3g ntfs.img mnt && "
+              "{ cp -r src/. mnt/; umount mnt; }; } 2>/dev/null");
   report("ntfs", "ntfs.img", "mkdir theirs && tsk_recover -e ntfs.img theirs", "tsk_recover");
   (void)timed("rm -rf src ext4.img ntfs.img mnt");
   rmdir(tmpl);
