@@ -4,6 +4,7 @@
 #include "fs/ntfs/ntfs_save.h"
 
 #include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_compress.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
@@ -235,6 +236,17 @@ ULONG qrnNtfsFileSaveAs(ULN64 lsn, ULN64 parent, char *destination, void *optsIn
     OvFreeMemory(rec);
     RETURN(rc);
   }
+  // A compressed file is saved as its bytes, its units expanded; a unit
+  // that does not expand is reported and makes the result.
+  ULONG unit   = qrnNtfsCompUnitClusters(rec);
+  ULONG expand = (unit != 0) ? qrnNtfsExpandSpace(&s, unit) : rc_ok;
+
+  if (expand == rc_alloc_error)
+  {
+    ntFreeSpace(&s);
+    OvFreeMemory(rec);
+    RETURN(expand);
+  }
   char  name[NTFS_NAME_UTF8];
   char  full[QRN_MAXPATH];
   ULN64 wanted = qrnNtfsInfo2Wanted(parent);
@@ -280,7 +292,7 @@ ULONG qrnNtfsFileSaveAs(ULN64 lsn, ULN64 parent, char *destination, void *optsIn
   }
   ntFreeSpace(&s);
   OvFreeMemory(rec);
-  RETURN(rc);
+  RETURN((rc == rc_ok) ? expand : rc);
 }
 
 ULONG qrnNtfsWriteMetaSpace(ULN64, ULN64, char *, void *space)
