@@ -127,16 +127,29 @@ ULONG qrnNtfsCompUnitClusters(BYTE *rec)
 
 ULONG qrnNtfsExpandSpace(QRNISPACE *s, ULONG unitClusters)
 {
-  ULONG  bps       = ntBps();
-  ULONG  cs        = ntfs->ClustSize;
-  size_t unitBytes = (size_t)unitClusters * cs * bps;
-  ULN64  sectors   = qrnSspaceSectors(FALSE, s->chunks, s->space);
-  ULN64  units     = (s->bytesize + unitBytes - 1) / unitBytes;
-  ULONG  rc        = rc_ok;
+  ULONG bps = ntBps();
+  ULONG cs  = ntfs->ClustSize;
+  ULONG rc  = rc_ok;
 
   if ((unitClusters == 0) || (s->chunks == 0) || (cs == 0))
   {
     return rc_ok;
+  }
+  size_t unitBytes = (size_t)unitClusters * cs * bps;
+  ULN64  sectors   = qrnSspaceSectors(FALSE, s->chunks, s->space);
+  ULN64  units     = (s->bytesize + unitBytes - 1) / unitBytes;
+  // A size beyond the clusters the runs describe is damage: the file ends
+  // with its last unit, and the save says so.
+  ULN64 unitSectors = (ULN64)unitClusters * cs;
+  ULN64 described   = (sectors + unitSectors - 1) / unitSectors;
+  BOOL  clipped     = (units > described);
+
+  if (clipped)
+  {
+    OvPrint("The file's size of %llu bytes is past its %llu compression units: saved up to their end\n",
+            (unsigned long long)s->bytesize, (unsigned long long)described);
+    units       = described;
+    s->bytesize = units * unitBytes;
   }
   BYTE *data = (BYTE *)OvAllocMemory((size_t)(units * unitBytes) + 1, 1);
   BYTE *raw  = (BYTE *)OvAllocMemory(unitBytes, 1);
@@ -187,6 +200,10 @@ ULONG qrnNtfsExpandSpace(QRNISPACE *s, ULONG unitClusters)
     }
   }
   OvFreeMemory(raw);
+  if (clipped)
+  {
+    rc = rc_invalid_data;
+  }
   qrnSspaceForget(s->space);
   OvFreeMemory(s->space);
   s->space  = (S_SPACE *)data;

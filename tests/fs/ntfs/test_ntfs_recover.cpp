@@ -112,6 +112,48 @@ TEST(NtfsRecover, UnitThatDoesNotExpandFailsTheSave)
             0);
 }
 
+// In process: the units expand to the file's bytes, and a size past the
+// units the runs describe (a damaged attribute) stops at their end and
+// fails instead of growing the save without bound.
+TEST(NtfsRecover, ExpansionStopsAtTheUnitsTheRunsDescribe)
+{
+  if (!haveFuse())
+  {
+    GTEST_SKIP() << "no /dev/fuse on this machine: the ntfs-3g mount that writes the volume cannot run";
+  }
+  ntimg::Volume v("n.img", "bash -c " + shellQuote(kMakeVolume));
+  std::string   want = qrntest::run("cat " + shellQuote(v.file("src/c/text.txt"))).output;
+  BYTE         *rec  = ntimg::record(ntimg::mftOf(v.path(), "c/text.txt"));
+  ASSERT_NE(rec, nullptr);
+  ULONG unit = qrnNtfsCompUnitClusters(rec);
+
+  EXPECT_EQ(unit, 16u);
+  for (bool damaged : {false, true})
+  {
+    SCOPED_TRACE(damaged ? "damaged size" : "real size");
+    QRNISPACE s = {};
+
+    ASSERT_EQ(qrnNtfsSpAlloc(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, &s), rc_ok);
+    ULN64 units = (qrnSspaceSectors(FALSE, s.chunks, s.space) * 512 + 65535) / 65536;
+
+    if (damaged)
+    {
+      s.bytesize = 1ULL << 40;
+    }
+    qrntest::PrintCapture out;
+    ULONG                 rc = qrnNtfsExpandSpace(&s, unit);
+
+    EXPECT_EQ(rc, damaged ? (ULONG)rc_invalid_data : (ULONG)rc_ok) << out.text();
+    EXPECT_EQ(s.chunks, 0u);
+    EXPECT_EQ(s.bytesize, damaged ? units * 65536 : want.size());
+    ASSERT_NE(s.space, nullptr);
+    EXPECT_EQ(std::string((const char *)s.space, want.size()), want);
+    EXPECT_EQ(out.text().find("compression units: saved up to their end") != std::string::npos, damaged) << out.text();
+    ntFreeSpace(&s);
+  }
+  OvFreeMemory(rec);
+}
+
 TEST(NtfsLznt1, StreamsExpandOrAreRefused)
 {
   using Piece = std::pair<size_t, std::string>;   // bytes expected at an offset; the rest stays zero
