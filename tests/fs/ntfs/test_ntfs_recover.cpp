@@ -144,10 +144,13 @@ TEST(NtfsRecover, ExpansionStopsAtTheUnitsTheRunsDescribe)
     ULONG                 rc = qrnNtfsExpandSpace(&s, unit);
 
     EXPECT_EQ(rc, damaged ? (ULONG)rc_invalid_data : (ULONG)rc_ok) << out.text();
+    ULN64       size = s.bytesize;       // the packed struct leaves these unaligned
+    const char *data = (const char *)s.space;
+
     EXPECT_EQ(s.chunks, 0u);
-    EXPECT_EQ(s.bytesize, damaged ? units * 65536 : want.size());
-    ASSERT_NE(s.space, nullptr);
-    EXPECT_EQ(std::string((const char *)s.space, want.size()), want);
+    EXPECT_EQ(size, damaged ? units * 65536 : want.size());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(data, want.size()), want);
     EXPECT_EQ(out.text().find("compression units: saved up to their end") != std::string::npos, damaged) << out.text();
     ntFreeSpace(&s);
   }
