@@ -352,6 +352,21 @@ char *OvUnic2Utf8Append(const void *uni, ULONG len, char *out, size_t size)
       piece[n++] = (char)(0xC0 | (c >> 6));
       piece[n++] = (char)(0x80 | (c & 0x3F));
     }
+    else if ((c >= 0xD800) && (c < 0xDC00) && (i + 1 < len) && ((u[2 * i + 3] & 0xFC) == 0xDC))
+    {
+      // a pair of surrogates is one character beyond U+FFFF (emoji)
+      ULONG lo = (ULONG)(u[2 * i + 2] | (u[2 * i + 3] << 8));
+      ULONG cp = 0x10000 + (((ULONG)c - 0xD800) << 10) + (lo - 0xDC00);
+
+      piece[n++] = (char)(0xF0 | (cp >> 18));
+      piece[n++] = (char)(0x80 | ((cp >> 12) & 0x3F));
+      piece[n++] = (char)(0x80 | ((cp >> 6) & 0x3F));
+      piece[n++] = (char)(0x80 | (cp & 0x3F));
+      if (have + n + 1 <= size)
+      {
+        i++;
+      }
+    }
     else if ((c >= 0xD800) && (c < 0xE000))
     {
       piece[n++] = '_';

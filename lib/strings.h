@@ -23,8 +23,9 @@ char *OvUnic2Ascii(const void *uni, char *asc, ULONG len);
 char *OvUnicAppend(const void *uni, char *asc, ULONG len);
 
 // Appends len little-endian UTF-16 units (stopping at a 0 unit) as UTF-8
-// to the string in out (size bytes); a unit of a surrogate pair becomes
-// '_'.  Never cuts a character in two.  Returns out.
+// to the string in out (size bytes); a surrogate pair becomes its one
+// character, a lone surrogate '_'.  Never cuts a character in two.
+// Returns out.
 char *OvUnic2Utf8Append(const void *uni, ULONG len, char *out, size_t size);
 
 // Appends a name that holds either 8-bit or 16-bit text of len units.

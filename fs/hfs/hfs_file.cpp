@@ -276,7 +276,7 @@ ULONG qrnHfsFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   ULONG         index = (ULONG)(info & 0x7FFF);
   QRNISPACE     is    = {};
   ULONG         rc;
-  char          name[QRN_MAXPATH] = "";
+  char          name[HFS_NAME_UTF8] = "";
   BOOL          folder = FALSE;
   BOOL          incomplete = FALSE;
 
@@ -293,14 +293,14 @@ ULONG qrnHfsFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   {
     ULONG cnid = qrnHfsLsnInfo2CnId(lsn, index);
 
-    if ((cnid == 0) || (qrnHfsCnId2Parent(cnid, nullptr, name, &folder) != rc_ok))
+    if ((cnid == 0) || (qrnHfsCnId2Parent(cnid, nullptr, name, &folder, TRUE) != rc_ok))
     {
       snprintf(name, sizeof(name), "Node_%12.12llX_%4.4hX", (unsigned long long)lsn, (USHORT)index);
     }
   }
   if ((opt != nullptr) && opt->unique)
   {
-    char prefixed[QRN_MAXPATH + 32];
+    char prefixed[HFS_NAME_UTF8 + 32];
 
     snprintf(prefixed, sizeof(prefixed), "%12.12llX_%4.4llX_%s", (unsigned long long)lsn, (unsigned long long)info,
              name);

@@ -78,12 +78,18 @@ short qrnHfsNodeIdx2Rec(const BYTE *node, ULONG index, const BYTE **data);
 // The name of the key at keyOfs, "" when it does not fit in its key.
 char *qrnHfsKeyName(const BYTE *node, ULONG keyOfs, char *name);
 char *qrnHfsThreadName(const BYTE *node, ULONG index, char *name);
+// The thread's name as stored (decomposed as HFS+ keeps it) in UTF-8, for
+// saves and the paths they use: HFS_NAME_UTF8 bytes.
+constexpr ULONG HFS_NAME_UTF8 = 1024;
+char *qrnHfsThreadNameUtf8(const BYTE *node, ULONG index, char *name);
 ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node);
 int   qrnHfsCatalogKeyCompare(const BYTE *key, ULONG parent, const char *name);
 ULONG qrnHfsSearchCatalog(ULONG parent, const char *name, ULONG *index, BYTE **node);
 ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data);
 ULONG qrnHfsLsnInfo2CnId(ULN64 lsn, ULONG index);
-ULONG qrnHfsCnId2Parent(ULONG cnid, ULONG *parent, char *name, BOOL *folder);
+// name (when given) in the display's form, or with utf8 as stored in UTF-8
+// (HFS_NAME_UTF8 bytes).
+ULONG qrnHfsCnId2Parent(ULONG cnid, ULONG *parent, char *name, BOOL *folder, BOOL utf8 = FALSE);
 ULONG qrnHfsLsnInfo2Path(ULN64 lsn, ULONG index, char *path);
 ULONG qrnHfsResolveSymLink(ULN64 lsn, char *text);
 ULONG qrnHfsRootNode();

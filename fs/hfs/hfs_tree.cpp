@@ -135,6 +135,38 @@ char *qrnHfsKeyName(const BYTE *node, ULONG keyOfs, char *name)
   return qrnHfsKeyNameIn(node, hfs->nodeSize, keyOfs, name);
 }
 
+char *qrnHfsThreadNameUtf8(const BYTE *node, ULONG index, char *name)
+{
+  ULONG k;
+  ULONG d;
+  ULONG room;
+
+  name[0] = 0;
+  if (qrnHfsRecord(node, index, &k, &d, &room) && (room > HFS_THR_NAME + 2))
+  {
+    const BYTE *at    = node + d + HFS_THR_NAME;
+    ULONG       count = hfsBe16(at);
+    BYTE        units[2 * OV_MACUNI_MAXLEN];
+
+    if ((count > OV_MACUNI_MAXLEN) || (2 + 2 * count > room - HFS_THR_NAME))
+    {
+      return name;
+    }
+    // The units are big-endian; a 0 unit (the private folders' names) shows
+    // as '.', as the display has it.
+    for (ULONG i = 0; i < count; i++)
+    {
+      BYTE hi = at[2 + 2 * i];
+      BYTE lo = at[3 + 2 * i];
+
+      units[2 * i]     = ((hi | lo) == 0) ? (BYTE)'.' : lo;
+      units[2 * i + 1] = hi;
+    }
+    (void)OvUnic2Utf8Append(units, count, name, HFS_NAME_UTF8);
+  }
+  return name;
+}
+
 char *qrnHfsThreadName(const BYTE *node, ULONG index, char *name)
 {
   ULONG k;
@@ -425,7 +457,7 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
   RETURN(rc_ok);
 }
 
-ULONG qrnHfsCnId2Parent(ULONG cnid, ULONG *parent, char *name, BOOL *folder)
+ULONG qrnHfsCnId2Parent(ULONG cnid, ULONG *parent, char *name, BOOL *folder, BOOL utf8)
 {
   ULONG       index = 0;
   BYTE       *node  = nullptr;
@@ -441,7 +473,7 @@ ULONG qrnHfsCnId2Parent(ULONG cnid, ULONG *parent, char *name, BOOL *folder)
     {
       if (name != nullptr)
       {
-        (void)qrnHfsThreadName(node, index, name);
+        (void)(utf8 ? qrnHfsThreadNameUtf8(node, index, name) : qrnHfsThreadName(node, index, name));
       }
       if (folder != nullptr)
       {
@@ -496,14 +528,14 @@ ULONG qrnHfsLsnInfo2Path(ULN64 lsn, ULONG index, char *path)
   {
     ULONG parent = 0;
     BOOL  folder = FALSE;
-    char  name[260];
+    char  name[HFS_NAME_UTF8];
 
     if (!seen.insert(cnid).second || (used >= QRN_MAXPATH - 1))
     {
       rc = rc_invalid_data;
       break;
     }
-    if ((rc = qrnHfsCnId2Parent(cnid, &parent, name, &folder)) != rc_ok)
+    if ((rc = qrnHfsCnId2Parent(cnid, &parent, name, &folder, TRUE)) != rc_ok)
     {
       break;
     }

@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <cstring>
 
-constexpr ULONG NTFS_NAME_MAX  = 512;
+constexpr ULONG NTFS_NAME_MAX  = NTFS_NAME_UTF8;
 constexpr ULONG NTFS_ROOT_MFT  = 5;
 constexpr ULONG NTFS_SYS_FILES = 16;
 constexpr ULONG NTFS_CLIMB_MAX = 1024;  // parent steps of one climb
@@ -78,9 +78,40 @@ static ULN64 ntSubnodeVcn(const S_INDXENTRY *e)
   return ntLe64((const BYTE *)e + e->Length - 8);
 }
 
+// The name as stored, in UTF-8: saves and paths use it, and a path typed
+// on the host compares with it.
 static char *ntFnText(const S_FILENAME *fn, char *text)
 {
-  return OvUnic2Ascii((const BYTE *)fn + sizeof(S_FILENAME), text, fn->NameLength);
+  text[0] = 0;
+  return OvUnic2Utf8Append((const BYTE *)fn + sizeof(S_FILENAME), fn->NameLength, text, NTFS_NAME_UTF8);
+}
+
+USHORT qrnNtfsNameTag(const S_FILENAME *fn)
+{
+  const BYTE *b = (const BYTE *)fn;
+  ULONG       h = 2166136261u;
+  ULN64       p = fn->Parent & NTFS_REF_MASK;
+
+  for (ULONG i = 0; i < 6; i++)
+  {
+    h = (h ^ (BYTE)(p >> (8 * i))) * 16777619u;
+  }
+  for (ULONG i = 0; i < 2 * (ULONG)fn->NameLength; i++)
+  {
+    h = (h ^ b[sizeof(S_FILENAME) + i]) * 16777619u;
+  }
+  return (USHORT)(NTFS_INFO_TAG | ((h ^ (h >> 15)) & 0x7FFF));
+}
+
+ULN64 qrnNtfsInfo2Wanted(ULN64 info)
+{
+  if ((info & NTFS_INFO_TAG) != 0)
+  {
+    return NTFS_WANT_TAG | (info & 0x7FFF);
+  }
+  ULN64 wanted = (info != 0) ? qrnNtfsLsn2Mft(info) : 0;
+
+  return (wanted == (ULN64)-1) ? 0 : wanted;
 }
 
 // The node of an index root value (header 16 bytes, node header 16).
@@ -408,9 +439,11 @@ static ULONG ntDirEntries2List(ULONG depth, ULN64 dirMft, BOOL dos, NTNODE node,
       ULN64 mft = e->Reference & NTFS_REF_MASK;
       BOOL  ns  = dos ? (fn->NameSpace == NTFS_NS_DOS) : (fn->NameSpace != NTFS_NS_DOS);
 
+      // Each name of a record with more than one (hard links) is its own
+      // entry: the tag tells the save which name and parent it stands for.
       if (ns && !((dirMft == NTFS_ROOT_MFT) && (mft < NTFS_SYS_FILES)))
       {
-        (void)qrnAdd2List(qrnNtfsMft2Lsn(mft), 0);
+        (void)qrnAdd2List(qrnNtfsMft2Lsn(mft), qrnNtfsNameTag(fn));
       }
     }
     if ((e->Flags & NTFS_IE_LAST) || (e->Length <= 20))
@@ -458,7 +491,7 @@ ULONG qrnNtfsMakeBrowseList(ULN64 lsn, ULN64, char *options, void *)
 }
 
 // The name attribute of a record: the first that fits the wanted parent
-// and namespace, else the last one seen.
+// and namespace (or the wanted entry's tag), else the last one seen.
 static BOOL ntPickName(const S_FILENAME *fn, ULONG valueLength, BOOL dos, ULN64 *parent, ULN64 *size, char *name,
                        BOOL *exact)
 {
@@ -467,7 +500,9 @@ static BOOL ntPickName(const S_FILENAME *fn, ULONG valueLength, BOOL dos, ULN64 
     return FALSE;
   }
   ULN64 p   = fn->Parent & NTFS_REF_MASK;
-  BOOL  fit = ((*parent == 0) || (*parent == p)) && ((fn->NameSpace == NTFS_NS_DOS) == (dos != 0));
+  BOOL  fit = ((*parent & NTFS_WANT_TAG) != 0)
+                ? (qrnNtfsNameTag(fn) == (USHORT)(NTFS_INFO_TAG | (*parent & 0x7FFF)))
+                : ((*parent == 0) || (*parent == p)) && ((fn->NameSpace == NTFS_NS_DOS) == (dos != 0));
 
   if (!*exact)
   {

@@ -569,7 +569,9 @@ ULONG qrnNtfsDirEntries(ULN64 dirMft, const BYTE *first, const BYTE *end, BOOL h
       }
       if (list)
       {
-        (void)qrnAdd2List(lsn, 0);
+        BOOL named = (sizeof(S_INDXENTRY) + sizeof(S_FILENAME) + 2ULL * fn->NameLength <= len);
+
+        (void)qrnAdd2List(lsn, named ? qrnNtfsNameTag(fn) : 0);
       }
       lines++;
     }

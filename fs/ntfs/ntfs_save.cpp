@@ -4,6 +4,7 @@
 #include "fs/ntfs/ntfs_save.h"
 
 #include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_compress.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
@@ -120,13 +121,9 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     since   = 0;
     minimum = 1;
   }
-  ULN64 wanted = (info != 0) ? qrnNtfsLsn2Mft(info) : 0;
+  ULN64 wanted = qrnNtfsInfo2Wanted(info);
   char  path[QRN_MAXPATH];
 
-  if (wanted == (ULN64)-1)
-  {
-    wanted = 0;
-  }
   path[0] = 0;
   (void)qrnNtfsFindRootMft(lsn, FALSE, lead[0] == '~', wanted, path, nullptr);
   time_t modified = 0;
@@ -239,15 +236,22 @@ ULONG qrnNtfsFileSaveAs(ULN64 lsn, ULN64 parent, char *destination, void *optsIn
     OvFreeMemory(rec);
     RETURN(rc);
   }
-  char  name[QRN_MAXPATH];
+  // A compressed file is saved as its bytes, its units expanded; a unit
+  // that does not expand is reported and makes the result.
+  ULONG unit   = qrnNtfsCompUnitClusters(rec);
+  ULONG expand = (unit != 0) ? qrnNtfsExpandSpace(&s, unit) : rc_ok;
+
+  if (expand == rc_alloc_error)
+  {
+    ntFreeSpace(&s);
+    OvFreeMemory(rec);
+    RETURN(expand);
+  }
+  char  name[NTFS_NAME_UTF8];
   char  full[QRN_MAXPATH];
-  ULN64 wanted = (parent != 0) ? qrnNtfsLsn2Mft(parent) : 0;
+  ULN64 wanted = qrnNtfsInfo2Wanted(parent);
 
   name[0] = 0;
-  if (wanted == (ULN64)-1)
-  {
-    wanted = 0;
-  }
   if ((qrnNtfsMft2NameInfo(rec, FALSE, &wanted, nullptr, name) != rc_ok) || (name[0] == 0))
   {
     snprintf(name, sizeof(name), "-mft-%12.12llx-at-%12.12llx-", (unsigned long long)qrnNtfsLsn2Mft(lsn),
@@ -288,7 +292,7 @@ ULONG qrnNtfsFileSaveAs(ULN64 lsn, ULN64 parent, char *destination, void *optsIn
   }
   ntFreeSpace(&s);
   OvFreeMemory(rec);
-  RETURN(rc);
+  RETURN((rc == rc_ok) ? expand : rc);
 }
 
 ULONG qrnNtfsWriteMetaSpace(ULN64, ULN64, char *, void *space)

@@ -58,6 +58,26 @@ TEST(Unicode, SixteenBitToEightBit)
   EXPECT_STREQ(OvUnicAppend(b.data(), out, 4), "name.txt");
 }
 
+TEST(Unicode, SixteenBitToUtf8)
+{
+  struct Case { const char *name; std::vector<unsigned> units; size_t size; const char *want; };
+  const Case cases[] = {
+    {"latin_greek_cjk", {'c', 'a', 'f', 0x00E9, 0x03A9, 0x4E2D}, 32, "caf\xc3\xa9\xce\xa9\xe4\xb8\xad"},
+    {"surrogate_pair", {'a', 0xD83D, 0xDE00, 'b'}, 32, "a\xf0\x9f\x98\x80" "b"},
+    {"lone_high_surrogate", {0xD83D, 'x'}, 32, "_x"},
+    {"lone_low_surrogate", {0xDE00, 'x'}, 32, "_x"},
+    {"high_surrogate_last", {'x', 0xD83D}, 32, "x_"},
+    {"pair_that_does_not_fit", {'a', 0xD83D, 0xDE00, 'b'}, 4, "a"},
+    {"zero_unit_ends", {'a', 0, 'b'}, 32, "a"},
+  };
+  for (const Case &c : cases)
+  {
+    auto b = le16(c.units, 1);
+    char out[32] = "";
+    EXPECT_STREQ(OvUnic2Utf8Append(b.data() + 1, (ULONG)c.units.size(), out, c.size), c.want) << c.name;
+  }
+}
+
 TEST(Unicode, NameFormIsDecidedByItsLeadingAsciiRun)
 {
   struct Case { std::string name; ULONG len; const char *want; };

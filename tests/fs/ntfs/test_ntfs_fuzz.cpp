@@ -50,7 +50,7 @@ void exercise(const std::vector<ULN64> &records)
         (void)qrnNtfsGetMftAttrData(rec, type, NTFS_ID_ANY, "a", 4096, &size, &data);
         OvFreeMemory(data);
       }
-      char  name[512];
+      char  name[NTFS_NAME_UTF8];
       ULN64 parent = 0;
       (void)qrnNtfsMft2NameInfo(rec, FALSE, &parent, nullptr, name);
       OvFreeMemory(rec);
