@@ -9,6 +9,7 @@
 #   golden.sh <qrnwin.exe> <qrnlinx> <wine dir>
 set -uo pipefail
 exe=$(realpath "$1") linx=$(realpath "$2") dir=$(realpath "$3")
+. "$(dirname "$0")/wineenv.sh" "$dir"
 work=$dir/work/golden
 rm -rf "$work"
 mkdir -p "$work"
@@ -57,8 +58,7 @@ norm() {
 
 for row in "${rows[@]}"; do
   rm -f ./*.xmz                          # an IMZ's index: each run builds its own
-  WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    timeout 120 wine "$exe" $sw "${row//@/q:\\golden\\}" >win.out 2>&1 </dev/null
+  timeout 120 wine "$exe" $sw "${row//@/q:\\golden\\}" >win.out 2>&1 </dev/null
   wrc=$?
   rm -f ./*.xmz
   # shellcheck disable=SC2086
@@ -74,7 +74,7 @@ done
 
 # The tables must have been read: a comparison of two empty listings
 # would prove nothing.
-WINEPREFIX="$dir/prefix" WINEDEBUG=-all timeout 120 wine "$exe" $sw 'attach -i:gpt.img#part' >win.out 2>&1 </dev/null
+timeout 120 wine "$exe" $sw 'attach -i:gpt.img#part' >win.out 2>&1 </dev/null
 if ! norm win.out | grep -q 'data'; then
   echo "FAIL: the GPT partition name is missing from the Windows listing:"
   norm win.out
@@ -83,7 +83,7 @@ fi
 
 for img in mbr.vdi fat.img; do
   before=$(stat -c %s "$img")$(sha256sum <"$img")
-  WINEPREFIX="$dir/prefix" WINEDEBUG=-all timeout 120 wine "$exe" $sw "im $img" >win.out 2>&1 </dev/null
+  timeout 120 wine "$exe" $sw "im $img" >win.out 2>&1 </dev/null
   after=$(stat -c %s "$img")$(sha256sum <"$img")
   if [ "$before" != "$after" ]; then
     echo "FAIL: 'im $img' changed the file"
