@@ -31,9 +31,10 @@ start() {                                # start <pane> <command line>
     "cd '$work' && stty -g >'$1.before' && TERM=xterm-256color timeout --foreground 120 $2; echo \$? >'$1.rc'; stty -g >'$1.after'; sleep 600"
 }
 screen() { tmux -L "$sock" capture-pane -p -t "$1"; }
-waitfor() {                              # waitfor <pane> <text>: 30 seconds at most
+# The texts are ASCII: the pane draws frames as "?" under LC_ALL=C.
+waitfor() {                              # waitfor <pane> <text> [E]: 30 seconds at most
   for _ in $(seq 1 120); do
-    screen "$1" | grep -qF -- "$2" && return 0
+    screen "$1" | grep -q"${3:-F}" -- "$2" && return 0
     sleep 0.25
   done
   echo "FAIL: $1: no '$2' on the screen:"
@@ -78,13 +79,13 @@ if waitfor win "Enter=menu Esc=commandline" && waitfor win " File  Edit  Mode=FD
   waitfor win "Log new output to file"
   keys win Down
   keys win Down
-  waitfor win "┤Open single partition     F6├"
+  waitfor win "[^ ]Open single partition     F6[^ ]" E  # the status line, between its frame
   keys win Escape
   keys win Escape
   waitfor win "F1=help F3=quit"
   keys win -l "say typed in the entry field"
   keys win Enter
-  waitfor win "│typed in the entry field "
+  waitfor win "[^ ]typed in the entry field " E          # the output, not the echo
   keys win -l "edit 0"
   keys win Enter
   waitfor win "Sector edit: RAW"

@@ -6,7 +6,7 @@
 # and each written back onto a blank disk by either program.  Every file
 # must be byte for byte the one qrnlinx writes; the headers of images and
 # table saves differ only in the time of their making and the platform
-# word.  Volumes are made by mkfs.fat/mtools, mke2fs -d and mkntfs/ntfscp,
+# word, and a table save's partition records in the partitions' names.  Volumes are made by mkfs.fat/mtools, mke2fs -d and mkntfs/ntfscp,
 # the disk by sfdisk.
 #   written.sh <qrnwin.exe> <qrnlinx> <wine dir>
 set -uo pipefail
@@ -51,11 +51,14 @@ run() {                                  # run <lin|win> <command line>
 }
 
 # The header text of an image or table save with its time and platform
-# word blanked, same length: the rest of the file stays as written.
+# word blanked, same length, and in the partition records of a table save
+# the name of each partition on its platform ("/dev/Ida1", "Iraw D1p1"):
+# the rest of the file stays as written.
 #   plain <file> <header bytes>
 plain() {
   perl -0777 -pe "substr(\$_, 0, $2) =~ s/\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d/YYYY-MM-DD hh:mm:ss/g;
-                  substr(\$_, 0, $2) =~ s/Quarn (Linux|Win32)/Quarn XXXXX/g" "$1"
+                  substr(\$_, 0, $2) =~ s/Quarn (Linux|Win32)/Quarn XXXXX/g;
+                  s/Iraw D1p(\\d)/\\/dev\\/Ida\\1/g if $2 == 384" "$1"
 }
 
 # Each row: the command line, then the files it must write, each as
