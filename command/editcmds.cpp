@@ -599,8 +599,40 @@ ULONG ecPte(const char *word)
   }
   (void)qrntSetDefaultStore(0);
 
+  auto takePart = [&](const QRNPARTINFO *p) {
+    gpt        = (p->tablenr == QRN_TABLE_GPT);
+    cbi.sn     = gpt ? p->basePsn : p->partPsn;
+    cbi.thisSn = p->partPsn;
+    cbi.entry  = p->partnr;
+    cbi.disknr = p->disknr;
+  };
   BOOL number = isdigit((unsigned char)arg[0]);
-  if (!number || (OvaParseNumber(arg, OVA_RCLASS_RC, nullptr) <= qrnPartitions()) || qrnGenOption('P'))
+  BOOL named  = (arg[0] != 0) || qrnGenOption('P') || qrnGenOption('p') || qrnGenOption('v') || qrnGenOption('i');
+  if (!named)
+  {
+    // Nothing named: the current disk's own table, as "pte 1" takes that
+    // of partition 1; on a GPT disk its first used entry, else the MBR.
+    const QRNDISKINFO *d = qrnGetDiskInfo(cbi.disknr);
+    const QRNPARTINFO *g = nullptr;
+
+    for (USHORT pid = (d != nullptr) ? d->firstpart : 0; (pid != 0) && (pid <= d->lastpart) && (g == nullptr); pid++)
+    {
+      const QRNPARTINFO *c = qrnGetPartInfo(pid);
+
+      g = ((c != nullptr) && (c->tablenr == QRN_TABLE_GPT)) ? c : nullptr;
+    }
+    if (g != nullptr)
+    {
+      takePart(g);
+    }
+    else
+    {
+      cbi.sn     = 0;
+      cbi.thisSn = 0;
+      cbi.entry  = 0;
+    }
+  }
+  else if (!number || (OvaParseNumber(arg, OVA_RCLASS_RC, nullptr) <= qrnPartitions()) || qrnGenOption('P'))
   {
     char pick[16] = "";
 
@@ -632,11 +664,7 @@ ULONG ecPte(const char *word)
     }
     else
     {
-      gpt        = (p->tablenr == QRN_TABLE_GPT);
-      cbi.sn     = gpt ? p->basePsn : p->partPsn;
-      cbi.thisSn = p->partPsn;
-      cbi.entry  = p->partnr;
-      cbi.disknr = p->disknr;
+      takePart(p);
     }
   }
   else if (qrnGenArgc() > 2)

@@ -29,6 +29,9 @@ constexpr KeyTable ovConMakeKeyTable()
   auto row = [&t](int r, USHORT plain, USHORT shift, USHORT ctrl, USHORT alt) {
     t[r] = {plain, shift, ctrl, alt};
   };
+  // Esc by its scan code: wine's terminal console gives it without its
+  // character, and index 1 would otherwise read as Ctrl+A.
+  row(1, 27, 27, 27, 27);
   row(8, 8, 8, 8, 270);
   row(9, 9, 271, 9, 9);
   row(13, 13, 13, 10, 284);

@@ -18,6 +18,7 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
+#include "store/mediamap.h"
 #include "store/readdisplay.h"
 #include "store/sizefmt.h"
 #include "store/snline.h"
@@ -615,7 +616,22 @@ void qrnVerboseShowPart(QRNPARTINFO *p)
   }
   if (!quiet)
   {
-    (void)OvFsShow(" ", p->unixdev);
+    // Windows names volumes by drive letter and none stands for a partition
+    // of an image or memory disk: handing it the partition's name would only
+    // report that name as not ready.
+    BOOL imagePart = FALSE;
+#if defined(_WIN32)
+    imagePart = (qrnDid2DiskType(p->disknr) != QRNM_PHYS);
+#endif
+    if (imagePart)
+    {
+      OvPrint(" %-17.17s: %s%s%s           no volume, a partition of an image disk\n", "Volume info on", ansi[10],
+              pdTrim(dev, sizeof(dev), p->unixdev), pdReset());
+    }
+    else
+    {
+      (void)OvFsShow(" ", p->unixdev);
+    }
     qrnShowPartWarnings(NULL, 0, NULL);
     qrnShowPartWarnings(p, QRN_WMASK_ALL, NULL);
   }

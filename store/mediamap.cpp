@@ -137,6 +137,14 @@ ULONG qrnAddMediaMapping(BYTE type, USHORT disknr, ULONG value, const char *devi
   {
     strcpy(e->device, device);
   }
+#if defined(_WIN32)
+  else if (type != QRNM_PHYS)
+  {
+    // No device file stands for an image or memory disk on Windows: it goes
+    // by the name the listings give it ("Iraw D1"), not by a Linux one.
+    snprintf(e->device, sizeof(e->device), "%s D%hu", qrnMediaTypeDescr(type), id);
+  }
+#endif
   else
   {
     snprintf(e->device, sizeof(e->device), "/dev/%cd%c", letter, (char)(e->disknr + 96));

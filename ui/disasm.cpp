@@ -392,6 +392,46 @@ void qrnDisAsmTitle(const QRNHEXEDOBJ *ho, char *title)
            (unsigned long long)ho->thisSn, da->position, da->depth);
 }
 
+// diStorm's text names PUSHA, POPA, PUSHF, POPF and IRET the same whatever
+// the operand size; an operand-size prefix in 16-bit code makes them the
+// 32-bit forms, which listings elsewhere name with their D.  The mnemonic
+// otherwise.
+static const char *daSizedMnemonic(const BYTE *bytes, ULONG size, const char *mnemonic)
+{
+  static const struct
+  {
+    BYTE        opcode;
+    const char *plain, *dword;
+  } sized[] = {
+    {0x60, "PUSHA", "PUSHAD"}, {0x61, "POPA", "POPAD"}, {0x9C, "PUSHF", "PUSHFD"},
+    {0x9D, "POPF", "POPFD"},   {0xCF, "IRET", "IRETD"},
+  };
+  BOOL  opsize = FALSE;
+  ULONG i      = 0;
+
+  for (; (i < size) && (daBits == 0); i++)
+  {
+    BYTE b = bytes[i];
+    if (b == 0x66)
+    {
+      opsize = TRUE;
+    }
+    else if ((b != 0x67) && (b != 0xF0) && (b != 0xF2) && (b != 0xF3) && (b != 0x2E) && (b != 0x36) &&
+             (b != 0x3E) && (b != 0x26) && (b != 0x64) && (b != 0x65))
+    {
+      break;
+    }
+  }
+  for (const auto &f : sized)
+  {
+    if (opsize && (i < size) && (bytes[i] == f.opcode) && (strcmp(mnemonic, f.plain) == 0))
+    {
+      return f.dword;
+    }
+  }
+  return mnemonic;
+}
+
 ULONG qrnDisAssemble(OVHEXEDIT *he, ULONG count, USHORT *hexLength, char *title)
 {
   QRNHEXEDOBJ   *ho = daObj(he);
@@ -433,13 +473,17 @@ ULONG qrnDisAssemble(OVHEXEDIT *he, ULONG count, USHORT *hexLength, char *title)
     }
     char bytes[64];
 
+    // One cell per byte, as the hex editor's character column shows them:
+    // a terminal drops the bytes it cannot show, and the column would no
+    // longer match the instruction's bytes.
     for (ULONG b = 0; b < in.size; b++)
     {
-      bytes[b] = OvPrintSafe((char)da->data[start + b]);
+      bytes[b] = OvPrintable((char)da->data[start + b]);
     }
     bytes[in.size] = 0;
     snprintf(line, DA_LINE, "%0*llx  %-24s %-10s %-35s ;%s", digits, (unsigned long long)in.offset,
-             daText(in.instructionHex), daText(in.mnemonic), daText(in.operands), bytes);
+             daText(in.instructionHex), daSizedMnemonic(da->data + start, in.size, daText(in.mnemonic)),
+             daText(in.operands), bytes);
   }
   for (ULONG i = count; i < da->halfSize; i++)
   {

@@ -759,7 +759,7 @@ ULONG qrnHexEdWriteBack(OVHEXEDIT *he)
   {
     RETURN(rc_no_change);
   }
-  qrnX10("Write item at LSN : ", lsn, "", "");
+  qrnX10("Write item at LSN : ", lsn, "", "  ");
   OvPrint("changed bytes: %u\n", changed);
   ULONG rc = RC_READ_ONLY_OBJECT;
 

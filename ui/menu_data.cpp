@@ -21,8 +21,9 @@
    sizeof(items) / sizeof(items[0]), sizeof(items) / sizeof(items[0]), 0, 0, 0, nullptr,     \
    nullptr, nullptr, items}
 
-// One record for every separator line: it has no code and no state.
-OVSELITEM qrnMenuSeparator = {0, 0, 0, 0, 0, OVSEL_SEPARATOR, 0, (char *)"", (char *)"", nullptr};
+// One record for every separator line: it has no code and no state; the
+// disabled flag has the list keys step over it.
+OVSELITEM qrnMenuSeparator = {0, 0, 0, 0, 0, OVSEL_SEPARATOR | OVSEL_DISABLED, 0, (char *)"", (char *)"", nullptr};
 
 static OVSELITEM mi_3570_1 = {3570, 0, 0, 0, 0, 0, 0, (char *)"Next likely sector      <Enter>", (char *)"Next likely sector      <Enter>", nullptr};
 static OVSELITEM mi_3582_2 = {3582, 0, 0, 6, 0, 0, 0, (char *)"This +1 sector, go Forward  '>'", (char *)"This +1 sector, go Forward  '>'", nullptr};

@@ -445,6 +445,10 @@ static ULONG ovwLbChoose(OVWLB *b, ULONG key, void *mp1, void *mp2)
     return ovwLbToOwner(b, mp1, mp2);
   }
   b->l->selected = ovwLbCurrent(b);
+  if (it != NULL && (it->flags & OVSEL_SEPARATOR))
+  {
+    return rc_ok;                      // a line, not an item: nothing to choose or explain
+  }
   if (it != NULL && (it->flags & OVSEL_DISABLED))
   {
     if (key == k_ENTER)

@@ -534,7 +534,7 @@ static ULONG ovwEfChar(OVWEF *f, ULONG key)
   int       max = w->ef.maxLength;
   int       p   = f->pos;
 
-  if (p >= max || (f->len >= max && ovwa->insert))
+  if (p >= max)
   {
     return rc_ok;
   }
@@ -543,7 +543,9 @@ static ULONG ovwEfChar(OVWEF *f, ULONG key)
     f->buf[f->len++] = ' ';
     f->buf[f->len]   = 0;
   }
-  if (ovwa->insert)
+  // A full field takes the key over the character at the cursor, as in
+  // overwrite mode: ignoring it left a two-digit field deaf until cleared.
+  if (ovwa->insert && (f->len < max))
   {
     memmove(f->buf + p + 1, f->buf + p, (size_t)(f->len - p + 1));
     f->len++;

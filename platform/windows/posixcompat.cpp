@@ -19,6 +19,19 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+// Every file the program opens, read or write, is in binary mode unless its
+// caller asks for text: sector data, images and recovered files must keep
+// their bytes.  The runtime starts in text mode, and the toolchain's
+// binmode.o sets a variable the runtime no longer reads (its _fmode is
+// behind __p__fmode, and this runtime has no _set_fmode), so the default
+// is set here, before any static
+// constructor of the program can open a file.  The standard streams were
+// set up before this and stay in text mode for the console.
+__attribute__((constructor(101))) static void qrnBinaryFiles()
+{
+  _fmode = _O_BINARY;
+}
+
 static int qrnNotOffered()
 {
   errno = ENOSYS;

@@ -52,7 +52,7 @@ TEST_F(HexEdit, ChangedByteWrittenBackAndReported)
   std::string out = session(start);
   EXPECT_TRUE(titled(" Confirmation request ")) << screenText();
   EXPECT_NE(out.find("Editor initial SN : 0x00000000(PSN: 0x00000000 on disk)"), std::string::npos) << out;
-  EXPECT_NE(out.find("Write item at LSN : 0x00000000changed bytes: 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("Write item at LSN : 0x00000000  changed bytes: 1"), std::string::npos) << out;
   EXPECT_NE(out.find("Editor exit at SN : 0x00000001 1 items modified or written back"), std::string::npos) << out;
   EXPECT_EQ(sh("cmp -l d.img d0.img || true"), "      1 101 141\n");
 }

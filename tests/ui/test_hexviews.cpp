@@ -213,6 +213,43 @@ TEST(Disassembly, BootCodeBoundariesEqualObjdump)
     << "diStorm's upper-case names: " << got.lines[0];
 }
 
+// The forms whose name follows the operand size, with and without the
+// prefix, and bytes a terminal cannot show: mnemonics as objdump names
+// them in Intel syntax, one comment character per instruction byte.
+TEST(Disassembly, OperandSizeFormsAndCommentBytesAgreeWithObjdump)
+{
+  const std::string code = "\x66\x61\x66\x60\x61\x60\x66\x9c\x9c\x66\x9d\x9d\x66\xcf\xcf"
+                           "\x66\x98\x98\xeb\xfe\xcd\x10\x66\xf3\xa5";
+  qrntest::TempDir dir;
+  qrntest::writeFile(dir.file("c.bin"), code);
+  auto dump = qrntest::run("objdump -D -b binary -mi8086 -M intel " + qrntest::shellQuote(dir.file("c.bin")) +
+                           R"x( | sed -n 's/^ *[0-9a-f]*:\t[0-9a-f ]*\t\([a-z]*\).*/\1/p' | tr a-z A-Z)x");
+  ASSERT_EQ(dump.exitCode, 0) << dump.output;
+  std::vector<std::string> want;
+  std::istringstream       in(dump.output);
+  for (std::string m; std::getline(in, m);)
+  {
+    want.push_back(m == "REP" ? "REP MOVSD" : m);  // objdump leaves the string size to its operands
+  }
+  ASSERT_EQ(want.size(), 15u) << dump.output;
+  Items   items(code, 1);
+  Listing got = disassemble(items, 0, 15);
+  ASSERT_EQ(got.rc, 0u);
+  for (size_t i = 0; i < want.size(); i++)
+  {
+    const std::string &l = got.lines[i];
+    ASSERT_GT(l.size(), 46u) << l;
+    std::string mn = l.substr(35, 10);
+    mn.erase(mn.find_last_not_of(' ') + 1);
+    EXPECT_EQ(mn, want[i]) << l;
+    std::string hex     = l.substr(10, 24);
+    size_t      bytes   = (hex.find_last_not_of(' ') + 1) / 2;
+    std::string comment = l.substr(l.rfind(';') + 1);
+    EXPECT_EQ(comment.size(), bytes) << "a comment character for every byte: " << l;
+  }
+  EXPECT_EQ(got.lines[12].substr(got.lines[12].rfind(';')), ";..") << "EB FE";
+}
+
 TEST(Disassembly, BytesRunningOffTheCopyShowAnError)
 {
   // the last item of an object: the copy's second half stays zero

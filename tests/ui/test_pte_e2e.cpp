@@ -489,6 +489,39 @@ TEST_F(Pte, GptEntryTypeInTheListAndThePageKeys)
   EXPECT_EQ(sum(), before);
 }
 
+// Without an argument the editor opens on the current disk's own table,
+// where "pte 1" would: the MBR, or on a GPT disk its first used entry.
+TEST_F(Pte, BareCommandOpensTheCurrentDisksTable)
+{
+  struct Case
+  {
+    const char *what;
+    const char *make;
+    const char *title;
+    const char *printed;
+  };
+  const Case cases[] = {
+    {"MBR", "sfdisk -q d.img < t", " MBR Partition-table edit disk 1, sector:00000000 on Cyl:     0 ",
+     "PTEdit MBR at 0x00 for primary partitions and extended container."},
+    {"GPT", "sgdisk -o -n 1:2048:+8M -t 1:8300 -n 2:0:+8M -t 2:0700 d.img >/dev/null",
+     " GPT Partition-table edit disk 1, table entry 1 ", "PTEdit GPT entry nr. 001 on "},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    qrntest::writeFile(dir_ + "t", kThreeLogicals);
+    sh(std::string("rm -f d.img && truncate -s 64M d.img && ") + c.make);
+    std::string before = sum();
+    titles().clear();
+    key(k_ESCAPE);
+    std::string out = session("disk 1#pte");
+    EXPECT_TRUE(titled(c.title)) << out;
+    EXPECT_NE(out.find(c.printed), std::string::npos) << out;
+    EXPECT_EQ(out.find("No object opened"), std::string::npos) << out;
+    EXPECT_EQ(sum(), before);
+  }
+}
+
 TEST_F(Pte, SectorWithoutSignature)
 {
   struct Case

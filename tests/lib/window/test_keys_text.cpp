@@ -81,7 +81,9 @@ TEST_F(Keys, EntryFieldTyping)
     {"abc", 5, 1, TRUE, VISIBLE, 'X', "aXbc", 2},
     {"abc", 5, 1, FALSE, VISIBLE, 'X', "aXc", 2},
     {"abc", 5, 3, FALSE, VISIBLE, 'X', "abcX", 4},
-    {"abcde", 5, 0, TRUE, VISIBLE, 'X', "abcde", 0},     // full: insert changes nothing
+    {"abcde", 5, 0, TRUE, VISIBLE, 'X', "Xbcde", 1},     // full: insert overwrites at the cursor
+    {"0c", 2, 1, TRUE, VISIBLE | HEXDIGITS, '7', "07", 2},
+    {"abcde", 5, 5, TRUE, VISIBLE, 'X', "abcde", 5},     // full, cursor at the end: nothing
     {"abcde", 5, 0, FALSE, VISIBLE, 'X', "Xbcde", 1},    // overwrite replaces
     {"12", 5, 2, TRUE, VISIBLE | DIGITS, 'a', "12", 2},
     {"12", 5, 2, TRUE, VISIBLE | DIGITS, '7', "127", 3},

@@ -263,14 +263,15 @@ TEST_F(Boxes, PromptTypingReachesTheBuffer)
     EXPECT_EQ(rc, (c.keys.back() == k_ESCAPE) ? 2u : (ULONG)OVW_PB_ENTRY);
     EXPECT_STREQ(buffer, c.result);
   }
-  // The field takes one character less than the buffer holds.
+  // The field takes one character less than the buffer holds; once full,
+  // a key goes over the character under the cursor, here the last one.
   char small[4] = "";
   for (ULONG k : {(ULONG)'1', (ULONG)'2', (ULONG)'3', (ULONG)'4', (ULONG)k_ENTER})
   {
     key(k);
   }
   (void)ovwPromptBox(desk_, desk_, NULL, "Value?", " Ask ", 0, 0, sizeof(small), small);
-  EXPECT_STREQ(small, "123");
+  EXPECT_STREQ(small, "124");
 }
 
 TEST_F(Boxes, NoDesktopNoBox)

@@ -13,13 +13,13 @@ mkdir -p "$work"
 unset TMUX
 sock=qrnwin-console-$$
 trap 'tmux -L "$sock" kill-server 2>/dev/null' EXIT
-winenv="WINEPREFIX='$dir/prefix' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='"
+. "$(dirname "$0")/wineenv.sh" "$dir"
 fail=0
 
 pane() {                                 # pane <name> <command>: waits for its exit code
   local name=$1 cmd=$2
   tmux -L "$sock" new-session -d -s "$name" -x 100 -y 30 \
-    "cd '$work' && env $winenv timeout --foreground 240 $cmd; echo \$? >'$work/$name.rc'; sleep 600"
+    "cd '$work' && timeout --foreground 240 $cmd; echo \$? >'$work/$name.rc'; sleep 600"
   for _ in $(seq 1 600); do
     [ -s "$work/$name.rc" ] && break
     sleep 0.5

@@ -2,13 +2,16 @@
 # The Windows and the Linux program on the same images: each row runs one
 # command line on both (qrnwin.exe under wine from the tests' drive q:) and
 # their outputs must agree once colours, line ends, the start-up lines that
-# name the program and its folder, and the platform word are taken out.
+# name the program and its folder, the platform word and the names of image
+# disks (Linux device names there, the listing's "Iraw D1" on Windows) are
+# taken out.
 # Images are made by sfdisk, sgdisk, mkfs.fat and qemu-img; the IMZ by the
 # Linux program.  An image opened by itself and closed unwritten keeps its
 # size and content.
 #   golden.sh <qrnwin.exe> <qrnlinx> <wine dir>
 set -uo pipefail
 exe=$(realpath "$1") linx=$(realpath "$2") dir=$(realpath "$3")
+. "$(dirname "$0")/wineenv.sh" "$dir"
 work=$dir/work/golden
 rm -rf "$work"
 mkdir -p "$work"
@@ -50,15 +53,16 @@ norm() {
   tr -d '\r\016\017' <"$1" |
     sed -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1b[()][0-9A-Z]//g' \
         -e 's/Quarn Linux  1\.0/Quarn PLATFORM 1.0/; s/Quarn Win32  1\.0/Quarn PLATFORM 1.0/' \
-        -e 's/q:\\golden\\//g' -e "s|$work/||g" |
+        -e 's/q:\\golden\\//g' -e "s|$work/||g" \
+        -e 's|Iraw D1[p ]|/dev/Ida|g; s|IMZ  D1[p ]|/dev/Zda|g; s|Vbox D1[p ]|/dev/Bda|g' \
+        -e 's|<Iraw D1>|</dev/Ida>|g; s|<IMZ  D1>|</dev/Zda>|g; s|<Vbox D1>|</dev/Bda>|g; s/-\{2,\}+$/-+/' |
     grep -av 'Quarn  invocation :\|Working directory :' |
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
 
 for row in "${rows[@]}"; do
   rm -f ./*.xmz                          # an IMZ's index: each run builds its own
-  WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-    timeout 120 wine "$exe" $sw "${row//@/q:\\golden\\}" >win.out 2>&1 </dev/null
+  timeout 120 wine "$exe" $sw "${row//@/q:\\golden\\}" >win.out 2>&1 </dev/null
   wrc=$?
   rm -f ./*.xmz
   # shellcheck disable=SC2086
@@ -74,16 +78,32 @@ done
 
 # The tables must have been read: a comparison of two empty listings
 # would prove nothing.
-WINEPREFIX="$dir/prefix" WINEDEBUG=-all timeout 120 wine "$exe" $sw 'attach -i:gpt.img#part' >win.out 2>&1 </dev/null
+timeout 120 wine "$exe" $sw 'attach -i:gpt.img#part' >win.out 2>&1 </dev/null
 if ! norm win.out | grep -q 'data'; then
   echo "FAIL: the GPT partition name is missing from the Windows listing:"
   norm win.out
   fail=1
 fi
 
+# Windows names an image disk and its partitions as its listings do, and
+# says that an image partition has no volume: no Linux device name.
+timeout 120 wine "$exe" $sw 'attach -i:mbr.img#part#part 1' >win.out 2>&1 </dev/null
+for text in "<Iraw D1      MBR disk  1>" "UNIX devicename: Iraw D1p1" \
+            " Volume info on   : Iraw D1p1           no volume, a partition of an image disk"; do
+  if ! tr -d '\r' <win.out | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | grep -qF -- "$text"; then
+    echo "FAIL: no '$text' in the Windows partition listing"
+    fail=1
+  fi
+done
+if grep -aq '/dev/' win.out; then
+  echo "FAIL: the Windows partition listing names a Linux device:"
+  grep -a '/dev/' win.out
+  fail=1
+fi
+
 for img in mbr.vdi fat.img; do
   before=$(stat -c %s "$img")$(sha256sum <"$img")
-  WINEPREFIX="$dir/prefix" WINEDEBUG=-all timeout 120 wine "$exe" $sw "im $img" >win.out 2>&1 </dev/null
+  timeout 120 wine "$exe" $sw "im $img" >win.out 2>&1 </dev/null
   after=$(stat -c %s "$img")$(sha256sum <"$img")
   if [ "$before" != "$after" ]; then
     echo "FAIL: 'im $img' changed the file"

@@ -7,6 +7,7 @@
 set -uo pipefail
 exe=$1 dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wineenv.sh" "$dir"
 work=$dir/work/linemode
 rm -rf "$work"
 mkdir -p "$work"
@@ -32,8 +33,7 @@ rows=(
 run() {                                  # run <out file> <args...>
   local out=$1
   shift
-  (cd "$work" && WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-     timeout 120 wine "$exe" "$@" >"$out" 2>&1 </dev/null)
+  (cd "$work" && timeout 120 wine "$exe" "$@" >"$out" 2>&1 </dev/null)
 }
 
 for row in "${rows[@]}"; do
@@ -58,12 +58,12 @@ nt="attach -i:a.img#attach -i:b.img#fdisk ntmap s#fdisk ntmap v#fdisk ntcdr 1 E#
 # shellcheck disable=SC2086
 run "$work/nt1.txt" $sw "$nt"
 rc1=$?
-key=$(WINEPREFIX="$dir/prefix" WINEDEBUG=-all wine reg query 'HKLM\System\Disk' /v Information 2>&1 | tr -d '\r')
+key=$(wine reg query 'HKLM\System\Disk' /v Information 2>&1 | tr -d '\r')
 # shellcheck disable=SC2086
 run "$work/nt2.txt" $sw "fdisk ntcdr 1 -#fdisk ntmap"
 rc2=$?
-cdval=$(WINEPREFIX="$dir/prefix" WINEDEBUG=-all wine reg query 'HKLM\System\Disk' 2>&1 | tr -d '\r')
-WINEPREFIX="$dir/prefix" WINEDEBUG=-all wine reg delete 'HKLM\System\Disk' /f >/dev/null 2>&1
+cdval=$(wine reg query 'HKLM\System\Disk' 2>&1 | tr -d '\r')
+wine reg delete 'HKLM\System\Disk' /f >/dev/null 2>&1
 plain() { sed 's/\x1b\[[0-9;]*m//g' "$1" | tr -d '\r'; }
 for text in "NT registry diskkey created from Quarn info" "Number of disks   : 2" "      partitions  : 0" \
             "Driveletter for CDROM 1 set to 'E:'" "CD 1          E:      CDROM  \\Device\\CdRom0"; do
@@ -94,7 +94,7 @@ for how in file pipe; do
     run "$work/out.txt" $sw "$cmds"
   else
     # shellcheck disable=SC2086
-    (cd "$work" && WINEPREFIX="$dir/prefix" WINEDEBUG=-all timeout 120 wine "$exe" $sw "$cmds" \
+    (cd "$work" && timeout 120 wine "$exe" $sw "$cmds" \
        </dev/null 2>&1 | cat >"$work/out.txt")
   fi
   got=$(tr -d '\r' <"$work/out.txt" | grep -a '^line [0-9]*$')

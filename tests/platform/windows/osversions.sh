@@ -9,7 +9,7 @@ probe=$1 exe=$2 dir=$3
 work=$dir/work/osversions
 rm -rf "$work"
 mkdir -p "$work"
-export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/wineenv.sh" "$dir"
 fail=0
 
 # version setting | OvOsVersion | start of the description and of about's "OS   version : " value

@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <direct.h>
+#include <fcntl.h>
+#include <functional>
+#include <io.h>
 #include "lib/winapi.h"
 #include <set>
 #include <string>
@@ -23,6 +26,59 @@ void makeFile(const char *name, const char *text)
   ASSERT_NE(fp, nullptr);
   fputs(text, fp);
   fclose(fp);
+}
+
+// Bytes that text mode would change: LF gains a CR on the way out, CR LF
+// loses its CR and Ctrl-Z ends the file on the way in.  Whatever way the
+// program opens a file without naming a mode, the bytes stay as written.
+TEST(WinFiles, FilesOpenInBinaryModeByDefault)
+{
+  static const char bytes[] = "hello quarn\nCR LF\r\nend\x1a tail\n";
+  const size_t      size    = sizeof(bytes) - 1;
+  std::string       buf(size + 16, '\0');
+
+  struct Way
+  {
+    const char                      *what;
+    std::function<bool(const char *)> write;
+  };
+  const Way ways[] = {
+    {"OvFileOpenForWrite", [&](const char *name) {
+       OVFHANDLE h = 0;
+       return OvFileOpenForWrite(name, FALSE, &h) == 0 && write((int)h, bytes, (unsigned)size) == (int)size &&
+              OvClose(h) == 0;
+     }},
+    {"open", [&](const char *name) {
+       int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+       return fd >= 0 && write(fd, bytes, (unsigned)size) == (int)size && close(fd) == 0;
+     }},
+    {"fopen w", [&](const char *name) {
+       FILE *fp = fopen(name, "w");
+       return fp != nullptr && fwrite(bytes, 1, size, fp) == size && fclose(fp) == 0;
+     }},
+  };
+  for (const Way &w : ways)
+  {
+    SCOPED_TRACE(w.what);
+    ASSERT_TRUE(w.write("binmode.bin"));
+    ULN64 got = 0;
+    EXPECT_TRUE(OvFileSize("binmode.bin", &got));
+    EXPECT_EQ(got, size);
+
+    OVFHANDLE h = 0;
+    ASSERT_EQ(OvFileOpenReadOnly("binmode.bin", &h), 0u);
+    int done = read((int)h, buf.data(), (unsigned)buf.size());
+    (void)OvClose(h);
+    ASSERT_GE(done, 0);
+    EXPECT_EQ(buf.substr(0, done), std::string(bytes, size));
+
+    FILE *fp = fopen("binmode.bin", "r");
+    ASSERT_NE(fp, nullptr);
+    size_t n = fread(buf.data(), 1, buf.size(), fp);
+    fclose(fp);
+    EXPECT_EQ(buf.substr(0, n), std::string(bytes, size));
+    remove("binmode.bin");
+  }
 }
 
 TEST(WinFiles, SeekBeyondFourGiB)

@@ -5,6 +5,6 @@
 set -euo pipefail
 dir=$1
 shift
-export WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/wineenv.sh" "$dir"
 cd "$dir/work"
 exec wine "$@"

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# What the Windows program writes, against what the Linux program writes
+# from the same images: files recovered and saved from a FAT, an ext4 and
+# an NTFS volume (text with LF, CR LF and Ctrl-Z bytes, 70,000 random
+# bytes), a raw and a compressed image of a disk, its partition-table save,
+# and each written back onto a blank disk by either program.  Every file
+# must be byte for byte the one qrnlinx writes; the headers of images and
+# table saves differ only in the time of their making and the platform
+# word, and a table save's partition records in the partitions' names.  Volumes are made by mkfs.fat/mtools, mke2fs -d and mkntfs/ntfscp,
+# the disk by sfdisk.
+#   written.sh <qrnwin.exe> <qrnlinx> <wine dir>
+set -uo pipefail
+exe=$(realpath "$1") linx=$(realpath "$2") dir=$(realpath "$3")
+. "$(dirname "$0")/wineenv.sh" "$dir"
+work=$dir/work/written
+rm -rf "$work"
+mkdir -p "$work/src" "$work/lin" "$work/win"
+cd "$work" || exit 1
+fail=0
+
+printf 'hello quarn\n' >src/lf.txt
+printf 'dos\r\nunix\nmac\rend of text\x1a after\n' >src/crlf.txt
+head -c 70000 /dev/urandom >src/rnd.bin
+set -e
+mkfs.fat -C -n WFAT fat.img 4096 >/dev/null
+MTOOLS_SKIP_CHECK=1 mcopy -i fat.img src/* ::/
+mke2fs -q -t ext4 -d src ext4.img 8M >/dev/null
+truncate -s 8M ntfs.img
+mkntfs -F -Q -L WNTFS ntfs.img >/dev/null 2>&1
+for f in src/*; do
+  ntfscp -q ntfs.img "$f" "$(basename "$f")"
+done
+truncate -s 8M disk.img
+printf 'start=2048, type=c\n' | sfdisk -q disk.img
+dd if=fat.img of=disk.img bs=1M seek=1 conv=notrunc status=none
+for p in lin win; do
+  cp fat.img ext4.img ntfs.img disk.img "$p/"
+  truncate -s 8M "$p/b-raw.img" "$p/b-imz.img" "$p/b-pt.img" "$p/b-other.img"
+done
+set +e
+
+sw="-d- -w- -b -B- -Q"
+run() {                                  # run <lin|win> <command line>
+  if [ "$1" = lin ]; then
+    # shellcheck disable=SC2086
+    (cd lin && timeout 120 "$linx" $sw "$2" >out.txt 2>&1 </dev/null)
+  else
+    # shellcheck disable=SC2086
+    (cd win && timeout 120 wine "$exe" $sw "$2" >out.txt 2>&1 </dev/null)
+  fi
+}
+
+# The header text of an image or table save with its time and platform
+# word blanked, same length, and in the partition records of a table save
+# the name of each partition on its platform ("/dev/Ida1", "Iraw D1p1"):
+# the rest of the file stays as written.
+#   plain <file> <header bytes>
+plain() {
+  perl -0777 -pe "substr(\$_, 0, $2) =~ s/\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d/YYYY-MM-DD hh:mm:ss/g;
+                  substr(\$_, 0, $2) =~ s/Quarn (Linux|Win32)/Quarn XXXXX/g;
+                  s/Iraw D1p(\\d)/\\/dev\\/Ida\\1/g if $2 == 384" "$1"
+}
+
+# Each row: the command line, then the files it must write, each as
+# <name>[:<header bytes>], the same name in both programs' folders.
+# The commands that read an image of the other program come last.
+rows=(
+  "im fat.img#dirfind#recover fat *|fat/lf.txt fat/crlf.txt fat/rnd.bin"
+  'im ext4.img#\#saveto ext4 . -r|ext4/lf.txt ext4/crlf.txt ext4/rnd.bin'
+  'im ntfs.img#\#saveto ntfs . -r|ntfs/lf.txt ntfs/crlf.txt ntfs/rnd.bin'
+  "attach -i:disk.img#disk 1#image raw#image imz -z|raw.img imz.imz:448"
+  "attach -i:disk.img#psave 1 pt|pt.pd1:384"
+  "attach -i:b-raw.img#disk 1#restore raw|b-raw.img"
+  "attach -i:b-imz.img#disk 1#restore imz|b-imz.img"
+  "attach -i:b-pt.img#prestore 1 pt.pd1 -c-|b-pt.img"
+)
+for row in "${rows[@]}"; do
+  IFS='|' read -r cmd files <<<"$row"
+  run lin "$cmd"
+  lrc=$?
+  run win "$cmd"
+  wrc=$?
+  if [ "$lrc" != 0 ] || [ "$wrc" != 0 ]; then
+    echo "FAIL: '$cmd': rc $wrc on Windows, $lrc on Linux; Windows output:"
+    tr -d '\r' <win/out.txt | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tail -20
+    fail=1
+    continue
+  fi
+  for f in $files; do
+    name=${f%%:*} head=0
+    [ "$name" != "$f" ] && head=${f#*:}
+    if [ ! -f "lin/$name" ] || [ ! -f "win/$name" ]; then
+      echo "FAIL: '$cmd' wrote no $name (Linux: $([ -f "lin/$name" ] && echo yes || echo no))"
+      fail=1
+    elif ! cmp -s <(plain "lin/$name" "$head") <(plain "win/$name" "$head"); then
+      echo "FAIL: '$cmd': $name differs, $(stat -c %s "win/$name") bytes on Windows, $(stat -c %s "lin/$name") on Linux:"
+      cmp <(plain "lin/$name" "$head") <(plain "win/$name" "$head") 2>&1 | head -3
+      fail=1
+    fi
+  done
+done
+
+# Against the sources, so that two equal but wrong copies fail too.
+for p in lin win; do
+  for v in fat ext4 ntfs; do
+    for f in lf.txt crlf.txt rnd.bin; do
+      cmp -s "src/$f" "$p/$v/$f" || { echo "FAIL: $p: $v/$f is not the file the volume holds"; fail=1; }
+    done
+  done
+  for b in b-raw.img b-imz.img; do
+    cmp -s disk.img "$p/$b" || { echo "FAIL: $p: the restore into $b is not the disk"; fail=1; }
+  done
+  for s in 0 2048; do
+    cmp -s <(dd if=disk.img bs=512 skip=$s count=1 status=none) \
+      <(dd if="$p/b-pt.img" bs=512 skip=$s count=1 status=none) ||
+      { echo "FAIL: $p: prestore did not write sector $s back"; fail=1; }
+  done
+done
+
+# Each program restores the other's compressed image.
+for p in lin win; do
+  other=$([ $p = lin ] && echo ../win/imz.imz || echo '..\lin\imz.imz')
+  run $p "attach -i:b-other.img#disk 1#restore $other"
+  rc=$?
+  if [ "$rc" != 0 ] || ! cmp -s disk.img "$p/b-other.img"; then
+    echo "FAIL: $p restores the other program's image: rc $rc"
+    tr -d '\r' <"$p/out.txt" | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tail -10
+    fail=1
+  fi
+done
+
+cd "$dir/work" && [ $fail = 0 ] && rm -rf "$work"
+exit $fail
