@@ -28,7 +28,6 @@ const std::map<std::string, const char *> kKnownModuleGaps = {
   {"ext2", "hard links saved under the inode's first name in the first name's folder"},
   {"ext3", "hard links saved under the inode's first name in the first name's folder"},
   {"ext4", "hard links saved under the inode's first name in the first name's folder"},
-  {"hfsplus/gpt", "the volume in a GPT partition is not recognised as HFS+ (its first sector is empty): nothing saved"},
   {"jfs", "hard links saved under the inode's first name; names outside Latin-1 saved as '*', Latin-1 ones as single bytes"},
   {"hpfs", "long names saved in their shortened display form; code page 850 names saved as their raw bytes"},
 };
