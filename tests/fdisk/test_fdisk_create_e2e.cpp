@@ -252,8 +252,69 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal{"read_only_guard", "", "sto a -R#cr pri guard", 250, ", no changes made"},
     Refusal{"alone_shows_usage", kTwoPrimaries, "cr", 0, "To get verbose usage information, use 'cr  -?'"},
     Refusal{"invalid_style", kTwoPrimaries, "cr xyz 0x83 4", 231, "Partition style 'xyz' is invalid"},
-    Refusal{"dialog_needs_windows", kTwoPrimaries, "cr -P", 0, "The create dialogs need the windowed application"}),
+    Refusal{"dialog_needs_windows", kTwoPrimaries, "cr -P", 0, "The create dialogs need the windowed application"},
+    // a size or type that reads as nothing would otherwise create the maximum or type 0xDF
+    Refusal{"size_not_a_number", kTwoPrimaries, "cr pri 0x83 abc", 231, "Partition size 'abc' is not a number"},
+    Refusal{"size_negative", kTwoPrimaries, "cr pri 0x83 -5", 231, "is negative, nothing changed"},
+    Refusal{"size_format_without_unit", kTwoPrimaries, "cr pri 0x83 10,x", 231, "Partition size '10,x' is not"},
+    Refusal{"size_unknown_unit", kTwoPrimaries, "cr log 0x83 10,q", 231, "Partition size '10,q' is not"},
+    Refusal{"size_option_text", kTwoPrimaries, "cr pri 0x83 -s:abc", 231, "Partition size 'abc' is not"},
+    Refusal{"type_unknown_name", kTwoPrimaries, "cr pri zzz 4", 231, "Partition type 'zzz' is not a number"},
+    Refusal{"settype_unknown_name", kTwoPrimaries, "settype 2 * zzz", 231, "'zzz' is not a number or a known"}),
   [](const testing::TestParamInfo<Refusal> &i) { return std::string(i.param.name); });
+
+// Without a size (or with 0) the create takes the largest room after the
+// partitions, never the gap before the first MiB that the tools leave.
+TEST(FdiskCreate, DefaultSizeSkipsTheAlignmentGap)
+{
+  struct Row
+  {
+    const char *name;
+    const char *setup;
+    const char *commands;
+    const char *table;        // what the tool lists for the new partition
+    const char *keeps;        // and for the old one
+  } rows[] = {
+    {"mbr_no_size", "sfdisk -q d.img <<< $'label: dos\nstart=2048, size=20480, type=83'", "cr pri 0x83",
+     "start=       22528, size=      108544, type=83", "start=        2048, size=       20480, type=83"},
+    {"mbr_zero_is_the_maximum", "sfdisk -q d.img <<< $'label: dos\nstart=2048, size=20480, type=83'",
+     "cr pri 0x83 0", "start=       22528, size=      108544, type=83",
+     "start=        2048, size=       20480, type=83"},
+    {"gpt_no_size", "sgdisk -n1:2048:+10M -t1:ef00 d.img >/dev/null", "cr gpt lin",
+     "   2           22528          129023", "   1            2048           22527   10.0 MiB    EF00"},
+  };
+  for (const Row &r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    Disk d("64M");
+
+    ASSERT_EQ(0, qrntest::run("cd " + qrntest::shellQuote(d.dir.path()) + " && bash -c " +
+                              qrntest::shellQuote(r.setup)).exitCode);
+    qrntest::RunResult res = d.quarn(r.commands);
+    std::string table = d.tool((r.name[0] == 'g') ? "sgdisk -p" : "sfdisk -d");
+
+    EXPECT_EQ(0, res.exitCode) << res.output;
+    EXPECT_TRUE(has(table, r.table)) << table;
+    EXPECT_TRUE(has(table, r.keeps)) << table;
+  }
+}
+
+// Any disk given as '*' finds the partition; a GPT entry lives on its own disk.
+TEST(FdiskCreate, SettypeOnAnyDiskChangesGptAndMbr)
+{
+  Disk g("64M", "sgdisk -n1:2048:+10M -t1:8300 -n2:0:+10M -t2:8300");
+  qrntest::RunResult r = g.quarn("settype 2 * swap");
+
+  EXPECT_EQ(0, r.exitCode) << r.output;
+  EXPECT_TRUE(has(g.tool("sgdisk -i2"), "Linux swap")) << g.tool("sgdisk -i2");
+  EXPECT_TRUE(has(g.tool("sgdisk -i1"), "Linux filesystem"));
+
+  Disk m("64M");
+  m.sfdisk(kTwoPrimaries);
+  r = m.quarn("settype 2 * 0x82");
+  EXPECT_EQ(0, r.exitCode) << r.output;
+  EXPECT_TRUE(has(m.tool("sfdisk -d"), "start=       10240, size=        8192, type=82"));
+}
 
 TEST(FdiskCreate, AloneShowsBothSymbolTables)
 {
