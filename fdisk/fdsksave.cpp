@@ -128,7 +128,7 @@ ULONG qrnSavePartInfo(USHORT disk, const char *base, const char *descr)
   {
     BYTE      header[1024] = {};
     char      stamp[32];
-    char      size[80];
+    char      size[80] = "";          // the formatters append
     time_t    now = time(nullptr);
     struct tm tmNow;
     USHORT    bps = (d->bpsector != 0) ? d->bpsector : 512;

@@ -10,6 +10,7 @@
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/bootfix.h"
 #include "partition/diskinfo.h"
 #include "partition/iterate.h"
 #include "partition/parttype.h"
@@ -270,7 +271,7 @@ ULONG qrnFatMkBootRec(char letter, BOOL verbose, USHORT rootEntries, ULONG seria
     {
       rc = RC_READ_ONLY_OBJECT;
     }
-    else if (((rc = qrntWriteLsn(store, 0, 1, b)) == rc_ok) && verbose)
+    else if (((rc = qrnWriteBootSector(store, b)) == rc_ok) && verbose)
     {
       OvPrint("\nFAT boot record successfully updated\n");
     }
@@ -305,7 +306,7 @@ ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi)
       if (!qrna->batch && (cbi->Confirmed == 0))
       {
         char what[512];
-        char size[64];
+        char size[64] = "";               // the formatter appends
 
         snprintf(what, sizeof(what), "Partition %hu disk %hu, %s %s\nLabel '%s' by %s\n", p->id, p->disknr,
                  (p->primary != 0) ? "primary" : "logical", p->fsform, p->blabel, p->creatr);
