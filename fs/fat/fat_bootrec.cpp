@@ -4,6 +4,7 @@
 #include "fs/fat/fat_bootrec.h"
 
 #include "fdisk/fdisk.h"
+#include "fs/fat/fat_init.h"
 #include "fs/fat/fat_layout.h"
 #include "fs/fat/fat_ondisk.h"
 #include "lib/abort.h"
@@ -213,6 +214,28 @@ ULONG qrnFatMkBootRec(char letter, BOOL verbose, USHORT rootEntries, ULONG seria
 
   fatBrGeometry(store, verbose, &g);
   USHORT fats = (fat->NrOfFats != 0) ? fat->NrOfFats : 2;
+
+  // A boot record whose clusters the FATs cannot map makes every checker
+  // and driver read past them: refuse it rather than write it.
+  {
+    ULN64 rootSecs = (fat->FatBits == 32) ? 0
+                     : ((ULN64)((rootEntries != 0) ? rootEntries : ((fat->FatBits == 12) ? 224 : 512)) * 32 + bps - 1) / bps;
+    ULN64 dataLsn  = (ULN64)fat->Fat1 + (ULN64)fats * fat->FatSectors + rootSecs;
+    ULN64 clusters = ((fat->ClustSize != 0) && (g.total > dataLsn)) ? (g.total - dataLsn) / fat->ClustSize : 0;
+    ULN64 entries  = (fat->FatBits != 0) ? (ULN64)fat->FatSectors * bps * 8 / fat->FatBits : 0;
+    // a FAT12/16 count of the other width makes readers take the other
+    // width; checkers take a small FAT32 as it is
+    BOOL  width    = (fat->FatBits == 32) || (qrnFatBitsFromClusters((ULONG)clusters + 2) == fat->FatBits);
+
+    if ((clusters == 0) || (clusters + 2 > entries) || !width)
+    {
+      OvPrint("\nNo FAT%hu geometry fits: %llu clusters of %hu sectors, the FATs hold %llu entries.\n"
+              "The boot record is not written; give the entry size with 'fs fat12' or 'fs fat16'\n",
+              fat->FatBits, (unsigned long long)clusters, fat->ClustSize, (unsigned long long)entries);
+      OvFreeMemory(b);
+      RETURN(rc_cmd_failed);
+    }
+  }
 
   fatPut(b, 11, 2, bps);
   b[13] = (BYTE)fat->ClustSize;
