@@ -486,3 +486,88 @@ TEST(FdiskCreate, BootManagerNeedingI13xWarnsAboutTheMbrCode)
     EXPECT_TRUE(has(r.output, "IBM BMGR bootsector CHS-consistent, W2K CHKDSK proof"));
   }
 }
+
+namespace
+{
+// A loop device on an image, detached again whatever the test does.
+struct LoopDevice
+{
+  std::string dev;
+
+  explicit LoopDevice(const std::string &image)
+  {
+    qrntest::RunResult r = qrntest::run("losetup --find --show " + qrntest::shellQuote(image) + " 2>/dev/null");
+
+    if ((r.exitCode == 0) && (r.output.rfind("/dev/loop", 0) == 0))
+    {
+      dev = r.output.substr(0, r.output.find('\n'));
+    }
+  }
+  ~LoopDevice()
+  {
+    if (!dev.empty())
+    {
+      (void)qrntest::run("losetup -d " + qrntest::shellQuote(dev));
+    }
+  }
+  LoopDevice(const LoopDevice &) = delete;
+  LoopDevice &operator=(const LoopDevice &) = delete;
+
+  // "N start size" of every partition the kernel lists, by number.
+  std::string kernelParts() const
+  {
+    std::string name = dev.substr(5);
+
+    return qrntest::run("for p in /sys/block/" + name + "/" + name + "p*; do [ -e \"$p/partition\" ] && "
+                        "echo $(cat $p/partition) $(cat $p/start) $(cat $p/size); done | sort -n").output;
+  }
+};
+
+// The same from the table: sfdisk's partitions but the extended container.
+std::string tableParts(const std::string &dev)
+{
+  return qrntest::run("sfdisk -d " + dev + " | sed -n 's/^.*p\\([0-9]*\\) : start= *\\([0-9]*\\), size= *\\([0-9]*\\), "
+                      "type=\\([0-9a-f]*\\).*/\\1 \\2 \\3 \\4/p' | grep -v ' \\(5\\|f\\|85\\)$' | cut -d' ' -f1-3 | "
+                      "sort -n").output;
+}
+}
+
+// After cr and delete on a block device the kernel lists the partitions as
+// the new table has them, without a re-read by another tool.
+TEST(FdiskCreate, KernelSeesTheNewTableOfABlockDevice)
+{
+  Disk d("64M");
+
+  d.sfdisk("label: dos\nstart=2048, size=20480, type=83\n");
+  LoopDevice loop(d.path);
+  if (loop.dev.empty())
+  {
+    GTEST_SKIP() << "no loop device could be attached on this machine";
+  }
+  struct Step
+  {
+    const char *commands;
+    int         partitions;       // as the table has them afterwards, the container not counted
+  } steps[] = {
+    {"cr pri 0x83 5#cr log 0x83 4#cr log 0x06 4", 4},
+    {"delete 3 1", 3},
+    {"cr pri 0x07 3", 4},
+  };
+  for (const Step &s : steps)
+  {
+    SCOPED_TRACE(s.commands);
+    qrntest::TempDir   work;
+    qrne2e::Case       c{};
+    std::string        line = "attach -i:" + loop.dev + "#" + s.commands;
+
+    c.name     = "loop";
+    c.commands = line.c_str();
+    qrntest::RunResult r     = qrne2e::runCase(c, work.path());
+    std::string        table = tableParts(loop.dev);
+
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_EQ(s.partitions, qrne2e::occurrences(table, "\n")) << table;
+    EXPECT_EQ(table, loop.kernelParts()) << qrntest::run("lsblk " + loop.dev).output;
+    EXPECT_EQ(std::string::npos, r.output.find("the kernel still uses the old table")) << r.output;
+  }
+}
