@@ -8,6 +8,7 @@
 #include "partition/allocdisp.h"        // qrnAlignmentSectors
 #include "partition/diskinfo.h"
 #include "partition/snnumber.h"
+#include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
@@ -445,7 +446,17 @@ ULONG qrnParsePosition(const char *text, char kind, ULONG ptGap, QRNPARTINFO *ar
   if (kind == QRN_KIND_PRIMARY)
   {
     area->partPsn = 0;
-    if (B + pos >= g.secs)
+    if (align && (qrna->alignment >= 65) && (unit > g.secs))
+    {
+      // a MiB (or larger) unit: the partition starts on the next unit, the
+      // first one after the MBR, as the other partitioning tools put it
+      gap = (unit - ((B + pos) % unit)) % unit;
+      if ((B + pos + gap) == 0)
+      {
+        gap = unit;
+      }
+    }
+    else if (B + pos >= g.secs)
     {
       gap = 0;
     }

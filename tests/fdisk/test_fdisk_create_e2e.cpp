@@ -571,3 +571,31 @@ TEST(FdiskCreate, KernelSeesTheNewTableOfABlockDevice)
     EXPECT_EQ(std::string::npos, r.output.find("the kernel still uses the old table")) << r.output;
   }
 }
+
+// MiB alignment, from 'set align mib' or the -align:1 switch its help line
+// names, puts a partition on the first MiB and a logical one MiB after its
+// EBR, as sfdisk lays them out.
+TEST(FdiskCreate, MibAlignmentAsSfdiskLaysItOut)
+{
+  struct Row
+  {
+    const char *name;
+    const char *commands;
+    const char *switches;
+    std::vector<Extent> want;
+  } rows[] = {
+    {"set_align_mib", "set align mib#cr pri 0x83 10#cr log 0x83 10#cr log 0x06 10", nullptr,
+     {{2048, 18432, 0x83}, {22528, 18432, 0x83}, {43008, 18432, 0x06}}},
+    {"switch_align_1", "cr pri 0x83 10#cr pri 0x83 10", "-d- -b -w- -B- -Q -align:1",
+     {{2048, 18432, 0x83}, {20480, 20480, 0x83}}},
+  };
+  for (const Row &r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    Disk               d("64M");
+    qrntest::RunResult res = d.quarn(r.commands, r.switches);
+
+    EXPECT_EQ(0, res.exitCode) << res.output;
+    EXPECT_EQ(r.want, sfdiskExtents(d.tool("sfdisk -d"))) << d.tool("sfdisk -d");
+  }
+}
