@@ -6,6 +6,7 @@
 #include "tests/fs/fsimage.h"
 
 #include <cstdio>
+#include <regex>
 
 namespace
 {
@@ -367,4 +368,35 @@ TEST(FatFormatE2e, AnnouncedLayoutIsWhatFsckReads)
     EXPECT_EQ(fsimg::run("fsck.fat -n " + shellQuote(img)).exitCode, 0);
   }
 }
+}
+
+// The allocation totals add up to the volume as fsck.fat counts it:
+// reserved, FAT and root areas, the clusters and the tail too short for
+// a cluster.
+TEST(FatAllocE2e, TotalsCoverTheWholeVolume)
+{
+  for (const char *make : {"mkfs.fat -C -F 12 -s 4 v.img 8191", "mkfs.fat -C -F 16 v.img 32768",
+                           "mkfs.fat -C -F 32 v.img 140000"})
+  {
+    SCOPED_TRACE(make);
+    qrntest::TempDir dir;
+
+    ASSERT_EQ(fsimg::run("cd " + shellQuote(dir.path()) + " && " + make + " >/dev/null && head -c 300000 "
+                         "/dev/urandom > f.bin && mcopy -i v.img f.bin ::/").exitCode, 0);
+    qrntest::RunResult r = imgcase::runIn(dir, "im v.img#alloc");
+    std::string        out = qrne2e::stripEscapes(r.output);
+    std::string        v   = fsimg::tool("fsck.fat -n -v " + shellQuote(dir.file("v.img")));
+    std::smatch        m;
+
+    ASSERT_EQ(r.exitCode, 0) << out;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("Unallocated sects : 0x([0-9A-F]+)[^\\n]*\\nAllocated sectors "
+                                                     ": 0x([0-9A-F]+)[^\\n]*of total 0x([0-9A-F]+)")))
+      << out;
+    unsigned long unalloc = std::stoul(m[1], nullptr, 16);
+    unsigned long alloc   = std::stoul(m[2], nullptr, 16);
+    unsigned long total   = std::stoul(m[3], nullptr, 16);
+
+    EXPECT_EQ(total, fsimg::num(v, "(\\d+) sectors total")) << v;
+    EXPECT_EQ(alloc + unalloc, total);
+  }
 }
