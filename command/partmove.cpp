@@ -19,6 +19,7 @@
 #include "partition/freespace.h"
 #include "partition/gpttypes.h"
 #include "partition/position.h"
+#include "partition/ptentry.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
@@ -258,8 +259,13 @@ BOOL pmCreateCommand(const QRNPARTINFO *p, const QRNPARTINFO *area, const PmPlan
 
     if (logical)
     {
-      // the clone puts the data the source's gap after the EBR: the entry must say so too
+      // the clone puts the data the source's gap after the EBR: the entry must say so too;
+      // a container recreated for it goes back into the MBR slot it had
       snprintf(gap, sizeof(gap), " -G:%llu", (unsigned long long)m.ebrGap);
+      if ((td != nullptr) && (td->ebrHead != nullptr) && (td->ebrHead->partnr < QRN_PT_ENTRIES))
+      {
+        snprintf(gap + strlen(gap), sizeof(gap) - strlen(gap), " -X:%hu", td->ebrHead->partnr);
+      }
     }
     n = snprintf(out, size, "cr -B -M -I- %s 0x%hhx %s -d:%hu%s%s -o%s", logical ? "log" : "pri", m.type, pos,
                  m.tgtDisk, gap, m.active ? " -F" : "", lvm);
