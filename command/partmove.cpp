@@ -19,6 +19,7 @@
 #include "partition/freespace.h"
 #include "partition/gpttypes.h"
 #include "partition/position.h"
+#include "partition/ptentry.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
@@ -150,6 +151,7 @@ struct PmPlan
   ULONG  align;
   ULONG  srcSpt;
   ULONG  tgtSpt;
+  ULN64  ebrGap;         // a logical's data after its EBR, kept as the disk had it
   ULONG  tgtHeads;
   ULONG  srcHeads;
   ULONG  cylsize;
@@ -240,13 +242,8 @@ BOOL pmCreateCommand(const QRNPARTINFO *p, const QRNPARTINFO *area, const PmPlan
   }
   else
   {
-    ULN64 s = m.psize;
-
-    if (!m.primary && (m.kind != QRN_KIND_GPT))
-    {
-      s = s + m.tgtSpt - m.srcSpt;
-    }
-    snprintf(pos, sizeof(pos), "-a:0x%llX,s -s:0x%llX,s", (unsigned long long)m.newStart, (unsigned long long)s);
+    // a logical's size holds its EBR and gap, both kept as the disk had them
+    snprintf(pos, sizeof(pos), "-a:0x%llX,s -s:0x%llX,s", (unsigned long long)m.newStart, (unsigned long long)m.psize);
   }
   if ((p->lvminfo != 0) && (td != nullptr) && !pmLvmPart(p, m, td, lvm, sizeof(lvm)))
   {
@@ -262,8 +259,13 @@ BOOL pmCreateCommand(const QRNPARTINFO *p, const QRNPARTINFO *area, const PmPlan
 
     if (logical)
     {
-      // the clone puts the data one track after the EBR: the entry must say so too
-      snprintf(gap, sizeof(gap), " -G:%u", m.tgtSpt);
+      // the clone puts the data the source's gap after the EBR: the entry must say so too;
+      // a container recreated for it goes back into the MBR slot it had
+      snprintf(gap, sizeof(gap), " -G:%llu", (unsigned long long)m.ebrGap);
+      if ((td != nullptr) && (td->ebrHead != nullptr) && (td->ebrHead->partnr < QRN_PT_ENTRIES))
+      {
+        snprintf(gap + strlen(gap), sizeof(gap) - strlen(gap), " -X:%hu", td->ebrHead->partnr);
+      }
     }
     n = snprintf(out, size, "cr -B -M -I- %s 0x%hhx %s -d:%hu%s%s -o%s", logical ? "log" : "pri", m.type, pos,
                  m.tgtDisk, gap, m.active ? " -F" : "", lvm);
@@ -435,6 +437,7 @@ ULONG qrnMovePartition(const char *arg)
   }
   m.tgtSpt   = td->geosect;
   m.tgtHeads = td->geohead;
+  m.ebrGap   = (!m.primary && (p->basePsn > p->partPsn)) ? p->basePsn - p->partPsn : m.tgtSpt;
   {
     ULN64 floor = (m.kind == QRN_KIND_GPT) ? 0 : (m.primary ? td->geosect : td->cylsize);
     ULN64 from  = (begin != nullptr) ? begin->basePsn : m.oldStart;
@@ -634,7 +637,7 @@ ULONG qrnMovePartition(const char *arg)
   }
   BOOL overlap = (fa == nullptr) && (m.offset <= m.psize);
   {
-    ULN64 at = m.newStart + ((!m.primary && (m.kind != QRN_KIND_GPT)) ? m.tgtSpt : 0);
+    ULN64 at = m.newStart + ((!m.primary && (m.kind != QRN_KIND_GPT)) ? m.ebrGap : 0);
 
     snprintf(clone, sizeof(clone) - 4, "clone -!- -X -C- -a:0x%llX,s -f:0x%llX,s -s:0x%llX,s -d:%hu -trace-",
              (unsigned long long)at, (unsigned long long)m.base, (unsigned long long)m.sectors, m.srcDisk);

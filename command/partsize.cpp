@@ -17,6 +17,7 @@
 #include "partition/iterate.h"
 #include "partition/parttype.h"
 #include "partition/position.h"
+#include "partition/ptentry.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
 #include "store/sizefmt.h"
@@ -599,6 +600,8 @@ ULONG qrnExpandPartition(const char *sizeArg)
   BYTE   type   = p->partent.PartitionType;
   ULN64  start  = p->primary ? p->basePsn : p->partPsn;
   ULN64  gap    = (kind == QRN_KIND_LOGICAL) ? p->basePsn - p->partPsn : 0;
+  const QRNDISKINFO *dinfo = qrnGetDiskInfo(p->disknr);
+  ULONG  extSlot = ((dinfo != nullptr) && (dinfo->ebrHead != nullptr)) ? dinfo->ebrHead->partnr : QRN_PT_ENTRIES;
   char   cmd[QRN_CMD_SIZE];
 
   if (kind == QRN_KIND_GPT)
@@ -629,11 +632,17 @@ ULONG qrnExpandPartition(const char *sizeArg)
     {
       // the exact sector count: a size in whole MiB could end before the filesystem does
       // and a logical keeps its gap after the EBR: the data must not move
-      char gapText[32] = "";
+      // and the extended container, recreated when this was its only
+      // logical, goes back into the MBR slot it had
+      char gapText[48] = "";
 
       if (kind == QRN_KIND_LOGICAL)
       {
         snprintf(gapText, sizeof(gapText), " -G:%llu", (unsigned long long)gap);
+        if (extSlot < QRN_PT_ENTRIES)
+        {
+          snprintf(gapText + strlen(gapText), sizeof(gapText) - strlen(gapText), " -X:%u", (unsigned)extSlot);
+        }
       }
       snprintf(cmd, sizeof(cmd), "cr -B -M %s 0x%2.2hhx %llu,s -a:0x%llX,s -d:%hu%s%s -o",
                (kind == QRN_KIND_PRIMARY) ? "pri" : "log", type, (unsigned long long)(size + gap),

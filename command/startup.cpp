@@ -578,6 +578,10 @@ static ULONG stuSettings(char *command)
   if (stuGiven(QRN_OPT_ALIGN))
   {
     qrna->alignment = (ULONG)OvaOptionNum(OVA_SEL_FIRST, QRN_OPT_ALIGN, nullptr, 0);
+    if (qrna->alignment == 1)
+    {
+      qrna->alignment = 2048;            // the switch's 1 is MiB, as its help line says
+    }
   }
 
   if (stuGiven(OVA_OPT_QUERY))

@@ -307,7 +307,10 @@ ULONG qrnGenToolCommand(ULONG code, const char *word)
       rc = tcWipeFree(word);
       break;
     case QRNG_FORMAT:
+      // a blank object has no mode that formats: saying so is no success
       qrnGenNotSupported(word);
+      OvPrint("Use 'fs fat' to select the FAT mode, then '%s' to format the object as FAT\n", word);
+      rc = rc_cmd_failed;
       break;
     case QRNG_CLONE:
     case QRNG_COMP:

@@ -389,8 +389,14 @@ ULONG fdskSetType(FDSKCMD *c)
       OvPrint("\n GPT partition type '%s' is unknown/invalid!", text);
       return rc_value_error;
     }
-    cbi->entry = p->partnr;
+    cbi->entry  = p->partnr;
+    cbi->disknr = p->disknr;                 // '*' names any disk, the entry lives on this one
     return qrnGptSetType(p, cbi);
+  }
+  if ((text[0] != 0) && !qrnPartTypeKnown(text))
+  {
+    OvPrint("New MBR partition-type '%s' is not a number or a known type name, nothing changed\n", text);
+    return rc_value_error;
   }
   cbi->ntype = (text[0] != 0) ? qrnParsePartType(text, nullptr) : 0;
   if (cbi->ntype == 0)

@@ -638,6 +638,19 @@ ULONG qrnFdskCmdCreate()
       (void)crNumberText('s', "", size);
     }
   }
+  for (char digit = '0'; digit <= '9'; digit++)
+  {
+    if (crGiven((BYTE)digit))              // "-5" reads as an option: a negative size
+    {
+      OvPrint("\n* Partition size '-%c...' is negative, nothing changed\n", digit);
+      RETURN(rc_value_error);
+    }
+  }
+  if (!qrnNumValueValid(size, &qrnSizeSpecTemplate))
+  {
+    OvPrint("\n* Partition size '%s' is not a number with an optional unit, nothing changed\n", size);
+    RETURN(rc_value_error);
+  }
   if (location[0] == 0)
   {
     OVA_OPTION *d = crOpt('d');
@@ -735,6 +748,11 @@ ULONG qrnFdskCmdCreate()
   }
   else if ((style == 'P') || (style == 'L'))
   {
+    if (!qrnPartTypeKnown(type))
+    {
+      OvPrint("\n* Partition type '%s' is not a number or a known type name, nothing changed\n", type);
+      RETURN(rc_value_error);
+    }
     cbi.ntype = qrnParsePartType(type, nullptr);
     if (cbi.ntype == 0xEE)
     {

@@ -82,11 +82,11 @@ BOOL gpIsLogical(const QRNPARTINFO *p)
   return (p->tablenr != 0) && (p->tablenr != QRN_TABLE_GPT) && (p->tablenr != QRN_TABLE_APPLE);
 }
 
-// First sector a create line counts from: a logical's EBR track is part
-// of what cr allocates for it.
+// First sector a create line counts from: a logical's EBR is part of
+// what cr allocates for it, the gap to the logical given with -G.
 ULN64 gpStart(const QRNPARTINFO *p)
 {
-  return gpIsLogical(p) ? p->partPsn : p->basePsn;
+  return (gpIsLogical(p) && (p->partPsn < p->basePsn)) ? p->partPsn : p->basePsn;
 }
 
 // The -L part of a cr line, empty when the partition has no LVM
@@ -125,37 +125,35 @@ BOOL gpCreateLine(FILE *fp, const QRNDISKINFO *d, const QRNPARTINFO *p, BOOL sec
   char   lvm[128];
   BOOL   lvmOk   = gpLvmPart(p, lvm, sizeof(lvm));
 
+  ULN64 gap   = p->basePsn - start;
+  ULN64 bytes = p->sectors * bps;
+
   fprintf(fp, "cr %s 0x%2.2hhx ", logical ? "log" : "pri", p->partent.PartitionType);
-  if (sectors)
+  // Sectors wherever MiB would not be exact: a size of a whole number of
+  // MiB is the only one the MiB form can carry, and a logical's EBR gap
+  // only holds with its exact start.  Alignment is off for a MiB size, or
+  // cr would round it up to the disk's alignment unit.
+  BOOL mib = !sectors && !logical && ((bytes % GP_MIB) == 0) && (bytes != 0);
+
+  if (mib)
   {
-    fprintf(fp, "%llu,s", (unsigned long long)(p->lastPsn + 1 - start));
-  }
-  else if (p->sectors * bps <= GP_MIB)
-  {
-    // rounding would give 0, which cr reads as "as large as possible"
-    fprintf(fp, "%llu,s", (unsigned long long)p->sectors);
+    fprintf(fp, "%llu", (unsigned long long)(bytes / GP_MIB));
   }
   else
   {
-    fprintf(fp, "% 10.0lf", (double)(p->sectors * bps) / (double)GP_MIB - 0.5);
+    fprintf(fp, "%llu,s", (unsigned long long)(p->lastPsn + 1 - start));
   }
   if (!noLocation)
   {
-    if (sectors)
-    {
-      fprintf(fp, " -a:0x%llx,s", (unsigned long long)start);
-    }
-    else
-    {
-      ULONG cyl = 0;
-      ULONG head;
-      ULONG sect;
-      char  pos[32];
-
-      (void)qrnGeoPsn2Chs(p->basePsn, p->geohead, p->geosect, &cyl, &head, &sect);
-      snprintf(pos, sizeof(pos), "%u,c", cyl);
-      fprintf(fp, " -a:%-10.10s", pos);
-    }
+    fprintf(fp, " -a:0x%llx,s", (unsigned long long)start);
+  }
+  if (logical)
+  {
+    fprintf(fp, " -G:%llu", (unsigned long long)gap);
+  }
+  if (mib)
+  {
+    fprintf(fp, " -align-");
   }
   fprintf(fp, " -S:%hu", p->partnr);
   if (logical && (d->ebrHead != nullptr) && (p->ebrLink != nullptr))
@@ -191,7 +189,10 @@ BOOL gpWriteScript(FILE *fp, USHORT disk, const QRNDISKINFO *d, const char *base
           disk, disk);
   fprintf(fp, ";------- %s -------\n;GENPART disk:%u = '%s' on %s Geo CHS:%7u %3u %-3u\n;%s; version %s %s\n", descr,
           (ULONG)disk, dname, stamp, d->geocyls, d->geohead, d->geosect, QrnPlatformText, QrnVersionDate, QrnNotice);
-  fprintf(fp, ";\nlog  %s$1\nabout -P-\n;\nconfirm Partitions will be recreated on disk $1~~%s~~Press a key to start\n"
+  // A run in batch mode asks nothing: a confirm there waits for a key
+  // that never comes and ends the script before anything is created.
+  fprintf(fp, ";\nlog  %s$1\nabout -P-\n;\n$quiet = $_batch\nif $quiet == 0\n"
+              "  confirm Partitions will be recreated on disk $1~~%s~~Press a key to start\nendif\n"
               ";\nfdisk disk $1\n;\n; show begin situation\n;\npart -m -n -e -d\npart -d;\n"
               "newmbr  -d  -clean  ;start with empty disk!\n;\nbatch on ;no more confirmations from here ...\n;\n",
           base, descr);
@@ -222,8 +223,9 @@ BOOL gpWriteScript(FILE *fp, USHORT disk, const QRNDISKINFO *d, const char *base
       complete = FALSE;
     }
   }
-  fprintf(fp, ";\nbatch off\n;\n; show result\n;\nscreen off\npt * -d -r\npart -m -n -e -d\nscreen on\npart -d\n;\n"
-              "log\n;\nconfirm Recreate partitions completed, press a key to exit the Quarn program ...\nq\n");
+  fprintf(fp, ";\nif $quiet == 0\n  batch off\nendif\n;\n; show result\n;\nscreen off\npt * -d -r\npart -m -n -e -d\n"
+              "screen on\npart -d\n;\nlog\n;\nif $quiet == 0\n"
+              "  confirm Recreate partitions completed, press a key to exit the Quarn program ...\nendif\nq\n");
   return complete;
 }
 

@@ -229,11 +229,12 @@ ULONG icRestore(ULONG store, const char *given, ULN64 first, ULN64 size, BOOL si
   {
     flags |= QRN_RST_VERBOSE;
   }
+  ULN64 imageSectors = 0;                 // what the image holds: header count, or RAW file sizes
+  BOOL  tooLarge     = FALSE;
   {
     ULN64 hFirst = first;
-    ULN64 hSize  = size;
 
-    if (qrnImageTypeIsImz(name, fromImage, nullptr, &files, &hFirst, &hSize, nullptr, nullptr, nullptr))
+    if (qrnImageTypeIsImz(name, TRUE, nullptr, &files, &hFirst, &imageSectors, nullptr, nullptr, nullptr))
     {
       if (fromImage)
       {
@@ -243,12 +244,33 @@ ULONG icRestore(ULONG store, const char *given, ULN64 first, ULN64 size, BOOL si
     if (fromImage)
     {
       first = hFirst;
-      size  = hSize;
+      size  = imageSectors;
+      flags |= QRN_RST_EXACT;
     }
   }
+  // An image is judged by its own size, not by the object that happens to
+  // be open: a verify needs no object at all, a restore takes the image
+  // where it fits and fails where the object cannot hold all of it.
   if (!fromImage && !sizeGiven)
   {
-    size = qrntGetLogicalSize(store) - first;
+    ULN64 logical = qrntGetLogicalSize(store);
+    ULN64 area    = (logical > first) ? logical - first : 0;
+
+    if ((flags & QRN_RST_TEST) && !(flags & QRN_RST_COMPARE) && (imageSectors != 0))
+    {
+      size   = imageSectors;
+      flags |= QRN_RST_EXACT;
+    }
+    else if ((imageSectors != 0) && (imageSectors <= area))
+    {
+      size   = imageSectors;
+      flags |= QRN_RST_EXACT;
+    }
+    else
+    {
+      size     = area;
+      tooLarge = (imageSectors > area) && !(flags & QRN_RST_TEST);
+    }
   }
   (void)qrntStoreDescription1(store, desc1);
   (void)qrntStoreDescription2(store, desc2);
@@ -277,11 +299,19 @@ ULONG icRestore(ULONG store, const char *given, ULN64 first, ULN64 size, BOOL si
       return rc_no_change;
     }
   }
-  if (!qrntCheckWriteAccess(store, FALSE))
+  BOOL verify = (flags & QRN_RST_TEST) && !(flags & QRN_RST_COMPARE);
+
+  if (!verify && !qrntCheckWriteAccess(store, FALSE))
   {
-    return RC_READ_ONLY_OBJECT;
+    return RC_READ_ONLY_OBJECT;                  // a verify reads the image only
   }
   rc = qrnRestoreImage(first, size, flags, name, files);
+  if ((rc == rc_ok) && tooLarge)
+  {
+    OvPrint("The image holds 0x0%llx sectors, the object only 0x0%llx from SN 0x0%llx: restore incomplete!\n",
+            (unsigned long long)imageSectors, (unsigned long long)size, (unsigned long long)first);
+    rc = rc_psn_limit;
+  }
   if ((rc == rc_ok) || (rc == rc_psn_limit))
   {
     (void)qrnReadDiskInfo(0);

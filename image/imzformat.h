@@ -74,6 +74,7 @@ constexpr ULONG QRN_RST_TEST     = 0x01;
 constexpr ULONG QRN_RST_VERBOSE  = 0x02;
 constexpr ULONG QRN_RST_COMPARE  = 0x04;
 constexpr ULONG QRN_RST_HEADER   = 0x100;
+constexpr ULONG QRN_RST_EXACT    = 0x200;   // the count is the image's own size: ending early is damage
 
 inline BOOL qrnImzCodeHasCrc(USHORT code)
 {

@@ -699,7 +699,13 @@ ULONG qrnRestoreImage(ULN64 first, ULN64 count, ULONG flags, const char *name, U
   }
   if (rc == rc_ok)
   {
-    if (s.ended)
+    if (s.ended && (flags & QRN_RST_EXACT))
+    {
+      OvPrint("Imagefile ended after 0x0%llx of the 0x0%llx sectors it holds: the image is cut or damaged\n",
+              (unsigned long long)s.done, (unsigned long long)s.requested);
+      rc = rc_cmd_failed;
+    }
+    else if (s.ended)
     {
       OvPrint("Minor warning     : Imagefile ended after 0x0%llx of 0x0%llx sectors\n", (unsigned long long)s.done,
               (unsigned long long)s.requested);

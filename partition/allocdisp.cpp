@@ -219,7 +219,6 @@ ULONG qrnDefaultGapSectors(char style, const QRNPARTINFO *p)
 {
   ULONG  store = qrntGetDefaultStore();
   ULONG  track = (p != NULL) ? p->geosect : qrntGeoSectors(store);
-  USHORT bps   = qrntGetSectorSize(store);
 
   ENTER();
   switch (qrna->alignment)
@@ -233,6 +232,8 @@ ULONG qrnDefaultGapSectors(char style, const QRNPARTINFO *p)
       {
         RETURN(qrna->alignment);
       }
-      RETURN(4096 / ((bps != 0) ? bps : 512));
+      // a logical one whole unit after its EBR, as sfdisk puts it; the
+      // primaries are moved to the unit by the position parser
+      RETURN(qrnAlignmentSectors(style, p));
   }
 }

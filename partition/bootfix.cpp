@@ -95,7 +95,7 @@ ULONG bfWriteBoot()
   {
     return RC_READ_ONLY_OBJECT;
   }
-  return qrntWriteLsn(store, 0, 1, qrna->boot);
+  return qrnWriteBootSector(store, qrna->boot);
 }
 
 // The text behind the store description's fixed lead, for the prompt boxes.
@@ -122,6 +122,24 @@ USHORT bfDigits(const char *at, const char *end, ULONG *value)
   }
   return n;
 }
+}
+
+ULONG qrnWriteBootSector(ULONG store, const BYTE *boot)
+{
+  ULONG rc = qrntWriteLsn(store, 0, 1, (BYTE *)boot);
+
+  if ((rc == rc_ok) && bfIsFat32(boot) && (boot[510] == 0x55) && (boot[511] == 0xAA) &&
+      (boot[22] == 0) && (boot[23] == 0))
+  {
+    ULONG backup   = (ULONG)boot[50] | ((ULONG)boot[51] << 8);
+    ULONG reserved = (ULONG)boot[14] | ((ULONG)boot[15] << 8);
+
+    if ((backup != 0) && (backup < reserved))
+    {
+      rc = qrntWriteLsn(store, backup, 1, (BYTE *)boot);
+    }
+  }
+  return rc;
 }
 
 ULONG qrnCheckFixNtBootIni(ULN64 lsn, const char *newIndex, BOOL sync)

@@ -11,6 +11,12 @@ struct QRNPARTINFO;
 
 constexpr ULONG QRN_LABEL_SIZE = 11;        // bytes of the boot-sector label field
 
+// Writes boot as LSN 0 of the store and, when it is a FAT32 boot record
+// naming a backup sector inside its reserved area, as that sector too: a
+// backup left with the old fields is what the FAT checker reports, and
+// what a repair from the backup would bring back.  The write result.
+[[nodiscard]] ULONG qrnWriteBootSector(ULONG store, const BYTE *boot);
+
 // BOOT.INI sector at lsn: checks the partition index of the default line
 // and, with newIndex not empty, sets it; sync also updates the second
 // occurrence of the ARC path.  0 when right or fixed, the current index

@@ -314,6 +314,29 @@ BYTE qrnParsePartType(const char *spec, const QRNCBINFO *cbi)
   RETURN(QRN_PTYPE_TEMP);
 }
 
+BOOL qrnPartTypeKnown(const char *spec)
+{
+  size_t len;
+
+  if ((spec == NULL) || (*spec == 0))
+  {
+    return FALSE;
+  }
+  len = strlen(spec);
+  if (qrnIsHex(spec[0]) && (ovHasMcsPrefix(spec) || (len == 1) || ((len == 2) && qrnIsHex(spec[1]))))
+  {
+    return TRUE;
+  }
+  for (const QRNPTYPENAME &n : qrnPtypeNames)
+  {
+    if (n.prefix ? qrnStartsWith(spec, n.name) : (strcasecmp(spec, n.name) == 0))
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 BOOL qrnParseGptType(char *buffer)
 {
   const char *code;

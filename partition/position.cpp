@@ -8,6 +8,7 @@
 #include "partition/allocdisp.h"        // qrnAlignmentSectors
 #include "partition/diskinfo.h"
 #include "partition/snnumber.h"
+#include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
@@ -128,6 +129,29 @@ const char *qrnKindWord(char kind)
   return (kind == QRN_KIND_GPT) ? "GPT" : (kind == QRN_KIND_LOGICAL) ? "Logical" : "Primary";
 }
 
+// TRUE when the disk has partitions and every one starts on a MiB: the
+// free space before the first MiB is then the gap every partitioning tool
+// leaves there, not room for a partition picked by default.
+BOOL qrnDiskMibAligned(const QRNDISKINFO *d)
+{
+  ULN64 mib = 1048576 / (d->bpsector ? d->bpsector : 512U);
+
+  if ((d->firstpart == 0) || (d->lastpart < d->firstpart))
+  {
+    return FALSE;
+  }
+  for (USHORT pid = d->firstpart; pid <= d->lastpart; pid++)
+  {
+    const QRNPARTINFO *p = qrnGetPartInfo(pid);
+
+    if ((p != NULL) && ((p->basePsn % mib) != 0))
+    {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
 BOOL qrnAreaFitsKind(BYTE code, char kind)
 {
   switch (kind)
@@ -196,6 +220,53 @@ void qrnParseNumValue(const char *text, QRNSIZESPEC *spec)
   TRACES(70, "'%s' pre '%s' fmt '%s' type '%s' value %llu\n", work, spec->pre, spec->fmt, spec->type,
          (unsigned long long)spec->value);
   VRETURN();
+}
+
+BOOL qrnNumValueValid(const char *text, const QRNSIZESPEC *spec)
+{
+  const char *comma;
+  const char *p;
+  BOOL        hex = FALSE;
+
+  if ((text == NULL) || (*text == 0))
+  {
+    return TRUE;
+  }
+  comma = strchr(text, ',');
+  if (comma != NULL)
+  {
+    p = comma + 1;
+    if ((*p != 0) && (strchr(spec->fmt, *p) != NULL))
+    {
+      hex = (*p == 'x') || (*p == 'X');
+      p++;
+      if (*p == 0)
+      {
+        return FALSE;                     // "10,x": a format, then no unit
+      }
+    }
+    if ((*p != 0) && ((strchr(spec->type, tolower((unsigned char)*p)) == NULL) || (p[1] != 0)))
+    {
+      return FALSE;
+    }
+  }
+  p = text;
+  while ((*p != 0) && (strchr(spec->pre, *p) != NULL) && (p == text))
+  {
+    p++;                                  // one position prefix
+  }
+  if ((p == comma) || (*p == 0))
+  {
+    return FALSE;
+  }
+  for (; (*p != 0) && (p != comma); p++)
+  {
+    if (!(hex ? isxdigit((unsigned char)*p) : isdigit((unsigned char)*p)))
+    {
+      return FALSE;
+    }
+  }
+  return TRUE;
 }
 
 void qrnParseNewSize(const char *text, char kind, const QRNPARTINFO *area, QRNSIZESPEC *spec)
@@ -375,7 +446,17 @@ ULONG qrnParsePosition(const char *text, char kind, ULONG ptGap, QRNPARTINFO *ar
   if (kind == QRN_KIND_PRIMARY)
   {
     area->partPsn = 0;
-    if (B + pos >= g.secs)
+    if (align && (qrna->alignment >= 65) && (unit > g.secs))
+    {
+      // a MiB (or larger) unit: the partition starts on the next unit, the
+      // first one after the MBR, as the other partitioning tools put it
+      gap = (unit - ((B + pos) % unit)) % unit;
+      if ((B + pos + gap) == 0)
+      {
+        gap = unit;
+      }
+    }
+    else if (B + pos >= g.secs)
     {
       gap = 0;
     }
@@ -482,6 +563,8 @@ QRNPARTINFO *qrnParseLocation(const char *location, const char *position, char k
     {
       qrnPosition2Fspid(position, kind, d, &id);
     }
+    ULN64 mibGap = (qrnDiskMibAligned(d) || (kind == QRN_KIND_GPT)) ? 1048576 / (d->bpsector ? d->bpsector : 512U) : 0;
+
     for (QRNPARTINFO *a = d->freeHead; a != NULL; a = a->next)
     {
       ULN64  B     = a->basePsn;
@@ -495,6 +578,10 @@ QRNPARTINFO *qrnParseLocation(const char *location, const char *position, char k
       if ((id != 0) && (a->id != id))
       {
         continue;
+      }
+      if ((id == 0) && (a->lastPsn < mibGap))
+      {
+        continue;                          // the alignment gap, chosen only by its id
       }
       if (size->type[0] == 'c')
       {

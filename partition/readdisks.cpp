@@ -24,6 +24,7 @@
 #include "partition/sdutil.h"
 #include "partition/cbinfo.h"
 #include "store/anchor.h"
+#include "store/blockdev.h"
 #include "store/devaccess.h"
 #include "store/mediamap.h"
 #include "store/rctext.h"
@@ -36,6 +37,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+
+constexpr ULONG QRN_KERNEL_PARTS = 256;       // GPT arrays hold 128 entries, chains rarely more
 
 static BOOL rdHintShown = FALSE;
 
@@ -561,6 +564,38 @@ static void rdSetRelDiskPart()
   }
 }
 
+// After a write to the disk: the kernel gets the partitions as the table
+// now has them, or it keeps the old ones and a mkfs on a partition device
+// writes into the old geometry.  Tables the kernel numbers otherwise
+// (Apple maps) are left to it.
+static void rdTellKernel(USHORT disk, int fd)
+{
+  QRNKERNELPART parts[QRN_KERNEL_PARTS];
+  ULONG         count = 0;
+
+  for (USHORT i = 0; i < qrnNrPart; i++)
+  {
+    const QRNPARTINFO *p   = &qrnPartInfo[i];
+    ULN64              bps = (p->bpsector != 0) ? p->bpsector : 512;
+    ULONG              number;
+
+    if ((p->disknr != disk) || (p->pitype != QRN_PI_PARTITION))
+    {
+      continue;
+    }
+    if (p->tablenr == QRN_TABLE_APPLE)
+    {
+      return;
+    }
+    number = ((p->tablenr == 0) || (p->tablenr == QRN_TABLE_GPT)) ? (ULONG)p->partnr + 1 : 4 + (ULONG)p->tablenr;
+    if (count < QRN_KERNEL_PARTS)
+    {
+      parts[count++] = {number, p->basePsn * bps, p->sectors * bps};
+    }
+  }
+  (void)qrnUxTellKernelPartitions(fd, parts, count);
+}
+
 ULONG qrnReadDiskInfo(USHORT verbose)
 {
   ULONG prevStore = qrntGetDefaultStore();
@@ -589,6 +624,15 @@ ULONG qrnReadDiskInfo(USHORT verbose)
       }
       orc = qrntOpenDisk(0, disk, (verbose == disk) || (verbose == 0xFFFF), FALSE);
       (void)qrnReadPartInfo(disk);      // a store that did not open fails the first read
+      if ((orc == rc_ok) && (sti[0].Type == QRNST_PHYSDISK) && (sti[0].physDisk != nullptr) &&
+          qrntTakeDeviceWritten(qrntPhysDiskPath(sti[0].physDisk)))
+      {
+        rdTellKernel(disk, sti[0].physDisk->fd);
+      }
+      else if ((orc == rc_ok) && (sti[0].Type == QRNST_RAWDISK) && qrntTakeDeviceWritten(sti[0].Name))
+      {
+        rdTellKernel(disk, (int)sti[0].FileHandle);
+      }
       if (orc != rc_ok)
       {
         d->accessError = 1;

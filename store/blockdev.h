@@ -31,3 +31,18 @@ int  qrnUxOpenDevice(const char *path, BOOL readWrite);
 // Asks the device everything the record holds; the file position is back
 // at 0 afterwards.
 void qrnUxQueryBlockDevice(int fd, QRNBLKINFO *info);
+
+// One partition as the table on the device has it, for the kernel.
+struct QRNKERNELPART
+{
+  ULONG  number;          // the kernel's partition number: MBR slot + 1, 5.. for logicals, GPT entry + 1
+  ULN64  start;           // in bytes
+  ULN64  length;
+};
+
+// After a table write to a block device: flushes it and tells the kernel
+// each partition that it lacks, lists differently or holds without the
+// table having it.  TRUE when the kernel's list now matches (or fd is no
+// block device: an image file has nobody to tell); FALSE when it refused
+// a change, with the message printed.
+BOOL qrnUxTellKernelPartitions(int fd, const QRNKERNELPART *parts, ULONG count);

@@ -44,6 +44,48 @@ const char *qrntPhysDiskPath(const QRNPHYSDISK *entry)
   return ((i >= 0) && (i < (ptrdiff_t)QRNT_PHYSDISKS) && (entry->useCount != 0)) ? devPhysPath[i] : "";
 }
 
+// Block devices written since their table was last read back.
+static char devWritten[QRNT_PHYSDISKS][sizeof(sti[0].Name)];
+
+void qrntMarkDeviceWritten(int fd, const char *path)
+{
+  struct stat st;
+  int         free_ = -1;
+
+  if ((path == NULL) || (path[0] == 0) || (fstat(fd, &st) != 0) || !S_ISBLK(st.st_mode))
+  {
+    return;
+  }
+  for (int i = 0; i < (int)QRNT_PHYSDISKS; i++)
+  {
+    if (strcmp(devWritten[i], path) == 0)
+    {
+      return;
+    }
+    if ((free_ < 0) && (devWritten[i][0] == 0))
+    {
+      free_ = i;
+    }
+  }
+  if (free_ >= 0)
+  {
+    snprintf(devWritten[free_], sizeof(devWritten[0]), "%s", path);
+  }
+}
+
+BOOL qrntTakeDeviceWritten(const char *path)
+{
+  for (int i = 0; (path != NULL) && (path[0] != 0) && (i < (int)QRNT_PHYSDISKS); i++)
+  {
+    if (strcmp(devWritten[i], path) == 0)
+    {
+      devWritten[i][0] = 0;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 static BOOL devStandardBps(ULONG bps)
 {
   return (bps == 512) || (bps == 1024) || (bps == 2048) || (bps == 4096);

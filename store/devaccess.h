@@ -42,6 +42,14 @@ void  *qrntGetAccessInfo(ULONG store, BOOL take);
 // The device path a PhysDisk entry is open on, "" when the entry is free.
 const char *qrntPhysDiskPath(const QRNPHYSDISK *entry);
 
+// A write reached the block device open as fd at path: the kernel's
+// partition list may be stale until the table is read back and told
+// (qrntTakeDeviceWritten gives the mark once and clears it).  The mark
+// belongs to the path and survives closing and reopening it; writes to
+// image files leave none.
+void  qrntMarkDeviceWritten(int fd, const char *path);
+BOOL  qrntTakeDeviceWritten(const char *path);
+
 // The block-device query the disk and volume opens use; tests replace it
 // to play devices that answer what no test machine has.
 extern void (*qrntBlockQuery)(int fd, QRNBLKINFO *info);

@@ -284,7 +284,7 @@ static void mdShowOne(USHORT s)
   QRNMDISK *md  = &qrnmdisk[s];
   USHORT    bps = qrntGetSectorSize(qrntGetDefaultStore());
   double    cylMiB;
-  char      text[128];
+  char      text[128] = "";         // the formatters append
   ULONG     total = md->reads + md->writes;
 
   cylMiB = (double)md->heads * md->secs * md->bps / 1048576.0;

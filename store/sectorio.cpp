@@ -358,6 +358,10 @@ ULONG qrntPsnWriteCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, const 
         break;
       }
       rc = sioWriteFd(store, si->physDisk->fd, psn, bytes, buf);
+      if (rc == rc_ok)
+      {
+        qrntMarkDeviceWritten(si->physDisk->fd, qrntPhysDiskPath(si->physDisk));
+      }
       break;
 
     case QRNST_MEMDISK:
@@ -409,6 +413,10 @@ ULONG qrntPsnWriteCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, const 
       if ((rc == rc_ok) && (grown != 0))
       {
         si->ByteSize = grown;
+      }
+      if ((rc == rc_ok) && (si->Type == QRNST_RAWDISK))
+      {
+        qrntMarkDeviceWritten((int)si->FileHandle, si->Name);   // a block device attached as an image
       }
       break;
 

@@ -497,6 +497,13 @@ ULONG qrnWipeCommand(int argc, const char *patternText, const char *firstText, c
   {
     RETURN(rc_value_error);
   }
+  // a pattern argument next to a pattern option is refused before anything
+  // else: the refusal used to leave a zero pattern that was then written
+  if ((patternText != nullptr) && (*patternText != 0) && (strcasecmp(patternText, "z") != 0) &&
+      (strcasecmp(patternText, "r") != 0) && !OvaMutualX(OVA_SEL_CURRENT, TRUE, "ahum", "if a value is specified!", nullptr))
+  {
+    RETURN(rc_value_error);
+  }
   if (argc > 2)
   {
     first = qrnGetSymbolicSN(firstText, 0);
@@ -509,12 +516,15 @@ ULONG qrnWipeCommand(int argc, const char *patternText, const char *firstText, c
   {
     size = qrnGetSymbolicSize("$", 0, store, first);
   }
-  // a wipe ends at the end of the object: an image file must not grow
+  // a wipe ends at the end of the object: an image file must not grow, and
+  // a start outside it is a mistake, not an empty wipe
   if (first >= logical)
   {
-    size = 0;
+    OvPrint("\nFirst sector 0x%llx lies past the end of the object (0x%llx sectors), nothing wiped\n",
+            (unsigned long long)first, (unsigned long long)logical);
+    RETURN(rc_psn_limit);
   }
-  else if (size > logical - first)
+  if (size > logical - first)
   {
     size = logical - first;
   }

@@ -188,7 +188,7 @@ ULONG qrnFatAllocMap(ULN64, ULN64, char *text, void *)
   g.lsnOf       = fmLsn;
   g.header      = fmSystemLine;
   g.ctx         = &counts;
-  system        = 1 + fat->NrOfFats * fat->FatSectors + ((fat->FatBits == 32) ? 0 : fat->Roots);
+  system        = (ULONG)fat->ClTwo;        // reserved sectors, the FATs and a FAT12/16 root
   qrnProgressInit(0, (ULN64)n * fat->ClustSize, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
                   QRNP_PERCENT, 1);
   if (qrnMapGridLegend(&g, text, bps) && (fat->MapClust < fat->RawClust))
@@ -202,9 +202,13 @@ ULONG qrnFatAllocMap(ULN64, ULN64, char *text, void *)
 
     if (n != 0)
     {
+      // Reserved, FAT and root areas, the clusters and the tail too short
+      // for one more cluster make up the volume: the totals add up to it.
+      ULN64 data     = (ULN64)n * fat->ClustSize;
+      ULN64 tail     = (fat->Sectors > system + data) ? fat->Sectors - system - data : 0;
       ULN64 unalloc  = (ULN64)(n - used) * fat->ClustSize;
-      ULN64 total    = (ULN64)n * fat->ClustSize + system + 1;
-      ULN64 alloc    = (ULN64)used * fat->ClustSize + system - 1;
+      ULN64 total    = system + data + tail;
+      ULN64 alloc    = (ULN64)used * fat->ClustSize + system + tail;
       char  dots[64] = "";
 
       fat->FreeClust    = n - used;

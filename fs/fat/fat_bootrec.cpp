@@ -4,12 +4,14 @@
 #include "fs/fat/fat_bootrec.h"
 
 #include "fdisk/fdisk.h"
+#include "fs/fat/fat_init.h"
 #include "fs/fat/fat_layout.h"
 #include "fs/fat/fat_ondisk.h"
 #include "lib/abort.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/bootfix.h"
 #include "partition/diskinfo.h"
 #include "partition/iterate.h"
 #include "partition/parttype.h"
@@ -213,6 +215,28 @@ ULONG qrnFatMkBootRec(char letter, BOOL verbose, USHORT rootEntries, ULONG seria
   fatBrGeometry(store, verbose, &g);
   USHORT fats = (fat->NrOfFats != 0) ? fat->NrOfFats : 2;
 
+  // A boot record whose clusters the FATs cannot map makes every checker
+  // and driver read past them: refuse it rather than write it.
+  {
+    ULN64 rootSecs = (fat->FatBits == 32) ? 0
+                     : ((ULN64)((rootEntries != 0) ? rootEntries : ((fat->FatBits == 12) ? 224 : 512)) * 32 + bps - 1) / bps;
+    ULN64 dataLsn  = (ULN64)fat->Fat1 + (ULN64)fats * fat->FatSectors + rootSecs;
+    ULN64 clusters = ((fat->ClustSize != 0) && (g.total > dataLsn)) ? (g.total - dataLsn) / fat->ClustSize : 0;
+    ULN64 entries  = (fat->FatBits != 0) ? (ULN64)fat->FatSectors * bps * 8 / fat->FatBits : 0;
+    // a FAT12/16 count of the other width makes readers take the other
+    // width; checkers take a small FAT32 as it is
+    BOOL  width    = (fat->FatBits == 32) || (qrnFatBitsFromClusters((ULONG)clusters + 2) == fat->FatBits);
+
+    if ((clusters == 0) || (clusters + 2 > entries) || !width)
+    {
+      OvPrint("\nNo FAT%hu geometry fits: %llu clusters of %hu sectors, the FATs hold %llu entries.\n"
+              "The boot record is not written; give the entry size with 'fs fat12' or 'fs fat16'\n",
+              fat->FatBits, (unsigned long long)clusters, fat->ClustSize, (unsigned long long)entries);
+      OvFreeMemory(b);
+      RETURN(rc_cmd_failed);
+    }
+  }
+
   fatPut(b, 11, 2, bps);
   b[13] = (BYTE)fat->ClustSize;
   fatPut(b, 14, 2, (ULONG)fat->Fat1);
@@ -270,7 +294,7 @@ ULONG qrnFatMkBootRec(char letter, BOOL verbose, USHORT rootEntries, ULONG seria
     {
       rc = RC_READ_ONLY_OBJECT;
     }
-    else if (((rc = qrntWriteLsn(store, 0, 1, b)) == rc_ok) && verbose)
+    else if (((rc = qrnWriteBootSector(store, b)) == rc_ok) && verbose)
     {
       OvPrint("\nFAT boot record successfully updated\n");
     }
@@ -305,7 +329,7 @@ ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi)
       if (!qrna->batch && (cbi->Confirmed == 0))
       {
         char what[512];
-        char size[64];
+        char size[64] = "";               // the formatter appends
 
         snprintf(what, sizeof(what), "Partition %hu disk %hu, %s %s\nLabel '%s' by %s\n", p->id, p->disknr,
                  (p->primary != 0) ? "primary" : "logical", p->fsform, p->blabel, p->creatr);

@@ -102,7 +102,7 @@ ULONG qrnFatFormat(QRNFATFMTINFO *info)
   ULONG           store = qrntGetDefaultStore();
   USHORT          bps   = qrnFatBps();
   QRNFATFMTLAYOUT l;
-  char            size[64];
+  char            size[64] = "";    // the formatters append
   ULONG           rc;
 
   ENTER();

@@ -15,6 +15,22 @@ USHORT qrnFatBitsFromClusters(ULONG rawClust)
   return (data < 4085) ? 12 : (data < 65525) ? 16 : 32;
 }
 
+USHORT qrnFatFitClusterSize(USHORT bits, ULN64 dataSectors, ULONG fatSectors, USHORT bps)
+{
+  ULN64 entries = ((bits == 12) || (bits == 16) || (bits == 32)) ? (ULN64)fatSectors * bps * 8 / bits : 0;
+
+  for (USHORT size = 1; (size <= 128) && (entries > 2); size *= 2)
+  {
+    ULN64 clusters = dataSectors / size;
+
+    if ((clusters + 2 <= entries) && (qrnFatBitsFromClusters((ULONG)clusters + 2) == bits))
+    {
+      return size;
+    }
+  }
+  return 0;
+}
+
 void fatFreeWindows()
 {
   OvFreeMemory(fat->CacheA.Value);

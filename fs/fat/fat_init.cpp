@@ -151,8 +151,14 @@ static void fatRestricted(ULONG store, USHORT *bits, BOOL second, const BYTE *ls
   else
   {
     static const BYTE sg16[] = {0xF8, 0xFF, 0xFF, 0xFF};
+    static const BYTE sg12[] = {0xF8, 0xFF, 0xFF};
 
-    found = qrnLocateSignatureSector(1, 100, sg16, sizeof(sg16), 0);
+    // a FAT12 FAT has the media entries in three bytes, cluster 2 follows
+    found = (*bits == 12) ? 0 : qrnLocateSignatureSector(1, 100, sg16, sizeof(sg16), 0);
+    if ((found == 0) && (*bits != 16))
+    {
+      found = qrnLocateSignatureSector(1, 100, sg12, sizeof(sg12), 0);
+    }
     if (found != 0)
     {
       fat->Fat1 = found;
@@ -164,7 +170,7 @@ static void fatRestricted(ULONG store, USHORT *bits, BOOL second, const BYTE *ls
       OvPrint("not found, using default 0x01 (LSN 1)\nFIXBOOT will NOT be reliable!\n");
       skip2 = TRUE;
     }
-    fat->FatBits   = 16;
+    fat->FatBits   = (*bits == 12) ? 12 : 16;
     fat->Roots     = 32;
     fat->ClustSize = fatGuessClusterSize(fat->Sectors);
     range          = 256;
@@ -189,6 +195,36 @@ static void fatRestricted(ULONG store, USHORT *bits, BOOL second, const BYTE *ls
   fat->NrOfFats   = 2;
   fat->Root       = fat->Fat2 + fat->FatSectors;
   fat->ClTwo      = (fat->FatBits == 32) ? fat->Root : fat->Root + fat->Roots;
+  if (!skip2)
+  {
+    // The FATs found say how many clusters there are: the cluster size
+    // (and, unless forced, the entry width) is the one whose count fits
+    // them.  A guess from the sector count alone maps far past their end.
+    ULN64  data  = (fat->Sectors > fat->ClTwo) ? fat->Sectors - fat->ClTwo : 0;
+    USHORT fits  = 0;
+    USHORT width = fat->FatBits;
+
+    for (USHORT w : {(USHORT)16, (USHORT)12, (USHORT)32})
+    {
+      if (((fat->FatBits == 32) == (w == 32)) && ((*bits == 0) || (*bits == w)) &&
+          ((fits = qrnFatFitClusterSize(w, data, fat->FatSectors, qrnFatBps())) != 0))
+      {
+        width = w;
+        break;
+      }
+    }
+    if (fits != 0)
+    {
+      fat->FatBits   = width;
+      fat->ClustSize = fits;
+      fat->RawClust  = (ULONG)(data / fits) + 2;
+      OvPrint("Cluster size from : FAT size, %hu sectors per cluster for FAT%hu\n", fits, width);
+    }
+    else
+    {
+      OvPrint("No cluster size fits the FATs found and the data area, FIXBOOT will be refused!\n");
+    }
+  }
   fat->MapClust   = fat->RawClust;
   nav.down        = fat->Root;
   OvPrint("\nRestricted functionality, CHECK and SLT functions disabled!\n\nWhen it has been created new, you only "
@@ -399,6 +435,10 @@ ULONG qrnFatInit(const char *name)
     (void)fatTrySpare(store);
   }
   br    = fatBoot();
+  if ((bits == 0) && (br != nullptr) && qrnFatIsFat32Text(br))
+  {
+    bits = 32;                             // the spare taken is a FAT32 one
+  }
   fat32 = (bits == 32);
   if ((br == nullptr) || !qrnFatValidBootRec(br, fat32, 256))
   {

@@ -24,6 +24,11 @@ ULONG qrnFatStype(ULN64 sn, ULN64 info, char *type, void *data);
 // "FAT32" type text settles, from its data-cluster count.
 USHORT qrnFatBitsFromClusters(ULONG rawClust);
 
+// The smallest cluster size (1..128 sectors) at which the data area of
+// dataSectors fits FATs of fatSectors each with entries of bits (12, 16, 32)
+// and gives a cluster count in that width's range; 0 when none does.
+USHORT qrnFatFitClusterSize(USHORT bits, ULN64 dataSectors, ULONG fatSectors, USHORT bps);
+
 // FsAllocMap: option text "@" gives one map line without legend; fills
 // FreeClust and MinClust and the anchor's free, smart-use and resize
 // figures.

@@ -2,9 +2,15 @@
 // device through the kernel's block-device requests and a 64-bit seek.
 #include "store/blockdev.h"
 
+#include "lib/print.h"
 #include "lib/trace.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <linux/blkpg.h>
+#include <sys/sysmacros.h>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -97,4 +103,156 @@ void qrnUxQueryBlockDevice(int fd, QRNBLKINFO *info)
          info->heads, info->secs, info->bpsKnown, info->bps, (unsigned long long)info->endOffset,
          info->blocksKnown, (unsigned long long)info->blocks512);
   VRETURN();
+}
+
+namespace
+{
+// A partition the kernel lists under the device in sysfs.
+struct UxKernelPart
+{
+  ULONG number;
+  ULN64 start;             // bytes
+  ULN64 length;
+};
+
+BOOL uxReadNumber(const char *path, ULN64 *value)
+{
+  FILE              *f = fopen(path, "r");
+  unsigned long long v = 0;
+  BOOL               ok;
+
+  if (f == nullptr)
+  {
+    return FALSE;
+  }
+  ok = (fscanf(f, "%llu", &v) == 1);
+  fclose(f);
+  *value = v;
+  return ok;
+}
+
+// What the kernel uses now: the partition entries of the device's sysfs
+// folder, start and size there in 512-byte units whatever the sector size.
+std::vector<UxKernelPart> uxKernelParts(dev_t dev)
+{
+  std::vector<UxKernelPart> found;
+  char                      dir[96];
+  DIR                      *d;
+
+  snprintf(dir, sizeof(dir), "/sys/dev/block/%u:%u", major(dev), minor(dev));
+  if ((d = opendir(dir)) == nullptr)
+  {
+    return found;
+  }
+  for (struct dirent *e = readdir(d); e != nullptr; e = readdir(d))
+  {
+    char  path[sizeof(dir) + 2 * 256 + 16];
+    ULN64 number;
+    ULN64 start;
+    ULN64 size;
+
+    if (e->d_name[0] == '.')
+    {
+      continue;
+    }
+    snprintf(path, sizeof(path), "%s/%s/partition", dir, e->d_name);
+    if (!uxReadNumber(path, &number))
+    {
+      continue;
+    }
+    snprintf(path, sizeof(path), "%s/%s/start", dir, e->d_name);
+    if (!uxReadNumber(path, &start))
+    {
+      continue;
+    }
+    snprintf(path, sizeof(path), "%s/%s/size", dir, e->d_name);
+    if (!uxReadNumber(path, &size))
+    {
+      continue;
+    }
+    found.push_back({(ULONG)number, start * 512, size * 512});
+  }
+  closedir(d);
+  return found;
+}
+
+BOOL uxBlkpg(int fd, int op, ULONG number, ULN64 start, ULN64 length)
+{
+  struct blkpg_partition part;
+  struct blkpg_ioctl_arg arg;
+
+  memset(&part, 0, sizeof(part));
+  memset(&arg, 0, sizeof(arg));
+  part.pno     = (int)number;
+  part.start   = (long long)start;
+  part.length  = (long long)length;
+  arg.op       = op;
+  arg.datalen  = sizeof(part);
+  arg.data     = &part;
+  return ioctl(fd, BLKPG, &arg) == 0;
+}
+}
+
+BOOL qrnUxTellKernelPartitions(int fd, const QRNKERNELPART *parts, ULONG count)
+{
+  struct stat st;
+  BOOL        refused = FALSE;
+
+  ENTER();
+  if ((fstat(fd, &st) != 0) || !S_ISBLK(st.st_mode))
+  {
+    BRETURN(TRUE);
+  }
+  (void)fsync(fd);                       // the table on the medium before the kernel looks at it
+  std::vector<UxKernelPart> have = uxKernelParts(st.st_rdev);
+
+  // Away first what the table no longer has as the kernel lists it: an
+  // added partition may take the place of one that was there.
+  for (const UxKernelPart &k : have)
+  {
+    const QRNKERNELPART *w = nullptr;
+
+    for (ULONG i = 0; i < count; i++)
+    {
+      if (parts[i].number == k.number)
+      {
+        w = &parts[i];
+      }
+    }
+    if ((w != nullptr) && (w->start == k.start) && (w->length == k.length))
+    {
+      continue;
+    }
+    if ((w != nullptr) && (w->start == k.start) && uxBlkpg(fd, BLKPG_RESIZE_PARTITION, k.number, w->start, w->length))
+    {
+      continue;
+    }
+    if (!uxBlkpg(fd, BLKPG_DEL_PARTITION, k.number, 0, 0))
+    {
+      TRACES(30, "delete of partition %u refused, errno %d\n", k.number, errno);
+      refused = TRUE;
+    }
+  }
+  std::vector<UxKernelPart> now = uxKernelParts(st.st_rdev);
+
+  for (ULONG i = 0; i < count; i++)
+  {
+    BOOL listed = FALSE;
+
+    for (const UxKernelPart &k : now)
+    {
+      listed = listed || (k.number == parts[i].number);
+    }
+    if (!listed && !uxBlkpg(fd, BLKPG_ADD_PARTITION, parts[i].number, parts[i].start, parts[i].length))
+    {
+      TRACES(30, "add of partition %u refused, errno %d\n", parts[i].number, errno);
+      refused = TRUE;
+    }
+  }
+  if (refused)
+  {
+    OvPrint("\nWARNING: the kernel refused a partition change (in use?): the kernel still uses the old table; "
+            "re-read it or reboot\n");
+  }
+  BRETURN(!refused);
 }

@@ -265,3 +265,10 @@ USHORT ovWinCountPhysicalDisks(ULONG maxDisks)
   TRACES(30, "%hu physical disks\n", n);
   RETURN(n);
 }
+
+// Windows re-reads a disk's layout itself after a write through the
+// volume manager; nothing to tell here.
+BOOL qrnUxTellKernelPartitions(int, const QRNKERNELPART *, ULONG)
+{
+  return TRUE;
+}

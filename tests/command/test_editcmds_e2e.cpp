@@ -23,6 +23,12 @@ const char *kNtfs     = "truncate -s 16M n.img && mkntfs -F -f -q n.img >/dev/nu
 const char *kRaw      = "dd if=/dev/zero of=r.img bs=512 count=64 status=none && sha256sum r.img > sum.txt && "
                         "head -c 3000 /dev/urandom > data.bin";
 
+// Partition 2 (FAT32) passes fsck.fat with a backup boot sector equal to the primary.
+#define FAT32_CLEAN                                                                                                \
+  "dd if=d.img of=p2.img bs=512 skip=43008 count=88064 status=none && out=$(fsck.fat -n p2.img 2>&1) && "         \
+  "! grep -q 'differences between boot sector and its backup' <<<\"$out\" && cmp -s -n 512 p2.img <(dd "     \
+  "if=p2.img bs=512 skip=6 count=1 status=none)"
+
 const char *kLine = "-d- -w- -B- -Q";      // line mode without batch: the questions are asked
 
 // Bytes of the image as od prints them, without offsets.
@@ -74,7 +80,7 @@ TEST(EditCmdsE2e, SerialAndLabel)
     {{"serial_fat32", "attach -i:d.img#part 2#serial 1234ABCD -B", 0, {"0x1234ABCD written"}, {}, {}, nullptr,
       nullptr, nullptr, kFat},
      "minfo -i d.img@@$((43008*512)) 2>/dev/null | grep -qx 'serial number: 1234ABCD' && "
-     "[ \"" OD("d.img", "43008*512+0x43", 4) "\" = ' cd ab 34 12 ' ]"},
+     "[ \"" OD("d.img", "43008*512+0x43", 4) "\" = ' cd ab 34 12 ' ] && " FAT32_CLEAN},
     {{"serial_default_in_batch", "attach -i:d.img#part 1#serial -B", 0, {}, {}, {}, nullptr, nullptr, nullptr, kAt63},
      "[ \"" OD("d.img", "63*512+0x27", 4) "\" = ' 3f 00 00 ee ' ]"},
     {{"serial_ntfs_16_digits", "im -R- n.img#serial 0123456789ABCDEF -B", 0, {}, {}, {}, nullptr, nullptr, nullptr,
@@ -86,7 +92,7 @@ TEST(EditCmdsE2e, SerialAndLabel)
      "[ \"" OD("d.img", "2048*512+0x2B", 11) "\" = ' 4e 45 57 4e 41 4d 45 20 20 20 20 ' ]"},
     {{"label_fat32_cut_to_11", "attach -i:d.img#part 2#label ABCDEFGHIJKL -B", 0,
       {"New  Volume label : 'ABCDEFGHIJK' written"}, {}, {}, nullptr, nullptr, nullptr, kFat},
-     "[ \"" OD("d.img", "43008*512+0x47", 12) "\" = ' 41 42 43 44 45 46 47 48 49 4a 4b 46 ' ]"},
+     "[ \"" OD("d.img", "43008*512+0x47", 12) "\" = ' 41 42 43 44 45 46 47 48 49 4a 4b 46 ' ] && " FAT32_CLEAN},
     {{"serial_declined", "attach -i:d.img#part 1#serial 1234ABCD", 250,
       {"Update sector 0, the partition bootsector with this change ? [Y/N] :", "Command aborted, no changes made"},
       {}, {}, kLine, "n\n", nullptr, kFat}, "sha256sum -c --quiet sum.txt"},

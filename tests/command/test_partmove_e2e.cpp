@@ -174,12 +174,13 @@ TEST(PartMoveE2e, GptMoveKeepsTheEntry)
 namespace
 {
 // A logical moves with its EBR: the clone and the recreated entry agree on
-// where the data starts after it.
+// where the data starts after it, the 1 MiB gap sfdisk left, the size and
+// the container's MBR slot stay as they were.
 TEST(PartMoveE2e, LogicalMovesWithItsEbr)
 {
   qrne2e::Case c = {"logical", "attach -i:d.img#part 2#move -e:20 -B", 0,
-                    {"clone -!- -X -C- -a:0xD020,s -f:0x3800,s", "delete -B 2", "cr -B -M -I- log 0x6 -a:0xD000,s",
-                     " -G:32 -o", "MOVE completed successfully."},
+                    {"clone -!- -X -C- -a:0xD800,s -f:0x3800,s", "delete -B 2", "cr -B -M -I- log 0x6 -a:0xD000,s",
+                     " -G:2048 -X:1 -o", "MOVE completed successfully."},
                     {}, {}, nullptr, nullptr, nullptr,
                     "truncate -s 200M d.img && printf 'label: dos\\nstart=2048, size=10240, type=83\\nstart=12288, type=5\\n"
                     "start=14336, size=204800, type=6\\n' | sfdisk -q d.img && "
@@ -187,8 +188,11 @@ TEST(PartMoveE2e, LogicalMovesWithItsEbr)
                     "mcopy -i d.img@@$((14336*512)) f ::F.BIN && dd if=d.img bs=512 skip=14336 count=204800 of=part.bin "
                     "2>/dev/null"};
 
-  qrne2e::checkCaseVerified(c, "sfdisk -d d.img | grep -q 'd.img5 : start=       53280, size=      206816, type=6' && "
-                               "dd if=d.img bs=512 skip=53280 count=204800 2>/dev/null | cmp - part.bin && "
-                               "mtype -i d.img@@$((53280*512)) ::F.BIN | cmp - f");
+  qrne2e::checkCaseVerified(c, "sfdisk -d d.img | grep -q 'd.img5 : start=       55296, size=      204800, type=6' && "
+                               "[ $(sfdisk -d d.img | grep -c start=) -eq 3 ] && "
+                               "sfdisk -d d.img | grep -q '^d.img2 : start=.*type=5$' && "
+                               "dd if=d.img bs=512 skip=55296 count=204800 2>/dev/null | cmp - part.bin && "
+                               "mtype -i d.img@@$((55296*512)) ::F.BIN | cmp - f");
 }
 }
+

@@ -147,11 +147,12 @@ TEST(PartSizeE2e, NtfsShrinksAndGrowsBack)
 namespace
 {
 // A logical FAT16 with a 1 MiB gap after its EBR: the recreated entry keeps
-// the gap, so the filesystem stays where it is.
+// the gap, so the filesystem stays where it is, and the recreated container
+// its MBR slot.
 TEST(PartSizeE2e, LogicalKeepsItsPlace)
 {
   qrne2e::Case c = {"logical", "attach -i:d.img#part 2#resize 50 -B#part 2#expand -s -B", 0,
-                    {"Resize : Logical  : new size =     50.0 MiB", "cr -B -M log 0x06 264192,s -a:0x3000,s -d:1 -G:2048 -o",
+                    {"Resize : Logical  : new size =     50.0 MiB", "cr -B -M log 0x06 264192,s -a:0x3000,s -d:1 -G:2048 -X:1 -o",
                      "Expand filesystem : successful"},
                     {}, {}, nullptr, nullptr, nullptr,
                     "truncate -s 200M d.img && printf 'label: dos\\nstart=2048, size=10240, type=83\\nstart=12288, type=5\\n"
@@ -160,6 +161,7 @@ TEST(PartSizeE2e, LogicalKeepsItsPlace)
                     "mcopy -i d.img@@$((14336*512)) a.txt ::A.TXT"};
 
   qrne2e::checkCaseVerified(c, "sfdisk -d d.img | grep -q 'd.img5 : start=       14336, size=      262144, type=6' && "
+                               "sfdisk -d d.img | grep -q '^d.img2 : start=       12288, .*type=5$' && "
                                "dd if=d.img bs=512 skip=14336 count=262144 of=p.bin 2>/dev/null && fsck.fat -n p.bin && "
                                "mdir -b -i d.img@@$((14336*512)) :: | grep -q A.TXT");
 }

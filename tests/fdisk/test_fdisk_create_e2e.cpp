@@ -252,8 +252,69 @@ INSTANTIATE_TEST_SUITE_P(
     Refusal{"read_only_guard", "", "sto a -R#cr pri guard", 250, ", no changes made"},
     Refusal{"alone_shows_usage", kTwoPrimaries, "cr", 0, "To get verbose usage information, use 'cr  -?'"},
     Refusal{"invalid_style", kTwoPrimaries, "cr xyz 0x83 4", 231, "Partition style 'xyz' is invalid"},
-    Refusal{"dialog_needs_windows", kTwoPrimaries, "cr -P", 0, "The create dialogs need the windowed application"}),
+    Refusal{"dialog_needs_windows", kTwoPrimaries, "cr -P", 0, "The create dialogs need the windowed application"},
+    // a size or type that reads as nothing would otherwise create the maximum or type 0xDF
+    Refusal{"size_not_a_number", kTwoPrimaries, "cr pri 0x83 abc", 231, "Partition size 'abc' is not a number"},
+    Refusal{"size_negative", kTwoPrimaries, "cr pri 0x83 -5", 231, "is negative, nothing changed"},
+    Refusal{"size_format_without_unit", kTwoPrimaries, "cr pri 0x83 10,x", 231, "Partition size '10,x' is not"},
+    Refusal{"size_unknown_unit", kTwoPrimaries, "cr log 0x83 10,q", 231, "Partition size '10,q' is not"},
+    Refusal{"size_option_text", kTwoPrimaries, "cr pri 0x83 -s:abc", 231, "Partition size 'abc' is not"},
+    Refusal{"type_unknown_name", kTwoPrimaries, "cr pri zzz 4", 231, "Partition type 'zzz' is not a number"},
+    Refusal{"settype_unknown_name", kTwoPrimaries, "settype 2 * zzz", 231, "'zzz' is not a number or a known"}),
   [](const testing::TestParamInfo<Refusal> &i) { return std::string(i.param.name); });
+
+// Without a size (or with 0) the create takes the largest room after the
+// partitions, never the gap before the first MiB that the tools leave.
+TEST(FdiskCreate, DefaultSizeSkipsTheAlignmentGap)
+{
+  struct Row
+  {
+    const char *name;
+    const char *setup;
+    const char *commands;
+    const char *table;        // what the tool lists for the new partition
+    const char *keeps;        // and for the old one
+  } rows[] = {
+    {"mbr_no_size", "sfdisk -q d.img <<< $'label: dos\nstart=2048, size=20480, type=83'", "cr pri 0x83",
+     "start=       22528, size=      108544, type=83", "start=        2048, size=       20480, type=83"},
+    {"mbr_zero_is_the_maximum", "sfdisk -q d.img <<< $'label: dos\nstart=2048, size=20480, type=83'",
+     "cr pri 0x83 0", "start=       22528, size=      108544, type=83",
+     "start=        2048, size=       20480, type=83"},
+    {"gpt_no_size", "sgdisk -n1:2048:+10M -t1:ef00 d.img >/dev/null", "cr gpt lin",
+     "   2           22528          129023", "   1            2048           22527   10.0 MiB    EF00"},
+  };
+  for (const Row &r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    Disk d("64M");
+
+    ASSERT_EQ(0, qrntest::run("cd " + qrntest::shellQuote(d.dir.path()) + " && bash -c " +
+                              qrntest::shellQuote(r.setup)).exitCode);
+    qrntest::RunResult res = d.quarn(r.commands);
+    std::string table = d.tool((r.name[0] == 'g') ? "sgdisk -p" : "sfdisk -d");
+
+    EXPECT_EQ(0, res.exitCode) << res.output;
+    EXPECT_TRUE(has(table, r.table)) << table;
+    EXPECT_TRUE(has(table, r.keeps)) << table;
+  }
+}
+
+// Any disk given as '*' finds the partition; a GPT entry lives on its own disk.
+TEST(FdiskCreate, SettypeOnAnyDiskChangesGptAndMbr)
+{
+  Disk g("64M", "sgdisk -n1:2048:+10M -t1:8300 -n2:0:+10M -t2:8300");
+  qrntest::RunResult r = g.quarn("settype 2 * swap");
+
+  EXPECT_EQ(0, r.exitCode) << r.output;
+  EXPECT_TRUE(has(g.tool("sgdisk -i2"), "Linux swap")) << g.tool("sgdisk -i2");
+  EXPECT_TRUE(has(g.tool("sgdisk -i1"), "Linux filesystem"));
+
+  Disk m("64M");
+  m.sfdisk(kTwoPrimaries);
+  r = m.quarn("settype 2 * 0x82");
+  EXPECT_EQ(0, r.exitCode) << r.output;
+  EXPECT_TRUE(has(m.tool("sfdisk -d"), "start=       10240, size=        8192, type=82"));
+}
 
 TEST(FdiskCreate, AloneShowsBothSymbolTables)
 {
@@ -423,5 +484,118 @@ TEST(FdiskCreate, BootManagerNeedingI13xWarnsAboutTheMbrCode)
     EXPECT_EQ(0, r.exitCode);
     EXPECT_EQ(!blank, has(r.output, "IBM BMGR requires 'I13X' but MBR does not seem to set that!"));
     EXPECT_TRUE(has(r.output, "IBM BMGR bootsector CHS-consistent, W2K CHKDSK proof"));
+  }
+}
+
+namespace
+{
+// A loop device on an image, detached again whatever the test does.
+struct LoopDevice
+{
+  std::string dev;
+
+  explicit LoopDevice(const std::string &image)
+  {
+    qrntest::RunResult r = qrntest::run("losetup --find --show " + qrntest::shellQuote(image) + " 2>/dev/null");
+
+    if ((r.exitCode == 0) && (r.output.rfind("/dev/loop", 0) == 0))
+    {
+      dev = r.output.substr(0, r.output.find('\n'));
+    }
+  }
+  ~LoopDevice()
+  {
+    if (!dev.empty())
+    {
+      (void)qrntest::run("losetup -d " + qrntest::shellQuote(dev));
+    }
+  }
+  LoopDevice(const LoopDevice &) = delete;
+  LoopDevice &operator=(const LoopDevice &) = delete;
+
+  // "N start size" of every partition the kernel lists, by number.
+  std::string kernelParts() const
+  {
+    std::string name = dev.substr(5);
+
+    return qrntest::run("for p in /sys/block/" + name + "/" + name + "p*; do [ -e \"$p/partition\" ] && "
+                        "echo $(cat $p/partition) $(cat $p/start) $(cat $p/size); done | sort -n").output;
+  }
+};
+
+// The same from the table: sfdisk's partitions but the extended container.
+std::string tableParts(const std::string &dev)
+{
+  return qrntest::run("sfdisk -d " + dev + " | sed -n 's/^.*p\\([0-9]*\\) : start= *\\([0-9]*\\), size= *\\([0-9]*\\), "
+                      "type=\\([0-9a-f]*\\).*/\\1 \\2 \\3 \\4/p' | grep -v ' \\(5\\|f\\|85\\)$' | cut -d' ' -f1-3 | "
+                      "sort -n").output;
+}
+}
+
+// After cr and delete on a block device the kernel lists the partitions as
+// the new table has them, without a re-read by another tool.
+TEST(FdiskCreate, KernelSeesTheNewTableOfABlockDevice)
+{
+  Disk d("64M");
+
+  d.sfdisk("label: dos\nstart=2048, size=20480, type=83\n");
+  LoopDevice loop(d.path);
+  if (loop.dev.empty())
+  {
+    GTEST_SKIP() << "no loop device could be attached on this machine";
+  }
+  struct Step
+  {
+    const char *commands;
+    int         partitions;       // as the table has them afterwards, the container not counted
+  } steps[] = {
+    {"cr pri 0x83 5#cr log 0x83 4#cr log 0x06 4", 4},
+    {"delete 3 1", 3},
+    {"cr pri 0x07 3", 4},
+  };
+  for (const Step &s : steps)
+  {
+    SCOPED_TRACE(s.commands);
+    qrntest::TempDir   work;
+    qrne2e::Case       c{};
+    std::string        line = "attach -i:" + loop.dev + "#" + s.commands;
+
+    c.name     = "loop";
+    c.commands = line.c_str();
+    qrntest::RunResult r     = qrne2e::runCase(c, work.path());
+    std::string        table = tableParts(loop.dev);
+
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_EQ(s.partitions, qrne2e::occurrences(table, "\n")) << table;
+    EXPECT_EQ(table, loop.kernelParts()) << qrntest::run("lsblk " + loop.dev).output;
+    EXPECT_EQ(std::string::npos, r.output.find("the kernel still uses the old table")) << r.output;
+  }
+}
+
+// MiB alignment, from 'set align mib' or the -align:1 switch its help line
+// names, puts a partition on the first MiB and a logical one MiB after its
+// EBR, as sfdisk lays them out.
+TEST(FdiskCreate, MibAlignmentAsSfdiskLaysItOut)
+{
+  struct Row
+  {
+    const char *name;
+    const char *commands;
+    const char *switches;
+    std::vector<Extent> want;
+  } rows[] = {
+    {"set_align_mib", "set align mib#cr pri 0x83 10#cr log 0x83 10#cr log 0x06 10", nullptr,
+     {{2048, 18432, 0x83}, {22528, 18432, 0x83}, {43008, 18432, 0x06}}},
+    {"switch_align_1", "cr pri 0x83 10#cr pri 0x83 10", "-d- -b -w- -B- -Q -align:1",
+     {{2048, 18432, 0x83}, {20480, 20480, 0x83}}},
+  };
+  for (const Row &r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    Disk               d("64M");
+    qrntest::RunResult res = d.quarn(r.commands, r.switches);
+
+    EXPECT_EQ(0, res.exitCode) << res.output;
+    EXPECT_EQ(r.want, sfdiskExtents(d.tool("sfdisk -d"))) << d.tool("sfdisk -d");
   }
 }

@@ -138,12 +138,12 @@ const std::string kVol20 = "VOLUME_NAME_20_CHARS";
 const GpCase kGenPart[] = {
   {"no_location_has_no_position", GP_IMG, "attach -i:gp.img#fdisk genpart 1 -f-", 0,
    {"Generating script : 'genpart1.qrn', for disk 1"}, {}, "genpart1.qrn",
-   {"cr pri 0x06         10 -S:0 -F", "cr log 0x07 2048,s -S:0 -X:2 -Y:1"}, {"-a:"}},
+   {"cr pri 0x06 10 -align- -S:0 -F", "cr log 0x07 4096,s -G:2048 -S:0 -X:2 -Y:1"}, {"-a:"}},
   {"all_disks_share_base_and_description", GP_IMG "&& cp gp.img two.img",
    "attach -i:gp.img#attach -i:two.img#fdisk genpart * backup first layout", 0,
    {"Generating script : 'backup1.qrn', for disk 1", "Generating script : 'backup2.qrn', for disk 2"}, {},
    "backup2.qrn", {";;defaultparam 1 2", ";------- first layout -------",
-                   "confirm Partitions will be recreated on disk $1~~first layout~~Press a key to start"}},
+                   "  confirm Partitions will be recreated on disk $1~~first layout~~Press a key to start"}},
   {"option_base_takes_the_description_from_argument_two", GP_IMG "&& cp gp.img two.img",
    "attach -i:gp.img#attach -i:two.img#fdisk genpart 2 my disk -b:save", 0,
    {"Generating script : 'save2.qrn', for disk 2"}, {"save1.qrn"}, "save2.qrn",
@@ -160,13 +160,13 @@ const GpCase kGenPart[] = {
   {"lvm_names_are_cut_to_nineteen", lvmImage("'32130:16065:C:1:" + kVol20 + ":PART3'"),
    "attach -i:lvm.img#fdisk genpart 1", 0, {"Generating script : 'genpart1.qrn', for disk 1"}, {},
    "genpart1.qrn",
-   {"cr pri 0x35          7 -a:0,c        -S:0 -L:\"-v:'LVMVOL' -p:'LVMPART'\"",
-    "cr pri 0x83          7 -a:1,c        -S:1",
-    "cr pri 0x07          7 -a:2,c        -S:2 -L:\"-v:'" + kVol20.substr(0, 19) + "' -p:'PART3' -l:'C' -m\"",
+   {"cr pri 0x35 16002,s -a:0x3f,s -S:0 -L:\"-v:'LVMVOL' -p:'LVMPART'\"",
+    "cr pri 0x83 16065,s -a:0x3ec1,s -S:1",
+    "cr pri 0x07 16065,s -a:0x7d82,s -S:2 -L:\"-v:'" + kVol20.substr(0, 19) + "' -p:'PART3' -l:'C' -m\"",
     "lvm -d -n:'TESTDISK'"}},
   {"lvm_name_with_a_quote_is_left_out", lvmImage("'32130:16065:C:1:a\"b:PART3'"),
    "attach -i:lvm.img#fdisk genpart 1", 254, {"completed with warnings"}, {}, "genpart1.qrn",
-   {"cr pri 0x07          7 -a:2,c        -S:2",
+   {"cr pri 0x07 16065,s -a:0x7d82,s -S:2",
     ";WARNING: LVM names of partition 3 not written, they hold characters a command line cannot carry",
     "lvm -d -n:'TESTDISK'"}},
   {"lvm_name_with_a_variable_is_left_out", lvmImage("'32130:16065:C:1:VOL:$x'"),
@@ -231,7 +231,10 @@ TEST(GenPartScript, FollowsTheLayout)
             "log  genpart$1\n"
             "about -P-\n"
             ";\n"
-            "confirm Partitions will be recreated on disk $1~~~~Press a key to start\n"
+            "$quiet = $_batch\n"
+            "if $quiet == 0\n"
+            "  confirm Partitions will be recreated on disk $1~~~~Press a key to start\n"
+            "endif\n"
             ";\n"
             "fdisk disk $1\n"
             ";\n"
@@ -245,12 +248,14 @@ TEST(GenPartScript, FollowsTheLayout)
             ";\n"
             "geo 64 64 32\n"
             ";\n"
-            "cr pri 0x06         10 -a:1,c        -S:0 -F\n"
-            "cr pri 0x83         10 -a:11,c       -S:1\n"
-            "cr log 0x83          4 -a:22,c       -S:0 -X:2 -Y:2\n"
-            "cr log 0x07 2048,s -a:27,c       -S:0 -X:2 -Y:1\n"
+            "cr pri 0x06 10 -a:0x800,s -align- -S:0 -F\n"
+            "cr pri 0x83 10 -a:0x5800,s -align- -S:1\n"
+            "cr log 0x83 10240,s -a:0xa800,s -G:2048 -S:0 -X:2 -Y:2\n"
+            "cr log 0x07 4096,s -a:0xd000,s -G:2048 -S:0 -X:2 -Y:1\n"
             ";\n"
-            "batch off\n"
+            "if $quiet == 0\n"
+            "  batch off\n"
+            "endif\n"
             ";\n"
             "; show result\n"
             ";\n"
@@ -262,7 +267,9 @@ TEST(GenPartScript, FollowsTheLayout)
             ";\n"
             "log\n"
             ";\n"
-            "confirm Recreate partitions completed, press a key to exit the Quarn program ...\n"
+            "if $quiet == 0\n"
+            "  confirm Recreate partitions completed, press a key to exit the Quarn program ...\n"
+            "endif\n"
             "q\n",
             masked);
 }
@@ -277,7 +284,8 @@ ULN64 le32(const std::string &img, ULN64 offset)
 }
 
 // With -s every size and position is the sector value sfdisk reports; a
-// logical counts from its EBR, found by following the link entries.
+// logical counts from its EBR, found by following the link entries, and
+// -G gives the gap from the EBR to the logical.
 TEST(GenPartScript, SectorValuesEqualSfdisk)
 {
   qrntest::TempDir dir;
@@ -351,8 +359,9 @@ TEST(GenPartScript, SectorValuesEqualSfdisk)
     {
       ASSERT_LT(logical, ebrs.size());
       ULN64 ebr = ebrs[logical].first;
-      snprintf(text, sizeof(text), "cr log 0x%02x %llu,s -a:0x%llx,s -S:0 -X:%d -Y:%d\n", type,
-               (unsigned long long)(start + size - ebr), (unsigned long long)ebr, extSlot, ebrs[logical].second);
+      snprintf(text, sizeof(text), "cr log 0x%02x %llu,s -a:0x%llx,s -G:%llu -S:0 -X:%d -Y:%d\n", type,
+               (unsigned long long)(start + size - ebr), (unsigned long long)ebr, (unsigned long long)(start - ebr),
+               extSlot, ebrs[logical].second);
       logical++;
     }
     want += text;
@@ -382,4 +391,89 @@ TEST(GenPartScript, RecreatesThePrimariesOnABlankDisk)
   };
   EXPECT_EQ(table("one.img"), table("blank.img"));
 }
+}
+
+namespace
+{
+// Shell helpers of the round trips on d.img: st N / sz N are partition N's
+// start and size by sfdisk, mk<fs> N makes a filesystem holding data.bin
+// there, ck<fs> N checks it with the filesystem's own tools and reads the
+// file back, parts lists every partition's start, size and type but the
+// extended container's.
+const char kRoundTripHelpers[] =
+  "set -e; st() { sfdisk -d d.img | sed -n \"s/^d.img$1 : start= *\\([0-9]*\\).*/\\1/p\"; }; "
+  "sz() { sfdisk -d d.img | sed -n \"s/^d.img$1 : .*size= *\\([0-9]*\\).*/\\1/p\"; }; "
+  "at() { dd if=d.img of=p.img bs=512 skip=$(st $1) count=$(sz $1) status=none; }; "
+  "mkfat() { mkfs.fat -F 16 -s 2 --offset $(st $1) d.img $(( $(sz $1) / 2 )) >/dev/null && "
+  "  mcopy -i d.img@@$(( $(st $1) * 512 )) data.bin ::/data.bin; }; "
+  "ckfat() { at $1 && fsck.fat -n p.img > fsck.txt 2>&1 && ! grep -q -i 'differ\\|error\\|seek\\|read' fsck.txt && "
+  "  mcopy -n -i p.img ::/data.bin out.bin && cmp out.bin data.bin; }; "
+  "mkext() { at $1 && mkdir -p tree && cp data.bin tree/ && mke2fs -q -F -t ext4 -d tree p.img && "
+  "  dd if=p.img of=d.img bs=512 seek=$(st $1) conv=notrunc status=none; }; "
+  "ckext() { at $1 && e2fsck -fn p.img >/dev/null 2>&1 && debugfs -R 'cat /data.bin' p.img 2>/dev/null | cmp - data.bin; }; "
+  "mkntfs_() { at $1 && mkntfs -F -f -q -p $(st $1) -H 64 -S 32 p.img && ntfscp -f p.img data.bin data.bin >/dev/null && "
+  "  dd if=p.img of=d.img bs=512 seek=$(st $1) conv=notrunc status=none; }; "
+  "ckntfs() { at $1 && ntfsfix -n p.img >/dev/null && ntfscat p.img data.bin | cmp - data.bin; }; "
+  "parts() { sfdisk -d d.img | sed -n 's/^d.img[0-9]* : \\(start=.*type=[0-9a-f]*\\).*/\\1/p' | "
+  "  grep -v 'type=\\(5\\|f\\|85\\)$'; }; "
+  "[ -e data.bin ] || head -c 150000 /dev/urandom > data.bin; ";
+
+struct RoundTrip
+{
+  const char *name;
+  const char *make;       // the table and the filesystems on d.img
+  const char *check;      // the filesystems afterwards
+};
+
+// MBR disks as the partitioning tools make them, logicals 1 MiB after
+// their EBR or right behind it, sizes of whole and of odd MiB.
+const RoundTrip kRoundTrips[] = {
+  {"sfdisk_three_logicals",
+   "truncate -s 96M d.img && printf 'label: dos\\n2048,20480,6,*\\n22528,16384,83\\n38912,,5\\n,12288,6\\n,16384,7\\n"
+   ",8192,83\\n' | sfdisk -q d.img && mkfat 1 && mkext 2 && mkfat 5 && mkntfs_ 6 && mkext 7",
+   "ckfat 1 && ckext 2 && ckfat 5 && ckntfs 6 && ckext 7"},
+  {"parted", "truncate -s 96M d.img && parted -s d.img mklabel msdos mkpart primary 1MiB 11MiB mkpart extended 11MiB "
+   "90MiB mkpart logical 12MiB 20MiB mkpart logical 21MiB 33MiB 2>/dev/null && mkext 1 && mkfat 5 && mkext 6",
+   "ckext 1 && ckfat 5 && ckext 6"},
+  {"fdisk", "truncate -s 96M d.img && printf 'o\\nn\\np\\n1\\n\\n+10M\\nn\\ne\\n2\\n\\n\\nn\\n\\n+6M\\nn\\n\\n+9M\\n"
+   "t\\n5\\n6\\nt\\n6\\n7\\nw\\n' | fdisk d.img >/dev/null 2>&1 && mkfat 1 && mkfat 5 && mkntfs_ 6",
+   "ckfat 1 && ckfat 5 && ckntfs 6"},
+  {"odd_sizes", "truncate -s 96M d.img && printf 'label: dos\\n2048,29696,6\\n31744,20481,83\\n53248,,5\\n,10241,6\\n"
+   ",12800,6\\n' | sfdisk -q d.img && mkfat 1 && mkext 2 && mkfat 5 && mkfat 6",
+   "ckfat 1 && ckext 2 && ckfat 5 && ckfat 6"},
+};
+}
+
+// Generated, the table wiped, the script run in batch mode: sfdisk lists
+// the same partitions and every filesystem and file is still there.
+TEST(GenPartScript, RoundTripsRecreateTheDisk)
+{
+  for (const RoundTrip &t : kRoundTrips)
+  {
+    for (const char *form : {"", " -s"})
+    {
+      SCOPED_TRACE(std::string(t.name) + form);
+      qrntest::TempDir dir;
+      std::string      cd = "cd " + qrntest::shellQuote(dir.path()) + " && bash -c ";
+      auto shell = [&](const std::string &line) {
+        return qrntest::run(cd + qrntest::shellQuote(std::string(kRoundTripHelpers) + line) + " 2>&1");
+      };
+      qrntest::RunResult made = shell(std::string(t.make) + " && parts > before.txt");
+
+      ASSERT_EQ(0, made.exitCode) << made.output;
+      GpCase gen = {"gen", "true", std::string("attach -i:d.img#fdisk genpart 1 -b:gp") + form, 0, {}, {}, "gp1.qrn"};
+      Ran    g   = runGp(dir, gen);
+      ASSERT_EQ(0, g.result.exitCode) << g.result.output;
+
+      ASSERT_EQ(0, shell("dd if=/dev/zero of=d.img bs=512 count=1 conv=notrunc status=none").exitCode);
+      GpCase run = {"run", "true", "attach -i:d.img#run gp1 1", 0, {}};
+      Ran    r   = runGp(dir, run);
+      EXPECT_EQ(0, r.result.exitCode) << g.file << r.result.output;
+
+      qrntest::RunResult same = shell("parts > after.txt && diff before.txt after.txt");
+      EXPECT_EQ(0, same.exitCode) << same.output << g.file;
+      qrntest::RunResult fs = shell(t.check);
+      EXPECT_EQ(0, fs.exitCode) << fs.output << g.file;
+    }
+  }
 }

@@ -262,7 +262,7 @@ TEST(AllocDisplay, AlignmentAndGap)
   EXPECT_EQ(qrnDefaultGapSectors('P', &p), 63u);
   qrna->alignment = 2048;
   EXPECT_EQ(qrnAlignmentSectors('P', nullptr), 2048u);
-  EXPECT_EQ(qrnDefaultGapSectors('P', nullptr), 8u);
+  EXPECT_EQ(qrnDefaultGapSectors('P', nullptr), 2048u);     // a logical 1 MiB after its EBR
   qrna->alignment = 32;
   EXPECT_EQ(qrnDefaultGapSectors('G', nullptr), 32u);
   qrna->alignment = 1;

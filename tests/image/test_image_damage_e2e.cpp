@@ -70,7 +70,8 @@ TEST_P(ImageDamage, Restore)
 const Damage kDamage[] = {
   {"image_cut_short", "-z",
    [](std::string &f) { f.resize(f.size() / 2); return true; },
-   "restore t", 254, {"Minor warning     : Imagefile ended after 0x0", " of 0x0139c5 sectors"}, false},
+   "restore t", 252, {"Imagefile ended after 0x0", " of the 0x0139c5 sectors it holds: the image is cut or damaged"},
+   false},
   // 2-byte lengths, no CRC field and a buffer below 0xEEEE bytes: only
   // there does the length after a lost code read as the buffer size
   {"block_code_lost", "-z -6 -b:64",

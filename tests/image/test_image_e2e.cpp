@@ -218,20 +218,56 @@ TEST_F(ImageRestore, MissingImage)
   EXPECT_TRUE(has(r, "Imagefile 'nothing' not found!")) << r.output;
 }
 
-// A store opened read-only is neither written nor read for verify and
-// compare: those need write access too.
+// A store opened read-only is neither written nor read for restore and
+// compare, which need write access; a verify reads the image only.
 TEST_F(ImageRestore, ReadOnlyStoreIsLeftAlone)
 {
   ASSERT_EQ(sh("head -c 1048576 /dev/zero > zero.img").exitCode, 0);
   std::string before = sha("disk1.raw");
 
-  for (const char *what : {"zero.img", "disk1 -t", "disk1 -c"})
+  for (const char *what : {"zero.img", "disk1 -c", "disk1 -t"})
   {
     SCOPED_TRACE(what);
     auto r = quarn("im disk1.raw#restore " + std::string(what));
-    EXPECT_EQ(r.exitCode, 219) << r.output;
+    EXPECT_EQ(r.exitCode, (strstr(what, "-t") != nullptr) ? 0 : 219) << r.output;
     EXPECT_EQ(sha("disk1.raw"), before);
   }
+}
+
+// An image is judged by its own header, whatever is open: a sound one
+// verifies, a cut one fails, and a restore that cannot hold all of it
+// says so.
+TEST_F(ImageRestore, JudgedByTheImageItself)
+{
+  std::string half = std::to_string(imgtest::kDiskSectors * 256);
+  std::string twice = std::to_string(imgtest::kDiskSectors * 1024);
+
+  ASSERT_EQ(sh("truncate -s " + half + " small.raw && truncate -s " + twice + " large.raw && "
+               "head -c $(( $(stat -c %s disk1.imz) / 2 )) disk1.imz > cut.imz").exitCode, 0);
+  struct Row
+  {
+    const char *commands;
+    int         exitCode;
+    const char *shows;
+  } rows[] = {
+    {"restore disk1 -t", 0, "Imagefile 'disk1.imz' verified without errors."},
+    {"attach -i:small.raw#disk 1#restore disk1 -t", 0, "verified without errors."},
+    {"attach -i:large.raw#disk 1#restore disk1 -t", 0, "verified without errors."},
+    {"restore cut -t", 252, " sectors it holds: the image is cut or damaged"},
+    {"attach -i:large.raw#disk 1#restore cut -t", 252, " sectors it holds: the image is cut or damaged"},
+    {"attach -i:large.raw#disk 1#restore disk1", 0, "Last sector done  : 0x0139c4"},
+    {"attach -i:small.raw#disk 1#restore disk1", 245, "restore incomplete!"},
+  };
+  for (const Row &row : rows)
+  {
+    SCOPED_TRACE(row.commands);
+    auto r = quarn(row.commands);
+
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.output;
+    EXPECT_TRUE(has(r, row.shows)) << r.output;
+    EXPECT_FALSE(has(r, "Minor warning")) << r.output;
+  }
+  EXPECT_EQ(sh("cmp -n " + std::to_string(imgtest::kDiskSectors * 512) + " large.raw disk1.raw").exitCode, 0);
 }
 
 TEST_F(ImageRestore, ImageInformation)

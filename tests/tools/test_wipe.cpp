@@ -160,6 +160,49 @@ TEST_F(Wipe, QuestionDecidesAndTestModeWritesNothing)
   }
 }
 
+// A refused option combination or a start outside the object writes
+// nothing, draws nothing and says so in its result.
+TEST_F(Wipe, RefusedWipesLeaveTheImageAlone)
+{
+  struct Row
+  {
+    const char *name;
+    const char *cmd;
+    ULONG       rc;
+    const char *shown;
+  } rows[] = {
+    {"pattern_option_and_argument", "wipe -h:'aa55' 0x10 0x10 -B", rc_value_error, "if a value is specified!"},
+    {"first_option_and_argument", "wipe z 0x10 -F:1,s -B", rc_value_error, "if 'First' is specified!"},
+    {"start_past_the_end_mib", "wipe z -F:1 -B", rc_psn_limit, "past the end of the object"},
+    {"start_past_the_end_arg", "wipe z 0x100 1 -B", rc_psn_limit, "past the end of the object"},
+    {"start_at_the_end", "wipe z 0x40 -B", rc_psn_limit, "past the end of the object"},
+  };
+  for (const Row &r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    openImage(64);
+    std::string before = sha(image_);
+    PrintCapture out;
+
+    EXPECT_EQ(r.rc, wipe(r.cmd));
+    EXPECT_EQ(before, sha(image_));
+    EXPECT_NE(std::string::npos, out.text().find(r.shown)) << out.text();
+    EXPECT_EQ(std::string::npos, out.text().find("Wipe method used")) << out.text();
+    (void)qrntClose(store_);
+  }
+}
+
+TEST_F(Wipe, HexOptionWritesExactlyTheAskedRange)
+{
+  openImage(64);
+  std::string before = copy();
+  PrintCapture out;
+
+  EXPECT_EQ(rc_ok, wipe("wipe -h:'c3c3' -F:0x10,s -s:2,s -B"));
+  EXPECT_EQ("8193..9216\n", differing(before));
+  EXPECT_EQ(std::string(1024, '\xC3'), bytes(0x10 * 512, 1024));
+}
+
 TEST_F(Wipe, QuietOutputLeavesOutProgressAndSummary)
 {
   openImage(64);

@@ -252,8 +252,8 @@ TEST(MbrMaxSize, Normalisation)
      "0x001f3ffb,s", (1000 * MIB - 5) / 2048.0},
     {"an offset past the end leaves nothing", TRUE, FALSE, 100 * MIB, "2000", "10", "2000", "0", 0},
     {"without alignment the maximum is exact", TRUE, TRUE, 100 * MIB, "0", "*", "0", "0x001f4000,s", 1000},
-    {"a logical partition keeps its gap", FALSE, FALSE, 100 * MIB, "0", "*", "0", "999", (1000 * MIB - 8) / 2048.0},
-    {"at the disk start the table room comes first", TRUE, FALSE, 0, "0", "*", "0", "999", (1000 * MIB - 8) / 2048.0},
+    {"a logical partition keeps its gap", FALSE, FALSE, 100 * MIB, "0", "*", "0", "999", (1000 * MIB - 2048) / 2048.0},
+    {"at the disk start the table room comes first", TRUE, FALSE, 0, "0", "*", "0", "999", (1000 * MIB - 2048) / 2048.0},
   };
   for (const Case &c : cases)
   {

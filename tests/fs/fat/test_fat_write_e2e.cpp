@@ -6,6 +6,7 @@
 #include "tests/fs/fsimage.h"
 
 #include <cstdio>
+#include <regex>
 
 namespace
 {
@@ -124,6 +125,19 @@ const WriteCase kCases[] =
    "im -R- v.img#fs fat#fixboot M -B", 0, {"The following new FAT bootsector has been prepared:",
    "FAT boot record successfully updated"}, {},
    "onlylabel" CONTENTS, false},
+  // a zeroed FAT12/16 boot sector: the cluster size comes from the FATs found, not the sector count
+  {"fixboot_zeroed_fat12_forced", "mkfs.fat -C -F 12 -s 4 v.img 8192" POPULATE ZERO(0),
+   "im -R- v.img#fs fat12#fixboot M -B", 0, {"FAT entry size of : 12  Bits   (FAT12) will be forced.",
+   "4 sectors per cluster for FAT12", "Size of FAT entry : 12  Bits", "FAT boot record successfully updated"}, {},
+   "onlylabel" CONTENTS, false},
+  {"fixboot_zeroed_fat12_found", "mkfs.fat -C -F 12 -s 4 v.img 8192" POPULATE ZERO(0),
+   "im -R- v.img#fs fat#fixboot M -B", 0, {"4 sectors per cluster for FAT12", "FAT boot record successfully updated"},
+   {}, "onlylabel" CONTENTS, false},
+  {"fixboot_zeroed_fat16_8k_clusters", "mkfs.fat -C -F 16 -s 16 v.img 131072" POPULATE ZERO(0),
+   "im -R- v.img#fs fat#fixboot M -B", 0, {"16 sectors per cluster for FAT16"}, {}, "onlylabel" CONTENTS, false},
+  {"fixboot_zeroed_no_geometry_fits", "mkfs.fat -C -F 12 -s 4 v.img 8192" POPULATE ZERO(0),
+   "im -R- v.img#fs fat16#fixboot M -B", 252, {"No cluster size fits the FATs found", "No FAT16 geometry fits"},
+   {"successfully updated"}, nullptr, true},
   {"fixboot_keeps_512_root_entries", "mkfs.fat -C -F 12 v.img 8192" POPULATE, "im -R- v.img#fixboot M -B", 0, {}, {},
    "fsv | grep -q '512 root directory entries' && onlylabel" CONTENTS, false},
   {"fixboot_keeps_1024_root_entries", "mkfs.fat -C -F 16 -r 1024 v.img 65536" POPULATE, "im -R- v.img#fixboot M -B",
@@ -146,7 +160,7 @@ const WriteCase kCases[] =
    "cmp <(head -c 1024 v.img) <(tail -c +3073 v.img | head -c 1024)" CONTENTS, false},
   {"fixboot_9_from_guesses", "mkfs.fat -C -F 32 v.img 614400" POPULATE ZERO(0) ZERO(6),
    "im -R- v.img#fs fat32#fixboot 9 -B", 0, {"FAT boot record successfully updated"}, {},
-   "true" CONTENTS, false},
+   "cmp <(head -c 512 v.img) <(tail -c +3073 v.img | head -c 512)" CONTENTS, false},
   {"fixboot_declined", "mkfs.fat -C -F 16 v.img 65536 >/dev/null", "im -R- v.img#fixboot M", 250,
    {"Do you want to replace the current filesystem bootsector (sector 0)"}, {"successfully updated"}, nullptr, true,
    kNoBatch, "n\n"},
@@ -354,4 +368,35 @@ TEST(FatFormatE2e, AnnouncedLayoutIsWhatFsckReads)
     EXPECT_EQ(fsimg::run("fsck.fat -n " + shellQuote(img)).exitCode, 0);
   }
 }
+}
+
+// The allocation totals add up to the volume as fsck.fat counts it:
+// reserved, FAT and root areas, the clusters and the tail too short for
+// a cluster.
+TEST(FatAllocE2e, TotalsCoverTheWholeVolume)
+{
+  for (const char *make : {"mkfs.fat -C -F 12 -s 4 v.img 8191", "mkfs.fat -C -F 16 v.img 32768",
+                           "mkfs.fat -C -F 32 v.img 140000"})
+  {
+    SCOPED_TRACE(make);
+    qrntest::TempDir dir;
+
+    ASSERT_EQ(fsimg::run("cd " + shellQuote(dir.path()) + " && " + make + " >/dev/null && head -c 300000 "
+                         "/dev/urandom > f.bin && mcopy -i v.img f.bin ::/").exitCode, 0);
+    qrntest::RunResult r = imgcase::runIn(dir, "im v.img#alloc");
+    std::string        out = qrne2e::stripEscapes(r.output);
+    std::string        v   = fsimg::tool("fsck.fat -n -v " + shellQuote(dir.file("v.img")));
+    std::smatch        m;
+
+    ASSERT_EQ(r.exitCode, 0) << out;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("Unallocated sects : 0x([0-9A-F]+)[^\\n]*\\nAllocated sectors "
+                                                     ": 0x([0-9A-F]+)[^\\n]*of total 0x([0-9A-F]+)")))
+      << out;
+    unsigned long unalloc = std::stoul(m[1], nullptr, 16);
+    unsigned long alloc   = std::stoul(m[2], nullptr, 16);
+    unsigned long total   = std::stoul(m[3], nullptr, 16);
+
+    EXPECT_EQ(total, fsimg::num(v, "(\\d+) sectors total")) << v;
+    EXPECT_EQ(alloc + unalloc, total);
+  }
 }
