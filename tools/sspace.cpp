@@ -708,6 +708,17 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   }
   if (directory)
   {
+    // the root has no name of its own ("", ".", "/" as the modules give
+    // it): its tree goes straight into the destination instead of a
+    // folder named after the separator
+    if ((name == nullptr) || (name[strspn(name, "/\\")] == 0) || (strcmp(name, ".") == 0))
+    {
+      if (fullName != nullptr)
+      {
+        snprintf(fullName, QRN_MAXPATH, "%s", dir);
+      }
+      RETURN(rc_ok);
+    }
     RETURN(qrnRecoverMakeFolder(full));
   }
   // never replaced, never written through a planted link: a name that is
