@@ -516,6 +516,10 @@ ULONG qrnEfatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
       OvFreeMemory(space);
       RETURN(rc_invalid_data);
     }
+    if (f == t.entry((ULONG)(info & 0x7F)))
+    {
+      qrnEfatNoteDirChain(chunks, space, lsn, (ULONG)(info & 0x7F));
+    }
   }
   else if ((rc = qrnEfatDirLsn2Space(lsn, &chunks, &space)) != rc_ok)
   {

@@ -562,8 +562,7 @@ TEST(ExfatSaveE2e, EveryFileComesBackWhole)
 
       ASSERT_EQ(fsimg::run("mkdir " + shellQuote(out)).exitCode, 0);
       qrntest::RunResult r = v.run("saveto " + out + " " + hex(i.lsn) + " -e:" + std::to_string(i.index));
-      std::string base = i.path.substr(i.path.rfind('/') + 1);
-      std::string saved = out + "/" + base;
+      std::string saved = out + "/" + i.path;   // in its folders, as the tree holds it
 
       SCOPED_TRACE(i.path + "\n" + r.output);
       if (i.system)
@@ -673,9 +672,9 @@ TEST(ExfatSltE2e, TableOwnsEveryAreaAndPathsReachTheRoot)
 namespace
 {
 // slt, dirfind and recover (going on past a failed file) rebuild the tree:
-// only the empty file, the deleted FAT-chained file (whose chain ends in a
-// free cluster) and the two system files differ, and the file 21 levels
-// down lands under its 20 innermost directories.  The deleted contiguous
+// only the empty file and the deleted FAT-chained file (whose chain ends in
+// a free cluster) differ; the file 21 levels down keeps every level, the
+// system files stay out of a wildcard recovery, and the deleted contiguous
 // file comes back whole.
 TEST(ExfatWalkE2e, RecoverRebuildsTheTree)
 {
@@ -688,14 +687,10 @@ TEST(ExfatWalkE2e, RecoverRebuildsTheTree)
   qrntest::RunResult r = imgcase::runIn(v.dir, line.c_str(), "-d- -b -w- -B- -Q -E:i");
   SCOPED_TRACE(r.output);
   EXPECT_NE(r.output.find("Warning: Allocation chain ends in a free cluster"), std::string::npos);
-  std::string deep = deepPath();
   std::string diff = fsimg::run("diff -r " + shellQuote(src) + " " + shellQuote(rec) + " | sed 's|" + src + "|SRC|; s|" +
                                 rec + "|REC|' | LC_ALL=C sort").output;
 
-  EXPECT_EQ(diff, "Only in REC: EFAT_alloc-bitmap.bin\nOnly in REC: EFAT_upcase-table.bin\nOnly in REC: l2\n"
-                  "Only in SRC/" + deep + ": bottom.txt\nOnly in SRC: empty.txt\nOnly in SRC: gone_chain.bin\n");
-  EXPECT_EQ(fsimg::run("cmp " + shellQuote(rec + "/" + deep.substr(5) + "/bottom.txt") + " " +
-                       shellQuote(src + "/" + deep + "/bottom.txt")).exitCode, 0);
+  EXPECT_EQ(diff, "Only in SRC: empty.txt\nOnly in SRC: gone_chain.bin\n");
 }
 }
 
