@@ -692,6 +692,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   else
   {
     sectors = (e.Size != 0) ? ((ULN64)e.Size - 1) / bps + 1 : 0;
+    pct     = ((cl == 0) && (e.Size == 0)) ? 100 : 0;   // an empty file has nothing to lose
   }
   if (!terse && !quiet && (cl >= 2))
   {

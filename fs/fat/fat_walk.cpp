@@ -33,15 +33,16 @@ constexpr ULONG FAT_WALK_ABORT = 0x100000;   // the lookup-table builder's abort
 
 using TreeGuard = QrnTreeGuard;
 
+// A file or folder of the tree; an empty file has no cluster and is one.
 BOOL entryIsItem(const S_FATDIR *e, ULONG cluster)
 {
   BYTE b = (BYTE)e->Name[0];
 
-  if ((cluster == 0) || (b == 0) || (b == '.') || (b == FATDIR_DELETED))
+  if ((b == 0) || (b == '.') || (b == FATDIR_DELETED) || (e->Attr & FATTR_LABEL))
   {
     return FALSE;
   }
-  return !((e->Attr == FATTR_VFSLOT) && (e->Cluster == 0));
+  return (cluster != 0) || (((e->Attr & FATTR_DIRECTORY) == 0) && (e->Size == 0));
 }
 
 ULONG rootSpace(ULONG *chunks, S_SPACE **space)
@@ -121,7 +122,7 @@ ULONG sltWalk(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT i
       const S_FATDIR *e  = d + i;
       ULONG           cl = qrnFatDir2Clust(e);
 
-      if (entryIsItem(e, cl))
+      if (entryIsItem(e, cl) && (cl != 0))   // an empty file owns no sectors
       {
         ULONG    n      = 0;
         S_SPACE *sp     = nullptr;
@@ -696,7 +697,8 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   is.bytesize = e->Size;
   ULONG           chunks  = 0;
   S_SPACE        *space   = nullptr;
-  ULONG           links   = qrnFatAllocChain(cl, (ULONG)e->Size, &flags, &chunks, &space);
+  BOOL            empty   = (cl == 0) && (e->Size == 0) && !dir;   // no cluster to follow
+  ULONG           links   = empty ? 0 : qrnFatAllocChain(cl, (ULONG)e->Size, &flags, &chunks, &space);
 
   is.chunks = chunks;
   is.space  = space;
