@@ -155,26 +155,35 @@ BOOL inUseDirEntry(const DirRef &ref)
 }
 
 // The entry naming the directory that holds the sector, {0, 0} for the root.
+// The tree is walked once; after that a cluster it did not reach is in no
+// directory (a deleted one, say), unless a remembered owner proves stale.
 BOOL ownerOf(ULN64 lsn, DirRef *out)
 {
-  ULONG cl = qrnEfatLsn2Cl(lsn, 0, nullptr, nullptr);
+  ULONG cl  = qrnEfatLsn2Cl(lsn, 0, nullptr, nullptr);
+  auto  hit = memo.owner.find(cl);
 
-  for (int pass = 0; pass < 2; pass++)
+  if (hit != memo.owner.end())
   {
-    auto hit = memo.owner.find(cl);
-
-    if ((hit != memo.owner.end()) && ((hit->second.sn == 0) || inUseDirEntry(hit->second)))
+    if ((hit->second.sn == 0) || inUseDirEntry(hit->second))
     {
       *out = hit->second;
       return TRUE;
     }
-    if (pass == 0)
-    {
-      memo.owner.clear();    // not known yet, or the disk changed under the map
-      walkTree();
-    }
+    memo.owner.clear();      // the disk changed under the map
+    memo.whole = FALSE;
   }
-  return FALSE;
+  if (memo.whole)
+  {
+    return FALSE;
+  }
+  walkTree();
+  hit = memo.owner.find(cl);
+  if ((hit == memo.owner.end()) || ((hit->second.sn != 0) && !inUseDirEntry(hit->second)))
+  {
+    return FALSE;
+  }
+  *out = hit->second;
+  return TRUE;
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ ULONG chainStart(ULONG cl)
   {
     qrnFatNoteDirChain(at);
   }
+  memo.start[cl] = at;       // also for no directory: the search is not made again
   return at;
 }
 

@@ -57,6 +57,10 @@ BOOL opensKnownDir(ULN64 sn, const BYTE *sec)
 {
   if (sn == fat->Root)
   {
+    if (fat->FatBits == 32)
+    {
+      qrnFatNoteDirChain(qrnFatLsn2Cl(sn, 0, nullptr, nullptr));
+    }
     return TRUE;
   }
   const S_FATDIR *d  = reinterpret_cast<const S_FATDIR *>(sec);

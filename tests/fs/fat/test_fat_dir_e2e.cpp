@@ -285,6 +285,15 @@ TEST(FatDamageE2e, DirectoryLoopEndsTheWalks)
   SCOPED_TRACE(r.output);
   imgcase::expectInOrder(r.output, {"a directory already in the tree; not walked again", "Executing: dirfind",
                                     "a directory already in the tree; not walked again", "Nr of items Found :"}, {});
+
+  // The saves find their paths up the ".." entries, which the loop leaves
+  // sound: the walk's entries land where mcopy has them.
+  std::string out = t.dir.file("out");
+
+  ASSERT_EQ(fsimg::run("mkdir " + shellQuote(out)).exitCode, 0);
+  r = t.run("dirfind#recover " + out + " *");
+  EXPECT_NE(r.output.find(" files recovered, 0 failed"), std::string::npos) << r.output;
+  EXPECT_EQ(t.sh("cat out/d1/d2/'A long file name.txt' out/f1.txt"), "hello\nhello\n");
 }
 
 // An imported list entry whose index lies beyond the sector's entries is
