@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -205,24 +206,49 @@ void entryName(ULONG dir, ULN64 lsn, ULONG index, char *name, ULONG size)
   ULONG              back = (20 + per - 1) / per;   // 20 slots at most
   std::vector<ULN64> order;
 
-  if (dir != FAT_NO_DIR)
+  if ((dir != FAT_NO_DIR) && !inRootArea(lsn))
   {
-    std::vector<ULN64> all = dirSectors(dir);
+    ULONG cl    = qrnFatLsn2Cl(lsn, 0, nullptr, nullptr);
+    ULN64 first = qrnFatClusterLsn(cl);
+    ULONG off   = (ULONG)(lsn - first);
 
-    for (size_t i = 0; i < all.size(); i++)
+    if (off < back)
     {
-      if (all[i] == lsn)
-      {
-        size_t from = (i >= back) ? i - back : 0;
+      // The sectors before lie in the clusters before this one in the chain.
+      std::deque<ULONG> before;
+      ULONG             at = isRoot(dir) ? rootCluster() : dir;
 
-        order.assign(all.begin() + (long)from, all.begin() + (long)i + 1);
-        break;
+      for (ULONG hops = 0; validCluster(at) && (at != cl) && (hops < fat->RawClust); hops++)
+      {
+        before.push_back(at);
+        if (before.size() > back)
+        {
+          before.pop_front();
+        }
+        at = qrnFatValue(at);
+      }
+      for (ULONG c : (at == cl) ? before : std::deque<ULONG>{})
+      {
+        for (ULONG s = 0; s < fat->ClustSize; s++)
+        {
+          order.push_back(qrnFatClusterLsn(c) + s);
+        }
       }
     }
+    for (ULN64 s = (off > back) ? lsn - back : first; s <= lsn; s++)
+    {
+      order.push_back(s);
+    }
+    if (order.size() > back + 1)
+    {
+      order.erase(order.begin(), order.end() - (long)(back + 1));
+    }
   }
-  if (order.empty())
+  else
   {
-    for (ULN64 s = (lsn >= back) ? lsn - back : 0; s <= lsn; s++)
+    ULN64 low = inRootArea(lsn) ? fat->Root : 0;
+
+    for (ULN64 s = (lsn >= low + back) ? lsn - back : low; s <= lsn; s++)
     {
       order.push_back(s);
     }
