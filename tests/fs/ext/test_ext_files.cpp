@@ -289,7 +289,8 @@ TEST(ExtFiles, SavingNeverReplacesAFile)
   tool("printf 'mine' > " + shellQuote(dir.file("out/" + saved)));
   std::string said = run(dir, cmd);
 
-  EXPECT_NE(said.find("an existing name is never replaced"), std::string::npos) << said;
+  // The file is saved beside the taken name, which keeps what it held.
+  EXPECT_NE(said.find("exists already, saved beside it as"), std::string::npos) << said;
   EXPECT_EQ(tool("cat " + shellQuote(dir.file("out/" + saved))), "mine");
 }
 
