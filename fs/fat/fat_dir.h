@@ -46,8 +46,9 @@ ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path);          // QRN_MAX
 // name alone is given), 207 when the path does not fit.
 ULONG qrnFatEntryName(ULN64 lsn, ULONG index, char *name, ULONG size);
 ULONG qrnFatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size);
-// TRUE for a sector of the root or of a chain that opens with its own "."
-// entry: a sector of a known directory, whatever its entries hold.
+// TRUE for a sector of the root area, or of a chain a walk followed that is
+// the root's or opens with its own "." entry: a sector of a known
+// directory, whatever its entries hold.
 BOOL  qrnFatInDirChain(ULN64 lsn);
 // A directory chain a walk has just followed, remembered for the above.
 void  qrnFatNoteDirChain(ULONG first);

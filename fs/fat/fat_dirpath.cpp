@@ -362,7 +362,24 @@ void qrnFatNoteDirChain(ULONG first)
 BOOL qrnFatInDirChain(ULN64 lsn)
 {
   memo.check();
-  return dirOfSector(lsn) != FAT_NO_DIR;
+  if (inRootArea(lsn))
+  {
+    return TRUE;
+  }
+  if ((lsn < fat->ClTwo) || (lsn >= fat->Sectors))
+  {
+    return FALSE;
+  }
+  // Only chains a walk followed: asked of any sector that fails the guess,
+  // this must not search the FAT backwards for each of them.
+  ULONG cl  = qrnFatLsn2Cl(lsn, 0, nullptr, nullptr);
+  auto  hit = memo.start.find(cl);
+
+  if ((hit == memo.start.end()) || !chainHolds(hit->second, cl))
+  {
+    return FALSE;
+  }
+  return ((fat->FatBits == 32) && (hit->second == rootCluster())) || opensDirectory(hit->second);
 }
 
 ULONG qrnFatEntryName(ULN64 lsn, ULONG index, char *name, ULONG size)
