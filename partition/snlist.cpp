@@ -1252,6 +1252,9 @@ void qrnInitMultiRecover()
   qrnMrStatus = 0;
   qrnMrAborted = 0;
   qrnMrResult = 0;
+  OvFreeMemory(qrnMrVisited);           // the notes of an earlier run are no loop of this one
+  qrnMrVisited = nullptr;
+  qrnMrVisitedSize = 0;
   qrnMrVisitedCount = 0;
   qrnMrDepth = 0;
 }
@@ -1276,35 +1279,61 @@ void qrnMrFailure(ULONG rc)
 
 // TRUE when the directory entry was entered before in this recovery; else
 // it is noted (FALSE also when the note cannot be kept: the depth limit
-// still holds).
+// still holds).  The notes are an open-addressed hash table (a slot's
+// info is stored plus one, 0 marks it empty), so a disk with hundreds of
+// thousands of folders costs no quadratic search.
 BOOL qrnMrSeenBefore(ULN64 dirSn, ULN64 info)
 {
-  for (ULONG i = 0; i < qrnMrVisitedCount; i++)
+  auto slot = [](ULN64 sn, ULN64 in, ULONG size) -> ULONG {
+    ULN64 h = (sn * 0x9E3779B97F4A7C15ULL) ^ (in * 0xC2B2AE3D27D4EB4FULL);
+
+    return (ULONG)((h ^ (h >> 29)) & (size - 1));
+  };
+
+  if (qrnMrVisitedSize != 0)
   {
-    if ((qrnMrVisited[i].sn == dirSn) && (qrnMrVisited[i].info == info))
+    for (ULONG i = slot(dirSn, info, qrnMrVisitedSize); qrnMrVisited[i].info != 0; i = (i + 1) & (qrnMrVisitedSize - 1))
     {
-      return TRUE;
+      if ((qrnMrVisited[i].sn == dirSn) && (qrnMrVisited[i].info == info + 1))
+      {
+        return TRUE;
+      }
     }
   }
-  if (qrnMrVisitedCount == qrnMrVisitedSize)
+  if ((qrnMrVisitedCount + 1) * 2 > qrnMrVisitedSize)
   {
-    ULONG  size = qrnMrVisitedSize ? qrnMrVisitedSize * 2 : 256;
+    ULONG       size  = qrnMrVisitedSize ? qrnMrVisitedSize * 2 : 256;
     QRNMRVISIT *grown = (QRNMRVISIT *)OvAllocMemory(size, sizeof(QRNMRVISIT));
 
     if (grown == nullptr)
     {
       return FALSE;
     }
-    if (qrnMrVisited != nullptr)
+    for (ULONG i = 0; i < qrnMrVisitedSize; i++)
     {
-      memcpy(grown, qrnMrVisited, qrnMrVisitedCount * sizeof(QRNMRVISIT));
-      OvFreeMemory(qrnMrVisited);
+      if (qrnMrVisited[i].info != 0)
+      {
+        ULONG j = slot(qrnMrVisited[i].sn, qrnMrVisited[i].info - 1, size);
+
+        while (grown[j].info != 0)
+        {
+          j = (j + 1) & (size - 1);
+        }
+        grown[j] = qrnMrVisited[i];
+      }
     }
+    OvFreeMemory(qrnMrVisited);
     qrnMrVisited = grown;
     qrnMrVisitedSize = size;
   }
-  qrnMrVisited[qrnMrVisitedCount].sn = dirSn;
-  qrnMrVisited[qrnMrVisitedCount].info = info;
+  ULONG i = slot(dirSn, info, qrnMrVisitedSize);
+
+  while (qrnMrVisited[i].info != 0)
+  {
+    i = (i + 1) & (qrnMrVisitedSize - 1);
+  }
+  qrnMrVisited[i].sn = dirSn;
+  qrnMrVisited[i].info = info + 1;
   qrnMrVisitedCount++;
   return FALSE;
 }

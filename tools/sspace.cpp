@@ -793,6 +793,7 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
     ULN64 total    = std::min<ULN64>(qrnSspaceSectors(FALSE, is->chunks, is->space), (limit + bps - 1) / bps);
     BOOL  progress = (limit > 2048ULL * bps);
     ULN64 done     = 0;
+    ULN64 taken    = 0;                 // sectors read off the volume, holes not counted
     BOOL  stop     = FALSE;
 
     if (progress)
@@ -828,6 +829,21 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
         {
           ULN64 lsn = (ULN64)c.start + off;
 
+          if (known && (taken + n > volume))
+          {
+            // runs that each lie inside the volume but add up to more than
+            // it holds: a damaged run list, the volume's worth is the end
+            OvPrint("\nThe runs add up to more than the volume holds (%llu sectors): the save is clipped there\n",
+                    (unsigned long long)volume);
+            clipped = TRUE;
+            n       = (ULONG)(volume - taken);
+            want    = std::min<ULN64>(want, (ULN64)n * bps);
+            stop    = TRUE;
+            if (n == 0)
+            {
+              break;
+            }
+          }
           if (known && (lsn + n > volume))
           {
             OvPrint("\nExtent at 0x%llX of %llu sectors runs past the end of the volume (%llu sectors): "
@@ -840,7 +856,7 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
               break;
             }
             n    = (ULONG)(volume - lsn);
-            want = (ULN64)n * bps;
+            want = std::min<ULN64>(want, (ULN64)n * bps);
             stop = TRUE;                 // nothing after this run is on the volume
           }
           if (qrntReadLsn(store, lsn, n, buf) != rc_ok)
@@ -875,6 +891,7 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
             stop = TRUE;
             break;
           }
+          taken += n;
         }
         pos  += want;
         off  += n;

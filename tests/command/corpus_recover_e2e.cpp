@@ -75,6 +75,15 @@ TEST_P(RecoverCorpus, RebuildsThePeersTree)
   qrntest::RunResult r = qrntest::run(line);
   auto gap = kKnownModuleGaps.find(row.fs + "/" + row.container);
 
+  // In the sanitizer build the program reports its own faults: known gap or
+  // not, a row has none.
+  for (const char *fault : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+  {
+    size_t at = r.output.find(fault);
+
+    EXPECT_EQ(std::string::npos, at) << r.output.substr(at == std::string::npos ? 0 : at, 3000);
+  }
+
   if (gap == kKnownModuleGaps.end())
     gap = kKnownModuleGaps.find(row.fs);
   // Without a tree there is nothing to compare: the run itself failed.

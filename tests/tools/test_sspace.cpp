@@ -9,6 +9,7 @@
 #include "tools/arealist.h"
 #include "tools/sspace.h"
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <sched.h>
@@ -426,20 +427,26 @@ TEST_F(Sspace, DamagedLengthsAreClippedToTheFileAndTheVolume)
   openImage(256);
   struct Case
   {
-    const char *name;
-    ULN64       bytesize;
-    ULONG       rc;
-    ULN64       saved;        // bytes the saved file holds
-    const char *message;
+    const char                   *name;
+    std::vector<S_SPACE>          runs;
+    ULN64                         bytesize;
+    ULONG                         rc;
+    ULN64                         saved;        // bytes the saved file holds
+    const char                   *message;
   } cases[] = {
-    {"six bytes", 6, rc_ok, 6, nullptr},
-    {"size damaged too", 1ULL << 40, rc_invalid_data, 256 * 512 - 10 * 512, "runs past the end of the volume (256 sectors)"},
+    {"six bytes", {{10, 1ULL << 32, 0, 0}}, 6, rc_ok, 6, nullptr},
+    {"size damaged too", {{10, 1ULL << 32, 0, 0}}, 1ULL << 40, rc_invalid_data, 246 * 512,
+     "runs past the end of the volume (256 sectors)"},
+    // each run inside the volume, together more than it holds
+    {"runs repeated", {{10, 200, 0, 0}, {10, 200, 0, 0}}, 400 * 512, rc_invalid_data, 256 * 512,
+     "The runs add up to more than the volume holds (256 sectors)"},
   };
   for (const Case &c : cases)
   {
     QRNISPACE is = {};
-    is.space    = space({{10, 1ULL << 32, 0, 0}});
-    is.chunks   = 1;
+    is.space    = (S_SPACE *)OvAllocMemory(c.runs.size() + 1, sizeof(S_SPACE));
+    std::copy(c.runs.begin(), c.runs.end(), is.space);
+    is.chunks   = (ULONG)c.runs.size();
     is.bytesize = c.bytesize;
     std::string out  = dir_.file("out.txt");
     std::string file = dir_.file(std::string(c.name) + ".bin");
@@ -451,7 +458,8 @@ TEST_F(Sspace, DamagedLengthsAreClippedToTheFileAndTheVolume)
     EXPECT_EQ((int)c.rc, rc) << c.name << "\n" << text;
     std::string data = qrntest::readFile(file);
     EXPECT_EQ(c.saved, data.size()) << c.name;
-    EXPECT_TRUE(data.substr(0, c.saved) == bytes(10 * 512, c.saved)) << c.name;
+    EXPECT_TRUE(data.substr(0, std::min<ULN64>(c.saved, 200 * 512)) == bytes(10 * 512, std::min<ULN64>(c.saved, 200 * 512)))
+        << c.name;
     if (c.message != nullptr)
     {
       EXPECT_NE(std::string::npos, text.find(c.message)) << text;
