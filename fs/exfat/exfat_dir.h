@@ -88,6 +88,12 @@ ULONG qrnEfatMakeBrowseList(ULN64 lsn, ULN64 info, char *text, void *data);
 ULONG qrnEfatGetAllocSpace(ULN64 lsn, ULN64 info, char *text, void *data);
 ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data);
 BOOL  qrnEfatRootCandidate(ULONG cluster);
+// The entry's full path from the root as the disk holds it (UTF-8 names,
+// every level kept), for saves: 232 when no directory is known to hold the
+// sector (the name alone is given), 207 when it does not fit.
+ULONG qrnEfatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size);
+// A directory chain a walk has just followed, with the file entry naming it.
+void  qrnEfatNoteDirChain(ULONG chunks, const S_SPACE *space, ULN64 sn, ULONG index);
 
 // Parent of the directory holding the sector: 0, or 232 when the
 // directory-parent cache has no item for it.

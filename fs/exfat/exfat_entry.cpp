@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 static ULN64 csFirst = 1;
 static ULN64 csLast  = 0;
@@ -330,8 +331,9 @@ void qrnEfatEntry2Name(const S_EFATDIR *first, const S_EFATDIR *end, const S_EFA
   {
     return;
   }
-  ULONG left  = entry[1].Stream.NameLength;
-  ULONG steps = qrnEfatBps() / 16;
+  ULONG             left  = entry[1].Stream.NameLength;
+  ULONG             steps = qrnEfatBps() / 16;
+  std::vector<BYTE> units;   // converted at once: a pair of surrogates may span two entries
 
   // Stops once NameLength characters are taken: a name of 16 characters
   // ends with a name entry that adds one.
@@ -345,7 +347,9 @@ void qrnEfatEntry2Name(const S_EFATDIR *first, const S_EFATDIR *end, const S_EFA
 
     if (utf8)
     {
-      (void)OvUnic2Utf8Append(e->Name.FileName, take, name, size);
+      const BYTE *u = reinterpret_cast<const BYTE *>(e->Name.FileName);
+
+      units.insert(units.end(), u, u + 2 * take);
     }
     else
     {
@@ -356,6 +360,10 @@ void qrnEfatEntry2Name(const S_EFATDIR *first, const S_EFATDIR *end, const S_EFA
       snprintf(name + have, size - have, "%s", text);
     }
     left -= take;
+  }
+  if (!units.empty())
+  {
+    (void)OvUnic2Utf8Append(units.data(), (ULONG)(units.size() / 2), name, size);
   }
 }
 

@@ -641,6 +641,10 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     RETURN(rc_st_mismatch);
   }
+  if (((code == 1) || (code == 2)) && (strpbrk(wild, "*?") != nullptr))
+  {
+    RETURN(rc_st_mismatch);   // the bitmap and the up-case table come only when named
+  }
   const S_EFATDIR *alloc = nullptr;
 
   if ((code == 1) || (code == 2))
@@ -753,6 +757,26 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   if (lead != nullptr)
   {
     OvCopy(lead, text, QRN_MAXPATH);
+  }
+  if ((lead != nullptr) && (kind != 'L') && (kind != 'S'))
+  {
+    // What a caller takes back (a save) is the path on the disk, not the display.
+    char  full[QRN_MAXPATH];
+    ULONG prc = qrnEfatEntryPath(lsn, index, full, sizeof(full) - 1);
+
+    if (prc == rc_invalid_data)
+    {
+      OvPrint("Path of '%s' is longer than %u bytes\n", full, (unsigned)QRN_MAXPATH);
+      RETURN(prc);
+    }
+    if (prc == rc_ok)
+    {
+      if (isDir)
+      {
+        append(full, sizeof(full), "/");
+      }
+      OvCopy(lead, full, QRN_MAXPATH);
+    }
   }
   RETURN(rc_ok);
 }

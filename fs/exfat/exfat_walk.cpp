@@ -142,10 +142,6 @@ ULONG iterWalk(ULN64 depth, ULONG chunks, const S_SPACE *space, ULONG level, Ite
         S_EFATDIR stream = e[1];        // the callback may reuse the store's buffers
         BOOL      dir    = (e->File.FileAttributes & 0x10) != 0;
 
-        if (!dir && (stream.Stream.DataLength == 0))
-        {
-          continue;
-        }
         if (!((st->select == 'd') && !dir) && !((st->select == 'f') && dir))
         {
           if (st->find->flag != 1)
@@ -516,6 +512,10 @@ ULONG qrnEfatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
       OvFreeMemory(space);
       RETURN(rc_invalid_data);
     }
+    if (f == t.entry((ULONG)(info & 0x7F)))
+    {
+      qrnEfatNoteDirChain(chunks, space, lsn, (ULONG)(info & 0x7F));
+    }
   }
   else if ((rc = qrnEfatDirLsn2Space(lsn, &chunks, &space)) != rc_ok)
   {
@@ -668,7 +668,7 @@ ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   (void)qrnEfatAllocStream(alloc, &errors, &chunks, &space);
   is.chunks = chunks;
   is.space  = space;
-  if (chunks == 0)
+  if ((chunks == 0) && ((bytes != 0) || dir || (errors != 0)))
   {
     OvFreeMemory(is.space);
     if (errors != 0)

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -371,22 +372,6 @@ void prepend(char *name, ULONG size, const char *text, size_t length)
   name[length + have] = 0;
 }
 
-void addSlotUtf8(const S_VFSLOT *slot, char *name, ULONG size)
-{
-  USHORT c[13];
-  ULONG  n = slotChars(slot, c);
-  BYTE   units[26];
-  char   text[13 * 3 + 1] = "";
-
-  for (ULONG i = 0; i < n; i++)
-  {
-    units[2 * i]     = (BYTE)(c[i] & 0xFF);
-    units[2 * i + 1] = (BYTE)(c[i] >> 8);
-  }
-  (void)OvUnic2Utf8Append(units, n, text, sizeof(text));
-  prepend(name, size, text, strlen(text));
-}
-
 BOOL slotValid(const S_FATDIR *e)
 {
   const S_VFSLOT *s = reinterpret_cast<const S_VFSLOT *>(e);
@@ -431,15 +416,22 @@ ULONG extractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG
   {
     return 0;
   }
+  // The UTF-16 units of all slots are converted at once: a character
+  // beyond U+FFFF may have its two halves in two slots.
+  std::vector<BYTE> units;
+
   for (const S_FATDIR *s = entry - 1; s >= e; s--)
   {
     if (utf8)
     {
-      char piece[512] = "";
+      USHORT c[13];
+      ULONG  n = slotChars(reinterpret_cast<const S_VFSLOT *>(s), c);
 
-      addSlotUtf8(reinterpret_cast<const S_VFSLOT *>(s), piece, sizeof(piece));
-      size_t have = strlen(name);
-      snprintf(name + have, size - have, "%s", piece);
+      for (ULONG i = 0; i < n; i++)
+      {
+        units.push_back((BYTE)(c[i] & 0xFF));
+        units.push_back((BYTE)(c[i] >> 8));
+      }
     }
     else
     {
@@ -453,6 +445,10 @@ ULONG extractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG
     {
       break;
     }
+  }
+  if (utf8 && !units.empty())
+  {
+    (void)OvUnic2Utf8Append(units.data(), (ULONG)(units.size() / 2), name, size);
   }
   return (ULONG)strlen(name);
 }

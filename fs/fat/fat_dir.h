@@ -40,6 +40,18 @@ ULONG qrnFatExtractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name,
 ULONG qrnFatExtractLfnUtf8(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size);
 ULONG qrnFatLsnInfo2Name(ULN64 lsn, ULN64 info, char *name);          // QRN_MAXPATH bytes
 ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path);          // QRN_MAXPATH bytes
+// The tree as the disk holds it, for saves: the entry's own name (UTF-8 long
+// name, its slots followed back through the chain) and its full path from
+// the root, every level kept; 232 when no directory owns the sector (the
+// name alone is given), 207 when the path does not fit.
+ULONG qrnFatEntryName(ULN64 lsn, ULONG index, char *name, ULONG size);
+ULONG qrnFatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size);
+// TRUE for a sector of the root area, or of a chain a walk followed that is
+// the root's or opens with its own "." entry: a sector of a known
+// directory, whatever its entries hold.
+BOOL  qrnFatInDirChain(ULN64 lsn);
+// A directory chain a walk has just followed, remembered for the above.
+void  qrnFatNoteDirChain(ULONG first);
 
 // Entries by (LSN, info): 246 for no entry index there.
 ULONG qrnLsnInf2Entry(ULN64 lsn, ULN64 info, S_FATDIR *entry);

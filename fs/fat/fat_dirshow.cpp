@@ -488,7 +488,7 @@ ULONG qrnFatLsnInfo2Name(ULN64 lsn, ULN64 info, char *name)
   {
     return rc;
   }
-  if (!qrnFatIsDirType(qrnIdentifySector(lsn, 0, t.sector())))
+  if (!qrnFatIsDirType(qrnIdentifySector(lsn, 0, t.sector())) && !qrnFatInDirChain(lsn))
   {
     return rc_st_mismatch;
   }
@@ -610,7 +610,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     OvFreeMemory(sec);
     RETURN(rc);
   }
-  if (!qrnFatIsDirType(qrnIdentifySector(lsn, 0, sec)))
+  if (!qrnFatIsDirType(qrnIdentifySector(lsn, 0, sec)) && !qrnFatInDirChain(lsn))
   {
     OvFreeMemory(sec);
     RETURN(rc_pending);
@@ -692,6 +692,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   else
   {
     sectors = (e.Size != 0) ? ((ULN64)e.Size - 1) / bps + 1 : 0;
+    pct     = ((cl == 0) && (e.Size == 0)) ? 100 : 0;   // an empty file has nothing to lose
   }
   if (!terse && !quiet && (cl >= 2))
   {
@@ -801,6 +802,26 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   if (lead != nullptr)
   {
     snprintf(lead, QRN_MAXPATH, "%s", text);
+  }
+  if ((lead != nullptr) && (kind != 'L') && ((BYTE)e.Name[0] != '.'))
+  {
+    // What a caller takes back (a save) is the path on the disk, not the display.
+    char  full[QRN_MAXPATH];
+    ULONG prc = qrnFatEntryPath(lsn, index, full, sizeof(full) - 1);
+
+    if (prc == rc_invalid_data)
+    {
+      OvPrint("Path of '%s' is longer than %u bytes\n", full, (unsigned)QRN_MAXPATH);
+      RETURN(prc);
+    }
+    if (prc == rc_ok)
+    {
+      if (isDir)
+      {
+        append(full, sizeof(full), "/");
+      }
+      snprintf(lead, QRN_MAXPATH, "%s", full);
+    }
   }
   RETURN(rc_ok);
 }

@@ -33,15 +33,16 @@ constexpr ULONG FAT_WALK_ABORT = 0x100000;   // the lookup-table builder's abort
 
 using TreeGuard = QrnTreeGuard;
 
+// A file or folder of the tree; an empty file has no cluster and is one.
 BOOL entryIsItem(const S_FATDIR *e, ULONG cluster)
 {
   BYTE b = (BYTE)e->Name[0];
 
-  if ((cluster == 0) || (b == 0) || (b == '.') || (b == FATDIR_DELETED))
+  if ((b == 0) || (b == '.') || (b == FATDIR_DELETED) || (e->Attr & FATTR_LABEL))
   {
     return FALSE;
   }
-  return !((e->Attr == FATTR_VFSLOT) && (e->Cluster == 0));
+  return (cluster != 0) || (((e->Attr & FATTR_DIRECTORY) == 0) && (e->Size == 0));
 }
 
 ULONG rootSpace(ULONG *chunks, S_SPACE **space)
@@ -49,12 +50,41 @@ ULONG rootSpace(ULONG *chunks, S_SPACE **space)
   return qrnDirLsn2Space((fat->Root != 0) ? fat->Root : fat->ClTwo, chunks, space);
 }
 
-// Reads each sector of the space into sec and hands those identified as
-// directory data to fn; a read error, or a result of fn, ends the walk.
+// TRUE when the sector, read into sec, opens a directory chain: the root's,
+// or one whose first entry is its own ".".  Such a chain is a directory
+// throughout, and the chain is remembered for the paths of its entries.
+BOOL opensKnownDir(ULN64 sn, const BYTE *sec)
+{
+  if (sn == fat->Root)
+  {
+    if (fat->FatBits == 32)
+    {
+      qrnFatNoteDirChain(qrnFatLsn2Cl(sn, 0, nullptr, nullptr));
+    }
+    return TRUE;
+  }
+  const S_FATDIR *d  = reinterpret_cast<const S_FATDIR *>(sec);
+  ULONG           cl = qrnFatLsn2Cl(sn, 0, nullptr, nullptr);
+
+  if ((sn != qrnFatClusterLsn(cl)) || (memcmp(d->Name, ".          ", 11) != 0) ||
+      ((d->Attr & FATTR_DIRECTORY) == 0) || (qrnFatDir2Clust(d) != cl))
+  {
+    return FALSE;
+  }
+  qrnFatNoteDirChain(cl);
+  return TRUE;
+}
+
+// Reads each sector of the space into sec and hands those of directory data
+// to fn; a read error, or a result of fn, ends the walk.  The sectors of a
+// known directory chain are all directory data, whatever dates or names
+// they hold; only a space that does not open as one (a damaged entry's
+// chain) is judged sector by sector by the recognition guess.
 template <class F>
 ULONG eachDirSector(ULONG chunks, const S_SPACE *space, BYTE *sec, F fn)
 {
-  ULONG rc = rc_ok;
+  ULONG rc    = rc_ok;
+  BOOL  known = FALSE;
 
   for (ULONG c = 0; (c < chunks) && (rc == rc_ok); c++)
   {
@@ -64,7 +94,12 @@ ULONG eachDirSector(ULONG chunks, const S_SPACE *space, BYTE *sec, F fn)
 
       if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) == rc_ok)
       {
-        rc = qrnFatIsDirType(qrnIdentifySector(sn, 0, sec)) ? fn(sn, reinterpret_cast<const S_FATDIR *>(sec)) : rc_ok;
+        if ((c == 0) && (s == 0))
+        {
+          known = opensKnownDir(sn, sec);
+        }
+        rc = (known || qrnFatIsDirType(qrnIdentifySector(sn, 0, sec))) ? fn(sn, reinterpret_cast<const S_FATDIR *>(sec))
+                                                                       : rc_ok;
       }
     }
   }
@@ -91,7 +126,7 @@ ULONG sltWalk(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 ref, USHORT i
       const S_FATDIR *e  = d + i;
       ULONG           cl = qrnFatDir2Clust(e);
 
-      if (entryIsItem(e, cl))
+      if (entryIsItem(e, cl) && (cl != 0))   // an empty file owns no sectors
       {
         ULONG    n      = 0;
         S_SPACE *sp     = nullptr;
@@ -133,9 +168,10 @@ struct IterState
 
 ULONG iterWalk(ULN64 depth, ULONG chunks, const S_SPACE *space, ULONG level, IterState *st)
 {
-  ULONG rc  = rc_ok;
-  ULONG per = qrnFatEntriesPerSector();
-  BYTE *sec = (BYTE *)OvAllocMemory(1, qrnFatBps());
+  ULONG rc    = rc_ok;
+  ULONG per   = qrnFatEntriesPerSector();
+  BYTE *sec   = (BYTE *)OvAllocMemory(1, qrnFatBps());
+  BOOL  known = FALSE;
 
   if (sec == nullptr)
   {
@@ -160,7 +196,11 @@ ULONG iterWalk(ULN64 depth, ULONG chunks, const S_SPACE *space, ULONG level, Ite
       {
         break;
       }
-      if (!qrnFatIsDirType(qrnIdentifySector(sn, 0, sec)))
+      if ((c == 0) && (s == 0))
+      {
+        known = opensKnownDir(sn, sec);
+      }
+      if (!known && !qrnFatIsDirType(qrnIdentifySector(sn, 0, sec)))
       {
         continue;
       }
@@ -634,21 +674,18 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   {
     RETURN(rc_st_mismatch);
   }
-  ULN64 from  = (lsn >= 2) ? lsn - 2 : 0;
-  ULONG third = (ULONG)(lsn - from);
-  BYTE *buf   = (BYTE *)OvAllocMemory(3, bps);
+  BYTE *buf = (BYTE *)OvAllocMemory(1, bps);
 
   if (buf == nullptr)
   {
     RETURN(rc_alloc_error);
   }
-  if ((rc = qrntReadLsn(qrntGetDefaultStore(), from, third + 1, buf)) != rc_ok)
+  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 1, buf)) != rc_ok)
   {
     OvFreeMemory(buf);
     RETURN(rc);
   }
-  const S_FATDIR *first = reinterpret_cast<const S_FATDIR *>(buf);
-  const S_FATDIR *e     = reinterpret_cast<const S_FATDIR *>(buf + (size_t)third * bps) + index;
+  const S_FATDIR *e = reinterpret_cast<const S_FATDIR *>(buf) + index;
   if ((e->Name[0] == 0) || ((e->Attr == FATTR_VFSLOT) && (e->Cluster == 0)))
   {
     OvFreeMemory(buf);
@@ -664,7 +701,8 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   is.bytesize = e->Size;
   ULONG           chunks  = 0;
   S_SPACE        *space   = nullptr;
-  ULONG           links   = qrnFatAllocChain(cl, (ULONG)e->Size, &flags, &chunks, &space);
+  BOOL            empty   = (cl == 0) && (e->Size == 0) && !dir;   // no cluster to follow
+  ULONG           links   = empty ? 0 : qrnFatAllocChain(cl, (ULONG)e->Size, &flags, &chunks, &space);
 
   is.chunks = chunks;
   is.space  = space;
@@ -701,15 +739,14 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
     (void)qrnFatDispError(flags, 0, (char *)"\nWarning: ", nullptr);
   }
   char name[QRN_MAXPATH] = "";
-  BOOL lfn = qrnFatLfnWanted();
 
   if ((opt != nullptr) && (opt->newName != nullptr) && (opt->newName[0] != 0))
   {
     snprintf(name, sizeof(name), "%s", opt->newName);
   }
-  else if (!lfn || (qrnFatExtractLfnUtf8(first, e, name, sizeof(name)) == 0))
+  else
   {
-    qrnFatEntry2Name(e, name);
+    (void)qrnFatEntryName(lsn, index, name, sizeof(name));
   }
   if ((opt != nullptr) && opt->unique)
   {

@@ -21,9 +21,6 @@ using qrntest::shellQuote;
 // entry out as they mend it; a row listed here that passes fails the table
 // so the entry does not outlive the fault.
 const std::map<std::string, const char *> kKnownModuleGaps = {
-  {"fat12", "a long name whose slots continue in the next cluster of a fragmented directory is saved under its short name"},
-  {"fat16", "a long name whose slots continue in the next cluster of a fragmented directory is saved under its short name"},
-  {"fat32", "long names across a directory cluster boundary lost; the 2107- and zero-dated files in the root's later cluster are missing"},
   {"exfat", "the empty file fails to save (rc 208); the emoji name is saved as '__'"},
   {"ext2", "hard links saved under the inode's first name in the first name's folder"},
   {"ext3", "hard links saved under the inode's first name in the first name's folder"},

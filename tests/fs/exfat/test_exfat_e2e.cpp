@@ -509,10 +509,10 @@ TEST(ExfatCmdE2e, FatshowFromAChainsFirstCluster)
   }
 }
 
-// The walk reports what find listed before the rm (deleted sets too), less
-// the empty file, plus the two system files; depth 1 gives the root's own,
-// files only the non-empty originals and the system files, directories only
-// the originals' directories.
+// The walk reports what find listed before the rm (deleted sets too), the
+// empty file included, plus the two system files; depth 1 gives the root's
+// own, files only the originals and the system files, directories only the
+// originals' directories.
 TEST(ExfatWalkE2e, DirfindCountsWhatFindListed)
 {
   for (const char *name : {"ex64.img", "ex512.img", "ex32K.img", "ex1M.img"})
@@ -523,16 +523,16 @@ TEST(ExfatWalkE2e, DirfindCountsWhatFindListed)
 
     for (const std::string &p : found)
     {
-      top += (p.find('/') == std::string::npos) && (p != "empty.txt") ? 1 : 0;
+      top += (p.find('/') == std::string::npos) ? 1 : 0;
     }
     std::string src   = shellQuote(fixture("src"));
-    std::string files = fsimg::run("find " + src + " -type f -size +0 | wc -l").output;
+    std::string files = fsimg::run("find " + src + " -type f | wc -l").output;
     std::string dirs  = fsimg::run("find " + src + " -mindepth 1 -type d | wc -l").output;
 
     qrntest::RunResult r = v.run("dirfind#dirfind 1#dirfind -t:f#dirfind -t:D");
     SCOPED_TRACE(std::string(name) + "\n" + r.output);
     imgcase::expectInOrder(r.output,
-                           {("Nr of items Found : " + std::to_string(found.size() - 1 + 2) + "\n").c_str(),
+                           {("Nr of items Found : " + std::to_string(found.size() + 2) + "\n").c_str(),
                             ("Nr of items Found : " + std::to_string(top + 2) + "\n").c_str(),
                             ("Nr of items Found : " + std::to_string(std::stoul(files) + 2) + "\n").c_str(),
                             ("Nr of items Found : " + std::to_string(std::stoul(dirs)) + "\n").c_str()},
@@ -562,8 +562,7 @@ TEST(ExfatSaveE2e, EveryFileComesBackWhole)
 
       ASSERT_EQ(fsimg::run("mkdir " + shellQuote(out)).exitCode, 0);
       qrntest::RunResult r = v.run("saveto " + out + " " + hex(i.lsn) + " -e:" + std::to_string(i.index));
-      std::string base = i.path.substr(i.path.rfind('/') + 1);
-      std::string saved = out + "/" + base;
+      std::string saved = out + "/" + i.path;   // in its folders, as the tree holds it
 
       SCOPED_TRACE(i.path + "\n" + r.output);
       if (i.system)
@@ -603,7 +602,8 @@ TEST(ExfatSaveE2e, BrokenChainEmptyFileAndHostNames)
   qrntest::RunResult r = v.run("saveto " + out + " " + hex(chain->lsn) + " -e:" + std::to_string(chain->index));
   imgcase::expectInOrder(r.output, {"Warning: Allocation chain ends in a free cluster", "Msg: 207 "}, {});
   r = v.run("saveto " + out + " " + hex(empty->lsn) + " -e:" + std::to_string(empty->index));
-  imgcase::expectInOrder(r.output, {"Msg: 208 "}, {});
+  EXPECT_EQ(r.output.find("Msg: "), std::string::npos) << r.output;
+  EXPECT_EQ(fsimg::run("test -f " + shellQuote(out + "/empty.txt") + " && ! test -s " + shellQuote(out + "/empty.txt")).exitCode, 0);
   EXPECT_NE(fsimg::run("test -e " + shellQuote(out + "/gone_chain.bin")).exitCode, 0);
 
   for (const char *name : {"Ωμέγα.txt", "Привет.txt"})
@@ -673,10 +673,10 @@ TEST(ExfatSltE2e, TableOwnsEveryAreaAndPathsReachTheRoot)
 namespace
 {
 // slt, dirfind and recover (going on past a failed file) rebuild the tree:
-// only the empty file, the deleted FAT-chained file (whose chain ends in a
-// free cluster) and the two system files differ, and the file 21 levels
-// down lands under its 20 innermost directories.  The deleted contiguous
-// file comes back whole.
+// only the deleted FAT-chained file (whose chain ends in a free cluster) is
+// missing; the empty file comes back, the file 21 levels down keeps every
+// level, the system files stay out of a wildcard recovery, and the deleted
+// contiguous file comes back whole.
 TEST(ExfatWalkE2e, RecoverRebuildsTheTree)
 {
   Volume      v;
@@ -688,14 +688,10 @@ TEST(ExfatWalkE2e, RecoverRebuildsTheTree)
   qrntest::RunResult r = imgcase::runIn(v.dir, line.c_str(), "-d- -b -w- -B- -Q -E:i");
   SCOPED_TRACE(r.output);
   EXPECT_NE(r.output.find("Warning: Allocation chain ends in a free cluster"), std::string::npos);
-  std::string deep = deepPath();
   std::string diff = fsimg::run("diff -r " + shellQuote(src) + " " + shellQuote(rec) + " | sed 's|" + src + "|SRC|; s|" +
                                 rec + "|REC|' | LC_ALL=C sort").output;
 
-  EXPECT_EQ(diff, "Only in REC: EFAT_alloc-bitmap.bin\nOnly in REC: EFAT_upcase-table.bin\nOnly in REC: l2\n"
-                  "Only in SRC/" + deep + ": bottom.txt\nOnly in SRC: empty.txt\nOnly in SRC: gone_chain.bin\n");
-  EXPECT_EQ(fsimg::run("cmp " + shellQuote(rec + "/" + deep.substr(5) + "/bottom.txt") + " " +
-                       shellQuote(src + "/" + deep + "/bottom.txt")).exitCode, 0);
+  EXPECT_EQ(diff, "Only in SRC: gone_chain.bin\n");
 }
 }
 

@@ -89,7 +89,7 @@ class FatTreeE2e : public ::testing::TestWithParam<const char *>
 };
 
 // The lookup table holds no error on a fresh tree, the walk finds what
-// mdir lists (less the empty file, which has no cluster), and the
+// mdir lists (the empty file, which has no cluster, too), and the
 // recovered tree equals mcopy's, times included.
 TEST_P(FatTreeE2e, WalkAndRecoverAgreeWithMtools)
 {
@@ -97,7 +97,7 @@ TEST_P(FatTreeE2e, WalkAndRecoverAgreeWithMtools)
 
   ASSERT_EQ(fsimg::run("fsck.fat -n " + shellQuote(t.img) + " >/dev/null").exitCode, 0);
   std::string listed = t.sh("MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 mdir -/ -b -i v.img :: | wc -l");
-  ULONG       items  = (ULONG)std::stoul(listed) - 1;
+  ULONG       items  = (ULONG)std::stoul(listed);
   std::string out    = t.dir.file("out");
   std::string ref    = t.dir.file("ref");
 
@@ -109,11 +109,10 @@ TEST_P(FatTreeE2e, WalkAndRecoverAgreeWithMtools)
   imgcase::expectInOrder(r.output, {"Total errors/warnings detected:   0",
                                     ("Nr of items Found : " + std::to_string(items) + "\n").c_str(),
                                     "files recovered, 0 failed"}, {"Warning:"});
-  EXPECT_EQ(fsimg::run("diff -r " + shellQuote(out) + " " + shellQuote(ref)).output,
-            "Only in " + ref + ": empty.txt\n");
+  EXPECT_EQ(fsimg::run("diff -r " + shellQuote(out) + " " + shellQuote(ref)).output, "");
   std::string times = "find . -type f -printf '%P %T@\\n' | sort";
   EXPECT_EQ(fsimg::run("cd " + shellQuote(out) + " && " + times).output,
-            fsimg::run("cd " + shellQuote(ref) + " && find . -type f ! -name empty.txt -printf '%P %T@\\n' | sort")
+            fsimg::run("cd " + shellQuote(ref) + " && " + times)
               .output);
 }
 
@@ -159,9 +158,9 @@ const CmdCase kCmdCases[] =
   // Its long-name slots are deleted entries too, shown as such.
   {"deleted_shown_with_D", "findpath /d1#d -D", {" D .. ", "ELETE~1 BIN         3.000", "4 entries are for deleted"},
    {}},
-  // The root holds d1, l1, f1, f3, frag.bin and the two non-Latin files;
-  // the empty file has no cluster and the deleted ones are passed over.
-  {"dirfind_depth_one", "dirfind 1", {"Nr of items Found : 7\n"}, {}},
+  // The root holds d1, l1, f1, f3, frag.bin, the empty file and the two
+  // non-Latin files; the deleted ones are passed over.
+  {"dirfind_depth_one", "dirfind 1", {"Nr of items Found : 8\n"}, {}},
   {"dirfind_directories_two_levels", "dirfind 2 -t:D", {"Nr of items Found : 4\n"}, {}},
   {"dirfind_files_of_a_subtree", "dirfind -t:f s l1", {"Nr of items Found : 1\n"}, {}},
   {"fi_entry_index_beyond_the_sector", "findpath /d1#fi -e:40", {"Msg: 246 "}, {"SectorNr 0"}},
@@ -183,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FatCmdE2e, ::testing::ValuesIn(kCmdCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The two non-Latin names become two host files in UTF-8; the deleted
-// contiguous file comes back from its entry, named by the slot next to it.
+// contiguous file comes back from its entry, named by the slot next to it,
+// in its folder's place below the destination although no table was built.
 TEST(FatSaveE2e, NamesAndTheContiguousGuess)
 {
   Tree        t("mkfs.fat -C -F 16 v.img 32768");
@@ -215,7 +215,7 @@ TEST(FatSaveE2e, NamesAndTheContiguousGuess)
   ASSERT_NE(gone, std::string::npos);
   snprintf(cmd, sizeof(cmd), "fi 0x%zx -e:%zu", gone / 512, (gone % 512) / 32);
   EXPECT_NE(t.run(cmd).output.find(" !ld.txt\n"), std::string::npos);
-  EXPECT_EQ(fsimg::run("cmp " + shellQuote(out + "/Deleted conti") + " " + shellQuote(t.dir.file("gone.bin"))).exitCode,
+  EXPECT_EQ(fsimg::run("cmp " + shellQuote(out + "/d1/Deleted conti") + " " + shellQuote(t.dir.file("gone.bin"))).exitCode,
             0);
 }
 
@@ -285,6 +285,15 @@ TEST(FatDamageE2e, DirectoryLoopEndsTheWalks)
   SCOPED_TRACE(r.output);
   imgcase::expectInOrder(r.output, {"a directory already in the tree; not walked again", "Executing: dirfind",
                                     "a directory already in the tree; not walked again", "Nr of items Found :"}, {});
+
+  // The saves find their paths up the ".." entries, which the loop leaves
+  // sound: the walk's entries land where mcopy has them.
+  std::string out = t.dir.file("out");
+
+  ASSERT_EQ(fsimg::run("mkdir " + shellQuote(out)).exitCode, 0);
+  r = t.run("dirfind#recover " + out + " *");
+  EXPECT_NE(r.output.find(" files recovered, 0 failed"), std::string::npos) << r.output;
+  EXPECT_EQ(t.sh("cat out/d1/d2/'A long file name.txt' out/f1.txt"), "hello\nhello\n");
 }
 
 // An imported list entry whose index lies beyond the sector's entries is

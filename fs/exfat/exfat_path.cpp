@@ -1,0 +1,245 @@
+// The path of an exFAT entry as the disk holds it, for saves: exFAT keeps
+// no entry pointing at a parent, so every cluster of every directory chain
+// is mapped to the file entry that names that directory, from the walks
+// that follow the chains (the browse list) or, when a cluster is not known
+// yet, from one walk over the whole tree.  No level limit, no lookup table.
+#include "fs/exfat/exfat_dir.h"
+
+#include "fs/exfat/exfat_layout.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+#include "store/anchor.h"
+#include "store/sectorio.h"
+#include "store/store.h"
+#include "tools/sspace.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+
+struct DirRef
+{
+  ULN64 sn;        // the directory's file entry; 0 for the root
+  ULONG index;
+};
+
+// Checked against the disk on use; dropped with the volume.
+struct Memo
+{
+  const void                       *volume = nullptr;
+  ULN64                             heap   = 0;
+  BOOL                              whole  = FALSE;   // the tree walk was made
+  std::unordered_map<ULONG, DirRef> owner;            // directory cluster -> its entry
+
+  void check()
+  {
+    if ((volume != efat) || (heap != efat->ClHeap))
+    {
+      owner.clear();
+      whole  = FALSE;
+      volume = efat;
+      heap   = efat->ClHeap;
+    }
+  }
+};
+
+Memo memo;
+
+void noteSpace(ULONG chunks, const S_SPACE *space, DirRef ref)
+{
+  ULONG step = (efat->ClustSize != 0) ? efat->ClustSize : 1U;
+
+  for (ULONG c = 0; c < chunks; c++)
+  {
+    for (ULN64 s = 0; s < space[c].size; s += step)
+    {
+      memo.owner[qrnEfatLsn2Cl((ULN64)space[c].start + s, 0, nullptr, nullptr)] = ref;
+    }
+  }
+}
+
+// One walk over the tree from the root; every directory is entered once.
+void walkTree()
+{
+  struct Todo
+  {
+    ULONG    chunks;
+    S_SPACE *space;
+    DirRef   ref;
+  };
+  std::vector<Todo>         todo;
+  std::unordered_set<ULONG> seen;
+  ULONG                     per = qrnEfatEntriesPerSector();
+  std::vector<BYTE>         sec(qrnEfatBps());
+  Todo                      root{0, nullptr, {0, 0}};
+
+  memo.whole = TRUE;
+  if (qrnEfatDirLsn2Space(efat->Root, &root.chunks, &root.space) != rc_ok)
+  {
+    return;
+  }
+  todo.push_back(root);
+  while (!todo.empty())
+  {
+    Todo      dir = todo.back();
+    S_EFATDIR prev = {};
+    ULN64     fileSn = 0;
+    ULONG     fileIdx = 0;
+
+    todo.pop_back();
+    noteSpace(dir.chunks, dir.space, dir.ref);
+    for (ULONG c = 0; c < dir.chunks; c++)
+    {
+      for (ULN64 s = 0; s < dir.space[c].size; s++)
+      {
+        ULN64 sn = (ULN64)dir.space[c].start + s;
+
+        if (qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec.data()) != rc_ok)
+        {
+          continue;
+        }
+        for (ULONG i = 0; i < per; i++)
+        {
+          const S_EFATDIR *e = reinterpret_cast<const S_EFATDIR *>(sec.data()) + i;
+
+          if (e->EntryType == 0)
+          {
+            break;
+          }
+          if (e->EntryType == EFAT_FILE)
+          {
+            fileSn  = sn;
+            fileIdx = i;
+          }
+          else if ((e->EntryType == EFAT_STREAM) && (prev.EntryType == EFAT_FILE) &&
+                   (prev.File.FileAttributes & 0x10) && (e->Stream.FirstCluster >= 2) &&
+                   seen.insert(e->Stream.FirstCluster).second)
+          {
+            S_EFATDIR stream = *e;
+            Todo      sub{0, nullptr, {fileSn, fileIdx}};
+
+            (void)qrnEfatAllocStream(&stream, nullptr, &sub.chunks, &sub.space);
+            if (sub.chunks != 0)
+            {
+              todo.push_back(sub);
+            }
+            else
+            {
+              OvFreeMemory(sub.space);
+            }
+          }
+          prev = *e;
+        }
+      }
+    }
+    OvFreeMemory(dir.space);
+  }
+}
+
+BOOL inUseDirEntry(const DirRef &ref)
+{
+  std::vector<BYTE> sec(qrnEfatBps());
+
+  if ((ref.index >= qrnEfatEntriesPerSector()) ||
+      (qrntReadLsn(qrntGetDefaultStore(), ref.sn, 1, sec.data()) != rc_ok))
+  {
+    return FALSE;
+  }
+  const S_EFATDIR *e = reinterpret_cast<const S_EFATDIR *>(sec.data()) + ref.index;
+
+  return (e->EntryType == EFAT_FILE) && ((e->File.FileAttributes & 0x10) != 0);
+}
+
+// The entry naming the directory that holds the sector, {0, 0} for the root.
+// The tree is walked once; after that a cluster it did not reach is in no
+// directory (a deleted one, say), unless a remembered owner proves stale.
+BOOL ownerOf(ULN64 lsn, DirRef *out)
+{
+  ULONG cl  = qrnEfatLsn2Cl(lsn, 0, nullptr, nullptr);
+  auto  hit = memo.owner.find(cl);
+
+  if (hit != memo.owner.end())
+  {
+    if ((hit->second.sn == 0) || inUseDirEntry(hit->second))
+    {
+      *out = hit->second;
+      return TRUE;
+    }
+    memo.owner.clear();      // the disk changed under the map
+    memo.whole = FALSE;
+  }
+  if (memo.whole)
+  {
+    return FALSE;
+  }
+  walkTree();
+  hit = memo.owner.find(cl);
+  if ((hit == memo.owner.end()) || ((hit->second.sn != 0) && !inUseDirEntry(hit->second)))
+  {
+    return FALSE;
+  }
+  *out = hit->second;
+  return TRUE;
+}
+
+}  // namespace
+
+void qrnEfatNoteDirChain(ULONG chunks, const S_SPACE *space, ULN64 sn, ULONG index)
+{
+  memo.check();
+  noteSpace(chunks, space, DirRef{sn, index});
+}
+
+ULONG qrnEfatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size)
+{
+  char                      name[QRN_MAXPATH];
+  std::vector<std::string>  parts;
+  std::unordered_set<ULN64> seen;
+  ULONG                     rc;
+
+  memo.check();
+  path[0] = 0;
+  if ((rc = qrnEfatLsnInfo2Name(lsn, 0x8000 | index, name)) != rc_ok)
+  {
+    return rc;
+  }
+  parts.emplace_back(name);
+  for (ULN64 at = lsn;;)
+  {
+    DirRef ref;
+
+    if (!seen.insert(qrnEfatLsn2Cl(at, 0, nullptr, nullptr)).second || !ownerOf(at, &ref))
+    {
+      OvCopy(path, parts.front().c_str(), size);
+      return rc_not_found;     // a loop, or a sector no directory holds
+    }
+    if (ref.sn == 0)
+    {
+      break;
+    }
+    if ((rc = qrnEfatLsnInfo2Name(ref.sn, 0x8000 | ref.index, name)) != rc_ok)
+    {
+      OvCopy(path, parts.front().c_str(), size);
+      return rc;
+    }
+    parts.emplace_back(name);
+    at = ref.sn;
+  }
+  std::string joined;
+
+  for (auto p = parts.rbegin(); p != parts.rend(); ++p)
+  {
+    joined.append("/").append(*p);
+  }
+  if (joined.size() >= size)
+  {
+    OvCopy(path, parts.front().c_str(), size);
+    return rc_invalid_data;
+  }
+  OvCopy(path, joined.c_str(), size);
+  return rc_ok;
+}
