@@ -315,7 +315,7 @@ ULONG qrnExtDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     return rc_pending;
   }
   nav.xtra = lsn;
-  return qrnExtReadDisplayInode(lsn, (ULONG)(info & 0xFF));
+  return qrnExtReadDisplayInode(lsn, qrnExtInfoIndex(info));
 }
 
 ULONG qrnExtShowDirectory(ULN64 lsn)
