@@ -225,6 +225,7 @@ static void extReset()
   (void)qrnExtBlkBitmapFlush(TRUE);
   (void)qrnExtInoBitmapFlush(TRUE);
   qrnExtFreeNames();
+  qrnExtForgetLinks();
   qrnExtForgetInodeTables();
   OvFreeMemory(ext->dirSpace);
   ext->dirSpace  = nullptr;

@@ -171,10 +171,12 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data);
 ULONG qrnExtSltBuild(ULN64, ULN64, char *, void *);
 ULONG qrnExtNpBuild(ULN64, ULN64, char *, void *);
 void  qrnExtFreeNames();
+// The names of hard links kept for list entries; they stay valid until the volume closes.
+void  qrnExtForgetLinks();
 
 // Displays.
 ULONG qrnExtDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *);
-ULONG qrnExtReadDisplayInode(ULN64 lsn, ULONG index);
+ULONG qrnExtReadDisplayInode(ULN64 lsn, ULN64 info);
 ULONG qrnExtShowInodeRecord(const BYTE *sector, ULN64 lsn, ULONG index);
 ULONG qrnExtShowDirectory(ULN64 lsn);
 char *qrnExtTime2str(ULONG seconds, ULONG extra, char *buffer);

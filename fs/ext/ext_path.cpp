@@ -37,9 +37,13 @@ struct ExtLink
 std::unordered_map<ULONG, std::vector<ExtLink>> extLinks;
 }  // namespace
 
-void qrnExtFreeNames()
+void qrnExtForgetLinks()
 {
   extLinks.clear();
+}
+
+void qrnExtFreeNames()
+{
   if (ext->names != nullptr)
   {
     for (ULONG i = 0; i <= ext->maxInode; i++)
@@ -196,25 +200,34 @@ ULONG qrnExtEntryInfo(ULONG dir, ULONG inode, const char *name, ULONG len, BOOL 
   ULONG info = EXT_INFO_INODE | (index & EXT_INFO_INDEX);
 
   // The root and the special inodes keep their fixed names.
-  if ((ext->names == nullptr) || (inode <= 2) || (inode == 7) || (inode == 8) || (inode > ext->maxInode) || (len == 0))
+  if ((inode <= 2) || (inode == 7) || (inode == 8) || (inode > ext->maxInode) || (len == 0))
   {
     return info;
   }
-  QRNEXTINAME &cached = ext->names[inode];
+  if (ext->names != nullptr)
+  {
+    QRNEXTINAME &cached = ext->names[inode];
 
-  if (cached.name == nullptr)
-  {
-    if ((cached.name = (char *)OvAllocMemory(1, len + 1)) != nullptr)
+    if (cached.name == nullptr)
     {
-      memcpy(cached.name, name, len);
-      cached.parent = dir;
+      if ((cached.name = (char *)OvAllocMemory(1, len + 1)) != nullptr)
+      {
+        memcpy(cached.name, name, len);
+        cached.parent = dir;
+      }
+      return info;
     }
-    return info;
+    if ((cached.parent == dir) && (strlen(cached.name) == len) && (memcmp(cached.name, name, len) == 0))
+    {
+      return info;
+    }
   }
-  if (isDir || ((cached.parent == dir) && (strlen(cached.name) == len) && (memcmp(cached.name, name, len) == 0)))
+  if (isDir)
   {
     return info;
   }
+  // Without a cache yet the entry keeps its name here: the cache built
+  // later may name the file after another of its links.
   std::vector<ExtLink> &names = extLinks[inode];
   ULONG                 link  = 0;
 
@@ -447,6 +460,11 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   char  name[QRN_MAXPATH];
   ULONG from;
 
+  if (ext->names == nullptr)
+  {
+    // A path of real names rather than made-up ones, as a save will use it.
+    (void)qrnExtNpBuild(0, 0, nullptr, nullptr);
+  }
   if (qrnExtLinkName(n, qrnExtInfoLink(info), &from, name))
   {
     // A second name of the file: its own folder and name, not the cached one's.
