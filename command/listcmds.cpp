@@ -587,6 +587,10 @@ ULONG lcSaveTo(const char *word)
   }
   qrnInitMultiRecover();
   rc = qrnRecoverSingle(sn, nav.thisInfo, qrna->dirPath, ro);
+  if (rc == rc_ok)
+  {
+    rc = qrnGetMrResult();             // a file below a saved folder that failed
+  }
   qrna->Verbosity = verbose;
   ro->newName     = "";
   ro->savedPath[0] = 0;
@@ -623,7 +627,8 @@ ULONG lcRecover(const char *word)
   {
     snprintf(qrna->dirPath, sizeof(qrna->dirPath), "%s", qrnGenArg(1));
   }
-  if (qrnGenOption('P') || (qrnGenArgc() <= 1))
+  // In batch mode nobody answers: the last destination and the whole list.
+  if (qrnGenOption('P') || ((qrnGenArgc() <= 1) && !qrna->batch && !OvBatchMode()))
   {
     BOOL ignore = (qrna->eStrategy == 'i');
     ULONG rc    = lcDirDialog(&ignore);

@@ -36,13 +36,27 @@ ULONG qrnMrRecovered = 0;
 ULONG qrnMrFailed    = 0;
 BYTE  qrnMrStatus    = 0;
 BYTE  qrnMrAborted   = 0;
+ULONG qrnMrResult    = 0;    // the first failure of the run, 0 while every file came back
 
-// Directory sectors a recursive recovery has entered during this run,
-// so that a directory pointing at an ancestor is not walked again.
-ULN64 *qrnMrVisited      = nullptr;
+// The directory entries a recursive recovery has entered during this run,
+// so that a directory pointing at an ancestor is not walked again.  An entry
+// is its (sn, info) pair: one sector holds many directory entries (a FAT
+// directory sector, an inode sector, a catalog node), so the sector alone
+// would take a sibling for the folder itself.
+struct QRNMRVISIT
+{
+  ULN64 sn;
+  ULN64 info;
+};
+QRNMRVISIT *qrnMrVisited = nullptr;
 ULONG  qrnMrVisitedCount = 0;
 ULONG  qrnMrVisitedSize  = 0;
 ULONG  qrnMrDepth        = 0;
+
+// The host folder the directory being recursed into was saved as: its
+// entries go straight into it, so the tree keeps every level whatever
+// path a module shows for an entry (displays shorten deep paths).
+const char *qrnMrInto = nullptr;
 
 constexpr ULONG QRN_SN_ABORT_POLL = 4096;    // entries between two looks at the abort key
 constexpr ULONG QRN_SN_IOBUF      = 1 << 20; // stdio buffer of list files
@@ -1237,6 +1251,7 @@ void qrnInitMultiRecover()
   qrnMrFailed = 0;
   qrnMrStatus = 0;
   qrnMrAborted = 0;
+  qrnMrResult = 0;
   qrnMrVisitedCount = 0;
   qrnMrDepth = 0;
 }
@@ -1244,16 +1259,29 @@ void qrnInitMultiRecover()
 ULONG qrnGetMrHandled()   { return qrnMrHandled; }
 ULONG qrnGetMrRecovered() { return qrnMrRecovered; }
 ULONG qrnGetMrFailed()    { return qrnMrFailed; }
+ULONG qrnGetMrResult()    { return qrnMrResult; }
 
 namespace
 {
-// TRUE when the directory was entered before in this recovery; else it is
-// noted (FALSE also when the note cannot be kept: the depth limit still holds).
-BOOL qrnMrSeenBefore(ULN64 dirSn)
+// A file or folder that did not come back: counted, and the run's result
+// keeps the first such code, so no later success can hide it.
+void qrnMrFailure(ULONG rc)
+{
+  qrnMrFailed++;
+  if (qrnMrResult == rc_ok)
+  {
+    qrnMrResult = rc;
+  }
+}
+
+// TRUE when the directory entry was entered before in this recovery; else
+// it is noted (FALSE also when the note cannot be kept: the depth limit
+// still holds).
+BOOL qrnMrSeenBefore(ULN64 dirSn, ULN64 info)
 {
   for (ULONG i = 0; i < qrnMrVisitedCount; i++)
   {
-    if (qrnMrVisited[i] == dirSn)
+    if ((qrnMrVisited[i].sn == dirSn) && (qrnMrVisited[i].info == info))
     {
       return TRUE;
     }
@@ -1261,7 +1289,7 @@ BOOL qrnMrSeenBefore(ULN64 dirSn)
   if (qrnMrVisitedCount == qrnMrVisitedSize)
   {
     ULONG  size = qrnMrVisitedSize ? qrnMrVisitedSize * 2 : 256;
-    ULN64 *grown = (ULN64 *)OvAllocMemory(size, sizeof(ULN64));
+    QRNMRVISIT *grown = (QRNMRVISIT *)OvAllocMemory(size, sizeof(QRNMRVISIT));
 
     if (grown == nullptr)
     {
@@ -1269,19 +1297,23 @@ BOOL qrnMrSeenBefore(ULN64 dirSn)
     }
     if (qrnMrVisited != nullptr)
     {
-      memcpy(grown, qrnMrVisited, qrnMrVisitedCount * sizeof(ULN64));
+      memcpy(grown, qrnMrVisited, qrnMrVisitedCount * sizeof(QRNMRVISIT));
       OvFreeMemory(qrnMrVisited);
     }
     qrnMrVisited = grown;
     qrnMrVisitedSize = size;
   }
-  qrnMrVisited[qrnMrVisitedCount++] = dirSn;
+  qrnMrVisited[qrnMrVisitedCount].sn = dirSn;
+  qrnMrVisited[qrnMrVisitedCount].info = info;
+  qrnMrVisitedCount++;
   return FALSE;
 }
 
-// Recovers the entries of a directory that was just saved, with the list
-// itself saved and given back afterwards.
-ULONG qrnRecoverDirectory(ULN64 sn, ULN64 info, const char *destination, QRNRECOVOPTS *options)
+// Recovers the entries of a directory that was just saved (path: its name
+// as the messages show it), with the list itself saved and given back
+// afterwards.  What fails inside was handled and counted there; only a
+// directory that cannot be read or entered ends with its own code.
+ULONG qrnRecoverDirectory(ULN64 sn, ULN64 info, const char *path, const char *destination, QRNRECOVOPTS *options)
 {
   ULN64  entries = qrna->snlist[0] + 1;
   ULN64 *savedSn;
@@ -1294,11 +1326,12 @@ ULONG qrnRecoverDirectory(ULN64 sn, ULN64 info, const char *destination, QRNRECO
   }
   if (qrnMrDepth >= QRN_RECOVER_DEPTH)
   {
-    OvPrint("Directory at 0x%llX not entered: more than %u levels deep\n", (unsigned long long)sn,
+    OvPrint("Directory '%s' at 0x%llX not entered: more than %u levels deep\n", path, (unsigned long long)sn,
             (unsigned)QRN_RECOVER_DEPTH);
-    return rc_ok;
+    qrnMrFailure(rc_cmd_failed);
+    return rc_cmd_failed;
   }
-  if (qrnMrSeenBefore(sn))
+  if (qrnMrSeenBefore(sn, info))
   {
     OvPrint("Directory at 0x%llX not entered again: it was recovered before (loop)\n",
             (unsigned long long)sn);
@@ -1315,16 +1348,32 @@ ULONG qrnRecoverDirectory(ULN64 sn, ULN64 info, const char *destination, QRNRECO
   memcpy(savedSn, qrna->snlist, entries * sizeof(ULN64));
   memcpy(savedInfo, qrna->sninfo, entries * sizeof(USHORT));
   char empty[1] = "";
+  char *into = nullptr;
+  const char *outer = qrnMrInto;
+
+  if ((options->savedPath != nullptr) && (options->savedPath[0] != 0) &&
+      ((into = (char *)OvAllocMemory(QRN_MAXPATH, 1)) != nullptr))
+  {
+    OvCopy(into, options->savedPath, QRN_MAXPATH);
+  }
   if ((rc = qrna->FsMakeBrowseList(sn, info, empty, nullptr)) == rc_ok)
   {
     qrnMrDepth++;
-    rc = qrnRecoverMulti(destination, options);
+    qrnMrInto = into;
+    (void)qrnRecoverMulti(destination, options);
+    qrnMrInto = outer;
     qrnMrDepth--;
+  }
+  else
+  {
+    OvPrint("Directory '%s' at 0x%llX could not be read, error %u\n", path, (unsigned long long)sn, (unsigned)rc);
+    qrnMrFailure(rc);
   }
   memcpy(qrna->snlist, savedSn, entries * sizeof(ULN64));
   memcpy(qrna->sninfo, savedInfo, entries * sizeof(USHORT));
   OvFreeMemory(savedSn);
   OvFreeMemory(savedInfo);
+  OvFreeMemory(into);
   return rc;
 }
 }
@@ -1335,6 +1384,7 @@ ULONG qrnRecoverSingle(ULN64 sn, ULN64 info, const char *destination, QRNRECOVOP
   char   target[QRN_MAXPATH];
   char   reason[QRN_MAXPATH * 2];
   char   sel[256] = "";
+  char   folder[QRN_MAXPATH * 2] = "";
   BOOL   isDir = FALSE;
   ULONG  rc;
 
@@ -1374,6 +1424,19 @@ ULONG qrnRecoverSingle(ULN64 sn, ULN64 info, const char *destination, QRNRECOVOP
   {
     rc = qrnRecoverSafePath(destination, "", target, sizeof(target));
   }
+  else if (qrnMrInto != nullptr)
+  {
+    size_t len = strlen(lead);
+
+    if ((len > 0) && (lead[len - 1] == '/'))
+    {
+      lead[len - 1] = 0;
+      isDir = TRUE;
+      OvCopy(folder, lead, sizeof(folder));
+    }
+    rc = (strlen(qrnMrInto) < sizeof(target)) ? (ULONG)rc_ok : (ULONG)RC_BAD_FILENAME;
+    OvCopy(target, qrnMrInto, sizeof(target));
+  }
   else
   {
     size_t len = strlen(lead);
@@ -1383,6 +1446,7 @@ ULONG qrnRecoverSingle(ULN64 sn, ULN64 info, const char *destination, QRNRECOVOP
     {
       lead[len - 1] = 0;
       isDir = TRUE;
+      OvCopy(folder, lead, sizeof(folder));
     }
     slash = strrchr(lead, '/');
     if (slash != nullptr)
@@ -1397,6 +1461,10 @@ ULONG qrnRecoverSingle(ULN64 sn, ULN64 info, const char *destination, QRNRECOVOP
   }
   if (rc == rc_ok)
   {
+    if (options->savedPath != nullptr)
+    {
+      options->savedPath[0] = 0;         // a module that names no saved folder gets no stale one
+    }
     rc = (qrna->FsFileSaveAs != nullptr) ? qrna->FsFileSaveAs(sn, info, target, options) : rc_pending;
   }
   if (qrna->Verbosity == 1)
@@ -1412,13 +1480,13 @@ ULONG qrnRecoverSingle(ULN64 sn, ULN64 info, const char *destination, QRNRECOVOP
   }
   if (rc != rc_ok)
   {
-    qrnMrFailed++;
+    qrnMrFailure(rc);
     RETURN(rc);
   }
   qrnMrRecovered++;
   if (isDir && options->recurse && !options->discardPath)
   {
-    rc = qrnRecoverDirectory(sn, info, destination, options);
+    rc = qrnRecoverDirectory(sn, info, folder, destination, options);
   }
   RETURN(rc);
 }
@@ -1428,6 +1496,7 @@ ULONG qrnRecoverMulti(const char *destination, QRNRECOVOPTS *options)
   ULN64 count = qrna->snlist[0];
   ULN64 first = (qrna->sninfo[0] & QRN_SNF_1ST_PARENT) ? 2 : 1;
   ULONG rc = rc_ok;
+  ULONG result = rc_ok;                  // the first failure in this list
 
   ENTER();
   for (ULN64 i = first; (i <= count) && !qrnMrAborted; i++)
@@ -1447,6 +1516,10 @@ ULONG qrnRecoverMulti(const char *destination, QRNRECOVOPTS *options)
     }
     else
     {
+      if (result == rc_ok)
+      {
+        result = rc;
+      }
       switch (qrna->eStrategy)
       {
         case 'c':
@@ -1473,7 +1546,7 @@ ULONG qrnRecoverMulti(const char *destination, QRNRECOVOPTS *options)
       }
     }
   }
-  RETURN(rc);
+  RETURN(result);
 }
 
 ULONG qrnRecoverList(const char *destination, QRNRECOVOPTS *options)
@@ -1483,7 +1556,8 @@ ULONG qrnRecoverList(const char *destination, QRNRECOVOPTS *options)
 
   ENTER();
   OvCopy(selection, options->selection ? options->selection : "", sizeof(selection));
-  if ((selection[0] == 0) || (OvaGetOption(OVA_SEL_CURRENT, 'P') != nullptr))
+  // A batch run has nobody to ask: no selection is the whole list.
+  if (!qrnInBatch() && ((selection[0] == 0) || (OvaGetOption(OVA_SEL_CURRENT, 'P') != nullptr)))
   {
     if ((rc = qrnFileListDialog(" Specify selection critera for files to be RECOVERed ", qrna->snlist[0], 0,
                                 selection)) != rc_ok)
@@ -1496,6 +1570,10 @@ ULONG qrnRecoverList(const char *destination, QRNRECOVOPTS *options)
           (unsigned long long)qrna->snlist[0], destination, selection[0] ? selection : "*");
   qrnInitMultiRecover();
   rc = qrnRecoverMulti(destination, options);
+  if (rc == rc_ok)
+  {
+    rc = qrnMrResult;
+  }
   if (qrnMrAborted)
   {
     OvPrint("\nRecovery aborted after a failure\n");

@@ -13,7 +13,7 @@ constexpr USHORT QRN_SNF_1ST_PARENT = 0x0001;  // list flag: entry 1 is the pare
 constexpr USHORT QRN_SNI_DIRENTRY   = 0x8000;  // info: directory or metadata sector
 constexpr USHORT QRN_SNI_INDEX      = 0x7FFF;  //       entry index within it
 constexpr ULONG  QRN_SN_LINE        = 512;     // longest line of a list file, terminator included
-constexpr ULONG  QRN_RECOVER_DEPTH  = 64;      // directory levels a recursive recovery descends
+constexpr ULONG  QRN_RECOVER_DEPTH  = 256;     // directory levels a recursive recovery descends (deeper fails, named)
 
 // Resets the list to count entries (normally 0) with zeroed infos; 252
 // when the count does not fit or list updates are off.
@@ -45,6 +45,9 @@ void  qrnInitMultiRecover();
 ULONG qrnGetMrHandled();
 ULONG qrnGetMrRecovered();
 ULONG qrnGetMrFailed();
+// The first failure's code in the recovery since qrnInitMultiRecover, 0 when
+// nothing failed (a failure deep inside a recursive save included).
+ULONG qrnGetMrResult();
 
 ULONG qrnRecoverList(const char *destination, QRNRECOVOPTS *options);
 ULONG qrnRecoverMulti(const char *destination, QRNRECOVOPTS *options);

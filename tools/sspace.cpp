@@ -53,6 +53,35 @@ inline USHORT ssBps()  { USHORT b = qrntGetSectorSize(ssStore()); return (b != 0
 
 inline BOOL ssSparse(const S_SPACE &c) { return c.start == QRN_SPARSE_LSN; }
 
+// A new file beside a taken name: "stem (2).ext", "stem (3).ext" and so on,
+// created exclusively like the first try; out gets the name used.
+int ssOpenUnique(const char *taken, char *out, size_t size)
+{
+  const char *slash = strrchr(taken, '/');
+  const char *dot   = strrchr((slash != nullptr) ? slash + 1 : taken, '.');
+
+  if ((dot == nullptr) || (dot == ((slash != nullptr) ? slash + 1 : taken)))
+  {
+    dot = taken + strlen(taken);           // no extension, or a name that starts with its dot
+  }
+  for (int n = 2; n < 10000; n++)
+  {
+    if (snprintf(out, size, "%.*s (%d)%s", (int)(dot - taken), taken, n, dot) >= (int)size)
+    {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    int fd = open(out, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+
+    if ((fd >= 0) || ((errno != EEXIST) && (errno != ELOOP)))
+    {
+      return fd;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 // Chunk index and offset of an RSN; FALSE past the end.
 BOOL ssLocate(ULONG chunks, const S_SPACE *space, ULN64 rsn, ULONG *index, ULN64 *offset)
 {
@@ -681,7 +710,8 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   {
     RETURN(qrnRecoverMakeFolder(full));
   }
-  // never replaced, never written through a planted link
+  // never replaced, never written through a planted link: a name that is
+  // taken gets a free one beside it
   fd = open(full, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if ((fd < 0) && (errno != EEXIST) && (errno != ELOOP) && (OvMake8dot3(full, shortName) != 0))
   {
@@ -689,6 +719,24 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
     if (fd >= 0)
     {
       snprintf(full, sizeof(full), "%s", shortName);
+    }
+  }
+  if ((fd < 0) && ((errno == EEXIST) || (errno == ELOOP)))
+  {
+    char taken[sizeof(full)];
+
+    snprintf(taken, sizeof(taken), "%s", full);
+    fd = ssOpenUnique(taken, full, sizeof(full));
+    if ((fd >= 0) && (qrna->Verbosity >= 1))
+    {
+      OvPrint("Name '%s' exists already, saved beside it as '%s'\n", taken, full);
+    }
+    if ((fd >= 0) && (fullName != nullptr))
+    {
+      size_t len = std::min<size_t>(strlen(full), QRN_MAXPATH - 1);
+
+      memcpy(fullName, full, len);
+      fullName[len] = 0;
     }
   }
   if (fd < 0)
@@ -709,30 +757,55 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
     close(fd);
     RETURN(rc_alloc_error);
   }
-  auto put = [&](const BYTE *data, size_t bytes) {
-    if (write(fd, data, bytes) != (ssize_t)bytes)
+  // The first failed write ends the file: nothing after it may hide it.
+  auto put = [&](const BYTE *data, size_t bytes) -> BOOL {
+    while (bytes > 0)
     {
-      rc = OvRcFromErrno();
-      if (rc == rc_ok) rc = rc_write_fault;
-      OvPrint("\nWrite failed, rc: %d on '%s'\n", (int)rc, full);
+      ssize_t done = write(fd, data, bytes);
+
+      if (done <= 0)
+      {
+        int err = (done < 0) ? errno : ENOSPC;
+
+        errno = err;
+        rc = OvRcFromErrno();
+        if (rc == rc_ok) rc = rc_write_fault;
+        OvPrint("\nWrite failed, rc: %d on '%s'%s\n", (int)rc, full,
+                (err == ENOSPC) ? ": disk full" : (err == EFBIG) ? ": file too large for the destination" : "");
+        return FALSE;
+      }
+      data  += done;
+      bytes -= (size_t)done;
     }
-    else
-    {
-      rc = rc_ok;
-    }
+    return TRUE;
   };
-  if ((is->chunks > 0) && (is->bytesize > 0) && (is->space != nullptr))
+  // The file's size as far as the volume can hold it: a damaged size or
+  // extent length never makes the save larger than the volume.
+  ULN64 volume = qrntGetLogicalSize(store);
+  BOOL  known  = (volume != 0) && (volume != QRNT_NO_LIMIT);
+  ULN64 limit  = is->bytesize;
+  BOOL  clipped = FALSE;
+
+  if (known && (is->chunks > 0) && (limit / bps > volume))
   {
-    ULN64 total    = qrnSspaceSectors(FALSE, is->chunks, is->space);
-    BOOL  progress = (is->bytesize > 2048ULL * bps);
+    limit = volume * bps;
+    OvPrint("File size of %llu bytes is more than the volume holds, clipped to %llu bytes\n",
+            (unsigned long long)is->bytesize, (unsigned long long)limit);
+    clipped = TRUE;
+  }
+  if ((is->chunks > 0) && (limit > 0) && (is->space != nullptr))
+  {
+    ULN64 total    = std::min<ULN64>(qrnSspaceSectors(FALSE, is->chunks, is->space), (limit + bps - 1) / bps);
+    BOOL  progress = (limit > 2048ULL * bps);
     ULN64 done     = 0;
-    BOOL  aborted  = FALSE;
+    ULN64 pos      = 0;                 // bytes of the file handled so far
+    BOOL  stop     = FALSE;
 
     if (progress)
     {
       qrnProgressInit(0, total, 0, "Sector:", "Copied", QRNP_BAR | QRNP_PERCENT, 1);
     }
-    for (ULONG i = 0; (i < is->chunks) && !aborted; i++)
+    for (ULONG i = 0; (i < is->chunks) && !stop && (pos < limit); i++)
     {
       const S_SPACE &c = is->space[i];
 
@@ -740,42 +813,76 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
       {
         OvPrint("%c", (char)0xAF);
       }
-      for (ULN64 off = 0; off < c.size; )
+      for (ULN64 off = 0; (off < c.size) && !stop && (pos < limit); )
       {
         ULONG n = (ULONG)std::min<ULN64>(c.size - off, runMax);
+        ULN64 want = std::min<ULN64>((ULN64)n * bps, limit - pos);
 
+        n = (ULONG)((want + bps - 1) / bps);
         if (ssSparse(c))
         {
-          memset(buf, 0, (size_t)n * bps);
-        }
-        else if (qrntReadLsn(store, (ULN64)c.start + off, n, buf) != rc_ok)
-        {
-          // unreadable sectors keep the store's fill and their place
-          for (ULONG s = 0; s < n; s++)
+          // a hole stays a hole: the size set at the end covers it
+          if (lseek(fd, (off_t)(pos + want), SEEK_SET) < 0)
           {
-            (void)qrntReadLsn(store, (ULN64)c.start + off + s, 1, buf + (size_t)s * bps);
+            rc = OvRcFromErrno();
+            OvPrint("\nSeek failed, rc: %d on '%s'\n", (int)rc, full);
+            stop = TRUE;
+            break;
           }
         }
-        // without an allocation handler every sector counts as allocated
-        if (!ssSparse(c) && !noAllocCheck && ((qrna->FsAllocated != nullptr) || deleted))
+        else
         {
-          for (ULONG s = 0; s < n; s++)
-          {
-            BOOL used = (qrna->FsAllocated == nullptr) ||
-                        (qrna->FsAllocated((ULN64)c.start + off + s, 0, nullptr, nullptr) != 0);
+          ULN64 lsn = (ULN64)c.start + off;
 
-            if (used == deleted)
+          if (known && (lsn + n > volume))
+          {
+            OvPrint("\nExtent at 0x%llX of %llu sectors runs past the end of the volume (%llu sectors): "
+                    "the save is clipped there\n", (unsigned long long)c.start, (unsigned long long)c.size,
+                    (unsigned long long)volume);
+            clipped = TRUE;
+            if (lsn >= volume)
             {
-              allocErrors++;
+              stop = TRUE;
+              break;
             }
-            if (qrna->Verbosity >= 3)
+            n    = (ULONG)(volume - lsn);
+            want = (ULN64)n * bps;
+            stop = TRUE;                 // nothing after this run is on the volume
+          }
+          if (qrntReadLsn(store, lsn, n, buf) != rc_ok)
+          {
+            // unreadable sectors keep the store's fill and their place
+            for (ULONG s = 0; s < n; s++)
             {
-              OvPrint("%s%c%s", ansi[(used == deleted) ? QRN_TC_RED : QRN_TC_GREEN], (char)0xFA,
-                      ansi[OV_ANSI_RESET]);
+              (void)qrntReadLsn(store, lsn + s, 1, buf + (size_t)s * bps);
             }
           }
+          // without an allocation handler every sector counts as allocated
+          if (!noAllocCheck && ((qrna->FsAllocated != nullptr) || deleted))
+          {
+            for (ULONG s = 0; s < n; s++)
+            {
+              BOOL used = (qrna->FsAllocated == nullptr) ||
+                          (qrna->FsAllocated(lsn + s, 0, nullptr, nullptr) != 0);
+
+              if (used == deleted)
+              {
+                allocErrors++;
+              }
+              if (qrna->Verbosity >= 3)
+              {
+                OvPrint("%s%c%s", ansi[(used == deleted) ? QRN_TC_RED : QRN_TC_GREEN], (char)0xFA,
+                        ansi[OV_ANSI_RESET]);
+              }
+            }
+          }
+          if (!put(buf, (size_t)want))
+          {
+            stop = TRUE;
+            break;
+          }
         }
-        put(buf, (size_t)n * bps);
+        pos  += want;
         off  += n;
         done += n;
         if (progress)
@@ -783,7 +890,10 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
           qrnProgressShow(done, 0, 0, nullptr);
         }
       }
-      aborted = OvAbort();
+      if (OvAbort())
+      {
+        stop = TRUE;
+      }
     }
     if (progress)
     {
@@ -792,26 +902,18 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   }
   else if ((is->chunks == 0) && (is->bytesize > 0) && (is->space != nullptr))
   {
-    const BYTE *data = (const BYTE *)is->space;
-    ULN64       left = is->bytesize;
-
-    while ((left > 0) && (rc == rc_ok))
-    {
-      size_t piece = (size_t)std::min<ULN64>(left, bps);
-
-      memset(buf, 0, bps);
-      memcpy(buf, data, piece);
-      put(buf, bps);
-      data += piece;
-      left -= piece;
-    }
+    (void)put((const BYTE *)is->space, (size_t)is->bytesize);
   }
-  if ((rc == rc_ok) && (is->bytesize > 0))
+  if ((rc == rc_ok) && (limit > 0))
   {
-    if (ftruncate(fd, (off_t)is->bytesize) != 0)
+    if (ftruncate(fd, (off_t)limit) != 0)
     {
       rc = OvRcFromErrno();
       OvPrint("Error %d setting filesize\n", (int)rc);
+    }
+    else if (clipped)
+    {
+      rc = rc_invalid_data;
     }
     else if (allocErrors != 0)
     {
