@@ -31,7 +31,10 @@
 constexpr ULONG JFS_NO_INODE  = 0xFFFFFFFF;
 constexpr ULONG JFS_ROOT_INO  = 2;
 constexpr ULONG JFS_MAX_UNITS = 255;               // the name length is one byte
-constexpr ULONG JFS_MAX_CLIMB = 101;
+// Every level of a path takes two bytes at least: no path that fits is cut.
+constexpr ULONG JFS_MAX_CLIMB = QRN_MAXPATH;
+// Only the stack bounds the tree walks: no path that fits holds more levels.
+constexpr ULONG JFS_TREE_DEPTH = QRN_MAXPATH / 2;
 
 // The pages a walk stands below.
 struct JFSDPATH
@@ -191,6 +194,23 @@ static char *jfsNameText(const JFSDNAME *n, char *text)
   memcpy(units, n->unit, n->count * 2);
   units[n->count] = 0;
   return OvUnicAppend(units, text, n->count);
+}
+
+char *qrnJfsFileNameUtf8(const BYTE *slot, char *text, size_t size, ULONG index, ULONG maxslot)
+{
+  JFSDNAME n;
+  BYTE     units[2 * JFS_MAX_UNITS];
+
+  if (!jfsEntryName(slot, index, maxslot, FALSE, &n))
+  {
+    return text;
+  }
+  for (ULONG i = 0; i < n.count; i++)
+  {
+    units[2 * i]     = (BYTE)(n.unit[i] & 0xFF);
+    units[2 * i + 1] = (BYTE)(n.unit[i] >> 8);
+  }
+  return OvUnic2Utf8Append(units, n.count, text, size);
 }
 
 char *qrnJfsFileNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot)
@@ -656,7 +676,7 @@ static BOOL jfsFindEntry(const JFSDNODE *node, JFSDPATH *path, ULONG target, cha
       if (ino == target)
       {
         name[0] = 0;
-        (void)qrnJfsFileNameAppend(node->slot, name, e - 1, node->maxslot);
+        (void)qrnJfsFileNameUtf8(node->slot, name, JFS_MAX_UNITS * 3 + 1, e - 1, node->maxslot);
         return TRUE;
       }
       continue;
@@ -1216,7 +1236,8 @@ static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
   char  name[JFS_MAX_UNITS * 3 + 1] = "";
   char *copy;
 
-  (void)qrnJfsFileNameAppend(node->slot, name, index, node->maxslot);
+  // Paths and saves take the cached name: the name as stored, in UTF-8.
+  (void)qrnJfsFileNameUtf8(node->slot, name, sizeof(name), index, node->maxslot);
   if ((copy = (char *)OvAllocMemory(1, (ULONG)strlen(name) + 1)) != nullptr)
   {
     strcpy(copy, name);
@@ -1275,7 +1296,8 @@ static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent)
 
   if ((type == 'D') || (type == 'f') || (type == 'y') || (type == 'z'))
   {
-    if ((parent != 0) && (n > 1) && (n < jfs->fs1Imap.maxInodes))
+    // The folder of the entry that gave the name, not of a later hard link.
+    if ((parent != 0) && (n > 1) && (n < jfs->fs1Imap.maxInodes) && (jfs->names[n].parent == 0))
     {
       jfs->names[n].parent = parent;
       if (w->debug)
@@ -1342,7 +1364,7 @@ ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
   if (w.tree)
   {
     qrnProgressInit(0, jfs->fs1Imap.usedInodes + 10, 0, "Inode:", "cached", flags, 1);
-    rc = jfsNpInode(&w, 100, root, JFS_ROOT_INO);
+    rc = jfsNpInode(&w, JFS_TREE_DEPTH, root, JFS_ROOT_INO);
   }
   else
   {
@@ -1514,7 +1536,10 @@ static ULONG jfsSltInode(ULONG depth, BYTE dataType, ULN64 lsn, ULONG parent, UL
   if ((dataType == 0xC9) && (jfs->names != nullptr) && (n > 2) && (n < jfs->fs1Imap.maxInodes))
   {
     jfsSltRecoveryName(lsn, ino, type, parent);
-    jfs->names[n].parent = parent;
+    if (jfs->names[n].parent == 0)
+    {
+      jfs->names[n].parent = parent;
+    }
   }
   if (type == 'D')
   {
@@ -1667,7 +1692,7 @@ ULONG qrnJfsSltBuild(ULN64, ULN64, char *, void *)
   OVA_OPTION *l    = OvaGetOption(OVA_SEL_CURRENT, 'L');
   ULN64       root = ((l != nullptr) && (l->type == OVA_NUMBER)) ? l->value.number : jfsIno2Lsn(JFS_ROOT_INO);
 
-  rc = jfsSltInode(100, 0xC9, root, JFS_ROOT_INO, a + 16, 0);
+  rc = jfsSltInode(JFS_TREE_DEPTH, 0xC9, root, JFS_ROOT_INO, a + 16, 0);
   RETURN(rc);
 }
 

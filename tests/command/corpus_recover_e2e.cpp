@@ -26,9 +26,6 @@ const std::map<std::string, const char *> kKnownModuleGaps = {
   {"fat32", "long names across a directory cluster boundary lost; the 2107- and zero-dated files in the root's later cluster are missing"},
   {"exfat", "the empty file fails to save (rc 208); the emoji name is saved as '__'"},
   {"ntfs", "compressed files saved as their raw clusters; hard links saved under the first name; names outside Latin-1 saved as '*'"},
-  {"ext2", "hard links saved under the inode's first name in the first name's folder"},
-  {"ext3", "hard links saved under the inode's first name in the first name's folder"},
-  {"ext4", "hard links saved under the inode's first name in the first name's folder"},
   {"hfsplus", "names outside ASCII saved with '*' for each character"},
   {"hfsplus/gpt", "the volume in a GPT partition is not recognised as HFS+ (its first sector is empty): nothing saved"},
 };
