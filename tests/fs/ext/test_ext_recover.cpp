@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -141,6 +142,16 @@ TEST_P(ExtRecover, EveryFolderSavesWhatDebugfsDumps)
 
   EXPECT_EQ(diff.exitCode, 0) << diff.output << "\n" << r.output;
   EXPECT_EQ(tool("cat " + shellQuote(dir.file("out/" + deepPath() + "end.txt"))), "deep\n") << "every level kept";
+  // The same tree in one recursive save from the root, its hole kept a hole.
+  qrntest::RunResult whole = imgcase::runIn(dir, (v.open + "#browse /#recover all * -r").c_str());
+
+  EXPECT_EQ(whole.exitCode, 0) << whole.output;
+  diff = qrntest::run("diff -r " + shellQuote(dir.file("want")) + " " + shellQuote(dir.file("all")));
+  EXPECT_EQ(diff.exitCode, 0) << diff.output << "\n" << whole.output;
+  struct stat st = {};
+
+  ASSERT_EQ(stat(dir.file("all/sparse.bin").c_str(), &st), 0);
+  EXPECT_LT((unsigned long long)st.st_blocks * 512, 64 * 1024ULL) << "4 MiB with 3 bytes of data, written dense";
 }
 
 // One row of a "list -f": the entry's pair and the path shown for it.
