@@ -27,6 +27,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 constexpr ULONG JFS_NO_INODE  = 0xFFFFFFFF;
 constexpr ULONG JFS_ROOT_INO  = 2;
@@ -262,9 +265,97 @@ static BOOL jfsReadPage(ULN64 lsn, const JFSDPATH *path, BYTE *page, JFSDNODE *n
   return (qrnIdentifySector(lsn, 0, page) == 'd') && qrnJfsPageNode(page, node);
 }
 
+// ------------------------------------------------------------ hard links
+
+namespace
+{
+// The names of files beyond the one the cache holds, by inode: each hard
+// link listed keeps its own folder and name, numbered from 1 in the info.
+struct JfsLink
+{
+  ULONG       parent;
+  std::string name;
+};
+
+std::unordered_map<ULONG, std::vector<JfsLink>> jfsLinks;
+}  // namespace
+
+void qrnJfsForgetLinks()
+{
+  jfsLinks.clear();
+}
+
+// The info of the entry name of directory dir leading to inode m: 0 when
+// the cache names the inode so (a directory has that one name), else the
+// number of the link.  Names the inode in the cache when it has no name.
+static ULONG jfsEntryInfo(ULONG dir, ULONG m, const char *name)
+{
+  if ((dir == 0) || (m <= JFS_ROOT_INO) || (m >= jfs->fs1Imap.maxInodes) || (name[0] == 0))
+  {
+    return 0;
+  }
+  if (jfs->names != nullptr)
+  {
+    QRNJFSINAME &cached = jfs->names[m];
+
+    if (cached.name == nullptr)
+    {
+      if ((cached.name = (char *)OvAllocMemory(1, (ULONG)strlen(name) + 1)) != nullptr)
+      {
+        strcpy(cached.name, name);
+        cached.parent = dir;
+      }
+      return 0;
+    }
+    if ((cached.parent == dir) && (strcmp(cached.name, name) == 0))
+    {
+      return 0;
+    }
+  }
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  BOOL      dirInode = (qrnJfsReadChkInode(jfsIno2Lsn(m), &type, &ino) == rc_ok) && ((type == 'D') || (type == 'y'));
+
+  OvFreeMemory(ino);
+  if (dirInode)
+  {
+    return 0;
+  }
+  std::vector<JfsLink> &names = jfsLinks[m];
+
+  for (size_t i = 0; i < names.size(); i++)
+  {
+    if ((names[i].parent == dir) && (names[i].name == name))
+    {
+      return (ULONG)i + 1;
+    }
+  }
+  if (names.size() >= 0x7FFF)
+  {
+    return 0;
+  }
+  names.push_back({dir, name});
+  return (ULONG)names.size();
+}
+
+BOOL qrnJfsLinkName(ULONG m, ULN64 info, ULONG *parent, char *name, size_t size)
+{
+  auto found = jfsLinks.find(m);
+
+  if ((info == 0) || (found == jfsLinks.end()) || (info > found->second.size()))
+  {
+    return FALSE;
+  }
+  const JfsLink &l = found->second[info - 1];
+
+  *parent = l.parent;
+  OvCopy(name, l.name.c_str(), (int)size);
+  return TRUE;
+}
+
 // ------------------------------------------------------------------ walks
 
-static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path)
+static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path, ULONG dir)
 {
   ULONG rc = rc_ok;
 
@@ -280,8 +371,14 @@ static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path)
     {
       ULONG ino;
 
+      char name[JFS_MAX_UNITS * 3 + 1] = "";
+
       memcpy(&ino, node->slot + 32 * (e - 1), 4);
-      rc = qrnAdd2List(jfsIno2Lsn(ino), 0);
+      if (dir != 0)
+      {
+        (void)qrnJfsFileNameUtf8(node->slot, name, sizeof(name), e - 1, node->maxslot);
+      }
+      rc = qrnAdd2List(jfsIno2Lsn(ino), jfsEntryInfo(dir, ino, name));
       continue;
     }
     ULN64 lsn  = jfsChildLsn(node, e - 1);
@@ -295,7 +392,7 @@ static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path)
     if (jfsReadPage(lsn, path, page, &child, &rc))
     {
       path->page[path->depth++] = lsn;
-      rc = jfsSlots2List(&child, path);
+      rc = jfsSlots2List(&child, path, dir);
       path->depth--;
     }
     OvFreeMemory(page);
@@ -303,11 +400,11 @@ static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path)
   return rc;
 }
 
-ULONG qrnJfsDirSlots2List(const JFSDNODE *node)
+ULONG qrnJfsDirSlots2List(const JFSDNODE *node, ULONG dir)
 {
   JFSDPATH path = {};
 
-  return jfsSlots2List(node, &path);
+  return jfsSlots2List(node, &path, dir);
 }
 
 ULONG qrnJfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *)
@@ -350,7 +447,7 @@ ULONG qrnJfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *)
   }
   JFSDNODE root = qrnJfsRootNode(ino);
 
-  rc = qrnJfsDirSlots2List(&root);
+  rc = qrnJfsDirSlots2List(&root, ino->number);
   OvFreeMemory(ino);
   RETURN(rc);
 }
