@@ -27,7 +27,7 @@
 #include <cstring>
 #include <vector>
 
-constexpr ULONG HPFS_CLIMB_MAX = 32;      // parent steps of one root search
+static_assert(HPFS_CLIMB_PATH == QRN_MAXPATH / 2, "a path of QRN_MAXPATH bytes holds no more levels");
 constexpr ULONG HPFS_BLOCK     = HPFS_DIRBLOCK * HPFS_SECTOR;
 constexpr ULONG HPFS_WORK      = 1024;    // the path a climb step builds
 
@@ -387,6 +387,8 @@ BOOL qrnHpfsFnode2Parent(ULONG lsn, BOOL loud, char *path, ULONG size, ULONG *pa
     char           component[HPFS_WORK];
     ULONG          dirblock = 0;
 
+    BYTE           codePage = 0;
+
     *parent = fn->Parent;
     qrnHpfsFnodeName(sec, component);
     if ((fn->NameLength >= 16) && qrnHpfsFnode2Dirblock(*parent, &dirblock))
@@ -397,8 +399,17 @@ BOOL qrnHpfsFnode2Parent(ULONG lsn, BOOL loud, char *path, ULONG size, ULONG *pa
       {
         memcpy(component, e->Name, e->NameLength);
         component[e->NameLength] = 0;
+        codePage = e->CodePage;
         OvFreeMemory(e);
       }
+    }
+    if ((path != nullptr) && !loud)
+    {
+      // Paths are what saves use: the name's characters, in UTF-8.
+      char stored[HPFS_WORK];
+
+      OvCopy(stored, component, sizeof(stored));
+      (void)qrnHpfsNameUtf8(stored, (ULONG)strlen(stored), codePage, component, sizeof(component) - 1);
     }
     if (fn->DirFlag != 0)
     {
@@ -436,7 +447,7 @@ BOOL qrnHpfsFnode2Parent(ULONG lsn, BOOL loud, char *path, ULONG size, ULONG *pa
   return ok;
 }
 
-BOOL qrnHpfsFindRootFnode(ULONG start, BOOL loud, BOOL search, char *path, ULONG size, ULONG *root)
+BOOL qrnHpfsFindRootFnode(ULONG start, BOOL loud, BOOL search, char *path, ULONG size, ULONG *root, ULONG budget)
 {
   ULONG total   = hpSuper()->Sectors;
   ULONG current = start;
@@ -462,10 +473,11 @@ BOOL qrnHpfsFindRootFnode(ULONG start, BOOL loud, BOOL search, char *path, ULONG
     if (qrnHpfsFnode2Parent(current, loud, path, size, &parent))
     {
       current = parent;
-      if (++steps >= HPFS_CLIMB_MAX)
+      if (++steps >= budget)
       {
-        OvPrint("\nSearching from SN : %8.8x aborted after 32 iterations Fnode links\n"
-                "seem to form an endless loop.\nTry searching again, using a different startsector.\n\n", start);
+        OvPrint("\nSearching from SN : %8.8x aborted after %u iterations Fnode links\n"
+                "seem to form an endless loop.\nTry searching again, using a different startsector.\n\n", start,
+                (unsigned)budget);
         break;
       }
       continue;
