@@ -627,8 +627,7 @@ ULONG lcRecover(const char *word)
   {
     snprintf(qrna->dirPath, sizeof(qrna->dirPath), "%s", qrnGenArg(1));
   }
-  // In batch mode nobody answers: the last destination and the whole list.
-  if (qrnGenOption('P') || ((qrnGenArgc() <= 1) && !qrna->batch && !OvBatchMode()))
+  if (qrnGenOption('P') || (qrnGenArgc() <= 1))
   {
     BOOL ignore = (qrna->eStrategy == 'i');
     ULONG rc    = lcDirDialog(&ignore);
@@ -643,6 +642,14 @@ ULONG lcRecover(const char *word)
     {
       qrna->eStrategy = 'i';
     }
+  }
+  // A found list (not a browsed folder) names its files by their parent
+  // folders, which the modes look up in the SLT or their name cache: made
+  // here when missing, or the files would all land flat in the destination.
+  if (!ro->discardPath && !(qrna->sninfo[0] & QRN_SNF_1ST_PARENT) && (qrna->snlist[0] != 0) &&
+      (qrnSlTableStatus(nullptr) != QRN_SLT_READY))
+  {
+    (void)qrnSltPrepareNameLookup();
   }
   ULONG verbose = qrna->Verbosity;
 

@@ -779,26 +779,20 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
     }
     return TRUE;
   };
-  // The file's size as far as the volume can hold it: a damaged size or
-  // extent length never makes the save larger than the volume.
-  ULN64 volume = qrntGetLogicalSize(store);
-  BOOL  known  = (volume != 0) && (volume != QRNT_NO_LIMIT);
-  ULN64 limit  = is->bytesize;
+  // A run that leaves the volume is a damaged length: the save stops at
+  // the volume's end (a sparse file may well be larger than its volume, so
+  // the size alone proves nothing).
+  ULN64 volume  = qrntGetLogicalSize(store);
+  BOOL  known   = (volume != 0) && (volume != QRNT_NO_LIMIT);
+  ULN64 limit   = is->bytesize;
+  ULN64 pos     = 0;                    // bytes of the file handled so far
   BOOL  clipped = FALSE;
 
-  if (known && (is->chunks > 0) && (limit / bps > volume))
-  {
-    limit = volume * bps;
-    OvPrint("File size of %llu bytes is more than the volume holds, clipped to %llu bytes\n",
-            (unsigned long long)is->bytesize, (unsigned long long)limit);
-    clipped = TRUE;
-  }
   if ((is->chunks > 0) && (limit > 0) && (is->space != nullptr))
   {
     ULN64 total    = std::min<ULN64>(qrnSspaceSectors(FALSE, is->chunks, is->space), (limit + bps - 1) / bps);
     BOOL  progress = (limit > 2048ULL * bps);
     ULN64 done     = 0;
-    ULN64 pos      = 0;                 // bytes of the file handled so far
     BOOL  stop     = FALSE;
 
     if (progress)
@@ -906,7 +900,8 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   }
   if ((rc == rc_ok) && (limit > 0))
   {
-    if (ftruncate(fd, (off_t)limit) != 0)
+    // clipped: the file ends where the volume did, not at a damaged size
+    if (ftruncate(fd, (off_t)(clipped ? pos : limit)) != 0)
     {
       rc = OvRcFromErrno();
       OvPrint("Error %d setting filesize\n", (int)rc);

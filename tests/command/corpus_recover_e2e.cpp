@@ -28,6 +28,8 @@ const std::map<std::string, const char *> kKnownModuleGaps = {
   {"ntfs", "compressed files saved as their raw clusters; hard links saved under the first name; names outside Latin-1 saved as '*'"},
   {"hfsplus", "names outside ASCII saved with '*' for each character"},
   {"hfsplus/gpt", "the volume in a GPT partition is not recognised as HFS+ (its first sector is empty): nothing saved"},
+  {"jfs", "hard links saved under the inode's first name; names outside Latin-1 saved as '*', Latin-1 ones as single bytes"},
+  {"hpfs", "long names saved in their shortened display form; code page 850 names saved as their raw bytes"},
 };
 
 struct Row
@@ -104,4 +106,46 @@ INSTANTIATE_TEST_SUITE_P(Corpus, RecoverCorpus, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row> &info) {
                            return info.param.fs + "_" + info.param.container;
                          });
+}
+
+namespace
+{
+// Recovery runs whose answer is not a whole corpus tree: each case makes
+// what it needs in its own folder, runs the program in batch mode and
+// checks what it left behind.
+TEST(RecoverE2e, EngineCases)
+{
+  std::string fat16 = qrncorpus::image("fat16", "vol");
+  std::string found = "im -R " + fat16 + "#dirfind#recover out *";
+  // 70 levels of folders, deeper than the old fixed limit, from mke2fs -d.
+  const char *deepTree =
+    "p=src; for i in $(seq -w 1 70); do p=$p/l$i; done; mkdir -p $p && echo bottom >$p/bottom.txt && "
+    "echo top >src/top.txt && mke2fs -q -F -t ext4 -d src deep.img 8M";
+  // A deleted file whose clusters another file (in another folder, so the
+  // entry stays) took over: its recovery fails the allocation check, the
+  // other deleted file's succeeds.
+  const char *reused =
+    "mkfs.fat -F 16 -C f.img 16384 >/dev/null && head -c 8192 /dev/urandom >a && head -c 8192 /dev/urandom >b && "
+    "export MTOOLS_SKIP_CHECK=1 && mmd -i f.img ::/d && mcopy -i f.img a ::/gone.bin && mcopy -i f.img b ::/keep.bin && "
+    "mdel -i f.img ::/gone.bin && mcopy -i f.img b ::/d/over.bin && mdel -i f.img ::/keep.bin";
+  const qrne2e::Verified cases[] = {
+    // Without slt first, a found list still saves every file under its folders.
+    {{"found list keeps its paths", found.c_str(), 0, {"Start recovery", " files recovered, "}, {"Specify selection"},
+      {}, "-d- -b -w- -B- -Q -E:i"},
+     "test -f out/nest/n1/n2/n3/f3.txt && test -f out/A/file1.txt && test -f out/B/file1.txt && "
+     "test ! -e out/file1.txt && test ! -e 'out/file1 (2).txt'"},
+    {{"70 levels come back", "im -R deep.img#browse /#recover out * -r", 0, {" files recovered, 0 failed"},
+      {"not entered", "levels deep"}, {}, nullptr, nullptr, nullptr, deepTree},
+     "rm -rf out/lost+found && diff -r src out"},
+    {{"no selection in batch is the whole folder", "im -R deep.img#browse /#recover out", 0,
+      {"using selection: '*'", " files recovered, 0 failed"}, {"Specify selection"}, {}, nullptr, nullptr, nullptr,
+      deepTree},
+     "test -f out/top.txt"},
+    {{"ignored failure still ends non-zero", "im -R f.img#delfind#recover -u -E:i out *", 207,
+      {"Allocation error detected", "1 files recovered, 1 failed out of a total of 2."}, {}, {}, nullptr, nullptr,
+      nullptr, reused},
+     "true"},
+  };
+  qrne2e::checkVerified(cases);
+}
 }

@@ -569,18 +569,221 @@ TEST_F(Recovery, ParentEntryIsSkipped)
   EXPECT_EQ(savedTargets, (std::vector<std::string>{dst}));
 }
 
-TEST_F(Recovery, RecursionIntoLoopingDirectoriesIsBounded)
+// An endless chain of new folders (a damaged directory that keeps naming
+// new ones) stops at the depth limit, and says so: the folders below it
+// did not come back.
+TEST_F(Recovery, RecursionIntoEndlessFoldersStopsNamedAndFails)
 {
   std::string dst = tmp_.path() + "/out";
   QRNRECOVOPTS opts = {0, 0, 0, 0, 1, "*", "", nullptr};
+  qrntest::PrintCapture out;
 
   qrna->FsMakeBrowseList = fakeBrowse;
   fakeFiles = {{100, "d/"}};
   fill({{100, 0x8001}});
-  ASSERT_EQ(qrnRecoverList(dst.c_str(), &opts), rc_ok);
+  EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts), (ULONG)rc_cmd_failed);
   EXPECT_LE(browseCalls, (int)QRN_RECOVER_DEPTH + 1);
   EXPECT_GT(browseCalls, 1);
+  EXPECT_EQ(qrnGetMrFailed(), 1u);
+  EXPECT_NE(out.text().find("Directory 'd' at 0x"), std::string::npos);
+  EXPECT_NE(out.text().find(" not entered: more than 256 levels deep\n"), std::string::npos);
   EXPECT_EQ(qrna->snlist[0], 1u) << "the list is given back after the walk";
   EXPECT_EQ(qrna->snlist[1], 100u);
+}
+
+// A small tree as a module would hand it over: every entry is its (sn,
+// info) pair, a folder lists its entries, and a save makes the entry's own
+// name inside the target and reports the path it made.
+struct TreeEntry
+{
+  ULN64                                sn;
+  USHORT                               info;
+  std::string                          path;      // what the module shows, "/" at the end for a folder
+  std::vector<std::pair<ULN64, USHORT>> children;
+  ULONG                                fail = 0;  // the save's result
+};
+std::vector<TreeEntry> treeEntries;
+std::vector<std::pair<ULN64, ULN64>> treeBrowsed;
+
+const TreeEntry *treeFind(ULN64 sn, ULN64 info)
+{
+  for (const TreeEntry &e : treeEntries)
+  {
+    if ((e.sn == sn) && (e.info == info))
+    {
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+ULONG treeInfo(ULN64 sn, ULN64 info, char *, void *data)
+{
+  const TreeEntry *e = treeFind(sn, info);
+
+  strcpy(static_cast<char *>(data), (e != nullptr) ? e->path.c_str() : "");
+  return (e != nullptr) ? rc_ok : rc_st_mismatch;
+}
+
+ULONG treeSave(ULN64 sn, ULN64 info, char *target, void *data)
+{
+  const TreeEntry *e = treeFind(sn, info);
+  QRNRECOVOPTS    *o = static_cast<QRNRECOVOPTS *>(data);
+  std::string      name = e->path;
+  bool             dir = name.back() == '/';
+
+  if (e->fail != 0)
+  {
+    return e->fail;
+  }
+  if (dir)
+  {
+    name.pop_back();
+  }
+  name = name.substr(name.find_last_of('/') + 1);
+  std::string full = std::string(target) + "/" + name;
+
+  if ((qrnRecoverMakeFolder(target) != rc_ok) || (dir && (qrnRecoverMakeFolder(full.c_str()) != rc_ok)))
+  {
+    return rc_access_denied;
+  }
+  if (!dir)
+  {
+    qrntest::writeFile(full, name);
+  }
+  if (o->savedPath != nullptr)
+  {
+    snprintf(o->savedPath, QRN_MAXPATH, "%s", full.c_str());
+  }
+  return rc_ok;
+}
+
+ULONG treeBrowse(ULN64 sn, ULN64 info, char *, void *)
+{
+  const TreeEntry *e = treeFind(sn, info);
+
+  treeBrowsed.push_back({sn, info});
+  qrna->snlist[0] = 0;
+  qrna->sninfo[0] = 0;
+  for (const auto &c : e->children)
+  {
+    (void)qrnAdd2List(c.first, c.second);
+  }
+  return rc_ok;
+}
+
+class RecoveryTree : public Recovery
+{
+protected:
+  void SetUp() override
+  {
+    Recovery::SetUp();
+    treeEntries.clear();
+    treeBrowsed.clear();
+    qrna->FsFileInfo = treeInfo;
+    qrna->FsFileSaveAs = treeSave;
+    qrna->FsMakeBrowseList = treeBrowse;
+    opts_.recurse = 1;
+    opts_.selection = "*";
+    opts_.newName = "";
+    opts_.savedPath = saved_;
+  }
+
+  // The files below dst, as sorted relative paths.
+  std::string listing(const std::string &dst)
+  {
+    return qrntest::run("cd " + qrntest::shellQuote(dst) + " && find . -mindepth 1 | LC_ALL=C sort").output;
+  }
+
+  QRNRECOVOPTS opts_ = {};
+  char         saved_[QRN_MAXPATH] = "";
+};
+
+// Two folders whose entries lie in one directory sector (same sn, entry
+// index in info) are two folders; a folder that lists its own ancestor
+// is a loop and stops there with its message, and that is no failure.
+TEST_F(RecoveryTree, FoldersSharingASectorAreEachEnteredAndALoopStops)
+{
+  std::string dst = tmp_.path() + "/out";
+  qrntest::PrintCapture out;
+
+  treeEntries = {
+    {50, 0x8001, "/A/", {{60, 0x8000}}},
+    {50, 0x8002, "/B/", {{60, 0x8001}, {50, 0x8001}}},   // B holds A again: the second A is a loop
+    {60, 0x8000, "/A/a.txt", {}},
+    {60, 0x8001, "/B/b.txt", {}},
+  };
+  fill({{50, 0x8001}, {50, 0x8002}});
+  EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts_), rc_ok);
+  EXPECT_EQ(listing(dst), "./A\n./A/a.txt\n./B\n./B/A\n./B/b.txt\n");
+  EXPECT_EQ(treeBrowsed, (std::vector<std::pair<ULN64, ULN64>>{{50, 0x8001}, {50, 0x8002}}));
+  EXPECT_NE(out.text().find("Directory at 0x32 not entered again: it was recovered before (loop)\n"), std::string::npos);
+  EXPECT_EQ(qrnGetMrFailed(), 0u);
+}
+
+// The entries of a recursed folder go into the folder the save made, not
+// where the module's (display-shortened) path would put them.
+TEST_F(RecoveryTree, EntriesOfARecursedFolderLandInTheFolderMade)
+{
+  std::string dst = tmp_.path() + "/out";
+
+  treeEntries = {
+    {10, 0x8000, "/l1/", {{11, 0x8000}}},
+    {11, 0x8000, "/l1/l2/", {{12, 0x8000}}},
+    {12, 0x8000, "/l3/", {{13, 0x8000}}},          // a path cut short, as a display shows it
+    {13, 0x8000, "/l3/deep.txt", {}},
+  };
+  fill({{10, 0x8000}});
+  EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts_), rc_ok);
+  EXPECT_EQ(listing(dst), "./l1\n./l1/l2\n./l1/l2/l3\n./l1/l2/l3/deep.txt\n");
+}
+
+// Going on past failures (-E:i) still ends with the first failure's code,
+// whether the failed file is followed by good ones or lies inside a
+// recursed folder.
+TEST_F(RecoveryTree, IgnoredFailuresStillSetTheResult)
+{
+  struct Case
+  {
+    const char                           *name;
+    std::vector<TreeEntry>                tree;
+    std::vector<std::pair<ULN64, USHORT>> list;
+    ULONG                                 failed;
+  };
+  const Case cases[] = {
+    {"a failure before good files",
+     {{1, 0, "/bad.txt", {}, rc_write_fault}, {2, 0, "/good.txt", {}}, {3, 0, "/more.txt", {}}},
+     {{1, 0}, {2, 0}, {3, 0}}, 1},
+    {"a failure inside a folder",
+     {{1, 0, "/d/", {{2, 0}, {3, 0}}}, {2, 0, "/d/bad.txt", {}, rc_write_fault}, {3, 0, "/d/good.txt", {}},
+      {4, 0, "/after.txt", {}}},
+     {{1, 0}, {4, 0}}, 1},
+  };
+  for (const Case &c : cases)
+  {
+    qrntest::TempDir where;
+    std::string      dst = where.path() + "/out";
+
+    treeEntries = c.tree;
+    fill(c.list);
+    qrna->eStrategy = 'i';
+    EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts_), (ULONG)rc_write_fault) << c.name;
+    EXPECT_EQ(qrnGetMrFailed(), c.failed) << c.name;
+    EXPECT_EQ(qrnGetMrResult(), (ULONG)rc_write_fault) << c.name;
+  }
+}
+
+// In batch mode an empty selection is the whole list: nobody is asked.
+TEST_F(RecoveryTree, BatchTakesTheWholeListWithoutAsking)
+{
+  std::string dst = tmp_.path() + "/out";
+  qrntest::PrintCapture out;
+
+  treeEntries = {{1, 0, "/one.txt", {}}, {2, 0, "/two.txt", {}}};
+  fill({{1, 0}, {2, 0}});
+  opts_.selection = "";
+  EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts_), rc_ok);
+  EXPECT_EQ(listing(dst), "./one.txt\n./two.txt\n");
+  EXPECT_EQ(out.text().find("Specify selection"), std::string::npos);
 }
 }

@@ -1,14 +1,21 @@
 // Sector spaces on images the test made: the RSN lookup and its cache,
 // part reads, joins, cuts, the sector list as a space, copies compared with
 // dd extracts, and saving as host files (sparse chunks, resident data,
-// allocation errors, names off the disk, planted files and links).
+// allocation errors, names off the disk, planted files and links, holes,
+// damaged lengths and failed writes under a file-size limit).
 #include "tests/tools/testmode.h"
 
 #include "lib/memory.h"
 #include "tools/arealist.h"
 #include "tools/sspace.h"
 
+#include <csignal>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -305,29 +312,196 @@ TEST_F(Sspace, SaveKeepsNamesOffTheDiskInsideTheDestination)
   EXPECT_EQ("", run("ls -A " + shellQuote(dir_.path()) + " | grep -v -e '^dest$' -e '^disk.img$'").output);
 }
 
-TEST_F(Sspace, SaveNeverWritesThroughAnExistingNameOrLink)
+// A taken name, file or planted link, is never replaced or written
+// through: the file goes beside it under a free name, and says so.
+TEST_F(Sspace, SaveBesideAnExistingNameOrLink)
 {
   openImage(16);
   std::string dest   = dir_.file("dest");
   std::string victim = dir_.file("victim");
   ASSERT_EQ(0, mkdir(dest.c_str(), 0755));
   qrntest::writeFile(victim, "precious");
-  qrntest::writeFile(dest + "/exists", "old");
+  qrntest::writeFile(dest + "/exists.txt", "old");
+  qrntest::writeFile(dest + "/exists (2).txt", "old too");
   ASSERT_EQ(0, symlink(victim.c_str(), (dest + "/link").c_str()));
   std::string data = "new data";
   QRNISPACE is = {};
   is.space    = (S_SPACE *)data.data();
   is.bytesize = data.size();
+  struct Row
+  {
+    const char *name;
+    const char *saved;
+  } rows[] = {{"exists.txt", "exists (3).txt"}, {"link", "link (2)"}, {".hidden", ".hidden"}, {".hidden", ".hidden (2)"}};
 
-  for (const char *name : {"exists", "link"})
+  for (const Row &r : rows)
   {
     PrintCapture out;
+    char         full[QRN_MAXPATH] = "";
 
-    EXPECT_NE(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, dest.c_str(), name, nullptr)) << name;
-    EXPECT_NE(std::string::npos, out.text().find("Create failure, rc:")) << out.text();
+    EXPECT_EQ(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, dest.c_str(), r.name, full)) << out.text();
+    EXPECT_EQ(dest + "/" + r.saved, full);
+    EXPECT_EQ(data, qrntest::readFile(dest + "/" + r.saved)) << r.saved;
   }
   EXPECT_EQ("precious", qrntest::readFile(victim));
-  EXPECT_EQ("old", qrntest::readFile(dest + "/exists"));
+  EXPECT_EQ("old", qrntest::readFile(dest + "/exists.txt"));
+  EXPECT_EQ("old too", qrntest::readFile(dest + "/exists (2).txt"));
+}
+
+// Unallocated runs stay holes in the saved file (a seek, no zeros written),
+// also at its end, and the bytes read back as zeros there.
+TEST_F(Sspace, SaveSeeksOverSparseChunks)
+{
+  openImage(64);
+  QRNISPACE is = {};
+  is.space    = space({{QRN_SPARSE_LSN, 4096, 0, 0}, {8, 8, 0, 0}, {QRN_SPARSE_LSN, 8192, 0, 0}, {20, 8, 0, 0},
+                       {QRN_SPARSE_LSN, 4096, 0, 0}});
+  is.chunks   = 5;
+  is.bytesize = (4096 + 8 + 8192 + 8 + 4096) * 512ULL;
+  char full[QRN_MAXPATH] = "";
+
+  ASSERT_EQ(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, dir_.path().c_str(), "sparse.bin", full));
+  struct stat st;
+  ASSERT_EQ(0, stat(full, &st));
+  EXPECT_EQ((off_t)is.bytesize, st.st_size);
+  EXPECT_LT((ULN64)st.st_blocks * 512, 256 * 1024ULL) << "holes were written as data";
+  std::string want = std::string(4096 * 512, '\0') + bytes(8 * 512, 8 * 512) + std::string(8192 * 512, '\0') +
+                     bytes(20 * 512, 8 * 512) + std::string(4096 * 512, '\0');
+  EXPECT_TRUE(want == qrntest::readFile(full));
+  OvFreeMemory(is.space);
+}
+
+// A save run in a child process with a file-size limit on it (and SIGXFSZ
+// ignored, so a write past the limit fails instead of killing), optionally
+// into a small private tmpfs of its own mount namespace (gone with the
+// child, so nothing stays mounted when a case fails).  The exit code is the
+// save's result; what it printed lands in the file out.
+int saveInChild(const std::function<ULONG()> &save, rlim_t limit, const std::string &out,
+                const std::string &tmpfs = "")
+{
+  pid_t pid = fork();
+
+  if (pid == 0)
+  {
+    if (!tmpfs.empty())
+    {
+      if ((unshare(CLONE_NEWNS) != 0) || (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ||
+          (mount("tmpfs", tmpfs.c_str(), "tmpfs", 0, "size=64k") != 0))
+      {
+        _exit(200);
+      }
+    }
+    struct rlimit rl = {limit, limit};
+    signal(SIGXFSZ, SIG_IGN);
+    if ((limit != RLIM_INFINITY) && (setrlimit(RLIMIT_FSIZE, &rl) != 0))
+    {
+      _exit(201);
+    }
+    ULONG rc;
+    std::string text;
+    {
+      PrintCapture cap;
+
+      rc = save();
+      text = cap.text();
+    }
+    rl = {RLIM_INFINITY, RLIM_INFINITY};
+    (void)setrlimit(RLIMIT_FSIZE, &rl);
+    qrntest::writeFile(out, text);
+    _exit((int)(rc & 0xFF));
+  }
+  int status = 0;
+
+  (void)waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A damaged extent length (far more sectors than the volume holds) never
+// makes the save larger than the file, nor, with a damaged size too,
+// larger than the volume: it is clipped there, reported, and not a success.
+// Run under a file-size limit, so a fault fails here instead of filling the
+// machine's disk.
+TEST_F(Sspace, DamagedLengthsAreClippedToTheFileAndTheVolume)
+{
+  openImage(256);
+  struct Case
+  {
+    const char *name;
+    ULN64       bytesize;
+    ULONG       rc;
+    ULN64       saved;        // bytes the saved file holds
+    const char *message;
+  } cases[] = {
+    {"six bytes", 6, rc_ok, 6, nullptr},
+    {"size damaged too", 1ULL << 40, rc_invalid_data, 256 * 512 - 10 * 512, "runs past the end of the volume (256 sectors)"},
+  };
+  for (const Case &c : cases)
+  {
+    QRNISPACE is = {};
+    is.space    = space({{10, 1ULL << 32, 0, 0}});
+    is.chunks   = 1;
+    is.bytesize = c.bytesize;
+    std::string out  = dir_.file("out.txt");
+    std::string file = dir_.file(std::string(c.name) + ".bin");
+    int         rc   = saveInChild([&] {
+      return qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, dir_.path().c_str(), (std::string(c.name) + ".bin").c_str(), nullptr);
+    }, 4 * 1024 * 1024, out);
+    std::string text = qrntest::readFile(out);
+
+    EXPECT_EQ((int)c.rc, rc) << c.name << "\n" << text;
+    std::string data = qrntest::readFile(file);
+    EXPECT_EQ(c.saved, data.size()) << c.name;
+    EXPECT_TRUE(data.substr(0, c.saved) == bytes(10 * 512, c.saved)) << c.name;
+    if (c.message != nullptr)
+    {
+      EXPECT_NE(std::string::npos, text.find(c.message)) << text;
+    }
+    OvFreeMemory(is.space);
+  }
+}
+
+// The first failed write ends the file with its code and message: a
+// destination that is full says so, and a file-size limit is a failure
+// too; nothing written after the failure turns it into a success.
+TEST_F(Sspace, AFailedWriteEndsTheFileWithItsCode)
+{
+  openImage(512);
+  std::string full = dir_.file("full");
+  ASSERT_EQ(0, mkdir(full.c_str(), 0755));
+  struct Case
+  {
+    const char *name;
+    rlim_t      limit;
+    std::string into;
+    const char *message;
+  } cases[] = {
+    {"destination full", RLIM_INFINITY, full, "disk full"},
+    {"file-size limit", 16 * 1024, dir_.path(), "file too large for the destination"},
+  };
+  for (const Case &c : cases)
+  {
+    QRNISPACE is = {};
+    // many short runs: each one is a write after the first failure
+    is.space    = space({{10, 100, 0, 0}, {200, 100, 0, 0}, {300, 1, 0, 0}, {310, 1, 0, 0}});
+    is.chunks   = 4;
+    is.bytesize = 202 * 512;
+    std::string out = dir_.file("out.txt");
+    int         rc  = saveInChild([&] {
+      return qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, c.into.c_str(), "big.bin", nullptr);
+    }, c.limit, out, c.limit == RLIM_INFINITY ? full : "");
+    if (rc == 200)
+    {
+      GTEST_SKIP() << "no private tmpfs here (needs root): " << c.name;
+    }
+    std::string text = qrntest::readFile(out);
+
+    EXPECT_NE(0, rc) << c.name << "\n" << text;
+    EXPECT_NE(std::string::npos, text.find("Write failed, rc: ")) << text;
+    EXPECT_NE(std::string::npos, text.find(c.message)) << text;
+    EXPECT_EQ(text.find("Write failed"), text.rfind("Write failed")) << "one failure, then the file ends: " << text;
+    EXPECT_EQ(std::string::npos, text.find("No errors detected")) << text;
+    OvFreeMemory(is.space);
+  }
 }
 
 TEST_F(Sspace, DisplayShowsChunksAndTotals)

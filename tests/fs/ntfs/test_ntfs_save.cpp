@@ -243,10 +243,12 @@ TEST(NtfsSave, NamesFromTheDiskStayInsideTheDestination)
   }
   EXPECT_EQ(std::string(saved), dir + "/" + out[0]);
 
-  // A second save meets the first file: it is left as it is.
+  // A second save meets the first file: it is left as it is, and the new
+  // one goes beside it.
   ASSERT_EQ(qrntest::run("echo keep >" + shellQuote(dir + "/" + out[0])).exitCode, 0);
-  EXPECT_NE(save(lsn, dir, saved), rc_ok);
+  EXPECT_EQ(save(lsn, dir, saved), rc_ok);
   EXPECT_EQ(slurp(dir + "/" + out[0]), "keep\n");
+  EXPECT_EQ(entries(dir).size(), 2u);
 }
 
 TEST(NtfsSave, ResidentValuesAreWrittenBack)
