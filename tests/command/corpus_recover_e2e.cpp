@@ -28,8 +28,7 @@ const std::map<std::string, const char *> kKnownModuleGaps = {
   {"ntfs", "compressed files saved as their raw clusters; hard links saved under the first name; names outside Latin-1 saved as '*'"},
   {"hfsplus", "names outside ASCII saved with '*' for each character"},
   {"hfsplus/gpt", "the volume in a GPT partition is not recognised as HFS+ (its first sector is empty): nothing saved"},
-  {"jfs", "hard links saved under the inode's first name; names outside Latin-1 saved as '*', Latin-1 ones as single bytes"},
-  {"hpfs", "long names saved in their shortened display form; code page 850 names saved as their raw bytes"},
+  {"jfs", "the emoji name is saved as '__': the shared UTF-16 to UTF-8 helper in lib/ writes each unit of a surrogate pair as '_'"},
 };
 
 struct Row
