@@ -1,7 +1,7 @@
 // HPFS recovery through the program, on a volume the test writer made
-// (code page 850): names with code-page letters in files and folders, a
-// name longer than the fnode holds, and a 40-level chain, more levels than
-// a root search climbs.  A recursive save from the root rebuilds the
+// (code page 850): names with code-page letters in files and folders,
+// names longer than the fnode holds (60 of them sharing their first 15
+// characters), and a 40-level chain, more levels than a root search climbs.  A recursive save from the root rebuilds the
 // writer's manifest under the names in UTF-8, bare and in a partition.
 #include "tests/command/image_cases.h"
 #include "tests/fs/hpfs/hpfsgen.h"
@@ -56,6 +56,12 @@ TEST(HpfsRecoverE2e, TheTreeComesBackUnderItsNamesInUtf8)
     w.addDir("", "\x8EPFEL");
     w.addFile("\x8EPFEL", "GR\x9A\xE1" "E.TXT", "umlaut\r\n");
     w.addFile("OS2", "A name longer than an fnode holds.txt", "long\r\n");
+    // Long names that share their first 15 characters, over several blocks.
+    w.addDir("", "BIG");
+    for (int i = 0; i < 60; i++)
+    {
+      w.addFile("BIG", "a long entry name number " + std::to_string(100 + i) + " in big.txt", std::to_string(i));
+    }
     std::string deep = w.addDirChain(40);
 
     w.addFile(deep, "BOTTOM.TXT", "bottom\r\n");
