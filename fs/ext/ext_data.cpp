@@ -113,7 +113,7 @@ ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info)
   }
   ULONG k = bps / ext->inodeSize;
 
-  if ((info & 0x7FFF) >= k)
+  if (qrnExtInfoIndex(info) >= k)
   {
     return 0;
   }
@@ -129,7 +129,7 @@ ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info)
     if (lsn - it->start < size)
     {
       ULONG g = it->group;
-      ULN64 n = (info & 0x7FFF) + (ULN64)g * ipg + (ULN64)k * (lsn - it->start) + 1;
+      ULN64 n = qrnExtInfoIndex(info) + (ULN64)g * ipg + (ULN64)k * (lsn - it->start) + 1;
 
       // Sectors of the table's last block can lie past the group's inodes.
       return ((n <= ext->maxInode) && ((n - 1) / ipg == g)) ? (ULONG)n : 0;
@@ -498,7 +498,7 @@ ULONG qrnExtGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *out)
   ULONG       rc;
 
   memset(is, 0, sizeof(*is));
-  if ((rc = qrnExtGetInodeRecord(lsn, (ULONG)(info & 0x7FFF), &inode)) != rc_ok)
+  if ((rc = qrnExtGetInodeRecord(lsn, qrnExtInfoIndex(info), &inode)) != rc_ok)
   {
     return rc;
   }
@@ -512,7 +512,7 @@ ULONG qrnExtGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *out)
 ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
 {
   QRNRECOVOPTS *opt   = static_cast<QRNRECOVOPTS *>(param);
-  ULONG         index = (ULONG)(info & 0x7FFF);
+  ULONG         index = qrnExtInfoIndex(info);
   S_EXT_INODE   inode;
   QRNISPACE     is = {};
   BYTE         *resident = nullptr;
@@ -581,7 +581,12 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
       // Saved under its own name rather than a made-up one.
       (void)qrnExtNpBuild(0, 0, nullptr, nullptr);
     }
-    (void)qrnExtResolveInodeName(lsn, index, &inode, nullptr, name);
+    ULONG from;
+
+    if (!qrnExtLinkName(qrnExtLsnIndex2Inode(lsn, index), qrnExtInfoLink(info), &from, name))
+    {
+      (void)qrnExtResolveInodeName(lsn, index, &inode, nullptr, name);
+    }
   }
   if ((opt != nullptr) && opt->unique)
   {

@@ -70,7 +70,7 @@ ULONG qrnExtIdent(ULN64 lsn, ULN64 info, char *type, void *sector)
     *type = 'S';
     return rc_ok;
   }
-  ULONG index = (ULONG)(info & 0x7FFF);
+  ULONG index = qrnExtInfoIndex(info);
 
   if ((index != 0) && (ext->inodeSize != 0) && (index < qrnExtBps() / ext->inodeSize) &&
       (qrnExtLsnIndex2Inode(lsn, index) != 0))
@@ -225,6 +225,7 @@ static void extReset()
   (void)qrnExtBlkBitmapFlush(TRUE);
   (void)qrnExtInoBitmapFlush(TRUE);
   qrnExtFreeNames();
+  qrnExtForgetLinks();
   qrnExtForgetInodeTables();
   OvFreeMemory(ext->dirSpace);
   ext->dirSpace  = nullptr;

@@ -117,6 +117,26 @@ ULONG qrnExtInodeCheckAlloc(const S_EXT_INODE *inode, const char *options, ULN64
                             ULN64 *failing, ULN64 *first, ULONG number);
 
 // Inodes: locations, reading, names and paths.
+//
+// The info of a list entry: 0x8000 marks an inode, the low bits hold its
+// index in the sector and the bits between say which of a file's names
+// (hard links) the entry stands for, 0 being the one the name cache holds.
+// A directory has one name, so its pair stays that of the inode.
+constexpr ULONG EXT_INFO_INODE      = 0x8000;
+constexpr ULONG EXT_INFO_INDEX      = 0x003F;
+constexpr ULONG EXT_INFO_LINK_SHIFT = 6;
+constexpr ULONG EXT_INFO_LINK_MAX   = 0x1FF;
+
+inline ULONG qrnExtInfoIndex(ULN64 info)
+{
+  return (ULONG)(info & EXT_INFO_INDEX);
+}
+
+inline ULONG qrnExtInfoLink(ULN64 info)
+{
+  return (ULONG)((info >> EXT_INFO_LINK_SHIFT) & EXT_INFO_LINK_MAX);
+}
+
 ULN64 qrnExtInode2LsnIndex(ULONG inode, USHORT *index);
 ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info);
 // Called whenever the descriptor table changes.
@@ -127,6 +147,11 @@ ULN64 qrnExtInodeSize(const S_EXT_INODE *inode);
 BOOL  qrnExtIsDir(const S_EXT_INODE *inode);
 BOOL  qrnExtResolveInodeName(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, ULONG *parent, char *name);
 BOOL  qrnExtFindRootInode(ULONG inode, char *path, ULONG *root);
+// The info for the entry name (of len bytes) of directory dir leading to
+// inode; names the inode in the cache when it has no name yet.
+ULONG qrnExtEntryInfo(ULONG dir, ULONG inode, const char *name, ULONG len, BOOL isDir, ULONG index);
+// The parent and name of the entry a link number of qrnExtEntryInfo stands for.
+BOOL  qrnExtLinkName(ULONG inode, ULONG link, ULONG *parent, char *name);
 ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *data);
 ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *lead);
 ULONG qrnExtMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *);
@@ -146,10 +171,12 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data);
 ULONG qrnExtSltBuild(ULN64, ULN64, char *, void *);
 ULONG qrnExtNpBuild(ULN64, ULN64, char *, void *);
 void  qrnExtFreeNames();
+// The names of hard links kept for list entries; they stay valid until the volume closes.
+void  qrnExtForgetLinks();
 
 // Displays.
 ULONG qrnExtDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *);
-ULONG qrnExtReadDisplayInode(ULN64 lsn, ULONG index);
+ULONG qrnExtReadDisplayInode(ULN64 lsn, ULN64 info);
 ULONG qrnExtShowInodeRecord(const BYTE *sector, ULN64 lsn, ULONG index);
 ULONG qrnExtShowDirectory(ULN64 lsn);
 char *qrnExtTime2str(ULONG seconds, ULONG extra, char *buffer);

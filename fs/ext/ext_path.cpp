@@ -19,7 +19,28 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+// The names of files beyond the one the cache holds, by inode: each hard
+// link listed keeps its own parent and name, numbered from 1 in the info.
+struct ExtLink
+{
+  ULONG       parent;
+  std::string name;
+};
+
+std::unordered_map<ULONG, std::vector<ExtLink>> extLinks;
+}  // namespace
+
+void qrnExtForgetLinks()
+{
+  extLinks.clear();
+}
 
 void qrnExtFreeNames()
 {
@@ -157,7 +178,8 @@ BOOL qrnExtFindRootInode(ULONG inode, char *path, ULONG *root)
   {
     path[0] = 0;
   }
-  // The call limit also ends a chain of parents that loops.
+  // The call limit also ends a chain of parents that loops; every level
+  // takes two bytes at least, so no path that fits is cut by it.
   do
   {
     more = extInode2Parent(at, path, &parent);
@@ -165,7 +187,7 @@ BOOL qrnExtFindRootInode(ULONG inode, char *path, ULONG *root)
     {
       at = parent;
     }
-  } while (more && (++calls < 101) && !OvAbort());
+  } while (more && (++calls < QRN_MAXPATH) && !OvAbort());
   if (root != nullptr)
   {
     *root = parent;
@@ -173,11 +195,78 @@ BOOL qrnExtFindRootInode(ULONG inode, char *path, ULONG *root)
   return (parent == at) || more;
 }
 
+ULONG qrnExtEntryInfo(ULONG dir, ULONG inode, const char *name, ULONG len, BOOL isDir, ULONG index)
+{
+  ULONG info = EXT_INFO_INODE | (index & EXT_INFO_INDEX);
+
+  // The root and the special inodes keep their fixed names.
+  if ((inode <= 2) || (inode == 7) || (inode == 8) || (inode > ext->maxInode) || (len == 0))
+  {
+    return info;
+  }
+  if (ext->names != nullptr)
+  {
+    QRNEXTINAME &cached = ext->names[inode];
+
+    if (cached.name == nullptr)
+    {
+      if ((cached.name = (char *)OvAllocMemory(1, len + 1)) != nullptr)
+      {
+        memcpy(cached.name, name, len);
+        cached.parent = dir;
+      }
+      return info;
+    }
+    if ((cached.parent == dir) && (strlen(cached.name) == len) && (memcmp(cached.name, name, len) == 0))
+    {
+      return info;
+    }
+  }
+  if (isDir)
+  {
+    return info;
+  }
+  // Without a cache yet the entry keeps its name here: the cache built
+  // later may name the file after another of its links.
+  std::vector<ExtLink> &names = extLinks[inode];
+  ULONG                 link  = 0;
+
+  for (size_t i = 0; (i < names.size()) && (link == 0); i++)
+  {
+    if ((names[i].parent == dir) && (names[i].name.size() == len) && (memcmp(names[i].name.data(), name, len) == 0))
+    {
+      link = (ULONG)i + 1;
+    }
+  }
+  if ((link == 0) && (names.size() < EXT_INFO_LINK_MAX))
+  {
+    names.push_back({dir, std::string(name, len)});
+    link = (ULONG)names.size();
+  }
+  return info | (link << EXT_INFO_LINK_SHIFT);
+}
+
+BOOL qrnExtLinkName(ULONG inode, ULONG link, ULONG *parent, char *name)
+{
+  auto found = extLinks.find(inode);
+
+  if ((link == 0) || (found == extLinks.end()) || (link > found->second.size()))
+  {
+    return FALSE;
+  }
+  const ExtLink &l = found->second[link - 1];
+
+  *parent = l.parent;
+  OvCopy(name, l.name.c_str(), QRN_MAXPATH);
+  return TRUE;
+}
+
 namespace
 {
 // The entry of name in the directory: an exact match first, else the
-// first one that differs in case only.  0 when there is none.
-ULONG extSearchDir(ULONG dir, const char *name, BOOL loud)
+// first one that differs in case only.  0 when there is none; the name
+// as the entry holds it goes to found.
+ULONG extSearchDir(ULONG dir, const char *name, BOOL loud, std::string *found)
 {
   S_EXT_INODE rec;
   QRNISPACE   data  = {};
@@ -201,11 +290,13 @@ ULONG extSearchDir(ULONG dir, const char *name, BOOL loud)
       if (memcmp(d.entry->name, name, len) == 0)
       {
         exact = d.entry->inode;
+        found->assign(d.entry->name, len);
         return FALSE;
       }
       if ((fold == 0) && (strncasecmp(d.entry->name, name, len) == 0))
       {
         fold = d.entry->inode;
+        found->assign(d.entry->name, len);
       }
     }
     return TRUE;
@@ -220,6 +311,8 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
   QRNFINDINFO *find = static_cast<QRNFINDINFO *>(out);
   const char  *p    = (path != nullptr) ? path : "";
   ULONG        dir  = 2;
+  ULONG        from = 0;           // the directory holding dir's entry
+  std::string  entry;
   USHORT       index;
   ULN64        lsn  = qrnExtInode2LsnIndex(2, &index);
 
@@ -257,7 +350,7 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
       lsn = qrnExtInode2LsnIndex(dir, &index);
       OvPrint("Directory Inode @ : 0x%8.8llX^%hX", (unsigned long long)lsn, index);
     }
-    ULONG found = extSearchDir(dir, part, (BOOL)loud);
+    ULONG found = extSearchDir(dir, part, (BOOL)loud, &entry);
 
     if (found == 0)
     {
@@ -271,8 +364,9 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
     {
       OvPrint(" - Inode %8.8X for '%s'\n", found, part);
     }
-    dir = found;
-    p   = (*end != 0) ? end + 1 : end;
+    from = dir;
+    dir  = found;
+    p    = (*end != 0) ? end + 1 : end;
   }
   if (OvAbort())
   {
@@ -290,7 +384,8 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
     RETURN(rc);
   }
   find->sn   = lsn;
-  find->info = 0x8000 | index;
+  find->info = (from == 0) ? (EXT_INFO_INODE | index)
+                           : qrnExtEntryInfo(from, dir, entry.data(), (ULONG)entry.size(), qrnExtIsDir(&rec), index);
   find->flag = 1;
   find->size = qrnExtInodeSize(&rec);
   RETURN(rc_ok);
@@ -323,7 +418,7 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     RETURN(rc_pending);
   }
-  if ((rc = qrnExtGetInodeRecord(lsn, (ULONG)(info & 0x7FFF), &rec)) != rc_ok)
+  if ((rc = qrnExtGetInodeRecord(lsn, qrnExtInfoIndex(info), &rec)) != rc_ok)
   {
     RETURN(rc);
   }
@@ -361,9 +456,28 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     maxSize = 0;
     since   = 0;
   }
-  char path[QRN_MAXPATH];
+  char  path[QRN_MAXPATH];
+  char  name[QRN_MAXPATH];
+  ULONG from;
 
-  (void)qrnExtFindRootInode(n, path, nullptr);
+  if (ext->names == nullptr)
+  {
+    // A path of real names rather than made-up ones, as a save will use it.
+    (void)qrnExtNpBuild(0, 0, nullptr, nullptr);
+  }
+  if (qrnExtLinkName(n, qrnExtInfoLink(info), &from, name))
+  {
+    // A second name of the file: its own folder and name, not the cached one's.
+    (void)qrnExtFindRootInode(from, path, nullptr);
+    if (strlen(path) + strlen(name) < sizeof(path))
+    {
+      strcat(path, name);
+    }
+  }
+  else
+  {
+    (void)qrnExtFindRootInode(n, path, nullptr);
+  }
   if ((wild[0] != 0) && (OvStrWicmp(path, wild) < 0))
   {
     if (lead != nullptr)
@@ -490,7 +604,20 @@ ULONG qrnExtMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
     {
       return TRUE;
     }
-    if ((rc = qrnAdd2List(at, 0x8000 | index)) != rc_ok)
+    ULONG entry = EXT_INFO_INODE | index;
+
+    if (!parent)
+    {
+      BOOL        isDir = (d.entry->file_type == 2);
+      S_EXT_INODE child;
+
+      if ((d.entry->file_type == 0) && (qrnExtGetInodeRecord(at, index, &child) == rc_ok))
+      {
+        isDir = qrnExtIsDir(&child);      // no type in the entries of old volumes
+      }
+      entry = qrnExtEntryInfo(n, d.entry->inode, d.entry->name, d.nameLen, isDir, index);
+    }
+    if ((rc = qrnAdd2List(at, entry)) != rc_ok)
     {
       return FALSE;
     }

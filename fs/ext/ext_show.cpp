@@ -277,8 +277,9 @@ ULONG qrnExtShowInodeRecord(const BYTE *sector, ULN64 lsn, ULONG index)
   return inodeRecord(&in, lsn, index);
 }
 
-ULONG qrnExtReadDisplayInode(ULN64 lsn, ULONG index)
+ULONG qrnExtReadDisplayInode(ULN64 lsn, ULN64 info)
 {
+  ULONG  index = qrnExtInfoIndex(info);
   USHORT bps = qrnExtBps();
   ULONG  n   = qrnExtLsnIndex2Inode(lsn, index);
   ULONG  rc;
@@ -303,7 +304,7 @@ ULONG qrnExtReadDisplayInode(ULN64 lsn, ULONG index)
           (unsigned long long)lsn, ansi[OV_ANSI_RESET], ansi[14], (BYTE)index, ansi[OV_ANSI_RESET]);
   rc = qrnExtShowInodeRecord(sec, lsn, index);
   nav.this_    = lsn;
-  nav.thisInfo = (USHORT)(index | 0x8000);
+  nav.thisInfo = (USHORT)(info | EXT_INFO_INODE);      // a hard link stays the name it was reached by
   OvFreeMemory(sec);
   return rc;
 }
@@ -315,7 +316,7 @@ ULONG qrnExtDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     return rc_pending;
   }
   nav.xtra = lsn;
-  return qrnExtReadDisplayInode(lsn, (ULONG)(info & 0xFF));
+  return qrnExtReadDisplayInode(lsn, info);
 }
 
 ULONG qrnExtShowDirectory(ULN64 lsn)

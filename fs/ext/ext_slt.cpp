@@ -20,7 +20,9 @@
 #include <vector>
 
 constexpr ULONG EXT_FL_EXTENTS = 0x80000;
-constexpr ULONG EXT_TREE_DEPTH = 100;
+// Only the stack bounds the tree walks (the visited set ends loops): a path
+// of QRN_MAXPATH bytes cannot hold more levels than this.
+constexpr ULONG EXT_TREE_DEPTH = QRN_MAXPATH / 2;
 
 namespace
 {
@@ -52,7 +54,9 @@ BOOL allocNames()
   return TRUE;
 }
 
-void nameOnce(ULONG inode, const QRNEXTDIRENT &d)
+// The first entry found names the inode and gives its parent: the name and
+// the folder of one hard link, never the name of one with another's folder.
+void nameOnce(ULONG inode, const QRNEXTDIRENT &d, ULONG parent, BOOL debug = FALSE)
 {
   if ((ext->names != nullptr) && (inode <= ext->maxInode) && (ext->names[inode].name == nullptr))
   {
@@ -61,7 +65,12 @@ void nameOnce(ULONG inode, const QRNEXTDIRENT &d)
     if (copy != nullptr)
     {
       memcpy(copy, d.entry->name, d.nameLen);
-      ext->names[inode].name = copy;
+      ext->names[inode].name   = copy;
+      ext->names[inode].parent = parent;
+      if (debug)
+      {
+        OvPrint("Set Inode Parent: %8.8lx Inode: %8.8lx Name:'%s'\n", (unsigned long)parent, (unsigned long)inode, copy);
+      }
     }
   }
 }
@@ -108,7 +117,7 @@ ULONG sltInode(ULONG guard, BYTE type, ULONG inode, ULONG parent, Visited &visit
   QRNISPACE m2    = {};
   ULN64     triple = 0;
 
-  if ((ext->names != nullptr) && (inode <= ext->maxInode))
+  if ((ext->names != nullptr) && (inode <= ext->maxInode) && (ext->names[inode].name == nullptr))
   {
     ext->names[inode].parent = parent;
   }
@@ -143,7 +152,7 @@ ULONG sltInode(ULONG guard, BYTE type, ULONG inode, ULONG parent, Visited &visit
       {
         return TRUE;
       }
-      nameOnce(d.entry->inode, d);
+      nameOnce(d.entry->inode, d, inode);
       if (qrnSlTableStatus(nullptr) == QRN_SLT_ABORTING)
       {
         rc = 0x100000;
@@ -161,7 +170,7 @@ ULONG sltInode(ULONG guard, BYTE type, ULONG inode, ULONG parent, Visited &visit
   return rc;
 }
 
-ULONG npInode(ULONG guard, ULONG inode, ULONG parent, ULN64 *counter, BOOL debug, Visited &visited)
+ULONG npInode(ULONG guard, ULONG inode, ULN64 *counter, BOOL debug, Visited &visited)
 {
   S_EXT_INODE rec;
   QRNISPACE   data = {};
@@ -170,15 +179,6 @@ ULONG npInode(ULONG guard, ULONG inode, ULONG parent, ULN64 *counter, BOOL debug
   if ((rc = qrnExtReadInode(inode, &rec)) != rc_ok)
   {
     return (rc == rc_alloc_error) ? rc : rc_ok;
-  }
-  if ((parent != 0) && (ext->names != nullptr))
-  {
-    ext->names[inode].parent = parent;
-    if (debug)
-    {
-      OvPrint("Set Inode Parent: %8.8lx Inode: %8.8lx Name:'%s'\n", (unsigned long)parent, (unsigned long)inode,
-              (ext->names[inode].name != nullptr) ? ext->names[inode].name : "");
-    }
   }
   if (!qrnExtIsDir(&rec) || (guard == 0) || !visited.enter(inode) ||
       (qrnExtInodeData2Space(&rec, &data, nullptr, nullptr) != rc_ok))
@@ -193,8 +193,11 @@ ULONG npInode(ULONG guard, ULONG inode, ULONG parent, ULN64 *counter, BOOL debug
       return TRUE;
     }
     (*counter)++;
-    nameOnce(d.entry->inode, d);
-    rc = npInode(guard - 1, d.entry->inode, inode, counter, debug, visited);
+    nameOnce(d.entry->inode, d, inode, debug);
+    if (guard > 1)
+    {
+      rc = npInode(guard - 1, d.entry->inode, counter, debug, visited);
+    }
     return (BOOL)(rc == rc_ok);
   });
   OvFreeMemory(data.space);
@@ -305,7 +308,7 @@ ULONG qrnExtNpBuild(ULN64, ULN64, char *, void *)
     // Only what the directory tree reaches gets a name and a parent.
     qrnProgressInit(0, (ULN64)ext->sup->s_inodes_count - ext->sup->s_free_inodes_count, 0, "Inode:", "cached",
                     debug ? 7 : 55, 1);
-    rc = npInode(EXT_TREE_DEPTH, 2, 2, &counter, debug, visited);
+    rc = npInode(EXT_TREE_DEPTH, 2, &counter, debug, visited);
     qrnProgressTerm();
     RETURN(rc);
   }
@@ -313,7 +316,7 @@ ULONG qrnExtNpBuild(ULN64, ULN64, char *, void *)
   {
     Visited visited;
 
-    rc = npInode(1, 2, 2, &counter, debug, visited);
+    rc = npInode(1, 2, &counter, debug, visited);
   }
   for (ULONG n = 3; (n <= ext->maxInode) && (rc == rc_ok); n++)
   {
@@ -329,7 +332,7 @@ ULONG qrnExtNpBuild(ULN64, ULN64, char *, void *)
     {
       Visited visited;
 
-      rc = npInode(1, n, 0, &counter, debug, visited);
+      rc = npInode(1, n, &counter, debug, visited);
     }
   }
   qrnProgressTerm();

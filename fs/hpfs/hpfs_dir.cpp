@@ -23,11 +23,12 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-constexpr ULONG HPFS_CLIMB_MAX = 32;      // parent steps of one root search
+static_assert(HPFS_CLIMB_PATH == QRN_MAXPATH / 2, "a path of QRN_MAXPATH bytes holds no more levels");
 constexpr ULONG HPFS_BLOCK     = HPFS_DIRBLOCK * HPFS_SECTOR;
 constexpr ULONG HPFS_WORK      = 1024;    // the path a climb step builds
 
@@ -225,6 +226,58 @@ static BOOL hpRenameEntry(BYTE *block, ULONG lsn, S_DIRENT *e, const char *newNa
   return qrntWriteLsn(qrntGetDefaultStore(), lsn, HPFS_DIRBLOCK, block) == rc_ok;
 }
 
+// The entry of fnode among the names that share key's first limit
+// characters: they can lie in several blocks of the tree, below entries
+// that compare equal, so every such branch is searched.  A copy, or null.
+static S_DIRENT *hpFindFnodeEntry(ULONG lsn, const char *key, size_t limit, ULONG fnode, std::vector<ULONG> *path)
+{
+  BYTE     *block;
+  S_DIRENT *copy = nullptr;
+
+  if ((path->size() > HPFS_DEPTH_MAX) || (std::find(path->begin(), path->end(), lsn) != path->end()) ||
+      ((block = hpAllocBlock()) == nullptr))
+  {
+    return nullptr;
+  }
+  if (hpReadBlock(lsn, block))
+  {
+    const S_DIRENT *e;
+    char            entryName[HPFS_NAME_MAX + 1];
+
+    path->push_back(lsn);
+    for (ULONG off = 0x14; (copy == nullptr) && ((e = qrnHpfsEntryAt(block, off)) != nullptr); off += e->Length)
+    {
+      BOOL end = (e->Flags & HPFS_DE_END) != 0;
+      int  cmp = -1;
+
+      if (!end)
+      {
+        hpEntryKey(e, entryName);
+        cmp = hpCompare(key, entryName, limit);
+      }
+      if ((cmp <= 0) && (e->Flags & HPFS_DE_DOWN))
+      {
+        copy = hpFindFnodeEntry(qrnHpfsEntryDown(e), key, limit, fnode, path);
+      }
+      if ((copy == nullptr) && (cmp == 0) && (e->Fnode == fnode))
+      {
+        if ((copy = (S_DIRENT *)OvAllocMemory(1, sizeof(S_DIRENT) + e->NameLength)) != nullptr)
+        {
+          memcpy(copy, e, 0x1F + e->NameLength);
+          copy->Name[e->NameLength] = 0;
+        }
+      }
+      if (end || (cmp < 0))
+      {
+        break;
+      }
+    }
+    path->pop_back();
+  }
+  OvFreeMemory(block);
+  return copy;
+}
+
 S_DIRENT *qrnHpfsDirblockFindEntry(BOOL loud, const char *newName, const char *name, ULONG fnode, ULONG dirblock)
 {
   char               key[HPFS_NAME_MAX + 1];
@@ -249,6 +302,13 @@ S_DIRENT *qrnHpfsDirblockFindEntry(BOOL loud, const char *newName, const char *n
   OvStrToUpper(key);
   size_t limit = ((fnode != 0) && (nameLength >= 16)) ? 15 : HPFS_NAME_MAX + 1;
   ULONG  lsn   = dirblock;
+
+  if ((limit == 15) && (newName == nullptr) && !loud)
+  {
+    // Only the fnode's 15 characters are known: many names can share them.
+    OvFreeMemory(block);
+    return hpFindFnodeEntry(dirblock, key, limit, fnode, &path);
+  }
 
   while ((copy == nullptr) && (path.size() <= HPFS_DEPTH_MAX) && hpReadBlock(lsn, block))
   {
@@ -387,6 +447,8 @@ BOOL qrnHpfsFnode2Parent(ULONG lsn, BOOL loud, char *path, ULONG size, ULONG *pa
     char           component[HPFS_WORK];
     ULONG          dirblock = 0;
 
+    BYTE           codePage = 0;
+
     *parent = fn->Parent;
     qrnHpfsFnodeName(sec, component);
     if ((fn->NameLength >= 16) && qrnHpfsFnode2Dirblock(*parent, &dirblock))
@@ -397,8 +459,17 @@ BOOL qrnHpfsFnode2Parent(ULONG lsn, BOOL loud, char *path, ULONG size, ULONG *pa
       {
         memcpy(component, e->Name, e->NameLength);
         component[e->NameLength] = 0;
+        codePage = e->CodePage;
         OvFreeMemory(e);
       }
+    }
+    if ((path != nullptr) && !loud)
+    {
+      // Paths are what saves use: the name's characters, in UTF-8.
+      char stored[HPFS_WORK];
+
+      OvCopy(stored, component, sizeof(stored));
+      (void)qrnHpfsNameUtf8(stored, (ULONG)strlen(stored), codePage, component, sizeof(component) - 1);
     }
     if (fn->DirFlag != 0)
     {
@@ -436,7 +507,7 @@ BOOL qrnHpfsFnode2Parent(ULONG lsn, BOOL loud, char *path, ULONG size, ULONG *pa
   return ok;
 }
 
-BOOL qrnHpfsFindRootFnode(ULONG start, BOOL loud, BOOL search, char *path, ULONG size, ULONG *root)
+BOOL qrnHpfsFindRootFnode(ULONG start, BOOL loud, BOOL search, char *path, ULONG size, ULONG *root, ULONG budget)
 {
   ULONG total   = hpSuper()->Sectors;
   ULONG current = start;
@@ -462,10 +533,11 @@ BOOL qrnHpfsFindRootFnode(ULONG start, BOOL loud, BOOL search, char *path, ULONG
     if (qrnHpfsFnode2Parent(current, loud, path, size, &parent))
     {
       current = parent;
-      if (++steps >= HPFS_CLIMB_MAX)
+      if (++steps >= budget)
       {
-        OvPrint("\nSearching from SN : %8.8x aborted after 32 iterations Fnode links\n"
-                "seem to form an endless loop.\nTry searching again, using a different startsector.\n\n", start);
+        OvPrint("\nSearching from SN : %8.8x aborted after %u iterations Fnode links\n"
+                "seem to form an endless loop.\nTry searching again, using a different startsector.\n\n", start,
+                (unsigned)budget);
         break;
       }
       continue;

@@ -35,8 +35,15 @@ S_DIRENT *qrnHpfsDirblockFindEntry(BOOL loud, const char *newName, const char *n
 // puts "/XXXXXXXX.DIR/" there.  parent: 0xFFFFFFFF unreadable, 0 broken.
 BOOL  qrnHpfsFnode2Parent(ULONG lsn, BOOL loud, char *path, ULONG size, ULONG *parent);
 // TRUE when the parent links from start reach the root; search goes on
-// at the next sector after a broken chain.  At most 32 steps.
-BOOL  qrnHpfsFindRootFnode(ULONG start, BOOL loud, BOOL search, char *path, ULONG size, ULONG *root);
+// at the next sector after a broken chain.  At most budget steps: 32 for a
+// search, as many as a path of QRN_MAXPATH bytes has levels for a path.
+constexpr ULONG HPFS_CLIMB_MAX  = 32;
+constexpr ULONG HPFS_CLIMB_PATH = 256;       // QRN_MAXPATH / 2
+BOOL  qrnHpfsFindRootFnode(ULONG start, BOOL loud, BOOL search, char *path, ULONG size, ULONG *root,
+                           ULONG budget = HPFS_CLIMB_MAX);
+// The len bytes of name, in the volume's code page of index codePage, as
+// UTF-8 into out (size bytes); bytes of a code page it does not know stay.
+char *qrnHpfsNameUtf8(const char *name, ULONG len, BYTE codePage, char *out, size_t size);
 
 // Handlers
 ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record);

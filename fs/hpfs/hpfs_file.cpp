@@ -294,6 +294,13 @@ ULONG qrnHpfsFnodeSaveAs(ULN64 lsn, ULN64, char *destination, void *options)
       OvCopy(name, e->Name, sizeof(name));
     }
   }
+  if ((opts == nullptr) || (opts->newName == nullptr) || (opts->newName[0] == 0))
+  {
+    char stored[QRN_MAXPATH];
+
+    OvCopy(stored, name, sizeof(stored));
+    (void)qrnHpfsNameUtf8(stored, (ULONG)strlen(stored), (e != nullptr) ? e->CodePage : 0, name, sizeof(name));
+  }
   if ((opts != nullptr) && opts->unique)
   {
     char plain[QRN_MAXPATH - 16];
@@ -513,7 +520,7 @@ ULONG qrnHpfsFileInfo(ULN64 lsn, ULN64, char *selection, void *leadIn)
   char  path[QRN_MAXPATH] = "";
   ULONG root = 0;
 
-  (void)qrnHpfsFindRootFnode((ULONG)lsn, FALSE, FALSE, path, sizeof(path), &root);
+  (void)qrnHpfsFindRootFnode((ULONG)lsn, FALSE, FALSE, path, sizeof(path), &root, HPFS_CLIMB_PATH);
   ULONG     pct      = nocheck ? 0 : qrnAllocationReliability(total, bad);
   S_DIRENT *e        = nullptr;
   ULONG     dirblock = 0;

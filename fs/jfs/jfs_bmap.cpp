@@ -2,6 +2,7 @@
 // back before another one is read, and a page that could not be written
 // stays marked changed so that its changes are not silently dropped.
 #include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_dir.h"
 
 #include "fs/jfs/jfs_mode.h"
 #include "fs/jfs/jfs_space.h"
@@ -275,6 +276,7 @@ ULONG qrnJfsAllocMap(ULN64, ULN64, char *param, void *)
 
 void qrnJfsReleaseState(BOOL spaces)
 {
+  qrnJfsForgetLinks();
   OvFreeMemory(jfs->sup);
   jfs->sup           = nullptr;
   jfs->blocks        = 0;

@@ -27,11 +27,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 constexpr ULONG JFS_NO_INODE  = 0xFFFFFFFF;
 constexpr ULONG JFS_ROOT_INO  = 2;
 constexpr ULONG JFS_MAX_UNITS = 255;               // the name length is one byte
-constexpr ULONG JFS_MAX_CLIMB = 101;
+// Every level of a path takes two bytes at least: no path that fits is cut.
+constexpr ULONG JFS_MAX_CLIMB = QRN_MAXPATH;
+// Only the stack bounds the tree walks: no path that fits holds more levels.
+constexpr ULONG JFS_TREE_DEPTH = QRN_MAXPATH / 2;
 
 // The pages a walk stands below.
 struct JFSDPATH
@@ -193,6 +199,23 @@ static char *jfsNameText(const JFSDNAME *n, char *text)
   return OvUnicAppend(units, text, n->count);
 }
 
+char *qrnJfsFileNameUtf8(const BYTE *slot, char *text, size_t size, ULONG index, ULONG maxslot)
+{
+  JFSDNAME n;
+  BYTE     units[2 * JFS_MAX_UNITS];
+
+  if (!jfsEntryName(slot, index, maxslot, FALSE, &n))
+  {
+    return text;
+  }
+  for (ULONG i = 0; i < n.count; i++)
+  {
+    units[2 * i]     = (BYTE)(n.unit[i] & 0xFF);
+    units[2 * i + 1] = (BYTE)(n.unit[i] >> 8);
+  }
+  return OvUnic2Utf8Append(units, n.count, text, size);
+}
+
 char *qrnJfsFileNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot)
 {
   JFSDNAME n;
@@ -242,9 +265,97 @@ static BOOL jfsReadPage(ULN64 lsn, const JFSDPATH *path, BYTE *page, JFSDNODE *n
   return (qrnIdentifySector(lsn, 0, page) == 'd') && qrnJfsPageNode(page, node);
 }
 
+// ------------------------------------------------------------ hard links
+
+namespace
+{
+// The names of files beyond the one the cache holds, by inode: each hard
+// link listed keeps its own folder and name, numbered from 1 in the info.
+struct JfsLink
+{
+  ULONG       parent;
+  std::string name;
+};
+
+std::unordered_map<ULONG, std::vector<JfsLink>> jfsLinks;
+}  // namespace
+
+void qrnJfsForgetLinks()
+{
+  jfsLinks.clear();
+}
+
+// The info of the entry name of directory dir leading to inode m: 0 when
+// the cache names the inode so (a directory has that one name), else the
+// number of the link.  Names the inode in the cache when it has no name.
+static ULONG jfsEntryInfo(ULONG dir, ULONG m, const char *name)
+{
+  if ((dir == 0) || (m <= JFS_ROOT_INO) || (m >= jfs->fs1Imap.maxInodes) || (name[0] == 0))
+  {
+    return 0;
+  }
+  if (jfs->names != nullptr)
+  {
+    QRNJFSINAME &cached = jfs->names[m];
+
+    if (cached.name == nullptr)
+    {
+      if ((cached.name = (char *)OvAllocMemory(1, (ULONG)strlen(name) + 1)) != nullptr)
+      {
+        strcpy(cached.name, name);
+        cached.parent = dir;
+      }
+      return 0;
+    }
+    if ((cached.parent == dir) && (strcmp(cached.name, name) == 0))
+    {
+      return 0;
+    }
+  }
+  S_JINODE *ino = nullptr;
+  BYTE      type;
+  BOOL      dirInode = (qrnJfsReadChkInode(jfsIno2Lsn(m), &type, &ino) == rc_ok) && ((type == 'D') || (type == 'y'));
+
+  OvFreeMemory(ino);
+  if (dirInode)
+  {
+    return 0;
+  }
+  std::vector<JfsLink> &names = jfsLinks[m];
+
+  for (size_t i = 0; i < names.size(); i++)
+  {
+    if ((names[i].parent == dir) && (names[i].name == name))
+    {
+      return (ULONG)i + 1;
+    }
+  }
+  if (names.size() >= 0x7FFF)
+  {
+    return 0;
+  }
+  names.push_back({dir, name});
+  return (ULONG)names.size();
+}
+
+BOOL qrnJfsLinkName(ULONG m, ULN64 info, ULONG *parent, char *name, size_t size)
+{
+  auto found = jfsLinks.find(m);
+
+  if ((info == 0) || (found == jfsLinks.end()) || (info > found->second.size()))
+  {
+    return FALSE;
+  }
+  const JfsLink &l = found->second[info - 1];
+
+  *parent = l.parent;
+  OvCopy(name, l.name.c_str(), (int)size);
+  return TRUE;
+}
+
 // ------------------------------------------------------------------ walks
 
-static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path)
+static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path, ULONG dir)
 {
   ULONG rc = rc_ok;
 
@@ -260,8 +371,14 @@ static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path)
     {
       ULONG ino;
 
+      char name[JFS_MAX_UNITS * 3 + 1] = "";
+
       memcpy(&ino, node->slot + 32 * (e - 1), 4);
-      rc = qrnAdd2List(jfsIno2Lsn(ino), 0);
+      if (dir != 0)
+      {
+        (void)qrnJfsFileNameUtf8(node->slot, name, sizeof(name), e - 1, node->maxslot);
+      }
+      rc = qrnAdd2List(jfsIno2Lsn(ino), jfsEntryInfo(dir, ino, name));
       continue;
     }
     ULN64 lsn  = jfsChildLsn(node, e - 1);
@@ -275,7 +392,7 @@ static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path)
     if (jfsReadPage(lsn, path, page, &child, &rc))
     {
       path->page[path->depth++] = lsn;
-      rc = jfsSlots2List(&child, path);
+      rc = jfsSlots2List(&child, path, dir);
       path->depth--;
     }
     OvFreeMemory(page);
@@ -283,11 +400,11 @@ static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path)
   return rc;
 }
 
-ULONG qrnJfsDirSlots2List(const JFSDNODE *node)
+ULONG qrnJfsDirSlots2List(const JFSDNODE *node, ULONG dir)
 {
   JFSDPATH path = {};
 
-  return jfsSlots2List(node, &path);
+  return jfsSlots2List(node, &path, dir);
 }
 
 ULONG qrnJfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *)
@@ -330,7 +447,7 @@ ULONG qrnJfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *)
   }
   JFSDNODE root = qrnJfsRootNode(ino);
 
-  rc = qrnJfsDirSlots2List(&root);
+  rc = qrnJfsDirSlots2List(&root, ino->number);
   OvFreeMemory(ino);
   RETURN(rc);
 }
@@ -656,7 +773,7 @@ static BOOL jfsFindEntry(const JFSDNODE *node, JFSDPATH *path, ULONG target, cha
       if (ino == target)
       {
         name[0] = 0;
-        (void)qrnJfsFileNameAppend(node->slot, name, e - 1, node->maxslot);
+        (void)qrnJfsFileNameUtf8(node->slot, name, JFS_MAX_UNITS * 3 + 1, e - 1, node->maxslot);
         return TRUE;
       }
       continue;
@@ -1216,7 +1333,8 @@ static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
   char  name[JFS_MAX_UNITS * 3 + 1] = "";
   char *copy;
 
-  (void)qrnJfsFileNameAppend(node->slot, name, index, node->maxslot);
+  // Paths and saves take the cached name: the name as stored, in UTF-8.
+  (void)qrnJfsFileNameUtf8(node->slot, name, sizeof(name), index, node->maxslot);
   if ((copy = (char *)OvAllocMemory(1, (ULONG)strlen(name) + 1)) != nullptr)
   {
     strcpy(copy, name);
@@ -1275,7 +1393,8 @@ static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent)
 
   if ((type == 'D') || (type == 'f') || (type == 'y') || (type == 'z'))
   {
-    if ((parent != 0) && (n > 1) && (n < jfs->fs1Imap.maxInodes))
+    // The folder of the entry that gave the name, not of a later hard link.
+    if ((parent != 0) && (n > 1) && (n < jfs->fs1Imap.maxInodes) && (jfs->names[n].parent == 0))
     {
       jfs->names[n].parent = parent;
       if (w->debug)
@@ -1342,7 +1461,7 @@ ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
   if (w.tree)
   {
     qrnProgressInit(0, jfs->fs1Imap.usedInodes + 10, 0, "Inode:", "cached", flags, 1);
-    rc = jfsNpInode(&w, 100, root, JFS_ROOT_INO);
+    rc = jfsNpInode(&w, JFS_TREE_DEPTH, root, JFS_ROOT_INO);
   }
   else
   {
@@ -1514,7 +1633,10 @@ static ULONG jfsSltInode(ULONG depth, BYTE dataType, ULN64 lsn, ULONG parent, UL
   if ((dataType == 0xC9) && (jfs->names != nullptr) && (n > 2) && (n < jfs->fs1Imap.maxInodes))
   {
     jfsSltRecoveryName(lsn, ino, type, parent);
-    jfs->names[n].parent = parent;
+    if (jfs->names[n].parent == 0)
+    {
+      jfs->names[n].parent = parent;
+    }
   }
   if (type == 'D')
   {
@@ -1667,7 +1789,7 @@ ULONG qrnJfsSltBuild(ULN64, ULN64, char *, void *)
   OVA_OPTION *l    = OvaGetOption(OVA_SEL_CURRENT, 'L');
   ULN64       root = ((l != nullptr) && (l->type == OVA_NUMBER)) ? l->value.number : jfsIno2Lsn(JFS_ROOT_INO);
 
-  rc = jfsSltInode(100, 0xC9, root, JFS_ROOT_INO, a + 16, 0);
+  rc = jfsSltInode(JFS_TREE_DEPTH, 0xC9, root, JFS_ROOT_INO, a + 16, 0);
   RETURN(rc);
 }
 

@@ -33,6 +33,8 @@ BOOL     qrnJfsPageNode(BYTE *page, JFSDNODE *node);
 // Name of the leaf entry (or key of the internal entry) at a 0-based slot
 // index, appended to text.
 char *qrnJfsFileNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot);
+// The same name as stored, in UTF-8, appended to text (size bytes).
+char *qrnJfsFileNameUtf8(const BYTE *slot, char *text, size_t size, ULONG index, ULONG maxslot);
 char *qrnJfsBtspNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot);
 
 // 0 not found, 1 found (and with newName renamed in the node), 219 the
@@ -47,7 +49,13 @@ BOOL  qrnJfsInode2Parent(ULN64 lsn, char *path, ULN64 *parent);
 ULONG qrnJfsUpdateFileName(ULN64 lsn, ULN64, char *name, void *newName);     // FsUpdateFileName
 
 ULONG qrnJfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *);              // FsMakeBrowseList
-ULONG qrnJfsDirSlots2List(const JFSDNODE *node);
+// The entries of directory dir (0 when not known: no hard link is told apart).
+ULONG qrnJfsDirSlots2List(const JFSDNODE *node, ULONG dir = 0);
+// The folder and name of the hard link a list entry's info stands for;
+// FALSE for the name the cache holds.
+BOOL  qrnJfsLinkName(ULONG inode, ULN64 info, ULONG *parent, char *name, size_t size);
+// The link names stay valid until the volume is released.
+void  qrnJfsForgetLinks();
 
 BOOL  qrnJfsResolveInodeName(ULN64 lsn, const S_JINODE *ino, BYTE type, ULONG *parent, char *name);
 // The name resolution above, and for a live inode without a cached or

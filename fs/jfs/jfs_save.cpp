@@ -5,6 +5,7 @@
 
 #include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
+#include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
 #include "fs/jfs/jfs_space.h"
 #include "fs/jfs/jfs_super.h"
@@ -185,7 +186,7 @@ ULONG qrnJfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space)
   RETURN(rc);
 }
 
-ULONG qrnJfsFileSaveAs(ULN64 lsn, ULN64, char *path, void *data)
+ULONG qrnJfsFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
 {
   QRNRECOVOPTS *opts = (QRNRECOVOPTS *)data;
   S_JINODE     *ino  = nullptr;
@@ -223,7 +224,10 @@ ULONG qrnJfsFileSaveAs(ULN64 lsn, ULN64, char *path, void *data)
   {
     ULONG parent;
 
-    (void)qrnJfsInodeName(lsn, ino, type, &parent, name);
+    if (!qrnJfsLinkName(ino->number, info, &parent, name, sizeof(name)))
+    {
+      (void)qrnJfsInodeName(lsn, ino, type, &parent, name);
+    }
     char *slash = strrchr(name, '/');                // the made-up directory name starts with one
     if (slash != nullptr)
     {
@@ -261,7 +265,7 @@ ULONG qrnJfsFileSaveAs(ULN64 lsn, ULN64, char *path, void *data)
   RETURN(rc);
 }
 
-ULONG qrnJfsFileInfo(ULN64 lsn, ULN64, char *selection, void *leadBuffer)
+ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
 {
   char     *lead  = (char *)leadBuffer;
   BOOL      terse = (strcmp(lead, ":") == 0);
@@ -317,9 +321,23 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64, char *selection, void *leadBuffer)
     minimum = 1;
   }
   char  path[QRN_MAXPATH] = "";
+  char  name[QRN_MAXPATH];
+  ULONG from;
   ULN64 root;
 
-  (void)qrnJfsFindRootInode(lsn, path, &root);
+  if (qrnJfsLinkName(ino->number, info, &from, name, sizeof(name)))
+  {
+    // A second name of the file: its own folder and name, not the cached one's.
+    (void)qrnJfsFindRootInode(qrnJfsInode2Lsn(from, &jfs->fs1Imap), path, &root);
+    if (strlen(path) + strlen(name) < sizeof(path))
+    {
+      strcat(path, name);
+    }
+  }
+  else
+  {
+    (void)qrnJfsFindRootInode(lsn, path, &root);
+  }
   char column[24] = "";
 
   if (!terse)

@@ -21,12 +21,6 @@ using qrntest::shellQuote;
 // entry out as they mend it; a row listed here that passes fails the table
 // so the entry does not outlive the fault.
 const std::map<std::string, const char *> kKnownModuleGaps = {
-  {"exfat", "the empty file fails to save (rc 208); the emoji name is saved as '__'"},
-  {"ext2", "hard links saved under the inode's first name in the first name's folder"},
-  {"ext3", "hard links saved under the inode's first name in the first name's folder"},
-  {"ext4", "hard links saved under the inode's first name in the first name's folder"},
-  {"jfs", "hard links saved under the inode's first name; names outside Latin-1 saved as '*', Latin-1 ones as single bytes"},
-  {"hpfs", "long names saved in their shortened display form; code page 850 names saved as their raw bytes"},
 };
 
 struct Row

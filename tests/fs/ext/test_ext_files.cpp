@@ -229,10 +229,11 @@ TEST(ExtFiles, EveryFileSavesAsDebugfsDumpsIt)
       tool("mkdir -p " + shellQuote(out));
       std::string said = run(dir, "saveto out" + slot + " " + hex(at.first) + " -e:" +
                                   std::to_string(at.second));
-      std::string saved = grab(tool("ls -A " + shellQuote(out)), "([^\n]+)");
+      // Saved under the path the name cache gives the inode.
+      std::string saved = grab(tool("cd " + shellQuote(out) + " && find . ! -type d"), "^\\.([^\n]+)");
 
       ASSERT_FALSE(saved.empty()) << f.options << " " << path << "\n" << said;
-      std::string file = out + "/" + saved;
+      std::string file = out + saved;
       struct stat st   = {};
 
       ASSERT_EQ(lstat(file.c_str(), &st), 0) << file;
@@ -264,7 +265,7 @@ TEST(ExtFiles, EveryFileSavesAsDebugfsDumpsIt)
       }
       else if (path.find("hardlink") == std::string::npos)
       {
-        EXPECT_EQ(saved, path.substr(path.rfind('/') + 1)) << "saved under its own name";
+        EXPECT_EQ(saved, path) << "saved under its own name and folder";
       }
       if (path == "/prealloc")
       {

@@ -735,7 +735,17 @@ private:
     m_.types[lsn] = ST_DIRBL;
     BYTE *p = d + 0x14;
     size_t n = to - from;
+    size_t longest = 0;
 
+    // A block holds 2048 bytes: long names get fewer entries in each, so
+    // that neither a leaf nor the separators of a node run past its end.
+    for (size_t i = from; i < to; i++)
+    {
+      longest = std::max(longest, items[i].name.size());
+    }
+    size_t entry = ((0x1F + longest + 3) & ~(size_t)3) + 4;
+
+    per = std::max<size_t>(2, std::min(per, (2048 - 0x14 - 0x24) / entry - 1));
     if (n <= per)
     {
       for (size_t i = from; i < to; i++)
