@@ -321,6 +321,16 @@ static ULONG ovStdTrace()
 
 static ULONG ovStdCmd(const char *rest)
 {
+  // Only a bare "cmd -?" asks for this usage: after a command word the
+  // option belongs to that command.
+  if (ovStdHelpAsked() && (ovStdArgc() < 2))
+  {
+    OvPrint("\nRun an operating-system command, without any confirmation\n\n"
+            " Usage:  %s  [command]\n\n"
+            "   command = command line run by the shell, its output is shown\n"
+            "             without it, the command processor in COMSPEC is started\n\n", ovStdArg(0));
+    return 0;
+  }
   (void)OvaSetItem(OVA_SEL_CURRENT, "-B");        // asked for by name: no question
   if (rest[0] != 0)
   {
