@@ -435,6 +435,13 @@ static ULONG ovStdColorCube(const char *cmd)
   OvPrint("In non-windowed mode ('mode -w-') shows all available BG colors in %d-color palette\n"
           "In the windowed mode ('mode -w' ) shows the ones mapped to std 16 background colors\n\n",
           (edge == 4) ? 88 : 256);
+  if (OvGetAnsiMode() == OV_ANSI_OFF)
+  {
+    // The cells are colour sequences and nothing else: with colour off
+    // (output no terminal, or -a) they would be raw bytes to a reader.
+    OvPrint("Colour output is off, there are no colours to show ('set ANSI-colors on' or -a- forces it)\n");
+    return 0;
+  }
   auto cell = [&](ULONG c) {
     OvPrint("\33[48;5;%d;38;5;0m  %3d  \33[48;5;%d;38;5;%dm  %3d  \33[48;5;%d;38;5;15m  %3d  %s  ",
             (int)c, (int)c, (int)c, (int)fg, (int)c, (int)c, (int)c, reset);

@@ -65,7 +65,7 @@ void checkFaultCase(const FaultCase &c)
   qrntest::RunResult r = qrntest::run(in + "timeout 60 " + qrntest::shellQuote(qrne2e::program()) + " " +
                                       (c.switches ? c.switches : qrne2e::kDefaultSwitches) + " " +
                                       qrntest::shellQuote(commands));
-  std::string text = qrne2e::stripEscapes(r.output);
+  std::string text = qrne2e::plainText(r.output);
 
   SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + text);
   EXPECT_EQ(c.exitCode, r.exitCode);

@@ -150,7 +150,7 @@ TEST(CloneE2e, CloneAndCompareDisks)
       // the run's list against what cmp found
       qrntest::TempDir   dir;
       qrntest::RunResult r    = qrne2e::runCase(v.c, dir.path());
-      std::string        text = qrne2e::stripEscapes(r.output);
+      std::string        text = qrne2e::plainText(r.output);
       std::string        want = qrntest::readFile(dir.file("want"));
 
       EXPECT_EQ(0, r.exitCode);
