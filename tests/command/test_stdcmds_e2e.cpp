@@ -42,8 +42,8 @@ const Case kCases[] = {
   {"external_exit_one", "sh -c 'exit 1'", 1, {"Msg: external command ended with exit status 1"}, {"Msg: 1 ", "EiB"}},
   {"external_false", "false", 1, {"Msg: external command ended with exit status 1"}},
   {"external_exit_three", "sh -c 'exit 3'", 3, {"Msg: external command ended with exit status 3"}},
-  {"external_killed_by_a_signal", "sh -c 'kill -9 $$'", 137, {"Msg: external command ended by signal 9"}, {},
-   {}, "-d- -b -w- -B- -Q -$-"},
+  // "$$$$": the program's own substitution makes it the shell's "$$"
+  {"external_killed_by_a_signal", "kill -9 $$$$", 137, {"Msg: external command ended by signal 9"}},
   {"external_dir_bad_option", "dir -?", 2, {"Msg: external command ended with exit status 2"}, {"Lsn:", "EiB"}},
   {"cmd_usage_alone", "cmd -?", 0, {"Run an operating-system command", " Usage:  cmd  [command]"}, {"Msg:"}},
   {"cmd_runs_its_command", "cmd sh -c 'exit 4'", 4, {"Msg: external command ended with exit status 4"}},
