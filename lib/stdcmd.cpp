@@ -783,6 +783,37 @@ static const char *ovStdLineRest(const char *line)
   return line;
 }
 
+// Commands that act, wait or show a state even when asked for their usage:
+// a bare "word -?" gets the word's line of the help table instead.
+static BOOL ovStdShortUsage(const char *word)
+{
+  static const char *const acting[] = {"cd", "display", "dtv", "exist", "scrfile", "sleep", "uictest",
+                                       "uikeys", "uitime", "winhwnd", "winlist"};
+
+  if (!ovStdHelpAsked() || (ovStdArgc() > 1))
+  {
+    return FALSE;
+  }
+  for (const char *name : acting)
+  {
+    if (strcasecmp(word, name) != 0)
+    {
+      continue;
+    }
+    for (const auto &pair : ovStdCmdHelpPairs)
+    {
+      size_t len = strcspn(pair[0], " ");
+
+      if ((len == strlen(name)) && (strncasecmp(pair[0], name, len) == 0))
+      {
+        OvPrint("\n%s\n\n Usage:  %s\n\n", pair[1], pair[0]);
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
+
 ULONG OvStdCommand(const char *line)
 {
   char        rest[OV_STD_LINE];
@@ -806,6 +837,10 @@ ULONG OvStdCommand(const char *line)
   }
   TRACES(70, "word: '%s' rest: '%s'\n", word, rest);
 
+  if (ovStdShortUsage(word))
+  {
+    RETURN(0);
+  }
   if (strcasecmp(word, "log") == 0)
   {
     rc = ovStdLog();
@@ -873,6 +908,13 @@ ULONG OvStdCommand(const char *line)
     {
       (void)OvPasteClipBoardText();
     }
+  }
+  else if ((strcasecmp(word, "mode") == 0) && ovStdHelpAsked())
+  {
+    OvPrint("\nSwitch between the windowed and the line (non-windowed) mode\n\n"
+            " Usage:  %s  [-w-]\n\n"
+            "   -w-    = line mode, plain output, no windows\n"
+            "   -w     = windowed mode with menus and dialogs (default)\n\n", word);
   }
   else if (strcasecmp(word, "mode") == 0)
   {
