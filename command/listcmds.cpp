@@ -262,6 +262,14 @@ ULONG lcDelShow()
   const char *a1 = qrnGenArg(1);
 
   OvPrint("Show deleted files from list ...\n");
+  if (qrnGenOption('?'))
+  {
+    // The usage only: without it the list would be shown as well.
+    OvPrint("\n Usage:  %s  [selection]\n\n"
+            "   selection  = file selection, default all deleted files '*%%100'\n"
+            "                (the same as 'list -f selection%%100')\n\n", qrnGenArg(0));
+    return rc_ok;
+  }
   if (a1[0] == 0)
   {
     snprintf(cmd, sizeof(cmd), "list -f *%%100");
