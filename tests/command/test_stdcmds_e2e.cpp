@@ -63,6 +63,10 @@ const Case kCases[] = {
   {"external_tabs_become_blanks", "printf 'a\\tb\\n'", 0, {"a        b\n"}},
   {"help_question_mark_shows_usage", "help -?", 0,
    {"Give various help overviews", "Based on OVlibrary: "}},
+  // The help dialog needs windows: in line mode help shows "?" and "word -?".
+  {"help_in_line_mode_lists_the_words", "help", 0, {"specific commands are:", " APMAP ", " VSTATUS "}},
+  {"help_word_in_line_mode_shows_its_usage", "help list", 0, {" Usage: LIST", "   -v, -v-    = passed on"},
+   {"SN list contains"}, {{"   -t", 1}, {"   -v", 1}}},
   {"uic_alone_is_no_library_command", "uicc -c:4 3#uic", 1041 % 256,
    {"in 88-color palette", "Colour output is off"}},
   {"uicc_forced_colour_shows_the_cells", "uicc", 0, {"in 256-color palette", "\033[48;5;16;38;5;0m   16  "},
