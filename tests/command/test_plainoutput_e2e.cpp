@@ -128,13 +128,14 @@ TEST(PlainOutputE2e, EveryWordsUsageAloneWithResultZero)
   ASSERT_GT(words.size(), 100u) << lists;
   words.insert({"SVGRAB", "IMGRAB"});          // one command, two names, neither listed
 
-  std::string loop = "for w in";
+  // Four at a time: a sanitizer build starts each run slowly.
+  std::string loop = "printf '%s\\n'";
   for (const std::string &w : words)
   {
     loop += " " + w;
   }
-  loop += "; do " + shellQuote(program()) + " -d- -b -w- -B- -Q \"$w -?\" > \"u.$w\" 2>&1 < /dev/null; "
-          "echo \"$w $?\"; done";
+  loop += " | xargs -P 4 -I@ sh -c '" + program() + " -d- -b -w- -B- -Q \"@ -?\" > u.@ 2>&1 < /dev/null; "
+          "echo @ $?'";
   std::istringstream results(f.sh(loop).output);
   size_t             seen = 0;
 

@@ -113,7 +113,7 @@ const Case kCases[] = {
    {"You can only use one of the", "Attach a new partitionable medium"}, {"New Iraw Imagedisk"}},
   // A directory opens read-only but is no image: nothing is attached.
   {"attach_directory", keep("attach -i:" + qrntest::fixtureDir() + "#disklist"), 15,
-   {"is a directory", "Path has incorrect directory components"}, {"New Iraw Imagedisk", "Executing: disklist"}},
+   {"is a directory"}, {"New Iraw Imagedisk", "Executing: disklist", "Path has incorrect directory components"}},
   {"attach_missing_device", "attach -p:/nonexistent/quarn-device", 0,
    {"Device '/nonexistent/quarn-device' does not exist or is not accessible!"}},
 

@@ -44,12 +44,12 @@ rows=(
   "attach -i:mbr.vdi#part#map#walk#disk 1#H 0"
 )
 
-# Colour and cursor sequences, the shift characters, CR before LF, trailing
-# blank lines and the lines that name the program, its folder and platform.
+# CR before LF, trailing blank lines and the lines that name the program,
+# its folder and platform.  Into a file both write plain text: a colour,
+# cursor or shift byte is a failure of its own, not something to take out.
 norm() {
-  tr -d '\r\016\017' <"$1" |
-    sed -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1b[()][0-9A-Z]//g' \
-        -e 's/Quarn Linux  1\.0/Quarn PLATFORM 1.0/; s/Quarn Win32  1\.0/Quarn PLATFORM 1.0/' \
+  tr -d '\r' <"$1" |
+    sed -e 's/Quarn Linux  1\.0/Quarn PLATFORM 1.0/; s/Quarn Win32  1\.0/Quarn PLATFORM 1.0/' \
         -e 's/q:\\golden\\//g' -e "s|$work/||g" |
     grep -av 'Quarn  invocation :\|Working directory :' |
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
@@ -65,6 +65,13 @@ for row in "${rows[@]}"; do
   timeout 120 "$linx" $sw "${row//@/$work/}" >lin.out 2>&1 </dev/null
   lrc=$?
   rm -f ./*.xmz
+  for out in lin.out win.out; do
+    if LC_ALL=C grep -q $'[\x1b\x0e\x0f]' "$out"; then
+      echo "FAIL: '$row': terminal control bytes in $out:"
+      LC_ALL=C grep -a $'[\x1b\x0e\x0f]' "$out" | head -5 | cat -v
+      fail=1
+    fi
+  done
   if [ "$wrc" != "$lrc" ] || ! diff <(norm lin.out) <(norm win.out) >diff.out; then
     echo "FAIL: '$row': rc $wrc on Windows, $lrc on Linux; Linux < > Windows:"
     head -40 diff.out
