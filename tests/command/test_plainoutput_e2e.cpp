@@ -96,6 +96,33 @@ TEST(PlainOutputE2e, TerminalKeepsColourUnlessSwitchedOff)
   }
 }
 
+// Colour into a pipe only when asked for: by the -a- switch or by
+// "set ANSI-colors on"; -a wins over the property set before it.
+TEST(PlainOutputE2e, ColourIntoAPipeOnlyWhenAsked)
+{
+  const struct
+  {
+    const char *switches, *commands;
+    bool        colour;
+  } cases[] = {
+    {"", "part#ver", false},
+    {"-a-", "part#ver", true},
+    {"", "set ANSI-colors on#part#ver", true},
+    {"-a-", "set ANSI-colors off#part#ver", false},
+  };
+  for (const auto &c : cases)
+  {
+    Folder             f("true");
+    qrntest::RunResult r = f.sh(f.qrn(std::string("-d- -b -w- -B- -Q ") + c.switches, c.commands));
+    EXPECT_EQ(0, r.exitCode) << c.switches << " " << c.commands;
+    size_t      at   = r.output.rfind("Executing: ");      // part's header: after the set, if any
+    ASSERT_NE(std::string::npos, at) << r.output;
+    std::string part = r.output.substr(at);
+    EXPECT_EQ(c.colour, part.find("\033[") != std::string::npos) << c.switches << " " << c.commands << "\n"
+                                                                 << r.output;
+  }
+}
+
 // Every word of the FDISK and generic word lists answers -? with its own
 // usage and result 0; none shows a state line before it.
 TEST(PlainOutputE2e, EveryWordsUsageAloneWithResultZero)
