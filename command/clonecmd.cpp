@@ -128,6 +128,16 @@ void qrnCloneUsage()
   }
 }
 
+// A store the command needs is linked to nothing: said once, with 231; the
+// result explanation would only repeat the empty store.
+static ULONG ccNoStore(const char *name, const char *role, ULONG store)
+{
+  OvPrint("\nNo %s store set: store %hu for %s is not linked to any data source!\n", role, (USHORT)store, name);
+  qrnCloneUsage();
+  qrna->explainRc = 0;
+  return rc_value_error;
+}
+
 ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL clone)
 {
   ULONG       to     = qrntGetDefaultStore();
@@ -173,7 +183,15 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
       from = (to == 2) ? 1 : 2;
       ULONG orc = qrnGetObjectOpenCmd("dpvi", open);
 
-      if (((orc != rc_ok) && (orc != rc_no_change)) ||
+      if (((orc == rc_ok) || (orc == rc_no_change)) && (open[0] == 0) &&
+          (qrntQueryStoreType(from, nullptr, nullptr) == QRNST_UNUSED))
+      {
+        // Nothing to switch to: the FROM store would only show its empty
+        // description, with a size of nothing.
+        rc     = ccNoStore(name, "source", from);
+        failed = TRUE;
+      }
+      else if (((orc != rc_ok) && (orc != rc_no_change)) ||
           ((rc = (open[0] != 0) ? ccRun("store %u#%s", from, open) : ccRun("store %u", from)) != rc_ok))
       {
         OvPrint("\nERROR opening the 'FROM' location using '%s'!\n", open);
@@ -226,10 +244,8 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
     }
     if (qrntQueryStoreType(from, nullptr, nullptr) == QRNST_UNUSED)
     {
-      OvPrint("\nThe FROM store (object) for %s (%hu) is not linked to any data source!\n", name, (USHORT)from);
-      qrnCloneUsage();
+      rc     = ccNoStore(name, "source", from);
       failed = TRUE;
-      rc     = rc_cmd_failed;
     }
   }
   char oldName[QRN_LVM_NAME + 1] = "";
@@ -259,10 +275,8 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
     OvPrint("\n%s\nAlternate %s area\n", clone ? "Clone  " : "Compare", qrntStoreDescription1(from, desc));
     if (qrntQueryStoreType(to, nullptr, nullptr) == QRNST_UNUSED)
     {
-      OvPrint("\nThe TO store (object) for %s (%hu) is not linked to any data source!\n", name, (USHORT)to);
-      qrnCloneUsage();
+      rc     = ccNoStore(name, "target", to);
       failed = TRUE;
-      rc     = rc_cmd_failed;
     }
   }
   USHORT bps = qrntGetSectorSize(to);

@@ -375,11 +375,44 @@ static ULONG dspBuiltIn(DSPCONTEXT *ctx)
     }
     RETURN(rc_no_change);
   }
+  // The question first: nothing may be said to run before the user agreed.
+  ULONG rc = OvExternalConfirm(ctx->text);
+  if (rc != rc_ok)
+  {
+    RETURN(rc);
+  }
   if (ctx->notes)
   {
     OvPrint("(executed by operating system)\n\n");
   }
-  RETURN(OvExternalCommand(ctx->text));
+  RETURN(OvExternalRun(ctx->text));
+}
+
+// The help dialog needs the windowed mode: in line mode "help" shows what
+// "?" shows and "help word" what "word -?" shows.
+static void dspLineModeHelp(DSPCONTEXT *ctx)
+{
+  char text[QRN_CMD_SIZE];
+
+  if (!dspWordIs(OvaGetArgv(OVA_SEL_CURRENT, 0), "help") || ovwIsWindow(OVW_DESKTOP) ||
+      dspGiven(OVA_SEL_CURRENT, '?'))
+  {
+    return;
+  }
+  const char *topic = OvaGetArgv(OVA_SEL_CURRENT, 1);
+
+  if (topic[0] == 0)
+  {
+    strcpy(text, "?");
+  }
+  else if (snprintf(text, sizeof(text), "%s -?", topic) >= (int)sizeof(text))
+  {
+    return;
+  }
+  if (OvaReParseCommand(text) == rc_ok)
+  {
+    OvCopy(ctx->text, text, QRN_CMD_SIZE);
+  }
 }
 
 // The passes: mode, library, generic set; a rewrite by the generic set
@@ -391,6 +424,7 @@ static ULONG dspPasses(DSPCONTEXT *ctx, const char *callerText)
   ULONG pass = 0;
 
   ENTER();
+  dspLineModeHelp(ctx);
   for (;;)
   {
     char word[QRN_CMD_SIZE];
@@ -483,6 +517,22 @@ static void dspSeparatorLine(BOOL prompt)
     OvPrint("\n%s%s%-*.*s%s %u\n", ansi[8], "", width, width, underscores, ansi[OV_ANSI_RESET], cmdLevel);
     OvScreenState(screen);
   }
+}
+
+// An external command's status is its own, not a Quarn code: explained as
+// a Quarn code it would name a sector and a size that have nothing to do
+// with it.
+static void dspExplainResult(ULONG code)
+{
+  OVC_ENDED ended;
+
+  if ((code != 0) && ovcLastEnded(&ended) && (code == (ended.bySignal ? 128 + ended.number : ended.number)))
+  {
+    OvPrint("\nMsg: external command ended %s %u\n\n", ended.bySignal ? "by signal" : "with exit status",
+            (unsigned)ended.number);
+    return;
+  }
+  qrnExplainRC(code);
 }
 
 ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
@@ -638,10 +688,19 @@ ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
     OvScreenState(1);
   }
 
+  ovcForgetEnded();
   rc = dspPasses(&ctx, cmd);
 
   // Result
   qrna->retc = rc & ~RC_QUIT_BIT;
+  if ((rc == rc_display_change) && !dspGivenNo(OVA_SEL_CURRENT, 'w') && !ovPrintToTerminal())
+  {
+    // Windows drawn into a pipe or file would be unreadable bytes, and
+    // nobody could answer their dialogs.
+    OvPrint("\nThe windowed mode needs a terminal, output goes to a pipe or file: line mode stays\n");
+    qrna->retc = rc_ok;
+    rc         = rc_ok;
+  }
   if (rc == rc_display_change)
   {
     qrna->lineMode = dspGivenNo(OVA_SEL_CURRENT, 'w') ? 1 : 0;
@@ -649,7 +708,7 @@ ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
   }
   if (qrna->explainRc)
   {
-    qrnExplainRC(qrna->retc);
+    dspExplainResult(qrna->retc);
     if (qrna->retc != 0)
     {
       qrna->explainRc = 0;

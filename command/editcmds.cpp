@@ -250,11 +250,25 @@ BOOL ecFileSize(const char *name, ULN64 *size)
   return TRUE;
 }
 
+void ecWindowedOnly(const char *word)
+{
+  OvPrint("\nThe %s command is supported only in the windowed environment of Quarn\nwhen batch-mode is not "
+          "activated.\n", word);
+}
+
 // The interactive editor over sectors or a file opened as a raw image.
 ULONG ecEditObject()
 {
   std::string target = qrnGenArg(1);
   char        msg[OVA_MUTUALX_SIZE];
+
+  // The editor draws in a window: without the desktop it could only fail,
+  // after it had opened the file it was given.
+  if ((ovwa == nullptr) || (ovwa->desktop == 0))
+  {
+    ecWindowedOnly(qrnGenArg(0));
+    return rc_ok;
+  }
 
   if (qrnGenOption(OVA_OPT_DIR))
   {
@@ -562,18 +576,17 @@ ULONG ecPte(const char *word)
 {
   BOOL dialogs = qrna->promptMode && !qrna->batch && (ovwa != nullptr) && (ovwa->desktop != 0);
 
-  if (!dialogs || qrnGenOption('?') || (strcmp(qrnGenArg(1), "?") == 0))
+  if (qrnGenOption('?') || (strcmp(qrnGenArg(1), "?") == 0))
   {
-    if (!dialogs)
-    {
-      OvPrint("\nThe %s command is supported only in the windowed environment of Quarn\nwhen batch-mode is not "
-              "activated.", word);
-      return rc_ok;
-    }
     for (const char **line = cmd_pte; *line != nullptr; line++)
     {
       OvPrint("%s\n", *line);
     }
+    return rc_ok;
+  }
+  if (!dialogs)
+  {
+    ecWindowedOnly(word);
     return rc_ok;
   }
   ULONG       saved = qrntGetDefaultStore();

@@ -371,12 +371,28 @@ ULONG imgImz2Raw(const char *word)
   {
     RETURN(rc_value_error);
   }
+  BOOL existed = OvFileExists(dest);
+
   if (OvCreateEmptyFile(dest, !qrna->batch) != rc_ok)
   {
     RETURN(rc_ok);                            // not created, or the old file kept
   }
+  // The raw file is the output the user asked for, the IMZ is only read:
+  // -R protects disks and images, not this new file.
+  ULN64 readOnly = qrna->readOnly;
+
+  qrna->readOnly = 0;
   rc = imgRun(cmd);
+  qrna->readOnly = readOnly;
   (void)imgRun("close");
+  // A refused or failed conversion that wrote nothing leaves no file
+  // behind; what a damaged IMZ still gave is kept.
+  ULN64 written = 0;
+
+  if ((rc != rc_ok) && !existed && (!OvFileSize(dest, &written) || (written == 0)))
+  {
+    (void)remove(dest);
+  }
   RETURN(rc);
 }
 

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -81,15 +82,40 @@ BOOL grNo(ULONG code)
   return grGiven(code) && !OvaOptionYes(OVA_SEL_CURRENT, code);
 }
 
+// The usage names the word it was asked for: svgrab and imgrab are one command.
 void grUsage()
 {
+  char        upper[16];
+  char        lower[16];
+  const char *word = OvaGetArgv(OVA_SEL_CURRENT, 0);
+  size_t      n    = 0;
+
+  if ((word == nullptr) || (strcasecmp(word, "svgrab") != 0))
+  {
+    word = "imgrab";
+  }
+  for (; (word[n] != 0) && (n < sizeof(upper) - 1); n++)
+  {
+    upper[n] = (char)toupper((unsigned char)word[n]);
+    lower[n] = (char)tolower((unsigned char)word[n]);
+  }
+  upper[n] = lower[n] = 0;
   for (const char **l = grabUsage; *l != nullptr; l++)
   {
-    OvPrint("%s\n", *l);
+    const char *at = strstr(*l, "IMGRAB");
+
+    if (at != nullptr)
+    {
+      OvPrint("%.*s%s%s\n", (int)(at - *l), *l, upper, at + 6);
+    }
+    else
+    {
+      OvPrint("%s\n", *l);
+    }
   }
   OvPrint("\n Use the '-q -G' switches to suppress normal output, and enable\n error messages and a percentage progress "
-          "on STDOUT, to drive\n a GUI frontend progress indicator.  Example invocation:\n\n %s -q -G imgrab "
-          "x:\\grabfile -g:'1 3' -D-\n", (qrna->exeName != nullptr) ? qrna->exeName : "qrnlinx");
+          "on STDOUT, to drive\n a GUI frontend progress indicator.  Example invocation:\n\n %s -q -G %s "
+          "x:\\grabfile -g:'1 3' -D-\n", (qrna->exeName != nullptr) ? qrna->exeName : "qrnlinx", lower);
 }
 
 ULONG grRun(const char *cmd, BOOL v, BOOL output)
@@ -510,6 +536,11 @@ ULONG qrnvGrabPartitions()
   ULONG                rc;
 
   ENTER();
+  if (grGiven('?') || (strcmp(OvaGetArgv(OVA_SEL_CURRENT, 1), "?") == 0))
+  {
+    grUsage();
+    RETURN(rc_ok);
+  }
   if (!grGiven('g'))
   {
     RETURN(grListError("List of partitions in -g: option is mandatory!"));

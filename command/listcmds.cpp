@@ -69,10 +69,9 @@ const char *cmd_list[] =
   "   -l, -l-    = replace (or not) the list when a directory is shown",
   "   -n         = show the number of entries only",
   "   -r         = show the list as ranges",
-  "   -s, -t     = show size, offset, type, CHS and PSN",
-  "   -t, -t-    = pass-through to -c commands",
-  "   -v, -v-    = pass-through to -c commands",
-  "   -v         = one line per entry",
+  "   -s         = show size, offset, type, CHS and PSN",
+  "   -t, -t-    = as -s; with -c also passed on to each command",
+  "   -v, -v-    = passed on to each -c command",
   "   -w         = wide display, 6 entries per line",
   "   -X         = only files with EA data",
   "",
@@ -91,6 +90,11 @@ void lcPrintLines(const char *const *lines)
 
 ULONG lcList()
 {
+  if (qrnGenOption('?'))
+  {
+    lcPrintLines(cmd_list);
+    return rc_ok;
+  }
   OvPrint("\nSN list contains  : %s%llu%s entries ", ansi[14], (unsigned long long)qrna->snlist[0], ansi[OV_ANSI_RESET]);
   if ((qrna->listDirSn != 0) && (qrna->FsFileInfo != nullptr))
   {
@@ -109,11 +113,6 @@ ULONG lcList()
   else
   {
     OvPrint("\n");
-  }
-  if (qrnGenOption('?'))
-  {
-    lcPrintLines(cmd_list);
-    return rc_ok;
   }
   if (qrnGenOption('n'))
   {
@@ -263,6 +262,14 @@ ULONG lcDelShow()
   const char *a1 = qrnGenArg(1);
 
   OvPrint("Show deleted files from list ...\n");
+  if (qrnGenOption('?'))
+  {
+    // The usage only: without it the list would be shown as well.
+    OvPrint("\n Usage:  %s  [selection]\n\n"
+            "   selection  = file selection, default all deleted files '*%%100'\n"
+            "                (the same as 'list -f selection%%100')\n\n", qrnGenArg(0));
+    return rc_ok;
+  }
   if (a1[0] == 0)
   {
     snprintf(cmd, sizeof(cmd), "list -f *%%100");

@@ -1107,11 +1107,18 @@ ULONG objGeo(const char *word)
 
 ULONG objQuery()
 {
-  const char *item = qrnGenOption('?') ? "?" : qrnGenArg(1);
+  const char *item = qrnGenArg(1);
   ULONG       rc;
 
   ENTER();
   qrna->explainRc = 0;
+  if (qrnGenOption('?'))
+  {
+    // Asked for: the usage is the answer, not an unknown item.
+    OvShowTxt((char **)qrnQueryUsage);
+    OvPrint("\n");
+    RETURN(rc_ok);
+  }
   if ((item[0] != 0) && !isdigit((unsigned char)item[0]))
   {
     RETURN(qrnQueryValue(item, qrnGenArg(2)));

@@ -161,7 +161,8 @@ static int ovQuietInWindow()
   return previous;
 }
 
-BOOL OvConfirmWidgets(ULONG helpid, OVWIDGETGROUP *widgets, char *text)
+// emptyIsNo: Enter alone answers No instead of waiting for a Y or N.
+static BOOL ovConfirmAsk(ULONG helpid, OVWIDGETGROUP *widgets, char *text, BOOL emptyIsNo)
 {
   char answer = 'n';
   int  state;
@@ -217,12 +218,13 @@ BOOL OvConfirmWidgets(ULONG helpid, OVWIDGETGROUP *widgets, char *text)
         answer = 'y';
         break;
       }
-      if (key == 'N' || key == 'n')
+      if (key == 'N' || key == 'n' || (emptyIsNo && (key == '\n' || key == '\r')))
       {
         answer = 'n';
         break;
       }
-      if (key == k_ESCAPE || OvAbort())
+      // Ctrl-C read as a key (the terminal in raw mode) cancels like Esc.
+      if (key == k_ESCAPE || key == 0x03 || OvAbort())
       {
         OvSetPendingAbort();
         OvPrint("Abort");
@@ -236,6 +238,11 @@ BOOL OvConfirmWidgets(ULONG helpid, OVWIDGETGROUP *widgets, char *text)
   BRETURN((answer == 'y') ? TRUE : FALSE);
 }
 
+BOOL OvConfirmWidgets(ULONG helpid, OVWIDGETGROUP *widgets, char *text)
+{
+  return ovConfirmAsk(helpid, widgets, text, FALSE);
+}
+
 BOOL OvConfirm(ULONG helpid, const char *fmt, ...)
 {
   char    text[OV_QUESTION_SIZE];
@@ -245,6 +252,17 @@ BOOL OvConfirm(ULONG helpid, const char *fmt, ...)
   vsnprintf(text, sizeof(text), fmt, ap);
   va_end(ap);
   return OvConfirmWidgets(helpid, NULL, text);
+}
+
+BOOL OvConfirmNoByDefault(ULONG helpid, const char *fmt, ...)
+{
+  char    text[OV_QUESTION_SIZE];
+  va_list ap;
+
+  va_start(ap, fmt);
+  vsnprintf(text, sizeof(text), fmt, ap);
+  va_end(ap);
+  return ovConfirmAsk(helpid, NULL, text, TRUE);
 }
 
 BOOL OvwConfirm(ULONG helpid, OVWIDGETGROUP *widgets, const char *fmt, ...)

@@ -33,6 +33,9 @@ BOOL OvConfirm(ULONG helpid, const char *fmt, ...) __attribute__((format(gnu_pri
 BOOL OvwConfirm(ULONG helpid, OVWIDGETGROUP *widgets, const char *fmt, ...)
   __attribute__((format(gnu_printf, 3, 4)));
 BOOL OvConfirmWidgets(ULONG helpid, OVWIDGETGROUP *widgets, char *text);
+// As OvConfirm, but in line mode Enter alone answers No: for a question
+// whose Yes runs something the user may not have meant.
+BOOL OvConfirmNoByDefault(ULONG helpid, const char *fmt, ...) __attribute__((format(gnu_printf, 2, 3)));
 
 BOOL OvMessage(BOOL wait, ULONG helpid, const char *fmt, ...) __attribute__((format(gnu_printf, 3, 4)));
 BOOL OvNamedMessage(BOOL wait, ULONG helpid, const char *title, const char *fmt, ...)

@@ -74,20 +74,35 @@ static void ovcLineSink(const char *data, size_t length, void *context)
   }
 }
 
-ULONG OvExternalCommand(const char *command)
-{
-  char      word[OVC_WORD_SIZE + 2];
-  int       n = 0;
-  ULONG     rc;
-  ULONG     status = 0;
-  OVC_LINES lines  = {};
+static OVC_ENDED ovcEnded = {FALSE, FALSE, 0};
 
-  ENTER();
-  TRACES(30, "command: '%s'\n", command);
+void ovcForgetEnded()
+{
+  ovcEnded = {FALSE, FALSE, 0};
+}
+
+BOOL ovcLastEnded(OVC_ENDED *ended)
+{
+  *ended = ovcEnded;
+  return ovcEnded.valid;
+}
+
+static const char *ovcSkipBlanks(const char *command)
+{
   while (*command == ' ')
   {
     command++;
   }
+  return command;
+}
+
+ULONG OvExternalConfirm(const char *command)
+{
+  char word[OVC_WORD_SIZE + 2];
+  int  n = 0;
+
+  ENTER();
+  command = ovcSkipBlanks(command);
   word[n++] = ' ';
   for (const char *s = command; *s != 0 && *s != ' ' && n <= OVC_WORD_SIZE - 1; s++)
   {
@@ -100,23 +115,53 @@ ULONG OvExternalCommand(const char *command)
   if (!OvBatchMode() && strstr(ovcTrustedExternals, word) == nullptr)
   {
     word[n - 1] = 0;
-    if (!OvConfirm(900600,
-                   "%s%s%s is not a trusted command!\nIt could be an incorrectly typed internal "
-                   "command ...\n\nAre you sure you want to have :\n\n%s%s%s\n\nexecuted as an "
-                   "external command ? [Y/N] : ",
-                   ansi[12], word + 1, ansi[OV_ANSI_RESET], ansi[10], command,
-                   ansi[OV_ANSI_RESET]))
+    // A mistyped internal command lands here: only an explicit Yes runs it.
+    if (!OvConfirmNoByDefault(900600,
+                              "%s%s%s is not a trusted command!\nIt could be an incorrectly typed internal "
+                              "command ...\n\nAre you sure you want to have :\n\n%s%s%s\n\nexecuted as an "
+                              "external command ? [Y/N] : ",
+                              ansi[12], word + 1, ansi[OV_ANSI_RESET], ansi[10], command,
+                              ansi[OV_ANSI_RESET]))
     {
-      RETURN(0);
+      OvCancelAbort();                            // the question is answered, nothing to stop
+      RETURN(rc_no_change);
     }
   }
+  RETURN(rc_ok);
+}
+
+ULONG OvExternalRun(const char *command)
+{
+  ULONG     rc;
+  ULONG     status = 0;
+  OVC_LINES lines  = {};
+
+  ENTER();
+  command = ovcSkipBlanks(command);
+  ovcForgetEnded();
   rc = ovcRunShell(command, nullptr, ovcLineSink, &lines, &status);
   if (rc == 0)
   {
-    rc = status;
     if (lines.used != 0 && !lines.stopped)
     {
       ovcPrintPiece(&lines);                      // a last line without line end
+    }
+    ULONG code   = (status >> 8) & 0xFF;
+    ULONG signal = status & 0x7F;
+    if (signal != 0)
+    {
+      // The shell's convention: 128 plus the signal number.
+      ovcEnded = {TRUE, TRUE, signal};
+      rc       = 128 + signal;
+    }
+    else if (code == 126 || code == 127)
+    {
+      rc = rc_not_a_cmd;
+    }
+    else
+    {
+      ovcEnded = {code != 0, FALSE, code};
+      rc       = code;
     }
   }
   if (ovwIsWindow(OVW_DESKTOP))
@@ -124,9 +169,19 @@ ULONG OvExternalCommand(const char *command)
     ovwInvalidateAll();                           // the command may have drawn on the terminal
   }
   TRACES(70, "Command executed: '%s'   rc: %u\n", command, rc);
-  if (rc == 126 || rc == 127 || rc == 0x7F00)
+  RETURN(rc);
+}
+
+ULONG OvExternalCommand(const char *command)
+{
+  ULONG rc;
+
+  ENTER();
+  TRACES(30, "command: '%s'\n", command);
+  rc = OvExternalConfirm(command);
+  if (rc == rc_ok)
   {
-    rc = rc_not_a_cmd;
+    rc = OvExternalRun(command);
   }
   RETURN(rc);
 }

@@ -13,10 +13,29 @@ constexpr ULONG OVC_LINE_SIZE     = 512;        // printed output is read 511 ch
 
 // Runs the command line through the shell; its output (standard output and
 // error together) is printed line by line.  A first word outside the
-// trusted list asks first unless batch mode is on (a no gives 0).  Result:
-// the wait status in 16 bits (exit code n gives n * 256), 1041 for a
-// program that cannot be run, 0xFFFF when no process could be started.
+// trusted list asks first unless batch mode is on (OvExternalConfirm).
+// Result: the command's exit status, 128 plus the signal number when a
+// signal ended it, 1041 for a program that cannot be run, 0xFFFF when no
+// process could be started.
 ULONG OvExternalCommand(const char *command);
+
+// The question for a first word outside the trusted list (none in batch
+// mode): 0 to run it, 250 when the answer is No, Enter alone, Esc or Ctrl-C.
+ULONG OvExternalConfirm(const char *command);
+
+// OvExternalCommand without the question.
+ULONG OvExternalRun(const char *command);
+
+// How the last external command that ran ended, when not with status 0, so
+// that the result is explained as an exit status and not as a Quarn code.
+struct OVC_ENDED
+{
+  BOOL  valid;                  // a command ended with a non-zero status or a signal
+  BOOL  bySignal;
+  ULONG number;                 // the exit status or the signal number
+};
+void ovcForgetEnded();
+BOOL ovcLastEnded(OVC_ENDED *ended);
 
 // Runs the command through the shell with input (or NULL) as its standard
 // input; with output not NULL *output receives the captured text (at most

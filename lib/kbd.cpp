@@ -49,12 +49,47 @@ static BOOL ovKbdRawMode(struct termios *saved, BOOL echoOff)
   return TRUE;
 }
 
+// Waits until standard input can be read (TRUE) or Ctrl-C arrived as a
+// signal (FALSE).  The read itself would not return for the signal: its
+// handler lets interrupted calls restart.
+static BOOL ovKbdWaitForInput()
+{
+  for (;;)
+  {
+    fd_set         fds;
+    struct timeval tv = {0, 50000};
+
+    if (ovSigintCount != 0)
+    {
+      return FALSE;
+    }
+    FD_ZERO(&fds);
+    FD_SET(STDIN_FILENO, &fds);
+    int ready = select(STDIN_FILENO + 1, &fds, NULL, NULL, &tv);
+    if ((ready > 0) || ((ready < 0) && (errno != EINTR)))
+    {
+      return TRUE;                        // the read reports what there is
+    }
+  }
+}
+
 // Reads what the descriptor has into the empty buffer; FALSE at the end
 // of input or on an error.
 static BOOL ovKbdFill()
 {
   ssize_t got;
 
+  if (isatty(STDIN_FILENO) && !ovKbdWaitForInput())
+  {
+    // Ctrl-C caught as a signal while a key was awaited is that key: a
+    // question waiting for its answer is cancelled by it.
+    ovSigintCount = 0;
+    ovKbdBuf[0]   = 0x03;
+    ovKbdPos      = 0;
+    ovKbdEnd      = 1;
+    ovKbdEof      = FALSE;
+    return TRUE;
+  }
   do
   {
     got = read(STDIN_FILENO, ovKbdBuf, sizeof(ovKbdBuf));

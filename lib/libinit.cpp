@@ -30,6 +30,7 @@ const char *OvLibSwitchhelp[] =
   " -$            = do variable/expression substitution in commands (default)",
   " -$-           = no variable/expression substitution   (see 'SET var off')",
   " -a            = switch off usage of ANSI escape characters for color",
+  " -a-           = ANSI color also into a pipe or file (default: terminal only)",
   " -color:value  = output colors, 0..7 add any: 0=std 1=invert 2=bright 4=blue",
   " -C:[2|88|256] = Force number of colors in palette to 1, 2, 8, 16, 88 or 256",
   " -dir:path     = Default data directory for File Open/Save and related cmds",
@@ -120,7 +121,10 @@ void OvLibraryInit(BOOL quiet)
     ovwa->resetterm = TRUE;
   }
   // Quiet keeps colour off too: the print set-up would switch it back on.
-  OvPrintInit(quiet || OvaOptionYes(OVA_SEL_FIRST, 'a'), OvaOptionYes(OVA_SEL_FIRST, '7'));
+  // A pipe or a file gets plain text unless -a- asks for colour there: a
+  // reader such as grep would otherwise see the raw sequences.
+  OvPrintInit(quiet || OvaOptionYes(OVA_SEL_FIRST, 'a') || (!ovPrintToTerminal() && !ovLibSwitchOff('a')),
+              OvaOptionYes(OVA_SEL_FIRST, '7'));
   OvInputInitialize();
   OvsScriptInit();
   VRETURN();

@@ -83,6 +83,10 @@ void  OvSwitchAnsiPalette(int palette);
 // flushes standard output; the platform decides how.
 void  ovPrintScreenText(const char *text, ULONG length);
 
+// TRUE when standard output is a terminal (a console on Windows): colour
+// is on by default only then, and a pipe or file gets plain text.
+BOOL  ovPrintToTerminal();
+
 // First entry 0..255 equal to color: background index & 0xF0 (left in the
 // high nibble), foreground index & 0x0F.
 BOOL  OvReverseLookupAnsi(const char *color, BYTE *bg, BYTE *fg);

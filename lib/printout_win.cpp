@@ -21,3 +21,8 @@ void ovPrintScreenText(const char *text, ULONG length)
   }
   fflush(stdout);
 }
+
+BOOL ovPrintToTerminal()
+{
+  return ovWinConIsConsole();
+}

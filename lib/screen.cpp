@@ -291,9 +291,14 @@ void OvUnixInitializeDisplay()
   OvSwitchAnsiPalette((int)colors);
   TRACES(70, "Colors: %lu  scheme: %lu\n", (unsigned long)colors, (unsigned long)scheme);
 
-  ovUxPutStr(ovUxTermCap_eA);
-  ovUxPutStr(ovUxTermCap_ae);
-  ovUxFlush();
+  // Character-set strings are for a terminal: in a pipe or file they are
+  // stray bytes in front of the text.
+  if (isatty(ovUxOutFd))
+  {
+    ovUxPutStr(ovUxTermCap_eA);
+    ovUxPutStr(ovUxTermCap_ae);
+    ovUxFlush();
+  }
   VRETURN();
 }
 
@@ -434,12 +439,15 @@ ULONG OvScreenTerminate()
   OvFreeMemory(displayScreen.cells);
   virtualScreen = {80, 25, NULL};
   displayScreen = {80, 25, NULL};
-  ovUxPutStr("\033[0m");
-  ovUxPutStr(ovUxTermCap_ae);
   OvMouseReporting(FALSE);
-  snprintf(text, sizeof(text), "\033[%d;%dH", rows, 1);
-  ovUxPutStr(text);
-  ovUxPutStr("\033[?25h");
+  if (isatty(ovUxOutFd))
+  {
+    ovUxPutStr("\033[0m");
+    ovUxPutStr(ovUxTermCap_ae);
+    snprintf(text, sizeof(text), "\033[%d;%dH", rows, 1);
+    ovUxPutStr(text);
+    ovUxPutStr("\033[?25h");
+  }
   ovUxFlush();
   ovUxCurColor = 0;
   ovUxAltOn    = FALSE;

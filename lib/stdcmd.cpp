@@ -321,6 +321,16 @@ static ULONG ovStdTrace()
 
 static ULONG ovStdCmd(const char *rest)
 {
+  // Only a bare "cmd -?" asks for this usage: after a command word the
+  // option belongs to that command.
+  if (ovStdHelpAsked() && (ovStdArgc() < 2))
+  {
+    OvPrint("\nRun an operating-system command, without any confirmation\n\n"
+            " Usage:  %s  [command]\n\n"
+            "   command = command line run by the shell, its output is shown\n"
+            "             without it, the command processor in COMSPEC is started\n\n", ovStdArg(0));
+    return 0;
+  }
   (void)OvaSetItem(OVA_SEL_CURRENT, "-B");        // asked for by name: no question
   if (rest[0] != 0)
   {
@@ -425,6 +435,13 @@ static ULONG ovStdColorCube(const char *cmd)
   OvPrint("In non-windowed mode ('mode -w-') shows all available BG colors in %d-color palette\n"
           "In the windowed mode ('mode -w' ) shows the ones mapped to std 16 background colors\n\n",
           (edge == 4) ? 88 : 256);
+  if (OvGetAnsiMode() == OV_ANSI_OFF)
+  {
+    // The cells are colour sequences and nothing else: with colour off
+    // (output no terminal, or -a) they would be raw bytes to a reader.
+    OvPrint("Colour output is off, there are no colours to show ('set ANSI-colors on' or -a- forces it)\n");
+    return 0;
+  }
   auto cell = [&](ULONG c) {
     OvPrint("\33[48;5;%d;38;5;0m  %3d  \33[48;5;%d;38;5;%dm  %3d  \33[48;5;%d;38;5;15m  %3d  %s  ",
             (int)c, (int)c, (int)c, (int)fg, (int)c, (int)c, (int)c, reset);
@@ -766,6 +783,37 @@ static const char *ovStdLineRest(const char *line)
   return line;
 }
 
+// Commands that act, wait or show a state even when asked for their usage:
+// a bare "word -?" gets the word's line of the help table instead.
+static BOOL ovStdShortUsage(const char *word)
+{
+  static const char *const acting[] = {"cd", "display", "dtv", "exist", "scrfile", "sleep", "uictest",
+                                       "uikeys", "uitime", "winhwnd", "winlist"};
+
+  if (!ovStdHelpAsked() || (ovStdArgc() > 1))
+  {
+    return FALSE;
+  }
+  for (const char *name : acting)
+  {
+    if (strcasecmp(word, name) != 0)
+    {
+      continue;
+    }
+    for (const auto &pair : ovStdCmdHelpPairs)
+    {
+      size_t len = strcspn(pair[0], " ");
+
+      if ((len == strlen(name)) && (strncasecmp(pair[0], name, len) == 0))
+      {
+        OvPrint("\n%s\n\n Usage:  %s\n\n", pair[1], pair[0]);
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
+
 ULONG OvStdCommand(const char *line)
 {
   char        rest[OV_STD_LINE];
@@ -789,6 +837,10 @@ ULONG OvStdCommand(const char *line)
   }
   TRACES(70, "word: '%s' rest: '%s'\n", word, rest);
 
+  if (ovStdShortUsage(word))
+  {
+    RETURN(0);
+  }
   if (strcasecmp(word, "log") == 0)
   {
     rc = ovStdLog();
@@ -856,6 +908,13 @@ ULONG OvStdCommand(const char *line)
     {
       (void)OvPasteClipBoardText();
     }
+  }
+  else if ((strcasecmp(word, "mode") == 0) && ovStdHelpAsked())
+  {
+    OvPrint("\nSwitch between the windowed and the line (non-windowed) mode\n\n"
+            " Usage:  %s  [-w-]\n\n"
+            "   -w-    = line mode, plain output, no windows\n"
+            "   -w     = windowed mode with menus and dialogs (default)\n\n", word);
   }
   else if (strcasecmp(word, "mode") == 0)
   {

@@ -123,6 +123,8 @@ static ULONG rdLongOption(const char *name)
   return 0;
 }
 
+static BOOL rdNoDisksSaid = FALSE;
+
 static ULONG rdAllocDiskInfo(USHORT verbose)
 {
   qrnFreeDiskInfo();
@@ -141,9 +143,12 @@ static ULONG rdAllocDiskInfo(USHORT verbose)
       qrnShowAdminHint("WARNING: No partitionable disks found at all!\n\n"
                        "         Either there are no disks, you have insufficient rights, or\n");
     }
-    else
+    else if (!rdNoDisksSaid)
     {
-      OvPrint("INFO: Started with explicit switch to ignore physical disks.\n\n");
+      // Every re-read of the disks comes here: once per run is enough.
+      rdNoDisksSaid = TRUE;
+      OvPrint("INFO: No disks or images: physical disks are ignored (-d-); work on an image with "
+              "'attach -i:FILE' or 'im FILE'\n\n");
     }
     return QRN_RC_NO_DISKS;
   }
@@ -806,8 +811,12 @@ ULONG qrnReadDiskInfo(USHORT verbose)
       (void)qrntRestoreDefaultStore(prevStore);
       RETURN(rc);
     }
-    OvPrint("Error %u in ReadDiskInfo\n", rc);
-    qrnExplainRC(rc);
+    // No disks at all was said where it was found, with what to do about it.
+    if (rc != QRN_RC_NO_DISKS)
+    {
+      OvPrint("Error %u in ReadDiskInfo\n", rc);
+      qrnExplainRC(rc);
+    }
   }
   (void)qrntRestoreDefaultStore(prevStore);
   if ((verbose != 0) && (qrnNrPart == 0) && (qrnDisks != 0) && !rdNoPhysDisks())

@@ -397,6 +397,7 @@ static int devOpenMedium(QRNSTOREINFO *si, const char *path, const char *lead, B
 
     OvPrint("%s: '%s' is %s\n", lead, path,
             (err == EISDIR) ? "a directory" : "not a regular file or block device");
+    qrna->explainRc = 0;                   // the line says it all; a path text would only mislead
     errno = err;
   }
   return fd;

@@ -163,9 +163,15 @@ char *qrnGetRcString(ULONG code, char *buffer)
   BOOL             stdMode = qrnGuiStdOut();
 
   ENTER();
-  snprintf(position, sizeof(position), " at Lsn:0x0%llx = PSN:0x0%llx",
-           (unsigned long long)qrntPsn2LSN(store, qrntLastPsn(store)),
-           (unsigned long long)qrntLastPsn(store));
+  // A store linked to nothing has no sector and no size worth naming.
+  const BOOL linked = (qrntQueryStoreType(store, NULL, NULL) != QRNST_UNUSED);
+  position[0] = 0;
+  if (linked)
+  {
+    snprintf(position, sizeof(position), " at Lsn:0x0%llx = PSN:0x0%llx",
+             (unsigned long long)qrntPsn2LSN(store, qrntLastPsn(store)),
+             (unsigned long long)qrntLastPsn(store));
+  }
   if (stdMode)
   {
     snprintf(buffer, QRN_RCSTRING_SIZE, "Message%5hd : ", (short)(code & RC_CODE_MASK));
@@ -174,9 +180,12 @@ char *qrnGetRcString(ULONG code, char *buffer)
   {
     snprintf(buffer, QRN_RCSTRING_SIZE, "\nMsg: %s%-5hd%s = %04X : ", ansi[12],
              (short)(code & RC_CODE_MASK), ansi[OV_ANSI_RESET], code & RC_CODE_MASK);
-    len = strlen(position);
-    snprintf(position + len, sizeof(position) - len, "\n%20s%s", "",
-             qrntStoreDescription1(store, work) + 10);
+    if (linked)
+    {
+      len = strlen(position);
+      snprintf(position + len, sizeof(position) - len, "\n%20s%s", "",
+               qrntStoreDescription1(store, work) + 10);
+    }
   }
   if ((code & RC_CODE_MASK) == RC_SYSTEM_ERROR)
   {

@@ -305,7 +305,10 @@ char *qrntStoreDescription1(ULONG store, char *buffer)
       break;
   }
   snprintf(buffer, 512, "Store %s : %s", stoLetter[store], body);
-  (void)qrntrSz64XiB(buffer, " size:", qrntGetLogicalSize(store), qrntGetSectorSize(store), "");
+  if (si->Type != QRNST_UNUSED)              // nothing linked: no size, not the 'no limit' one
+  {
+    (void)qrntrSz64XiB(buffer, " size:", qrntGetLogicalSize(store), qrntGetSectorSize(store), "");
+  }
   RETPTR(buffer);
 }
 

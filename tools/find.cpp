@@ -816,7 +816,9 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
       }
       else
       {
-        if (!o.terse)
+        // Moving up over the last lines to overwrite them only works on a
+        // terminal: into a pipe or file the lines stay.
+        if (!o.terse && ovPrintToTerminal() && (OvGetAnsiMode() != OV_ANSI_OFF))
         {
           ULONG ups = 1;
 
@@ -824,7 +826,7 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
           if (alen != 0) ups += 1 + (alen + 15) / 16;
           for (ULONG u = 0; u < ups; u++)
           {
-            OvPrint("\x1b[A");
+            OvPrint("%s", ansi[OV_ANSI_UP1]);
           }
         }
         if (o.cyl)

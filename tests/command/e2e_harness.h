@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,36 +50,19 @@ inline std::string program()
   return std::string(bin ? bin : "bin") + "/qrnlinx";
 }
 
-// Colour and cursor sequences out, so cases match the text as a reader sees it.
-inline std::string stripEscapes(const std::string &text)
+// The program's output into a pipe as a reader gets it: plain text, so a
+// colour, cursor, character-set or shift byte in it is a failure.
+inline std::string plainText(const std::string &text)
 {
-  std::string out;
+  size_t at = text.find_first_of("\x1B\x0E\x0F");
 
-  for (size_t i = 0; i < text.size(); i++)
+  if (at != std::string::npos)
   {
-    unsigned char c = (unsigned char)text[i];
-
-    if (c == 0x1B && i + 1 < text.size())
-    {
-      char kind = text[++i];
-
-      if (kind == '[')
-      {
-        while (i + 1 < text.size() && !((text[i + 1] >= '@' && text[i + 1] <= '~')))
-          i++;
-        i++;                                   // the final character
-      }
-      else if (kind == '(' || kind == ')')
-      {
-        i++;                                   // character-set selection
-      }
-      continue;
-    }
-    if (c == 0x0E || c == 0x0F)
-      continue;                                // shift out / shift in
-    out += (char)c;
+    ADD_FAILURE() << "terminal control byte " << (int)(unsigned char)text[at] << " at offset " << at
+                  << " of output into a pipe:\n"
+                  << text.substr(at > 80 ? at - 80 : 0, 160);
   }
-  return out;
+  return text;
 }
 
 inline int occurrences(const std::string &text, const std::string &what)
@@ -113,7 +97,9 @@ inline qrntest::RunResult runCase(const Case &c, const std::string &workDir)
 // The output and exit code of a run against what the case expects.
 inline void checkOutput(const Case &c, const qrntest::RunResult &r)
 {
-  std::string        text = stripEscapes(r.output);
+  // -a- asks for colour into the pipe: only then may the output hold it.
+  bool               colour = (c.switches != nullptr) && (strstr(c.switches, "-a-") != nullptr);
+  std::string        text   = colour ? r.output : plainText(r.output);
   size_t             pos  = 0;
 
   SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + text);

@@ -50,7 +50,7 @@ inline void copyImages(const qrntest::TempDir &dir, const std::vector<const char
   }
 }
 
-// Runs the program in the folder; the output without colour sequences.
+// Runs the program in the folder; its output, checked to be plain text.
 inline qrntest::RunResult runIn(const qrntest::TempDir &dir, const char *commands,
                                 const char *switches = nullptr, const char *input = nullptr)
 {
@@ -60,7 +60,7 @@ inline qrntest::RunResult runIn(const qrntest::TempDir &dir, const char *command
   c.input    = input;
   qrntest::RunResult r = qrne2e::runCase(c, dir.path());
 
-  r.output = qrne2e::stripEscapes(r.output);
+  r.output = qrne2e::plainText(r.output);
   return r;
 }
 

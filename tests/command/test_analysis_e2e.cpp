@@ -68,7 +68,7 @@ void checkAnCase(const AnCase &c)
 
   run.setup = c.setup;
   qrntest::RunResult r    = qrne2e::runCase(run, dir.path());
-  std::string        text = qrne2e::stripEscapes(r.output);
+  std::string        text = qrne2e::plainText(r.output);
 
   SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + text);
   EXPECT_EQ(c.exitCode, r.exitCode);

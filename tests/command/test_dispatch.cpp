@@ -2,7 +2,11 @@
 // own in the generic-set and mode slots, so that the passes, the error
 // strategy and the restore of per-command settings show without the
 // command sets that later fill those slots.
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -224,25 +228,53 @@ TEST_F(Dispatch, PerCommandSwitchesAreUndoneAfterTheCommand)
   EXPECT_EQ(0u, qrna->promptMode);
 }
 
+// Windows only where standard output is a terminal: into a pipe nobody
+// could read them or answer their dialogs, and line mode stays.
 TEST_F(Dispatch, DisplayChangeEndsTheLoopAndPicksTheMode)
 {
   struct
   {
     const char *cmd;
+    bool        terminal;
     ULN64       lineMode;
-  } cases[] = {{"mode -w-", 1}, {"mode -w", 0}, {"mode", 0}};
+    bool        changes;
+  } cases[] = {{"mode -w-", true, 1, true}, {"mode -w", true, 0, true}, {"mode", true, 0, true},
+               {"mode -w-", false, 1, true}, {"mode", false, 1, false}};
 
   qrna->FsCommand = fakeModeCommand;
   modeAnswer      = rc_display_change;
   for (const auto &c : cases)
   {
     char cmd[32];
+    int  master = -1, slave = -1;
+    int  saved  = dup(STDOUT_FILENO);
 
     strcpy(cmd, c.cmd);
-    qrna->lineMode = 1 - c.lineMode;
-    EXPECT_EQ(RC_QUIT_BIT, qrnSingleCommand(cmd, TRUE, FALSE, TRUE)) << c.cmd;
-    EXPECT_EQ(rc_display_change, qrna->retc) << c.cmd;
-    EXPECT_EQ(c.lineMode, qrna->lineMode) << c.cmd;
+    fflush(stdout);
+    if (c.terminal)
+    {
+      ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+    }
+    else
+    {
+      int fds[2];
+      ASSERT_EQ(0, pipe(fds));
+      master = fds[0];
+      slave  = fds[1];
+      fcntl(master, F_SETFL, O_NONBLOCK);
+    }
+    dup2(slave, STDOUT_FILENO);
+    qrna->lineMode = c.terminal ? 1 - c.lineMode : 1;
+    ULONG rc = qrnSingleCommand(cmd, TRUE, FALSE, TRUE);
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(slave);
+    close(master);
+    std::string what = std::string(c.cmd) + (c.terminal ? " in a terminal" : " into a pipe");
+    EXPECT_EQ(c.changes ? RC_QUIT_BIT : (ULONG)rc_ok, rc) << what;
+    EXPECT_EQ(c.changes ? (ULONG)rc_display_change : (ULONG)rc_ok, qrna->retc) << what;
+    EXPECT_EQ(c.lineMode, qrna->lineMode) << what;
   }
 }
 

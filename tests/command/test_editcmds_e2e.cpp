@@ -137,12 +137,15 @@ TEST(EditCmdsE2e, WriteAndEdit)
     {{"position_and_p_clash", "im -R- r.img#edit 0x10 -p:3 -h:'55AA' -w-", 0, {"if position parameter is specified!"},
       {"Replaced by"}, {}, nullptr, nullptr, nullptr, kRaw}, nullptr},
     // without a desktop the editor does not open: 206
-    {{"edit_file_as_raw_image", "edit data.bin", 206,
-      {"Editor initial SN : 0x00000000", "File size at exit : ", "3000 bytes, size was not changed"}, {},
-      {}, nullptr, nullptr, nullptr, kRaw}, "[ $(stat -c %s data.bin) = 3000 ]"},
-    {{"edit_unopenable_file", "edit none/there.bin", 2,
-      {" ERROR: Binary file edit ", "File 'none/there.bin' can not be opened!"}, {}, {}, nullptr, nullptr, nullptr,
-      kRaw}, nullptr},
+    // The editor needs the windowed mode: in line mode it says so, and
+    // neither opens nor changes the file.
+    {{"edit_file_in_line_mode", "edit data.bin", 0,
+      {"The edit command is supported only in the windowed environment"},
+      {"Editor initial SN", "Invalid filename", "Msg:"}, {}, nullptr, nullptr, nullptr, kRaw},
+     "[ $(stat -c %s data.bin) = 3000 ]"},
+    {{"edit_sector_in_line_mode", "im -R- data.bin#edit 0", 0,
+      {"The edit command is supported only in the windowed environment"}, {"Msg:"}, {}, nullptr, nullptr,
+      nullptr, kRaw}, nullptr},
   };
   qrne2e::checkVerified(rows);
 }

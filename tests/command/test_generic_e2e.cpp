@@ -57,7 +57,7 @@ TEST(GenericE2eImage, HexWordsDisplayAndDumpSectors)
   std::string line = "cd " + qrntest::shellQuote(dir.path()) + " && " + qrntest::shellQuote(qrne2e::program()) + " " +
                      qrne2e::kDefaultSwitches + " " + qrntest::shellQuote("im -R- g.img#abc#abc 5#a#+#t");
   qrntest::RunResult r    = qrntest::run(line);
-  std::string        text = qrne2e::stripEscapes(r.output);
+  std::string        text = qrne2e::plainText(r.output);
   const char        *inOrder[] = {"Executing: abc", "LSN : 0x00000ABC", "[s2748.", "Executing: abc 5",
                                   "LSN : 0x00000005", "s5.", "Executing: a\n", "LSN : 0x0000000A",
                                   "[s10.", "Executing: +", "Executing: t", "LSN : 0x0000000B",

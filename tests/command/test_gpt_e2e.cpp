@@ -15,7 +15,7 @@ std::string run(const std::string &commands)
   c.commands = commands.c_str();
   qrntest::RunResult r = qrne2e::runCase(c, dir.path());
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  return qrne2e::stripEscapes(r.output);
+  return qrne2e::plainText(r.output);
 }
 
 void expectInOrder(const std::string &text, const std::vector<std::string> &texts)

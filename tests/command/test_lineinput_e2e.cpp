@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Line, LineInputE2e, ::testing::ValuesIn(kCases),
 TEST(LineInputExit, LowByteZeroIsNoSuccess)
 {
   const struct { const char *command; int status; } cases[] = {
-    {"false", 255}, {"sh -c 'exit 2'", 255}, {"rc 1041", 17}, {"rc 0x200", 255}, {"rc 7", 7}, {"rem", 0},
+    {"false", 1}, {"sh -c 'exit 2'", 2}, {"rc 1041", 17}, {"rc 0x200", 255}, {"rc 7", 7}, {"rem", 0},
   };
   for (const auto &c : cases)
   {

@@ -78,7 +78,7 @@ TEST_P(Profile, RunsOnlyWhenTrusted)
   }
   line += " 'rem started'";
   qrntest::RunResult r    = qrntest::run(line);
-  std::string        text = qrne2e::stripEscapes(r.output);
+  std::string        text = qrne2e::plainText(r.output);
 
   SCOPED_TRACE(text);
   EXPECT_EQ(0, r.exitCode);
@@ -102,7 +102,7 @@ TEST(ProfilePath, SeparatorInFolderNameIsRefused)
   qrntest::RunResult r = qrntest::run("cd " + qrntest::shellQuote(dir.path()) + " && " +
                                       qrntest::shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -dir:" +
                                       qrntest::shellQuote(profDir) + " 'rem started'");
-  std::string text = qrne2e::stripEscapes(r.output);
+  std::string text = qrne2e::plainText(r.output);
 
   EXPECT_NE(std::string::npos, text.find("not run: its path holds a quote or the command separator")) << text;
   EXPECT_EQ(std::string::npos, text.find("rem profiled")) << text;

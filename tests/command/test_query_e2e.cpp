@@ -95,7 +95,7 @@ const Case kCases[] = {
    {"Usage: QUERY info-specifier [disk | freespace-id | partition-id | driveletter]\n",
     " Bmgr   = LVM On-BMGR-menu flag (PID/letter)   Inst    = LVM Installable flag\n"},
    {"Value"}},
-  {"question_mark_shows_the_usage", {}, "query -?", 0xFE, {"Usage: QUERY"}, {"Value"}},
+  {"question_mark_shows_the_usage", {}, "query -?", 0, {"Usage: QUERY"}, {"Value"}},
   {"bare_query_lists_the_partitions", {kMbr3}, ATTACH_MBR3 "query", 0,
    {"Executing: query\n", " Id D A Dr Type Form"}, {"Usage: QUERY", "Value"}},
 };

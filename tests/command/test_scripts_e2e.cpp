@@ -107,7 +107,7 @@ TEST(ScriptsE2ESectors, LoopReadsSectorsOfAnImage)
                      "return $n\n");
 
   qrntest::RunResult r    = qrne2e::runCase(c, dir.path());
-  std::string        text = qrne2e::stripEscapes(r.output);
+  std::string        text = qrne2e::plainText(r.output);
 
   EXPECT_EQ(r.exitCode, 3) << text;
   size_t one   = text.find("at 1 starts 11111111\n");

@@ -38,7 +38,7 @@ void expectInOrder(const std::string &commands, const std::vector<std::string> &
   c.name     = "sectorviews";
   c.commands = commands.c_str();
   qrntest::RunResult r    = qrne2e::runCase(c, dir.path());
-  std::string        text = qrne2e::stripEscapes(r.output);
+  std::string        text = qrne2e::plainText(r.output);
   size_t             at   = 0;
 
   EXPECT_EQ(r.exitCode, 0) << text;

@@ -65,7 +65,7 @@ void checkFaultCase(const FaultCase &c)
   qrntest::RunResult r = qrntest::run(in + "timeout 60 " + qrntest::shellQuote(qrne2e::program()) + " " +
                                       (c.switches ? c.switches : qrne2e::kDefaultSwitches) + " " +
                                       qrntest::shellQuote(commands));
-  std::string text = qrne2e::stripEscapes(r.output);
+  std::string text = qrne2e::plainText(r.output);
 
   SCOPED_TRACE(std::string("case ") + c.name + "\n--- output ---\n" + text);
   EXPECT_EQ(c.exitCode, r.exitCode);
@@ -130,9 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, StoreFaultsE2e, ::testing::ValuesIn(kSizes), cas
 // Whatever is no regular file or block device is refused at once, saying
 // what it is; a FIFO never blocks the open.
 const FaultCase kOpens[] = {
-  {"im_folder", {}, "im adir", 15, {"Not an image file : 'adir' is a directory"}, {"not found"}, "mkdir adir"},
+  {"im_folder", {}, "im adir", 15, {"Not an image file : 'adir' is a directory"}, {"not found", "Msg:"},
+   "mkdir adir"},
   {"im_fifo", {}, "im afifo", 15, {"Not an image file : 'afifo' is not a regular file or block device"},
-   {"not found"}, "mkfifo afifo"},
+   {"not found", "Msg:"}, "mkfifo afifo"},
   {"im_socket", {}, "im asock", 15, {"Not an image file : 'asock' is not a regular file or block device"},
    {}, "python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('asock')\""},
   {"im_character_device", {}, "im /dev/zero", 15,

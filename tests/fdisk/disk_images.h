@@ -103,7 +103,7 @@ public:
     c.switches = switches;
     c.input    = input;
     RunResult r = qrne2e::runCase(c, dir.path());
-    r.output    = qrne2e::stripEscapes(r.output);
+    r.output    = qrne2e::plainText(r.output);
     return r;
   }
 

@@ -74,7 +74,7 @@ TEST_P(FdiskRefusals, LeaveTheAttachedImageUnchanged)
   run.name     = c.name;
   run.commands = commands.c_str();
   qrntest::RunResult r    = qrne2e::runCase(run, dir.path());
-  std::string        text = qrne2e::stripEscapes(r.output);
+  std::string        text = qrne2e::plainText(r.output);
 
   SCOPED_TRACE(text);
   EXPECT_EQ(c.exitCode, r.exitCode);
@@ -154,7 +154,7 @@ TEST_P(SessionLog, OnlyTheUsersOwnPlainFileIsAppended)
   run.name     = c.name;
   run.commands = "rem session-log-marker";
   qrntest::RunResult r    = qrne2e::runCase(run, dir.path());
-  std::string        text = qrne2e::stripEscapes(r.output);
+  std::string        text = qrne2e::plainText(r.output);
 
   SCOPED_TRACE(text);
   EXPECT_EQ(0, r.exitCode);

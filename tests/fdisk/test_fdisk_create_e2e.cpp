@@ -42,7 +42,7 @@ struct Disk
     c.commands = line.c_str();
     c.switches = switches;
     qrntest::RunResult r = qrne2e::runCase(c, dir.path());
-    r.output = qrne2e::stripEscapes(r.output);
+    r.output = qrne2e::plainText(r.output);
     return r;
   }
 

@@ -113,7 +113,7 @@ const Case kCases[] = {
    {"You can only use one of the", "Attach a new partitionable medium"}, {"New Iraw Imagedisk"}},
   // A directory opens read-only but is no image: nothing is attached.
   {"attach_directory", keep("attach -i:" + qrntest::fixtureDir() + "#disklist"), 15,
-   {"is a directory", "Path has incorrect directory components"}, {"New Iraw Imagedisk", "Executing: disklist"}},
+   {"is a directory"}, {"New Iraw Imagedisk", "Executing: disklist", "Path has incorrect directory components"}},
   {"attach_missing_device", "attach -p:/nonexistent/quarn-device", 0,
    {"Device '/nonexistent/quarn-device' does not exist or is not accessible!"}},
 
@@ -238,7 +238,7 @@ TEST(FdiskDiskSerialE2e, ImageFileRunsNoTool)
     "cd " + qrntest::shellQuote(dir.path()) + " && PATH=" + qrntest::shellQuote(dir.path()) + ":$PATH " +
     qrntest::shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
     qrntest::shellQuote(std::string(attach("fdisk_ext.img")) + "#diskserial *"));
-  std::string text = qrne2e::stripEscapes(r.output);
+  std::string text = qrne2e::plainText(r.output);
 
   EXPECT_EQ(r.exitCode, 0) << text;
   EXPECT_NE(text.find("Disk  1 = "), std::string::npos) << text;
@@ -321,7 +321,7 @@ TEST(FdiskDiskSerialE2e, BlockDeviceRunsToolByArgumentVector)
     qrntest::RunResult r = qrntest::run(
       "cd " + qrntest::shellQuote(dir.path()) + " && PATH=" + qrntest::shellQuote(dir.file(c.bin)) + " " +
       qrntest::shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " + qrntest::shellQuote(command));
-    std::string text = qrne2e::stripEscapes(r.output);
+    std::string text = qrne2e::plainText(r.output);
 
     EXPECT_EQ(r.exitCode, c.exitCode) << text;
     EXPECT_NE(text.find("Disk  1 = "), std::string::npos) << text;

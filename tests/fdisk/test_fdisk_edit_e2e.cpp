@@ -43,7 +43,7 @@ struct Image
     c.name     = "edit";
     c.commands = line.c_str();
     qrntest::RunResult r = qrne2e::runCase(c, dir.path());
-    r.output = qrne2e::stripEscapes(r.output);
+    r.output = qrne2e::plainText(r.output);
     return r;
   }
 
@@ -261,7 +261,7 @@ TEST(FdiskSetType, AsksTheQuestionWithTheNewType)
   c.switches = "-d- -w- -B- -Q";
   c.input    = "n\n";
   r          = qrne2e::runCase(c, img.dir.path());
-  std::string text = qrne2e::stripEscapes(r.output);
+  std::string text = qrne2e::plainText(r.output);
   SCOPED_TRACE(text);
   EXPECT_NE(std::string::npos, text.find("Partition 1 disk 1, primary"));
   EXPECT_NE(std::string::npos, text.find("Change the type for this partition to 0b = "));

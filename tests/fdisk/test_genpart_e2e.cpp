@@ -87,7 +87,7 @@ Ran runGp(const qrntest::TempDir &dir, const GpCase &c)
   run.switches = c.switches;
   run.input    = c.input;
   out.result        = qrne2e::runCase(run, dir.path());
-  out.result.output = qrne2e::stripEscapes(out.result.output);
+  out.result.output = qrne2e::plainText(out.result.output);
   if (!c.file.empty())
   {
     out.file = qrntest::readFile(dir.file(c.file));

@@ -188,7 +188,7 @@ protected:
     c.input    = input;
     c.switches = switches;
     qrntest::RunResult r = qrne2e::runCase(c, dir.path());
-    r.output = qrne2e::stripEscapes(r.output);
+    r.output = qrne2e::plainText(r.output);
     return r;
   }
 

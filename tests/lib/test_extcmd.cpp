@@ -47,22 +47,35 @@ struct StatusCase
 {
   const char *command;
   ULONG       rc;
+  bool        ended;                            // recorded as an exit status or signal
+  bool        bySignal;
+  ULONG       number;
 };
 
+// The result is the command's own exit status (128 plus the signal number
+// for a killed one), and how it ended is kept for the explanation.
 TEST_F(External, ResultCodes)
 {
   const StatusCase cases[] = {
-    {"true", 0},
-    {"false", 256},
-    {"exit 3", 3 * 256},
-    {"no_such_program_q5x", rc_not_a_cmd},
-    {"exit 127", rc_not_a_cmd},
-    {"kill -9 $$", 9},                          // killed: the signal number
+    {"true", 0, false, false, 0},
+    {"false", 1, true, false, 1},
+    {"exit 3", 3, true, false, 3},
+    {"exit 256", 0, false, false, 0},           // the shell keeps the low byte
+    {"no_such_program_q5x", rc_not_a_cmd, false, false, 0},
+    {"exit 127", rc_not_a_cmd, false, false, 0},
+    {"kill -9 $$", 137, true, true, 9},
   };
   for (const StatusCase &c : cases)
   {
     PrintCapture cap;
     EXPECT_EQ(c.rc, OvExternalCommand(c.command)) << c.command;
+    OVC_ENDED ended;
+    EXPECT_EQ(c.ended, ovcLastEnded(&ended) == TRUE) << c.command;
+    if (c.ended)
+    {
+      EXPECT_EQ(c.bySignal, ended.bySignal == TRUE) << c.command;
+      EXPECT_EQ(c.number, ended.number) << c.command;
+    }
   }
 }
 
@@ -136,7 +149,7 @@ TEST_F(External, UntrustedWordsAsk)
     EXPECT_EQ(c.asks, asked) << c.command << "\n" << cap.text();
     if (c.asks)
     {
-      EXPECT_EQ(0u, rc) << c.command;           // the unanswered question is a no
+      EXPECT_EQ((ULONG)rc_no_change, rc) << c.command;   // the unanswered question is a no
       EXPECT_NE(std::string::npos, cap.text().find("executed as an external command ? [Y/N] : "));
     }
   }

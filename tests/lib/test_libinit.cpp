@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -57,6 +61,43 @@ void parseSwitches(std::vector<std::string> args)
   ASSERT_EQ(OvaParseArgcArgv((int)argv.size(), argv.data(), nullptr, FALSE, &first), 0u);
 }
 
+// Standard output goes to a pseudo-terminal or to a scratch file while the
+// object lives, so that what the library decides from it is the same
+// under ctest and in a terminal.
+class StdoutOn
+{
+public:
+  explicit StdoutOn(bool terminal)
+  {
+    fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    if (terminal)
+    {
+      EXPECT_EQ(openpty(&master_, &target_, nullptr, nullptr, nullptr), 0);
+    }
+    else
+    {
+      target_ = open(dir_.file("stdout").c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    }
+    dup2(target_, STDOUT_FILENO);
+  }
+  ~StdoutOn()
+  {
+    fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    close(target_);
+    if (master_ >= 0)
+    {
+      close(master_);
+    }
+  }
+
+private:
+  qrntest::TempDir dir_;
+  int              saved_ = -1, target_ = -1, master_ = -1;
+};
+
 void resetLibraryState()
 {
   while (OvaDropParsedCommand(FALSE))
@@ -99,7 +140,10 @@ TEST(LibInit, SwitchesSetTheAnchorAndExitRestoresTheTerminal)
     std::string what = c.args.empty() ? "no switches" : c.args[0];
     FakeTerminalTools tools;
     parseSwitches(c.args);
-    OvLibraryInit(FALSE);
+    {
+      StdoutOn terminal(true);
+      OvLibraryInit(FALSE);
+    }
     EXPECT_EQ(ovwa->insert, c.insert) << what;
     EXPECT_EQ(ovwa->mouse, c.mouse) << what;
     EXPECT_EQ(ovwa->msgEcho, c.msgEcho) << what;
@@ -114,6 +158,39 @@ TEST(LibInit, SwitchesSetTheAnchorAndExitRestoresTheTerminal)
     EXPECT_EQ(OvLibraryExit(), 0) << what;
     std::string all = tools.ran();
     EXPECT_EQ(all.substr(atStart.size()), c.exitCommand) << what;
+    resetLibraryState();
+  }
+}
+
+// Colour follows where the output goes: a terminal gets it, a pipe or a
+// file only when -a- asks for it, and -a or a quiet start never.
+TEST(LibInit, ColourOnlyToATerminalUnlessForced)
+{
+  struct
+  {
+    std::vector<std::string> args;
+    bool                     terminal, quiet;
+    BYTE                     ansiMode;
+  } cases[] = {
+    {{}, true, false, OV_ANSI_ON},
+    {{}, false, false, OV_ANSI_OFF},
+    {{"-a"}, false, false, OV_ANSI_OFF},
+    {{"-a-"}, false, false, OV_ANSI_ON},
+    {{"-a-"}, true, false, OV_ANSI_ON},
+    {{"-a-"}, false, true, OV_ANSI_OFF},
+  };
+  for (const auto &c : cases)
+  {
+    std::string what = (c.args.empty() ? std::string("no switch") : c.args[0]) +
+                       (c.terminal ? " to a terminal" : " to a file") + (c.quiet ? ", quiet" : "");
+    FakeTerminalTools tools;
+    parseSwitches(c.args);
+    {
+      StdoutOn target(c.terminal);
+      OvLibraryInit(c.quiet);
+    }
+    EXPECT_EQ(OvGetAnsiMode(), c.ansiMode) << what;
+    OvLibraryExit();
     resetLibraryState();
   }
 }
@@ -155,13 +232,14 @@ TEST(LibInit, SwitchHelpTable)
     {5, "                         [r]e-open, [d]elay program xx ms per trace line"},
     {6, ""},
     {7, " -7            = use 7-bit ASCII only (no 'graphic' or drawing characters)"},
-    {13, " -C:[2|88|256] = Force number of colors in palette to 1, 2, 8, 16, 88 or 256"},
-    {26, " -M:[0 .. 5]   = menu-style: 0=AutoDrop, none of the values added up (default)"},
-    {27, "                             1=no-submenu-open-on-right-arrow, open next menu"},
-    {29, "                             4=Delayed-drop-on-F10-open when auto-drop is ON"},
-    {31, " -mouse-       = No Quarn specific mouse-handling, disable mouse completely"},
-    {32, "                 (may allow the OS environment to use native mouse operations)"},
-    {36, " -scheme:name  = window scheme: grey|m3d|nobl|cmdr|half|full|white|black|quarn"},
+    {12, " -a-           = ANSI color also into a pipe or file (default: terminal only)"},
+    {14, " -C:[2|88|256] = Force number of colors in palette to 1, 2, 8, 16, 88 or 256"},
+    {27, " -M:[0 .. 5]   = menu-style: 0=AutoDrop, none of the values added up (default)"},
+    {28, "                             1=no-submenu-open-on-right-arrow, open next menu"},
+    {30, "                             4=Delayed-drop-on-F10-open when auto-drop is ON"},
+    {32, " -mouse-       = No Quarn specific mouse-handling, disable mouse completely"},
+    {33, "                 (may allow the OS environment to use native mouse operations)"},
+    {37, " -scheme:name  = window scheme: grey|m3d|nobl|cmdr|half|full|white|black|quarn"},
     {-3, " -sigint       = Let Ctrl-C exit the program immediately   (aka emergency exit)"},
     {-2, " -style:value  = line style, 0..3: 0=std-double 1=3d 2=halfblock 3=fullblock"},
     {-1, ""},

@@ -83,6 +83,24 @@ protected:
     sent();
   }
   static std::string color(int attr) { return std::string("\033[0m") + ansi[attr]; }
+  // The screen writes into the pseudo-terminal instead of the file until
+  // toFile(); fromPty() gives what reached the terminal since its last call.
+  void toPty()
+  {
+    ovUxSetOutputFd(slave_);
+    int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  }
+  void toFile() { ovUxSetOutputFd(out_); }
+  std::string fromPty()
+  {
+    ovUxFlush();
+    std::string got;
+    char        buf[256];
+    for (ssize_t n; (n = read(master_, buf, sizeof(buf))) > 0;)
+      got.append(buf, (size_t)n);
+    return got;
+  }
 
   qrntest::TempDir dir_;
   std::vector<std::string> keep_;
@@ -157,11 +175,18 @@ TEST_F(Screen, TerminalTypeRules)
     EXPECT_STREQ(ovUxTermCap_My, c.my) << label;
     EXPECT_EQ(ovUxTermCap_Mn[0] == 0, c.my[0] == 0) << label;
     EXPECT_EQ(ovwColorScheme(0, NULL), c.scheme) << label;
-    // Enable and alternate off, in that order, before anything else; mouse
-    // reports only when a reader asks for them.
-    EXPECT_EQ(sent(), std::string(c.eA) + c.ae) << label;
+    // A file is no terminal: it gets no character-set strings.
+    EXPECT_EQ(sent(), "") << label;
     OvScreenTerminate();
-    sent();
+    EXPECT_EQ(sent(), "") << label;
+    // A terminal gets enable and alternate off, in that order, before
+    // anything else; mouse reports only when a reader asks for them.
+    toPty();
+    ASSERT_EQ(OvScreenInitialize(), rc_ok) << label;
+    EXPECT_EQ(fromPty(), std::string(c.eA) + c.ae) << label;
+    OvScreenTerminate();
+    fromPty();
+    toFile();
     OvaDropParsedCommand(TRUE);
   }
 }
@@ -176,19 +201,7 @@ TEST_F(Screen, MouseReportingOnlyToATerminalWhileAsked)
   OvMouseReporting(FALSE);
   EXPECT_EQ(sent(), "");                     // a file is no terminal
 
-  int master = -1, slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, NULL, NULL, NULL), 0);
-  int file = ovUxSetOutputFd(slave);
-  auto fromPty = [&]() {
-    ovUxFlush();
-    std::string got;
-    char        buf[256];
-    int         flags = fcntl(master, F_GETFL);
-    fcntl(master, F_SETFL, flags | O_NONBLOCK);
-    for (ssize_t n; (n = read(master, buf, sizeof(buf))) > 0;)
-      got.append(buf, (size_t)n);
-    return got;
-  };
+  toPty();
   OvMouseReporting(FALSE);
   EXPECT_EQ(fromPty(), "");                  // never on: nothing to switch off
   OvMouseReporting(TRUE);
@@ -197,9 +210,7 @@ TEST_F(Screen, MouseReportingOnlyToATerminalWhileAsked)
   OvMouseReporting(FALSE);
   OvMouseReporting(FALSE);
   EXPECT_EQ(fromPty(), X_MOUSE_OFF);
-  ovUxSetOutputFd(file);
-  close(slave);
-  close(master);
+  toFile();
 }
 
 TEST_F(Screen, NoTerminalVariableChangesNothing)
@@ -457,8 +468,10 @@ TEST_F(Screen, CursorAndTerminate)
   OvSetCursorStyle(FALSE);
   EXPECT_EQ(sent(), "\033[?25l");
 
+  toPty();
   EXPECT_EQ(OvScreenTerminate(), rc_ok);
-  EXPECT_EQ(sent(), "\033[0m\017\033[30;1H\033[?25h");      // mouse reports were never on
+  EXPECT_EQ(fromPty(), "\033[0m\017\033[30;1H\033[?25h");   // mouse reports were never on
+  toFile();
   EXPECT_EQ(OvScreenCols(), 80);
   EXPECT_EQ(OvScreenRows(), 25);
   ovwScrDrawCharString(0, 0, NULL, "no buffers");   // must not crash

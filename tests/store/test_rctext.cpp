@@ -16,8 +16,6 @@
 
 namespace
 {
-const std::string kStoreLine = "\n" + std::string(20, ' ') + "Unused, not assigned yet.  size: 8192.0 EiB";
-
 class ResultText : public ::testing::Test
 {
 protected:
@@ -52,15 +50,16 @@ TEST_F(ResultText, LinesOfCodes)
     ULONG       code;
     std::string expected;
   } cases[] = {
-    {245,                          "\nMsg: 245   = 00F5 : SN exceeds current limit at Lsn:0x00 = PSN:0x00" + kStoreLine},
+    // The default store is linked to nothing: no position, no store line.
+    {245,                          "\nMsg: 245   = 00F5 : SN exceeds current limit"},
     {2,                            "\nMsg: 2     = 0002 : File not found"},
     {0x10002,                      "\nMsg: 2     = 0002 : File not found"},          // only the low 16 bits count
     {107,                          "\nMsg: 107   = 006B : Wrong disk is in the drive"},
-    {222,                          "\nMsg: 222   = 00DE : Unknown error at Lsn:0x00 = PSN:0x00" + kStoreLine},
-    {23,                           "\nMsg: 23    = 0017 : CRC error at Lsn:0x00 = PSN:0x00" + kStoreLine},
+    {222,                          "\nMsg: 222   = 00DE : Unknown error"},
+    {23,                           "\nMsg: 23    = 0017 : CRC error"},
     {RC_QUIT_BIT,                  "\nMsg: 0     = 0000 : No error (and QUITing)"},
     {219 | RC_QUIT_BIT,            "\nMsg: 219   = 00DB : Object is Read-Only, or can not be locked (and QUITing)"},
-    {0x8000,                       "\nMsg: -32768 = 8000 : Unknown error at Lsn:0x00 = PSN:0x00" + kStoreLine},
+    {0x8000,                       "\nMsg: -32768 = 8000 : Unknown error"},
     {0x2001,                       "\nMsg: 8193  = 2001 : Physical disk is not accessible (locked)"},
     {rc_app_quit,                  "\nMsg: 229   = 00E5 : Invalid external command or parameter"},
     {rc_not_a_cmd,                 "\nMsg: 1041  = 0411 : Not an executable program/batch/script file"},
@@ -88,7 +87,7 @@ TEST_F(ResultText, StandardOutputModeHasItsOwnHead)
   qrna->lineMode       = 1;
   EXPECT_TRUE(qrnGuiStdOut());
   EXPECT_EQ(line(2), "Message    2 : File not found");
-  EXPECT_EQ(line(245), "Message  245 : SN exceeds current limit at Lsn:0x00 = PSN:0x00");
+  EXPECT_EQ(line(245), "Message  245 : SN exceeds current limit");
 
   qrna->lineMode = 0;                       // windowed: the front end does not read stdout
   EXPECT_FALSE(qrnGuiStdOut());

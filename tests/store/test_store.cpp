@@ -56,9 +56,9 @@ TEST_F(Stores, FreshTableShowsThreeUnusedStores)
   qrntest::PrintCapture cap;
   qrntShowStoreInfo(0);
   EXPECT_EQ(cap.text(),
-            "\nSystem  = Store S : Unused, not assigned yet.  size: 8192.0 EiB  Unused\n"
-            "\nCurrent = Store A : Unused, not assigned yet.  size: 8192.0 EiB  Unused\n"
-            "\nAlternate Store B : Unused, not assigned yet.  size: 8192.0 EiB  Unused\n");
+            "\nSystem  = Store S : Unused, not assigned yet.   Unused\n"
+            "\nCurrent = Store A : Unused, not assigned yet.   Unused\n"
+            "\nAlternate Store B : Unused, not assigned yet.   Unused\n");
   cap.clear();
   qrntShowStoreInfo(3);
   EXPECT_EQ(cap.text(), "");
@@ -258,6 +258,6 @@ TEST_F(Stores, DisplayOfAnImageStore)
             "Locking   handle  : 0x00000000  lock-count :   0   size           8.388.608 bytes\n"
             "Sectors / cluster : 1           sectorsize : 512   Sector read retries : 0\n"
             "Image/Dev. handle : 0x00000005 for RAW-imgFile: '/tmp/disk.img'\n"
-            "\nAlternate Store B : Unused, not assigned yet.  size: 8192.0 EiB  Unused\n");
+            "\nAlternate Store B : Unused, not assigned yet.   Unused\n");
 }
 }

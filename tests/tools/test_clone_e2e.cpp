@@ -135,8 +135,11 @@ TEST(CloneE2e, CloneAndCompareDisks)
       nullptr, nullptr, RANDOM("a.img", 4) " && " RANDOM("b.img", 2)}, nullptr},
     {{"sector_sizes_differ", sizes.c_str(), 246, {"Error: sectorsize of 'to' and 'from' store not equal!"},
       {"completed"}, {}, nullptr, nullptr, nullptr, kSmall}, "cmp b.img b0.img"},
-    {{"no_from_object", "clone -B", 252, {"is not linked to any data source!", " Usage: CLONE | COMP"},
-      {"interpretation loop"}, {}, nullptr, nullptr, nullptr, nullptr}, nullptr},
+    // no store set: said as such, never as an empty store of 8192 EiB
+    {{"no_from_object", "clone -B", 231, {"No source store set", " Usage: CLONE | COMP"},
+      {"interpretation loop", "EiB", "Msg:"}, {}, nullptr, nullptr, nullptr, nullptr}, nullptr},
+    {{"no_from_object_compare", "comp -B", 231, {"No source store set", " Usage: CLONE | COMP"},
+      {"EiB", "Msg:"}, {}, nullptr, nullptr, nullptr, nullptr}, nullptr},
     {{"read_only_target", clone.c_str(), 219, {}, {"completed"}, {}, "-d- -b -w- -B- -Q -R", nullptr, nullptr,
       kSmall}, "cmp b.img b0.img"},
   };
@@ -147,7 +150,7 @@ TEST(CloneE2e, CloneAndCompareDisks)
       // the run's list against what cmp found
       qrntest::TempDir   dir;
       qrntest::RunResult r    = qrne2e::runCase(v.c, dir.path());
-      std::string        text = qrne2e::stripEscapes(r.output);
+      std::string        text = qrne2e::plainText(r.output);
       std::string        want = qrntest::readFile(dir.file("want"));
 
       EXPECT_EQ(0, r.exitCode);

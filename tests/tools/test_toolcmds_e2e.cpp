@@ -27,7 +27,7 @@ void checkFileCase(const FileCase &f)
 {
   qrntest::TempDir   dir;
   qrntest::RunResult r    = qrne2e::runCase(f.c, dir.path());
-  std::string        text = qrne2e::stripEscapes(r.output);
+  std::string        text = qrne2e::plainText(r.output);
   size_t             pos  = 0;
 
   SCOPED_TRACE(std::string("case ") + f.c.name + "\n--- output ---\n" + text);
@@ -133,7 +133,7 @@ TEST(ToolCmdsE2e, FindHitsAgreeWithGrep)
 
     snprintf(expect, sizeof(expect), "\n%lu search-hits upto SN 0x1fff", std::stoul(row.count));
 
-    EXPECT_NE(std::string::npos, qrne2e::stripEscapes(r.output).find(expect)) << row.options << "\n" << r.output;
+    EXPECT_NE(std::string::npos, qrne2e::plainText(r.output).find(expect)) << row.options << "\n" << r.output;
   }
 }
 

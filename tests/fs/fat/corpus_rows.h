@@ -56,7 +56,7 @@ inline qrntest::RunResult run(const qrntest::TempDir &dir, const Row &row, const
                      " -d- -b -w- -B- -Q " + shellQuote(open(row) + "#" + commands);
   qrntest::RunResult r = qrntest::run(line);
 
-  r.output = qrne2e::stripEscapes(r.output);
+  r.output = qrne2e::plainText(r.output);
   return r;
 }
 

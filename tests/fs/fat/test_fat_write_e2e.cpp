@@ -384,7 +384,7 @@ TEST(FatAllocE2e, TotalsCoverTheWholeVolume)
     ASSERT_EQ(fsimg::run("cd " + shellQuote(dir.path()) + " && " + make + " >/dev/null && head -c 300000 "
                          "/dev/urandom > f.bin && mcopy -i v.img f.bin ::/").exitCode, 0);
     qrntest::RunResult r = imgcase::runIn(dir, "im v.img#alloc");
-    std::string        out = qrne2e::stripEscapes(r.output);
+    std::string        out = qrne2e::plainText(r.output);
     std::string        v   = fsimg::tool("fsck.fat -n -v " + shellQuote(dir.file("v.img")));
     std::smatch        m;
 

@@ -35,7 +35,7 @@ TEST_P(Substituted, Runs)
 
   c.switches = l.switches;
   qrntest::RunResult r    = qrne2e::runCase(c, dir.path());
-  std::string        text = qrne2e::stripEscapes(r.output);
+  std::string        text = qrne2e::plainText(r.output);
   size_t             pos  = 0;
 
   SCOPED_TRACE(text);

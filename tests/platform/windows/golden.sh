@@ -47,12 +47,12 @@ rows=(
   "attach -i:mbr.vdi#part#map#walk#disk 1#H 0"
 )
 
-# Colour and cursor sequences, the shift characters, CR before LF, trailing
-# blank lines and the lines that name the program, its folder and platform.
+# CR before LF, trailing blank lines and the lines that name the program,
+# its folder and platform.  Into a file both write plain text: a colour,
+# cursor or shift byte is a failure of its own, not something to take out.
 norm() {
-  tr -d '\r\016\017' <"$1" |
-    sed -e 's/\x1b\[[0-9;?]*[a-zA-Z]//g' -e 's/\x1b[()][0-9A-Z]//g' \
-        -e 's/Quarn Linux  1\.0/Quarn PLATFORM 1.0/; s/Quarn Win32  1\.0/Quarn PLATFORM 1.0/' \
+  tr -d '\r' <"$1" |
+    sed -e 's/Quarn Linux  1\.0/Quarn PLATFORM 1.0/; s/Quarn Win32  1\.0/Quarn PLATFORM 1.0/' \
         -e 's/q:\\golden\\//g' -e "s|$work/||g" \
         -e 's|Iraw D1[p ]|/dev/Ida|g; s|IMZ  D1[p ]|/dev/Zda|g; s|Vbox D1[p ]|/dev/Bda|g' \
         -e 's|<Iraw D1>|</dev/Ida>|g; s|<IMZ  D1>|</dev/Zda>|g; s|<Vbox D1>|</dev/Bda>|g; s/-\{2,\}+$/-+/' |
@@ -69,6 +69,13 @@ for row in "${rows[@]}"; do
   timeout 120 "$linx" $sw "${row//@/$work/}" >lin.out 2>&1 </dev/null
   lrc=$?
   rm -f ./*.xmz
+  for out in lin.out win.out; do
+    if LC_ALL=C grep -q $'[\x1b\x0e\x0f]' "$out"; then
+      echo "FAIL: '$row': terminal control bytes in $out:"
+      LC_ALL=C grep -a $'[\x1b\x0e\x0f]' "$out" | head -5 | cat -v
+      fail=1
+    fi
+  done
   if [ "$wrc" != "$lrc" ] || ! diff <(norm lin.out) <(norm win.out) >diff.out; then
     echo "FAIL: '$row': rc $wrc on Windows, $lrc on Linux; Linux < > Windows:"
     head -40 diff.out
@@ -90,7 +97,7 @@ fi
 timeout 120 wine "$exe" $sw 'attach -i:mbr.img#part#part 1' >win.out 2>&1 </dev/null
 for text in "<Iraw D1      MBR disk  1>" "UNIX devicename: Iraw D1p1" \
             " Volume info on   : Iraw D1p1           no volume, a partition of an image disk"; do
-  if ! tr -d '\r' <win.out | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | grep -qF -- "$text"; then
+  if ! tr -d '\r' <win.out | grep -qF -- "$text"; then
     echo "FAIL: no '$text' in the Windows partition listing"
     fail=1
   fi

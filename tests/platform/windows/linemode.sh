@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Line-mode runs of qrnwin.exe under wine: each row runs one command line on
 # a scratch image in the tests' drive q:, with the output redirected to a
-# file or a pipe, and checks the exit code and a line of the output (its
-# colours taken out).
+# file or a pipe, and checks the exit code and a line of the output, which
+# is plain text: a colour or shift byte in it is a failure.
 #   linemode.sh <qrnwin.exe> <wine dir>
 set -uo pipefail
 exe=$1 dir=$2
@@ -41,7 +41,8 @@ for row in "${rows[@]}"; do
   # shellcheck disable=SC2086
   run "$work/out.txt" $args
   rc=$?
-  if [ "$rc" != "$want" ] || ! sed 's/\x1b\[[0-9;]*m//g' "$work/out.txt" | grep -qaF -- "$text"; then
+  if [ "$rc" != "$want" ] || ! grep -qaF -- "$text" "$work/out.txt" ||
+     LC_ALL=C grep -q $'[\x1b\x0e\x0f]' "$work/out.txt"; then
     echo "FAIL: qrnwin $args: rc $rc (want $want), output:"
     cat "$work/out.txt"
     fail=1
@@ -64,7 +65,7 @@ run "$work/nt2.txt" $sw "fdisk ntcdr 1 -#fdisk ntmap"
 rc2=$?
 cdval=$(wine reg query 'HKLM\System\Disk' 2>&1 | tr -d '\r')
 wine reg delete 'HKLM\System\Disk' /f >/dev/null 2>&1
-plain() { sed 's/\x1b\[[0-9;]*m//g' "$1" | tr -d '\r'; }
+plain() { tr -d '\r' <"$1"; }
 for text in "NT registry diskkey created from Quarn info" "Number of disks   : 2" "      partitions  : 0" \
             "Driveletter for CDROM 1 set to 'E:'" "CD 1          E:      CDROM  \\Device\\CdRom0"; do
   if [ "$rc1" != 0 ] || ! plain "$work/nt1.txt" | grep -qF -- "$text"; then
