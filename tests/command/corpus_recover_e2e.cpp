@@ -3,7 +3,6 @@
 // batch mode must give back what the filesystem's own reader gives back
 // from the same volume (diff -r empty: names, contents, no metadata files
 // mixed in), and the result is 0 exactly when it does.
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,13 +14,6 @@
 namespace
 {
 using qrntest::shellQuote;
-
-// Rows that still fail because of a fault inside a filesystem module, by
-// filesystem or by filesystem/container, each with what goes wrong.  The module's developers take an
-// entry out as they mend it; a row listed here that passes fails the table
-// so the entry does not outlive the fault.
-const std::map<std::string, const char *> kKnownModuleGaps = {
-};
 
 struct Row
 {
@@ -64,10 +56,8 @@ TEST_P(RecoverCorpus, RebuildsThePeersTree)
   std::string      line = "cd " + shellQuote(dir.path()) + " && " + shellQuote(qrne2e::program()) +
                      " -d- -b -w- -B- -Q -E:i " + shellQuote(commands);
   qrntest::RunResult r = qrntest::run(line);
-  auto gap = kKnownModuleGaps.find(row.fs + "/" + row.container);
 
-  // In the sanitizer build the program reports its own faults: known gap or
-  // not, a row has none.
+  // In the sanitizer build the program reports its own faults.
   for (const char *fault : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
   {
     size_t at = r.output.find(fault);
@@ -75,26 +65,11 @@ TEST_P(RecoverCorpus, RebuildsThePeersTree)
     EXPECT_EQ(std::string::npos, at) << r.output.substr(at == std::string::npos ? 0 : at, 3000);
   }
 
-  if (gap == kKnownModuleGaps.end())
-    gap = kKnownModuleGaps.find(row.fs);
   // Without a tree there is nothing to compare: the run itself failed.
-  if (gap == kKnownModuleGaps.end())
-  {
-    ASSERT_EQ(0, qrntest::run("test -d " + shellQuote(out)).exitCode) << r.output;
-  }
+  ASSERT_EQ(0, qrntest::run("test -d " + shellQuote(out)).exitCode) << r.output;
   std::string diff = qrntest::run("LC_ALL=C diff -r " + shellQuote(qrncorpus::peer(row.fs)) + " " + shellQuote(out) +
                                   " 2>&1 | head -40").output;
-  bool whole = diff.empty() && (r.exitCode == 0);
 
-  if (gap != kKnownModuleGaps.end())
-  {
-    // A module gap: the run must still end by itself, not by a signal.
-    EXPECT_GE(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
-    EXPECT_FALSE(whole) << row.fs << " now comes back whole: take it out of the known module gaps";
-    std::cout << "known module gap, " << row.fs << " (" << row.container << "): " << gap->second << "\n"
-              << "  result " << r.exitCode << ", differences:\n" << diff;
-    return;
-  }
   EXPECT_EQ("", diff) << "result " << r.exitCode;
   // 0 exactly when every file came back: a loss with result 0 is the fault
   // the table exists for, and so is a whole tree that reports a failure.
