@@ -816,7 +816,7 @@ ULONG objVolume(const char *word)
     OvPrint("\nVolumes (all driveletters) for the currently active Operating System:\n\n");
 #else
     OvPrint("\n'df' info plus mounted filesystems/devices in /proc/mounts:\n");
-    (void)objRunText("cmd 'df -h -l -m'", TRUE);
+    (void)objRunText("cmd df -h -l -m", TRUE);    // the shell gets a command and its arguments
     OvPrint("\n");
 #endif
     (void)OvFsDrivemap("OS ", flags);
