@@ -408,7 +408,10 @@ ULONG imgInfo(const char *word)
     RETURN(rc_ok);
   }
   imgFileName(1, name, sizeof(name));
-  (void)OvFnameExtension(name, "imz");
+  if (!OvFileExists(name))                 // an incomplete image's own suffix stays as given
+  {
+    (void)OvFnameExtension(name, "imz");
+  }
   if (!OvFileExists(name))
   {
     OvPrint("\nCompressed image file '%s' not found ...\n", name);

@@ -816,7 +816,7 @@ ULONG objVolume(const char *word)
     OvPrint("\nVolumes (all driveletters) for the currently active Operating System:\n\n");
 #else
     OvPrint("\n'df' info plus mounted filesystems/devices in /proc/mounts:\n");
-    (void)objRunText("cmd 'df -h -l -m'", TRUE);
+    (void)objRunText("cmd df -h -l -m", TRUE);    // the shell gets a command and its arguments
     OvPrint("\n");
 #endif
     (void)OvFsDrivemap("OS ", flags);
@@ -980,6 +980,39 @@ ULONG objMedia(const char *word)
   }
   qrnShowMediaMap((USHORT)atoi(qrnGenArg(1)), (USHORT)atoi(qrnGenArg(2)));
   RETURN(rc_ok);
+}
+
+// The lock is a count of this program's own: the system keeps a mounted
+// filesystem mounted, so the user is told what a lock does and does not do.
+static ULONG objLock(BOOL lock)
+{
+  ULONG store = qrntGetDefaultStore();
+  ULONG rc;
+
+  ENTER();
+  rc = qrntLocking(store, lock, lock && (qrnGenArgc() > 1));
+  if (rc != rc_ok)
+  {
+    RETURN(rc);
+  }
+  if (!lock)
+  {
+    OvPrint("Store %u unlocked, the next write checks access again\n", store);
+    RETURN(rc);
+  }
+  OvPrint("Store %u locked for writing by Quarn only, the system holds no lock on its volumes\n", store);
+  if ((store < QRNT_STORES) && ((sti[store].Type == QRNST_PHYSDISK) || (sti[store].Type == QRNST_DEVICE)))
+  {
+    const char *device = (sti[store].Type == QRNST_PHYSDISK) ? qrnDid2DeviceName(sti[store].DiskId) : sti[store].Name;
+    char        mounted[128];
+    char        mountPoint[128];
+
+    if ((device != nullptr) && OvFsDeviceMounted(device, mounted, mountPoint))
+    {
+      OvPrint("%s stays mounted on %s, writes there still ask first\n", mounted, mountPoint);
+    }
+  }
+  RETURN(rc);
 }
 
 ULONG objEject(const char *word)
@@ -1170,8 +1203,8 @@ ULONG qrnObjCommand(ULONG code, const char *word)
       rc = rc_ok;
       break;
 
-    case QRNG_LOCK:    rc = qrntLocking(qrntGetDefaultStore(), TRUE, qrnGenArgc() > 1); break;
-    case QRNG_UNLOCK:  rc = qrntLocking(qrntGetDefaultStore(), FALSE, FALSE);           break;
+    case QRNG_LOCK:    rc = objLock(TRUE);           break;
+    case QRNG_UNLOCK:  rc = objLock(FALSE);          break;
     case QRNG_EJECT:   rc = objEject(word);          break;
     case QRNG_BPS:     rc = objBps();                break;
     case QRNG_SCL:     rc = objScl();                break;

@@ -39,6 +39,7 @@
 #include "store/anchor.h"
 #include "store/imgdisk.h"                   // qrnmDetachMedium
 #include "store/mediamap.h"
+#include "store/sectorio.h"                 // QRNT_OPT_FORCE
 #include "store/store.h"
 #include "tools/scan.h"
 
@@ -73,6 +74,7 @@ enum : ULONG
   QRN_OPT_GPTAUTO, QRN_OPT_LOGAUTO, QRN_OPT_LFN, QRN_OPT_EXPERT, QRN_OPT_ATTRIB,
   QRN_OPT_ALIGN, QRN_OPT_GUID, QRN_OPT_FLOPPY, QRN_OPT_STD, QRN_OPT_TREE,      // 191
 };
+static_assert(QRNT_OPT_FORCE == QRN_OPT_TREE + 1);
 static_assert(QRN_OPT_SKIPBADS == QRN_SCAN_OPT_SKIPBADS);
 
 const char *usagehelp[] =
@@ -108,6 +110,7 @@ const char *QuarnSwitchhelp[] =
   " -expert       = Set UI menus and dialogs to EXPERT mode on startup",
   " -expert-      = Set UI menus and dialogs to BASIC  mode on startup (default)",
   " -floppy       = Include floppies A: and B: in volume lists (menus/dialogs)",
+  " -force        = Write to disks with mounted filesystems also in batch mode",
   " -g            = Display specific information to STDOUT only (Engine mode)",
   " -G[:1..20]    = Progress percentage to STDOUT only (> 10 is single line)",
   " -G:0          = Display progress BAR to STDOUT, no percentage, no texts",
@@ -171,7 +174,7 @@ void qrnSetLongSwitchNames()
     {QRN_OPT_FS, "fs"},           {QRN_OPT_GPTAUTO, "gptauto"}, {QRN_OPT_LOGAUTO, "logauto"},
     {QRN_OPT_LFN, "lfn"},         {QRN_OPT_EXPERT, "expert"}, {QRN_OPT_ATTRIB, "attrib"},
     {QRN_OPT_ALIGN, "align"},     {QRN_OPT_GUID, "guid"},     {QRN_OPT_FLOPPY, "floppy"},
-    {QRN_OPT_STD, "std"},         {QRN_OPT_TREE, "tree"},
+    {QRN_OPT_STD, "std"},         {QRN_OPT_TREE, "tree"},       {QRNT_OPT_FORCE, "force"},
   };
 
   ENTER();

@@ -710,7 +710,11 @@ ULONG qrnFdskCmdAttach()
   ENTER();
   ok = OvaMutualX(OVA_SEL_CURRENT, FALSE, "piv", "", nullptr) &&
        OvaMutualX(OVA_SEL_CURRENT, argc > 1, "i", "with further arguments", nullptr);
-  if (!ok || fddGiven('?') || (fddGiven('i') && (OvaOptionStr(OVA_SEL_CURRENT, 'i', nullptr, "")[0] == 0)))
+  // A lone "?" asks for the usage too; as a size it would make a memory disk
+  // of whatever the text converts to.  "-m ? heads sectors" stays the
+  // internal form that sizes the disk later.
+  if (!ok || fddGiven('?') || ((argc == 2) && !fddGiven('m') && (strcmp(fddArg(1), "?") == 0)) ||
+      (fddGiven('i') && (OvaOptionStr(OVA_SEL_CURRENT, 'i', nullptr, "")[0] == 0)))
   {
     OvPrint("\nAttach a new partitionable medium (Quarn 'disk' object)\n\n");
     OvPrint(" Usage: %s  [-i:'file' | -m | -p:device [descr]] | PDxFile | size [Heads [Sects [Bps]]]\n\n"

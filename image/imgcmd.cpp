@@ -29,6 +29,7 @@
 #include "store/geometry.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -460,8 +461,8 @@ ULONG qrnImageInfoDisplay(const char *name)
     }
     n = (size_t)snprintf(text, sizeof(text), "IMZ info for '%s':\n\n%s\n", name, header);
     n += strlen(qrntrUllDot20(text + n, "Expanded:", (ULN64)bps * sectors, " bytes, or "));
-    snprintf(text + n, sizeof(text) - n, "%llu = 0x0%llx sectors\n", (unsigned long long)sectors,
-             (unsigned long long)sectors);
+    n += (size_t)snprintf(text + n, sizeof(text) - n, "%llu = 0x0%llx sectors\n", (unsigned long long)sectors,
+                          (unsigned long long)sectors);
   }
   else
   {
@@ -479,12 +480,20 @@ ULONG qrnImageInfoDisplay(const char *name)
     n += strlen(qrntrUllDot20(text + n, "Img size:", total, " bytes, or "));
     n += (size_t)snprintf(text + n, sizeof(text) - n, "%llu = 0x0%llx sectors\n",
                           (unsigned long long)(total / bps), (unsigned long long)(total / bps));
-    snprintf(text + n, sizeof(text) - n, "in %u RAW image file%s\n", (unsigned)files, (files > 1) ? "s" : "");
+    n += (size_t)snprintf(text + n, sizeof(text) - n, "in %u RAW image file%s\n", (unsigned)files,
+                          (files > 1) ? "s" : "");
   }
   OvClose(handle);
+  BOOL incomplete = qrnImageIncomplete(name);
+  n = std::min(n, sizeof(text) - 1);
+  if (incomplete)
+  {
+    snprintf(text + n, sizeof(text) - n, "INCOMPLETE image: its writing was aborted or failed, the size above"
+             " was never reached\n");
+  }
   OvPrint("\n%s", text);
   (void)OvNamedMessage(!OvBatchMode(), 5013, " INFO: Compressed Quarn image file ", "%s", text);
-  RETURN(rc_ok);
+  RETURN(incomplete ? rc_invalid_data : rc_ok);
 }
 
 void qrnImageInit()

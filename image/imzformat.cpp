@@ -59,6 +59,27 @@ BOOL qrnImzHeaderValid(const QRNIMZHEADER *h)
          (h->bufBytes % bps == 0) && (h->bufBytes <= QRN_IMZ_BIGBUF);
 }
 
+BOOL qrnImageIncomplete(const char *name)
+{
+  size_t       n  = strlen(name);
+  size_t       sn = strlen(QRN_IMG_INCOMPLETE_SUFFIX);
+  QRNIMZHEADER h;
+  BOOL         flagged = FALSE;
+  OVFHANDLE    handle  = 0;
+
+  if ((n >= sn) && (strcmp(name + n - sn, QRN_IMG_INCOMPLETE_SUFFIX) == 0))
+  {
+    return TRUE;
+  }
+  if (OvFileOpenReadOnly(name, &handle) == rc_ok)
+  {
+    flagged = (pread((int)handle, &h, sizeof(h), 0) == (ssize_t)sizeof(h)) &&
+              (memcmp(h.magic, QRN_IMZ_MAGIC, QRN_IMZ_MAGICLEN) == 0) && (h.flags & QRN_IMZ_INCOMPLETE);
+    OvClose(handle);
+  }
+  return flagged;
+}
+
 BOOL qrnImageErrorGoOn(const char *text, const char *question, const char *verb, ULONG fileNo)
 {
   char note[80];

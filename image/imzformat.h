@@ -69,6 +69,13 @@ constexpr ULONG QRN_IMG_NOCRC    = 0x400;
 constexpr ULONG QRN_IMG_INDEX    = 0x800;
 constexpr ULONG QRN_IMG_LONGRLE  = 0x10000;
 
+// Header flag of an image whose writing did not finish (aborted, failed or
+// cut off): set in the first file's header when it is written and cleared
+// only when the whole image is complete.  Such images, and RAW ones, also
+// carry the name suffix below.
+constexpr ULONG QRN_IMZ_INCOMPLETE = 0x80000000;
+constexpr char  QRN_IMG_INCOMPLETE_SUFFIX[] = ".incomplete";
+
 // Restore flags
 constexpr ULONG QRN_RST_TEST     = 0x01;
 constexpr ULONG QRN_RST_VERBOSE  = 0x02;
@@ -118,6 +125,10 @@ void  qrnImagePartName(const char *name, ULONG seq, char *out, size_t size);
 // of two from 512 to 4096 (0 counts as 512) and a buffer that is a whole
 // number of sectors, at most 16 MiB.
 BOOL  qrnImzHeaderValid(const QRNIMZHEADER *h);
+
+// TRUE when the image file is marked incomplete: by its name suffix, or an
+// IMZ header with the incomplete flag.
+BOOL  qrnImageIncomplete(const char *name);
 
 // A read or write error of an image run, handled by the error strategy:
 // TRUE to go on.  text names the error, question (with %s for the text)

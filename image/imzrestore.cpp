@@ -618,6 +618,14 @@ ULONG qrnRestoreImage(ULN64 first, ULN64 count, ULONG flags, const char *name, U
   ULONG  rc;
 
   ENTER();
+  if (qrnImageIncomplete(name))
+  {
+    // only part of the source is in it: as a whole image it would put
+    // zeroes or old data where the rest belongs
+    OvPrint("\nImagefile '%s' is INCOMPLETE, its writing was aborted or failed: not used as a whole image\n",
+            name);
+    RETURN(rc_invalid_data);
+  }
   if (bps == 0)
   {
     bps = 512;

@@ -27,6 +27,7 @@
 #include "store/store.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -60,6 +61,7 @@ struct IwFile
   ULN64       pos;
   ULN64       lastDone;                // last sector written to this file
   ULN64       done;                    // sectors written to this file
+  ULN64       header;                  // offset of the first file's IMZ header, ~0 for none
 };
 
 BOOL iwCrcOn(ULONG flags)
@@ -99,7 +101,7 @@ void iwBuildHeader(QRNIMZHEADER *h, const IwFile *f, ULONG store, ULONG bufBytes
   h->sequence  = f->seq;
   h->firstLo   = (ULONG)f->first;
   h->firstHi   = (ULONG)(f->first >> 32);
-  h->flags     = f->flags;
+  h->flags     = f->flags | ((f->seq == 1) ? QRN_IMZ_INCOMPLETE : 0);   // cleared once complete
   h->sectorsLo = (ULONG)f->count;
   h->sectorsHi = (ULONG)(f->count >> 32);
   h->bufBytes  = bufBytes;
@@ -273,6 +275,10 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
       QRNIMZHEADER h;
 
       iwBuildHeader(&h, f, store, bufBytes, bps);
+      if (f->seq == 1)
+      {
+        f->header = f->pos;
+      }
       if (!iwWrite(f, &h, sizeof(h), nullptr))
       {
         rc = rc_write_fault;
@@ -475,13 +481,18 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
         rc = rc_user_abort;
         break;
       }
+      // The Esc that got here is still pending: the question would take it
+      // as its own answer.  Cleared first, an Esc (or Cancel) answering the
+      // question sets it again and ends the imaging like a yes.
+      OvCancelAbort();
       if (OvConfirm(5002, "%s\nAborting a imaging operation will leave an incomplete imagefile, NOT very useful for "
-                          "restore or browsing!\n\nAre you sure you want to ABORT the imaging ? [Y/N] : ", text))
+                          "restore or browsing!\n\nAre you sure you want to ABORT the imaging ? [Y/N] : ", text) ||
+          ovk_Abort)
       {
+        OvSetPendingAbort();
         rc = rc_user_abort;
         break;
       }
-      OvCancelAbort();
       qrnProgressResume(nullptr);
     }
   }
@@ -520,6 +531,59 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
   }
   RETURN(rc);
 }
+}
+
+// The whole image is written: its first header loses the incomplete flag.
+static ULONG iwMarkComplete(const char *name, ULN64 header, ULONG flags)
+{
+  OVFHANDLE handle = 0;
+  ULONG     rc;
+
+  if (header == ~0ULL)
+  {
+    return rc_ok;                       // RAW: nothing to clear
+  }
+  rc = OvFileOpenForWrite(name, TRUE, &handle);
+  if (handle != 0)
+  {
+    BYTE field[4] = {(BYTE)flags, (BYTE)(flags >> 8), (BYTE)(flags >> 16), (BYTE)((flags >> 24) & 0x7F)};
+
+    if (pwrite((int)handle, field, sizeof(field), (off_t)(header + offsetof(QRNIMZHEADER, flags))) !=
+        (ssize_t)sizeof(field))
+    {
+      rc = rc_write_fault;
+    }
+    if ((close((int)handle) != 0) && (rc == rc_ok))
+    {
+      rc = OvRcFromErrno();
+    }
+  }
+  return rc;
+}
+
+// An aborted or failed image would pass for a whole one by its name (and, for
+// RAW, its contents): every file of it is renamed with the incomplete suffix.
+static void iwKeepIncomplete(const char *name, ULONG files)
+{
+  for (ULONG seq = 1; seq <= files; seq++)
+  {
+    char part[QRN_MAXPATH];
+    char kept[QRN_MAXPATH + sizeof(QRN_IMG_INCOMPLETE_SUFFIX)];
+
+    if (seq == 1)
+    {
+      snprintf(part, sizeof(part), "%s", name);
+    }
+    else
+    {
+      qrnImagePartName(name, seq, part, sizeof(part));
+    }
+    snprintf(kept, sizeof(kept), "%s%s", part, QRN_IMG_INCOMPLETE_SUFFIX);
+    if (OvFileExists(part) && (rename(part, kept) == 0))
+    {
+      OvPrint("Incomplete image  : kept as %s\n", kept);
+    }
+  }
 }
 
 ULONG qrnCreateImage(ULN64 first, ULN64 count, const char *name, ULONG flags, ULN64 maxBytes)
@@ -563,6 +627,7 @@ ULONG qrnCreateImage(ULN64 first, ULN64 count, const char *name, ULONG flags, UL
   f.count    = count;
   f.flags    = flags;
   f.maxBytes = maxBytes;
+  f.header   = ~0ULL;
   for (;;)
   {
     f.done = 0;
@@ -588,6 +653,7 @@ ULONG qrnCreateImage(ULN64 first, ULN64 count, const char *name, ULONG flags, UL
     f.count = count - done;
     if (ovk_Abort)
     {
+      rc = rc_user_abort;
       break;
     }
   }
@@ -615,6 +681,14 @@ ULONG qrnCreateImage(ULN64 first, ULN64 count, const char *name, ULONG flags, UL
     }
     (void)qrnDisplayThroughput(start, done, bps);
     qrnDisByteThroughput(t.imageBytes, "Image-file write speed", (double)(OvTmrSetTimer(0) - start) / 1e9);
+  }
+  if (rc == rc_ok)
+  {
+    rc = iwMarkComplete(name, f.header, flags);
+  }
+  else
+  {
+    iwKeepIncomplete(name, files);
   }
   if (rc != rc_ok)
   {

@@ -15,6 +15,8 @@
 
 static BOOL ovKbdEof = FALSE;
 
+static BOOL ovKbdTypingHidden = FALSE;   // echo turned off for a progress line
+
 static BYTE  ovKbdBuf[4096];
 static ULONG ovKbdPos  = 0;
 static ULONG ovKbdEnd  = 0;
@@ -160,6 +162,9 @@ int ovKbdReadLine(char *buffer, ULONG size)
   BOOL  cut  = FALSE;
   BOOL  any  = FALSE;
 
+  // a progress that ended without its end call must not hide what is typed now
+  ovKbdHideTyping(FALSE);
+
   for (;;)
   {
     if (!ovKbdBuffered() && !ovKbdFill())
@@ -213,6 +218,22 @@ void ovKbdRestoreTerminal()
   {
     tcsetattr(STDIN_FILENO, TCSANOW, &ovKbdStart);
   }
+}
+
+void ovKbdHideTyping(BOOL hide)
+{
+  struct termios t;
+
+  if (hide == ovKbdTypingHidden)
+  {
+    return;
+  }
+  if (hide && ((tcgetattr(STDIN_FILENO, &t) != 0) || !(t.c_lflag & ECHO)))
+  {
+    return;                             // no terminal, or a reader has echo off
+  }
+  ovKbdTypingHidden = hide;
+  ovKbdEcho(!hide);
 }
 
 void ovKbdEcho(BOOL on)

@@ -31,3 +31,8 @@ void ovKbdRestoreTerminal();
 // Echo of typed keys off while a reader decodes raw keys (window desktop,
 // key test), back to the start's setting after.
 void ovKbdEcho(BOOL on);
+
+// TRUE: keys typed from now on are not echoed, so that they do not land in
+// a progress line (the abort poll still reads them); FALSE puts the echo
+// back when this turned it off.  Nothing changes where the echo was off.
+void ovKbdHideTyping(BOOL hide);

@@ -920,23 +920,42 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
       cipher[0] = '{';
       apText(cipher + 1, 37, s + 168, 36);
       strcat(cipher, "}");
-      if (qrnUidStringToBinary(cipher, p->uuid, FALSE) == rc_ok)
+      // the text as written, in the byte order the displays swap back
+      if (qrnUidStringToBinary(cipher, p->uuid, TRUE) == rc_ok)
       {
         p->uuidPresent = 1;
       }
-      apText(text, 20, s + 8, 19);
-      (void)OvStrip(cipher, text, ' ', ' ');
-      apText(mode, 33, s + 40, 32);
-      (void)OvStrip(mode, mode, ' ', ' ');
-      snprintf(text, sizeof(text), "%s %s", cipher, mode);
-      memcpy(p->lvmvolume, text, sizeof(p->lvmvolume));
-      p->lvmvolume[sizeof(p->lvmvolume) - 1] = 0;
-      apText(text, 20, s + 72, 19);
-      (void)OvStrip(hash, text, ' ', ' ');
-      snprintf(text, sizeof(text), "%s %u bit", hash, (ULONG)(((ULONG)s[108] << 24 | (ULONG)s[109] << 16 |
-                                                               (ULONG)s[110] << 8 | s[111]) * 8));
-      memcpy(p->lvmpart, text, sizeof(p->lvmpart));
-      p->lvmpart[sizeof(p->lvmpart) - 1] = 0;
+      if ((s[6] == 0) && (s[7] == 2))
+      {
+        // Version 2 keeps a label at 24 and its cipher in the JSON area; at
+        // the places of the version 1 fields lie sizes and the checksum kind.
+        char label[49];
+
+        strcpy(p->fsform, "LUKS2");
+        apText(label, sizeof(label), s + 24, 48);
+        if (label[0] != 0)
+        {
+          (void)OvCopy(p->label, label, (int)sizeof(p->label));
+        }
+        p->lvmvolume[0] = 0;
+        p->lvmpart[0]   = 0;
+      }
+      else
+      {
+        apText(text, 20, s + 8, 19);
+        (void)OvStrip(cipher, text, ' ', ' ');
+        apText(mode, 33, s + 40, 32);
+        (void)OvStrip(mode, mode, ' ', ' ');
+        snprintf(text, sizeof(text), "%s %s", cipher, mode);
+        memcpy(p->lvmvolume, text, sizeof(p->lvmvolume));
+        p->lvmvolume[sizeof(p->lvmvolume) - 1] = 0;
+        apText(text, 20, s + 72, 19);
+        (void)OvStrip(hash, text, ' ', ' ');
+        snprintf(text, sizeof(text), "%s %u bit", hash, (ULONG)(((ULONG)s[108] << 24 | (ULONG)s[109] << 16 |
+                                                                 (ULONG)s[110] << 8 | s[111]) * 8));
+        memcpy(p->lvmpart, text, sizeof(p->lvmpart));
+        p->lvmpart[sizeof(p->lvmpart) - 1] = 0;
+      }
     }
     else if (tablenr == QRN_TABLE_APPLE)
     {

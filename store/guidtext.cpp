@@ -65,6 +65,17 @@ char *qrntrFsUuidValue(char *str, const BYTE *uuid, BOOL swap)
   RETPTR(str);
 }
 
+void qrnUuidTextOrderToGuid(BYTE *guid, const BYTE *stored)
+{
+  BYTE copy[16];
+
+  memcpy(copy, stored, sizeof(copy));                  // guid and stored may be one buffer
+  for (int i = 0; i < 16; i++)
+  {
+    guid[i] = copy[guidSwapOrder[i]];
+  }
+}
+
 char *qrnFsUuidValueString(const BYTE *uuid)
 {
   static char text[QRN_UID_TEXTLEN + 1];

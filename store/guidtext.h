@@ -18,6 +18,11 @@ char *qrntrFsUuidValue(char *str, const BYTE *uuid, BOOL swap);
 char *qrnFsUuidValueString(const BYTE *uuid);
 char *qrnFsUuidValueNoSwap(const BYTE *uuid);
 
+// A filesystem UUID stored in text order (EXT, XFS, JFS, ReiserFS, LUKS)
+// into the GUID byte order that the partition record keeps and its
+// displays swap back, so that they show it as the filesystem's own tools do.
+void  qrnUuidTextOrderToGuid(BYTE *guid, const BYTE *stored);
+
 // 0, or 231 when the text is not a valid GUID (uuid is then untouched).
 ULONG qrnUidStringToBinary(const char *text, BYTE *uuid, BOOL swap);
 

@@ -4,6 +4,7 @@
 // and a few compares most of the time.
 #include "store/progress.h"
 
+#include "lib/kbd.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/timer.h"
@@ -83,6 +84,7 @@ void qrnProgressInit(ULN64 base, ULN64 size, ULN64 fastSize, const char *lead,
   char   text[1024];
 
   ENTER();
+  ovKbdHideTyping(TRUE);                  // keys typed now are for the abort poll
   qrnpFlags = flags;
   qrnpStart = now;
   snprintf(qrnpLeadText, sizeof(qrnpLeadText), "%s", (lead != NULL) ? lead : "");
@@ -279,6 +281,7 @@ void qrnProgressShow(ULN64 position, ULN64 fast, ULN64 extra, const char *label)
 void qrnProgressSuspend()
 {
   ENTER();
+  ovKbdHideTyping(FALSE);
   if (pgBarActive())
   {
     qrnpFlags |= QRNP_SUSPEND;
@@ -302,6 +305,7 @@ void qrnProgressResume(const char *note)
   ENTER();
   if ((qrnpFlags & QRNP_BAR) && (qrnpFlags & QRNP_SUSPEND))
   {
+    ovKbdHideTyping(TRUE);
     qrnpFlags &= ~QRNP_SUSPEND;
     if (note == NULL)
     {
@@ -318,6 +322,7 @@ void qrnProgressResume(const char *note)
 void qrnProgressTerm()
 {
   ENTER();
+  ovKbdHideTyping(FALSE);
   if (pgBarActive())
   {
     if (qrnpBardone < qrnpBarwidth)

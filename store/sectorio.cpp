@@ -11,6 +11,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/volume.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "lib/window/paint.h"               // ovwSetSbviewStatus
@@ -529,6 +530,44 @@ ULONG qrntBadSectorWrite(ULONG store, ULN64 lsn, ULONG count, ULONG bad, const B
   RETURN(rc);
 }
 
+// The device a store writes to once it was allowed under a mounted
+// filesystem: asked once per store and device, not once per write.
+static char sioMountAllowed[QRNT_STORES][128];
+
+// A write under a mounted filesystem is lost or undone by the system's
+// cache, so it is asked for with the mount point named, and refused in batch
+// mode unless forced.
+static BOOL sioMountedWriteAllowed(ULONG store, QRNSTOREINFO *si)
+{
+  char        mounted[128];
+  char        mountPoint[128];
+  const char *device = (si->Type == QRNST_PHYSDISK) ? qrnDid2DeviceName(si->DiskId)
+                       : (si->Type == QRNST_DEVICE) ? si->Name : nullptr;
+
+  if ((device == nullptr) || (device[0] == 0) || (strcmp(sioMountAllowed[store], device) == 0) ||
+      !OvFsDeviceMounted(device, mounted, mountPoint))
+  {
+    return TRUE;
+  }
+  OvPrint("\nWARNING: %s is mounted on %s, a write there is lost or damages the filesystem!\n",
+          mounted, mountPoint);
+  if (qrna->batch)
+  {
+    if ((OvaGetOption(OVA_SEL_CURRENT, QRNT_OPT_FORCE) == nullptr) &&
+        (OvaGetOption(OVA_SEL_FIRST, QRNT_OPT_FORCE) == nullptr))
+    {
+      OvPrint("Nothing written to %s: unmount %s first, or give the -force switch\n", device, mountPoint);
+      return FALSE;
+    }
+  }
+  else if (!OvConfirm(5121, "%s is mounted on %s.  Write anyway ? [Y/N] : ", mounted, mountPoint))
+  {
+    return FALSE;
+  }
+  OvCopy(sioMountAllowed[store], device, sizeof(sioMountAllowed[store]));
+  return TRUE;
+}
+
 BOOL qrntCheckWriteAccess(ULONG store, BOOL askAlways)
 {
   QRNSTOREINFO *si;
@@ -540,6 +579,10 @@ BOOL qrntCheckWriteAccess(ULONG store, BOOL askAlways)
   }
   si = &sti[store];
   if (si->ReadOnly)
+  {
+    BRETURN(FALSE);
+  }
+  if (!sioMountedWriteAllowed(store, si))
   {
     BRETURN(FALSE);
   }

@@ -40,6 +40,10 @@ extern QRNTIOCALLS qrntIo;
 [[nodiscard]] ULONG qrntBadSectorWrite(ULONG store, ULN64 lsn, ULONG count, ULONG bad, const BYTE *buf);
 
 // TRUE when the store may be written (asks when it cannot be locked).
+// Option code of the -force switch: writes under a mounted filesystem in
+// batch mode.
+constexpr ULONG QRNT_OPT_FORCE = 192;
+
 BOOL  qrntCheckWriteAccess(ULONG store, BOOL askAlways);
 
 // Sets the store's ignore-lock-errors flag; returns the previous value.

@@ -185,14 +185,17 @@ BOOL clAbortConfirmed(ULN64 done, ULN64 size, ULONG bps, ULONG flags)
   {
     return TRUE;
   }
+  // The pending Esc would answer the question itself; cleared first, an Esc
+  // answering it sets it again and stops the clone like a yes.
+  OvCancelAbort();
   if (OvConfirm(5223, "%sAborting a cloning operation will leave an incomplete destination area, NOT a true clone of "
                 "the original!\n\n%sAre you sure you want to ABORT the cloning ? [Y/N] : ", text,
                 (flags & QRN_CLONE_MOVE) ? "This clone is part of a MOVE operation with OVERLAPPING 'from' and 'to' "
-                "locations. Aborting may result in a DELETED original partition!\n\n" : ""))
+                "locations. Aborting may result in a DELETED original partition!\n\n" : "") || ovk_Abort)
   {
+    OvSetPendingAbort();
     return TRUE;
   }
-  OvCancelAbort();
   qrnProgressResume(nullptr);
   return FALSE;
 }

@@ -900,5 +900,5 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
   }
   qrnProgressTerm();
   (void)qrnDisplayThroughput(began, (last >= start) ? last - start + 1 : start - last + 1, bps);
-  RETURN((hits != 0) ? rc_ok : rc_not_found);
+  RETURN(aborted ? rc_user_abort : (hits != 0) ? rc_ok : rc_not_found);
 }

@@ -115,6 +115,11 @@ void scBadSpot(ULONG store, ULN64 lsn, ULONG count, const char *oper, ULONG rc, 
   }
   qrnProgressResume(nullptr);
 }
+
+BOOL scAllZero(const BYTE *data, size_t bytes)
+{
+  return (bytes == 0) || ((data[0] == 0) && (memcmp(data, data + 1, bytes - 1) == 0));
+}
 }
 
 ULONG qrnBadSectorScan(BOOL writeTest, BOOL sltInfo, ULN64 start)
@@ -147,6 +152,18 @@ ULONG qrnBadSectorScan(BOOL writeTest, BOOL sltInfo, ULN64 start)
   {
     RETURN(RC_READ_ONLY_OBJECT);
   }
+  // every sector is overwritten twice: asked like every other write
+  if (writeTest && !qrna->batch &&
+      !OvConfirm(0, "The read/write SCAN writes the inverse of every sector from 0x0%llx and then writes the "
+                    "data back; a sector whose write-back fails loses its contents!\n\n"
+                    "Start the read/write SCAN ? [Y/N] : ", (unsigned long long)start))
+  {
+    RETURN(rc_no_change);
+  }
+  // On an image file a hole reads as zeroes: writing it would allocate it,
+  // and a sparse image would grow to its full size.
+  BOOL keepHoles = writeTest && ((sti[store].Type == QRNST_RAWFILE) || (sti[store].Type == QRNST_RAWDISK));
+
   OvPrint("SectorScan method : %s Read%s", (n == 1) ? "Precise" : "Fast", writeTest ? "/Write" : "-only ");
   qrnX10(" At: ", start, "", ", ");
   OvPrint("buffer %lu sect%s\n", (unsigned long)n, qrntrSz64Bps(text, " = ", n, bps, ""));
@@ -189,7 +206,7 @@ ULONG qrnBadSectorScan(BOOL writeTest, BOOL sltInfo, ULN64 start)
     }
     BOOL allBad = (bad >= done);
 
-    if ((rc == rc_ok) && writeTest)
+    if ((rc == rc_ok) && writeTest && !(keepHoles && scAllZero(data.data(), (size_t)done * bps)))
     {
       size_t bytes = (size_t)done * bps;
 

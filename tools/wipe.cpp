@@ -162,6 +162,7 @@ ULONG wpTransfers(ULONG store, ULN64 first, ULN64 count, ULONG sectors, ULONG bl
 
     if (OvAbort())
     {
+      rc = rc_user_abort;               // a stopped wipe is not a finished one
       break;
     }
     for (ULONG off = 0; !test && (off < n) && (rc == rc_ok); off += blockSectors)
@@ -331,8 +332,13 @@ ULONG qrnWipeFree(ULN64 first, ULN64 count, ULONG progress, const BYTE *pattern,
   ULN64 runStart = 0;
   ULN64 runSize  = 0;
 
-  for (ULN64 off = 0; (rc == rc_ok) && !OvAbort(); off += cl)
+  for (ULN64 off = 0; (rc == rc_ok); off += cl)
   {
+    if (OvAbort())
+    {
+      rc = rc_user_abort;
+      break;
+    }
     BOOL past = (off >= count);
     BOOL used = past || ((qrna->FsAllocated != nullptr) && (qrna->FsAllocated(first + off, 0, nullptr, nullptr) != 0));
 
@@ -421,9 +427,9 @@ ULONG qrnDelWipeList(const ULN64 *list, const BYTE *pattern, ULONG length, const
   {
     OvPrint("Wiping using list : ");
   }
-  for (ULN64 i = 1; (i <= list[0]) && (rc == rc_ok) && !OvAbort(); i++)
+  for (ULN64 i = 1; (i <= list[0]) && (rc == rc_ok); i++)
   {
-    rc = qrnDelWipeSingle(list[i], pattern, length, select);
+    rc = OvAbort() ? (ULONG)rc_user_abort : qrnDelWipeSingle(list[i], pattern, length, select);
   }
   if (all)
   {

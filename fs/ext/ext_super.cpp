@@ -130,14 +130,7 @@ BOOL qrnExtFsIdentify(const BYTE *, QRNPARTINFO *p)
       memcpy(label, s->s_volume_name, 16);
       label[16] = 0;
       (void)OvCopy(p->label, label, 17);
-      // The record holds UUIDs in the GUID byte order its displays swap
-      // back; EXT keeps them in text order.
-      const BYTE order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
-
-      for (int i = 0; i < 16; i++)
-      {
-        p->uuid[i] = s->s_uuid[order[i]];
-      }
+      qrnUuidTextOrderToGuid(p->uuid, s->s_uuid);
       p->uuidPresent = 1;
       found = TRUE;
     }

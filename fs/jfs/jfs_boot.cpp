@@ -1,5 +1,6 @@
 // The JFS probes that run without switching mode: superblock recognition,
 // the boot-code verdict and the partition record of the disk model.
+#include "store/guidtext.h"
 #include "fs/jfs/jfs_mode.h"
 
 #include "lib/dump.h"
@@ -144,7 +145,7 @@ BOOL qrnJfsFsIdentify(const BYTE *, QRNPARTINFO *p)
       name[11] = 0;
       strcpy(p->fsform, "JFS");
       (void)OvCopy(p->label, name, 12);
-      memcpy(p->uuid, sup->uuid, 16);
+      qrnUuidTextOrderToGuid(p->uuid, sup->uuid);
       p->uuidPresent = 1;
       found = TRUE;
       break;

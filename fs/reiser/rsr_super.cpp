@@ -130,7 +130,7 @@ BOOL qrnRsrFsIdentify(const BYTE *, QRNPARTINFO *p)
       memcpy(label, s->label, RSR_LABEL_LEN);
       label[RSR_LABEL_LEN] = 0;
       (void)OvCopy(p->label, label, sizeof(p->label));
-      memcpy(p->uuid, s->uuid, 16);
+      qrnUuidTextOrderToGuid(p->uuid, s->uuid);
       p->uuidPresent = 1;
       found = TRUE;
       break;

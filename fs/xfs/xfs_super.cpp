@@ -80,7 +80,7 @@ BOOL qrnXfsFsIdentify(const BYTE *, QRNPARTINFO *p)
     label[XFS_LABEL_LEN] = 0;
     strcpy(p->fsform, "XFS");
     (void)OvCopy(p->label, label, sizeof(p->label));
-    memcpy(p->uuid, s->uuid, 16);
+    qrnUuidTextOrderToGuid(p->uuid, s->uuid);
     p->uuidPresent = 1;
     found = TRUE;
   }

@@ -258,8 +258,9 @@ ULONG ovsSubstituteParams(const char *text, char **params, ULONG count, ULONG si
 }
 
 // One physical line into buf (OVS_LINE_MAX + 1): cut at CR or LF, blanks
-// stripped at both ends.  FALSE at end of file.
-static BOOL ovsReadPhysical(FILE *fp, char *buf)
+// stripped at both ends.  FALSE at end of file.  A longer line sets *tooLong
+// and is read to its end: its tail must never become a line of its own.
+static BOOL ovsReadPhysical(FILE *fp, char *buf, BOOL *tooLong)
 {
   char *start;
   char *end;
@@ -267,6 +268,15 @@ static BOOL ovsReadPhysical(FILE *fp, char *buf)
   if (fgets(buf, (int)OVS_LINE_MAX + 1, fp) == nullptr)
   {
     return FALSE;
+  }
+  if ((strlen(buf) == OVS_LINE_MAX) && (strpbrk(buf, "\r\n") == nullptr))
+  {
+    int c;
+
+    while (((c = fgetc(fp)) != EOF) && (c != '\n') && (c != '\r'))
+    {
+      *tooLong = TRUE;
+    }
   }
   buf[strcspn(buf, "\r\n")] = 0;
   for (start = buf; *start == ' '; start++)
@@ -291,10 +301,12 @@ ULONG ovsReadLine(FILE *fp, ULONG *physical, ULONG *nr, char **text)
   char  *joined;
   size_t len;
 
+  BOOL   tooLong = FALSE;
+
   ENTER();
   *text = nullptr;
   *nr   = *physical + 1;
-  if (!ovsReadPhysical(fp, part))
+  if (!ovsReadPhysical(fp, part, &tooLong))
   {
     RETURN(rc_ok);
   }
@@ -311,7 +323,7 @@ ULONG ovsReadLine(FILE *fp, ULONG *physical, ULONG *nr, char **text)
     char  *bigger;
 
     joined[--len] = 0;
-    if (!ovsReadPhysical(fp, part))
+    if (!ovsReadPhysical(fp, part, &tooLong))
     {
       break;                                      // the file ended inside a continuation
     }
@@ -327,6 +339,11 @@ ULONG ovsReadLine(FILE *fp, ULONG *physical, ULONG *nr, char **text)
     OvFreeMemory(joined);
     joined = bigger;
     len   += more;
+  }
+  if (tooLong)
+  {
+    OvFreeMemory(joined);
+    RETURN(rc_value_error);
   }
   *text = joined;
   RETURN(rc_ok);
@@ -399,6 +416,7 @@ ULONG ovsReadScript(OVSRUN *run, const char *script, char **params, BOOL *alloca
   ULONG     physical = 0;
   char     *subst = nullptr;
   size_t    substSize = 0;
+  ULONG     readRc = rc_ok;
 
   ENTER();
   if ((fp = OvFindAndOpenFile(script, "PATH", found)) == nullptr)
@@ -431,7 +449,15 @@ ULONG ovsReadScript(OVSRUN *run, const char *script, char **params, BOOL *alloca
       }
       *tail = line;
       tail  = &line->next;
-      if ((ovsReadLine(fp, &physical, &nr, &text) != rc_ok) || (text == nullptr))
+      ULONG got = ovsReadLine(fp, &physical, &nr, &text);
+
+      if (got == rc_value_error)
+      {
+        // refused like a typed line that is too long, never split
+        OvsScriptError(run, nr, "line longer than %u characters, the script is not run", (unsigned)OVS_LINE_MAX);
+        readRc = rc_value_error;
+      }
+      if ((got != rc_ok) || (text == nullptr))
       {
         line->nr = nr;                            // the end of the script
         break;
@@ -487,7 +513,7 @@ ULONG ovsReadScript(OVSRUN *run, const char *script, char **params, BOOL *alloca
       }
     }
   }
-  RETURN(rc_ok);
+  RETURN(readRc);
 }
 
 BOOL OvsValidateScript(const char *name, BOOL *rexx, char *description, char *fullpath)
@@ -532,6 +558,10 @@ BOOL OvsValidateScript(const char *name, BOOL *rexx, char *description, char *fu
   BRETURN(TRUE);
 }
 
+// Scripts run scripts through host commands; one that runs itself would
+// otherwise go on until the stack is gone.
+static ULONG ovsRunDepth = 0;
+
 ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
 {
   ULONG    rc          = rc_ok;
@@ -551,6 +581,13 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
     OvPrint("\n");
     RETURN(rc_ok);
   }
+  if (ovsRunDepth >= OVS_RUN_NESTING)
+  {
+    OvPrint("\nOVs native script : '%s' not run, scripts are nested %u deep already\n", script,
+            (unsigned)ovsRunDepth);
+    RETURN(rc_cmd_failed);
+  }
+  ovsRunDepth++;
   bSingleStep  = OvaOptionYes(OVA_SEL_CURRENT, 's');
   bVerbose     = OvaOptionYes(OVA_SEL_CURRENT, 'v');
   run.prompt   = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'p', nullptr, OVS_PROMPT_ECHO | OVS_PROMPT_ASK);
@@ -561,6 +598,7 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
   {
     bSingleStep = saveStep;
     bVerbose    = saveVerbose;
+    ovsRunDepth--;
     RETURN(rc);
   }
   rc = ovsReadScript(&run, script, params, allocated, found);
@@ -622,5 +660,6 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
   ovsDelVarPoolLevel();
   bSingleStep = saveStep;
   bVerbose    = saveVerbose;
+  ovsRunDepth--;
   RETURN(rc);
 }

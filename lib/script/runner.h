@@ -18,6 +18,7 @@
 typedef ULONG (*OVS_COMMAND_FUNC)(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL output);
 
 constexpr ULONG OVS_LINE_MAX      = 511;   // characters of one physical line
+constexpr ULONG OVS_RUN_NESTING   = 16;    // scripts running scripts, deepest level
 constexpr ULONG OVS_CMD_SIZE      = 512;   // a host command line with its terminator
 constexpr ULONG OVS_RUNERROR_SIZE = 512;
 constexpr ULONG OVS_PARAM_COUNT   = 10;    // $0 .. $9
@@ -49,7 +50,7 @@ struct OVSRUN
   char             *breakLabel;               // its label (the statement's), or NULL
   char              error[OVS_RUNERROR_SIZE];
   char              strategy;                 // 'c' confirm, 'i' ignore, 'q' quit
-  BOOL              evalFailed;               // an expression of a statement failed: its code ends the run
+  BOOL              evalFailed;               // an expression failed, or a loop was stopped: its code ends the run
 };
 
 // Modes shared with the statement executor and the expression display.

@@ -8,6 +8,7 @@
 #include "lib/script/expr.h"
 #include "lib/script/substitute.h"
 #include "lib/abort.h"
+#include "lib/keys.h"                        // ovSigintCount
 #include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
@@ -852,6 +853,24 @@ static void ovsSetBreak(OVSRUN *run, const OVSSTMT *stmt, const char *what)
   }
 }
 
+// Before every pass of a loop: an Esc (outside batch mode) or an interrupt
+// (Ctrl-C, also in batch mode) ends an endless loop; TRUE with the result
+// set to the abort code then.
+static BOOL ovsLoopStopped(OVSRUN *run, const OVSSTMT *loop, ULONG *rc)
+{
+  BOOL interrupted = (ovSigintCount != 0);
+
+  if (!interrupted && !OvAbort())
+  {
+    return FALSE;
+  }
+  ovSigintCount = 0;
+  OvPrint("\nScript loop at line %u stopped by %s\n", loop->line->nr, interrupted ? "an interrupt (Ctrl-C)" : "<Esc>");
+  *rc              = rc_user_abort;
+  run->evalFailed  = TRUE;                       // the abort is the run's result, not $_rc
+  return TRUE;
+}
+
 static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
 {
   ULONG rc    = rc_ok;
@@ -869,6 +888,10 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
     case OVS_TK_WHILE:
       for (;;)
       {
+        if (ovsLoopStopped(run, stmt, &rc))
+        {
+          break;
+        }
         truth = FALSE;
         if (((rc = ovsRunExpr(run, stmt->line, stmt->expr2, "Condition-WHILE", &truth, nullptr, nullptr)) != rc_ok) ||
             !truth)
@@ -887,6 +910,10 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
     case OVS_TK_DO:
       for (;;)
       {
+        if (ovsLoopStopped(run, stmt, &rc))
+        {
+          break;
+        }
         rc        = ovsRunStl(run, stmt->body);
         run->stop = FALSE;
         if ((rc != rc_ok) || ovsLoopBreaks(run, stmt))
@@ -905,6 +932,10 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
     case OVS_TK_LOOP:
       for (;;)
       {
+        if (ovsLoopStopped(run, stmt, &rc))
+        {
+          break;
+        }
         rc        = ovsRunStl(run, stmt->body);
         run->stop = FALSE;
         if ((rc != rc_ok) || ovsLoopBreaks(run, stmt))
@@ -921,6 +952,10 @@ static ULONG ovsRunStmt(OVSRUN *run, OVSSTMT *stmt)
       }
       for (;;)
       {
+        if (ovsLoopStopped(run, stmt, &rc))
+        {
+          break;
+        }
         truth = FALSE;
         if (((rc = ovsRunExpr(run, stmt->line, stmt->expr2, "Condition-FOR", &truth, nullptr, nullptr)) != rc_ok) ||
             !truth)

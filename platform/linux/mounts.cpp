@@ -10,6 +10,8 @@
 #include <linux/fs.h>
 #include <strings.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "lib/memory.h"
@@ -163,6 +165,73 @@ BOOL OvFsType(const char *drive, char *fsname, char *details)
   BRETURN(found);
 }
 
+// The whole disk a block device number belongs to: a partition's parent
+// from sysfs, the number itself for a disk (or when sysfs does not say).
+static dev_t ovLxWholeDisk(dev_t dev)
+{
+  char name[128];
+  char fname[512];
+
+  snprintf(name, sizeof(name), "/sys/dev/block/%u:%u/partition", major(dev), minor(dev));
+  if (access(ovLinuxHostFile(name, fname, sizeof(fname)), F_OK) == 0)
+  {
+    unsigned maj = 0, min = 0;
+    snprintf(name, sizeof(name), "/sys/dev/block/%u:%u/../dev", major(dev), minor(dev));
+    FILE *fp = fopen(ovLinuxHostFile(name, fname, sizeof(fname)), "r");
+    if (fp != nullptr)
+    {
+      if (fscanf(fp, "%u:%u", &maj, &min) == 2)
+      {
+        dev = makedev(maj, min);
+      }
+      fclose(fp);
+    }
+  }
+  return dev;
+}
+
+BOOL OvFsDeviceMounted(const char *device, char *mounted, char *mountPoint)
+{
+  struct stat st;
+  char        line[OV_LX_LINE_SIZE];
+  BOOL        found = FALSE;
+  FILE       *fp;
+
+  ENTER();
+  mounted[0]    = 0;
+  mountPoint[0] = 0;
+  // Only a block device can carry a mounted filesystem; an image file that
+  // a loop device shows is that loop device's business.
+  if (stat(device, &st) != 0 || !S_ISBLK(st.st_mode) || (fp = ovLxOpen("/proc/mounts")) == nullptr)
+  {
+    BRETURN(FALSE);
+  }
+  dev_t target = st.st_rdev;
+  BOOL  whole  = (ovLxWholeDisk(target) == target);
+  while (!found && fgets(line, sizeof(line), fp) != nullptr)
+  {
+    char dev[OV_LX_NAME_SIZE] = "", mount[OV_LX_NAME_SIZE] = "";
+    struct stat ms;
+
+    line[OV_LX_FIELDS_CUT] = 0;
+    if (strncmp(line, "/dev/", 5) != 0 || sscanf(line, "%127s %127s", dev, mount) != 2)
+    {
+      continue;
+    }
+    OvLinuxRootDevice(dev, dev);
+    if (stat(dev, &ms) == 0 && S_ISBLK(ms.st_mode) &&
+        ((ms.st_rdev == target) || (whole && ovLxWholeDisk(ms.st_rdev) == target)))
+    {
+      OvCopy(mounted, dev, OV_LX_NAME_SIZE);
+      OvCopy(mountPoint, mount, OV_LX_NAME_SIZE);
+      found = TRUE;
+    }
+  }
+  fclose(fp);
+  TRACES(70, "'%s': mounted %d '%s' on '%s'\n", device, found, mounted, mountPoint);
+  BRETURN(found);
+}
+
 ULONG OvFsSpace(const char *drive, ULN64 *freeSects, ULN64 *totalSects, USHORT *bps)
 {
   char          device[OV_LX_NAME_SIZE];
@@ -287,9 +356,10 @@ ULONG OvFsShow(const char *lead, const char *device)
   {
     disk[8] = 0;                                  // /dev/sda1 is on /dev/sda
   }
-  strcat(leadText, OvFsIsRemovable(disk) ? "Removable dev." : "Mounted device");
-
   found = OvFsType(device, type, details);
+  // A partition that the mount table does not list is not shown as mounted.
+  strcat(leadText, OvFsIsRemovable(disk) ? "Removable dev." : found ? "Mounted device" : "Unmounted dev.");
+
   size_t n = strlen(type);
   while (n > 0 && type[n - 1] == ' ')
   {

@@ -102,6 +102,15 @@ ULONG OvFsVolumes(ULONG kinds, char *out)
   RETURN(n);
 }
 
+BOOL OvFsDeviceMounted(const char *device, char *mounted, char *mountPoint)
+{
+  ENTER();
+  (void)device;
+  mounted[0]    = 0;                  // volume locking answers this here
+  mountPoint[0] = 0;
+  BRETURN(FALSE);
+}
+
 BOOL OvFsType(const char *drive, char *fsname, char *details)
 {
   char  root[4];

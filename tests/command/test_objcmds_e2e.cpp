@@ -96,6 +96,8 @@ const Case kCases[] = {
   {"disk_stays_inside_the_program", {}, "disk", 244, {}, {"executed by operating system"}},
   {"vol_builds_the_device_name", {}, "vol nosuchdev_x", 2,
    {"Attempt to open   : /dev/nosuchdev_x", "Error opening device or volume '/dev/nosuchdev_x'"}},
+  // the shell gets df and its options as words, not one quoted word
+  {"vol_runs_df_with_its_options", {}, "vol", 0, {"'df' info plus mounted", "Filesystem"}, {"not found"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Objects, ObjCommandsE2e, ::testing::ValuesIn(kCases),

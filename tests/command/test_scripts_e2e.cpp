@@ -22,6 +22,8 @@ TEST_P(ScriptsE2E, Runs)
 
 const char *kParams = ";;defaultparam 2=dflt\nsay [$0] [$1] [$2]\n";
 const char *kFailing = "say one\nnosuchword_h19\nsay two\n";
+const std::string kLine511 = "say " + std::string(507, 'y') + "\n";
+const std::string kYs      = std::string(507, 'y');
 
 const Case cases[] = {
   {"run_passes_arguments_and_defaults", "run script a .", 0, {"[script] [a] [dflt]"},
@@ -77,6 +79,27 @@ const Case cases[] = {
    "endif\nfor($j = 0; $j < 1; $j++)\n  print('in for')\nendfor\nreturn(5)\n"},
   {"word_starting_with_for_is_a_host_command", "run script -E:i", 0, {"Executing: forward_h19 x"},
    {"Missing"}, {}, nullptr, nullptr, "forward_h19 x\nreturn 0\n"},
+
+  // A script that runs itself ends at the nesting limit with a message,
+  // whatever the error strategy, instead of running out of stack.
+  {"self_recursion_stops_at_the_nesting_limit", "run script", 252,
+   {"'script.qrn' not run, scripts are nested 16 deep already"}, {}, {}, nullptr, nullptr, "run script\n"},
+  {"self_recursion_ignoring_errors_stops_too", "run script -E:i", 252,
+   {"'script.qrn' not run, scripts are nested 16 deep already"}, {}, {}, nullptr, nullptr, "run script -E:i\n"},
+
+  // A line longer than a physical line is refused whole; its tail never
+  // runs as a command of its own.  511 characters still are one line.
+  {"line_over_511_characters_is_refused", "run script", 231,
+   {"Line 3, script error: line longer than 511 characters, the script is not run"},
+   {"never", "executed by operating system", "not a trusted command"}, {}, nullptr, nullptr,
+   "say never\nsay never\n;" "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+   " echo executed by operating system\n"},
+  {"line_of_511_characters_runs", "run script", 0, {kYs.c_str()}, {"longer than"}, {}, nullptr, nullptr,
+   kLine511.c_str()},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptsE2E, ::testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });
@@ -118,5 +141,23 @@ TEST(ScriptsE2ESectors, LoopReadsSectorsOfAnImage)
   EXPECT_NE(three, std::string::npos) << text;
   EXPECT_TRUE((one < two) && (two < three)) << text;
   EXPECT_EQ(text.find("at 0 starts"), std::string::npos) << text;
+}
+
+// An endless loop in batch mode ends at an interrupt with its message and
+// the abort result; the program does not have to be killed.
+TEST(ScriptsE2ELoop, InterruptEndsAnEndlessLoopInBatchMode)
+{
+  qrntest::TempDir dir;
+
+  qrntest::writeFile(dir.file("loop.qrn"), "$i = 0\nwhile 1\n  $i = $i + 1\nendwhile\nsay never\n");
+  qrntest::RunResult r = qrntest::run(
+    "cd " + qrntest::shellQuote(dir.path()) + " && { " + qrntest::shellQuote(qrne2e::program()) + " " +
+    qrne2e::kDefaultSwitches + " 'run loop' > out.txt 2>&1 & pid=$!; sleep 1; kill -INT $pid;"
+    " ( sleep 10; kill -KILL $pid 2>/dev/null ) & guard=$!; wait $pid; rc=$?; kill $guard 2>/dev/null; echo $rc; }");
+  std::string text = qrne2e::stripEscapes(qrntest::readFile(dir.file("out.txt")));
+
+  EXPECT_EQ(r.output, "249\n") << text;
+  EXPECT_NE(text.find("Script loop at line 2 stopped by an interrupt (Ctrl-C)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("never"), std::string::npos) << text;
 }
 }

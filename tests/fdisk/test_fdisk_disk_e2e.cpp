@@ -109,6 +109,9 @@ const Case kCases[] = {
    {"Disk 1 L-Geo from"}},
   {"attach_image_with_arguments", keep("attach -i:" + image("fdisk_ext.img") + " 100"), 0,
    {"You can't use the '-i' option", "Attach a new partitionable medium"}, {"New Iraw Imagedisk"}},
+  // a question mark shows the usage; it is no size of a memory disk
+  {"attach_question_mark_usage", "attach ?#disklist", 0,
+   {"Attach a new partitionable medium", "Executing: disklist"}, {"New Memory disk", "created as disknr"}},
   {"attach_two_kinds", keep("attach -i:" + image("fdisk_ext.img") + " -p:/dev/null"), 0,
    {"You can only use one of the", "Attach a new partitionable medium"}, {"New Iraw Imagedisk"}},
   // A directory opens read-only but is no image: nothing is attached.

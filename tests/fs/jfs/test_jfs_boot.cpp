@@ -1,6 +1,7 @@
 // The JFS probes the disk model and the mode selection call without
 // switching mode: boot-code verdicts, superblock recognition, the boot
 // area test, the partition record and the superblock display.
+#include "store/guidtext.h"
 #include "fs/jfs/jfs_mode.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
@@ -166,9 +167,13 @@ TEST_F(JfsVolume, PartitionRecordFromEitherSuperblock)
     EXPECT_STREQ(p.fsform, "JFS");
     EXPECT_STREQ(p.label, "QLABEL");
     EXPECT_EQ(p.uuidPresent, 1u);
-    snprintf(text, sizeof(text), "%2.2x%2.2x%2.2x%2.2x-%2.2x%2.2x-", p.uuid[0], p.uuid[1], p.uuid[2], p.uuid[3],
-             p.uuid[4], p.uuid[5]);
-    EXPECT_EQ(u.substr(0, 14), text);
+    // the record's displays show it as blkid does
+    std::string shown("{");
+
+    shown += u;
+    shown += "}";
+    text[0] = 0;
+    EXPECT_EQ(shown, std::string(qrntrFsUuidValue(text, p.uuid, TRUE)));
   }
   BYTE zero[512] = {};
 

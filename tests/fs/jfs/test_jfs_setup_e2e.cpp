@@ -152,12 +152,12 @@ TEST(JfsSetupE2e, PartitionListingNamesJfsWithLabelAndUuid)
   jfsimg::tool("mkfs.jfs -q -L VOLNAME12345 " + shellQuote(part));
   jfsimg::tool("dd if=" + shellQuote(part) + " of=" + shellQuote(disk) + " bs=1M seek=1 conv=notrunc,sparse status=none");
   std::string u = jfsimg::tool("blkid -o value -s UUID " + shellQuote(part)).substr(0, 36);
-  std::string swapped = "{" + u.substr(6, 2) + u.substr(4, 2) + u.substr(2, 2) + u.substr(0, 2) + "-" + u.substr(11, 2) +
-                        u.substr(9, 2) + "-" + u.substr(16, 2) + u.substr(14, 2) + u.substr(18) + "}";
+  // the UUID as blkid prints it, in its stored byte order
+  std::string shown = "{" + u + "}";
 
   qrntest::RunResult r = imgcase::runIn(dir, "attach -i:d.img#part -s -u");
 
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  imgcase::expectInOrder(r.output, {"JFS     ,Linux   ,VOLNAME1234,", swapped.c_str()}, {});
+  imgcase::expectInOrder(r.output, {"JFS     ,Linux   ,VOLNAME1234,", shown.c_str()}, {});
 }
 }

@@ -59,15 +59,19 @@ const LinesCase lineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Read, Lines, ::testing::ValuesIn(lineCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Runner, PhysicalLinesLongerThan511GoOnAsTheNextLine)
+// A longer line is refused whole: its tail must never run as a command of
+// its own, and nothing of the script runs.
+TEST_F(Runner, PhysicalLinesLongerThan511RefuseTheScript)
 {
   std::string body = "echo " + std::string(506, 'x');   // 511 characters
 
-  EXPECT_EQ(run(body + "echo y\necho z\n"), rc_ok) << output;
-  EXPECT_EQ(commands(), body + "\necho y\necho z\n");
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[1].line, 2u);
-  EXPECT_EQ(calls[2].line, 3u);
+  EXPECT_EQ(run(body + "\necho y\n"), rc_ok) << output;
+  EXPECT_EQ(commands(), body + "\necho y\n");
+
+  calls.clear();
+  EXPECT_EQ(run("echo a\n" + body + "echo y\necho z\n"), rc_value_error) << output;
+  EXPECT_TRUE(calls.empty()) << commands();
+  EXPECT_NE(output.find("Line 2, script error: line longer than 511 characters"), std::string::npos) << output;
 }
 
 TEST_F(Runner, LogicalLinesCarryTheirFirstLineNumber)

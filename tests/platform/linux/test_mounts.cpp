@@ -211,7 +211,8 @@ TEST_F(HostRoot, ShowLinesForAccessibleAndMissingDevices)
 
   cap.clear();
   EXPECT_EQ((ULONG)rc_invalid_drive, OvFsShow("", "/dev/nosuch9"));
-  EXPECT_EQ("Mounted device    : /dev/nosuch9    is not accessible, fs: -\n", cap.text());
+  // a device the mount table does not list is not called mounted
+  EXPECT_EQ("Unmounted dev.    : /dev/nosuch9    is not accessible, fs: -\n", cap.text());
 }
 
 TEST_F(HostRoot, ShowCutsOnlyNamesWithADigitNinth)
@@ -223,7 +224,7 @@ TEST_F(HostRoot, ShowCutsOnlyNamesWithADigitNinth)
   (void)OvFsShow("", "/dev/sdb1");
   (void)OvFsShow("", "/dev/nvme0n1p1");          // 9th character is 'e': not cut
   EXPECT_NE(std::string::npos, cap.text().find("Removable dev.    : /dev/sdb1"));
-  EXPECT_NE(std::string::npos, cap.text().find("Mounted device    : /dev/nvme0n1p1"));
+  EXPECT_NE(std::string::npos, cap.text().find("Unmounted dev.    : /dev/nvme0n1p1"));
 }
 
 TEST_F(HostRoot, DrivemapShowsDevEntriesOnly)

@@ -1,0 +1,167 @@
+// Writes under a mounted filesystem: a loop device stands in for a disk with
+// a mounted ext4 partition; the program must name the mount point, refuse
+// the write in batch mode and leave the disk as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/command/e2e_harness.h"
+#include "tests/support/testutil.h"
+
+namespace
+{
+using qrntest::run;
+using qrntest::shellQuote;
+
+// A loop device over the image with its partitions, detached however the
+// test ends.
+class LoopDisk
+{
+public:
+  explicit LoopDisk(const std::string &file)
+  {
+    qrntest::RunResult r = run("losetup -f --show -P " + shellQuote(file) + " 2>/dev/null");
+
+    if (r.exitCode == 0)
+    {
+      dev_ = r.output.substr(0, r.output.find('\n'));
+    }
+  }
+  ~LoopDisk()
+  {
+    if (!dev_.empty())
+    {
+      (void)run("losetup -d " + shellQuote(dev_));
+    }
+  }
+  LoopDisk(const LoopDisk &) = delete;
+  LoopDisk &operator=(const LoopDisk &) = delete;
+  const std::string &path() const { return dev_; }
+
+  // The partition's device node; the kernel's scan may not have made it
+  // when no device manager runs, partx then adds it.
+  std::string partition(int nr) const
+  {
+    std::string part = dev_ + "p" + std::to_string(nr);
+    struct stat st;
+
+    for (int tries = 0; tries < 20 && stat(part.c_str(), &st) != 0; tries++)
+    {
+      (void)run("partx -a " + shellQuote(dev_) + " 2>/dev/null");
+      usleep(100000);
+    }
+    return part;
+  }
+
+private:
+  std::string dev_;
+};
+
+class Mounted
+{
+public:
+  Mounted(const std::string &device, const std::string &dir) : dir_(dir)
+  {
+    mounted_ = run("mount " + shellQuote(device) + " " + shellQuote(dir)).exitCode == 0;
+  }
+  ~Mounted() { unmount(); }
+  Mounted(const Mounted &) = delete;
+  Mounted &operator=(const Mounted &) = delete;
+  bool ok() const { return mounted_; }
+  void unmount()
+  {
+    if (mounted_)
+    {
+      (void)run("umount " + shellQuote(dir_));
+      mounted_ = false;
+    }
+  }
+
+private:
+  std::string dir_;
+  bool        mounted_ = false;
+};
+
+std::string sha(const std::string &path)
+{
+  return run("sync && sha256sum < " + shellQuote(path)).output;
+}
+
+TEST(MountedWriteE2e, LabelOnMountedPartitionIsAskedOrRefused)
+{
+  qrntest::TempDir dir;
+  std::string      img = dir.file("disk.img");
+  std::string      mnt = dir.file("mnt");
+
+  ASSERT_EQ(run("truncate -s 64M " + shellQuote(img)).exitCode, 0);
+  ASSERT_EQ(run("printf 'label: dos\\n,16M,83\\n,,83\\n' | sfdisk -q " + shellQuote(img)).exitCode, 0);
+  LoopDisk loop(img);
+  if (loop.path().empty())
+  {
+    GTEST_SKIP() << "no loop device here (container without /dev/loop-control?)";
+  }
+  std::string part2 = loop.partition(2);
+  // no lazy initialisation: the kernel would write the tables after mount
+  ASSERT_EQ(run("mkfs.ext4 -q -F -L ORIG -E lazy_itable_init=0,lazy_journal_init=0 " + shellQuote(part2)).exitCode, 0);
+  ASSERT_EQ(mkdir(mnt.c_str(), 0755), 0);
+  Mounted mounted(part2, mnt);
+  ASSERT_TRUE(mounted.ok());
+  std::string before = sha(img);
+
+  struct
+  {
+    const char              *name;
+    const char              *switches;
+    const char              *command;
+    const char              *input;
+    int                      exitCode;
+    std::vector<std::string> expect;
+    std::vector<std::string> absent;
+  } cases[] = {
+    {"batch refuses", qrne2e::kDefaultSwitches, "part 2#label MNTEXT", "", 219,
+     {part2 + " is mounted on " + mnt, "Nothing written to " + loop.path(), "unmount " + mnt}, {"whole sector: written"}},
+    {"question names the mount point", "-d- -w- -B- -Q", "part 2#label MNTEXT", "y\nn\n", 219,
+     {"Write Volume LABEL", part2 + " is mounted on " + mnt + ".  Write anyway"}, {"whole sector: written"}},
+    {"lock tells what it did", qrne2e::kDefaultSwitches, "lock", "", 0,
+     {"locked for writing by Quarn only", part2 + " stays mounted on " + mnt}, {}},
+    {"only the mounted one shows as mounted", qrne2e::kDefaultSwitches, "part 1#part 2", "", 0,
+     {"Unmounted dev.   : " + loop.path() + "p1", "Mounted device   : " + part2}, {"Mounted device   : " + loop.path() + "p1"}},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::string command = "attach -p:" + loop.path() + " loop#" + c.command;
+    qrntest::RunResult r = run("printf '" + std::string(c.input) + "' | " + shellQuote(qrne2e::program()) + " " +
+                               c.switches + " " + shellQuote(command) + " 2>&1");
+    std::string text = qrne2e::stripEscapes(r.output);
+
+    EXPECT_EQ(r.exitCode, c.exitCode) << text;
+    size_t at = 0;
+    for (const auto &e : c.expect)
+    {
+      size_t found = text.find(e, at);
+      EXPECT_NE(found, std::string::npos) << "missing '" << e << "' in\n" << text;
+      at = (found == std::string::npos) ? at : found;
+    }
+    for (const auto &a : c.absent)
+    {
+      EXPECT_EQ(text.find(a), std::string::npos) << "unexpected '" << a << "' in\n" << text;
+    }
+  }
+  EXPECT_EQ(sha(img), before) << "a refused write changed the disk";
+  mounted.unmount();
+  EXPECT_EQ(run("blkid -p -s LABEL -o value " + shellQuote(part2)).output, "ORIG\n");
+
+  // the force switch lets a batch run write all the same
+  Mounted again(part2, mnt);
+  ASSERT_TRUE(again.ok());
+  qrntest::RunResult r = run(shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " -force " +
+                             shellQuote("attach -p:" + loop.path() + " loop#part 2#label MNTEXT") + " 2>&1");
+  std::string text = qrne2e::stripEscapes(r.output);
+  EXPECT_EQ(r.exitCode, 0) << text;
+  EXPECT_NE(text.find("is mounted on " + mnt), std::string::npos) << text;
+  EXPECT_NE(text.find("whole sector: written"), std::string::npos) << text;
+}
+}

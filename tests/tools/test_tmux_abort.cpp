@@ -1,0 +1,122 @@
+// Esc during the long operations in a real terminal, line mode: the run
+// stops with 249, an abort question answered with Esc aborts as well, and
+// what is left of an image never passes for a whole one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+#include "tests/support/testutil.h"
+#include "tests/support/tmux.h"
+
+namespace
+{
+using qrntest::run;
+using qrntest::shellQuote;
+
+struct AbortCase
+{
+  const char *name;
+  const char *command;       // on disk 1 of two attached 4 GiB images
+  const char *ready;         // shown when the run asks (or has begun)
+  const char *keys;          // typed then: the answer, or the Esc
+  const char *running;       // shown once the run is under way, nullptr: keys had the Esc
+  const char *question;      // the abort question an Esc brings up, nullptr: none
+};
+
+class TmuxAbort : public ::testing::TestWithParam<AbortCase>
+{
+};
+
+bool exists(const std::string &path)
+{
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+TEST_P(TmuxAbort, EscStopsTheRun)
+{
+  const AbortCase &c = GetParam();
+  qrntest::TempDir dir;
+
+  // random data at the start, so that imaging it takes a while; the rest
+  // stays sparse
+  ASSERT_EQ(run("cd " + shellQuote(dir.path()) +
+                " && truncate -s 4G a.raw b.raw && printf 'label: dos\\n,,83\\n' | sfdisk -q a.raw"
+                " && dd if=/dev/urandom of=a.raw bs=1M count=48 seek=1 conv=notrunc status=none").exitCode, 0);
+  qrntest::Tmux tmux(dir.file("tmux.sock"), "abort");
+  std::string   commands = std::string("attach -i:a.raw#attach -i:b.raw#disk 1#") + c.command;
+  auto started = tmux.start(dir.path(), qrntest::qrnProgram(), "-d- -w- -B- -Q " + shellQuote(commands), 120, 40);
+  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.waitFor(c.ready, 20000)) << tmux.capture();
+  tmux.send(c.keys);
+  if (c.running != nullptr)
+  {
+    ASSERT_TRUE(tmux.waitFor(c.running, 20000)) << tmux.capture();
+    tmux.send("zqx Escape");
+  }
+  if (c.question != nullptr)
+  {
+    ASSERT_TRUE(tmux.waitFor(c.question)) << tmux.history();
+    tmux.send("Escape");
+  }
+  ASSERT_TRUE(tmux.waitFor("EXIT CODE", 20000)) << tmux.history();
+  std::string screen = tmux.history();
+  EXPECT_NE(screen.find("EXIT CODE 249"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("zqx"), std::string::npos) << screen;
+}
+
+// An Esc typed with the answer waits in the input until the run polls it,
+// so it lands in the run however fast that is (the wipe would otherwise
+// fill the sparse image).  zqx is typed during the run and must not be
+// echoed into its progress line.
+const AbortCase kCases[] = {
+  {"image", "image out -z", "[Y/N] :", "y", "Sectors imaged", "ABORT the imaging ?"},
+  {"image_raw", "image out", "[Y/N] :", "y Escape", nullptr, "ABORT the imaging ?"},
+  {"clone", "clone 0 0 -d:1 -D:2", "[Y/N] :", "y", "Sectors cloned", "ABORT the cloning ?"},
+  {"wipe", "disk 2#wipe z", "[Y/N] :", "y Escape", nullptr, nullptr},
+  {"find", "find xyz", "Search sectortype", "zqx Escape", nullptr, nullptr},
+  {"scan", "scan", "Use the <Esc> key", "zqx Escape", nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(LineMode, TmuxAbort, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<AbortCase> &i) { return std::string(i.param.name); });
+
+// What an aborted image leaves: only a file named incomplete, which imzinfo
+// reports and restore refuses.
+TEST(TmuxAbortImage, LeavesNoImageThatPassesAsWhole)
+{
+  qrntest::TempDir dir;
+
+  ASSERT_EQ(run("cd " + shellQuote(dir.path()) + " && truncate -s 1G a.raw"
+                " && dd if=/dev/urandom of=a.raw bs=1M count=48 conv=notrunc status=none").exitCode, 0);
+  qrntest::Tmux tmux(dir.file("tmux.sock"), "image");
+  auto started = tmux.start(dir.path(), qrntest::qrnProgram(),
+                            "-d- -w- -B- -Q " + shellQuote("attach -i:a.raw#disk 1#image out -z"), 120, 40);
+  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.waitFor("[Y/N] :")) << tmux.capture();
+  tmux.send("y Escape");
+  ASSERT_TRUE(tmux.waitFor("ABORT the imaging ?")) << tmux.history();
+  tmux.send("Escape");
+  ASSERT_TRUE(tmux.waitFor("EXIT CODE 249", 20000)) << tmux.history();
+
+  EXPECT_FALSE(exists(dir.file("out.imz")));
+  ASSERT_TRUE(exists(dir.file("out.imz.incomplete")));
+  std::string program = shellQuote(qrntest::qrnProgram()) + " -d- -b -w- -B- -Q ";
+  struct
+  {
+    const char *commands;
+    const char *says;
+  } checks[] = {
+    {"imzinfo out.imz.incomplete", "INCOMPLETE image"},
+    {"attach -i:a.raw#disk 1#restore out.imz.incomplete", "is INCOMPLETE, its writing was aborted or failed"},
+  };
+  for (const auto &k : checks)
+  {
+    SCOPED_TRACE(k.commands);
+    qrntest::RunResult r = run("cd " + shellQuote(dir.path()) + " && " + program + shellQuote(k.commands) + " 2>&1");
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(k.says), std::string::npos) << r.output;
+  }
+}
+}
