@@ -154,7 +154,7 @@ TEST(ScriptsE2ELoop, InterruptEndsAnEndlessLoopInBatchMode)
     "cd " + qrntest::shellQuote(dir.path()) + " && { " + qrntest::shellQuote(qrne2e::program()) + " " +
     qrne2e::kDefaultSwitches + " 'run loop' > out.txt 2>&1 & pid=$!; sleep 1; kill -INT $pid;"
     " ( sleep 10; kill -KILL $pid 2>/dev/null ) & guard=$!; wait $pid; rc=$?; kill $guard 2>/dev/null; echo $rc; }");
-  std::string text = qrne2e::stripEscapes(qrntest::readFile(dir.file("out.txt")));
+  std::string text = qrne2e::plainText(qrntest::readFile(dir.file("out.txt")));
 
   EXPECT_EQ(r.output, "249\n") << text;
   EXPECT_NE(text.find("Script loop at line 2 stopped by an interrupt (Ctrl-C)"), std::string::npos) << text;

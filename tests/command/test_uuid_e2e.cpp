@@ -42,7 +42,7 @@ TEST_P(UuidE2e, ListAndXmlShowWhatBlkidShows)
 
   qrntest::RunResult r = run(cd + shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
                              shellQuote("attach -i:d.img#part -s -u#part -xml -w- -file:ov") + " 2>&1");
-  std::string text = qrne2e::stripEscapes(r.output);
+  std::string text = qrne2e::plainText(r.output);
   std::string xml  = qrntest::readFile(dir.file("ov.rdf"));
 
   std::string format(",");

@@ -49,7 +49,7 @@ TEST(ScanWriteE2e, AsksFirstAndKeepsHoles)
     qrntest::RunResult r = run("cd " + shellQuote(dir.path()) + " && printf '" + c.input + "' | " +
                                shellQuote(qrne2e::program()) + " " + c.switches + " " +
                                shellQuote("attach -i:d.img#disk 1#scan -w") + " 2>&1");
-    std::string text = qrne2e::stripEscapes(r.output);
+    std::string text = qrne2e::plainText(r.output);
 
     EXPECT_EQ(r.exitCode, c.exitCode) << text;
     EXPECT_NE(text.find(c.expect), std::string::npos) << text;

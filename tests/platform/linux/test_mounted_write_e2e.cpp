@@ -135,7 +135,7 @@ TEST(MountedWriteE2e, LabelOnMountedPartitionIsAskedOrRefused)
     std::string command = "attach -p:" + loop.path() + " loop#" + c.command;
     qrntest::RunResult r = run("printf '" + std::string(c.input) + "' | " + shellQuote(qrne2e::program()) + " " +
                                c.switches + " " + shellQuote(command) + " 2>&1");
-    std::string text = qrne2e::stripEscapes(r.output);
+    std::string text = qrne2e::plainText(r.output);
 
     EXPECT_EQ(r.exitCode, c.exitCode) << text;
     size_t at = 0;
@@ -159,7 +159,7 @@ TEST(MountedWriteE2e, LabelOnMountedPartitionIsAskedOrRefused)
   ASSERT_TRUE(again.ok());
   qrntest::RunResult r = run(shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " -force " +
                              shellQuote("attach -p:" + loop.path() + " loop#part 2#label MNTEXT") + " 2>&1");
-  std::string text = qrne2e::stripEscapes(r.output);
+  std::string text = qrne2e::plainText(r.output);
   EXPECT_EQ(r.exitCode, 0) << text;
   EXPECT_NE(text.find("is mounted on " + mnt), std::string::npos) << text;
   EXPECT_NE(text.find("whole sector: written"), std::string::npos) << text;
