@@ -458,7 +458,9 @@ ULONG qrnWipeCommand(int argc, const char *patternText, const char *firstText, c
   ULONG       rc;
 
   ENTER();
-  if (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr)
+  // a lone '?' asks for help as it does after the other words; taken as a
+  // one-byte pattern it would overwrite the whole object
+  if ((OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr) || ((patternText != nullptr) && (strcmp(patternText, "?") == 0)))
   {
     OvPrint("\nWipe contents of selected item with a pattern (clear)\n\n"
             " Usage:  wipe  z | r | pattern    [. | First [size]] [options]\n\n"

@@ -176,6 +176,7 @@ TEST_F(Wipe, RefusedWipesLeaveTheImageAlone)
     {"start_past_the_end_mib", "wipe z -F:1 -B", rc_psn_limit, "past the end of the object"},
     {"start_past_the_end_arg", "wipe z 0x100 1 -B", rc_psn_limit, "past the end of the object"},
     {"start_at_the_end", "wipe z 0x40 -B", rc_psn_limit, "past the end of the object"},
+    {"lone_question_mark_asks_for_help", "wipe ? -B", rc_ok, "Usage:  wipe"},
   };
   for (const Row &r : rows)
   {
