@@ -1,0 +1,83 @@
+// Deleted files back from an NTFS volume that ntfs-3g wrote, beside the
+// Sleuth Kit's tsk_recover on the same image: at least as many come back
+// byte-identical, each at its own path, and nothing else is saved (no
+// system record, no bytes of a live file).
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/command/e2e_harness.h"
+#include "tests/support/testutil.h"
+
+namespace
+{
+using qrntest::shellQuote;
+
+struct Row
+{
+  const char *name;
+  const char *open;         // how the program reaches the volume
+  const char *image;
+  const char *tskOffset;    // tsk_recover's sector offset of the volume
+};
+
+// What a bash line prints.
+qrntest::RunResult bash(const std::string &line)
+{
+  return qrntest::run("bash -c " + shellQuote(line));
+}
+
+int number(const std::string &line)
+{
+  qrntest::RunResult r = bash(line);
+
+  EXPECT_EQ(0, r.exitCode) << line << "\n" << r.output;
+  return atoi(r.output.c_str());
+}
+
+TEST(NtfsUndeleteE2e, BringsBackWhatThePeerBringsBack)
+{
+  const Row rows[] = {
+    {"bare", "im -R vol.img", "vol.img", "0"},
+    {"mbr logical", "attach -i:logical.img -R-#part 1", "logical.img", "4096"},
+  };
+  qrntest::TempDir dir;
+  std::string      source  = __FILE__;
+  std::string      builder = source.substr(0, source.rfind('/')) + "/ntfs_deleted_volume.sh";
+  qrntest::RunResult made  = qrntest::run("bash " + shellQuote(builder) + " " + shellQuote(dir.path()));
+
+  if (made.exitCode == 77)
+    GTEST_SKIP() << made.output;
+  ASSERT_EQ(0, made.exitCode) << made.output;
+  std::string in = "cd " + shellQuote(dir.path()) + " && ";
+  int         deleted = number(in + "find deleted -type f | wc -l");
+
+  for (const Row &row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(0, qrntest::run(in + "rm -rf out tsk").exitCode);
+    qrntest::RunResult peer = qrntest::run(in + "tsk_recover -o " + row.tskOffset + " " + row.image + " tsk");
+    ASSERT_EQ(0, peer.exitCode) << peer.output;
+
+    std::string commands = std::string(row.open) + "#delfind#recover out *";
+    qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
+                                        shellQuote(commands));
+    std::string text = qrne2e::stripEscapes(r.output);
+
+    EXPECT_EQ(0, r.exitCode) << text;
+    // The peer by content wherever it puts a file; the program at the path
+    // the file had.
+    int theirs = number(in + "comm -12 <(find deleted -type f -exec sha256sum {} + | cut -c1-64 | sort -u) "
+                             "<(find tsk -type f -exec sha256sum {} + | cut -c1-64 | sort -u) | wc -l");
+    int ours   = number(in + "cd deleted && find . -type f -print0 | "
+                             "while IFS= read -r -d '' f; do cmp -s \"$f\" \"../out/$f\" && echo; done | wc -l");
+    std::string foreign = bash(in + "cd out && find . -type f -print0 | "
+                                            "while IFS= read -r -d '' f; do cmp -s \"$f\" \"../deleted/$f\" || "
+                                            "echo \"$f\"; done").output;
+
+    EXPECT_GT(theirs, 0) << "the peer brought nothing back: the fixture is wrong";
+    EXPECT_GE(ours, theirs) << "of " << deleted << " deleted files\n" << text;
+    EXPECT_EQ("", foreign) << "saved files that are no deleted file's bytes at its path";
+  }
+}
+}
