@@ -23,9 +23,9 @@ BOOL qrnNtfsIsSuperBlock(const BYTE *s)
 }
 
 // A record not in use that no deleted-file search may offer: the records
-// reserved for the system files, and one without a file name.  Only the
-// first sector is sure to be here, so an attribute that runs past it counts
-// as a possible name.
+// reserved for the system files, and one whose attributes end without a
+// file name.  Only the first sector is sure to be here, so an attribute
+// that runs past it counts as a possible name.
 static BOOL ntNeverAFile(const BYTE *s, ULN64 mft, ULONG bps)
 {
   if (mft < NTFS_FIRST_USER_MFT)
@@ -39,13 +39,14 @@ static BOOL ntNeverAFile(const BYTE *s, ULN64 mft, ULONG bps)
     ULONG type   = ntLe32(s + at);
     ULONG length = ntLe32(s + at + 4) & 0xFFFF;
 
-    if ((type == NTFS_A_NAME) || (type == NTFS_A_LIST))
-    {
-      return FALSE;
-    }
-    if ((type == NTFS_ATTR_END) || (length < sizeof(S_MFTATTR)))
+    if (type == NTFS_ATTR_END)
     {
       return TRUE;
+    }
+    // A name, or a damaged chain that cannot tell: still offered.
+    if ((type == NTFS_A_NAME) || (type == NTFS_A_LIST) || (length < sizeof(S_MFTATTR)))
+    {
+      return FALSE;
     }
     at += length;
   }
