@@ -79,8 +79,8 @@ TEST(NtfsUndeleteE2e, BringsBackWhatThePeerBringsBack)
     int ours   = number(in + "cd deleted && find . -type f -print0 | "
                              "while IFS= read -r -d '' f; do cmp -s \"$f\" \"../out/$f\" && echo; done | wc -l");
     std::string foreign = bash(in + "cd out && find . -type f -print0 | "
-                                            "while IFS= read -r -d '' f; do cmp -s \"$f\" \"../deleted/$f\" || "
-                                            "echo \"$f\"; done").output;
+                                    "while IFS= read -r -d '' f; do cmp -s \"$f\" \"../deleted/$f\" || "
+                                    "echo \"$f\"; done").output;
 
     EXPECT_GT(theirs, 0) << "the peer brought nothing back: the fixture is wrong";
     EXPECT_GE(ours, theirs) << "of " << deleted << " deleted files\n" << text;
