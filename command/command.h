@@ -61,6 +61,10 @@ void  qrnWorkLevelDone();
 // Runs one command through the handlers, in at most QRN_MAX_PASSES passes.
 ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output);
 
+// Runs one command the program built itself: a word no handler knows is
+// not handed to the operating system but ends 222 (RC_CMD_UNKNOWN).
+ULONG qrnInternalCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output);
+
 // The generic command set the dispatcher offers a command to in each pass;
 // qrnGenericCommand unless a test puts its own handler in.
 typedef ULONG (*QRN_GENERIC_FUNC)();

@@ -32,6 +32,7 @@
 QRN_GENERIC_FUNC qrnGenericSet = qrnGenericCommand;
 
 static ULONG cmdLevel = 0;                   // nesting of qrnSingleCommand
+static ULONG internalLevel = 0;              // level running a command the program built
 
 constexpr ULONG DSP_TRACE_DEFAULT = 100;
 constexpr ULONG DSP_TRACE_NOTE    = 70;      // from this level switches are announced
@@ -367,6 +368,12 @@ static ULONG dspBuiltIn(DSPCONTEXT *ctx)
     }
     RETURN(rc_ok);
   }
+  // A word in a command the program built itself is never the user's
+  // request to run an outside program of that name.
+  if ((internalLevel != 0) && (cmdLevel == internalLevel))
+  {
+    RETURN(RC_CMD_UNKNOWN);
+  }
   if (OvaOptionYes(OVA_SEL_FIRST, 'S'))
   {
     if (ctx->notes)
@@ -533,6 +540,17 @@ static void dspExplainResult(ULONG code)
     return;
   }
   qrnExplainRC(code);
+}
+
+ULONG qrnInternalCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
+{
+  ULONG outer = internalLevel;
+  ULONG rc;
+
+  internalLevel = cmdLevel + 1;
+  rc            = qrnSingleCommand(cmd, echo, prompt, output);
+  internalLevel = outer;
+  return rc;
 }
 
 ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)

@@ -481,6 +481,14 @@ ULONG lcBrowse(const char *word)
   return qrnBrowseSectorList(filter, LC_BROWSE_FLAGS | (qrnGenOption('R') ? LC_BROWSE_RECOV : 0), sort);
 }
 
+// Nothing was undeleted, so no script may take it for work done.
+static ULONG lcUndeleteNotImplemented()
+{
+  (void)OvNamedMessage(!qrna->batch, 0, " INFO: Not implemented ", "UNDELETE not implemented for 'Mode=%s' yet\n",
+                       sti[qrntGetDefaultStore()].Fsi.mode);
+  return rc_cmd_failed;
+}
+
 ULONG lcUndelete(const char *word)
 {
   if (qrnGenOption('?'))
@@ -493,21 +501,31 @@ ULONG lcUndelete(const char *word)
   }
   if (qrna->FsFileSaveAs == nullptr)
   {
-    (void)OvNamedMessage(!qrna->batch, 0, " INFO: Not implemented ", "UNDELETE not implemented for 'Mode=%s' yet\n",
-                         sti[qrntGetDefaultStore()].Fsi.mode);
-    return rc_ok;
+    return lcUndeleteNotImplemented();
   }
   OvPrint("\nSearching candidates for UNDELETE, may take quite a long time!\n");
   ULONG rc = qrnSltPrepareNameLookup();
 
   if (rc == rc_ok)
   {
-    char cmd[QRN_CMD_SIZE];
+    char find[QRN_CMD_SIZE];
+    char browse[QRN_CMD_SIZE];
 
-    snprintf(cmd, sizeof(cmd), "delfind %s#browse . -s:%hu -f:'%s'", qrnGenArg(1),
+    // The browse options are read before the search, which parses its own
+    // command and so replaces the current arguments.
+    snprintf(find, sizeof(find), "delfind %s", qrnGenArg(1));
+    snprintf(browse, sizeof(browse), "browse . -s:%hu -f:'%s'",
              (USHORT)OvaOptionNum(OVA_SEL_CURRENT, 's', nullptr, LC_UNDEL_SORT),
              OvaOptionStr(OVA_SEL_CURRENT, 'f', nullptr, "%100%1,s%*%F"));
-    rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    rc = qrnInternalCommand(find, TRUE, FALSE, TRUE);
+    if (rc == RC_CMD_UNKNOWN)
+    {
+      return lcUndeleteNotImplemented();    // this mode has no deleted-file search
+    }
+    if (!OvAbort() && (rc & RC_QUIT_BIT) == 0 && ((rc == rc_ok) || (qrna->eStrategy != 'q')))
+    {
+      rc = qrnMultiCommand(browse, 0, TRUE, FALSE, TRUE);
+    }
   }
   return rc;
 }

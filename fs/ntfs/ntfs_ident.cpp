@@ -22,6 +22,37 @@ BOOL qrnNtfsIsSuperBlock(const BYTE *s)
   return (memcmp(s, ntldr, 12) == 0) || (memcmp(s, bootmgr, 12) == 0);
 }
 
+// A record not in use that no deleted-file search may offer: the records
+// reserved for the system files, and one whose attributes end without a
+// file name.  Only the first sector is sure to be here, so an attribute
+// that runs past it counts as a possible name.
+static BOOL ntNeverAFile(const BYTE *s, ULN64 mft, ULONG bps)
+{
+  if (mft < NTFS_FIRST_USER_MFT)
+  {
+    return TRUE;
+  }
+  ULONG at = ((const S_MFTFILE *)s)->FirstAttr;
+
+  while (at + 8 <= bps - 2)          // the last two bytes hold the update sequence
+  {
+    ULONG type   = ntLe32(s + at);
+    ULONG length = ntLe32(s + at + 4) & 0xFFFF;
+
+    if (type == NTFS_ATTR_END)
+    {
+      return TRUE;
+    }
+    // A name, or a damaged chain that cannot tell: still offered.
+    if ((type == NTFS_A_NAME) || (type == NTFS_A_LIST) || (length < sizeof(S_MFTATTR)))
+    {
+      return FALSE;
+    }
+    at += length;
+  }
+  return FALSE;
+}
+
 ULONG qrnNtfsIdent(ULN64 lsn, ULN64, char *type, void *sector)
 {
   const BYTE *s  = (const BYTE *)sector;
@@ -68,6 +99,10 @@ ULONG qrnNtfsIdent(ULN64 lsn, ULN64, char *type, void *sector)
         {
           st = (flags & NTFS_FILE_DIR) ? ST_MFTDIR : ST_MFTFILE;
         }
+      }
+      else if (ntNeverAFile(s, qrnNtfsLsn2Mft(lsn), bps))
+      {
+        st = ST_MFTEMPT;
       }
       else
       {

@@ -14,6 +14,7 @@
 
 constexpr ULONG  NTFS_UNIT        = 512;
 constexpr ULONG  NTFS_ATTR_END    = 0xFFFFFFFF;
+constexpr ULN64  NTFS_FIRST_USER_MFT = 24;    // records below are reserved for the system files
 constexpr ULONG  NTFS_ATTR_ANY    = 0xFFF;      // search value: every type
 constexpr USHORT NTFS_ID_ANY      = 0xFFFF;     // search value: every id
 constexpr ULONG  NTFS_ATTR_WALK   = 30;         // attributes looked at in one record

@@ -17,6 +17,11 @@ const char *kNeedle =
 // 1 MiB of text, so that every byte a wipe writes shows in cmp.
 const char *kText = "base64 /dev/urandom | head -c 1M > raw.img && cp raw.img orig.img";
 
+// An ext4 volume, and a delfind program first on PATH that leaves a mark.
+const char *kFakeDelfind =
+  "mke2fs -q -F -t ext4 ext4.img 8M && mkdir bin && printf '#!/bin/sh\\ntouch \"$PWD/ran\"\\n' > bin/delfind && "
+  "chmod +x bin/delfind && export PATH=\"$PWD/bin:$PATH\"";
+
 struct FileCase
 {
   qrne2e::Case c;
@@ -247,8 +252,15 @@ TEST(ToolCmdsE2e, SectorList)
       nullptr, nullptr, nullptr, kText}, nullptr},
     {{"browse_without_handler", "im -R- raw.img#browse x", 0, {"BROWSE not implemented for 'Mode="}, {}, {},
       nullptr, nullptr, nullptr, kText}, nullptr},
-    {{"undelete_without_handler", "im -R- raw.img#undelete", 0, {"UNDELETE not implemented for 'Mode="}, {}, {},
+    {{"undelete_without_handler", "im -R- raw.img#undelete", 252, {"UNDELETE not implemented for 'Mode="}, {}, {},
       nullptr, nullptr, nullptr, kText}, nullptr},
+    // EXT saves files but has no deleted-file search: the search word undelete
+    // builds must not reach a program of that name, while the same word typed
+    // by the user still does.
+    {{"undelete_without_search", "im ext4.img#undelete", 252, {"UNDELETE not implemented for 'Mode=EXT4'"},
+      {"executed by operating system"}, {}, nullptr, nullptr, nullptr, kFakeDelfind}, "test ! -e ran"},
+    {{"typed_word_goes_outside", "im -R- ext4.img#delfind", 0, {"executed by operating system"}, {}, {},
+      nullptr, nullptr, nullptr, kFakeDelfind}, "test -e ran"},
     {{"saveto_without_handler", "im -R- raw.img#saveto", 246, {}, {}, {}, nullptr, nullptr, nullptr, kText}, nullptr},
   };
   for (const FileCase &f : cases)

@@ -109,6 +109,50 @@ TEST(NtfsSave, SavedFilesEqualIcatAndKeepTheirTimes)
   EXPECT_EQ(std::string(saved), dir + want);
 }
 
+// Only a record that once held a user's file is a deleted file: the
+// reserved system records and a record without a file name are not.
+TEST(NtfsSave, DeletedFileRecordsHaveANameAndAreNoSystemRecord)
+{
+  Volume v("n.img");
+  ULN64  removed = removedMft(v.path(), "removed.bin");
+  auto   type = [](ULN64 n, BYTE *rec) {
+    char st = 0;
+
+    EXPECT_EQ(qrnNtfsIdent(qrnNtfsMft2Lsn(n), 0, &st, rec), rc_ok) << "record " << n;
+    return (BYTE)st;
+  };
+
+  for (ULN64 n = 16; n < 24; n++)
+  {
+    BYTE *rec = record(n);
+
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(((const S_MFTFILE *)rec)->Flags & NTFS_FILE_INUSE, 0) << "record " << n << " is in use in this fixture";
+    EXPECT_EQ(type(n, rec), ST_MFTEMPT) << "record " << n;
+    OvFreeMemory(rec);
+  }
+  BYTE *rec = record(removed);
+
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(type(removed, rec), ST_MFTDELF);
+  // The same record with its name attribute turned into another type.
+  ULONG off = ((const S_MFTFILE *)rec)->FirstAttr;
+  bool  renamed = false;
+
+  for (const S_MFTATTR *a = ntNextAttr(rec, ntMftBytes(), &off); a != nullptr;
+       a = ntNextAttr(rec, ntMftBytes(), &off))
+  {
+    if (a->Type == NTFS_A_NAME)
+    {
+      const_cast<S_MFTATTR *>(a)->Type = NTFS_A_VOLNAME;
+      renamed = true;
+    }
+  }
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(type(removed, rec), ST_MFTEMPT);
+  OvFreeMemory(rec);
+}
+
 TEST(NtfsSave, RemovedFileIsWholeUntilItsClustersAreReused)
 {
   Volume      v("n.img");
