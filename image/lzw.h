@@ -30,7 +30,9 @@ struct QRNULWORK
   ULONG   inBuf;
   ULONG   outBuf;
   USHORT  tableSize;
-  USHORT *codeValues;                            // compressor's hash of assigned codes
+  ULN64  *dict;                                  // compressor's hash of assigned codes
+  ULONG   dictSize;                              // entries in dict, a power of two
+  USHORT  dictGen;                               // entries of other generations are free
   USHORT *prefix;
   BYTE   *append;
   BYTE   *stack;                                 // decompressor only
