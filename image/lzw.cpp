@@ -38,6 +38,10 @@ void ulFreeTables(QRNULWORK *h)
   OvFreeMemory(h->prefix);
   OvFreeMemory(h->append);
   OvFreeMemory(h->stack);
+  OvFreeMemory(h->length);
+  OvFreeMemory(h->start);
+  h->length    = nullptr;
+  h->start     = nullptr;
   h->dict      = nullptr;
   h->dictSize  = 0;
   h->dictGen   = 0;
@@ -225,12 +229,28 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
   return ((w.pos < outSize) && (w.pos < inSize)) ? rc_ok : rc_no_compress;
 }
 
+// Short strings byte by byte: most are a few bytes, below a call's cost.
+inline void ulCopy(BYTE *to, const BYTE *from, ULONG n)
+{
+  if (n > 16)
+  {
+    memcpy(to, from, n);
+    return;
+  }
+  for (ULONG i = 0; i < n; i++)
+  {
+    to[i] = from[i];
+  }
+}
+
 ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
 {
   ULONG  pos   = 0;                     // input bytes taken
   ULONG  done  = 0;                     // output bytes produced
   ULONG  next  = QRN_UL_FIRST;
   ULONG  old   = 0;
+  ULONG  oldLen = 0;                    // bytes of old's string
+  ULONG  oldPos = 0;                    // where old's string came out
   BYTE   first = 0;
   BOOL   start = TRUE;
 
@@ -277,10 +297,12 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
       {
         out[done] = (BYTE)code;
       }
+      oldPos = done;
       done++;
-      old   = code;
-      first = (BYTE)code;
-      start = FALSE;
+      old    = code;
+      oldLen = 1;
+      first  = (BYTE)code;
+      start  = FALSE;
       continue;
     }
     if (code >= h->tableSize)
@@ -299,6 +321,50 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
       return rc_aborted;
     }
 
+    // Every entry is old's string and the byte after it, so each string
+    // already stands in the output where it first came out: while the
+    // output fits, strings are copied from there instead of walked.
+    ULONG len = (code == next) ? oldLen + 1 : (code > 255) ? h->length[code] : 1;
+
+    if ((out != nullptr) && (done + len <= outSize))
+    {
+      BYTE *to = out + done;
+
+      if (code == next)
+      {
+        ulCopy(to, out + oldPos, oldLen);
+        to[oldLen] = first;
+      }
+      else if (code > 255)
+      {
+        ulCopy(to, out + h->start[code], len);
+      }
+      else
+      {
+        *to = (BYTE)code;
+      }
+      first = *to;
+      if (next <= h->maxCode)
+      {
+        h->prefix[next] = (USHORT)old;
+        h->append[next] = first;
+        h->length[next] = (USHORT)(oldLen + 1);
+        h->start[next]  = oldPos;
+        next++;
+        if ((next == h->maxCode) && (h->width < h->maxWidth))
+        {
+          h->width++;
+          h->maxCode = (USHORT)((1u << h->width) - 1);
+        }
+      }
+      oldPos = done;
+      done  += len;
+      old    = code;
+      oldLen = len;
+      continue;
+    }
+
+    ULONG at     = done;
     ULONG sp     = 0;
     ULONG string = code;
 
@@ -344,6 +410,8 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
     {
       h->prefix[next] = (USHORT)old;
       h->append[next] = first;
+      h->length[next] = (USHORT)(oldLen + 1);
+      h->start[next]  = oldPos;
       next++;
       if ((next == h->maxCode) && (h->width < h->maxWidth))
       {
@@ -351,7 +419,9 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
         h->maxCode = (USHORT)((1u << h->width) - 1);
       }
     }
-    old = code;
+    oldPos = at;
+    old    = code;
+    oldLen = len;
   }
   *produced = done;
   return ((out != nullptr) && (done > outSize)) ? rc_failed : rc_ok;
@@ -437,8 +507,14 @@ ULONG qrnLzwInitialize(QRNULWORK *h, BOOL compress)
   {
     h->stack = (BYTE *)OvAllocMemory(QRN_UL_STACK, 1);
   }
+  if (!compress && (h->length == nullptr))
+  {
+    // as long as prefix, which a handle keeps from a wider width
+    h->length = (USHORT *)OvAllocMemory((h->tableSize > size) ? h->tableSize : size, sizeof(USHORT));
+    h->start  = (ULONG *)OvAllocMemory((h->tableSize > size) ? h->tableSize : size, sizeof(ULONG));
+  }
   if ((h->prefix == nullptr) || (h->append == nullptr) || (compress && (h->dict == nullptr)) ||
-      (!compress && (h->stack == nullptr)))
+      (!compress && ((h->stack == nullptr) || (h->length == nullptr) || (h->start == nullptr))))
   {
     ulFreeTables(h);
     return rc_alloc_error;

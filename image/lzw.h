@@ -36,6 +36,8 @@ struct QRNULWORK
   USHORT *prefix;
   BYTE   *append;
   BYTE   *stack;                                 // decompressor only
+  USHORT *length;                                // decompressor: bytes of each code's string
+  ULONG  *start;                                 // decompressor: where it first came out
 };
 
 // 0, or 208 (handle then NULL).

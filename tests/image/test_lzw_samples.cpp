@@ -139,5 +139,15 @@ TEST_F(LzwSamples, CompressToTheKeptStreamsAndBack)
     EXPECT_EQ(back, s.input);
     EXPECT_EQ(qrnUlBufUncompress(work, QRN_UL_METHOD, want.data(), (ULONG)want.size(), nullptr, 0, &got), rc_ok);
     EXPECT_EQ(got, s.input.size());
+
+    // an output buffer that ends inside a string: what fits is the input's
+    // start, and the whole length is still counted
+    std::vector<BYTE> part(s.input.size() * 2 / 3 + 1);
+
+    EXPECT_EQ(qrnUlBufUncompress(work, QRN_UL_METHOD, want.data(), (ULONG)want.size(), part.data(), (ULONG)part.size(),
+                                 &got),
+              rc_failed);
+    EXPECT_EQ(got, s.input.size());
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), s.input.begin()));
   }
 }
