@@ -2,48 +2,34 @@
 // cat reading the same image in the same run (the scan reads every block
 // once, so the ratio shows what the checksums cost), and Fletcher-64 over
 // a buffer in memory, which should reach 1 GB/s or more.
+#include "bench_util.h"
 #include "fs/apfs/apfs_mode.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-namespace
-{
-std::string dir;
-
-double timed(const std::string &cmd)
-{
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system(("cd " + dir + " && " + cmd + " >/dev/null 2>&1").c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-}
-
 int main()
 {
-  char tmpl[] = "/tmp/qrnapfsbench.XXXXXX";
+  qrnbench::Scratch dir("qrnapfsbench");
 
-  if (mkdtemp(tmpl) == nullptr)
+  if (!qrnbench::check(dir.ok() && !qrnbench::program().empty(), "scratch folder or program") ||
+      !qrnbench::check(qrnbench::run("truncate -s 1G a.img && mkapfs -L BENCH a.img && cat a.img > /dev/null", false,
+                                     dir.path())
+                         .ok,
+                       "image set-up"))
   {
     return 1;
   }
-  dir = tmpl;
-  (void)timed("truncate -s 1G a.img && mkapfs -L BENCH a.img && cat a.img > /dev/null");
-  double cat  = timed("cat a.img > /dev/null");
-  // The scan ends with the failing read past the container's end.
-  double scan = timed(std::string(QRN_BIN_DIR) + "/qrnlinx -d- -b -w- -B- -Q 'im a.img#dump *'; true");
+  // The scan ends with the failing read past the container's end, so its
+  // exit status says nothing: what it printed has to show the objects.
+  qrnbench::Run scan =
+    qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'im a.img#dump *'; true", true, dir.path());
+  double        cat  = qrnbench::timed("cat a.img", dir.path());
 
-  printf("%-34s %8.3f s   %-6s %8.3f s   ratio %5.2f\n", "dump * over 1 GiB", scan, "cat", cat,
-         (scan > 0) ? cat / scan : 0.0);
+  qrnbench::check(scan.output.size() > 1000, "dump * printed next to nothing");
+  qrnbench::report("dump * over 1 GiB", scan.seconds, "cat", cat);
 
   std::vector<ULONG> words(64 << 20 >> 2, 0x12345678);
   ULN64              sink = 0;
@@ -53,11 +39,9 @@ int main()
   {
     sink += qrnApfsFletcher64(words.data(), (ULONG)words.size(), sink);
   }
-  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double secs = qrnbench::seconds(t0);
 
   printf("%-34s %8.3f GB/s   (checksum %llx)\n", "Fletcher-64 in memory", 16.0 * (64 << 20) / secs / 1e9,
          (unsigned long long)sink);
-  (void)timed("rm -f a.img");
-  rmdir(tmpl);
-  return 0;
+  return qrnbench::exitStatus();
 }

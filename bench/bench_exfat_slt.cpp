@@ -89,18 +89,18 @@ int main()
   double find = timedQuiet("bash " + dir + "/find.sh") - timedQuiet("bash " + dir + "/mount.sh");
   ULONG  rc    = 0;
 
-  report("lookup table, 110,000 entries", quarn("-R", img, "slt"), "find MOUNT | wc -l", find, 24);
+  report("lookup table, 110,000 entries", quarn("-R", img, "slt"), "find MOUNT | wc -l", find);
   double cache = parentCache(img, &rc);
 
   printf("(parent cache result %u)\n", (unsigned)rc);
-  report("parent cache, 10,000 directories", cache, "find MOUNT | wc -l", find, 24);
+  report("parent cache, 10,000 directories", cache, "find MOUNT | wc -l", find);
   if (system(("truncate -s 3T " + big + " && mkfs.exfat " + big + " >/dev/null").c_str()) == 0)
   {
     double dd = timedQuiet("bash " + dir + "/fatbitmap.sh");
 
-    report("alloc (bitmap view), 3 TiB", quarn("-R", big, "alloc"), "dd of FAT and bitmap", dd, 24);
-    report("alloc -f (FAT view), 3 TiB", quarn("-R", big, "alloc -f"), "dd of FAT and bitmap", dd, 24);
+    report("alloc (bitmap view), 3 TiB", quarn("-R", big, "alloc"), "dd of FAT and bitmap", dd);
+    report("alloc -f (FAT view), 3 TiB", quarn("-R", big, "alloc -f"), "dd of FAT and bitmap", dd);
   }
   (void)system(("rm -rf " + dir).c_str());
-  return 0;
+  return qrnbench::exitStatus();
 }

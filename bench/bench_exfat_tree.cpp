@@ -85,7 +85,14 @@ int main()
   double cp = timedQuiet("bash " + dir + "/copy.sh");
 
   (void)system(("mkdir " + dir + "/out").c_str());
-  report("dirfind and recover of 20,000", quarn("-R-", img, "dirfind#recover " + dir + "/out"), "cp -a from the mount", cp);
+  double ours = quarn("-R-", img, "dirfind#recover " + dir + "/out");
+
+  // a recover whose writes failed is no figure
+  qrnbench::check(qrnbench::run("test $(find " + dir + "/out -type f | wc -l) -eq 20000").ok,
+                  "the recover did not write all 20,000 files");
+  qrnbench::check(qrnbench::run("test $(find " + dir + "/copy -type f | wc -l) -eq 20000").ok,
+                  "cp -a did not copy all 20,000 files");
+  report("dirfind and recover of 20,000", ours, "cp -a from the mount", cp);
 
   ULN64 allocated = 0;
   if (system(("truncate -s 3T " + big + " && mkfs.exfat " + big + " >/dev/null").c_str()) == 0)
@@ -94,5 +101,5 @@ int main()
     report("allocation test, 3 TiB heap", allocationScan(big, &allocated), "dd of the bitmap", dd);
   }
   (void)system(("rm -rf " + dir).c_str());
-  return 0;
+  return qrnbench::exitStatus();
 }

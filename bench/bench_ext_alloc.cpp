@@ -18,7 +18,7 @@ int main()
     fprintf(stderr, "image set-up failed\n");
     return 1;
   }
-  double dump = qrnbench::timed("dumpe2fs '" + img + "' >/dev/null 2>&1");
+  double dump = qrnbench::timed("dumpe2fs '" + img + "'");
   std::string list = img + ".icheck";
   FILE       *f    = fopen(list.c_str(), "w");
 
@@ -32,7 +32,7 @@ int main()
     fprintf(f, "\n");
     fclose(f);
   }
-  double icheck = qrnbench::timed("debugfs -f '" + list + "' '" + img + "' >/dev/null 2>&1");
+  double icheck = qrnbench::timed("debugfs -f '" + list + "' '" + img + "'");
 
   if (!qrnbench::openVolume(img, qrnExtInit, "EXT", false))
   {
@@ -59,12 +59,9 @@ int main()
   }
   double id = qrnbench::seconds(t0);
 
-  printf("alloc map, %5u groups : %8.3f s\n", ext->groups, alloc);
-  printf("dumpe2fs               : %8.3f s\n", dump);
-  printf("alloc / dumpe2fs       : %8.2f\n", alloc / dump);
-  printf("id of 100,000 sectors  : %8.3f s (%llu in inode tables)\n", id, (unsigned long long)inodes);
-  printf("icheck of 12,500 blocks: %8.3f s\n", icheck);
-  printf("id / icheck            : %8.2f\n", id / icheck);
+  printf("%u groups; %llu of 100,000 sectors in inode tables\n", ext->groups, (unsigned long long)inodes);
+  qrnbench::report("alloc map, 16 GiB", alloc, "dumpe2fs", dump);
+  qrnbench::report("id of 100,000 sectors", id, "debugfs icheck 12,500", icheck);
   qrnbench::closeVolume();
-  return 0;
+  return qrnbench::exitStatus();
 }

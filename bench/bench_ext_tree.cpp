@@ -1,5 +1,5 @@
 // An ext4 volume of 100,000 files in 1,000 directories made by mke2fs -d
-// (kept as $TMPDIR/qrn_bench_ext100k.img for later runs): the name-cache
+// (kept as $TMPDIR/qrn_bench_ext100k_htree.img for later runs): the name-cache
 // build, the lookup-table build, the browse of every directory and a quick
 // filefind, timed beside debugfs's "ls -l" over the same directories in the
 // same run; prints the times and ratios.
@@ -16,8 +16,10 @@ bool makeImage(const std::string &img)
   std::string part = img + ".part";
   std::string script =
     "set -e; tree=$(mktemp -d); trap 'rm -rf \"$tree\"' EXIT; "
-    "for d in $(seq -w 0 999); do mkdir \"$tree/d$d\"; (cd \"$tree/d$d\" && seq -f \"f%03g.txt\" 1 100 | xargs touch); "
+    "for d in $(seq -w 0 99); do mkdir \"$tree/d$d\"; (cd \"$tree/d$d\" && seq -f \"f%04g.txt\" 1 1000 | xargs touch); "
     "done; truncate -s 2G '" + part + "'; mke2fs -q -F -t ext4 -b 4096 -N 120000 -d \"$tree\" '" + part + "'; "
+    // a directory of 1,000 names spans blocks: e2fsck -D indexes it (exit 1: it changed the volume)
+    "e2fsck -fyD '" + part + "' >/dev/null || [ $? -eq 1 ]; "
     "mv '" + part + "' '" + img + "'";
 
   return qrnbench::makeOnce(img, "mke2fs -d", script);
@@ -26,7 +28,7 @@ bool makeImage(const std::string &img)
 
 int main()
 {
-  std::string img = qrnbench::keptImage("qrn_bench_ext100k.img");
+  std::string img = qrnbench::keptImage("qrn_bench_ext100k_htree.img");
 
   if (!makeImage(img))
   {
@@ -36,15 +38,15 @@ int main()
   std::string cmds = img + ".debugfs";
   FILE       *f    = fopen(cmds.c_str(), "w");
 
-  for (int d = 0; (f != nullptr) && (d < 1000); d++)
+  for (int d = 0; (f != nullptr) && (d < 100); d++)
   {
-    fprintf(f, "ls -l /d%03d\n", d);
+    fprintf(f, "ls -l /d%02d\n", d);
   }
   if (f != nullptr)
   {
     fclose(f);
   }
-  double ls = qrnbench::timed("debugfs -f '" + cmds + "' '" + img + "' >/dev/null 2>&1");
+  double ls = qrnbench::timed("debugfs -f '" + cmds + "' '" + img + "'");
 
   if (!qrnbench::openVolume(img, qrnExtInit, "EXT", false))
   {
@@ -78,19 +80,17 @@ int main()
   double browse = qrnbench::seconds(t0);
 
   t0 = std::chrono::steady_clock::now();
-  (void)qrnExtQuickFindInodes(FALSE, ext->sup->s_first_ino, "fD", "f050");
+  (void)qrnExtQuickFindInodes(FALSE, ext->sup->s_first_ino, "fD", "f0500");
   double find  = qrnbench::seconds(t0);
   ULN64  found = qrna->snlist[0];
 
-  printf("name cache            : %8.3f s\n", np);
-  printf("lookup table          : %8.3f s (status %u, %u areas)\n", slt, status, areas);
-  printf("browse of %4zu dirs   : %8.3f s (%llu entries below)\n", dirs.size(), browse, (unsigned long long)entries);
-  printf("filefind f050         : %8.3f s (%llu found)\n", find, (unsigned long long)found);
-  printf("debugfs ls -l         : %8.3f s\n", ls);
-  printf("name cache / ls       : %8.2f\n", np / ls);
-  printf("lookup table / ls     : %8.2f\n", slt / ls);
-  printf("browse / ls           : %8.2f\n", browse / ls);
-  printf("filefind / ls         : %8.2f\n", find / ls);
+  printf("lookup table status %u, %u areas; %zu directories, %llu entries below; filefind found %llu\n", status,
+         areas, dirs.size(), (unsigned long long)entries, (unsigned long long)found);
+  qrnbench::check((status == QRN_SLT_READY) && (entries >= 100000), "lookup table or browse");
+  qrnbench::report("name cache, 100,000 files", np, "debugfs ls -l", ls);
+  qrnbench::report("lookup table, 100,000 files", slt, "debugfs ls -l", ls);
+  qrnbench::report("browse of every directory", browse, "debugfs ls -l", ls);
+  qrnbench::report("filefind f0500", find, "debugfs ls -l", ls);
   qrnbench::closeVolume();
-  return 0;
+  return qrnbench::exitStatus();
 }

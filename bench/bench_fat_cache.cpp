@@ -1,6 +1,7 @@
 // Every entry of a 2,097,152-cluster FAT32 FAT read through the cache, and
 // the CRC of both copies, beside dd reading the two FAT areas of the same
 // image in the same run; prints the times and the ratios.
+#include "bench_util.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_layout.h"
 #include "lib/memory.h"
@@ -17,23 +18,19 @@
 
 namespace
 {
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+using qrnbench::seconds;
 }
 
 int main()
 {
-  char tmpl[] = "/tmp/qrnfatbench.XXXXXX";
-  int  fd     = mkstemp(tmpl);
+  qrnbench::Scratch dir("qrnfatbench");
 
-  if (fd < 0)
+  if (!dir.ok())
   {
     return 1;
   }
-  close(fd);
-  std::string path = tmpl;
+  std::string path = dir.file("fat32.img");
+  const char *tmpl = path.c_str();
   std::string make = "truncate -s 64G " + path + " && mkfs.fat -F 32 " + path + " >/dev/null";
   if (system(make.c_str()) != 0)
   {
@@ -83,18 +80,14 @@ int main()
   ULONG crc = qrnFatCalculateFatCRC(fat->Fat2) ^ qrnFatCalculateFatCRC(fat->Fat1);
   double crcs = seconds(t0);
 
-  t0 = std::chrono::steady_clock::now();
-  int ddrc = system(dd.c_str());
-  double ddTime = seconds(t0);
+  double ddTime = qrnbench::timed(dd);
 
-  printf("FAT entries           : %u (sum %08X, CRC xor %08X)\n", fat->MapClust, sum, crc);
-  printf("qrnFatValue walk      : %8.3f s\n", walk);
-  printf("CRC of both copies    : %8.3f s\n", crcs);
-  printf("dd of both FAT areas  : %8.3f s%s\n", ddTime, ddrc ? " (failed)" : "");
-  printf("walk / dd             : %8.2f\n", walk / ddTime);
-  printf("CRC / dd              : %8.2f\n", crcs / ddTime);
+  printf("FAT entries %u (sum %08X, CRC xor %08X)\n", fat->MapClust, sum, crc);
+  // a fresh FAT32 holds the two reserved entries, the root's end mark and zeros
+  qrnbench::check(sum != 0, "the walk read no FAT entries");
+  qrnbench::report("qrnFatValue walk, 2,097,152 entries", walk, "dd of both FAT areas", ddTime);
+  qrnbench::report("CRC of both FAT copies", crcs, "dd of both FAT areas", ddTime);
 
   (void)qrntClose(1);
-  unlink(tmpl);
-  return 0;
+  return qrnbench::exitStatus();
 }

@@ -3,6 +3,7 @@
 // timed beside fatresize growing the same volume in a partition of a disk
 // image (it resizes partitions only) in the same run.  fsck.fat -n checks
 // both results; prints the times and the ratio.
+#include "bench_util.h"
 #include "command/command.h"
 #include "fs/fat/fat_init.h"
 #include "fs/fat/fat_resize.h"
@@ -24,19 +25,11 @@ namespace
 constexpr ULN64 OLD_SECTORS = 2ULL * 1024 * 1024;     // 1 GiB
 constexpr ULN64 NEW_SECTORS = 16ULL * 1024 * 1024;    // 8 GiB
 
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+using qrnbench::seconds;
 
 bool sh(const std::string &cmd)
 {
-  if (system(cmd.c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-    return false;
-  }
-  return true;
+  return qrnbench::check(qrnbench::run(cmd).ok, cmd);
 }
 
 // The handler's run, FAT mode's set-up and closing left out.
@@ -77,16 +70,15 @@ ULONG resize(const std::string &img, double *took)
 
 int main()
 {
-  char dir[] = "/tmp/qrn_bench_fatresizeXXXXXX";
+  qrnbench::Scratch dir("qrn_bench_fatresize");
 
-  if (mkdtemp(dir) == nullptr)
+  if (!dir.ok())
   {
     return 1;
   }
-  std::string d    = dir;
+  std::string d    = dir.path();
   std::string img  = d + "/v.img";
   std::string disk = d + "/disk.img";
-  int         rc   = 1;
 
   // 20 directories of 1,000 files; every tenth file holds 5,000 bytes.
   std::string make =
@@ -103,19 +95,12 @@ int main()
   {
     double ours  = 0;
     ULONG  grown = resize(img, &ours);
-    bool   clean = sh("fsck.fat -n " + img + " >/dev/null 2>&1");
-    auto   t0    = std::chrono::steady_clock::now();
-    bool   ok    = sh("fatresize -f -n 1 -s " + std::to_string(NEW_SECTORS * 512) + " " + disk + " >/dev/null 2>&1");
-    double theirs = seconds(t0);
-    bool   peer   = ok && sh("dd if=" + disk + " of=" + d + "/p.img bs=1M skip=1 status=none && fsck.fat -n " + d +
-                             "/p.img >/dev/null 2>&1");
+    qrnbench::check(grown == rc_ok, "the resize handler returned " + std::to_string(grown));
+    (void)sh("fsck.fat -n " + img);
+    double theirs = qrnbench::timed("fatresize -f -n 1 -s " + std::to_string(NEW_SECTORS * 512) + " " + disk);
 
-    printf("resize 1 GiB to 8 GiB (result %3u) : %8.3f s, fsck.fat -n %s\n", grown, ours, clean ? "clean" : "NOT clean");
-    printf("fatresize                          : %8.3f s, fsck.fat -n %s\n", theirs,
-           !ok ? "(fatresize failed)" : peer ? "clean" : "NOT clean");
-    printf("resize / fatresize                 : %8.2f\n", (theirs > 0) ? ours / theirs : 0.0);
-    rc = ((grown == rc_ok) && clean) ? 0 : 1;
+    (void)sh("dd if=" + disk + " of=" + d + "/p.img bs=1M skip=1 status=none && fsck.fat -n " + d + "/p.img");
+    qrnbench::report("FAT32 resize 1 GiB to 8 GiB", ours, "fatresize", theirs);
   }
-  (void)sh("rm -rf " + d);
-  return rc;
+  return qrnbench::exitStatus();
 }

@@ -48,13 +48,12 @@ int main(int, char **argv)
     (void)system(("rm -rf " + dir).c_str());
     return 1;
   }
-  double mdir = timedQuiet("MTOOLS_SKIP_CHECK=1 mdir -/ -b -i " + img + " ::");
-  double fsck = timedQuiet("fsck.fat -n " + img);
+  std::string mdir = "MTOOLS_SKIP_CHECK=1 mdir -/ -b -i " + img + " ::";
 
-  report("slt build", quarn("-R-", img, "slt"), "fsck.fat -n", fsck);
-  report("dirfind of the whole tree", quarn("-R-", img, "dirfind"), "mdir -/ -b", mdir);
-  report("path to a file in the largest dir", quarn("-R-", img, "findpath /d1000/f200"), "mdir -/ -b", mdir);
+  report("slt build", quarn("-R-", img, "slt"), "fsck.fat -n", timedQuiet("fsck.fat -n " + img));
+  report("dirfind of the whole tree", quarn("-R-", img, "dirfind"), "mdir -/ -b", timedQuiet(mdir));
+  report("path to a file in the largest dir", quarn("-R-", img, "findpath /d1000/f200"), "mdir -/ -b", timedQuiet(mdir));
   report("alloc over 2 million clusters", quarn("-R-", map, "alloc"), "fsck.fat -n", timedQuiet("fsck.fat -n " + map));
   (void)system(("rm -rf " + dir).c_str());
-  return 0;
+  return qrnbench::exitStatus();
 }

@@ -79,8 +79,10 @@ int main()
 
   printf("HPFS %u sectors (%u bands), %u deleted fnodes: map rc %u, scan rc %u, found %u\n", SECTORS, bands,
          DELETED, rcMap, rcScan, count);
+  qrnbench::check((rcMap == rc_ok) && (rcRaw == rc_ok), "alloc map");
   qrnbench::report("alloc map (band cache)", map, "band bitmaps read", raw);
+  qrnbench::check((rcScan == rc_ok) && (count == DELETED), "delfind scan");
   qrnbench::report("delfind volume scan", scan, "dd bs=1M", dd);
   (void)!system(("rm -rf '" + dir + "'").c_str());
-  return ((rcMap == rc_ok) && (rcRaw == rc_ok) && (rcScan == rc_ok) && (count == DELETED)) ? 0 : 1;
+  return qrnbench::exitStatus();
 }

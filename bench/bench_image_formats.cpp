@@ -1,5 +1,6 @@
 // Image formats at work, each beside a peer on the same data in the same
-// run, with the ratio printed as a counter:
+// run, with each row's time ratio program/peer printed (and kept as a
+// counter); a failed run on either side fails the benchmark:
 //   - image -z and restore -t of a 512 MiB ext4 image filled by mke2fs -d
 //     from /usr/include, against gzip -1 (speed and size) and
 //     partclone.extfs -c (speed and size)
@@ -7,6 +8,7 @@
 //     of the RAW image
 //   - 512 MiB sequential write and read through a dynamic VDI made by
 //     qemu-img, against qemu-img convert of the same data
+#include "bench_util.h"
 #include "image/imgcmd.h"
 #include "image/imzformat.h"
 #include "image/imzrestore.h"
@@ -40,7 +42,8 @@ std::string biDir()
   static std::string dir;
   if (dir.empty())
   {
-    char tmpl[] = "/tmp/qrnbenchimg.XXXXXX";
+    std::string tmplPath = qrnbench::scratchRoot() + "/qrnbenchimg.XXXXXX";
+    char       *tmpl     = tmplPath.data();
     if (mkdtemp(tmpl) == nullptr)
     {
       return "";
@@ -59,12 +62,14 @@ std::string biDir()
 
 double biSeconds(const std::string &cmd)
 {
-  auto start = std::chrono::steady_clock::now();
-  if (system(cmd.c_str()) != 0)
-  {
-    return -1;
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return qrnbench::timed(cmd);
+}
+
+// A skipped benchmark is a failed row, not a missing one.
+void biFail(benchmark::State &state, const char *why)
+{
+  qrnbench::fail(why);
+  state.SkipWithError(why);
 }
 
 ULN64 biSize(const std::string &path)
@@ -94,7 +99,7 @@ std::string biReady(benchmark::State &state)
   std::string dir = biDir();
   if (dir.empty())
   {
-    state.SkipWithError("no ext4 image");
+    biFail(state, "no ext4 image");
     return "";
   }
   biSetUp();
@@ -116,7 +121,7 @@ void BM_ImageCompressAndVerify(benchmark::State &state)
     ULONG files = 0;
     if (qrntOpenImageFile(1, raw.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok)
     {
-      state.SkipWithError("image did not open");
+      biFail(state, "image did not open");
       return;
     }
     auto t0 = std::chrono::steady_clock::now();
@@ -127,7 +132,7 @@ void BM_ImageCompressAndVerify(benchmark::State &state)
     (void)qrntClose(1);
     if (rc != rc_ok)
     {
-      state.SkipWithError("image or verify failed");
+      biFail(state, "image or verify failed");
       return;
     }
     zSec += std::chrono::duration<double>(t1 - t0).count();
@@ -135,16 +140,23 @@ void BM_ImageCompressAndVerify(benchmark::State &state)
   }
   double n    = (double)state.iterations();
   double gz   = biSeconds("gzip -1 -c " + raw + " > " + dir + "/ext.gz");
-  double pc   = biSeconds("partclone.extfs -q -c -s " + raw + " -o " + dir + "/ext.pc >/dev/null 2>&1");
+  double pc   = biSeconds("partclone.extfs -q -c -s " + raw + " -o " + dir + "/ext.pc");
   double mib  = 512.0;
+  double z    = zSec / n;
+  double gzSize = (double)biSize(imz) / (double)(biSize(dir + "/ext.gz") + 1);
+  double pcSize = (double)biSize(imz) / (double)(biSize(dir + "/ext.pc") + 1);
+
+  printf("size ratio program/gzip -1 = %.2f, program/partclone = %.2f\n", gzSize, pcSize);
+  qrnbench::report("image -z of 512 MiB ext4", z, "gzip -1", gz);
+  qrnbench::report("image -z of 512 MiB ext4", z, "partclone.extfs -c", pc);
   state.counters["image_z_MBps"]       = mib / (zSec / n);
   state.counters["restore_t_MBps"]     = mib / (tSec / n);
   state.counters["gzip1_MBps"]         = (gz > 0) ? mib / gz : 0;
   state.counters["partclone_MBps"]     = (pc > 0) ? mib / pc : 0;
-  state.counters["speed_vs_gzip1"]     = (gz > 0) ? gz / (zSec / n) : 0;
-  state.counters["speed_vs_partclone"] = (pc > 0) ? pc / (zSec / n) : 0;
-  state.counters["size_vs_gzip1"]      = (double)biSize(imz) / (double)(biSize(dir + "/ext.gz") + 1);
-  state.counters["size_vs_partclone"]  = (double)biSize(imz) / (double)(biSize(dir + "/ext.pc") + 1);
+  state.counters["time_vs_gzip1"]      = (gz > 0) ? z / gz : 0;
+  state.counters["time_vs_partclone"]  = (pc > 0) ? z / pc : 0;
+  state.counters["size_vs_gzip1"]      = gzSize;
+  state.counters["size_vs_partclone"]  = pcSize;
 }
 BENCHMARK(BM_ImageCompressAndVerify)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -161,25 +173,28 @@ void BM_ImzRandomReads(benchmark::State &state)
   if ((qrntOpenImageFile(1, raw.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok) ||
       (qrnCreateImage(0, BI_SECTORS, imz.c_str(), QRN_IMG_COMPRESS | QRN_IMG_NOPROG, 0) != rc_ok))
   {
-    state.SkipWithError("image not made");
+    biFail(state, "image not made");
     return;
   }
   (void)qrntClose(1);
   if (qrntOpenImageFile(1, imz.c_str(), FALSE, FALSE, FALSE, &files) != rc_ok)
   {
-    state.SkipWithError("imz did not open");
+    biFail(state, "imz did not open");
     return;
   }
   BYTE   buf[512];
   double peer = 0;
+  double ours = 0;
   int    fd   = open(raw.c_str(), O_RDONLY);
   for (auto _ : state)
   {
     std::mt19937 gen(50);
+    auto         start = std::chrono::steady_clock::now();
     for (int i = 0; i < 100000; i++)
     {
       benchmark::DoNotOptimize(qrntReadLsn(1, gen() % BI_SECTORS, 1, buf));
     }
+    ours += qrnbench::seconds(start);
     std::mt19937 again(50);
     auto         t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 100000; i++)
@@ -191,6 +206,7 @@ void BM_ImzRandomReads(benchmark::State &state)
   close(fd);
   (void)qrntClose(1);
   state.counters["pread_seconds_per_100k"] = peer / (double)state.iterations();
+  qrnbench::report("100,000 random reads of an IMZ image", ours, "pread of the raw image", peer);
 }
 BENCHMARK(BM_ImzRandomReads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -211,7 +227,7 @@ void BM_VdiSequential(benchmark::State &state)
     if (system(("rm -f " + vdi + " && qemu-img create -q -f vdi " + vdi + " 512M").c_str()) != 0 ||
         (qrnmCreateImageDisk(vdi.c_str()) != rc_ok) || (qrntOpenDisk(1, pMediaMapped, FALSE, FALSE) != rc_ok))
     {
-      state.SkipWithError("vdi not attached");
+      biFail(state, "vdi not attached");
       return;
     }
     auto t0 = std::chrono::steady_clock::now();
@@ -237,7 +253,16 @@ void BM_VdiSequential(benchmark::State &state)
   state.counters["vdi_write_MBps"]     = 512.0 / (wSec / n);
   state.counters["vdi_read_MBps"]      = 512.0 / (rSec / n);
   state.counters["qemu_convert_MBps"]  = (peer > 0) ? 512.0 / peer : 0;
-  state.counters["write_vs_qemu"]      = (peer > 0) ? peer / (wSec / n) : 0;
+  state.counters["write_vs_qemu"]      = (peer > 0) ? (wSec / n) / peer : 0;
+  qrnbench::report("VDI write of 512 MiB", wSec / n, "qemu-img convert -O vdi", peer);
 }
 BENCHMARK(BM_VdiSequential)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+int main(int argc, char **argv)
+{
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return qrnbench::exitStatus();
 }

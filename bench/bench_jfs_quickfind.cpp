@@ -6,6 +6,7 @@
 // are passed over unread: the search reads no more sectors than the
 // allocated extents hold.
 #include "bench/bench_jfs.h"
+#include "bench_util.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_mode.h"
 #include "partition/snlist.h"
@@ -71,13 +72,12 @@ ULONG populate(const std::string &img)
 
 int main()
 {
-  char        tmpl[] = "/tmp/qrnbench.XXXXXX";
-  std::string dir    = mkdtemp(tmpl);
-  std::string img    = dir + "/j.img";
+  std::string dir     = qrnbench::scratchDir("qrnbench");
+  std::string img     = dir + "/j.img";
   ULONG       extents = 0;
   int         repair  = 0;
 
-  if (!qrnbench::jfsVolume(img, [&]() { extents = populate(img); }, &repair))
+  if (dir.empty() || !qrnbench::jfsVolume(img, [&]() { extents = populate(img); }, &repair))
   {
     return 1;
   }
@@ -131,14 +131,10 @@ int main()
   printf("search: rc %u, found %llu, read %llu sectors in %llu calls (allocated extents hold %u)\n", rc,
          (unsigned long long)found, (unsigned long long)readSectors, (unsigned long long)readCalls, extents * 32);
   printf("jfs_fsck -f: %d, jfs_fsck -n: %d, files %lu, directories %lu\n", repair, peerRc, peerFiles, peerDirs);
-  printf("%-34s %8.3f s   %-22s %8.3f s   ratio %6.2f\n", "quick inode search", ours, "jfs_fsck -n", theirs,
-         (theirs > 0) ? ours / theirs : 0.0);
   (void)!system(("rm -rf " + dir).c_str());
   bool sound = (rc == rc_ok) && (peerRc == 0) && (found == peerFiles) && (found >= FILES) &&
                (peerDirs == DIRS + 1) && (readSectors <= (ULN64)extents * 32);
-  if (!sound)
-  {
-    fprintf(stderr, "the search and the peer disagree, or the search read unallocated extents\n");
-  }
-  return sound ? 0 : 1;
+  qrnbench::check(sound, "the search and the peer disagree, or the search read unallocated extents");
+  qrnbench::report("quick inode search", ours, "jfs_fsck -n", theirs);
+  return qrnbench::exitStatus();
 }

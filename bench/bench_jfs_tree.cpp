@@ -138,17 +138,14 @@ int main()
   printf("jfs_fsck -f: %d, jfs_fsck -n: %d, files %lu, directories %lu\n", repair, peerRc, peerFiles, peerDirs);
   printf("lookup table: status %u, %u areas, %u names; name cache: %u names, with -tree %u\n", status, areas,
          sltNames, scanNames, treeNames);
-  qrnbench::report("lookup table, depth 100", sltTime, "jfs_fsck -n -v", theirs);
-  qrnbench::report("name cache, inode scan", scan, "jfs_fsck -n -v", theirs);
-  qrnbench::report("name cache, -tree", tree, "jfs_fsck -n -v", theirs);
-
   ULONG want  = FILES + TOP + CHAIN + 4;        // the preset names count the root's
   bool  sound = (peerRc == 0) && (peerFiles == FILES) && (peerDirs == TOP + CHAIN + 1) && (status == QRN_SLT_READY) &&
                (rcScan == rc_ok) && (rcTree == rc_ok) && tried && (sltNames == want) && (scanNames == want) &&
                (treeNames == want);
-  if (!sound)
-  {
-    fprintf(stderr, "a build failed, missed names, or disagrees with the peer\n");
-  }
-  return sound ? 0 : 1;
+  // a build that missed names fails its rows, so no ratio stands for it
+  qrnbench::check(sound, "a build failed, missed names, or disagrees with the peer");
+  qrnbench::report("lookup table, depth 100", sltTime, "jfs_fsck -n -v", theirs);
+  qrnbench::report("name cache, inode scan", scan, "jfs_fsck -n -v", theirs);
+  qrnbench::report("name cache, -tree", tree, "jfs_fsck -n -v", theirs);
+  return qrnbench::exitStatus();
 }

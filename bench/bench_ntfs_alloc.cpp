@@ -1,6 +1,7 @@
 // The allocation map of a 32 GiB sparse NTFS volume made by mkntfs: the
 // time of one full map and the reads of $Bitmap sectors it took, beside
 // icat (sleuthkit) reading the same $Bitmap in the same run.
+#include "bench_util.h"
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_mode.h"
 #include "fs/ntfs/ntfs_mft.h"
@@ -32,25 +33,21 @@ ssize_t countingPread(int fd, void *buf, size_t count, off_t offset)
   return gPread(fd, buf, count, offset);
 }
 
-double seconds(const std::chrono::steady_clock::time_point &from)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
+using qrnbench::seconds;
 }
 
 int main()
 {
   static BYTE boot[128 * 512];
-  char        tmpl[] = "/tmp/qrnntfsbench.XXXXXX";
-  int         fd     = mkstemp(tmpl);
-  ULONG       files  = 0;
+  qrnbench::Scratch dir("qrnntfsbench");
+  ULONG             files = 0;
 
-  if (fd < 0)
+  if (!dir.ok())
   {
     return 1;
   }
-  close(fd);
-  std::string path = tmpl;
+  std::string path = dir.file("ntfs32g.img");
+  const char *tmpl = path.c_str();
   if (system(("truncate -s 32G " + path + " && mkntfs -F -Q " + path + " >/dev/null 2>&1").c_str()) != 0)
   {
     unlink(tmpl);
@@ -80,19 +77,13 @@ int main()
   double map = seconds(t0);
   qrntIo.pread = gPread;
 
-  t0 = std::chrono::steady_clock::now();
-  int rc = system(icat.c_str());
-  double peer = seconds(t0);
+  double peer = qrnbench::timed(icat);
   (void)OvScreenState(0);
 
-  printf("clusters              : %llu, $Bitmap sectors %llu\n", (unsigned long long)ntfs->Clusters,
-         (unsigned long long)bitmapSectors);
-  printf("bitmap sectors read   : %llu\n", (unsigned long long)gReads);
-  printf("alloc map             : %8.3f s\n", map);
-  printf("icat of $Bitmap       : %8.3f s%s\n", peer, rc ? " (failed)" : "");
-  printf("map / icat            : %8.2f\n", map / peer);
+  printf("%llu clusters, %llu $Bitmap sectors, %llu of them read by the map\n", (unsigned long long)ntfs->Clusters,
+         (unsigned long long)bitmapSectors, (unsigned long long)gReads);
+  qrnbench::report("NTFS alloc map, 32 GiB", map, "icat $Bitmap", peer);
   (void)qrnNtfsClose(0, 0, nullptr, nullptr);
   (void)qrntClose(1);
-  unlink(tmpl);
-  return 0;
+  return qrnbench::exitStatus();
 }

@@ -18,36 +18,31 @@ constexpr ULN64 SECTORS = 4 * 1024 * 1024;      // 2 GiB of 512-byte clusters
 
 bool sh(const std::string &cmd)
 {
-  if (system(cmd.c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-    return false;
-  }
-  return true;
+  return qrnbench::check(qrnbench::run(cmd).ok, cmd);
 }
 
 }
 
 int main()
 {
-  char dir[] = "/tmp/qrn_bench_resizeXXXXXX";
+  qrnbench::Scratch dir("qrn_bench_resize");
 
-  if (mkdtemp(dir) == nullptr)
+  if (!dir.ok())
   {
     return 1;
   }
-  std::string img  = std::string(dir) + "/r.img";
-  std::string peer = std::string(dir) + "/peer.img";
-  int         rc   = 1;
+  std::string img  = dir.file("r.img");
+  std::string peer = dir.file("peer.img");
 
-  if (sh("truncate -s " + std::to_string(SECTORS * 512) + " " + img + " && mkntfs -F -Q -q -c 512 " + img +
-         " >/dev/null 2>&1") && qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false))
+  if (sh("truncate -s " + std::to_string(SECTORS * 512) + " " + img + " && mkntfs -F -Q -q -c 512 " + img) &&
+      qrnbench::check(qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false), "NTFS set-up"))
   {
     ULN64 small = qrna->minSize + 9;
     ULONG shrunk = qrnNtfsResizeFS(small, 0, nullptr, nullptr);
 
     qrnbench::closeVolume();
-    if ((shrunk == rc_ok) && sh("cp --sparse=always " + img + " " + peer) && qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false))
+    if (qrnbench::check(shrunk == rc_ok, "shrink") && sh("cp --sparse=always " + img + " " + peer) &&
+        qrnbench::check(qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false), "NTFS set-up after the shrink"))
     {
       auto  t0    = std::chrono::steady_clock::now();
       ULONG grown = qrnNtfsResizeFS(SECTORS, 0, nullptr, nullptr);
@@ -57,17 +52,12 @@ int main()
       ULONG  areas = 0;
       BOOL   built = (qrnSlTableStatus(&areas) == QRN_SLT_READY);
 
-      t0 = std::chrono::steady_clock::now();
-      bool   ok     = sh("yes | ntfsresize -f -s " + std::to_string(SECTORS * 512) + " " + peer + " >/dev/null 2>&1");
-      double theirs = qrnbench::seconds(t0);
+      qrnbench::check(grown == rc_ok, "the grow returned " + std::to_string(grown));
+      double theirs = qrnbench::timed("yes | ntfsresize -f -s " + std::to_string(SECTORS * 512) + " " + peer);
 
-      printf("shrunk to             : %llu sectors\n", (unsigned long long)small);
-      printf("grow (result %3u)     : %8.3f s, lookup table built: %s\n", grown, ours, built ? "yes" : "no");
-      printf("ntfsresize grow%s   : %8.3f s\n", ok ? "      " : " (failed)", theirs);
-      printf("grow / ntfsresize     : %8.2f\n", ours / theirs);
-      rc = (grown == rc_ok) ? 0 : 1;
+      printf("shrunk to %llu sectors, lookup table built: %s\n", (unsigned long long)small, built ? "yes" : "no");
+      qrnbench::report("NTFS grow back to 2 GiB", ours, "ntfsresize", theirs);
     }
   }
-  (void)sh(std::string("rm -rf ") + dir);
-  return rc;
+  return qrnbench::exitStatus();
 }

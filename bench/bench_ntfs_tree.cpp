@@ -1,5 +1,5 @@
 // An NTFS volume of 100,000 files in 100 directories, made once through an
-// ntfs-3g mount (kept as $TMPDIR/qrn_bench_ntfs100k.img for later runs):
+// ntfs-3g mount (kept under the scratch root as qrn_bench_ntfs100k.img for later runs):
 // the lookup-table build and the browse of every directory, timed beside
 // `fls -r` on the same image in the same run; prints the times and ratios.
 #include "bench/bench_volume.h"
@@ -41,7 +41,7 @@ int main()
     fprintf(stderr, "image set-up failed\n");
     return 1;
   }
-  double fls = qrnbench::timed("fls -r '" + img + "' >/dev/null");
+  double fls = qrnbench::timed("fls -r '" + img + "'");
 
   if (!qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false))
   {
@@ -66,11 +66,11 @@ int main()
   }
   double browse = qrnbench::seconds(t0);
 
-  printf("lookup table          : %8.3f s (status %u, %u areas)\n", slt, status, areas);
-  printf("browse of %3zu entries : %8.3f s (%llu entries below)\n", dirs.size(), browse, (unsigned long long)entries);
-  printf("fls -r                : %8.3f s\n", fls);
-  printf("lookup table / fls    : %8.2f\n", slt / fls);
-  printf("browse / fls          : %8.2f\n", browse / fls);
+  printf("lookup table status %u, %u areas; %zu directories, %llu entries below\n", status, areas, dirs.size(),
+         (unsigned long long)entries);
+  qrnbench::check((status == QRN_SLT_READY) && (entries >= 100000), "lookup table or browse");
+  qrnbench::report("lookup table, 100,000 files", slt, "fls -r", fls);
+  qrnbench::report("browse of every directory", browse, "fls -r", fls);
   qrnbench::closeVolume();
-  return 0;
+  return qrnbench::exitStatus();
 }

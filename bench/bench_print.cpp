@@ -1,6 +1,7 @@
 // OvPrint's cost per line when nothing reaches the terminal: one million
 // 60-character lines to a RAW hook that does nothing, with a log open that
 // is flushed, not re-opened, after every text.
+#include "bench_util.h"
 #include "lib/logfile.h"
 #include "lib/print.h"
 
@@ -15,7 +16,8 @@ static void nullHook(char *, void *) {}
 
 static void BM_PrintToRawHookWithLog(benchmark::State &state)
 {
-  char dir[] = "/tmp/qrnbench.XXXXXX";
+  std::string dirPath = qrnbench::scratchRoot() + "/qrnbench.XXXXXX";
+  char       *dir     = dirPath.data();
   if (mkdtemp(dir) == nullptr)
   {
     state.SkipWithError("no temporary folder");

@@ -2,22 +2,15 @@
 // scratch folder, timed.
 #pragma once
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include "bench_util.h"
+
 #include <string>
 
 namespace qrnbench
 {
-// Seconds the command took in dir; a failure is reported, the time kept.
+// Seconds the command took in dir; a failure marks the row failed.
 inline double timedIn(const std::string &dir, const std::string &cmd)
 {
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system(("cd " + dir + " && " + cmd + " >/dev/null 2>&1").c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return timed(cmd, dir);
 }
 }

@@ -1,5 +1,6 @@
 // Reading the whole disk model: 23 image disks of 30 partitions each (three
 // primaries and 27 logicals), from the page cache.
+#include "bench_util.h"
 #include "bench/bench_images.h"
 #include "partition/diskinfo.h"
 #include "partition/readdisks.h"
@@ -11,7 +12,8 @@
 
 static void BM_ReadDiskInfo(benchmark::State &state)
 {
-  char dir[] = "/tmp/qrnbench.XXXXXX";
+  std::string dirPath = qrnbench::scratchRoot() + "/qrnbench.XXXXXX";
+  char       *dir     = dirPath.data();
   if (mkdtemp(dir) == nullptr)
   {
     state.SkipWithError("mkdtemp failed");

@@ -2,6 +2,7 @@
 // request, against dd with 256 KiB blocks over the same file; both run
 // from a warm page cache (the image is read once before either is timed).
 // The store should reach at least 0.8 of dd's throughput.
+#include "bench_util.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/sectorio.h"
@@ -25,7 +26,8 @@ std::string benchImage()
   static std::string path;
   if (path.empty())
   {
-    char tmpl[] = "/tmp/qrnbench.XXXXXX";
+    std::string tmplPath = qrnbench::scratchRoot() + "/qrnbench.XXXXXX";
+    char       *tmpl     = tmplPath.data();
     int  fd     = mkstemp(tmpl);
     if (fd < 0)
     {

@@ -1,5 +1,6 @@
 // The SN list at full size: sorting four million entries (numbers alone
 // and with directory infos) and writing and reading four million lines.
+#include "bench_util.h"
 #include "partition/snlist.h"
 
 #include "lib/memory.h"
@@ -74,7 +75,8 @@ BENCHMARK(BM_SortWithInfo)->Unit(benchmark::kMillisecond);
 
 std::string tempListFile()
 {
-  char name[] = "/tmp/qrnbench-XXXXXX";
+  std::string namePath = qrnbench::scratchRoot() + "/qrnbench-XXXXXX";
+  char       *name     = namePath.data();
   int  fd = mkstemp(name);
 
   if (fd >= 0)

@@ -1,9 +1,11 @@
-// Find and scan over a 1 GiB image on tmpfs with a warm page cache: find of
+// Find and scan over a 1 GiB image with a warm page cache: find of
 // an absent 8-byte string with the default options, with '%' and with '!'
 // against grep -c -F -a on the same file (target: at least a third of
 // grep's rate); scan with the default buffer and with -b:65536 against
-// badblocks -b 4096 -c 64 reading it (target: comparable).  The counter
-// "vs_peer" is the tool's throughput divided by the peer's.
+// badblocks -b 4096 -c 64 reading it (target: comparable).  Each run
+// prints its row with the time ratio program/peer; a failed peer fails the
+// benchmark.
+#include "bench_util.h"
 #include "lib/args.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
@@ -42,7 +44,7 @@ std::vector<USHORT> sni(4096, 0);
 
 std::string img;
 
-// The image leaves tmpfs with the program.
+// The image goes with the program.
 struct Cleanup
 {
   ~Cleanup() { if (!img.empty()) unlink(img.c_str()); }
@@ -54,7 +56,7 @@ std::string openImage()
 
   if (img.empty())
   {
-    img = "/dev/shm/qrnbench." + std::to_string(getpid()) + ".find.img";
+    img = qrnbench::scratchRoot() + "/qrnbench." + std::to_string(getpid()) + ".find.img";
     std::string make = "base64 /dev/zero | head -c 1G > " + img + " && cat " + img + " > /dev/null";
     if (system(make.c_str()) != 0)
     {
@@ -82,7 +84,7 @@ void BM_FindVsGrep(benchmark::State &state)
   static const char *options[] = {"*", "*%", "*!"};
   std::string img = openImage();
   std::string cmd = std::string("find -o:'") + options[state.range(0)] + "' -f:0 -a:'QRNABSNT'";
-  std::string grep = "grep -c -F -a QRNABSNT " + img + " > /dev/null";
+  std::string grep = "grep -c -F -a QRNABSNT " + img;
   double      find = 0, peer = 0;
 
   if (img.empty())
@@ -97,12 +99,15 @@ void BM_FindVsGrep(benchmark::State &state)
     auto t = Clock::now();
     (void)qrnFindSectorData("", options[state.range(0)]);
     find += seconds(t);
-    t = Clock::now();
-    (void)system(grep.c_str());
-    peer += seconds(t);
+    // grep -c of an absent string prints 0 and exits 1
+    qrnbench::Run r = qrnbench::run(grep, true);
+    qrnbench::check(r.output == "0\n", grep + " printed " + r.output);
+    peer += r.seconds;
   }
   (void)qrntClose(1);
-  state.counters["vs_peer"] = (find > 0) ? peer / find : 0;
+  state.counters["time_ratio"] = (peer > 0) ? find / peer : 0;
+  qrnbench::report((std::string("find -o:'") + options[state.range(0)] + "', 1 GiB text").c_str(), find,
+                   "grep -c -F -a", peer);
   state.SetBytesProcessed((int64_t)(state.iterations() * (1LL << 30)));
 }
 
@@ -110,7 +115,7 @@ void BM_ScanVsBadblocks(benchmark::State &state)
 {
   std::string img = openImage();
   std::string cmd = (state.range(0) != 0) ? "scan -b:" + std::to_string(state.range(0)) : std::string("scan");
-  std::string bb  = "badblocks -b 4096 -c 64 " + img + " > /dev/null 2>&1";
+  std::string bb  = "badblocks -b 4096 -c 64 " + img;
   double      scan = 0, peer = 0;
 
   if (img.empty())
@@ -124,15 +129,22 @@ void BM_ScanVsBadblocks(benchmark::State &state)
     auto t = Clock::now();
     (void)qrnBadSectorScan(FALSE, FALSE, 0);
     scan += seconds(t);
-    t = Clock::now();
-    (void)system(bb.c_str());
-    peer += seconds(t);
+    peer += qrnbench::timed(bb);
   }
   (void)qrntClose(1);
-  state.counters["vs_peer"] = (scan > 0) ? peer / scan : 0;
+  state.counters["time_ratio"] = (peer > 0) ? scan / peer : 0;
+  qrnbench::report(cmd.c_str(), scan, "badblocks -b 4096 -c 64", peer);
   state.SetBytesProcessed((int64_t)(state.iterations() * (1LL << 30)));
 }
 
 BENCHMARK(BM_FindVsGrep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScanVsBadblocks)->Arg(0)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+int main(int argc, char **argv)
+{
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return qrnbench::exitStatus();
 }

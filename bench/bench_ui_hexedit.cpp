@@ -3,6 +3,7 @@
 // and the file browser building its list of a 10,000-file FAT32 directory
 // in fast and in percentage mode (the program with browse less the
 // program without it) beside mdir listing that directory.
+#include "bench_util.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,7 +38,8 @@ double timed(const std::string &cmd)
 
 std::string scratch()
 {
-  char dir[] = "/tmp/qrnhebench.XXXXXX";
+  std::string dirPath = qrnbench::scratchRoot() + "/qrnhebench.XXXXXX";
+  char       *dir     = dirPath.data();
 
   return (mkdtemp(dir) != nullptr) ? dir : "";
 }

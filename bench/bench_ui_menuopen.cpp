@@ -2,6 +2,7 @@
 // entry-state rules) with 23 attached image disks (the media map takes no
 // 24th image here) of 100 GPT partitions each; well under 50 ms a time is
 // the aim.
+#include "bench_util.h"
 #include "bench/bench_images.h"
 #include "partition/diskinfo.h"
 #include "ui/stdproc.h"
@@ -13,7 +14,8 @@
 
 static void BM_MenuPrepare(benchmark::State &state)
 {
-  char dir[] = "/tmp/qrnbench.XXXXXX";
+  std::string dirPath = qrnbench::scratchRoot() + "/qrnbench.XXXXXX";
+  char       *dir     = dirPath.data();
   if (mkdtemp(dir) == nullptr)
   {
     state.SkipWithError("mkdtemp failed");

@@ -5,6 +5,7 @@
 // current mode with the buffers the program's start-up would give.
 #pragma once
 
+#include "bench_util.h"
 #include "command/command.h"
 #include "lib/args.h"
 #include "lib/print.h"
@@ -24,45 +25,14 @@
 
 namespace qrnbench
 {
-inline double seconds(const std::chrono::steady_clock::time_point &from)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-// Seconds the shell command took; a failure is reported, the time kept.
-inline double timed(const std::string &cmd)
-{
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system(cmd.c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return seconds(t0);
-}
+using qrnbench::program;
+using qrnbench::report;
+using qrnbench::seconds;
+using qrnbench::timed;
 
 inline double timedQuiet(const std::string &cmd)
 {
-  return timed(cmd + " >/dev/null 2>&1");
-}
-
-// The program of this build: bin/qrnlinx beside the benchmark's folder,
-// "" when the benchmark cannot tell where it is.
-inline const std::string &program()
-{
-  static const std::string path = []() -> std::string {
-    char    exe[4096];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-
-    if (n <= 0)
-    {
-      return "";
-    }
-    exe[n] = 0;
-    return std::string(exe).substr(0, std::string(exe).rfind('/')) + "/../bin/qrnlinx";
-  }();
-
-  return path;
+  return timed(cmd);
 }
 
 // The program's run of commands on the image, less its run that only opens
@@ -85,41 +55,31 @@ inline void script(const std::string &path, const std::string &text)
   }
 }
 
-// A new scratch folder /tmp/<stem>.XXXXXX, "" when none could be made.
-inline std::string scratchDir(const char *stem)
-{
-  std::string tmpl = std::string("/tmp/") + stem + ".XXXXXX";
-
-  return (mkdtemp(tmpl.data()) != nullptr) ? tmpl : "";
-}
-
-// The image kept in $TMPDIR (or /tmp) under name for later runs.
+// The image kept under the scratch root under name for later runs.
 inline std::string keptImage(const char *name)
 {
-  const char *tmp = getenv("TMPDIR");
-
-  return std::string((tmp != nullptr) ? tmp : "/tmp") + "/" + name;
+  return scratchRoot() + "/" + name;
 }
 
 // Runs a bash script from a file, so that no quoting stands in its way.
 inline bool runScript(const std::string &text)
 {
-  char path[] = "/tmp/qrn_benchXXXXXX";
-  int  fd     = mkstemp(path);
+  std::string path = scratchRoot() + "/qrn_benchXXXXXX";
+  int         fd   = mkstemp(path.data());
 
   if ((fd < 0) || (write(fd, text.data(), text.size()) != (ssize_t)text.size()))
   {
     if (fd >= 0)
     {
       close(fd);
-      unlink(path);
+      unlink(path.c_str());
     }
     return false;
   }
   close(fd);
-  bool ok = system(("bash " + std::string(path)).c_str()) == 0;
+  bool ok = system(("bash " + path).c_str()) == 0;
 
-  unlink(path);
+  unlink(path.c_str());
   return ok;
 }
 
@@ -135,12 +95,6 @@ inline bool makeOnce(const std::string &img, const char *how, const std::string 
   }
   printf("making %s through %s ...\n", img.c_str(), how);
   return runScript(text);
-}
-
-inline void report(const char *what, double ours, const char *peer, double theirs, int peerWidth = 22)
-{
-  printf("%-34s %8.3f s   %-*s %8.3f s   ratio %6.2f\n", what, ours, peerWidth, peer, theirs,
-         (theirs > 0) ? ours / theirs : 0.0);
 }
 
 // The image as store 1 in batch mode, its first sectors in the boot-record

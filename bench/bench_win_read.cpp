@@ -2,7 +2,11 @@
 // wine (in a prefix of its own whose only drives are c: and the image's
 // folder) against the Linux program on the same file, from a warm page
 // cache; each program's start-up, timed by a command that reads nothing,
-// is taken off.  Prints both times and the ratio.
+// is taken off.  The Windows program is the one measured, the Linux one
+// its peer.
+#include "bench_util.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,13 +21,7 @@ std::string wine;
 
 double timed(const std::string &cmd)
 {
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system(("cd " + dir + "/work && " + cmd + " >/dev/null 2>&1 </dev/null").c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return qrnbench::timed(cmd, dir + "/work");
 }
 
 // The best of three runs: the page cache and wine's server are warm then.
@@ -40,7 +38,7 @@ double best(const std::string &cmd)
 
 std::string linux(const std::string &commands)
 {
-  return std::string(QRN_BIN_DIR) + "/qrnlinx -d- -b -w- -B- -Q '" + commands + "'";
+  return qrnbench::program() + " -d- -b -w- -B- -Q '" + commands + "'";
 }
 
 std::string windows(const std::string &commands)
@@ -56,19 +54,18 @@ int main()
     fprintf(stderr, "no Windows program at %s: make the cross build first\n", QRN_WIN_EXE);
     return 1;
   }
-  char tmpl[] = "/tmp/qrnwinbench.XXXXXX";
-  if (mkdtemp(tmpl) == nullptr)
+  qrnbench::Scratch scratch("qrnwinbench");
+  if (!scratch.ok())
   {
     return 1;
   }
-  dir  = tmpl;
+  dir  = scratch.path();
   wine = "WINEPREFIX=" + dir + "/prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' wine";
   if (system(("bash " QRN_SOURCE_DIR "/tests/platform/windows/wineprefix.sh " + dir +
               " && dd if=/dev/urandom of=" + dir + "/work/big.img bs=1M count=1024 status=none && cat " + dir +
               "/work/big.img > /dev/null").c_str()) != 0)
   {
     fprintf(stderr, "no prefix or image\n");
-    (void)system(("rm -rf " + dir).c_str());
     return 1;
   }
   double linStart = best(linux("say x"));
@@ -76,9 +73,8 @@ int main()
   double lin      = best(linux("im big.img#scan")) - linStart;
   double win      = best(windows("im big.img#scan")) - winStart;
 
-  printf("read 1 GiB, scan     Windows %8.3f s   Linux %8.3f s   ratio %5.2f\n", win, lin,
-         (win > 0) ? lin / win : 0.0);
   printf("(start-up taken off: Windows %.3f s, Linux %.3f s)\n", winStart, linStart);
-  (void)system(("WINEPREFIX=" + dir + "/prefix wineserver -k; rm -rf " + dir).c_str());
-  return 0;
+  qrnbench::report("read 1 GiB, scan (Windows program)", win, "the Linux program", lin);
+  (void)system(("WINEPREFIX=" + dir + "/prefix wineserver -k").c_str());
+  return qrnbench::exitStatus();
 }

@@ -34,7 +34,9 @@
 namespace
 {
 constexpr ULONG  IC_TAG      = 0xC0DEFAC5;
-constexpr ULONG  IC_SLOTS    = 9;
+constexpr ULONG  IC_SLOTS    = 9;       // the fewest units kept expanded
+constexpr ULONG  IC_MAXSLOTS = 1024;
+constexpr ULONG  IC_CACHE    = 16u << 20;  // bytes of expanded units kept, when above the fewest
 constexpr USHORT IC_REPAIRED = 0x0080;  // full plain buffer whose data starts at the offset
 constexpr ULONG  IC_GROUP    = 8;       // units per "ImzS" record
 constexpr ULONG  IC_SREC     = 40;
@@ -67,7 +69,13 @@ struct QRNIMZROOT
   ULN64       totalBytes;
   ULONG       units;
   ULONG       indexed;
-  QRNIMZSLOT  slot[IC_SLOTS];
+  QRNIMZSLOT *slot;
+  BYTE       *slotBytes;                // the slots' buffers in one block, its pages used as slots fill
+  ULONG       slots;
+  ULONG      *hint;                     // slot a unit was last put in, by unit & hintMask
+  ULONG       hintMask;
+  ULN64       clock;                    // use count: the least recently used slot goes first
+  ULONG       lastMiss;                 // unit expanded last, for readahead
   QRNIMZUNIT *index;
   BYTE       *readBuf;
   QRNULWORK  *lzw;
@@ -92,10 +100,9 @@ void icRelease(QRNIMZROOT *r)
     close(r->curFd);
   }
   qrnUlTerminate(r->lzw);
-  for (ULONG i = 0; i < IC_SLOTS; i++)
-  {
-    OvFreeMemory(r->slot[i].buf);
-  }
+  OvFreeMemory(r->slotBytes);
+  OvFreeMemory(r->slot);
+  OvFreeMemory(r->hint);
   OvFreeMemory(r->index);
   OvFreeMemory(r->readBuf);
   r->tag = 0;
@@ -406,29 +413,43 @@ ULONG icIndexSingleFile(QRNIMZROOT *r, ULONG file, int fd, BOOL verbose, ULN64 *
   return rc_ok;
 }
 
-// Slot for a unit: a hit, the slot of the unit before it, a free slot,
-// else the least recently used one.
-QRNIMZSLOT *icGetCache(QRNIMZROOT *r, ULONG unit, BOOL *hit)
+QRNIMZSLOT *icCached(QRNIMZROOT *r, ULONG unit)
 {
-  QRNIMZSLOT *pick = nullptr;
+  ULONG i = r->hint[unit & r->hintMask];
 
-  for (ULONG i = 0; i < IC_SLOTS; i++)
+  if ((i < r->slots) && (r->slot[i].lastUse != 0) && (r->slot[i].unit == unit))
+  {
+    return &r->slot[i];
+  }
+  for (i = 0; i < r->slots; i++)        // the hint was taken by another unit
   {
     if ((r->slot[i].lastUse != 0) && (r->slot[i].unit == unit))
     {
-      *hit = TRUE;
+      r->hint[unit & r->hintMask] = i;
       return &r->slot[i];
     }
   }
-  *hit = FALSE;
-  for (ULONG i = 0; (i < IC_SLOTS) && (pick == nullptr) && (unit > 0); i++)
+  return nullptr;
+}
+
+// Slot for a unit: a hit, the slot of the unit before it (so that a
+// sequential read keeps the rest of the cache), a free slot, else the
+// least recently used one.
+QRNIMZSLOT *icGetCache(QRNIMZROOT *r, ULONG unit, BOOL *hit)
+{
+  QRNIMZSLOT *pick = icCached(r, unit);
+
+  if (pick != nullptr)
   {
-    if ((r->slot[i].lastUse != 0) && (r->slot[i].unit == unit - 1))
-    {
-      pick = &r->slot[i];
-    }
+    *hit = TRUE;
+    return pick;
   }
-  for (ULONG i = 0; (i < IC_SLOTS) && (pick == nullptr); i++)
+  *hit = FALSE;
+  if (unit > 0)
+  {
+    pick = icCached(r, unit - 1);
+  }
+  for (ULONG i = 0; (i < r->slots) && (pick == nullptr); i++)
   {
     if (r->slot[i].lastUse == 0)
     {
@@ -438,7 +459,7 @@ QRNIMZSLOT *icGetCache(QRNIMZROOT *r, ULONG unit, BOOL *hit)
   if (pick == nullptr)
   {
     pick = &r->slot[0];
-    for (ULONG i = 1; i < IC_SLOTS; i++)
+    for (ULONG i = 1; i < r->slots; i++)
     {
       if (r->slot[i].lastUse < pick->lastUse)
       {
@@ -448,7 +469,22 @@ QRNIMZSLOT *icGetCache(QRNIMZROOT *r, ULONG unit, BOOL *hit)
   }
   pick->lastUse = 0;
   pick->unit    = unit;
+  r->hint[unit & r->hintMask] = (ULONG)(pick - r->slot);
   return pick;
+}
+
+// On a sequential read the file system is asked for the next unit's
+// bytes while this one is expanded.
+void icReadAhead(QRNIMZROOT *r, ULONG unit)
+{
+  bool sequential = (unit > 0) && (r->lastMiss == unit - 1);
+
+  r->lastMiss = unit;
+  if (sequential && (unit + 1 < r->units) && (r->index[unit + 1].file == r->curFile) &&
+      (r->index[unit + 1].code < QRN_IMZ_SMART4))
+  {
+    (void)posix_fadvise(r->curFd, (off_t)r->index[unit + 1].offset, (off_t)r->unitBytes + 16, POSIX_FADV_WILLNEED);
+  }
 }
 
 ULONG icFile2Cache(QRNIMZROOT *r, const QRNIMZUNIT *e, BYTE *out)
@@ -545,13 +581,6 @@ ULONG icFile2Cache(QRNIMZROOT *r, const QRNIMZUNIT *e, BYTE *out)
   }
   return rc_ok;
 }
-
-ULN64 icStamp()
-{
-  ULN64 now = OvTmrSetTimer(0);
-
-  return (now == 0) ? 1 : now;
-}
 }
 
 ULONG qrnImzInitCacheIndex(ULONG handle, const char *name, BOOL verbose, void **out)
@@ -610,14 +639,27 @@ ULONG qrnImzInitCacheIndex(ULONG handle, const char *name, BOOL verbose, void **
   }
   r->readBuf = (BYTE *)OvAllocMemory(r->unitBytes, 1);
   r->index   = (QRNIMZUNIT *)OvAllocMemory(r->units, sizeof(QRNIMZUNIT));
-  for (ULONG i = 0; i < IC_SLOTS; i++)
+  // a directory walk goes back to the units of its metadata over and over:
+  // as many units as fit the cache's bytes, at least the fewest
+  r->slots = IC_CACHE / r->unitBytes;
+  r->slots = (r->slots < IC_SLOTS) ? IC_SLOTS : (r->slots > IC_MAXSLOTS) ? IC_MAXSLOTS : r->slots;
+  if (r->slots > r->units)
   {
-    if ((r->slot[i].buf = (BYTE *)OvAllocMemory(r->unitBytes, 1)) == nullptr)
-    {
-      rc = rc_alloc_error;
-    }
+    r->slots = (r->units < IC_SLOTS) ? IC_SLOTS : r->units;
   }
-  if ((r->readBuf == nullptr) || (r->index == nullptr) || (rc != rc_ok))
+  for (r->hintMask = 1; r->hintMask < 2 * r->slots; r->hintMask <<= 1)
+  {
+  }
+  r->hint     = (ULONG *)OvAllocMemory(r->hintMask, sizeof(ULONG));
+  r->hintMask = r->hintMask - 1;
+  r->slot      = (QRNIMZSLOT *)OvAllocMemory(r->slots, sizeof(QRNIMZSLOT));
+  r->slotBytes = (BYTE *)OvAllocMemory(r->slots, r->unitBytes);
+  for (ULONG i = 0; (r->slot != nullptr) && (r->slotBytes != nullptr) && (i < r->slots); i++)
+  {
+    r->slot[i].buf = r->slotBytes + (size_t)i * r->unitBytes;
+  }
+  if ((r->readBuf == nullptr) || (r->index == nullptr) || (r->slot == nullptr) || (r->slotBytes == nullptr) ||
+      (r->hint == nullptr) || (rc != rc_ok))
   {
     icRelease(r);
     RETURN(rc_alloc_error);
@@ -723,12 +765,16 @@ ULONG qrnImzReadSector(ULN64 sector, USHORT bps, void *root, BYTE *buf)
              ? rc_ok : rc_st_mismatch;
   }
   slot = icGetCache(r, unit, &hit);
-  if (!hit && ((rc = icFile2Cache(r, &r->index[unit], slot->buf)) != rc_ok))
+  if (!hit)
   {
-    return rc;
+    if ((rc = icFile2Cache(r, &r->index[unit], slot->buf)) != rc_ok)
+    {
+      return rc;
+    }
+    icReadAhead(r, unit);
   }
   memcpy(buf, slot->buf + (size_t)within * bps, bps);
-  slot->lastUse = icStamp();
+  slot->lastUse = ++r->clock;
   return rc_ok;
 }
 

@@ -1,6 +1,7 @@
 // An IMZ image read sector by sector: an index of where each unit (one
 // writer buffer) lies, kept in a side file "<name>.xmz", and a cache of
-// nine expanded units.
+// expanded units (16 MiB of them, at least nine) with readahead for
+// sequential reads.
 #pragma once
 
 #include "lib/ovtypes.h"

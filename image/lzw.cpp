@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr USHORT UL_EMPTY = 0xFFFF;
-
 // Entries per table for a maximum code width; widths outside 9..14 have no
 // table that fits and are refused.
 USHORT ulTableSize(USHORT maxWidth)
@@ -36,132 +34,213 @@ BOOL ulMethodUsable(ULONG method)
 
 void ulFreeTables(QRNULWORK *h)
 {
-  OvFreeMemory(h->codeValues);
+  OvFreeMemory(h->dict);
   OvFreeMemory(h->prefix);
   OvFreeMemory(h->append);
   OvFreeMemory(h->stack);
-  h->codeValues = nullptr;
-  h->prefix     = nullptr;
-  h->append     = nullptr;
-  h->stack      = nullptr;
-  h->tableSize  = 0;
+  OvFreeMemory(h->length);
+  OvFreeMemory(h->start);
+  h->length    = nullptr;
+  h->start     = nullptr;
+  h->dict      = nullptr;
+  h->dictSize  = 0;
+  h->dictGen   = 0;
+  h->prefix    = nullptr;
+  h->append    = nullptr;
+  h->stack     = nullptr;
+  h->tableSize = 0;
 }
 
-// The output side of the compressor: codes into the accumulator below the
-// pending bits, whole bytes from its top into the caller's buffer while
-// they fit (every byte is counted either way).
+// The output side of the compressor: codes go into a 64-bit accumulator
+// and leave it four bytes at a time while they fit the caller's buffer;
+// every byte is counted either way.  Bytes leave in the order and at the
+// bit positions one byte at a time would give, so the stream is the same.
 struct UlWriter
 {
-  QRNULWORK *h;
-  BYTE      *out;
-  ULONG      outSize;
-  ULONG      pos;
+  BYTE *out;
+  ULONG outSize;
+  ULONG pos   = 0;
+  ULN64 acc   = 0;   // pending bits are its lowest `bits`
+  ULONG bits  = 0;
+  ULN64 total = 0;   // bits put so far
 
-  void put(ULONG code)
+  void put(ULONG code, USHORT width)
   {
-    h->outBuf  |= code << (32 - h->width - h->outBits);
-    h->outBits += h->width;
-    while (h->outBits >= 8)
+    acc    = (acc << width) | code;
+    bits  += width;
+    total += width;
+    if (bits >= 32)
     {
-      if (pos < outSize)
+      bits -= 32;
+      ULONG v = (ULONG)(acc >> bits);
+
+      if (pos + 4 <= outSize)
       {
-        out[pos] = (BYTE)(h->outBuf >> 24);
+        out[pos]     = (BYTE)(v >> 24);
+        out[pos + 1] = (BYTE)(v >> 16);
+        out[pos + 2] = (BYTE)(v >> 8);
+        out[pos + 3] = (BYTE)v;
       }
-      pos++;
-      h->bytesOut++;
-      h->outBuf  <<= 8;
-      h->outBits  -= 8;
+      else
+      {
+        for (ULONG k = 0; k < 4; k++)
+        {
+          if (pos + k < outSize)
+          {
+            out[pos + k] = (BYTE)(v >> (24 - 8 * k));
+          }
+        }
+      }
+      pos += 4;
     }
   }
+
+  // The whole bytes still pending; the last bits short of a byte are
+  // dropped, as the trailing 0 codes make them padding.
+  void finish()
+  {
+    while (bits >= 8)
+    {
+      bits -= 8;
+      if (pos < outSize)
+      {
+        out[pos] = (BYTE)(acc >> bits);
+      }
+      pos++;
+    }
+  }
+
+  // Bytes the stream holds whole so far.
+  ULN64 bytes() const { return total / 8; }
 };
 
-void ulResetCodes(QRNULWORK *h)
+// Open addressing over (string, byte) keys: an entry holds its generation
+// (bits 36..51), its key (string << 8 | byte, bits 14..35) and its code
+// (bits 0..13).  A new buffer or a clear code starts a new generation, so
+// a reset costs nothing; the table is at most half full.
+void ulNewGeneration(QRNULWORK *h)
 {
-  for (USHORT i = 0; i < h->tableSize; i++)
+  if (++h->dictGen == 0)
   {
-    h->codeValues[i] = UL_EMPTY;
+    memset(h->dict, 0, (size_t)h->dictSize * sizeof(ULN64));
+    h->dictGen = 1;
   }
 }
 
 ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
 {
-  UlWriter w        = {h, out, outSize, 0};
+  UlWriter w        = {out, outSize};
+  ULN64   *dict     = h->dict;
+  ULONG    mask     = h->dictSize - 1;
+  int      hashBits = 0;
   ULONG    string   = in[0];
   ULONG    next     = QRN_UL_FIRST;
   ULONG    previous = 100;
-  int      shift    = h->maxWidth - 8;
+  USHORT   width    = h->width;
+  ULONG    maxCode  = h->maxCode;
+  ULONG    bytesIn  = 0;
+  ULONG    checkpoint = h->checkpoint;
+  ULN64    outBase  = 0;   // whole bytes of the stream before the last clear code
+  ULN64    gen;
 
+  while ((1u << hashBits) < h->dictSize)
+  {
+    hashBits++;
+  }
+  ulNewGeneration(h);
+  gen = (ULN64)h->dictGen << 22;
   for (ULONG i = 1; i < inSize; i++)
   {
-    BYTE c     = in[i];
-    int  index = (int)(((ULONG)c << shift) ^ string);
-    int  step  = (index == 0) ? 1 : h->tableSize - index;
+    BYTE  c    = in[i];
+    ULONG key  = (string << 8) | c;
+    ULONG slot = (ULONG)((key * 2654435761u) >> (32 - hashBits)) & mask;
+    ULN64 want = gen | key;
+    ULN64 e;
 
-    h->bytesIn++;
-    while ((h->codeValues[index] != UL_EMPTY) && ((h->prefix[index] != string) || (h->append[index] != c)))
+    bytesIn++;
+    while (((e = dict[slot]) >> 14) != want)
     {
-      index -= step;
-      if (index < 0)
+      if ((e >> 36) != h->dictGen)
       {
-        index += h->tableSize;
+        break;
       }
+      slot = (slot + 1) & mask;
     }
-    if (h->codeValues[index] != UL_EMPTY)
+    if ((e >> 14) == want)
     {
-      string = h->codeValues[index];
+      string = (ULONG)(e & 0x3FFF);
       continue;
     }
-    if (next <= h->maxCode)
+    if (next <= maxCode)
     {
-      h->codeValues[index] = (USHORT)next++;
-      h->prefix[index]     = (USHORT)string;
-      h->append[index]     = c;
+      dict[slot] = (want << 14) | next++;
     }
-    w.put(string);
-    if (next > h->maxCode)
+    w.put(string, width);
+    if (next > maxCode)
     {
-      if (h->width < h->maxWidth)
+      if (width < h->maxWidth)
       {
-        h->width++;
-        h->maxCode = (USHORT)((1u << h->width) - 1);
+        width++;
+        maxCode = (1u << width) - 1;
       }
-      else if (h->bytesIn > h->checkpoint)
+      else if (bytesIn > checkpoint)
       {
-        ULONG ratio = (ULONG)((ULN64)h->bytesOut * 100 / h->bytesIn);
+        ULONG ratio = (ULONG)((w.bytes() - outBase) * 100 / bytesIn);
 
         if (ratio > previous)
         {
-          w.put(QRN_UL_CLEAR);
-          next          = QRN_UL_FIRST;
-          previous      = 100;
-          h->width      = 9;
-          h->maxCode    = 511;
-          h->bytesIn    = 0;
-          h->bytesOut   = 0;
-          h->checkpoint = 100;
-          ulResetCodes(h);
+          w.put(QRN_UL_CLEAR, width);
+          outBase    = w.bytes();
+          next       = QRN_UL_FIRST;
+          previous   = 100;
+          width      = 9;
+          maxCode    = 511;
+          bytesIn    = 0;
+          checkpoint = 100;
+          ulNewGeneration(h);
+          gen = (ULN64)h->dictGen << 22;
         }
         else
         {
-          previous      = ratio;
-          h->checkpoint = h->bytesIn + 100;
+          previous   = ratio;
+          checkpoint = bytesIn + 100;
         }
       }
     }
     string = c;
   }
-  w.put(string);
-  if ((next == h->maxCode) && (h->width < h->maxWidth))
+  w.put(string, width);
+  if ((next == maxCode) && (width < h->maxWidth))
   {
-    h->width++;
-    h->maxCode = (USHORT)((1u << h->width) - 1);
+    width++;
+    maxCode = (1u << width) - 1;
   }
-  w.put(QRN_UL_END);
-  w.put(0);
-  w.put(0);
-  w.put(0);
-  *produced = w.pos;
+  w.put(QRN_UL_END, width);
+  w.put(0, width);
+  w.put(0, width);
+  w.put(0, width);
+  w.finish();
+  h->width      = width;
+  h->maxCode    = (USHORT)maxCode;
+  h->bytesIn    = bytesIn;
+  h->bytesOut   = (ULONG)(w.bytes() - outBase);
+  h->checkpoint = checkpoint;
+  *produced     = w.pos;
   return ((w.pos < outSize) && (w.pos < inSize)) ? rc_ok : rc_no_compress;
+}
+
+// Short strings byte by byte: most are a few bytes, below a call's cost.
+inline void ulCopy(BYTE *to, const BYTE *from, ULONG n)
+{
+  if (n > 16)
+  {
+    memcpy(to, from, n);
+    return;
+  }
+  for (ULONG i = 0; i < n; i++)
+  {
+    to[i] = from[i];
+  }
 }
 
 ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
@@ -170,6 +249,8 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
   ULONG  done  = 0;                     // output bytes produced
   ULONG  next  = QRN_UL_FIRST;
   ULONG  old   = 0;
+  ULONG  oldLen = 0;                    // bytes of old's string
+  ULONG  oldPos = 0;                    // where old's string came out
   BYTE   first = 0;
   BOOL   start = TRUE;
 
@@ -216,10 +297,12 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
       {
         out[done] = (BYTE)code;
       }
+      oldPos = done;
       done++;
-      old   = code;
-      first = (BYTE)code;
-      start = FALSE;
+      old    = code;
+      oldLen = 1;
+      first  = (BYTE)code;
+      start  = FALSE;
       continue;
     }
     if (code >= h->tableSize)
@@ -238,6 +321,50 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
       return rc_aborted;
     }
 
+    // Every entry is old's string and the byte after it, so each string
+    // already stands in the output where it first came out: while the
+    // output fits, strings are copied from there instead of walked.
+    ULONG len = (code == next) ? oldLen + 1 : (code > 255) ? h->length[code] : 1;
+
+    if ((out != nullptr) && (done + len <= outSize))
+    {
+      BYTE *to = out + done;
+
+      if (code == next)
+      {
+        ulCopy(to, out + oldPos, oldLen);
+        to[oldLen] = first;
+      }
+      else if (code > 255)
+      {
+        ulCopy(to, out + h->start[code], len);
+      }
+      else
+      {
+        *to = (BYTE)code;
+      }
+      first = *to;
+      if (next <= h->maxCode)
+      {
+        h->prefix[next] = (USHORT)old;
+        h->append[next] = first;
+        h->length[next] = (USHORT)(oldLen + 1);
+        h->start[next]  = oldPos;
+        next++;
+        if ((next == h->maxCode) && (h->width < h->maxWidth))
+        {
+          h->width++;
+          h->maxCode = (USHORT)((1u << h->width) - 1);
+        }
+      }
+      oldPos = done;
+      done  += len;
+      old    = code;
+      oldLen = len;
+      continue;
+    }
+
+    ULONG at     = done;
     ULONG sp     = 0;
     ULONG string = code;
 
@@ -283,6 +410,8 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
     {
       h->prefix[next] = (USHORT)old;
       h->append[next] = first;
+      h->length[next] = (USHORT)(oldLen + 1);
+      h->start[next]  = oldPos;
       next++;
       if ((next == h->maxCode) && (h->width < h->maxWidth))
       {
@@ -290,7 +419,9 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
         h->maxCode = (USHORT)((1u << h->width) - 1);
       }
     }
-    old = code;
+    oldPos = at;
+    old    = code;
+    oldLen = len;
   }
   *produced = done;
   return ((out != nullptr) && (done > outSize)) ? rc_failed : rc_ok;
@@ -360,16 +491,30 @@ ULONG qrnLzwInitialize(QRNULWORK *h, BOOL compress)
     h->prefix = (USHORT *)OvAllocMemory(size, sizeof(USHORT));
     h->append = (BYTE *)OvAllocMemory(size, 1);
   }
-  if (compress && (h->codeValues == nullptr))
+  if (compress && (h->dict != nullptr) && (h->dictSize < (2u << h->maxWidth)))
   {
-    h->codeValues = (USHORT *)OvAllocMemory(size, sizeof(USHORT));
+    OvFreeMemory(h->dict);
+    h->dict = nullptr;
+  }
+  if (compress && (h->dict == nullptr))
+  {
+    // twice the codes the width can assign: short probe runs
+    h->dictSize = 2u << h->maxWidth;
+    h->dictGen  = 0;
+    h->dict     = (ULN64 *)OvAllocMemory(h->dictSize, sizeof(ULN64));
   }
   if (!compress && (h->stack == nullptr))
   {
     h->stack = (BYTE *)OvAllocMemory(QRN_UL_STACK, 1);
   }
-  if ((h->prefix == nullptr) || (h->append == nullptr) || (compress && (h->codeValues == nullptr)) ||
-      (!compress && (h->stack == nullptr)))
+  if (!compress && (h->length == nullptr))
+  {
+    // as long as prefix, which a handle keeps from a wider width
+    h->length = (USHORT *)OvAllocMemory((h->tableSize > size) ? h->tableSize : size, sizeof(USHORT));
+    h->start  = (ULONG *)OvAllocMemory((h->tableSize > size) ? h->tableSize : size, sizeof(ULONG));
+  }
+  if ((h->prefix == nullptr) || (h->append == nullptr) || (compress && (h->dict == nullptr)) ||
+      (!compress && ((h->stack == nullptr) || (h->length == nullptr) || (h->start == nullptr))))
   {
     ulFreeTables(h);
     return rc_alloc_error;
@@ -377,10 +522,6 @@ ULONG qrnLzwInitialize(QRNULWORK *h, BOOL compress)
   if (h->tableSize < size)
   {
     h->tableSize = size;
-  }
-  if (compress)
-  {
-    ulResetCodes(h);
   }
   return rc_ok;
 }

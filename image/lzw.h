@@ -30,10 +30,14 @@ struct QRNULWORK
   ULONG   inBuf;
   ULONG   outBuf;
   USHORT  tableSize;
-  USHORT *codeValues;                            // compressor's hash of assigned codes
+  ULN64  *dict;                                  // compressor's hash of assigned codes
+  ULONG   dictSize;                              // entries in dict, a power of two
+  USHORT  dictGen;                               // entries of other generations are free
   USHORT *prefix;
   BYTE   *append;
   BYTE   *stack;                                 // decompressor only
+  USHORT *length;                                // decompressor: bytes of each code's string
+  ULONG  *start;                                 // decompressor: where it first came out
 };
 
 // 0, or 208 (handle then NULL).

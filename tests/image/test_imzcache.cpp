@@ -11,9 +11,11 @@
 #include "store/store.h"
 #include "tests/store/store_reset.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <random>
 #include <unistd.h>
+#include <vector>
 
 class ImzStore : public imgtest::ImageDir
 {
@@ -72,6 +74,59 @@ TEST_F(ImzStore, RandomReadsEqualTheSource)
   EXPECT_EQ(qrnImzReadSector(imgtest::kDiskSectors - 1, 512, root, got), rc_ok);
   EXPECT_EQ(qrnImzReadSector(imgtest::kDiskSectors, 512, root, got), rc_psn_limit);
   EXPECT_EQ(qrnImzReadSector(0, 4096, root, got), rc_invalid_data);
+}
+
+// A walk over a volume's metadata goes back to the same few hundred units:
+// once read they answer from the cache, shown by emptying the image file
+// under the open store.  A unit never read needs the file and now fails.
+TEST_F(ImzStore, UnitsAWalkTouchedStayCached)
+{
+  auto r = quarn("attach -i:disk1.raw#disk 1#image small -z -b:16");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  open("small.imz");
+
+  constexpr ULONG kUnitSecs = 16;
+  constexpr ULONG kTouched  = 300;
+  constexpr ULONG kStride   = 13;                       // units apart
+  static_assert(kTouched * kStride * kUnitSecs < imgtest::kDiskSectors);
+  int               fd = ::open(file("disk1.raw").c_str(), O_RDONLY);
+  std::vector<BYTE> first(kTouched * 512);
+  BYTE              got[512];
+  BYTE              want[512];
+
+  ASSERT_GE(fd, 0);
+  for (ULONG u = 0; u < kTouched; u++)
+  {
+    ASSERT_EQ(qrntReadLsn(1, (ULN64)u * kStride * kUnitSecs + 3, 1, first.data() + u * 512), rc_ok) << "unit " << u;
+  }
+  ASSERT_EQ(truncate(file("small.imz").c_str(), 0), 0);
+  for (int pass = 0; pass < 3; pass++)
+  {
+    for (ULONG u = 0; u < kTouched; u++)
+    {
+      ULN64 lsn = (ULN64)u * kStride * kUnitSecs + (ULN64)(u + pass) % kUnitSecs;
+
+      ASSERT_EQ(qrntReadLsn(1, lsn, 1, got), rc_ok) << "pass " << pass << " unit " << u;
+      ASSERT_EQ(pread(fd, want, 512, (off_t)(lsn * 512)), 512);
+      ASSERT_EQ(memcmp(got, want, 512), 0) << "lsn " << lsn;
+    }
+  }
+
+  // the first untouched unit whose sectors are not one byte repeated (a
+  // run answers without the file)
+  std::vector<BYTE> unit(kUnitSecs * 512);
+  ULN64             untouched = 0;
+
+  for (ULONG u = 1; (untouched == 0) && ((u + 1) * kUnitSecs <= imgtest::kDiskSectors); u++)
+  {
+    ASSERT_EQ(pread(fd, unit.data(), unit.size(), (off_t)u * kUnitSecs * 512), (ssize_t)unit.size());
+    bool run = std::all_of(unit.begin(), unit.end(), [&](BYTE b) { return b == unit[0]; });
+
+    untouched = ((u % kStride != 0) && !run) ? (ULN64)u * kUnitSecs : 0;
+  }
+  close(fd);
+  ASSERT_NE(untouched, 0u);
+  EXPECT_NE(qrntReadLsn(1, untouched, 1, got), rc_ok) << "lsn " << untouched;
 }
 
 // Units stored as a run of one byte or as unused space answer without the
