@@ -60,7 +60,16 @@ TEST_P(TmuxAbort, EscStopsTheRun)
     ASSERT_TRUE(tmux.waitFor(c.question)) << tmux.history();
     tmux.send("Escape");
   }
-  ASSERT_TRUE(tmux.waitFor("EXIT CODE", 20000)) << tmux.history();
+  // An Esc typed before the run first polls the keyboard can be taken by
+  // its start on a loaded machine: a run without a question to answer gets
+  // it again until it ends, so only a run that ignores Esc fails here.
+  bool ended = tmux.waitFor("EXIT CODE", (c.question == nullptr) ? 2000 : 20000);
+  for (int i = 0; !ended && (c.question == nullptr) && (i < 10); i++)
+  {
+    tmux.send("Escape");
+    ended = tmux.waitFor("EXIT CODE", 2000);
+  }
+  ASSERT_TRUE(ended) << tmux.history();
   std::string screen = tmux.history();
   EXPECT_NE(screen.find("EXIT CODE 249"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("zqx"), std::string::npos) << screen;
