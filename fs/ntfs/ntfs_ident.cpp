@@ -8,6 +8,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/bootsec_display.h"
 #include "store/guidtext.h"
 
 #include <cstdio>
@@ -421,6 +422,7 @@ void qrnNtfsDisplayFsStatus()
     OvPrint("Reading $Volume with status flags, label and version info failed!\n");
     return;
   }
+  qrnDiskTextInPlace(label, strlen(label));
   OvPrint("NTFS version used : %3.1lf Volume = %s\n", version, label);
   qrnNtfsVolFlags("MFT $Volume Flags : ", vflags);
   if (qrnNtfsGetSetLogStatus(&lflags, 0) != rc_ok)
