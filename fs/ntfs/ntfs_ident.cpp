@@ -425,11 +425,13 @@ void qrnNtfsDisplayFsStatus()
   qrnDiskTextInPlace(label, strlen(label));
   OvPrint("NTFS version used : %3.1lf Volume = %s\n", version, label);
   qrnNtfsVolFlags("MFT $Volume Flags : ", vflags);
+  // The volume's own dirty flag says whether a check is due; the journal's
+  // restart state is shown beside it but is no dirty flag.
+  qrna->DirtyStatus = (vflags & 1) ? QRN_DIRTY_DIRTY : QRN_DIRTY_CLEAN;
   if (qrnNtfsGetSetLogStatus(&lflags, 0) != rc_ok)
   {
     OvPrint("Reading journaling logfile flags failed, no status available!\n");
     return;
   }
   qrnNtfsLraFlags(lflags);
-  qrna->DirtyStatus = ((vflags == 0) && (lflags & 2)) ? QRN_DIRTY_CLEAN : QRN_DIRTY_DIRTY;
 }
