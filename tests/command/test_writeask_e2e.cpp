@@ -19,6 +19,7 @@ struct Asking
   const char *make;       // shell commands making v.img
   const char *command;
   const char *question;   // the start of the question, before its "[Y/N] : "
+  bool        changes;    // the write changes bytes (clearing an empty bad-block list need not)
 };
 
 void PrintTo(const Asking &a, std::ostream *os)
@@ -32,13 +33,13 @@ const char kNtfs[]  = "truncate -s 16M v.img && mkntfs -q -F -f v.img >/dev/null
 const char kJfs[]   = "truncate -s 16M v.img && mkfs.jfs -q v.img >/dev/null";
 
 const Asking kAsking[] = {
-  {"fat_dirty", kFat, "dirty dirty", "Set the FAT dirty status"},
-  {"exfat_dirty", kExfat, "dirty dirty", "Set the EFAT volume flags in the bootsector to DIRTY"},
-  {"ntfs_dirty", kNtfs, "dirty dirty", "Set the $Volume flags of this NTFS volume to DIRTY"},
-  {"ntfs_bsclear", kNtfs, "bsclear", "Reset $BadClus of this NTFS volume"},
-  {"jfs_dirty", kJfs, "dirty dirty", "Set the status of the JFS superblocks to 0x2 (dirty)"},
-  {"jfs_bsclear", kJfs, "bsclear", "Reset the bad-block list in Inode 0x5c"},
-  {"jfs_sbver", kJfs, "sbver linux", "Set the version in the JFS superblocks from 1 to 2"},
+  {"fat_dirty", kFat, "dirty dirty", "Set the FAT dirty status", true},
+  {"exfat_dirty", kExfat, "dirty dirty", "Set the EFAT volume flags in the bootsector to DIRTY", true},
+  {"ntfs_dirty", kNtfs, "dirty dirty", "Set the $Volume flags of this NTFS volume to DIRTY", true},
+  {"ntfs_bsclear", kNtfs, "bsclear", "Reset $BadClus of this NTFS volume", false},
+  {"jfs_dirty", kJfs, "dirty dirty", "Set the status of the JFS superblocks to 0x2 (dirty)", true},
+  {"jfs_bsclear", kJfs, "bsclear", "Reset the bad-block list in Inode 0x5c", false},
+  {"jfs_sbver", kJfs, "sbver linux", "Set the version in the JFS superblocks from 1 to 2", true},
 };
 
 class WriteAsks : public ::testing::TestWithParam<Asking>
@@ -67,7 +68,10 @@ TEST_P(WriteAsks, DeclinedLeavesTheImageBatchWrites)
   text = qrne2e::stripEscapes(batch.output);
   EXPECT_EQ(0, batch.exitCode) << text;
   EXPECT_EQ(std::string::npos, text.find("[Y/N]")) << text;
-  EXPECT_NE(before, qrntest::run(in + "sha256sum v.img").output) << "batch mode did not write:\n" << text;
+  if (a.changes)
+  {
+    EXPECT_NE(before, qrntest::run(in + "sha256sum v.img").output) << "batch mode did not write:\n" << text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, WriteAsks, ::testing::ValuesIn(kAsking),
