@@ -221,6 +221,14 @@ static void msOtherSector(ULONG store, QRNFSINFO *fsi, BYTE t, BYTE *b)
       default:  break;
     }
   }
+  ULONG       fsCode = msFsSwitchCode();
+  const char *forced = (fsCode != 0) ? OvaOptionStr(OVA_SEL_CURRENT, fsCode, NULL, NULL) : NULL;
+
+  // -fs: names the mode whatever the first sector holds.
+  if ((forced != NULL) && (forced[0] != 0))
+  {
+    snprintf(fsi->mode, sizeof(fsi->mode), "%s", forced);
+  }
   if (!msNameIsUsable(fsi->mode))
   {
     if (p != NULL)
@@ -254,6 +262,13 @@ static void msOtherSector(ULONG store, QRNFSINFO *fsi, BYTE t, BYTE *b)
           snprintf(fsi->mode, sizeof(fsi->mode), "%s", name);
         }
       }
+    }
+    // A swap area has no boot record: its signature ends its first 4 KiB.
+    if (!final && ((p == NULL) || (tt == 0)) &&
+        ((memcmp(b + 4086, "SWAPSPACE2", 10) == 0) || (memcmp(b + 4086, "SWAP-SPACE", 10) == 0)))
+    {
+      snprintf(fsi->mode, sizeof(fsi->mode), "SWAP");
+      final = TRUE;
     }
     if (!final && ((p == NULL) || (tt == 0)))
     {

@@ -8,6 +8,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/bootsec_display.h"
 #include "partition/gpt_read.h"
 #include "partition/gpttypes.h"
 #include "partition/views_fs.h"
@@ -37,6 +38,7 @@ char *qrnGptEntryName(const BYTE *entry, char *name)
 
   name[0] = 0;
   (void)OvUnicAsciiAppend(e->PartitionName, name, QRN_GPT_NAMELEN);
+  qrnDiskTextInPlace(name, strlen(name));
   for (char *c = name; *c != 0; c++)
   {
     *c = OvPrintSafe(*c);

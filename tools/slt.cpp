@@ -218,36 +218,39 @@ void sltSplit()
       continue;
     }
     slt.lsni[i].flags &= ~QRN_SLT_ALLOC_NO_LINK;
-
-    ULN64 pos       = slt.lsni[i].start;
-    ULN64 remaining = slt.lsni[i].size;
-    ULN64 piece     = pos;
-
-    while ((remaining != 0) && (remaining != ~0ULL) && (pos < logical))
+    if (slt.lsni[i].size == ~0ULL)
     {
-      if (sltAllocated(pos))
-      {
-        ULN64 run = 1;
+      continue;
+    }
 
-        if (pos > piece)
-        {
-          qrnSlTableAdd(piece, pos - piece, QRN_SLT_FREE, ~0ULL, 0, 0);
-        }
-        while (remaining > 1)
-        {
-          remaining--;
-          if (!sltAllocated(pos + run))
-          {
-            break;
-          }
-          run++;
-        }
-        qrnSlTableAdd(pos, run, QRN_SLT_LOST, ~0ULL, 0, QRN_SLT_ALLOC_NO_LINK);
-        pos  += run;
-        piece = pos;
+    // A free area sized from a damaged field can reach far past the store:
+    // split only what the store holds, a cluster per question.
+    ULN64 start = slt.lsni[i].start;
+    ULN64 size  = slt.lsni[i].size;
+    ULN64 end   = (start + size < start) ? logical : std::min<ULN64>(start + size, logical);
+    ULN64 pos   = start;
+    ULN64 piece = pos;
+
+    while (pos < end)
+    {
+      if (!sltAllocated(pos))
+      {
+        pos += cl;
+        continue;
       }
-      pos      += cl;
-      remaining = (remaining > cl) ? remaining - cl : 0;
+      ULN64 run = pos;
+
+      if (pos > piece)
+      {
+        qrnSlTableAdd(piece, pos - piece, QRN_SLT_FREE, ~0ULL, 0, 0);
+      }
+      while ((pos < end) && sltAllocated(pos))
+      {
+        pos += cl;
+      }
+      pos = std::min(pos, end);
+      qrnSlTableAdd(run, pos - run, QRN_SLT_LOST, ~0ULL, 0, QRN_SLT_ALLOC_NO_LINK);
+      piece = pos;
     }
   }
 }

@@ -189,7 +189,14 @@ ULONG dirty()
     {
       return RC_READ_ONLY_OBJECT;
     }
-    d = qrnEfatDirtyStatusBootrec(TRUE, ((a[0] == 'c') || (a[0] == 'C')) ? 0 : 1);
+    BOOL clean = (a[0] == 'c') || (a[0] == 'C');
+
+    if (!qrna->batch && !OvConfirm(0, "Set the EFAT volume flags in the bootsector to %s ? [Y/N] : ",
+                                   clean ? "CLEAN" : "DIRTY"))
+    {
+      return rc_no_change;
+    }
+    d = qrnEfatDirtyStatusBootrec(TRUE, clean ? 0 : 1);
   }
   if (d > 1)
   {

@@ -3,6 +3,8 @@
 // (identification, the superblock display) pull in no command layer.
 #include "fs/ext/ext_mode.h"
 
+#include <algorithm>
+
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -11,6 +13,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/diskcount.h"
 
 USHORT qrnExtBps()
 {
@@ -41,6 +44,11 @@ BOOL qrnExtGeometry(USHORT bps)
     return FALSE;
   }
   ext->sectsPerBlock = bsize / bps;
+  // Every block walk and map is sized by this count: a damaged one may not
+  // reach past the store.
+  blocks = qrnClipDiskCount("EXT", "s_blocks_count", blocks,
+                            std::max<ULN64>(qrntGetLogicalSize(qrntGetDefaultStore()) / ext->sectsPerBlock,
+                                            (ULN64)s->s_first_data_block + 1), "blocks");
   ext->blocks        = blocks;
   ext->sectors       = blocks * ext->sectsPerBlock;
   ext->firstData     = s->s_first_data_block;
@@ -49,6 +57,11 @@ BOOL qrnExtGeometry(USHORT bps)
   if ((s->s_inodes_per_group == 0) || (ext->inodeSize == 0) || (ext->inodeSize > bps) ||
       (bps % ext->inodeSize != 0) || (s->s_inodes_per_group > bsize * 8))
   {
+    if (s->s_inodes_per_group > bsize * 8)
+    {
+      OvPrint("EXT s_inodes_per_group : %u, more than one bitmap block maps (%u): inodes not used\n",
+              s->s_inodes_per_group, bsize * 8);
+    }
     ext->inodeSize = 0;
   }
   return TRUE;

@@ -6,6 +6,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/bootsec_display.h"
 #include "partition/diskinfo.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
@@ -311,8 +312,7 @@ void qrnExtSuperBlock(const BYTE *sector, BOOL navigation)
   qrnSz64Bps("FS     total size : ", ext->sectors, qrnExtBps(), "");
   OvPrint("  blocks : %10llu = 0x%8.8llx\n", (unsigned long long)ext->blocks, (unsigned long long)ext->blocks);
   qrnSizeBps("Sect/Block   size : ", spb, qrnExtBps(), "\n");
-  memcpy(label, s->s_volume_name, 16);
-  label[16] = 0;
+  (void)qrnDiskText(label, s->s_volume_name, 16);
   OvPrint("Volume label      : %s%s%s\n", ansi[10], (label[0] != 0) ? label : "-none-", ansi[OV_ANSI_RESET]);
   // Stored in text order, as blkid and the EXT tools show it.
   OvPrint("Volume UUID       : %s\n", qrnFsUuidValueNoSwap(s->s_uuid));

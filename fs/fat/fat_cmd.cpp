@@ -534,6 +534,12 @@ ULONG fcDirty(const char *word)
     {
       return RC_READ_ONLY_OBJECT;
     }
+    if (!qrna->batch && !OvConfirm(0, "Set the FAT dirty status in the bootsector and FAT area to %u (%s) ? [Y/N] : ",
+                                   value, (value == 0) ? "clean" : ((value == 2) ? "surface-SCAN required" :
+                                                                                   "CHKDSK required")))
+    {
+      return rc_no_change;
+    }
     status = qrnFatDirtyStatusBootrec(TRUE, value);
     if (status == value)
     {

@@ -11,6 +11,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/diskcount.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,7 +99,13 @@ BOOL qrnHfsGeometry(const S_HFS_SUPER *s)
     return FALSE;
   }
   hfs->sectPerBlock  = bs / bps;
-  hfs->blocks        = hfsBe32(s->totalBlocks);
+  hfs->blocks        = (ULONG)qrnClipDiskCount("HFS+", "totalBlocks", hfsBe32(s->totalBlocks),
+                                             qrntGetLogicalSize(qrntGetDefaultStore()) / hfs->sectPerBlock,
+                                             "blocks");
+  if (hfs->blocks == 0)
+  {
+    return FALSE;
+  }
   hfs->sectors       = (ULN64)hfs->blocks * hfs->sectPerBlock;
   hfs->blocksPerPage = bps * hfs->sectPerBlock * 8;
   return TRUE;

@@ -19,6 +19,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/diskcount.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -194,7 +195,7 @@ ULONG qrnJfsBitMapInit()
   }
   const S_BMAP *c = (const S_BMAP *)sec;
 
-  jfs->bmSectors   = c->mapSize * jfsSpb();
+  jfs->bmSectors   = qrnClipDiskCount("JFS", "bmap mapSize", c->mapSize, jfs->volBlocks, "blocks") * jfsSpb();
   jfs->freeSectors = c->nFree * jfsSpb();
   if ((rc = qrnSspaceReadFilePart(jfs->bmapSpace.chunks, jfs->bmapSpace.space, jfsDmapRsn(0), JFS_PAGE / 512,
                                   jfs->dmapBuf)) == rc_ok)
@@ -202,6 +203,14 @@ ULONG qrnJfsBitMapInit()
     jfs->dmapIndex = 0;
   }
   RETURN(rc);
+}
+
+ULN64 qrnJfsVolumeBlocks(ULN64 aggrSize)
+{
+  ULN64 spb = jfsSpb();
+
+  return qrnClipDiskCount("JFS", "s_size", aggrSize / spb, qrntGetLogicalSize(qrntGetDefaultStore()) / spb,
+                          "blocks");
 }
 
 static ULN64 jfsMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
@@ -334,7 +343,7 @@ ULONG qrnJfsAreaInit()
   }
   jfs->sectsPerBlock = jfs->sup->blockSize / jfs->sup->physBlockSize;
   jfs->blocks        = jfs->sectors / jfs->sectsPerBlock;
-  jfs->volBlocks     = jfs->sup->aggrSize / jfs->sectsPerBlock;
+  jfs->volBlocks     = qrnJfsVolumeBlocks(jfs->sup->aggrSize);
   RETURN(qrnJfsBitMapInit());
 }
 

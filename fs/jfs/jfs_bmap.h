@@ -15,6 +15,10 @@ ULONG qrnJfsSetBlock(ULN64 block, BOOL inUse);
 ULONG qrnJfsBitmapFlush(BOOL release);
 ULONG qrnJfsBitMapInit();
 
+// The volume's blocks from the superblock's size in sectors, clipped (with
+// a warning naming s_size) to what the store holds.
+ULN64 qrnJfsVolumeBlocks(ULN64 aggrSize);
+
 // The allocation map of the volume (FsAllocMap); "@" draws it without the
 // header lines.
 ULONG qrnJfsAllocMap(ULN64, ULN64, char *param, void *);

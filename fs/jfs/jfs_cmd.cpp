@@ -167,6 +167,17 @@ static ULONG jfsDirty(const char *word)
     {
       which = 3;
     }
+    if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+    {
+      return RC_READ_ONLY_OBJECT;
+    }
+    if (!qrna->batch &&
+        !OvConfirm(0, "Set the status of the JFS %s to 0x%x (%s) ? [Y/N] : ",
+                   (which == 3) ? "superblocks" : ((which == 1) ? "1st superblock" : "2nd superblock"), state,
+                   (state == JFS_STATE_CLEAN) ? "clean" : ((state == JFS_STATE_MOUNTED) ? "mounted" : "dirty")))
+    {
+      return rc_no_change;
+    }
     jfs->sup->state = state;
     if (which == 2)
     {
@@ -195,10 +206,20 @@ static ULONG jfsSbver(const char *word)
   }
   else
   {
-    const char *a = jfsArg(1);
+    const char *a       = jfsArg(1);
+    ULONG       version = isdigit((unsigned char)a[0]) ? (ULONG)strtoul(a, nullptr, 10)
+                                                       : ((tolower((unsigned char)a[0]) == 'l') ? 2 : 1);
 
-    jfs->sup->version = isdigit((unsigned char)a[0]) ? (ULONG)strtoul(a, nullptr, 10)
-                                                      : ((tolower((unsigned char)a[0]) == 'l') ? 2 : 1);
+    if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+    {
+      return RC_READ_ONLY_OBJECT;
+    }
+    if (!qrna->batch &&
+        !OvConfirm(0, "Set the version in the JFS superblocks from %u to %u ? [Y/N] : ", jfs->sup->version, version))
+    {
+      return rc_no_change;
+    }
+    jfs->sup->version = version;
     rc = qrnJfsWriteSuperBlocks(3);
     if (rc != rc_ok)
     {
@@ -665,6 +686,15 @@ static ULONG jfsBadBlocks(const char *w)
   }
   if (reset)
   {
+    if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+    {
+      return RC_READ_ONLY_OBJECT;
+    }
+    if (!qrna->batch && !OvConfirm(0, "Reset the bad-block list in Inode 0x5c of this JFS volume to ZERO bad "
+                                      "blocks ? [Y/N] : "))
+    {
+      return rc_no_change;
+    }
     (void)qrnInitList(0, "-w", "-f -P");
   }
   else if ((qrna->snlist == nullptr) || (qrna->snlist[0] == 0))

@@ -122,7 +122,7 @@ static BOOL jfsGeometry(const S_JFSUP *sup)
   }
   jfs->sectsPerBlock = sup->blockSize / sup->physBlockSize;
   jfs->blocks        = jfs->sectors / jfs->sectsPerBlock;
-  jfs->volBlocks     = sup->aggrSize / jfs->sectsPerBlock;
+  jfs->volBlocks     = qrnJfsVolumeBlocks(sup->aggrSize);
   return TRUE;
 }
 

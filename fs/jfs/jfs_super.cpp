@@ -5,6 +5,7 @@
 #include "fs/jfs/jfs_mode.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/bootsec_display.h"
 #include "store/readdisplay.h"
 #include "store/sizefmt.h"
 
@@ -180,13 +181,11 @@ void qrnJfsSuperBlock(const S_JFSUP *sup, BOOL navigate)
     char name[12];
     char label[17];
 
-    memcpy(name, sup->fpackName, 11);
-    name[11] = 0;
+    (void)qrnDiskText(name, sup->fpackName, 11);
     OvPrint("FS volume name    : %s%-11.11s%s\n", ansi[10], name, ansi[OV_ANSI_RESET]);
     if (isprint((BYTE)sup->label[0]))
     {
-      memcpy(label, sup->label, 16);
-      label[16] = 0;
+      (void)qrnDiskText(label, sup->label, 16);
     }
     else
     {

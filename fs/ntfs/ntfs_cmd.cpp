@@ -10,6 +10,7 @@
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
+#include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/labelask.h"
@@ -172,6 +173,13 @@ static ULONG ntDirty(const char *word)
     return RC_READ_ONLY_OBJECT;
   }
   USHORT flags = (strchr("1Dd", ntArg(1)[0]) != nullptr) && (ntArg(1)[0] != 0) ? 1 : 0;
+
+  if (!qrna->batch &&
+      !OvConfirm(0, "Set the $Volume flags of this NTFS volume to %s ? [Y/N] : ",
+                 flags ? "DIRTY (CHKDSK required)" : "normal (clean)"))
+  {
+    return rc_no_change;
+  }
   ULONG  rc    = qrnNtfsGetSetVolumeInfo(&flags, 1, nullptr, FALSE, nullptr, 0);
 
   OvPrint("\n");
@@ -401,7 +409,15 @@ static ULONG ntBsClear(const char *word)
     OvPrint("\n Usage:  %s\n\n", word);
     return rc_ok;
   }
-  return ntWritable() ? qrnNtfsResetBadClus() : RC_READ_ONLY_OBJECT;
+  if (!ntWritable())
+  {
+    return RC_READ_ONLY_OBJECT;
+  }
+  if (!qrna->batch && !OvConfirm(0, "Reset $BadClus of this NTFS volume to ZERO bad sectors ? [Y/N] : "))
+  {
+    return rc_no_change;
+  }
+  return qrnNtfsResetBadClus();
 }
 
 static ULONG ntFileFind(const char *word, BOOL deleted)

@@ -8,6 +8,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/bootsec_display.h"
 #include "store/guidtext.h"
 
 #include <cstdio>
@@ -456,13 +457,16 @@ void qrnNtfsDisplayFsStatus()
     OvPrint("Reading $Volume with status flags, label and version info failed!\n");
     return;
   }
+  qrnDiskTextInPlace(label, strlen(label));
   OvPrint("NTFS version used : %3.1lf Volume = %s\n", version, label);
   qrnNtfsVolFlags("MFT $Volume Flags : ", vflags);
+  // The volume's own dirty flag says whether a check is due; the journal's
+  // restart state is shown beside it but is no dirty flag.
+  qrna->DirtyStatus = (vflags & 1) ? QRN_DIRTY_DIRTY : QRN_DIRTY_CLEAN;
   if (qrnNtfsGetSetLogStatus(&lflags, 0) != rc_ok)
   {
     OvPrint("Reading journaling logfile flags failed, no status available!\n");
     return;
   }
   qrnNtfsLraFlags(lflags);
-  qrna->DirtyStatus = ((vflags == 0) && (lflags & 2)) ? QRN_DIRTY_CLEAN : QRN_DIRTY_DIRTY;
 }

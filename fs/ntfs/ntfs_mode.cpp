@@ -192,8 +192,16 @@ ULONG qrnNtfsInit(const char *)
   {
     RETURN(rc_alloc_error);
   }
-  BOOL found = (ntTryMft(mftLsn, rec) == rc_ok);
+  BOOL found = FALSE;
 
+  if (mftLsn >= qrntGetLogicalSize(qrntGetDefaultStore()))
+  {
+    OvPrint("NTFS MFT LCN : 0x%llx, beyond the end of the store\n", (unsigned long long)(ULN64)b->MftCluster);
+  }
+  else
+  {
+    found = (ntTryMft(mftLsn, rec) == rc_ok);
+  }
   if (!found)
   {
     OvPrint("Using base MFT records failed, retrying with MFT copy ...\n");

@@ -7,6 +7,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/bootsec_display.h"
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
@@ -93,8 +94,7 @@ void qrnRsrSuperBlock(const BYTE *sector)
   OvPrint("Bitmap size  is   :%4hu blocks = %7llu sectors\n", s->bitmapBlocks,
           (unsigned long long)(s->bitmapBlocks * spb));
   qrnSz64Bps("Partition size    : ", (ULN64)s->blocks * spb, 512, "         (based on #blocks)\n");
-  memcpy(label, s->label, RSR_LABEL_LEN);
-  label[RSR_LABEL_LEN] = 0;
+  (void)qrnDiskText(label, s->label, RSR_LABEL_LEN);
   OvPrint("Volume label      : %s%s%s\n", ansi[10], (label[0] != 0) ? label : "-none-", ansi[OV_ANSI_RESET]);
   // Stored in text order, as blkid and the ReiserFS tools show it.
   OvPrint("Volume UUID       : %s\n", qrnFsUuidValueNoSwap(s->uuid));

@@ -6,6 +6,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/bootsec_display.h"
 #include "partition/diskinfo.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
@@ -46,8 +47,7 @@ void qrnXfsSuperBlock(const BYTE *sector)
   OvPrint(" %llu\n", (unsigned long long)(icount - ifree));
   OvPrint("Inode size, bytes : %hu, ", xfsBe16(s->inodeSize));
   OvPrint("with %hu inodes per block\n", xfsBe16(s->inoPerBlock));
-  memcpy(label, s->label, XFS_LABEL_LEN);
-  label[XFS_LABEL_LEN] = 0;
+  (void)qrnDiskText(label, s->label, XFS_LABEL_LEN);
   OvPrint("Volume label      : %s%s%s\n", ansi[10], (label[0] != 0) ? label : "-none-", ansi[OV_ANSI_RESET]);
   // Stored in text order, as blkid and the XFS tools show it.
   OvPrint("Volume UUID       : %s\n", qrnFsUuidValueNoSwap(s->uuid));

@@ -67,9 +67,8 @@ TEST_F(ModeSelect, ImagesOfRealTools)
     {"mbr_ext.img", "FDISK", QRNFS_FDISK, "Enabling FS /mode : FDISK ...\n"},
     {"gpt.img",     "FDISK", QRNFS_FDISK, nullptr},
     {"mac.img",     "FDISK", QRNFS_FDISK, "WARNING: MAC driver description record ...\n"},
-    // swap is named only from a partition type: a whole image is plain data
-    {"swap.img",    "AUX",   QRNFS_AUX,
-     "No dedicated analysis module for filesystem: Binary\n\nUsing Quarn generic/auxiliary analysis mode for 'Binary'"},
+    // a whole swap image is known by its signature, without a partition type
+    {"swap.img",    "SWAP",  QRNFS_SWAP,  nullptr},
   };
   for (const auto &c : cases)
   {

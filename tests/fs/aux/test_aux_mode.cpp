@@ -39,7 +39,9 @@ TEST(AuxMode, CommandsOnRandomBytes)
   } cases[] =
   {
     {"notice_printed_in_batch_mode", "im rnd.img", 0, {kLine, kNotice, "This is not always an error!"}, {}},
-    {"forced_mode_only_names_it", "im rnd.img -fs:AUX", 0, {kLine}, {kNotice}},
+    // -fs: names the mode itself, not the detection's 'Binary'
+    {"forced_mode_only_names_it", "im rnd.img -fs:AUX", 0,
+     {"Using Quarn generic/auxiliary analysis mode for 'AUX'"}, {kNotice, kLine}},
     {"super_is_explained", "im rnd.img#super", 0,
      {"The 'super' command is NOT implemented for the AUXiliary modus",
       "In AUX mode, there is NO notion of files, directories, superblocks"}, {}},

@@ -125,6 +125,16 @@ for c in inode_size_zero:0x58:2:0 blocks_per_group_zero:0x20:4:0 desc_size_zero:
     keep "$work/x.img" "sb_${name}_$v"
   done
 done
+# Superblock counts that size the walks and maps: a damaged one would make
+# them visit billions of blocks or inodes on this 256 KiB volume.
+for c in blocks_count_all_ones:0x04:4:0xFFFFFFFF inodes_per_group_all_ones:0x28:4:0xFFFFFFFF; do
+  IFS=: read -r name off size value <<<"$c"
+  for v in base ext2; do
+    cp "$work/$v.img" "$work/x.img"
+    put "$work/x.img" $(( 1024 + off )) "$value" "$size"
+    keep "$work/x.img" "sb_${name}_$v"
+  done
+done
 # Revision 0 has no inode size field: 0 there reads as 128.
 cp "$work/rev0.img" "$work/x.img"
 put "$work/x.img" $(( 1024 + 0x58 )) 0 2

@@ -444,11 +444,13 @@ TEST(NtfsVolume, SlackBitsAndSpaces)
   ntfs->Bm.Dirty = 0;                    // nothing of this goes to the image
 }
 
-TEST(NtfsVolume, JournalAndVolumeFlagsGiveTheDirtyStatus)
+// The $Volume flags alone give the dirty status; the journal's restart
+// state is shown but does not change it, readable or not.
+TEST(NtfsVolume, VolumeFlagsAloneGiveTheDirtyStatus)
 {
   Volume v("n.img");
   EXPECT_NE(v.output().find("Reading journaling logfile flags failed, no status available!"), std::string::npos);
-  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_UNKNOWN);
+  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_CLEAN);
 
   BYTE      *rec = record(3);
   S_MFTATTR *a   = nullptr;
@@ -456,13 +458,13 @@ TEST(NtfsVolume, JournalAndVolumeFlagsGiveTheDirtyStatus)
   ULN64 flagsAt = qrnNtfsMft2Lsn(3) * 512 + ((BYTE *)a - rec) + ((S_RESIDENT *)a)->ValueOffset + 10;
   OvFreeMemory(rec);
 
-  // Dirty $Volume flags over the all-0xFF journal: the summary stops at
-  // the journal and the status stays unknown.
+  // Dirty $Volume flags over the all-0xFF journal: dirty, though the
+  // journal cannot be read.
   ntimg::patch(v.path(), flagsAt, {0x01});
   v.setup();
   EXPECT_NE(v.output().find("MFT $Volume Flags : 0x0001     = Dirty, CHKDSK required"), std::string::npos);
   EXPECT_NE(v.output().find("Reading journaling logfile flags failed, no status available!"), std::string::npos);
-  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_UNKNOWN);
+  EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_DIRTY);
 
   // A restart page with fixups and restart-area flags 2 at the start of $LogFile.
   QRNISPACE log = {};

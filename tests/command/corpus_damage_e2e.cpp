@@ -1,0 +1,87 @@
+// Damaged volumes of the real-disk corpus: the peer-made volume with one
+// size field patched to a value that would make a walk trusting it visit
+// billions of blocks or sectors.  Opening it, the allocation map, the
+// lookup table, the check and the root listing must each end by
+// themselves well within two seconds, and the set-up must say which field
+// it did not believe.
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/command/e2e_harness.h"
+#include "tests/fixtures/corpus/corpus.h"
+#include "tests/support/testutil.h"
+
+namespace
+{
+using qrntest::shellQuote;
+
+struct Damage
+{
+  const char *name;
+  const char *fs;        // corpus volume the patch is applied to
+  long long   offset;    // byte offset of the patched field in the volume
+  const char *bytes;     // what is written there, as hex; "" zeroes a sector
+  const char *warning;   // what the set-up says about it
+};
+
+void PrintTo(const Damage &d, std::ostream *os)
+{
+  *os << d.name;
+}
+
+const Damage kDamage[] = {
+  {"jfs_size_2_pow_40", "jfs", 32768 + 8, "0000000000010000", "JFS s_size : "},
+  {"ext2_blocks_count_all_ones", "ext2", 1024 + 4, "ffffffff", "EXT s_blocks_count : 4294967295 blocks"},
+  {"ext4_blocks_count_all_ones", "ext4", 1024 + 4, "ffffffff", "EXT s_blocks_count : 4294967295 blocks"},
+  {"ext2_inodes_per_group_all_ones", "ext2", 1024 + 40, "ffffffff", "EXT s_inodes_per_group : 4294967295"},
+  {"ext4_inodes_per_group_all_ones", "ext4", 1024 + 40, "ffffffff", "EXT s_inodes_per_group : 4294967295"},
+  {"ntfs_mft_lcn_top_byte", "ntfs", 0x37, "01", "NTFS MFT LCN : 0x1000000"},
+  {"hfsplus_total_blocks_all_ones", "hfsplus", 1024 + 44, "ffffffff", "HFS+ totalBlocks : 4294967295 blocks"},
+  {"hpfs_superblock_zeroed", "hpfs", 16 * 512, "", "No valid HPFS Super-block found"},
+};
+
+class DamagedCorpus : public ::testing::TestWithParam<Damage>
+{
+};
+
+TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
+{
+  const Damage &d = GetParam();
+  qrntest::TempDir dir;
+  std::string      img = dir.file("damaged.img");
+  // An empty patch zeroes the sector at the offset.
+  std::string      patch = "python3 -c 'import sys; f = open(sys.argv[1], \"r+b\"); f.seek(int(sys.argv[2])); "
+                           "f.write(bytes.fromhex(sys.argv[3]) or bytes(512))' " +
+                           shellQuote(img) + " " + std::to_string(d.offset) + " '" + d.bytes + "'";
+
+  ASSERT_EQ(0, qrntest::run("cp --sparse=always " + shellQuote(qrncorpus::image(d.fs, "vol")) + " " +
+                            shellQuote(img) + " && " + patch).exitCode);
+  for (const char *command : {"ver", "alloc", "slt", "check", "browse /"})
+  {
+    SCOPED_TRACE(command);
+    std::string line = "cd " + shellQuote(dir.path()) + " && timeout 20 " + shellQuote(qrne2e::program()) + " " +
+                       qrne2e::kDefaultSwitches + " " + shellQuote("im -R damaged.img#" + std::string(command));
+    auto               start = std::chrono::steady_clock::now();
+    qrntest::RunResult r = qrntest::run(line);
+    double             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string        text = qrne2e::stripEscapes(r.output);
+
+    EXPECT_LT(seconds, 2.0) << text.substr(0, 3000);
+    // Not killed by timeout (124) or a signal: the run ended by itself.
+    EXPECT_GE(r.exitCode, 0);
+    EXPECT_NE(124, r.exitCode);
+    EXPECT_NE(std::string::npos, text.find(d.warning)) << text.substr(0, 3000);
+    for (const char *fault : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+    {
+      size_t at = text.find(fault);
+
+      EXPECT_EQ(std::string::npos, at) << text.substr(at == std::string::npos ? 0 : at, 3000);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DamagedCorpus, ::testing::ValuesIn(kDamage),
+                         [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+}
