@@ -66,7 +66,7 @@ TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
     auto               start = std::chrono::steady_clock::now();
     qrntest::RunResult r = qrntest::run(line);
     double             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::string        text = qrne2e::stripEscapes(r.output);
+    std::string        text = qrne2e::plainText(r.output);
 
     EXPECT_LT(seconds, 2.0) << text.substr(0, 3000);
     // Not killed by timeout (124) or a signal: the run ended by itself.

@@ -69,7 +69,7 @@ TEST_P(DiskText, LabelNeverReachesTheTerminalRaw)
     for (const char *raw : {"\x1b]", "\x07", "\x01"})
     {
       EXPECT_EQ(std::string::npos, r.output.find(raw))
-        << "raw " << shellQuote(raw) << " in:\n" << qrne2e::stripEscapes(r.output);
+        << "raw " << shellQuote(raw) << " in:\n" << qrne2e::plainText(r.output);
     }
   }
   EXPECT_EQ(sum, qrntest::run(in + "sha256sum v.img").output) << "a declined or display command wrote";

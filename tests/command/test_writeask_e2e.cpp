@@ -57,7 +57,7 @@ TEST_P(WriteAsks, DeclinedLeavesTheImageBatchWrites)
   ASSERT_EQ(0, qrntest::run(in + a.make).exitCode) << a.make;
   std::string before = qrntest::run(in + "sha256sum v.img").output;
   qrntest::RunResult no = qrntest::run(in + "printf 'n\\n' | timeout 30 " + program + " -d- -w- -B- -Q " + open);
-  std::string text = qrne2e::stripEscapes(no.output);
+  std::string text = qrne2e::plainText(no.output);
 
   EXPECT_EQ(250, no.exitCode) << text;
   EXPECT_NE(std::string::npos, text.find(a.question)) << text;
@@ -65,7 +65,7 @@ TEST_P(WriteAsks, DeclinedLeavesTheImageBatchWrites)
   EXPECT_EQ(before, qrntest::run(in + "sha256sum v.img").output) << "written although declined:\n" << text;
 
   qrntest::RunResult batch = qrntest::run(in + "timeout 30 " + program + " " + qrne2e::kDefaultSwitches + " " + open);
-  text = qrne2e::stripEscapes(batch.output);
+  text = qrne2e::plainText(batch.output);
   EXPECT_EQ(0, batch.exitCode) << text;
   EXPECT_EQ(std::string::npos, text.find("[Y/N]")) << text;
   if (a.changes)
