@@ -75,6 +75,8 @@ TEST_P(TmuxAbort, EscStopsTheRun)
   EXPECT_EQ(screen.find("zqx"), std::string::npos) << screen;
 }
 
+// The find's string is long enough that the random sectors never hold it:
+// a match would end the search before the Esc.
 // An Esc typed with the answer waits in the input until the run polls it,
 // so it lands in the run however fast that is (the wipe would otherwise
 // fill the sparse image).  zqx is typed during the run and must not be
@@ -84,7 +86,7 @@ const AbortCase kCases[] = {
   {"image_raw", "image out", "[Y/N] :", "y Escape", nullptr, "ABORT the imaging ?"},
   {"clone", "clone 0 0 -d:1 -D:2", "[Y/N] :", "y", "Sectors cloned", "ABORT the cloning ?"},
   {"wipe", "disk 2#wipe z", "[Y/N] :", "y Escape", nullptr, nullptr},
-  {"find", "find xyz", "Search sectortype", "zqx Escape", nullptr, nullptr},
+  {"find", "find absent_from_this_disk_7k2m", "Search sectortype", "zqx Escape", nullptr, nullptr},
   {"scan", "scan", "Use the <Esc> key", "zqx Escape", nullptr, nullptr},
 };
 
