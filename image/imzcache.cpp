@@ -483,7 +483,9 @@ void icReadAhead(QRNIMZROOT *r, ULONG unit)
   if (sequential && (unit + 1 < r->units) && (r->index[unit + 1].file == r->curFile) &&
       (r->index[unit + 1].code < QRN_IMZ_SMART4))
   {
+#ifdef POSIX_FADV_WILLNEED
     (void)posix_fadvise(r->curFd, (off_t)r->index[unit + 1].offset, (off_t)r->unitBytes + 16, POSIX_FADV_WILLNEED);
+#endif
   }
 }
 
