@@ -313,10 +313,17 @@ void qrnSlTableReset()
 void qrnSlTableCreate(void *modeRecord)
 {
   ULONG capacity = std::max<ULONG>(qrna->sltSizeHint, QRN_SLT_MIN_SIZE);
+  ULN64 sectors  = qrntGetLogicalSize(qrntGetDefaultStore());
   ULONG rc;
   BOOL  walked = FALSE;
 
   ENTER();
+  // the hint comes from on-disk counts: a damaged one must not ask for more
+  // entries than the volume has sectors to describe
+  if ((sectors != 0) && ((ULN64)capacity > sectors + QRN_SLT_MIN_SIZE))
+  {
+    capacity = (ULONG)std::min<ULN64>(sectors + QRN_SLT_MIN_SIZE, capacity);
+  }
   sltWinStatus("Check : Creating Sector Lookup Table ...");
   sltFree();
   for (ULONG attempt = 0; attempt < SLT_ALLOC_TRIES; attempt++)

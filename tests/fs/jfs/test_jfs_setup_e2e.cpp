@@ -157,7 +157,8 @@ TEST(JfsSetupE2e, PartitionListingNamesJfsWithLabelAndUuid)
 
   qrntest::RunResult r = imgcase::runIn(dir, "attach -i:d.img#part -s -u");
 
-  EXPECT_EQ(r.exitCode, 0) << r.output;
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(r.exitCode, 0);
   imgcase::expectInOrder(r.output, {"JFS     ,Linux   ,VOLNAME1234,", shown.c_str()}, {});
 }
 }
