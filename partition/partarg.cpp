@@ -314,22 +314,22 @@ BYTE qrnParsePartType(const char *spec, const QRNCBINFO *cbi)
   RETURN(QRN_PTYPE_TEMP);
 }
 
-BOOL qrnPartTypeKnown(const char *spec)
+BOOL qrnPartTypeKnown(const char *text)
 {
   size_t len;
 
-  if ((spec == NULL) || (*spec == 0))
+  if ((text == NULL) || (*text == 0))
   {
     return FALSE;
   }
-  len = strlen(spec);
-  if (qrnIsHex(spec[0]) && (ovHasMcsPrefix(spec) || (len == 1) || ((len == 2) && qrnIsHex(spec[1]))))
+  len = strlen(text);
+  if (qrnIsHex(text[0]) && (ovHasMcsPrefix(text) || (len == 1) || ((len == 2) && qrnIsHex(text[1]))))
   {
     return TRUE;
   }
   for (const QRNPTYPENAME &n : qrnPtypeNames)
   {
-    if (n.prefix ? qrnStartsWith(spec, n.name) : (strcasecmp(spec, n.name) == 0))
+    if (n.prefix ? qrnStartsWith(text, n.name) : (strcasecmp(text, n.name) == 0))
     {
       return TRUE;
     }

@@ -31,9 +31,9 @@ USHORT qrnParsePartSpec(const char *spec, USHORT disk, QRNPARTINFO **p);
 // a warning when cbi is NULL.
 BYTE   qrnParsePartType(const char *spec, const QRNCBINFO *cbi);
 
-// TRUE when qrnParsePartType reads spec as a number or a name it knows,
-// not as the 0xDF stand-in for an unknown name.
-BOOL   qrnPartTypeKnown(const char *spec);
+// TRUE when qrnParsePartType reads the text as a number or a name it
+// knows, not as the 0xDF stand-in for an unknown name.
+BOOL   qrnPartTypeKnown(const char *text);
 
 // Turns a name or short code in buffer (at least 39 characters) into the
 // type's GUID text in place; FALSE, buffer unchanged, when nothing matches.

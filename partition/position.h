@@ -33,7 +33,8 @@ void  qrnParseNumValue(const char *text, QRNSIZESPEC *spec);
 
 // TRUE when text is empty or a number in the form qrnParseNumValue reads:
 // digits (hex ones after an x format), then at most a comma, a format
-// letter and a unit letter of spec's sets, with a unit after a format.
+// letter and a unit letter of the size record's sets, with a unit after
+// a format.
 // The size of a new partition must be one: "abc" or "-5" would otherwise
 // read as 0, the maximum.
 BOOL  qrnNumValueValid(const char *text, const QRNSIZESPEC *spec);
