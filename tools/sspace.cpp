@@ -658,6 +658,23 @@ ULN64 qrnSspaceDisplay(ULONG options, ULONG chunks, const S_SPACE *space)
   RETN64(total);
 }
 
+ULONG qrnSspaceJoinPath(const std::vector<std::string> &leafFirst, char *path, size_t size)
+{
+  std::string joined;
+
+  for (auto p = leafFirst.rbegin(); p != leafFirst.rend(); ++p)
+  {
+    joined.append("/").append(*p);
+  }
+  if (joined.size() >= size)
+  {
+    snprintf(path, size, "%s", leafFirst.empty() ? "" : leafFirst.front().c_str());
+    return rc_invalid_data;
+  }
+  snprintf(path, size, "%s", joined.c_str());
+  return rc_ok;
+}
+
 ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOOL noAllocCheck,
                           BOOL name83, const char *path, const char *name, char *fullName)
 {

@@ -7,6 +7,9 @@
 
 #include "lib/ovtypes.h"
 
+#include <string>
+#include <vector>
+
 constexpr LLONG  QRN_SPARSE_LSN = -6;      // start of a chunk without sectors on disk
 constexpr ULN64  QRN_NO_LSN     = ~0ULL;   // none, or beyond the space
 
@@ -78,6 +81,11 @@ ULONG qrnCheckAllocForSpace(QRNISPACE *is, ULN64 rsn, BOOL allocated, ULN64 *wro
 [[nodiscard]] ULONG qrnSectorList2Space(ULONG maxChunks, QRNISPACE *is);
 
 ULN64 qrnSspaceDisplay(ULONG options, ULONG chunks, const S_SPACE *space);
+
+// Joins the names of an entry and its folders, gathered leaf first, into
+// "/top/.../leaf"; when that does not fit in size, path holds the leaf
+// alone and the result is rc_invalid_data.
+ULONG qrnSspaceJoinPath(const std::vector<std::string> &leafFirst, char *path, size_t size);
 
 // Saves the data as a host file below path; the name is made safe there
 // and an existing name is never replaced or written through.

@@ -229,17 +229,5 @@ ULONG qrnEfatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size)
     parts.emplace_back(name);
     at = ref.sn;
   }
-  std::string joined;
-
-  for (auto p = parts.rbegin(); p != parts.rend(); ++p)
-  {
-    joined.append("/").append(*p);
-  }
-  if (joined.size() >= size)
-  {
-    OvCopy(path, parts.front().c_str(), size);
-    return rc_invalid_data;
-  }
-  OvCopy(path, joined.c_str(), size);
-  return rc_ok;
+  return qrnSspaceJoinPath(parts, path, size);
 }
