@@ -243,6 +243,25 @@ inline void ulCopy(BYTE *to, const BYTE *from, ULONG n)
   }
 }
 
+// Defines the next table entry, old's string and first after it, and
+// widens the codes when the table reaches the current width's end.
+inline void ulDefine(QRNULWORK *h, ULONG *next, ULONG old, BYTE first, ULONG oldLen, ULONG oldPos)
+{
+  if (*next <= h->maxCode)
+  {
+    h->prefix[*next] = (USHORT)old;
+    h->append[*next] = first;
+    h->length[*next] = (USHORT)(oldLen + 1);
+    h->start[*next]  = oldPos;
+    (*next)++;
+    if ((*next == h->maxCode) && (h->width < h->maxWidth))
+    {
+      h->width++;
+      h->maxCode = (USHORT)((1u << h->width) - 1);
+    }
+  }
+}
+
 ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
 {
   ULONG  pos   = 0;                     // input bytes taken
@@ -344,19 +363,7 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
         *to = (BYTE)code;
       }
       first = *to;
-      if (next <= h->maxCode)
-      {
-        h->prefix[next] = (USHORT)old;
-        h->append[next] = first;
-        h->length[next] = (USHORT)(oldLen + 1);
-        h->start[next]  = oldPos;
-        next++;
-        if ((next == h->maxCode) && (h->width < h->maxWidth))
-        {
-          h->width++;
-          h->maxCode = (USHORT)((1u << h->width) - 1);
-        }
-      }
+      ulDefine(h, &next, old, first, oldLen, oldPos);
       oldPos = done;
       done  += len;
       old    = code;
@@ -406,19 +413,7 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
         done++;
       }
     }
-    if (next <= h->maxCode)
-    {
-      h->prefix[next] = (USHORT)old;
-      h->append[next] = first;
-      h->length[next] = (USHORT)(oldLen + 1);
-      h->start[next]  = oldPos;
-      next++;
-      if ((next == h->maxCode) && (h->width < h->maxWidth))
-      {
-        h->width++;
-        h->maxCode = (USHORT)((1u << h->width) - 1);
-      }
-    }
+    ulDefine(h, &next, old, first, oldLen, oldPos);
     oldPos = at;
     old    = code;
     oldLen = len;
