@@ -156,7 +156,9 @@ static void ovaFreeArguments(OVA_ELEMENT *element)
   for (int i = 0; i < element->argc; i++)
   {
     OvFreeMemory(element->argv[i]);
+    OvFreeMemory(element->argt[i]);
     element->argv[i] = nullptr;
+    element->argt[i] = nullptr;
   }
   element->argc = 0;
 }
@@ -328,11 +330,15 @@ static ULONG ovaStoreItem(OVA_ELEMENT *element, const char *item, size_t length,
   {
     return rc_too_many_args;
   }
-  char *copy = ovaCopyItem(item, length, quoted);
-  if (copy == nullptr)
+  char *copy  = ovaCopyItem(item, length, quoted);
+  char *typed = quoted ? ovaStrCopy(item, length) : nullptr;
+  if ((copy == nullptr) || (quoted && (typed == nullptr)))
   {
+    OvFreeMemory(copy);
+    OvFreeMemory(typed);
     return rc_alloc_error;
   }
+  element->argt[element->argc]   = typed;
   element->argv[element->argc++] = copy;
   return rc_ok;
 }
@@ -587,6 +593,16 @@ const char *OvaGetArgv(ULN64 sel, int index)
     return "";
   }
   return element->argv[index];
+}
+
+const char *OvaGetArgTyped(ULN64 sel, int index)
+{
+  OVA_ELEMENT *element = ovaHandle2Element(sel);
+  if ((element == nullptr) || (index < 0) || (index >= element->argc))
+  {
+    return "";
+  }
+  return (element->argt[index] != nullptr) ? element->argt[index] : element->argv[index];
 }
 
 int OvaGetArgc(ULN64 sel)

@@ -52,6 +52,7 @@ struct OVA_ELEMENT
   OVA_OPTION   opt[OVA_OPT_SLOTS];         // slot i is option code i + 32
   int          argc;
   char        *argv[OVA_MAX_ARGC];         // argv[0] is the command word or program name
+  char        *argt[OVA_MAX_ARGC];         // argument i as typed in a command string, quotes kept; else NULL
   char         comment[OVA_COMMENT_SIZE];  // text after an unquoted ';'
   OVA_ELEMENT *prev;                       // record below on the stack
 };
@@ -123,6 +124,10 @@ OVA_ELEMENT *ovaHandle2Element(ULN64 sel);
 
 // Argument index, "" for a bad selector or index.
 const char *OvaGetArgv(ULN64 sel, int index);
+// Argument index as it was typed in the command string, its quotes kept
+// (a mixed string tells hex and Unicode parts by them); the stored form
+// where the argument came from a vector, "" for a bad selector or index.
+const char *OvaGetArgTyped(ULN64 sel, int index);
 int   OvaGetArgc(ULN64 sel);
 int   OvaGetOptc(ULN64 sel);
 

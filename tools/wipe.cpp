@@ -220,6 +220,27 @@ ULONG wpTransfers(ULONG store, ULN64 first, ULN64 count, ULONG sectors, ULONG bl
   return rc;
 }
 
+// The pattern argument is a mixed string, whose quotes tell hex ('c3c3')
+// and Unicode ("abc") from ASCII, but the command parser drops one level
+// of quotes: take the argument as typed.  A stored form that still holds
+// a quote was quoted twice on purpose, and escapes cannot be told from
+// quotes by the mixed string, so both keep the stored form.
+const char *wpMixedPattern(const char *patternText)
+{
+  const char *typed = OvaGetArgTyped(OVA_SEL_CURRENT, 1);
+
+  if ((patternText == nullptr) || (*patternText == 0))
+  {
+    return "";
+  }
+  if ((OvaGetArgc(OVA_SEL_CURRENT) > 1) && (strcmp(OvaGetArgv(OVA_SEL_CURRENT, 1), patternText) == 0) &&
+      (strpbrk(patternText, "'\"") == nullptr) && (strchr(typed, '\\') == nullptr))
+  {
+    return typed;
+  }
+  return patternText;
+}
+
 void wpPatternDump(const BYTE *pattern, ULONG length)
 {
   OvDisplHexDump(pattern, length);
@@ -561,8 +582,7 @@ ULONG qrnWipeCommand(int argc, const char *patternText, const char *firstText, c
   }
   else
   {
-    length = qrnGetMixedString((patternText != nullptr) ? patternText : "", "wipe-pattern", FALSE, FALSE,
-                               (char *)pattern);
+    length = qrnGetMixedString(wpMixedPattern(patternText), "wipe-pattern", FALSE, FALSE, (char *)pattern);
     if (length == 0)
     {
       length = 16;

@@ -87,6 +87,34 @@ TEST_F(Args, SplitsItemsWithQuotesEscapesAndComment)
   }
 }
 
+// The typed form keeps what the stored one dropped, for every way an
+// argument reaches a record; a vector's arguments are stored as given.
+TEST_F(Args, TypedArgumentsKeepTheirQuotes)
+{
+  auto typed = [](ULN64 sel) {
+    std::vector<std::string> out;
+    for (int i = 0; i < OvaGetArgc(sel); i++)
+    {
+      out.emplace_back(OvaGetArgTyped(sel, i));
+    }
+    return out;
+  };
+  ASSERT_EQ(OvaParseCommandString("wipe 'c3c3' -x:'a b' ab\"cd\" x\\;y", TRUE, nullptr), rc_ok);
+  EXPECT_EQ(typed(OVA_SEL_CURRENT), (std::vector<std::string>{"wipe", "'c3c3'", "ab\"cd\"", "x\\;y"}));
+  EXPECT_EQ(argsOf(OVA_SEL_CURRENT), (std::vector<std::string>{"wipe", "c3c3", "abcd", "x;y"}));
+  ASSERT_EQ(OvaSetItem(OVA_SEL_CURRENT, "'4142'"), rc_ok);
+  EXPECT_EQ(typed(OVA_SEL_CURRENT).back(), "'4142'");
+  EXPECT_STREQ(OvaGetArgTyped(OVA_SEL_CURRENT, 9), "");
+  ASSERT_EQ(OvaReParseKeepOpts("wipe \"ab\""), rc_ok);
+  EXPECT_EQ(typed(OVA_SEL_CURRENT), (std::vector<std::string>{"wipe", "\"ab\""}));
+  OvaDropParsedCommand(FALSE);
+
+  char  a0[] = "quarn", a1[] = "'c3'";
+  char *argv[] = {a0, a1};
+  ASSERT_EQ(OvaParseArgcArgv(2, argv, nullptr, FALSE, nullptr), rc_ok);
+  EXPECT_EQ(typed(OVA_SEL_FIRST), (std::vector<std::string>{"quarn", "'c3'"}));
+}
+
 TEST_F(Args, CommentIsCutAt511Characters)
 {
   std::string text = "cmd ;" + std::string(600, 'c');

@@ -193,15 +193,47 @@ TEST_F(Wipe, RefusedWipesLeaveTheImageAlone)
   }
 }
 
-TEST_F(Wipe, HexOptionWritesExactlyTheAskedRange)
+// Patterns as the usage offers them, the positional one a mixed string
+// whose single quotes mean hex with one level of quoting: each changes
+// sectors 0x10 and 0x11 and nothing else.
+TEST_F(Wipe, PatternsWriteExactlyTheAskedRange)
 {
-  openImage(64);
-  std::string before = copy();
-  PrintCapture out;
+  struct Row
+  {
+    const char *name;
+    const char *cmd;
+    std::string unit;                          // repeated over both sectors
+  } rows[] = {
+    {"hex_option", "wipe -h:'c3c3' -F:0x10,s -s:2,s -B", "\xC3"},
+    {"hex_argument", "wipe 'c3c3' 0x10 2,s -B", "\xC3"},
+    {"hex_argument_quoted_twice", "wipe \"'c3c3'\" 0x10 2,s -B", "\xC3"},
+    {"hex_argument_with_blanks", "wipe 'c3 5a' 0x10 2,s -B", "\xC3\x5A"},
+    {"ascii_argument", "wipe c3c3 0x10 2,s -B", "c3c3"},
+    {"ascii_and_hex_argument", "wipe ab'0d0a' 0x10 2,s -B", "ab\r\n"},
+    {"unicode_argument", "wipe \"ab\" 0x10 2,s -B", std::string("a\0b\0", 4)},
+    {"unicode_argument_quoted_twice", "wipe '\"ab\"' 0x10 2,s -B", std::string("a\0b\0", 4)},
+  };
+  for (const Row &r : rows)
+  {
+    SCOPED_TRACE(r.name);
+    openImage(64);
+    std::string before = qrntest::readFile(image_);
+    std::string want;
+    PrintCapture out;
 
-  EXPECT_EQ(rc_ok, wipe("wipe -h:'c3c3' -F:0x10,s -s:2,s -B"));
-  EXPECT_EQ("8193..9216\n", differing(before));
-  EXPECT_EQ(std::string(1024, '\xC3'), bytes(0x10 * 512, 1024));
+    while (want.size() < 1024)
+    {
+      want += r.unit;
+    }
+    want.resize(1024);
+    EXPECT_EQ(rc_ok, wipe(r.cmd)) << out.text();
+    std::string after = qrntest::readFile(image_);
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_EQ(before.substr(0, 0x10 * 512), after.substr(0, 0x10 * 512));
+    EXPECT_EQ(want, after.substr(0x10 * 512, 1024)) << out.text();
+    EXPECT_EQ(before.substr(0x12 * 512), after.substr(0x12 * 512));
+    (void)qrntClose(store_);
+  }
 }
 
 TEST_F(Wipe, QuietOutputLeavesOutProgressAndSummary)
