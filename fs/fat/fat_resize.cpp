@@ -473,16 +473,21 @@ ULONG qrnFatResizeFS(ULN64 newSize, ULN64, char *, void *partition)
     RETURN(rc);
   }
   memcpy(qrna->boot, rec.data(), rec.size());
-  if (fat->FatBits == 32)
+  // the spare pair lives where the boot record names it (mkfs.fat -b, or
+  // sector 6 by custom); a spare elsewhere would keep the old sizes for
+  // fsck.fat to report, and sector 6 may then hold something else
+  ULONG spareLsn = br->F32.SpareBootLsn;
+
+  if ((fat->FatBits == 32) && (spareLsn != 0) && (spareLsn + 1 < br->Bpb.ReservedSectors))
   {
     std::vector<BYTE> spare(2 * (size_t)bps);
     const S_FSINFO   *sfi = reinterpret_cast<const S_FSINFO *>(spare.data() + bps);
 
-    if ((qrntReadLsn(store, 6, 2, spare.data()) == rc_ok) &&
+    if ((qrntReadLsn(store, spareLsn, 2, spare.data()) == rc_ok) &&
         qrnFatIsFat32Text(reinterpret_cast<const S_BOOTR *>(spare.data())) && (sfi->Signature1 == FSINFO_SIG1) &&
         (sfi->Signature2 == FSINFO_SIG2))
     {
-      (void)qrntWriteLsn(store, 6, 2, rec.data());
+      (void)qrntWriteLsn(store, spareLsn, 2, rec.data());
     }
   }
   rsNewLayout(&plan, br);

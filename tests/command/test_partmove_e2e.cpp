@@ -196,3 +196,53 @@ TEST(PartMoveE2e, LogicalMovesWithItsEbr)
 }
 }
 
+
+namespace
+{
+// Two 100 MiB FAT32 partitions holding f1.bin, 200 MiB free after them:
+// the first with its backup boot sector at 6, the second at 3
+// (mkfs.fat -b), where nothing but the boot record says it is.
+#define FAT32_PAIR                                                                                                  \
+  "truncate -s 400M d.img && printf 'label: dos\\nstart=2048, size=204800, type=c\\nstart=206848, size=204800, "    \
+  "type=c\\n' | sfdisk -q d.img && mkfs.fat -F32 -s 1 -h 2048 -n SRC --offset 2048 d.img 102400 >/dev/null && "      \
+  "mkfs.fat -F32 -s 2 -b 3 -h 206848 -n DST --offset 206848 d.img 102400 >/dev/null && "                          \
+  "head -c 300000 /dev/urandom > f1.bin && mcopy -i d.img@@1M f1.bin ::F1.BIN && "                                  \
+  "mcopy -i d.img@@$((206848 * 512)) f1.bin ::F1.BIN"
+
+// ck N: partition N of d.img passes fsck.fat -n without a boot/backup
+// difference, its backup boot sector (where the boot record names it)
+// equals sector 0, and f1.bin reads back; hs N: its HiddenSectors field
+// is its start.
+const char kFat32Check[] =
+  "at() { sfdisk -d d.img | sed -n \"s/^d.img$1 : start= *\\([0-9]*\\), size= *\\([0-9]*\\).*/\\\\$2/p\"; }; "
+  "ck() { dd if=d.img of=p.img bs=512 skip=$(at $1 1) count=$(at $1 2) status=none && out=$(fsck.fat -n p.img 2>&1) && "
+  "  echo \"$out\" && ! grep -q 'differences between boot sector and its backup' <<<\"$out\" && "
+  "  b=$(od -An -t u2 -j 50 -N 2 p.img | tr -d ' ') && [ \"$b\" -gt 0 ] && "
+  "  cmp -n 512 p.img <(dd if=p.img bs=512 skip=$b count=1 status=none) && mtype -i p.img ::F1.BIN | cmp - f1.bin; }; "
+  "hs() { [ $(od -An -t u4 -j 28 -N 4 p.img | tr -d ' ') -eq $(at $1 1) ]; }; ";
+}
+
+// Every change of a FAT32 partition's boot record reaches its backup too,
+// wherever the boot record keeps it.
+TEST(PartMoveE2e, Fat32BackupBootSectorFollowsEveryChange)
+{
+  const qrne2e::Verified rows[] = {
+    {{"clone_onto_a_partition", "attach -i:d.img#part 2#clone -p:1 -B", 0,
+      {"CLONE completed successfully.", "HiddenSectors    : 0x00000800  => 0x00032800", "Bootrecord successfully updated"},
+      {}, {}, nullptr, nullptr, nullptr, FAT32_PAIR}, "ck 2 && hs 2"},
+    {{"move", "attach -i:d.img#part 2#move -e -B", 0, {"MOVE completed successfully."}, {}, {}, nullptr, nullptr,
+      nullptr, FAT32_PAIR}, "[ $(at 2 1) -eq 614400 ] && ck 2"},
+    {{"resize_backup_at_6", "attach -i:d.img#part 1#resize 80 -B", 0, {"Resize filesystem : successful"}, {}, {},
+      nullptr, nullptr, nullptr, FAT32_PAIR}, "[ $(at 1 2) -eq 163840 ] && ck 1 && hs 1"},
+    {{"resize_backup_at_3", "attach -i:d.img#part 2#resize 80 -B", 0, {"Resize filesystem : successful"}, {}, {},
+      nullptr, nullptr, nullptr, FAT32_PAIR}, "[ $(at 2 2) -eq 163840 ] && ck 2 && hs 2 && "
+      "cmp -n 512 /dev/zero <(dd if=d.img bs=512 skip=$((206848 + 6)) count=1 status=none)"},
+    {{"expand_backup_at_3", "attach -i:d.img#part 2#expand -s -B", 0, {"Expand filesystem : successful"}, {}, {},
+      nullptr, nullptr, nullptr, FAT32_PAIR}, "[ $(at 2 2) -gt 204800 ] && ck 2 && hs 2"},
+  };
+  for (const qrne2e::Verified &v : rows)
+  {
+    SCOPED_TRACE(v.c.name);
+    qrne2e::checkCaseVerified(v.c, (std::string(kFat32Check) + v.verify).c_str());
+  }
+}
