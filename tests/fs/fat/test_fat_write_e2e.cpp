@@ -158,9 +158,11 @@ const WriteCase kCases[] =
   {"fixboot_2_copies_two_sectors", "mkfs.fat -C -F 32 v.img 614400" POPULATE ZERO(0) ZERO(1),
    "im -R- v.img#fs fat32#fixboot 2 -B", 0, {"FAT32 boot record updated from spare ..."}, {},
    "cmp <(head -c 1024 v.img) <(tail -c +3073 v.img | head -c 1024)" CONTENTS, false},
-  {"fixboot_9_from_guesses", "mkfs.fat -C -F 32 v.img 614400" POPULATE ZERO(0) ZERO(6),
+  // a zeroed record's sector count is the object's: mkfs.fat is given one
+  // it keeps whole (1,228,752 sectors), so the FSInfo free count still holds
+  {"fixboot_9_from_guesses", "mkfs.fat -C -F 32 v.img 614376" POPULATE ZERO(0) ZERO(6),
    "im -R- v.img#fs fat32#fixboot 9 -B", 0, {"FAT boot record successfully updated"}, {},
-   "cmp <(head -c 512 v.img) <(tail -c +3073 v.img | head -c 512)" CONTENTS, false},
+   "onlylabel && cmp <(head -c 512 v.img) <(tail -c +3073 v.img | head -c 512)" CONTENTS, false},
   {"fixboot_declined", "mkfs.fat -C -F 16 v.img 65536 >/dev/null", "im -R- v.img#fixboot M", 250,
    {"Do you want to replace the current filesystem bootsector (sector 0)"}, {"successfully updated"}, nullptr, true,
    kNoBatch, "n\n"},
