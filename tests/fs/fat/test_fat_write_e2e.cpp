@@ -77,7 +77,8 @@ const WriteCase kCases[] =
 
   // FORMAT
   {"format_fat16_64mib", "truncate -s 64M v.img", "im -R- v.img#fs fat#format -f:16 -v:TESTVOL -B", 0,
-   {"Format FAT object : 64.0 MiB as FAT16, clustersize 2048   Label:TESTVOL", "bytes available on disk",
+   // the line starts clean: its size text is appended to a cleared buffer
+   {"\nFormat FAT object : 64.0 MiB as FAT16, clustersize 2048   Label:TESTVOL", "bytes available on disk",
     "bytes in each allocation unit.", "available allocation units on disk"}, {},
    "clean && fsv | grep -q '2 FATs, 16 bit entries' && [ \"$(fatlabel v.img)\" = TESTVOL ] && printf 'x1\\n' > f.txt"
    " && mcopy -i v.img f.txt ::/ && mtype -i v.img ::/f.txt | grep -qx x1 && clean", false},
