@@ -572,6 +572,55 @@ TEST(FdiskCreate, KernelSeesTheNewTableOfABlockDevice)
   }
 }
 
+// A partition held open cannot be taken from the kernel: the table changes,
+// and the user hears that the kernel still has the old one.
+TEST(FdiskCreate, KernelRefusalIsReported)
+{
+  Disk d("64M");
+
+  d.sfdisk("label: dos\nstart=2048, size=20480, type=83\n");
+  LoopDevice loop(d.path);
+  if (loop.dev.empty())
+  {
+    GTEST_SKIP() << "no loop device could be attached on this machine";
+  }
+  auto quarn = [&](const std::string &commands) {
+    qrntest::TempDir work;
+    qrne2e::Case     c{};
+    std::string      line = "attach -i:" + loop.dev + "#" + commands;
+
+    c.name     = "loop";
+    c.commands = line.c_str();
+    return qrne2e::runCase(c, work.path());
+  };
+  ASSERT_EQ(0, quarn("cr pri 0x83 5").exitCode);
+  ASSERT_EQ(tableParts(loop.dev), loop.kernelParts());
+
+  // a reader of partition 1, ended by its number whatever the test does
+  struct Holder
+  {
+    std::string pid;
+    ~Holder()
+    {
+      if (!pid.empty())
+      {
+        (void)qrntest::run("kill " + pid + " 2>/dev/null; wait " + pid + " 2>/dev/null; true");
+      }
+    }
+  } holder;
+  qrntest::RunResult h = qrntest::run("sleep 60 < " + loop.dev + "p1 > /dev/null 2>&1 & echo $!");
+  ASSERT_EQ(0, h.exitCode);
+  holder.pid = h.output.substr(0, h.output.find('\n'));
+  ASSERT_FALSE(holder.pid.empty());
+  std::string held = loop.kernelParts();
+
+  qrntest::RunResult r = quarn("delete 1 1");
+  EXPECT_NE(std::string::npos, r.output.find("the kernel refused a partition change (in use?): the kernel still uses "
+                                             "the old table; re-read it or reboot")) << r.output;
+  EXPECT_EQ(1, qrne2e::occurrences(tableParts(loop.dev), "\n"));
+  EXPECT_EQ(held, loop.kernelParts());
+}
+
 // MiB alignment, from 'set align mib' or the -align:1 switch its help line
 // names, puts a partition on the first MiB and a logical one MiB after its
 // EBR, as sfdisk lays them out.
