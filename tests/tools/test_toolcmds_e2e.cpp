@@ -185,6 +185,12 @@ TEST(ToolCmdsE2e, Wipe)
      "dd if=raw.img bs=512 skip=16 count=5 2>/dev/null | cmp -s - <(head -c 2560 /dev/zero) && "
      "cmp -s <(head -c 8192 orig.img) <(head -c 8192 raw.img) && "
      "cmp -s <(tail -c +10753 orig.img) <(tail -c +10753 raw.img)"},
+    // the pattern in single quotes as the usage writes it: hex bytes
+    {{"wipe_hex_pattern_argument", "im -R- raw.img#wipe 'c3c3' 0x10 2,s -B", 0,
+      {"Wipe uses the repeated pattern with length 2:"}, {}, {}, nullptr, nullptr, nullptr, kText},
+     "cmp -s <(head -c 8192 orig.img) <(head -c 8192 raw.img) && "
+     "cmp -s <(tail -c +9217 orig.img) <(tail -c +9217 raw.img) && "
+     "dd if=raw.img bs=512 skip=16 count=2 2>/dev/null | cmp -s - <(head -c 1024 /dev/zero | tr '\\0' '\\303')"},
     {{"wipe_without_object", "wipe", 252, {"No volume, partition or disk opened in default store ("}},
      nullptr},
     {{"wipesecure_three_passes", "im -R- raw.img#wipesecure -B", 0,
