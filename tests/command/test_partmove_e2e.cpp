@@ -228,7 +228,8 @@ TEST(PartMoveE2e, Fat32BackupBootSectorFollowsEveryChange)
 {
   const qrne2e::Verified rows[] = {
     {{"clone_onto_a_partition", "attach -i:d.img#part 2#clone -p:1 -B", 0,
-      {"CLONE completed successfully.", "HiddenSectors    : 0x00000800  => 0x00032800", "Bootrecord successfully updated"},
+      {"CLONE completed successfully.", "HiddenSectors    : 0x00000800  => 0x00032800",
+       "Bootrecord successfully updated"},
       {}, {}, nullptr, nullptr, nullptr, FAT32_PAIR}, "ck 2 && hs 2"},
     {{"move", "attach -i:d.img#part 2#move -e -B", 0, {"MOVE completed successfully."}, {}, {}, nullptr, nullptr,
       nullptr, FAT32_PAIR}, "[ $(at 2 1) -eq 614400 ] && ck 2"},
