@@ -420,7 +420,7 @@ ULONG qrnFatSectorContents(ULN64 psn, ULN64, char *type, void *data)
   ULN64    lsn;
 
   ENTER();
-  lsn = qrntAreaD2Part(qrntGetDefaultStore(), psn);
+  lsn = qrnDispPsn2Lsn(psn);
   if ((t == ST_FAT_EADAT) && (data != nullptr))
   {
     RETURN(qrnFatDispEAindex(static_cast<const BYTE *>(data)));
