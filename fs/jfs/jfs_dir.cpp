@@ -965,13 +965,15 @@ static BOOL jfsSubdirsFind(const JFSDNODE *node, JFSDPATH *path, ULONG dir, ULON
 
 // A file without a cached or recorded name: the directories from the root
 // down are searched for an entry naming it; budget caps the directories read.
+// Folders nest as deep as a path can go, far deeper than one directory's
+// tree has levels.
 static BOOL jfsNameFromTree(ULONG dir, ULONG depth, ULONG target, ULONG *parent, char *name, ULONG *budget)
 {
   S_JINODE *ino = nullptr;
   BYTE      type;
   BOOL      hit = FALSE;
 
-  if ((depth > JFS_MAX_DTREE_LEVELS) || (*budget == 0) || (qrnJfsReadChkInode(jfsIno2Lsn(dir), &type, &ino) != rc_ok))
+  if ((depth > JFS_TREE_DEPTH) || (*budget == 0) || (qrnJfsReadChkInode(jfsIno2Lsn(dir), &type, &ino) != rc_ok))
   {
     return FALSE;
   }
