@@ -113,10 +113,10 @@ std::set<std::string> listed(const std::string &fs, const std::string &output)
       name = trimRight(next.substr(shape.column));
     if (shape.fat)
     {
-      if (name.empty() && (all[i].size() >= 54))
+      if (name.empty() && (all[i].size() >= 56))
       {
-        std::string base = trimRight(all[i].substr(42, 8));
-        std::string ext  = trimRight(all[i].substr(51, 3));
+        std::string base = trimRight(all[i].substr(44, 8));
+        std::string ext  = trimRight(all[i].substr(53, 3));
 
         name = ext.empty() ? base : base + "." + ext;
       }
