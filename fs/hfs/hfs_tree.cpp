@@ -8,6 +8,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/utf8units.h"
 #include "partition/identify.h"
 #include "store/anchor.h"
 #include "store/sectorio.h"
@@ -262,50 +263,6 @@ static int hfsNameCompare(const char *a, const char *b, BOOL folding)
   }
 }
 
-// A typed name as UTF-16 units: a path comes in UTF-8 and the catalog holds
-// UTF-16, which the display's single-byte form of a name cannot match.
-// The count of units, or -1 when the text is no UTF-8 or longer than a name.
-static int hfsUtf16(const char *text, USHORT *units, int room)
-{
-  const BYTE *s = (const BYTE *)text;
-  int         n = 0;
-
-  while (*s != 0)
-  {
-    ULONG c;
-    int   more;
-
-    if (*s < 0x80)       { c = *s; more = 0; }
-    else if (*s >= 0xF0) { c = *s & 0x07; more = 3; }
-    else if (*s >= 0xE0) { c = *s & 0x0F; more = 2; }
-    else if (*s >= 0xC0) { c = *s & 0x1F; more = 1; }
-    else                 { return -1; }
-    s++;
-    for (; more > 0; more--, s++)
-    {
-      if ((*s & 0xC0) != 0x80)
-      {
-        return -1;
-      }
-      c = (c << 6) | (*s & 0x3F);
-    }
-    if ((c > 0x10FFFF) || (n + ((c > 0xFFFF) ? 2 : 1) > room))
-    {
-      return -1;
-    }
-    if (c > 0xFFFF)
-    {
-      units[n++] = (USHORT)(0xD800 + ((c - 0x10000) >> 10));
-      units[n++] = (USHORT)(0xDC00 + ((c - 0x10000) & 0x3FF));
-    }
-    else
-    {
-      units[n++] = (USHORT)c;
-    }
-  }
-  return n;
-}
-
 // Compares the stored name (a length and big-endian units) with the typed
 // units, folding ASCII case where the catalog folds it.
 static int hfsUnitsCompare(const BYTE *stored, const USHORT *units, int count, BOOL folding)
@@ -349,7 +306,7 @@ int qrnHfsCatalogKeyCompare(const BYTE *key, ULONG parent, const char *name)
   }
   BOOL   folding = (hfs->catHdr != nullptr) && (hfs->catHdr[51] == HFS_CMP_FOLDING);
   USHORT units[256];
-  int    count   = hfsUtf16(name, units, 256);
+  int    count   = OvUtf8ToUnic(name, units, 256);     // a path comes in UTF-8, the catalog holds UTF-16
   ULONG  room    = hfsBe16(key) - 4;
   int    c;
 
