@@ -205,8 +205,10 @@ TEST_P(ListCorpus, RootNamesThePeersEntries)
   EXPECT_EQ(join(peer), join(got)) << text.substr(text.size() > 6000 ? text.size() - 6000 : 0);
 }
 
-// The deepest file of the corpus, and a file below non-ASCII folders where
-// the mode's path search matches such names.
+// The deepest file of the corpus, and a file below non-ASCII names: a
+// typed path is UTF-8, whatever form the filesystem stores (UTF-16, a code
+// page).  HPFS holds only the Latin-1 name of the tree (its code page has
+// no Cyrillic).
 TEST_P(ListCorpus, PathThenSavetoSavesThePeersFile)
 {
   const Row  &row = GetParam();
@@ -218,10 +220,8 @@ TEST_P(ListCorpus, PathThenSavetoSavesThePeersFile)
 
   for (int i = 1; i <= 40; i++)
     deep += (i < 10 ? "/l0" : "/l") + std::to_string(i);
-  std::vector<std::string> paths = {deep + "/bottom.txt", "A/file2.txt"};
-
-  if ((row.fs == "exfat") || (row.fs == "ntfs") || (row.fs.compare(0, 3, "ext") == 0))
-    paths.push_back("names/Ωμέγα dir/άλφα.txt");
+  std::vector<std::string> paths = {deep + "/bottom.txt", "A/file2.txt",
+                                    (row.fs == "hpfs") ? "names/café crème.txt" : "names/Привет/мир.txt"};
   for (const std::string &path : paths)
   {
     qrntest::TempDir dir;
