@@ -306,9 +306,21 @@ int qrnHfsCatalogKeyCompare(const BYTE *key, ULONG parent, const char *name)
   }
   BOOL   folding = (hfs->catHdr != nullptr) && (hfs->catHdr[51] == HFS_CMP_FOLDING);
   USHORT units[256];
-  int    count   = OvUtf8ToUnic(name, units, 256);     // a path comes in UTF-8, the catalog holds UTF-16
+  int    count   = -1;
   ULONG  room    = hfsBe16(key) - 4;
   int    c;
+
+  // A typed name beyond ASCII comes in UTF-8 and the catalog holds UTF-16;
+  // an ASCII one compares with the display's form, where '*' stands for a
+  // character that form cannot hold.
+  for (const char *t = name; *t != 0; t++)
+  {
+    if ((BYTE)*t >= 0x80)
+    {
+      count = OvUtf8ToUnic(name, units, 256);
+      break;
+    }
+  }
 
   if ((count >= 0) && (room >= 2) && (2 + 2 * len <= room))
   {
