@@ -284,7 +284,12 @@ ULONG genRootDirectory(const char *word)
   }
   if (rc == rc_ok)
   {
-    RETURN(genDisplay(find.sn, find.info, 0));
+    rc = genDisplay(find.sn, find.info, 0);
+    // The root stays 'this' with its entry info, as a path search leaves
+    // what it found: a saveto that follows saves the whole tree.
+    nav.this_    = find.sn;
+    nav.thisInfo = (USHORT)find.info;
+    RETURN(rc);
   }
   if (rc == rc_pending)
   {

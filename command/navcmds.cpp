@@ -380,7 +380,12 @@ ULONG navFindPath(const char *word)
     }
     OvPrint("\n");
   }
-  RETURN(navDisplay(find.sn, find.info, 0));
+  rc = navDisplay(find.sn, find.info, 0);
+  // What was found stays 'this' with its entry info, whatever the display
+  // walked through: a saveto or fi that follows takes the found entry.
+  nav.this_    = find.sn;
+  nav.thisInfo = (USHORT)find.info;
+  RETURN(rc);
 }
 
 ULONG navFileInfo()

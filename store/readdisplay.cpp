@@ -65,6 +65,18 @@ static BYTE *rdBuffer(ULONG store, BOOL *own)
   return (BYTE *)OvAllocMemory(1, bytes);
 }
 
+ULN64 qrnDispPsn2Lsn(ULN64 psn)
+{
+  ULONG store = qrntGetDefaultStore();
+
+  return ((psn == QRNT_NO_LIMIT) || (psn < sti[store].BasePsn)) ? QRNT_NO_LIMIT : qrntPsn2LSN(store, psn);
+}
+
+ULN64 qrnDispLsn2Psn(ULN64 lsn)
+{
+  return (lsn == QRNT_NO_LIMIT) ? QRNT_NO_LIMIT : qrntLSN2Psn(qrntGetDefaultStore(), lsn);
+}
+
 ULN64 qrnNavDown()
 {
   return nav.down;
@@ -84,7 +96,7 @@ ULONG qrnReadAnDisplay(ULN64 lsn, ULN64 info, BYTE *type)
       RETURN(rc);
     }
   }
-  rc = qrnReadDisplayPhysical(qrntLSN2Psn(qrntGetDefaultStore(), lsn), type);
+  rc = qrnReadDisplayPhysical(qrnDispLsn2Psn(lsn), type);
   nav.this_ = lsn;
   RETURN(rc);
 }

@@ -22,6 +22,13 @@ constexpr ULONG QRN_NO_HIT = ~0U;
 
 extern QRNNAVINFO nav;
 
+// A mode's display handler (FsDisplay) is given the sector's PSN, and its
+// own code works with LSNs of the default store (the open partition or
+// volume): every mode display converts through this pair.  A PSN before the
+// start of the open object, or all ones, gives all ones.
+ULN64 qrnDispPsn2Lsn(ULN64 psn);
+ULN64 qrnDispLsn2Psn(ULN64 lsn);
+
 // Shows the sector through the mode's own view when it has one, else
 // physically; type is a request in and the type used out.
 ULONG qrnReadAnDisplay(ULN64 lsn, ULN64 info, BYTE *type);

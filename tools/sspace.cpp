@@ -675,6 +675,21 @@ ULONG qrnSspaceJoinPath(const std::vector<std::string> &leafFirst, char *path, s
   return rc_ok;
 }
 
+ULONG qrnSspaceSaveRoot(const char *path, char *saved)
+{
+  QRNISPACE is = {};
+  char      full[QRN_MAXPATH] = "";
+  ULONG     rc;
+
+  ENTER();
+  rc = qrnSspaceFileSaveAs(&is, TRUE, FALSE, TRUE, FALSE, path, "", full);
+  if ((rc == rc_ok) && (saved != nullptr))
+  {
+    snprintf(saved, QRN_MAXPATH, "%s", full);
+  }
+  RETURN(rc);
+}
+
 ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOOL noAllocCheck,
                           BOOL name83, const char *path, const char *name, char *fullName)
 {

@@ -87,6 +87,11 @@ ULN64 qrnSspaceDisplay(ULONG options, ULONG chunks, const S_SPACE *space);
 // alone and the result is rc_invalid_data.
 ULONG qrnSspaceJoinPath(const std::vector<std::string> &leafFirst, char *path, size_t size);
 
+// The root folder of a save: it has no entry and no data of its own, so
+// the destination folder itself is made (its tree goes straight into it);
+// saved (when given, QRN_MAXPATH bytes) gets that folder's name.
+[[nodiscard]] ULONG qrnSspaceSaveRoot(const char *path, char *saved);
+
 // Saves the data as a host file below path; the name is made safe there
 // and an existing name is never replaced or written through.
 [[nodiscard]] ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOOL noAllocCheck,

@@ -495,7 +495,7 @@ ULONG qrnEfatDispl(ULN64 psn, ULN64, char *type, void *)
   {
     RETURN(rc_pending);
   }
-  if ((rc = qrnEfatDirLsn2Space(qrntAreaD2Part(qrntGetDefaultStore(), psn), &chunks, &space)) == rc_ok)
+  if ((rc = qrnEfatDirLsn2Space(qrnDispPsn2Lsn(psn), &chunks, &space)) == rc_ok)
   {
     (void)qrnEfatDirectory(chunks, space);
     OvFreeMemory(space);

@@ -622,6 +622,11 @@ ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   ULONG         rc;
 
   ENTER();
+  if (((info & 0x8000) == 0) && (lsn == efat->Root) && (efat->Root != 0))
+  {
+    // The root as a path search gives it: no entry, the tree follows.
+    RETURN(qrnSspaceSaveRoot(path, (opt != nullptr) ? opt->savedPath : nullptr));
+  }
   if (((info & 0x8000) == 0) || (index >= qrnEfatEntriesPerSector()))
   {
     RETURN(rc_st_mismatch);

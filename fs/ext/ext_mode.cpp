@@ -10,6 +10,7 @@
 #include "partition/identify.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sectorviews.h"
 #include "store/sizefmt.h"
@@ -121,13 +122,13 @@ static ULONG qrnExtStype(ULN64, ULN64, char *type, void *text)
   return rc_pending;
 }
 
-static ULONG qrnExtDispl(ULN64 lsn, ULN64, char *type, void *sector)
+static ULONG qrnExtDispl(ULN64 psn, ULN64, char *type, void *sector)
 {
   const BYTE *s = (const BYTE *)sector;
 
   if ((*type == 'd') && (ext->sup != nullptr))
   {
-    return qrnExtShowDirectory(lsn);
+    return qrnExtShowDirectory(qrnDispPsn2Lsn(psn));
   }
   if (*type == 's')
   {

@@ -483,6 +483,9 @@ BOOL qrnFatDirSpace2Entry(const char *name, ULONG chunks, const S_SPACE *space, 
 {
   char      field[11];
   char      lfn[QRN_MAXPATH] = "";
+  // The long name as stored (UTF-16 units, little-endian): a typed path is
+  // UTF-8, which the display's single-byte form cannot match.
+  std::vector<BYTE> units;
   ULONG     per              = entriesPerSector();
   BYTE     *sec              = (BYTE *)OvAllocMemory(1, qrnFatBps());
   BOOL      found            = FALSE;
@@ -513,22 +516,42 @@ BOOL qrnFatDirSpace2Entry(const char *name, ULONG chunks, const S_SPACE *space, 
         if ((b == 0) || (b == FATDIR_DELETED))
         {
           lfn[0] = 0;
+          units.clear();
         }
         else if (e->Attr == FATTR_VFSLOT)
         {
           if (slotValid(e))
           {
+            USHORT            c[13];
+            ULONG             n = slotChars(reinterpret_cast<const S_VFSLOT *>(e), c);
+            std::vector<BYTE> piece;
+
             qrnFatAddLfnSlot(reinterpret_cast<const S_VFSLOT *>(e), lfn, sizeof(lfn));
+            for (ULONG k = 0; k < n; k++)
+            {
+              piece.push_back((BYTE)(c[k] & 0xFF));
+              piece.push_back((BYTE)(c[k] >> 8));
+            }
+            units.insert(units.begin(), piece.begin(), piece.end());
           }
           else
           {
             lfn[0] = 0;
+            units.clear();
           }
         }
         else
         {
+          char utf8[QRN_MAXPATH * 2] = "";
+
+          if (!units.empty())
+          {
+            (void)OvUnic2Utf8Append(units.data(), (ULONG)(units.size() / 2), utf8, sizeof(utf8));
+          }
+          units.clear();
           if (((e->Attr & FATTR_LABEL) == 0) &&
-              ((strncasecmp(e->Name, field, 11) == 0) || ((lfn[0] != 0) && (strcasecmp(lfn, name) == 0))))
+              ((strncasecmp(e->Name, field, 11) == 0) || ((lfn[0] != 0) && (strcasecmp(lfn, name) == 0)) ||
+               ((utf8[0] != 0) && (strcasecmp(utf8, name) == 0))))
           {
             found = TRUE;
             if (lsn != nullptr)

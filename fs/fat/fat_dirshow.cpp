@@ -420,7 +420,7 @@ ULONG qrnFatSectorContents(ULN64 psn, ULN64, char *type, void *data)
   ULN64    lsn;
 
   ENTER();
-  lsn = qrntAreaD2Part(qrntGetDefaultStore(), psn);
+  lsn = qrnDispPsn2Lsn(psn);
   if ((t == ST_FAT_EADAT) && (data != nullptr))
   {
     RETURN(qrnFatDispEAindex(static_cast<const BYTE *>(data)));
@@ -587,13 +587,46 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   char        leadText[QRN_MAXPATH] = "";
 
   ENTER();
-  if (((info & 0x8000) == 0) || (index >= qrnFatEntriesPerSector()))
-  {
-    RETURN(rc_st_mismatch);
-  }
   if (lead != nullptr && !quiet && !terse)
   {
     snprintf(leadText, sizeof(leadText), "%s", lead);
+  }
+  if (((info & 0x8000) == 0) && (lsn == fat->Root) && (fat->Root != 0))
+  {
+    // The root has no entry of its own: a path search gives its first
+    // sector without entry info, and that is the folder of the whole tree.
+    (void)qrnParseFileSelection((select != nullptr) ? select : "", wild, &minimum, &percent, &minSize, &maxSize,
+                                &since, &want);
+    if ((want == 'F') || (want == 'D'))
+    {
+      RETURN(rc_st_mismatch);
+    }
+    char part[128] = "";
+
+    if (!terse)
+    {
+      snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
+               (unsigned long long)fat->Root);
+      (void)qrntrUlSiz4(part, "", fat->Roots, "");
+    }
+    if (!give)
+    {
+      OvPrint("%s%s%s/%s\n", leadText, part, ansi[14], ansi[OV_ANSI_RESET]);
+    }
+    else if (select != nullptr)
+    {
+      (void)OvStripAnsiCodes(part);
+      snprintf(select, QRN_MAXPATH, "%s", part);
+    }
+    if (lead != nullptr)
+    {
+      OvCopy(lead, "/", QRN_MAXPATH);
+    }
+    RETURN(rc_ok);
+  }
+  if (((info & 0x8000) == 0) || (index >= qrnFatEntriesPerSector()))
+  {
+    RETURN(rc_st_mismatch);
   }
   BYTE *sec = (BYTE *)OvAllocMemory(1, bps);
 

@@ -670,6 +670,11 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   ULONG         rc;
 
   ENTER();
+  if (((info & 0x8000) == 0) && (lsn == fat->Root) && (fat->Root != 0))
+  {
+    // The root as a path search gives it: no entry, the tree follows.
+    RETURN(qrnSspaceSaveRoot(path, (opt != nullptr) ? opt->savedPath : nullptr));
+  }
   if (((info & 0x8000) == 0) || (index >= qrnFatEntriesPerSector()))
   {
     RETURN(rc_st_mismatch);

@@ -459,7 +459,7 @@ static void hfsCatLeafNode(ULN64 lsn)
 ULONG qrnHfsSectorContents(ULN64 psn, ULN64, char *type, void *sector)
 {
   const BYTE *s   = (const BYTE *)sector;
-  ULN64       lsn = qrntPsn2LSN(qrntGetDefaultStore(), psn);
+  ULN64       lsn = qrnDispPsn2Lsn(psn);
   BYTE       *node = nullptr;
   BYTE        t;
 

@@ -293,7 +293,12 @@ ULONG qrnHfsFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   {
     ULONG cnid = qrnHfsLsnInfo2CnId(lsn, index);
 
-    if ((cnid == 0) || (qrnHfsCnId2Parent(cnid, nullptr, name, &folder, TRUE) != rc_ok))
+    if (cnid == HFS_ROOT_CNID)
+    {
+      name[0] = 0;      // the root folder's name is the volume's: its tree goes straight into the destination
+      folder  = TRUE;
+    }
+    else if ((cnid == 0) || (qrnHfsCnId2Parent(cnid, nullptr, name, &folder, TRUE) != rc_ok))
     {
       snprintf(name, sizeof(name), "Node_%12.12llX_%4.4hX", (unsigned long long)lsn, (USHORT)index);
     }

@@ -152,6 +152,8 @@ constexpr ULONG HFS_FILE_SIZE    = 248;
 constexpr ULONG HFS_THR_PARENT   = 4;     // thread records
 constexpr ULONG HFS_THR_NAME     = 8;
 
+constexpr ULONG HFS_ROOT_CNID    = 2;     // the root folder's catalog node id
+
 constexpr short HFS_FOLDER        = 1;
 constexpr short HFS_FILE          = 2;
 constexpr short HFS_FOLDER_THREAD = 3;

@@ -8,6 +8,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/utf8units.h"
 #include "partition/identify.h"
 #include "store/anchor.h"
 #include "store/sectorio.h"
@@ -262,6 +263,30 @@ static int hfsNameCompare(const char *a, const char *b, BOOL folding)
   }
 }
 
+// Compares the stored name (a length and big-endian units) with the typed
+// units, folding ASCII case where the catalog folds it.
+static int hfsUnitsCompare(const BYTE *stored, const USHORT *units, int count, BOOL folding)
+{
+  int len = (int)hfsBe16(stored);
+
+  for (int i = 0; (i < len) && (i < count); i++)
+  {
+    int x = hfsBe16(stored + 2 + 2 * i);
+    int y = units[i];
+
+    if (folding)
+    {
+      x = ((x >= 'A') && (x <= 'Z')) ? x + 32 : x;
+      y = ((y >= 'A') && (y <= 'Z')) ? y + 32 : y;
+    }
+    if (x != y)
+    {
+      return x - y;
+    }
+  }
+  return len - count;
+}
+
 int qrnHfsCatalogKeyCompare(const BYTE *key, ULONG parent, const char *name)
 {
   ULONG p   = hfsBe32(key + 2);
@@ -279,10 +304,35 @@ int qrnHfsCatalogKeyCompare(const BYTE *key, ULONG parent, const char *name)
   {
     return (len != 0) ? 1 : -1;
   }
-  char text[260];
+  BOOL   folding = (hfs->catHdr != nullptr) && (hfs->catHdr[51] == HFS_CMP_FOLDING);
+  USHORT units[256];
+  int    count   = -1;
+  ULONG  room    = hfsBe16(key) - 4;
+  int    c;
 
-  (void)hfsUniName(key + 6, hfsBe16(key) - 4, text);
-  int c = hfsNameCompare(text, name, (hfs->catHdr != nullptr) && (hfs->catHdr[51] == HFS_CMP_FOLDING));
+  // A typed name beyond ASCII comes in UTF-8 and the catalog holds UTF-16;
+  // an ASCII one compares with the display's form, where '*' stands for a
+  // character that form cannot hold.
+  for (const char *t = name; *t != 0; t++)
+  {
+    if ((BYTE)*t >= 0x80)
+    {
+      count = OvUtf8ToUnic(name, units, 256);
+      break;
+    }
+  }
+
+  if ((count >= 0) && (room >= 2) && (2 + 2 * len <= room))
+  {
+    c = hfsUnitsCompare(key + 6, units, count, folding);
+  }
+  else
+  {
+    char text[260];
+
+    (void)hfsUniName(key + 6, room, text);
+    c = hfsNameCompare(text, name, folding);
+  }
 
   return (c > 0) ? 1 : (c < 0) ? -1 : 0;
 }

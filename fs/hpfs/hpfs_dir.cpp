@@ -616,7 +616,19 @@ ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record)
     {
       OvPrint("Base DirBlock LSN : 0x%8.8X", dirblock);
     }
-    S_DIRENT *e = qrnHpfsDirblockFindEntry((BOOL)loud, nullptr, component, 0, dirblock);
+    // A typed path is UTF-8; the entries hold their names in the volume's
+    // code page.
+    char stored[HPFS_NAME_MAX + 1];
+    BOOL wide = FALSE;
+
+    for (const char *c = component; *c != 0; c++)
+    {
+      wide = wide || ((BYTE)*c >= 0x80);
+    }
+    S_DIRENT *e = qrnHpfsDirblockFindEntry((BOOL)loud, nullptr,
+                                           (wide && qrnHpfsNameFromUtf8(component, stored, sizeof(stored))) ? stored
+                                                                                                            : component,
+                                           0, dirblock);
 
     if (e == nullptr)
     {

@@ -44,6 +44,10 @@ BOOL  qrnHpfsFindRootFnode(ULONG start, BOOL loud, BOOL search, char *path, ULON
 // The len bytes of name, in the volume's code page of index codePage, as
 // UTF-8 into out (size bytes); bytes of a code page it does not know stay.
 char *qrnHpfsNameUtf8(const char *name, ULONG len, BYTE codePage, char *out, size_t size);
+// A typed name (UTF-8) in the code page of the volume's first code-page
+// entry, as its directory entries hold names (size bytes with the zero);
+// FALSE when a character has no byte there or the code page is unknown.
+BOOL  qrnHpfsNameFromUtf8(const char *utf8, char *out, size_t size);
 
 // Handlers
 ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record);

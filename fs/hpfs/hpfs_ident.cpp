@@ -160,7 +160,7 @@ ULONG qrnHpfsDispl(ULN64 psn, ULN64, char *type, void *sector)
     case ST_SUPER: qrnHpfsSuperSec((const BYTE *)sector, TRUE); return rc_ok;
     case ST_SPARE: qrnHpfsSpareSec((const BYTE *)sector);       return rc_ok;
     default:
-      return qrnHpfsShowStructure((ULONG)qrntPsn2LSN(qrntGetDefaultStore(), psn), (BYTE)*type, (BYTE *)sector);
+      return qrnHpfsShowStructure((ULONG)qrnDispPsn2Lsn(psn), (BYTE)*type, (BYTE *)sector);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "fs/hpfs/hpfs_int.h"
 #include "fs/hpfs/hpfs_mode.h"
 #include "lib/memory.h"
+#include "lib/utf8units.h"
 #include "store/sectorio.h"
 #include "store/store.h"
 
@@ -133,4 +134,36 @@ char *qrnHpfsNameUtf8(const char *name, ULONG len, BYTE codePage, char *out, siz
     out[have] = 0;
   }
   return out;
+}
+
+BOOL qrnHpfsNameFromUtf8(const char *utf8, char *out, size_t size)
+{
+  USHORT units[HPFS_NAME_MAX];
+  int    count = OvUtf8ToUnic(utf8, units, (int)HPFS_NAME_MAX);
+  ULONG  id    = hpCodePage(0);
+  const USHORT *high = (id == 437) ? cp437High : (id == 850) ? cp850High : nullptr;
+
+  if ((count < 0) || (high == nullptr) || ((size_t)count + 1 > size))
+  {
+    return FALSE;
+  }
+  for (int i = 0; i < count; i++)
+  {
+    int b = (units[i] < 0x80) ? units[i] : -1;
+
+    for (int k = 0; (b < 0) && (k < 128); k++)
+    {
+      if (high[k] == units[i])
+      {
+        b = 0x80 + k;
+      }
+    }
+    if (b < 0)
+    {
+      return FALSE;
+    }
+    out[i] = (char)b;
+  }
+  out[count] = 0;
+  return TRUE;
 }

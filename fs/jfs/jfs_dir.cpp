@@ -15,6 +15,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/utf8units.h"
 #include "partition/identify.h"
 #include "partition/objects.h"
 #include "partition/snlist.h"
@@ -493,6 +494,10 @@ struct JFSSEARCH
   const char *newName;
   ULONG      *found;
   BOOL        changed;               // the node just searched holds the renamed entry
+  // A typed name beyond ASCII (UTF-8) as UTF-16 units, compared in key
+  // order with the stored units; -1 for ASCII, which the text key serves.
+  int         units;
+  USHORT      ukey[JFS_MAX_UNITS];
 };
 
 // The new name still sorts between the entry's neighbours and its page's keys.
@@ -542,7 +547,8 @@ static ULONG jfsSlot2Entry(JFSSEARCH *s, const JFSDNODE *node, JFSDPATH *path, c
       BOOL has = jfsEntryName(node->slot, e - 1, node->maxslot, TRUE, &n);
 
       (void)OvStrToUpper(has ? jfsNameText(&n, text) : text);
-      if ((text[0] != 0) && (strncmp(s->key, text, klen) < 0))
+      if ((s->units >= 0) ? (has && (n.count != 0) && (jfsKeyCompare(s->ukey, (ULONG)s->units, n.unit, n.count) < 0))
+                          : ((text[0] != 0) && (strncmp(s->key, text, klen) < 0)))
       {
         next.high = n;
         break;
@@ -560,7 +566,7 @@ static ULONG jfsSlot2Entry(JFSSEARCH *s, const JFSDNODE *node, JFSDPATH *path, c
       continue;
     }
     (void)OvStrToUpper(jfsNameText(&n, text));
-    if (strcmp(text, s->key) != 0)
+    if ((s->units >= 0) ? (jfsKeyCompare(s->ukey, (ULONG)s->units, n.unit, n.count) != 0) : (strcmp(text, s->key) != 0))
     {
       continue;
     }
@@ -629,13 +635,21 @@ static ULONG jfsSlot2Entry(JFSSEARCH *s, const JFSDNODE *node, JFSDPATH *path, c
 static ULONG jfsDirSlot2Entry(BOOL loud, const char *name, const char *newName, const JFSDNODE *node, ULONG *found,
                               BOOL *changed)
 {
-  JFSSEARCH s     = {loud, "", newName, found, FALSE};
+  JFSSEARCH s     = {loud, "", newName, found, FALSE, -1, {}};
   JFSDPATH  path  = {};
   JFSBOUNDS none  = {};
   ULONG     rc;
 
   OvCopy(s.key, name, sizeof(s.key));
   (void)OvStrToUpper(s.key);
+  for (const char *c = name; *c != 0; c++)
+  {
+    if ((BYTE)*c >= 0x80)
+    {
+      s.units = OvUtf8ToUnic(name, s.ukey, (int)JFS_MAX_UNITS);
+      break;
+    }
+  }
   rc = jfsSlot2Entry(&s, node, &path, &none);
   if (changed != nullptr)
   {
@@ -965,13 +979,15 @@ static BOOL jfsSubdirsFind(const JFSDNODE *node, JFSDPATH *path, ULONG dir, ULON
 
 // A file without a cached or recorded name: the directories from the root
 // down are searched for an entry naming it; budget caps the directories read.
+// Folders nest as deep as a path can go, far deeper than one directory's
+// tree has levels.
 static BOOL jfsNameFromTree(ULONG dir, ULONG depth, ULONG target, ULONG *parent, char *name, ULONG *budget)
 {
   S_JINODE *ino = nullptr;
   BYTE      type;
   BOOL      hit = FALSE;
 
-  if ((depth > JFS_MAX_DTREE_LEVELS) || (*budget == 0) || (qrnJfsReadChkInode(jfsIno2Lsn(dir), &type, &ino) != rc_ok))
+  if ((depth > JFS_TREE_DEPTH) || (*budget == 0) || (qrnJfsReadChkInode(jfsIno2Lsn(dir), &type, &ino) != rc_ok))
   {
     return FALSE;
   }

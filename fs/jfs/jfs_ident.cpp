@@ -7,6 +7,7 @@
 #include "fs/jfs/jfs_show.h"
 #include "fs/jfs/jfs_super.h"
 #include "store/geometry.h"
+#include "store/readdisplay.h"
 #include "store/store.h"
 #include "tools/sspace.h"
 
@@ -203,6 +204,6 @@ ULONG qrnJfsDispl(ULN64 psn, ULN64, char *type, void *sector)
       qrnJfsSuperBlock((const S_JFSUP *)sector, TRUE);
       return rc_ok;
     default:
-      return qrnJfsShowSector(qrntPsn2LSN(qrntGetDefaultStore(), psn), (BYTE)*type, (const BYTE *)sector);
+      return qrnJfsShowSector(qrnDispPsn2Lsn(psn), (BYTE)*type, (const BYTE *)sector);
   }
 }

@@ -702,7 +702,7 @@ static ULONG ntLogRestart(ULN64 psn, const BYTE *sector)
 ULONG qrnNtfsSectorContents(ULN64 psn, ULN64, char *type, void *sector)
 {
   BYTE  st  = (BYTE)*type;
-  ULN64 lsn = qrntPsn2LSN(qrntGetDefaultStore(), psn);
+  ULN64 lsn = qrnDispPsn2Lsn(psn);
   ULONG rc;
 
   ENTER();

@@ -145,6 +145,10 @@ TEST_F(HfsModule, KeysOrderAsTheVolumeCompares)
 
   EXPECT_EQ(qrnHfsCatalogKeyCompare(key, 16, "*bc"), 0);
   EXPECT_EQ(qrnHfsCatalogKeyCompare(key, 16, "*BC"), 0) << "case folded";
+  // A typed path is UTF-8: U+0100 typed as such is the stored unit.
+  EXPECT_EQ(qrnHfsCatalogKeyCompare(key, 16, "\xC4\x80" "bc"), 0);
+  EXPECT_EQ(qrnHfsCatalogKeyCompare(key, 16, "\xC4\x80" "BC"), 0) << "case folded";
+  EXPECT_LT(qrnHfsCatalogKeyCompare(key, 16, "\xC4\x81" "bc"), 0) << "U+0101 sorts after the stored U+0100";
   EXPECT_GT(qrnHfsCatalogKeyCompare(key, 16, "*ba"), 0);
   EXPECT_GT(qrnHfsCatalogKeyCompare(key, 15, "zzz"), 0);
   EXPECT_LT(qrnHfsCatalogKeyCompare(key, 17, ""), 0);
