@@ -604,6 +604,8 @@ ULONG qrnReadPartInfo(USHORT disk)
   d->geosect  = qrntGeoSectors(store);
   d->bpsector = bps;
   d->cylsize  = d->geohead * d->geosect;
+  d->chsHeads = 0;
+  d->chsSects = 0;
   d->bmgrPsn  = QRNT_NO_LIMIT;
   d->lvmparts = 0;
   d->gptParts = 0;
@@ -739,6 +741,11 @@ ULONG qrnReadPartInfo(USHORT disk)
 
     d->ntsig = rcLe32(buf + 440);
     hybrid   = header && rcHybridOverGpt(buf);
+    if (!qrntChsAgreement(buf, d->geohead, d->geosect, &d->chsHeads, &d->chsSects))
+    {
+      d->chsHeads = 0;
+      d->chsSects = 0;
+    }
     for (slot = 0; slot < 4; slot++)
     {
       const BYTE        *raw = buf + XBR_TABLE + 16 * slot;
