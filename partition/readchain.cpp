@@ -463,6 +463,11 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
           {
             lp->flags |= QRN_PH_WASTED_EBR;
           }
+          // An EBR one track before its logical is where ALIGNEXT puts it.
+          if ((prevRec != nullptr) && (d->geosect != 0) && (pe->BootSectorOffset == d->geosect))
+          {
+            prevRec->flags &= ~QRN_PF_EBR_BEGIN;
+          }
           if ((buf[XBR_BMNAME] == 1) && (buf[XBR_BMNAME + 9] == 0))
           {
             BOOL printable = TRUE;
