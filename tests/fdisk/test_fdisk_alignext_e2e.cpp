@@ -2,7 +2,8 @@
 // (inside the DLAT track) or too far from it (wasted space): after the EBR
 // is put one track before the logical, the next listing, with every warning
 // shown, has neither the warning that named ALIGNEXT nor a new one about
-// the container ALIGNEXT made; the logical keeps its place, size and data.
+// the container ALIGNEXT made; the logical keeps its place, size and data,
+// and the container its MBR slot.
 #include "tests/fdisk/disk_images.h"
 
 using qrntest::contains;
@@ -52,6 +53,8 @@ TEST_P(AlignExt, WarningIsGoneOnTheNextListing)
 
   std::string table = disks.tool("sfdisk -d");
   EXPECT_TRUE(contains(table, "5 : start=       " + start + ", size=        8192, type=83")) << table;
+  EXPECT_TRUE(contains(table, "\n2 : start=       " + std::to_string(c.logical - 32))) << "container left slot 2\n"
+                                                                                     << table;
   EXPECT_EQ(marker, disks.sector(c.logical).substr(0, marker.size()));
   EXPECT_EQ("\x55\xAA", disks.sector(c.logical - 32).substr(510, 2)) << "no EBR one track before the logical";
   EXPECT_TRUE(contains(disks.tool("sfdisk --verify"), "No errors detected"));
