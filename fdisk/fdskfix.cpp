@@ -325,6 +325,11 @@ ULONG qrnAlignPartContainer(QRNPARTINFO *p)
       }
     }
   }
+  // The delete of a lone logical takes its container with it: the create
+  // puts the new one back in the MBR slot the old one had.
+  const QRNDISKINFO *d     = qrnGetDiskInfo(disk);
+  USHORT             xslot = ((d != nullptr) && (d->ebrHead != nullptr)) ? d->ebrHead->partnr : 3;
+
   snprintf(cmd, sizeof(cmd), "delete -B %hu", pid);
   rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   if (rc != rc_ok)
@@ -332,8 +337,8 @@ ULONG qrnAlignPartContainer(QRNPARTINFO *p)
     OvPrint("Delete of the partition failed unexpectedly!\n");
     RETURN(rc);
   }
-  snprintf(cmd, sizeof(cmd), "cr -B log 0x%2.2hhx -d:%hu -a:0x%llx,s -s:0x%llx,s", type, disk,
-           (unsigned long long)target, (unsigned long long)size);
+  snprintf(cmd, sizeof(cmd), "cr -B log 0x%2.2hhx -d:%hu -a:0x%llx,s -s:0x%llx,s -X:%hu", type, disk,
+           (unsigned long long)target, (unsigned long long)size, xslot);
   rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   if (rc != rc_ok)
   {

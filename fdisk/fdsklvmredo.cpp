@@ -12,6 +12,7 @@
 #include "partition/diskinfo.h"
 #include "partition/partarg.h"
 #include "store/anchor.h"
+#include "store/store.h"
 
 #include <cctype>
 #include <cstdio>
@@ -56,9 +57,20 @@ ULONG lrRun(char *cmd)
 BOOL lrCommand(const QRNDISKINFO *d, const QRNPARTINFO *p, BOOL create, char *cmd, size_t size, ULONG *rc)
 {
   *rc = rc_ok;
+  // -D starts the entry afresh: the flags it found are given again, or the
+  // refresh would take every volume off the menu and make none installable.
+  const char *inst = (p->lvminstal != 0) ? " -i" : " -i-";
+
   if (p->partent.PartitionType == LR_LVM_VOLUME)
   {
-    snprintf(cmd, size, "lvm -B %hu -D", p->id);
+    if (p->lvminfo != 0)
+    {
+      snprintf(cmd, size, "lvm -B %hu -D%s -m%s", p->id, inst, (p->lvmonmenu != 0) ? "" : "-");
+    }
+    else
+    {
+      snprintf(cmd, size, "lvm -B %hu -D", p->id);
+    }
     return TRUE;
   }
   if (p->lvminfo != 0)
@@ -80,7 +92,7 @@ BOOL lrCommand(const QRNDISKINFO *d, const QRNPARTINFO *p, BOOL create, char *cm
     {
       letter = '-';
     }
-    snprintf(cmd, size, "lvm -B %hu -D -s -n:%s -v:%s -p:%s -l:%c -m%c", p->id, dname, vol, part, letter,
+    snprintf(cmd, size, "lvm -B %hu -D -s -n:%s -v:%s -p:%s -l:%c%s -m%c", p->id, dname, vol, part, letter, inst,
              (p->lvmonmenu != 0) ? ' ' : '-');
     return TRUE;
   }
@@ -125,6 +137,12 @@ ULONG lrDisk(USHORT disk, BOOL create)
     if (lrCommand(d, p, create, cmd, sizeof(cmd), &prc))
     {
       prc = lrRun(cmd);
+      // 250 from lvm on a writable disk: the DLAT already held what the
+      // refresh writes, which is a refresh done, not a refused question.
+      if ((prc == rc_no_change) && !qrntGetReadOnly(qrntGetDefaultStore(), nullptr) && !qrna->readOnly)
+      {
+        prc = rc_ok;
+      }
     }
     else if (prc == rc_ok)
     {

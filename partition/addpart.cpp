@@ -155,8 +155,9 @@ static ULN64 apCheckOneChs(const BYTE *chs, ULN64 psn, ULONG heads, ULONG secs, 
 
 ULN64 qrnCheckEntryChs(const QRNPARTINFO *p)
 {
-  const BYTE *e = (const BYTE *)&p->partent;
-  ULN64       flags = 0;
+  const BYTE        *e = (const BYTE *)&p->partent;
+  const QRNDISKINFO *d = qrnGetDiskInfo(p->disknr);
+  ULN64              flags = 0;
 
   if ((p->cylsize == 0) || (p->geosect > 63))
   {
@@ -164,6 +165,19 @@ ULN64 qrnCheckEntryChs(const QRNPARTINFO *p)
   }
   flags |= apCheckOneChs(e + 1, p->basePsn, p->geohead, p->geosect, QRN_PF_BCHS_GEO, QRN_PF_BCHS_DUMMY);
   flags |= apCheckOneChs(e + 5, p->lastPsn, p->geohead, p->geosect, QRN_PF_ECHS_GEO, QRN_PF_ECHS_DUMMY);
+  // The 1-MiB cylinders of an aligned disk are this program's choice; CHS
+  // values the partitioning tool wrote under its own consistent geometry
+  // (sfdisk 255 x 63, parted 4 x 32 on small images) are no mismatch.
+  if ((flags != 0) && (d != nullptr) && (d->chsHeads != 0) && (d->chsSects <= 63))
+  {
+    ULN64 own = apCheckOneChs(e + 1, p->basePsn, d->chsHeads, d->chsSects, QRN_PF_BCHS_GEO, QRN_PF_BCHS_DUMMY) |
+                apCheckOneChs(e + 5, p->lastPsn, d->chsHeads, d->chsSects, QRN_PF_ECHS_GEO, QRN_PF_ECHS_DUMMY);
+
+    if (own == 0)
+    {
+      flags = 0;
+    }
+  }
   return flags;
 }
 

@@ -276,6 +276,10 @@ struct QRNDISKINFO
   ULONG        gptParts;
   BYTE        *gptHdr;        // owned: GPT header sector
   BYTE        *gptArray;      // owned: entry array in use
+  // Heads and sectors under which every CHS address of the MBR equals its
+  // LBA, as the tool that wrote the table had them; 0 when none does.
+  ULONG        chsHeads;
+  ULONG        chsSects;
 };
 
 extern QRNDISKINFO *qrnDiskInfo;   // qrnDisks + 1 records, entry 0 unused

@@ -251,7 +251,12 @@ void qrnShowDiskWarnings(QRNDISKINFO *d, ULONG mask)
     OvPrint("%20.20sThis is non-standard, when not using an MBR/GPT 'hybrid'.\n"
             "%20.20sYou may delete it, and recreate it properly to recover.\n", "", "");
   }
-  if (f & QRN_DF_GPT_HYBRID)
+  if ((f & QRN_DF_GPT_HYBRID) && (strcmp(d->pstyle, "GPT") == 0))
+  {
+    OvPrint("%sHybrid MBR: its entries copy some of the shown GPT partitions!\n", pre);
+    OvPrint("%20.20sTools reading only the MBR see those entries alone.\n", "");
+  }
+  else if (f & QRN_DF_GPT_HYBRID)
   {
     OvPrint("%sGPT partition table is present together with the shown MBR partitions!\n", pre);
     OvPrint("%20.20sUse the 'gpt' command to show the GPT table contents in detail", "");

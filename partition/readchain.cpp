@@ -17,6 +17,7 @@
 #include "lib/volume.h"
 #include "partition/addpart.h"
 #include "partition/diskinfo.h"
+#include "partition/gpt_read.h"
 #include "partition/gptparts.h"
 #include "partition/identify.h"
 #include "partition/newmbr.h"
@@ -462,6 +463,11 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
           {
             lp->flags |= QRN_PH_WASTED_EBR;
           }
+          // An EBR one track before its logical is where ALIGNEXT puts it.
+          if ((prevRec != nullptr) && (d->geosect != 0) && (pe->BootSectorOffset == d->geosect))
+          {
+            prevRec->flags &= ~QRN_PF_EBR_BEGIN;
+          }
           if ((buf[XBR_BMNAME] == 1) && (buf[XBR_BMNAME + 9] == 0))
           {
             BOOL printable = TRUE;
@@ -516,6 +522,50 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
   RETURN(rc);
 }
 
+// A hybrid MBR (a guard beside primaries that copy some GPT partitions)
+// in front of a sound primary GPT: the GPT is what the system partitions
+// by, and listing the few MBR copies alone would show the other GPT
+// partitions as free space for a create to overwrite. An extended chain
+// is no hybrid a GPT tool writes, so such a table is read as MBR.
+static BOOL rcHybridOverGpt(const BYTE *mbr)
+{
+  BOOL  guard  = FALSE;
+  BOOL  others = FALSE;
+  BYTE *hdr    = nullptr;
+  BYTE *array  = nullptr;
+  BOOL  sound;
+
+  for (ULONG slot = 0; slot < 4; slot++)
+  {
+    const S_PARTENTRY *pe = (const S_PARTENTRY *)(mbr + XBR_TABLE + 16 * slot);
+
+    if ((pe->PartitionType == 0) || (pe->NumberOfSectors == 0))
+    {
+      continue;
+    }
+    if (qrnIsExtendedType(pe->PartitionType))
+    {
+      return FALSE;
+    }
+    if (pe->PartitionType == 0xEE)
+    {
+      guard = TRUE;
+    }
+    else
+    {
+      others = TRUE;
+    }
+  }
+  if (!guard || !others || !qrna->gptAuto || qrna->pt0Show)
+  {
+    return FALSE;
+  }
+  sound = (qrnGptReadValidateLba(1, &hdr, &array) == rc_ok);
+  OvFreeMemory(hdr);
+  OvFreeMemory(array);
+  return sound;
+}
+
 ULONG qrnReadPartInfo(USHORT disk)
 {
   QRNDISKINFO *d     = qrnGetDiskInfo(disk);
@@ -532,6 +582,8 @@ ULONG qrnReadPartInfo(USHORT disk)
   BOOL         extTaken = FALSE;
   BOOL         appleDisk = FALSE;
   BOOL         chainOk = TRUE;
+  BOOL         hybrid  = FALSE;
+  BOOL         eeGuard = FALSE;
   ULN64        extStart = 0;
   USHORT       extSlot  = 0;
   USHORT       counter  = 1;
@@ -557,6 +609,8 @@ ULONG qrnReadPartInfo(USHORT disk)
   d->geosect  = qrntGeoSectors(store);
   d->bpsector = bps;
   d->cylsize  = d->geohead * d->geosect;
+  d->chsHeads = 0;
+  d->chsSects = 0;
   d->bmgrPsn  = QRNT_NO_LIMIT;
   d->lvmparts = 0;
   d->gptParts = 0;
@@ -691,6 +745,12 @@ ULONG qrnReadPartInfo(USHORT disk)
     ULONG slot;
 
     d->ntsig = rcLe32(buf + 440);
+    hybrid   = header && rcHybridOverGpt(buf);
+    if (!qrntChsAgreement(buf, d->geohead, d->geosect, &d->chsHeads, &d->chsSects))
+    {
+      d->chsHeads = 0;
+      d->chsSects = 0;
+    }
     for (slot = 0; slot < 4; slot++)
     {
       const BYTE        *raw = buf + XBR_TABLE + 16 * slot;
@@ -758,22 +818,29 @@ ULONG qrnReadPartInfo(USHORT disk)
       }
       if (((type == 0xEE) || (type == 0xEF)) && qrna->gptAuto)
       {
-        if (guard)
+        // Behind a GPT header only 0xEE entries are guards: a hybrid's EFI
+        // system entry is a copy of a GPT partition, no second guard.
+        BOOL second = header ? ((type == 0xEE) && eeGuard) : guard;
+
+        if (second)
         {
           d->flags |= QRN_DF_MULTI_GUARD + slot * 16;
         }
-        else
+        else if ((type == 0xEE) && (d->sectors <= 0xFFFFFFFFULL) &&
+                 ((ULN64)pe->NumberOfSectors < d->sectors - 1))
         {
-          guard = TRUE;
-          if ((type == 0xEE) && (d->sectors <= 0xFFFFFFFFULL) && ((ULN64)pe->NumberOfSectors < d->sectors - 1))
-          {
-            d->flags |= QRN_DF_GPT_GUARD_SMALL;
-          }
+          d->flags |= QRN_DF_GPT_GUARD_SMALL;
         }
+        guard   = TRUE;
+        eeGuard = eeGuard || (type == 0xEE);
         if (header)
         {
           continue;
         }
+      }
+      if (hybrid)
+      {
+        continue;                        // the GPT's own entry stands for it
       }
       rc = qrnAddPartInfo(disk, 0, (USHORT)slot, counter, 0, buf, nullptr);
       counter++;
@@ -789,7 +856,13 @@ ULONG qrnReadPartInfo(USHORT disk)
     }
   }
 
-  if (guard || header)
+  if (hybrid && (rc == rc_ok))
+  {
+    d->flags |= QRN_DF_GPT_HYBRID;
+    strcpy(d->pstyle, "GPT");
+    rc = qrnReadGptPartitionInfo(disk);
+  }
+  else if (guard || header)
   {
     USHORT primaries = (USHORT)(counter - 1);
 

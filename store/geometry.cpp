@@ -312,6 +312,96 @@ static BOOL geoMultiple(ULN64 value, ULONG unit)
   return (unit != 0) && ((value % unit) == 0);
 }
 
+// One CHS address of a table entry with the LBA it must stand for.
+struct GEOCHS
+{
+  ULONG cyl;
+  ULONG head;
+  ULONG sect;
+  ULONG lba;
+};
+
+// The CHS bytes at 'chs' as a claim about 'lba'; an empty address (sector 0,
+// an LBA-only entry) or one maxed out at cylinder 1023 claims nothing.
+static BOOL geoChsClaim(const BYTE *chs, ULONG lba, GEOCHS *c)
+{
+  c->head = chs[0];
+  c->sect = chs[1] & 0x3F;
+  c->cyl  = chs[2] | ((ULONG)(chs[1] & 0xC0) << 2);
+  c->lba  = lba;
+  return (c->sect != 0) && (c->cyl < 1023);
+}
+
+static BOOL geoChsFits(const GEOCHS &c, ULONG h, ULONG s)
+{
+  return (c.head < h) && (c.sect <= s) && (((ULN64)c.cyl * h + c.head) * s + c.sect - 1 == c.lba);
+}
+
+// Heads and sectors per track under which every CHS address the table
+// entries of the MBR carry equals its LBA, as the tool that wrote them had
+// it; addresses that already agree with keepHeads x keepSecs (entries this
+// program wrote under its own geometry) are left out. FALSE when no entry
+// carries a usable address or none fits them all. Where several fit,
+// 255 x 63 goes first, then the most sectors and heads.
+BOOL qrntChsAgreement(const BYTE *buf, ULONG keepHeads, ULONG keepSecs, ULONG *heads, ULONG *secs)
+{
+  GEOCHS claims[8];
+  ULONG  n = 0;
+
+  for (int i = 0; i < 4; i++)
+  {
+    const BYTE *entry = buf + 446 + 16 * i;
+    ULONG       start = geoLe32(entry + 8);
+    ULONG       count = geoLe32(entry + 12);
+
+    if ((entry[4] == 0) || (count == 0))
+    {
+      continue;
+    }
+    for (int end = 0; end < 2; end++)
+    {
+      if (geoChsClaim(entry + (end ? 5 : 1), end ? start + count - 1 : start, &claims[n]) &&
+          ((keepHeads == 0) || !geoChsFits(claims[n], keepHeads, keepSecs)))
+      {
+        n++;
+      }
+    }
+  }
+  auto fits = [&](ULONG h, ULONG s) {
+    for (ULONG k = 0; k < n; k++)
+    {
+      if (!geoChsFits(claims[k], h, s))
+      {
+        return FALSE;
+      }
+    }
+    return TRUE;
+  };
+  if (n == 0)
+  {
+    return FALSE;
+  }
+  if (fits(255, 63))
+  {
+    *heads = 255;
+    *secs  = 63;
+    return TRUE;
+  }
+  for (ULONG s = 63; s >= 1; s--)
+  {
+    for (ULONG h = 255; h >= 1; h--)
+    {
+      if (fits(h, s))
+      {
+        *heads = h;
+        *secs  = s;
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
+
 void qrntGeoAnalyseSectors(ULONG store, const BYTE *buf, BOOL verbose, QRNGEOINFO *geo)
 {
   static const ULONG fixedAt[3] = {254, 126, 62};

@@ -94,6 +94,10 @@ void   qrnResetForcedGeo(ULONG diskId);
 // partitions.
 constexpr ULONG QRNT_GEO_SCAN = 255;
 void   qrntGeoAnalyseSectors(ULONG store, const BYTE *sectors, BOOL verbose, QRNGEOINFO *geo);
+// Heads and sectors per track that make every usable CHS address of the
+// four entries of an MBR sector agree with its LBA, those that agree with
+// keepHeads x keepSecs left out (0: none); FALSE when none fits.
+BOOL   qrntChsAgreement(const BYTE *mbr, ULONG keepHeads, ULONG keepSecs, ULONG *heads, ULONG *secs);
 
 ULONG  qrntDiskGeometry(ULONG store, ULN64 base, ULONG cyls, ULONG heads, ULONG secs,
                         USHORT bps, BOOL sync, BOOL verbose);

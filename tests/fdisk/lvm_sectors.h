@@ -61,6 +61,8 @@ struct DlatEntry
   char        letter;
   std::string volumeName;
   std::string partName;
+  uint8_t     onMenu      = 0;          // Boot Manager menu flag
+  uint8_t     installable = 0;
 };
 
 inline void putName(std::string &s, size_t at, const std::string &name)
@@ -89,6 +91,8 @@ inline std::string dlatSector(uint32_t diskSerial, uint32_t cyls, uint32_t heads
     putLe32(s, at + 0x04, e.partSerial);
     putLe32(s, at + 0x08, e.size);
     putLe32(s, at + 0x0C, e.start);
+    s[at + 0x10] = (char)e.onMenu;
+    s[at + 0x11] = (char)e.installable;
     s[at + 0x12] = e.letter;
     putName(s, at + 0x14, e.volumeName);
     putName(s, at + 0x28, e.partName);

@@ -192,17 +192,34 @@ TEST_F(DiskReading, GptDamagedHeaders)
   }
 }
 
-TEST_F(DiskReading, HybridMbrNotReadAsGpt)
+// Behind a hybrid MBR a sound GPT is what the disk is partitioned by; one
+// whose array fails its CRC leaves the MBR's own entries as the model.
+TEST_F(DiskReading, HybridMbrReadAsItsSoundGpt)
 {
-  std::string img = copyImage("gpt5.img");
+  for (bool damaged : {false, true})
+  {
+    SCOPED_TRACE(damaged ? "array damaged" : "sound");
+    std::string img = copyImage("gpt5.img");
 
-  ASSERT_EQ(qrntest::run("sgdisk -h 2:3 " + qrntest::shellQuote(img) + " >/dev/null 2>&1").exitCode, 0);
-  USHORT disk = attach(img);
+    ASSERT_EQ(qrntest::run("sgdisk -h 2:3 " + qrntest::shellQuote(img) + " >/dev/null 2>&1").exitCode, 0);
+    if (damaged)
+    {
+      patchBytes(img, 2 * 512 + 56, "\x01\x02", 2);
+    }
+    USHORT disk = attach(img);
 
-  (void)qrnReadDiskInfo((USHORT)0);
-  QRNDISKINFO *d = qrnGetDiskInfo(disk);
-  EXPECT_NE(d->flags & QRN_DF_GPT_HYBRID, 0u);
-  EXPECT_EQ(d->gptParts, 0u);
+    (void)qrnReadDiskInfo((USHORT)0);
+    QRNDISKINFO *d = qrnGetDiskInfo(disk);
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d->flags & QRN_DF_GPT_HYBRID, 0u);
+    EXPECT_EQ(d->gptParts, damaged ? 0u : 5u);
+    EXPECT_STREQ(d->pstyle, damaged ? "MBR" : "GPT");
+    EXPECT_EQ(qrnNrPart, damaged ? 2u : 5u);
+    while (pMediaMapped != 0)
+    {
+      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
+    }
+  }
 }
 }
 
