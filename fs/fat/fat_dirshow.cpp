@@ -698,9 +698,18 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
+    ULN64    lost   = 0;
 
-    (void)qrnFatAllocChain(cl, 0, nullptr, &chunks, &space);
-    if (check && (space != nullptr))
+    // a deleted file: the run its save writes
+    if (((BYTE)e.Name[0] == FATDIR_DELETED) && ((e.Attr & FATTR_DIRECTORY) == 0) && (e.Size != 0))
+    {
+      (void)qrnFatDeletedRun(cl, e.Size, &chunks, &space, &lost);
+    }
+    else
+    {
+      (void)qrnFatAllocChain(cl, 0, nullptr, &chunks, &space);
+    }
+    if (check && ((space != nullptr) || (lost != 0)))
     {
       QRNISPACE is = {};
       ULN64     wrong = 0;
@@ -710,7 +719,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       is.clsize   = fat->ClustSize;
       is.bytesize = (ULN64)e.Size;
       (void)qrnCheckAllocForSpace(&is, 0, (BYTE)e.Name[0] != FATDIR_DELETED, &wrong);
-      pct = qrnAllocationReliability(qrnSspaceSectors(TRUE, chunks, space), wrong);
+      pct = qrnAllocationReliability(qrnSspaceSectors(TRUE, chunks, space) + lost, wrong + lost);
     }
     OvFreeMemory(space);
   }
