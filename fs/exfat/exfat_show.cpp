@@ -675,13 +675,16 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
+    ULN64    lost   = 0;
 
-    (void)qrnEfatAllocStream(alloc, nullptr, &chunks, &space);
-    if (check && (space != nullptr))
+    // a deleted file: the run its save writes
+    (void)qrnEfatEntryRun(alloc, ((((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0) || isDir, &chunks, &space,
+                          &lost);
+    if (check && ((space != nullptr) || (lost != 0)))
     {
       QRNISPACE is    = {};
-      ULN64     wrong = 0;
-      ULN64     n     = qrnSspaceSectors(TRUE, chunks, space);
+      ULN64     wrong = lost;
+      ULN64     n     = qrnSspaceSectors(TRUE, chunks, space) + lost;
 
       if (n > 0x40000)
       {
@@ -691,7 +694,10 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       is.space    = space;
       is.clsize   = efat->ClustSize;
       is.bytesize = bytes;
-      (void)qrnCheckAllocForSpace(&is, 0, (((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0, &wrong);
+      ULN64 more = 0;
+
+      (void)qrnCheckAllocForSpace(&is, 0, (((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0, &more);
+      wrong += more;
       pct = qrnAllocationReliability(n, wrong);
     }
     OvFreeMemory(space);
