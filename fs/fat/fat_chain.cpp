@@ -419,16 +419,19 @@ BOOL slotEndsName(const S_VFSLOT *slot)
   return FALSE;
 }
 
-// The slots of a deleted entry's set, farthest first reached: a deletion
-// overwrote the short name's first byte and, depending on the writer, the
-// sequence byte of one slot or of all of them.  A slot belongs to the set
-// when it carries the set's checksum (which must come from a short name
-// with a plausible first character) and, where its sequence byte survives,
-// its number.  Returns the farthest slot, or nullptr when none survives.
+// The slots of a deleted entry's set: a deletion overwrote the short
+// name's first byte and, depending on the writer, the sequence byte of one
+// slot or of all of them.  A slot belongs to the set when it carries the
+// set's checksum and, where its sequence byte survives, its number.  The
+// checksum gives back the overwritten byte; it must be the long name's
+// first letter or digit in upper case where the name starts with one (how
+// short names are made), else a character a short name may start with.
+// Returns the farthest slot, the one that holds the end of the name, or
+// nullptr when the set did not survive whole.
 const S_FATDIR *deletedSet(const S_FATDIR *first, const S_FATDIR *entry)
 {
-  const S_FATDIR *far = nullptr;
-  BYTE            sum = 0;
+  BYTE sum  = 0;
+  BYTE lead = 0;
 
   for (ULONG nr = 1; (nr <= 20) && (entry - nr >= first); nr++)
   {
@@ -443,31 +446,34 @@ const S_FATDIR *deletedSet(const S_FATDIR *first, const S_FATDIR *entry)
     if (nr == 1)
     {
       BYTE name[11];
-      BOOL lead = FALSE;
 
       memcpy(name, e + 1, 11);
-      for (int c = 1; (c < 256) && !lead; c++)
+      sum = s->Checksum;
+      for (int c = 1; (c < 256) && (lead == 0); c++)
       {
         name[0] = (BYTE)c;
-        lead    = (c != FATDIR_DELETED) && shortLead((BYTE)c) && (shortNameSum(name) == s->Checksum);
+        lead    = (shortNameSum(name) == sum) ? (BYTE)c : 0;
       }
-      if (!lead)
+      if (lead == 0)
       {
         break;
       }
-      sum = s->Checksum;
     }
     else if (s->Checksum != sum)
     {
       break;
     }
-    far = e;
     if (((seq != FATDIR_DELETED) && (seq & 0x40)) || slotEndsName(s))
     {
-      break;
+      USHORT c[13];
+      ULONG  n     = slotChars(reinterpret_cast<const S_VFSLOT *>(entry - 1), c);   // the name's start
+      BOOL   alnum = (n > 0) && (c[0] < 0x80) && isalnum(c[0]);
+
+      return (alnum ? (lead == toupper(c[0])) : (shortLead(lead) && (lead != FATDIR_DELETED))) ? e : nullptr;
     }
   }
-  return far;
+  // No slot holds the name's end: a part of a name is no name.
+  return nullptr;
 }
 
 ULONG extractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size, BOOL utf8)
