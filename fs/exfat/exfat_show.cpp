@@ -631,6 +631,12 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     ULONG prc = qrnEfatLsnInfo2Path(lsn, info, text);
 
+    // a deleted folder owns no table area: its files' path comes off the disk
+    if ((prc == rc_not_found) && ((e->EntryType & EFAT_INUSE) == 0) &&
+        (qrnEfatEntryPath(lsn, (ULONG)(info & 0x7FFF), text, sizeof(text)) == rc_ok))
+    {
+      prc = rc_ok;
+    }
     if ((prc != rc_ok) && (prc != rc_cmd_warning) && (prc != rc_not_found) && (text[0] == 0))
     {
       RETURN(prc);

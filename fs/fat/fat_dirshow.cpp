@@ -658,6 +658,12 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     ULONG prc = qrnFatLsnInfo2Path(lsn, info, text);
 
+    // a deleted folder owns no table area: its files' path comes off the disk
+    if ((prc == rc_not_found) && ((BYTE)e.Name[0] == FATDIR_DELETED) &&
+        (qrnFatEntryPath(lsn, (ULONG)(info & 0x7FFF), text, sizeof(text)) == rc_ok))
+    {
+      prc = rc_ok;
+    }
     if ((prc != rc_ok) && (prc != rc_cmd_warning) && (prc != rc_not_found) && (text[0] == 0))
     {
       RETURN(prc);

@@ -108,6 +108,8 @@ TEST(FatUndeleteE2e, BringsBackWhatThePeerBringsBack)
       EXPECT_GT(theirs, 0) << "the peer brought nothing back: the fixture is wrong";
       EXPECT_GE(ours, theirs) << "of " << deleted << " deleted files\n" << text;
       EXPECT_EQ("", bash(in + "python3 -c " + shellQuote(liveBytes)).output) << "saved files with a live file's bytes";
+      EXPECT_NE(std::string::npos, text.find(" /deleted folder/inner file 3.bin")) << "listed without its folder\n"
+                                                                                  << text;
       // The file whose clusters a live file took is offered below 100 %
       // and its save fails, with errors ignored too.
       size_t reused = text.find("eused.bin");
