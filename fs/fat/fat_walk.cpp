@@ -23,8 +23,8 @@
 #include "tools/sspace.h"
 #include "tools/treeguard.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 #include <vector>
@@ -422,7 +422,7 @@ ULONG qrnFatAllDirs2Space(ULN64 progress, ULONG *chunks, S_SPACE **space)
 namespace
 {
 
-BOOL ssIsHole(const S_SPACE &c)
+BOOL isHole(const S_SPACE &c)
 {
   return c.start == QRN_SPARSE_LSN;
 }
@@ -505,7 +505,7 @@ ULONG qrnFatDeletedRun(ULONG cl, ULN64 bytes, ULONG *chunks, S_SPACE **space, UL
     }
     LLONG lsn = live ? QRN_SPARSE_LSN : (LLONG)qrnFatClusterLsn(c);
 
-    if (!run.empty() && (live == ssIsHole(run.back())) &&
+    if (!run.empty() && (live == isHole(run.back())) &&
         (live || (run.back().start + (LLONG)run.back().size == lsn)))
     {
       run.back().size += fat->ClustSize;
