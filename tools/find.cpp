@@ -328,6 +328,27 @@ ULN64 qrnIterateCylAndMiB(ULN64 lsn, BOOL backward, BOOL sb)
   return std::min(nextCylLsn, nextMibLsn);
 }
 
+// The place of a hit in the search space at or after the place the search
+// went on from: chunks that overlap hold a sector twice, and going back to
+// its first place would find the same hits for ever.
+static ULN64 spaceRsnFrom(ULN64 from, ULN64 lsn)
+{
+  ULN64 before = 0;
+
+  for (ULONG i = 0; i < qrna->dirChunks; i++)
+  {
+    const S_SPACE &c = qrna->dirAreas[i];
+
+    if ((c.start != QRN_SPARSE_LSN) && (lsn >= (ULN64)c.start) && (lsn - (ULN64)c.start < c.size) &&
+        (before + (lsn - (ULN64)c.start) >= from))
+    {
+      return before + (lsn - (ULN64)c.start);
+    }
+    before += c.size;
+  }
+  return qrnSspaceLsn2Rsn(qrna->dirChunks, qrna->dirAreas, lsn);
+}
+
 BOOL qrnFtcFilterFatFound(const BYTE *buffer, ULONG pos, USHORT plen, char kind)
 {
   const BYTE *e   = buffer + (pos & ~(FD_DIRENT - 1));
@@ -774,6 +795,9 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
 
   while (!OvAbort() && (qrna->snlist[0] + 1 < qrna->snSize))
   {
+    // the first place this search may hit: the sector it goes on in, or the next one
+    ULN64 low = (offset < bps) ? next : next + 1;
+
     if (!qrnFindTypeContaining(options, next, step, types, plen, pattern, alen, andPat, limit, &last, &found, &offset))
     {
       break;
@@ -868,7 +892,7 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
       }
     }
     offset = o.multi ? offset + (ULONG)mstep : bps;
-    next   = o.space ? qrnSspaceLsn2Rsn(qrna->dirChunks, qrna->dirAreas, last) : last;
+    next   = o.space ? spaceRsnFrom(low, last) : last;
   }
   if (o.cyl && o.repeat && (hits > 0))
   {

@@ -363,6 +363,8 @@ ULONG fileFind(const char *word, BOOL deleted)
   {
     if (qrnEfatAllDirs2Space(0, &qrna->dirChunks, &qrna->dirAreas) == rc_ok)
     {
+      // deleted folders too: the deleted-file search looks into them
+      (void)qrnEfatAddDeletedDirs(&qrna->dirChunks, &qrna->dirAreas);
       OvPrint("Total # DIR areas : %-8u    ", (unsigned)qrna->dirChunks);
       qrnSz64Bps("Size in DIR areas : ", qrnSspaceSectors(FALSE, qrna->dirChunks, qrna->dirAreas), (USHORT)qrnEfatBps(),
                  "\n");
@@ -371,7 +373,9 @@ ULONG fileFind(const char *word, BOOL deleted)
   snprintf(qrna->browseTitle, sizeof(qrna->browseTitle), "EFAT %.32s %.400s", word, name);
   if (deleted)
   {
-    snprintf(cmd, sizeof(cmd), "find -t:Dd -o:*$%%]%sMFx!%s", outside ? "" : "S", option('v') ? "" : "Q");
+    // Inside the directory areas the deleted folders' free runs are searched
+    // too: no allocated-only restriction there.
+    snprintf(cmd, sizeof(cmd), "find -t:Dd -o:*$%%%sMFx!%s", outside ? "]" : "S", option('v') ? "" : "Q");
   }
   else
   {

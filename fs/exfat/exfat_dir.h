@@ -57,6 +57,12 @@ void  qrnEfatEntry2Name(const S_EFATDIR *first, const S_EFATDIR *end, const S_EF
                         ULONG size, BOOL utf8);
 ULONG qrnEfatLsnInfo2Name(ULN64 lsn, ULN64 info, char *name);   // QRN_MAXPATH bytes
 ULONG qrnEfatAllocStream(const S_EFATDIR *entry, ULONG *errors, ULONG *chunks, S_SPACE **space);
+// The run a save of the stream's file writes.  In use: its allocation.
+// Deleted: the chain where the FAT still holds all of it free, else the
+// free clusters from the first one on (around the live ones), or with a
+// live first cluster the contiguous clusters with the live ones as holes;
+// lost gets the sectors that cannot come back.  Returns the clusters.
+ULONG qrnEfatEntryRun(const S_EFATDIR *stream, BOOL inUse, ULONG *chunks, S_SPACE **space, ULN64 *lost);
 ULONG qrnEfatDispError(ULN64 flags, ULN64 info, char *lead, void *data);
 ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *lead);
 ULONG qrnEfatDispl(ULN64 psn, ULN64 info, char *type, void *data);
@@ -92,6 +98,9 @@ BOOL  qrnEfatRootCandidate(ULONG cluster);
 // every level kept), for saves: 232 when no directory is known to hold the
 // sector (the name alone is given), 207 when it does not fit.
 ULONG qrnEfatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size);
+// Adds to the space the runs of the deleted folders below the root that are
+// free and still read as directory data, those inside them too.
+ULONG qrnEfatAddDeletedDirs(ULONG *chunks, S_SPACE **space);
 // A directory chain a walk has just followed, with the file entry naming it.
 void  qrnEfatNoteDirChain(ULONG chunks, const S_SPACE *space, ULN64 sn, ULONG index);
 

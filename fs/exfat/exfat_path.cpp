@@ -13,6 +13,7 @@
 #include "store/store.h"
 #include "tools/sspace.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +26,7 @@ struct DirRef
 {
   ULN64 sn;        // the directory's file entry; 0 for the root
   ULONG index;
+  BOOL  deleted = FALSE;
 };
 
 // Checked against the disk on use; dropped with the volume.
@@ -34,12 +36,14 @@ struct Memo
   ULN64                             heap   = 0;
   BOOL                              whole  = FALSE;   // the tree walk was made
   std::unordered_map<ULONG, DirRef> owner;            // directory cluster -> its entry
+  std::vector<S_SPACE>              gone;             // the runs of deleted folders still readable
 
   void check()
   {
     if ((volume != efat) || (heap != efat->ClHeap))
     {
       owner.clear();
+      gone.clear();
       whole  = FALSE;
       volume = efat;
       heap   = efat->ClHeap;
@@ -57,7 +61,13 @@ void noteSpace(ULONG chunks, const S_SPACE *space, DirRef ref)
   {
     for (ULN64 s = 0; s < space[c].size; s += step)
     {
-      memo.owner[qrnEfatLsn2Cl((ULN64)space[c].start + s, 0, nullptr, nullptr)] = ref;
+      ULONG cl = qrnEfatLsn2Cl((ULN64)space[c].start + s, 0, nullptr, nullptr);
+
+      // a live folder's cluster is never a deleted one's
+      if (!ref.deleted || (memo.owner.count(cl) == 0))
+      {
+        memo.owner[cl] = ref;
+      }
     }
   }
 }
@@ -78,6 +88,7 @@ void walkTree()
   Todo                      root{0, nullptr, {0, 0}};
 
   memo.whole = TRUE;
+  memo.gone.clear();
   if (qrnEfatDirLsn2Space(efat->Root, &root.chunks, &root.space) != rc_ok)
   {
     return;
@@ -110,21 +121,37 @@ void walkTree()
           {
             break;
           }
-          if (e->EntryType == EFAT_FILE)
+          BOOL gone = (e->EntryType & EFAT_INUSE) == 0;
+
+          if ((e->EntryType | EFAT_INUSE) == EFAT_FILE)
           {
             fileSn  = sn;
             fileIdx = i;
           }
-          else if ((e->EntryType == EFAT_STREAM) && (prev.EntryType == EFAT_FILE) &&
+          else if (((e->EntryType | EFAT_INUSE) == EFAT_STREAM) && (prev.EntryType == (gone ? (EFAT_FILE & 0x7F) : EFAT_FILE)) &&
                    (prev.File.FileAttributes & 0x10) && (e->Stream.FirstCluster >= 2) &&
                    seen.insert(e->Stream.FirstCluster).second)
           {
             S_EFATDIR stream = *e;
-            Todo      sub{0, nullptr, {fileSn, fileIdx}};
+            Todo      sub{0, nullptr, {fileSn, fileIdx, gone || dir.ref.deleted}};
+            ULN64     lost = 0;
 
-            (void)qrnEfatAllocStream(&stream, nullptr, &sub.chunks, &sub.space);
+            // a deleted folder counts where all its run is free and still
+            // reads as directory data
+            (void)qrnEfatEntryRun(&stream, !gone, &sub.chunks, &sub.space, &lost);
+            if (gone && (sub.chunks != 0) &&
+                ((lost != 0) || (qrnEfatDirClusterType((ULN64)sub.space[0].start) != 'D')))
+            {
+              OvFreeMemory(sub.space);
+              sub.chunks = 0;
+              sub.space  = nullptr;
+            }
             if (sub.chunks != 0)
             {
+              if (gone)
+              {
+                memo.gone.insert(memo.gone.end(), sub.space, sub.space + sub.chunks);
+              }
               todo.push_back(sub);
             }
             else
@@ -151,7 +178,7 @@ BOOL inUseDirEntry(const DirRef &ref)
   }
   const S_EFATDIR *e = reinterpret_cast<const S_EFATDIR *>(sec.data()) + ref.index;
 
-  return (e->EntryType == EFAT_FILE) && ((e->File.FileAttributes & 0x10) != 0);
+  return (e->EntryType == (ref.deleted ? (EFAT_FILE & 0x7F) : EFAT_FILE)) && ((e->File.FileAttributes & 0x10) != 0);
 }
 
 // The entry naming the directory that holds the sector, {0, 0} for the root.
@@ -192,6 +219,45 @@ void qrnEfatNoteDirChain(ULONG chunks, const S_SPACE *space, ULN64 sn, ULONG ind
 {
   memo.check();
   noteSpace(chunks, space, DirRef{sn, index});
+}
+
+ULONG qrnEfatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
+{
+  std::vector<S_SPACE> add;
+
+  memo.check();
+  walkTree();
+  // A sector twice in the space would send a search over it back to its
+  // first place for ever: only what the space lacks is added.
+  for (const S_SPACE &g : memo.gone)
+  {
+    BOOL known = FALSE;
+
+    for (ULONG c = 0; (c < *chunks) && !known; c++)
+    {
+      known = (g.start < (*space)[c].start + (LLONG)(*space)[c].size) && ((*space)[c].start < g.start + (LLONG)g.size);
+    }
+    for (const S_SPACE &a : add)
+    {
+      known = known || ((g.start < a.start + (LLONG)a.size) && (a.start < g.start + (LLONG)g.size));
+    }
+    if (!known)
+    {
+      add.push_back(g);
+    }
+  }
+  if (add.empty())
+  {
+    return rc_ok;
+  }
+  S_SPACE *more = (S_SPACE *)OvAllocMemory((ULONG)add.size(), sizeof(S_SPACE));
+
+  if (more == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  std::copy(add.begin(), add.end(), more);
+  return qrnSspaceJoin(*chunks, *space, (ULONG)add.size(), more, chunks, space);
 }
 
 ULONG qrnEfatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size)

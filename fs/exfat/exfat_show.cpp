@@ -631,6 +631,12 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     ULONG prc = qrnEfatLsnInfo2Path(lsn, info, text);
 
+    // a deleted folder owns no table area: its files' path comes off the disk
+    if ((prc == rc_not_found) && ((e->EntryType & EFAT_INUSE) == 0) &&
+        (qrnEfatEntryPath(lsn, (ULONG)(info & 0x7FFF), text, sizeof(text)) == rc_ok))
+    {
+      prc = rc_ok;
+    }
     if ((prc != rc_ok) && (prc != rc_cmd_warning) && (prc != rc_not_found) && (text[0] == 0))
     {
       RETURN(prc);
@@ -675,13 +681,16 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
+    ULN64    lost   = 0;
 
-    (void)qrnEfatAllocStream(alloc, nullptr, &chunks, &space);
-    if (check && (space != nullptr))
+    // a deleted file: the run its save writes
+    (void)qrnEfatEntryRun(alloc, ((((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0) || isDir, &chunks, &space,
+                          &lost);
+    if (check && ((space != nullptr) || (lost != 0)))
     {
       QRNISPACE is    = {};
-      ULN64     wrong = 0;
-      ULN64     n     = qrnSspaceSectors(TRUE, chunks, space);
+      ULN64     wrong = lost;
+      ULN64     n     = qrnSspaceSectors(TRUE, chunks, space) + lost;
 
       if (n > 0x40000)
       {
@@ -691,7 +700,10 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       is.space    = space;
       is.clsize   = efat->ClustSize;
       is.bytesize = bytes;
-      (void)qrnCheckAllocForSpace(&is, 0, (((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0, &wrong);
+      ULN64 more = 0;
+
+      (void)qrnCheckAllocForSpace(&is, 0, (((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0, &more);
+      wrong += more;
       pct = qrnAllocationReliability(n, wrong);
     }
     OvFreeMemory(space);

@@ -16,6 +16,7 @@
 #include "partition/identify.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
+#include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
@@ -24,9 +25,11 @@
 #include "tools/sspace.h"
 #include "tools/treeguard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -614,6 +617,89 @@ ULONG qrnEfatGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data)
   RETURN(rc_ok);
 }
 
+ULONG qrnEfatEntryRun(const S_EFATDIR *stream, BOOL inUse, ULONG *chunks, S_SPACE **space, ULN64 *lost)
+{
+  ULN64 bpc  = (ULN64)efat->ClustSize * qrnEfatBps();
+  ULN64 len  = stream->Stream.DataLength;
+  ULONG cl   = stream->Stream.FirstCluster;
+  ULONG errors = 0;
+  ULONG got  = 0;
+
+  *lost = 0;
+  if (inUse || ((stream->EntryType & 0x7F) != 0x40) || (len == 0) || (bpc == 0))
+  {
+    return qrnEfatAllocStream(stream, nullptr, chunks, space);
+  }
+  ULN64 need = (len - 1) / bpc + 1;
+
+  // A chain the FAT still holds counts when it is whole and all of it free:
+  // a live file's chain from a reused first cluster fails that.
+  if ((stream->Stream.GeneralSecondaryFlags & EFAT_NOFATCHAIN) == 0)
+  {
+    ULONG n = qrnEfatAllocChain(cl, (ULONG)len, &errors, chunks, space);
+    BOOL  whole = (errors == 0) && (n >= need);
+
+    for (ULONG i = 0; whole && (i < *chunks); i++)
+    {
+      ULN64 first = qrntAreaD2Part(qrntGetDefaultStore(), (ULN64)(*space)[i].start);
+      ULONG c0    = (ULONG)((first - efat->ClHeap) / efat->ClustSize + 2);
+
+      for (ULONG c = c0; whole && (c < c0 + (*space)[i].size / efat->ClustSize); c++)
+      {
+        whole = !qrnEfatBitmapCache(c, nullptr);
+      }
+    }
+    if (whole)
+    {
+      return n;
+    }
+    OvFreeMemory(*space);
+  }
+  *chunks = 0;
+  *space  = nullptr;
+  if ((cl < 2) || (cl > efat->MapClust) || (cl >= efat->RawClust + 2))
+  {
+    return 0;
+  }
+  // As on FAT: a free first cluster means the writer went around the live
+  // clusters; a taken one that the file was overwritten there, its
+  // contiguous run keeping every live cluster as a lost hole.
+  BOOL                 around = !qrnEfatBitmapCache(cl, nullptr) &&
+                                ((stream->Stream.GeneralSecondaryFlags & EFAT_NOFATCHAIN) == 0);
+  std::vector<S_SPACE> run;
+
+  for (ULONG c = cl; (got < need) && (c < efat->RawClust + 2) && (c <= efat->MapClust); c++)
+  {
+    BOOL live = qrnEfatBitmapCache(c, nullptr);
+
+    if (live && around)
+    {
+      continue;
+    }
+    LLONG lsn = live ? QRN_SPARSE_LSN : (LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(c));
+
+    if (!run.empty() && ((run.back().start == QRN_SPARSE_LSN) == live) &&
+        (live || (run.back().start + (LLONG)run.back().size == lsn)))
+    {
+      run.back().size += efat->ClustSize;
+    }
+    else
+    {
+      run.push_back(S_SPACE{lsn, efat->ClustSize, 0, 0});
+    }
+    *lost += live ? efat->ClustSize : 0;
+    got++;
+  }
+  *lost += (need - got) * efat->ClustSize;
+  if (run.empty() || ((*space = (S_SPACE *)OvAllocMemory((ULONG)run.size(), sizeof(S_SPACE))) == nullptr))
+  {
+    return 0;
+  }
+  std::copy(run.begin(), run.end(), *space);
+  *chunks = (ULONG)run.size();
+  return got;
+}
+
 ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
 {
   QRNRECOVOPTS *opt   = static_cast<QRNRECOVOPTS *>(data);
@@ -670,7 +756,16 @@ ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   ULONG     chunks = 0;      // the record is packed: its members are no place for out arguments
   S_SPACE  *space  = nullptr;
 
-  (void)qrnEfatAllocStream(alloc, &errors, &chunks, &space);
+  ULN64     lost   = 0;
+
+  if (gone && !dir)
+  {
+    (void)qrnEfatEntryRun(alloc, FALSE, &chunks, &space, &lost);
+  }
+  else
+  {
+    (void)qrnEfatAllocStream(alloc, &errors, &chunks, &space);
+  }
   is.chunks = chunks;
   is.space  = space;
   if ((chunks == 0) && ((bytes != 0) || dir || (errors != 0)))
@@ -722,8 +817,14 @@ ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   BOOL noCheck = (opt != nullptr) && (opt->noAllocCheck != 0);
 
   rc = qrnSspaceFileSaveAs(&is, dir, gone, noCheck, (opt != nullptr) && (opt->name83 != 0), path, name, full);
+  if ((rc == rc_ok) && (lost != 0))
+  {
+    OvPrint("%llu sectors of the file are lost (a live file owns them now, or they lie past the volume's end): "
+            "saved as zeros, the file is incomplete\n", (unsigned long long)lost);
+    rc = rc_invalid_data;
+  }
   // System entries hold no time stamps where file entries do: 0 there.
-  if ((rc == rc_ok) && (times->File.ModifiedDate != 0))
+  if (((rc == rc_ok) || ((rc == rc_invalid_data) && (lost != 0))) && (times->File.ModifiedDate != 0))
   {
     const S_EFATFILE *f   = &times->File;
     time_t            crt = entryTime(f->CreateDate, f->CreateTime);

@@ -379,6 +379,103 @@ BOOL slotValid(const S_FATDIR *e)
   return (s->Attr == FATTR_VFSLOT) && (s->Cluster == 0) && (s->Type == 0);
 }
 
+// The checksum that each long-name slot of a set carries, over the 11
+// bytes of its short name.
+BYTE shortNameSum(const BYTE *name)
+{
+  BYTE sum = 0;
+
+  for (int i = 0; i < 11; i++)
+  {
+    sum = (BYTE)((((sum & 1) << 7) | (sum >> 1)) + name[i]);
+  }
+  return sum;
+}
+
+// A character a writer may put first in a short name.
+BOOL shortLead(BYTE c)
+{
+  return (c == 0x05) || (c >= 0x80) || ((c > 0x20) && (c < 0x7F) && !((c >= 'a') && (c <= 'z')) &&
+                                        (strchr("\"*+,./:;<=>?[\\]|", c) == nullptr));
+}
+
+// TRUE when the slot holds the end of its name: a 0 character or fillers.
+BOOL slotEndsName(const S_VFSLOT *slot)
+{
+  BYTE raw[26];
+
+  memcpy(raw, slot->Name1, 10);
+  memcpy(raw + 10, slot->Name2, 12);
+  memcpy(raw + 22, slot->Name3, 4);
+  for (int i = 0; i < 13; i++)
+  {
+    USHORT c = (USHORT)(raw[2 * i] | (raw[2 * i + 1] << 8));
+
+    if ((c == 0) || (c == 0xFFFF))
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// The slots of a deleted entry's set: a deletion overwrote the short
+// name's first byte and, depending on the writer, the sequence byte of one
+// slot or of all of them.  A slot belongs to the set when it carries the
+// set's checksum and, where its sequence byte survives, its number.  The
+// checksum gives back the overwritten byte; it must be the long name's
+// first letter or digit in upper case where the name starts with one (how
+// short names are made), else a character a short name may start with.
+// Returns the farthest slot, the one that holds the end of the name, or
+// nullptr when the set did not survive whole.
+const S_FATDIR *deletedSet(const S_FATDIR *first, const S_FATDIR *entry)
+{
+  BYTE sum  = 0;
+  BYTE lead = 0;
+
+  for (ULONG nr = 1; (nr <= 20) && (entry - nr >= first); nr++)
+  {
+    const S_FATDIR *e   = entry - nr;
+    const S_VFSLOT *s   = reinterpret_cast<const S_VFSLOT *>(e);
+    BYTE            seq = s->Sequence;
+
+    if (!slotValid(e) || ((seq != FATDIR_DELETED) && ((seq & 0x3F) != nr)))
+    {
+      break;
+    }
+    if (nr == 1)
+    {
+      BYTE name[11];
+
+      memcpy(name, e + 1, 11);
+      sum = s->Checksum;
+      for (int c = 1; (c < 256) && (lead == 0); c++)
+      {
+        name[0] = (BYTE)c;
+        lead    = (shortNameSum(name) == sum) ? (BYTE)c : 0;
+      }
+      if (lead == 0)
+      {
+        break;
+      }
+    }
+    else if (s->Checksum != sum)
+    {
+      break;
+    }
+    if (((seq != FATDIR_DELETED) && (seq & 0x40)) || slotEndsName(s))
+    {
+      USHORT c[13];
+      ULONG  n     = slotChars(reinterpret_cast<const S_VFSLOT *>(entry - 1), c);   // the name's start
+      BOOL   alnum = (n > 0) && (c[0] < 0x80) && isalnum(c[0]);
+
+      return (alnum ? (lead == toupper(c[0])) : (shortLead(lead) && (lead != FATDIR_DELETED))) ? e : nullptr;
+    }
+  }
+  // No slot holds the name's end: a part of a name is no name.
+  return nullptr;
+}
+
 ULONG extractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size, BOOL utf8)
 {
   const S_FATDIR *e   = entry - 1;
@@ -390,7 +487,14 @@ ULONG extractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG
   {
     return 0;
   }
-  while (nr <= 20)
+  if ((BYTE)entry->Name[0] == FATDIR_DELETED)
+  {
+    if ((e = deletedSet(first, entry)) == nullptr)
+    {
+      return 0;
+    }
+  }
+  while ((BYTE)entry->Name[0] != FATDIR_DELETED)
   {
     if (!slotValid(e))
     {
@@ -411,6 +515,10 @@ ULONG extractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG
     }
     e--;
     nr++;
+    if (nr > 20)
+    {
+      break;
+    }
   }
   if (bad || (nr > 20))
   {

@@ -873,8 +873,10 @@ void fcFindPrepare(const char *word)
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
 
+    // deleted folders too: the deleted-file search looks into them
     if (qrnFatAllDirs2Space(0, &chunks, &space) == rc_ok)
     {
+      (void)qrnFatAddDeletedDirs(&chunks, &space);
       qrna->dirChunks = chunks;
       qrna->dirAreas  = space;
       OvPrint("Total # DIR areas : %-8u    ", chunks);

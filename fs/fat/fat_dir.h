@@ -85,4 +85,13 @@ ULONG qrnFatSltDirectory(ULONG chunks, const S_SPACE *space, BYTE type, ULN64 re
 ULONG qrnFatIterator(ULN64 depth, ULN64 type, char *text, void *data);
 ULONG qrnFatIterFiles(ULN64 depth, ULN64 type, ULONG chunks, const S_SPACE *space, QRNFINDINFO *find);
 ULONG qrnFatAllDirs2Space(ULN64 progress, ULONG *chunks, S_SPACE **space);
+// Adds to the space the clusters of the deleted folders its entries name,
+// and theirs in turn, where they are free and still hold entries.
+ULONG qrnFatAddDeletedDirs(ULONG *chunks, S_SPACE **space);
+// The run a deleted file of the size starting at the cluster is saved from
+// once the FAT has lost its chain: the free clusters from there on, or,
+// when a live file owns the first one, the contiguous clusters with the
+// live ones as holes; lost gets the sectors of the run that cannot come
+// back (holes, and past the volume's end).  Returns the clusters in the run.
+ULONG qrnFatDeletedRun(ULONG cl, ULN64 bytes, ULONG *chunks, S_SPACE **space, ULN64 *lost);
 ULONG qrnFatDirUsed(ULONG chunks, const S_SPACE *space);

@@ -285,7 +285,7 @@ BOOL dirRef(ULONG dir, DirRef *out)
     {
       const S_FATDIR *e = reinterpret_cast<const S_FATDIR *>(sec.data()) + hit->second.index;
 
-      if ((qrnFatDir2Clust(e) == dir) && (e->Attr & FATTR_DIRECTORY) && ((BYTE)e->Name[0] != FATDIR_DELETED))
+      if ((qrnFatDir2Clust(e) == dir) && (e->Attr & FATTR_DIRECTORY) && (e->Attr != FATTR_VFSLOT))
       {
         *out = hit->second;
         return TRUE;
@@ -315,7 +315,11 @@ BOOL dirRef(ULONG dir, DirRef *out)
   }
   ULONG per = qrnFatEntriesPerSector();
 
-  // One pass over the parent notes all its subdirectories: their files come next.
+  // One pass over the parent notes all its subdirectories: their files come
+  // next.  A deleted folder keeps its entry until a live one claims its
+  // cluster, so the files found in it keep their path.
+  std::unordered_set<ULONG> live;
+
   for (ULN64 sn : dirSectors(parent))
   {
     if (!readSector(sn, &sec))
@@ -329,10 +333,14 @@ BOOL dirRef(ULONG dir, DirRef *out)
       BYTE  b  = (BYTE)d[i].Name[0];
       ULONG cl = qrnFatDir2Clust(d + i);
 
-      if ((b != 0) && (b != FATDIR_DELETED) && (b != '.') && (d[i].Attr != FATTR_VFSLOT) &&
-          (d[i].Attr & FATTR_DIRECTORY) && validCluster(cl) && (memo.ref.count(cl) == 0))
+      if ((b != 0) && (b != '.') && (d[i].Attr != FATTR_VFSLOT) && (d[i].Attr & FATTR_DIRECTORY) &&
+          validCluster(cl) && (live.count(cl) == 0) && ((b != FATDIR_DELETED) || (memo.ref.count(cl) == 0)))
       {
         memo.ref[cl] = DirRef{parent, sn, i};
+        if (b != FATDIR_DELETED)
+        {
+          live.insert(cl);
+        }
       }
     }
   }

@@ -691,6 +691,12 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     ULONG prc = qrnFatLsnInfo2Path(lsn, info, text);
 
+    // a deleted folder owns no table area: its files' path comes off the disk
+    if ((prc == rc_not_found) && ((BYTE)e.Name[0] == FATDIR_DELETED) &&
+        (qrnFatEntryPath(lsn, (ULONG)(info & 0x7FFF), text, sizeof(text)) == rc_ok))
+    {
+      prc = rc_ok;
+    }
     if ((prc != rc_ok) && (prc != rc_cmd_warning) && (prc != rc_not_found) && (text[0] == 0))
     {
       RETURN(prc);
@@ -731,9 +737,18 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
+    ULN64    lost   = 0;
 
-    (void)qrnFatAllocChain(cl, 0, nullptr, &chunks, &space);
-    if (check && (space != nullptr))
+    // a deleted file: the run its save writes
+    if (((BYTE)e.Name[0] == FATDIR_DELETED) && ((e.Attr & FATTR_DIRECTORY) == 0) && (e.Size != 0))
+    {
+      (void)qrnFatDeletedRun(cl, e.Size, &chunks, &space, &lost);
+    }
+    else
+    {
+      (void)qrnFatAllocChain(cl, 0, nullptr, &chunks, &space);
+    }
+    if (check && ((space != nullptr) || (lost != 0)))
     {
       QRNISPACE is = {};
       ULN64     wrong = 0;
@@ -743,7 +758,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       is.clsize   = fat->ClustSize;
       is.bytesize = (ULN64)e.Size;
       (void)qrnCheckAllocForSpace(&is, 0, (BYTE)e.Name[0] != FATDIR_DELETED, &wrong);
-      pct = qrnAllocationReliability(qrnSspaceSectors(TRUE, chunks, space), wrong);
+      pct = qrnAllocationReliability(qrnSspaceSectors(TRUE, chunks, space) + lost, wrong + lost);
     }
     OvFreeMemory(space);
   }

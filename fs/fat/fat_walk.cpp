@@ -23,8 +23,11 @@
 #include "tools/sspace.h"
 #include "tools/treeguard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -416,6 +419,177 @@ ULONG qrnFatAllDirs2Space(ULN64 progress, ULONG *chunks, S_SPACE **space)
   RETURN(rc);
 }
 
+namespace
+{
+
+BOOL isHole(const S_SPACE &c)
+{
+  return c.start == QRN_SPARSE_LSN;
+}
+
+BOOL freeDataCluster(ULONG cl)
+{
+  return (cl >= 2) && (cl < fat->RawClust) && (cl <= fat->MapClust) && (qrnFatValue(cl) == 0);
+}
+
+// The clusters of a deleted folder that still hold its entries: the first
+// one must name itself in "." and ".." must follow; the next ones are taken
+// while they are free, the folder did not end in the one before (a free
+// entry) and they still read as directory data.
+ULONG deletedDirClusters(ULONG cl, std::vector<BYTE> *buf)
+{
+  ULONG bps   = qrnFatBps();
+  ULONG bytes = fat->ClustSize * bps;
+  ULONG n     = 0;
+
+  buf->assign(bytes, 0);
+  if (!freeDataCluster(cl) ||
+      (qrntReadLsn(qrntGetDefaultStore(), qrnFatClusterLsn(cl), fat->ClustSize, buf->data()) != rc_ok))
+  {
+    return 0;
+  }
+  const S_FATDIR *d = reinterpret_cast<const S_FATDIR *>(buf->data());
+
+  if ((memcmp(d[0].Name, ".          ", 11) != 0) || (memcmp(d[1].Name, "..         ", 11) != 0) ||
+      ((d[0].Attr & FATTR_DIRECTORY) == 0) || (qrnFatDir2Clust(d) != cl))
+  {
+    return 0;
+  }
+  for (n = 1; (n < 4096) && freeDataCluster(cl + n); n++)
+  {
+    if (buf->at(bytes - sizeof(S_FATDIR)) == 0)
+    {
+      break;                         // the folder ended in the cluster before
+    }
+    ULN64 lsn = qrnFatClusterLsn(cl + n);
+
+    if ((qrntReadLsn(qrntGetDefaultStore(), lsn, fat->ClustSize, buf->data()) != rc_ok) ||
+        !qrnFatIsDirType(qrnIdentifySector(lsn, 0, buf->data())))
+    {
+      break;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+ULONG qrnFatDeletedRun(ULONG cl, ULN64 bytes, ULONG *chunks, S_SPACE **space, ULN64 *lost)
+{
+  ULN64                per  = (ULN64)fat->ClustSize * qrnFatBps();
+  ULN64                need = (bytes + per - 1) / per;
+  std::vector<S_SPACE> run;
+  ULN64                got  = 0;
+
+  *chunks = 0;
+  *space  = nullptr;
+  *lost   = 0;
+  if ((cl < 2) || (cl >= fat->RawClust) || (cl > fat->MapClust) || (need == 0))
+  {
+    return 0;
+  }
+  // A file's first cluster is where it began whoever owns it now.  When it
+  // is still free, the writer went around the clusters that live files hold
+  // (as they held them then); when a live file took it, the file was
+  // overwritten from there on and its run stays contiguous, every live
+  // cluster in it lost.
+  BOOL around = (qrnFatValue(cl) == 0);
+
+  for (ULONG c = cl; (got < need) && (c < fat->RawClust) && (c <= fat->MapClust); c++)
+  {
+    BOOL live = (qrnFatValue(c) != 0);
+
+    if (live && around)
+    {
+      continue;
+    }
+    LLONG lsn = live ? QRN_SPARSE_LSN : (LLONG)qrnFatClusterLsn(c);
+
+    if (!run.empty() && (live == isHole(run.back())) &&
+        (live || (run.back().start + (LLONG)run.back().size == lsn)))
+    {
+      run.back().size += fat->ClustSize;
+    }
+    else
+    {
+      run.push_back(S_SPACE{lsn, fat->ClustSize, 0, 0});
+    }
+    *lost += live ? fat->ClustSize : 0;
+    got++;
+  }
+  *lost += (need - got) * fat->ClustSize;     // past the end of the volume
+  if (run.empty())
+  {
+    return 0;
+  }
+  *space = (S_SPACE *)OvAllocMemory((ULONG)run.size(), sizeof(S_SPACE));
+  if (*space == nullptr)
+  {
+    return 0;
+  }
+  std::copy(run.begin(), run.end(), *space);
+  *chunks = (ULONG)run.size();
+  return (ULONG)got;
+}
+
+ULONG qrnFatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
+{
+  ULONG                     bps = qrnFatBps();
+  std::vector<S_SPACE>      todo(*space, *space + *chunks);
+  std::vector<S_SPACE>      found;
+  std::unordered_set<ULONG> seen;
+  std::vector<BYTE>         run;
+  std::vector<BYTE>         probe;
+  ULONG                     rc = rc_ok;
+
+  ENTER();
+  for (size_t t = 0; (t < todo.size()) && !OvAbort(); t++)
+  {
+    S_SPACE area = todo[t];
+
+    for (ULN64 off = 0; off < area.size; )
+    {
+      ULONG n = (ULONG)std::min<ULN64>(area.size - off, 256);
+
+      run.assign((size_t)n * bps, 0);
+      if (qrntReadLsn(qrntGetDefaultStore(), (ULN64)area.start + off, n, run.data()) != rc_ok)
+      {
+        off += n;
+        continue;
+      }
+      const S_FATDIR *d = reinterpret_cast<const S_FATDIR *>(run.data());
+
+      for (size_t i = 0; i < run.size() / sizeof(S_FATDIR); i++)
+      {
+        ULONG cl = qrnFatDir2Clust(d + i);
+        ULONG k;
+
+        if (((BYTE)d[i].Name[0] == FATDIR_DELETED) && (d[i].Attr != FATTR_VFSLOT) &&
+            (d[i].Attr & FATTR_DIRECTORY) && seen.insert(cl).second && ((k = deletedDirClusters(cl, &probe)) != 0))
+        {
+          S_SPACE c = {(LLONG)qrnFatClusterLsn(cl), (ULN64)k * fat->ClustSize, 0, 0};
+
+          todo.push_back(c);
+          found.push_back(c);
+        }
+      }
+      off += n;
+    }
+  }
+  if (!found.empty())
+  {
+    S_SPACE *more = (S_SPACE *)OvAllocMemory((ULONG)found.size(), sizeof(S_SPACE));
+
+    if (more == nullptr)
+    {
+      RETURN(rc_alloc_error);
+    }
+    std::copy(found.begin(), found.end(), more);
+    rc = qrnSspaceJoin(*chunks, *space, (ULONG)found.size(), more, chunks, space);
+  }
+  RETURN(rc);
+}
+
 ULONG qrnFatDirUsed(ULONG chunks, const S_SPACE *space)
 {
   ULONG used = 0;
@@ -707,11 +881,28 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   ULONG           chunks  = 0;
   S_SPACE        *space   = nullptr;
   BOOL            empty   = (cl == 0) && (e->Size == 0) && !dir;   // no cluster to follow
-  ULONG           links   = empty ? 0 : qrnFatAllocChain(cl, (ULONG)e->Size, &flags, &chunks, &space);
+  BOOL            gone    = ((BYTE)e->Name[0] == FATDIR_DELETED) && !dir && (e->Size != 0);
+  ULN64           lost    = 0;
+  ULONG           links   = 0;
 
+  // A deleted file's chain is cleared, and what the FAT holds at its first
+  // cluster now is a live file's chain: never follow it.
+  if (gone)
+  {
+    (void)qrnFatDeletedRun(cl, e->Size, &chunks, &space, &lost);
+  }
+  else if (!empty)
+  {
+    links = qrnFatAllocChain(cl, (ULONG)e->Size, &flags, &chunks, &space);
+  }
   is.chunks = chunks;
   is.space  = space;
-  if ((links == 0) && ((e->Size != 0) || dir))
+  if (gone && (chunks == 0))
+  {
+    OvFreeMemory(buf);
+    RETURN(rc_invalid_data);   // no first cluster on the volume to start from
+  }
+  if (!gone && (links == 0) && ((e->Size != 0) || dir))
   {
     if ((cl < 2) || (e->Size == 0) || (cl >= fat->MapClust))
     {
@@ -768,7 +959,13 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
 
   rc = qrnSspaceFileSaveAs(&is, dir, (BYTE)e->Name[0] == FATDIR_DELETED, noCheck,
                            (opt != nullptr) && (opt->name83 != 0), path, name, full);
-  if (rc == rc_ok)
+  if ((rc == rc_ok) && (lost != 0))
+  {
+    OvPrint("%llu sectors of the file are lost (a live file owns them now, or they lie past the volume's end): "
+            "saved as zeros, the file is incomplete\n", (unsigned long long)lost);
+    rc = rc_invalid_data;
+  }
+  if ((rc == rc_ok) || (rc == rc_invalid_data))
   {
     setTimes(full, e);
     if ((opt != nullptr) && (opt->savedPath != nullptr))

@@ -97,8 +97,8 @@ TEST(RecoverE2e, EngineCases)
     "p=src; for i in $(seq -w 1 70); do p=$p/l$i; done; mkdir -p $p && echo bottom >$p/bottom.txt && "
     "echo top >src/top.txt && mke2fs -q -F -t ext4 -d src deep.img 8M";
   // A deleted file whose clusters another file (in another folder, so the
-  // entry stays) took over: its recovery fails the allocation check, the
-  // other deleted file's succeeds.
+  // entry stays) took over: its recovery saves zeros there, never the other
+  // file's bytes, and fails; the other deleted file's succeeds.
   const char *reused =
     "mkfs.fat -F 16 -C f.img 16384 >/dev/null && head -c 8192 /dev/urandom >a && head -c 8192 /dev/urandom >b && "
     "export MTOOLS_SKIP_CHECK=1 && mmd -i f.img ::/d && mcopy -i f.img a ::/gone.bin && mcopy -i f.img b ::/keep.bin && "
@@ -117,9 +117,9 @@ TEST(RecoverE2e, EngineCases)
       deepTree},
      "test -f out/top.txt"},
     {{"ignored failure still ends non-zero", "im -R f.img#delfind#recover -u -E:i out *", 207,
-      {"Allocation error detected", "1 files recovered, 1 failed out of a total of 2."}, {}, {}, nullptr, nullptr,
+      {"the file is incomplete", "1 files recovered, 1 failed out of a total of 2."}, {}, {}, nullptr, nullptr,
       nullptr, reused},
-     "true"},
+     "f=$(ls out/*one.bin) && test -s \"$f\" && test -z \"$(tr -d '\\0' < \"$f\")\""},
   };
   qrne2e::checkVerified(cases);
 }

@@ -6,6 +6,7 @@
 
 #include "command/command.h"
 #include "tools/find.h"
+#include "tools/sspace.h"
 
 #include <string>
 #include <vector>
@@ -82,6 +83,29 @@ TEST_F(Find, CylinderStepping)
   // and from sector 0 it stays put.
   EXPECT_EQ(16064u, qrnIterateCylAligned(16065, TRUE, FALSE));
   EXPECT_EQ(0u, qrnIterateCylAligned(0, TRUE, FALSE));
+}
+
+// A search space whose chunks overlap holds a sector twice: the search
+// finds the hit at both places and ends, instead of going back to the
+// first place after the second for ever.
+TEST_F(Find, OverlappingSpaceEnds)
+{
+  openImage(64, false);
+  ASSERT_EQ(0, qrntest::run("printf NEEDLE | dd of=" + qrntest::shellQuote(image_) +
+                            " bs=1 seek=$((512*10+7)) conv=notrunc status=none").exitCode);
+  S_SPACE space[2] = {{8, 4, 0, 0}, {10, 2, 0, 0}};
+
+  qrna->dirAreas  = space;
+  qrna->dirChunks = 2;
+  PrintCapture out;
+  ULONG        rc = command("find -o:*!S -a:'NEEDLE'");
+
+  qrna->dirAreas  = nullptr;
+  qrna->dirChunks = 0;
+  EXPECT_EQ(rc_ok, rc);
+  ASSERT_EQ(2u, qrna->snlist[0]);
+  EXPECT_EQ(10u, qrna->snlist[1]);
+  EXPECT_EQ(10u, qrna->snlist[2]);
 }
 
 // A hit survives the filter only where it lies in the kind of entry asked

@@ -416,7 +416,7 @@ const CmdCase kEntryCases[] = {
    {"Building SLT for filename lookup, please wait ...", "Total # DIR areas :",
     "Find file (entry) : find -t:Dd -o:*$%]SMFf!Q -u:'f.bin'", " /d1/d2/f.bin\n"}, {"Total # DIR areas :  "}},
   {"delfind_finds_the_deleted_sets", "delfind#list -f",
-   {"Find deleted files: find -t:Dd -o:*$%]SMFx!Q", " /gone_contig.bin\n", " /gone_chain.bin\n"}, {}},
+   {"Find deleted files: find -t:Dd -o:*$%SMFx!Q", " /gone_contig.bin\n", " /gone_chain.bin\n"}, {}},
   {"fatsim_without_a_file_is_the_usage", "fatsim", {"Usage: fatsim  [-z]  filename  [1 | 2]"}, {}},
   {"path_needs_the_table", "path {x:d1/d2/f.bin} 0", {"No FAT path to Root found, need to build SLT first!", "Msg: 232 "}, {}},
   {"path_after_the_table", "slt#path {x:d1/d2/f.bin} 0", {"Found path to root: '/d1/d2/f.bin'"}, {}},
@@ -599,12 +599,16 @@ TEST(ExfatSaveE2e, BrokenChainEmptyFileAndHostNames)
   std::string        out   = v.dir.file("out");
 
   ASSERT_EQ(fsimg::run("mkdir " + shellQuote(out)).exitCode, 0);
+  // The deleted file's chain is cleared; it was written around the live
+  // file's clusters, and comes back whole from the free ones.
   qrntest::RunResult r = v.run("saveto " + out + " " + hex(chain->lsn) + " -e:" + std::to_string(chain->index));
-  imgcase::expectInOrder(r.output, {"Warning: Allocation chain ends in a free cluster", "Msg: 207 "}, {});
+  EXPECT_EQ(r.output.find("Msg: "), std::string::npos) << r.output;
+  EXPECT_EQ(fsimg::run("cmp " + shellQuote(out + "/gone_chain.bin") + " " + shellQuote(fixture("src") + "/gone_chain.bin"))
+              .exitCode,
+            0);
   r = v.run("saveto " + out + " " + hex(empty->lsn) + " -e:" + std::to_string(empty->index));
   EXPECT_EQ(r.output.find("Msg: "), std::string::npos) << r.output;
   EXPECT_EQ(fsimg::run("test -f " + shellQuote(out + "/empty.txt") + " && ! test -s " + shellQuote(out + "/empty.txt")).exitCode, 0);
-  EXPECT_NE(fsimg::run("test -e " + shellQuote(out + "/gone_chain.bin")).exitCode, 0);
 
   for (const char *name : {"Ωμέγα.txt", "Привет.txt"})
   {
@@ -672,9 +676,9 @@ TEST(ExfatSltE2e, TableOwnsEveryAreaAndPathsReachTheRoot)
 
 namespace
 {
-// slt, dirfind and recover (going on past a failed file) rebuild the tree:
-// only the deleted FAT-chained file (whose chain ends in a free cluster) is
-// missing; the empty file comes back, the file 21 levels down keeps every
+// slt, dirfind and recover rebuild the tree, the deleted FAT-chained file
+// (its chain cleared, its clusters around a live file's) too; the empty
+// file comes back, the file 21 levels down keeps every
 // level, the system files stay out of a wildcard recovery, and the deleted
 // contiguous file comes back whole.
 TEST(ExfatWalkE2e, RecoverRebuildsTheTree)
@@ -687,11 +691,10 @@ TEST(ExfatWalkE2e, RecoverRebuildsTheTree)
   ASSERT_EQ(fsimg::run("mkdir " + shellQuote(rec)).exitCode, 0);
   qrntest::RunResult r = imgcase::runIn(v.dir, line.c_str(), "-d- -b -w- -B- -Q -E:i");
   SCOPED_TRACE(r.output);
-  EXPECT_NE(r.output.find("Warning: Allocation chain ends in a free cluster"), std::string::npos);
   std::string diff = fsimg::run("diff -r " + shellQuote(src) + " " + shellQuote(rec) + " | sed 's|" + src + "|SRC|; s|" +
                                 rec + "|REC|' | LC_ALL=C sort").output;
 
-  EXPECT_EQ(diff, "Only in SRC: gone_chain.bin\n");
+  EXPECT_EQ(diff, "");
 }
 }
 

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FatCmdE2e, ::testing::ValuesIn(kCmdCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The two non-Latin names become two host files in UTF-8; the deleted
-// contiguous file comes back from its entry, named by the slot next to it,
+// contiguous file comes back from its entry under its whole long name,
 // in its folder's place below the destination although no table was built.
 TEST(FatSaveE2e, NamesAndTheContiguousGuess)
 {
@@ -215,7 +215,7 @@ TEST(FatSaveE2e, NamesAndTheContiguousGuess)
   ASSERT_NE(gone, std::string::npos);
   snprintf(cmd, sizeof(cmd), "fi 0x%zx -e:%zu", gone / 512, (gone % 512) / 32);
   EXPECT_NE(t.run(cmd).output.find(" !ld.txt\n"), std::string::npos);
-  EXPECT_EQ(fsimg::run("cmp " + shellQuote(out + "/d1/Deleted conti") + " " + shellQuote(t.dir.file("gone.bin"))).exitCode,
+  EXPECT_EQ(fsimg::run("cmp " + shellQuote(out + "/d1/Deleted contiguous file.bin") + " " + shellQuote(t.dir.file("gone.bin"))).exitCode,
             0);
 }
 

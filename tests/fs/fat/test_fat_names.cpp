@@ -23,8 +23,20 @@ S_FATDIR shortEntry(const char *name11, BYTE attr = 0x20, BYTE caseFlags = 0)
   return e;
 }
 
+// The checksum a long-name slot carries for its short name.
+BYTE nameSum(const char *name11)
+{
+  BYTE sum = 0;
+
+  for (int i = 0; i < 11; i++)
+  {
+    sum = (BYTE)((((sum & 1) << 7) | (sum >> 1)) + (BYTE)name11[i]);
+  }
+  return sum;
+}
+
 // A long-name slot with up to 13 UTF-16 characters.
-S_FATDIR slot(BYTE sequence, const std::u16string &text)
+S_FATDIR slot(BYTE sequence, const std::u16string &text, BYTE checksum = 0)
 {
   S_FATDIR  e = {};
   S_VFSLOT *s = reinterpret_cast<S_VFSLOT *>(&e);
@@ -36,6 +48,7 @@ S_FATDIR slot(BYTE sequence, const std::u16string &text)
   }
   s->Sequence = sequence;
   s->Attr     = FATTR_VFSLOT;
+  s->Checksum = checksum;
   memcpy(s->Name1, c, 10);
   memcpy(s->Name2, c + 5, 12);
   memcpy(s->Name3, c + 11, 4);
@@ -91,9 +104,6 @@ TEST(FatNames, LongNameFromSlots)
     {"sequence out of order is still taken",
      {slot(0x42, u"ame.txt"), slot(0x03, u"A long file n"), shortEntry("ALONGF~1TXT")}, "A long file name.txt",
      "\nWarning: LFN slot 1, bad sequence\n"},
-    {"deleted slots give the first 13 characters",
-     {slot(0xE5, u"ame.txt"), slot(0xE5, u"A long file n"), shortEntry("\xE5LONGF~1TXT")}, "A long file n",
-     "\nWarning: LFN slot 1, bad sequence\n"},
     {"no last-slot mark after an ordinary entry",
      {shortEntry("OTHER   TXT"), slot(0x02, u"ame.txt"), slot(0x01, u"A long file n"), shortEntry("ALONGF~1TXT")}, "",
      "\nWarning: LFN slot 3, bad terminator\n"},
@@ -109,6 +119,60 @@ TEST(FatNames, LongNameFromSlots)
     EXPECT_STREQ(lfn, c.lfn) << c.what;
     EXPECT_EQ(n, strlen(c.lfn)) << c.what;
     EXPECT_EQ(out.text(), c.warning) << c.what;
+  }
+}
+
+// A deletion overwrites the short name's first byte and, by writer, the
+// sequence byte of every slot or of one: the whole name comes back while
+// the slots carry the short name's checksum and hold all of it; else
+// there is no long name and the short one is used.
+TEST(FatNames, LongNameOfDeletedEntry)
+{
+  const BYTE sum   = nameSum("ALONGF~1TXT");
+  const BYTE other = nameSum("BLONGF~1TXT");
+  struct Case
+  {
+    const char           *what;
+    std::vector<S_FATDIR> entries;     // the short entry last
+    const char           *lfn;
+  };
+  const Case cases[] = {
+    {"every slot marked", {slot(0xE5, u"ame.txt", sum), slot(0xE5, u"A long file n", sum), shortEntry("\xE5LONGF~1TXT")},
+     "A long file name.txt"},
+    {"only the slot next to the entry marked",
+     {slot(0x42, u"ame.txt", sum), slot(0xE5, u"A long file n", sum), shortEntry("\xE5LONGF~1TXT")},
+     "A long file name.txt"},
+    {"only the first slot marked",
+     {slot(0xE5, u"ame.txt", sum), slot(0x01, u"A long file n", sum), shortEntry("\xE5LONGF~1TXT")},
+     "A long file name.txt"},
+    {"three slots, a live entry before them",
+     {shortEntry("OTHER   TXT"), slot(0xE5, u"txt", nameSum("ALONGF~2TXT")),
+      slot(0xE5, u"e than 13 ch.", nameSum("ALONGF~2TXT")), slot(0xE5, u"A name of mor", nameSum("ALONGF~2TXT")),
+      shortEntry("\xE5LONGF~2TXT")},
+     "A name of more than 13 ch.txt"},
+    {"the slots of another short name", {slot(0xE5, u"ame.txt", sum), slot(0xE5, u"A long file n", sum),
+                                         shortEntry("\xE5LONGF~1DAT")},
+     ""},
+    {"a checksum that changes inside the set",
+     {slot(0xE5, u"ame.txt", other), slot(0xE5, u"A long file n", sum), shortEntry("\xE5LONGF~1TXT")}, ""},
+    {"the end of the name overwritten",
+     {shortEntry("OTHER   TXT"), slot(0xE5, u"A long file n", sum), shortEntry("\xE5LONGF~1TXT")}, ""},
+    {"a sequence number of another set", {slot(0x43, u"ame.txt", sum), slot(0xE5, u"A long file n", sum),
+                                          shortEntry("\xE5LONGF~1TXT")},
+     ""},
+  };
+  for (const auto &c : cases)
+  {
+    char               lfn[QRN_MAXPATH] = "x";
+    char               name[QRN_MAXPATH] = "";
+    qrntest::PrintCapture out;
+
+    ULONG n = qrnFatExtractLfnUtf8(c.entries.data(), &c.entries.back(), lfn, sizeof(lfn));
+    EXPECT_STREQ(lfn, c.lfn) << c.what;
+    EXPECT_EQ(n, strlen(c.lfn)) << c.what;
+    EXPECT_EQ(out.text(), "") << c.what;
+    qrnFatEntry2Name(&c.entries.back(), name);
+    EXPECT_EQ(name[0], '!') << c.what << ": the short name shows the deletion";
   }
 }
 

@@ -1,0 +1,161 @@
+// Deleted files back from FAT12, FAT16, FAT32 volumes that mtools wrote
+// and an exFAT volume that exfat-fuse wrote, bare and in a logical
+// partition, beside the Sleuth Kit's tsk_recover on the same image: at
+// least as many come back byte-identical, each at its own path under its
+// long name, and no saved file holds a byte of a live file.
+#include <iostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/command/e2e_harness.h"
+#include "tests/support/testutil.h"
+
+namespace
+{
+using qrntest::shellQuote;
+
+struct Container
+{
+  const char *name;
+  const char *open;         // how the program reaches the volume
+  const char *image;
+  const char *tskOffset;    // tsk_recover's sector offset of the volume
+};
+
+const Container containers[] = {
+  {"bare", "im -R vol.img", "vol.img", "0"},
+  {"mbr logical", "attach -i:logical.img -R-#part 1", "logical.img", "4096"},
+};
+
+const char *const kinds[] = {"12", "16", "32", "exfat"};
+
+// What a bash line prints.
+qrntest::RunResult bash(const std::string &line)
+{
+  return qrntest::run("bash -c " + shellQuote(line));
+}
+
+int number(const std::string &line)
+{
+  qrntest::RunResult r = bash(line);
+
+  EXPECT_EQ(0, r.exitCode) << line << "\n" << r.output;
+  return atoi(r.output.c_str());
+}
+
+// The volume of fat_deleted_volume.sh in dir; 77 where exFAT cannot be written.
+qrntest::RunResult makeVolume(const qrntest::TempDir &dir, const char *kind)
+{
+  std::string source  = __FILE__;
+  std::string builder = source.substr(0, source.rfind('/')) + "/fat_deleted_volume.sh";
+
+  return qrntest::run("bash " + shellQuote(builder) + " " + shellQuote(dir.path()) + " " + kind);
+}
+
+// The saved files that hold a 512-byte block of a live file (all the
+// files' bytes are random, so a shared block is a copied one).
+const char *const liveBytes = R"PY(
+import os, sys
+blocks = set()
+for root, _, files in os.walk('live'):
+    for f in files:
+        data = open(os.path.join(root, f), 'rb').read()
+        blocks.update(data[i:i + 512] for i in range(0, len(data) - 511, 512))
+for root, _, files in os.walk('out'):
+    for f in files:
+        data = open(os.path.join(root, f), 'rb').read()
+        if any(data[i:i + 512] in blocks for i in range(0, len(data) - 511, 512)):
+            print(os.path.join(root, f))
+)PY";
+
+TEST(FatUndeleteE2e, BringsBackWhatThePeerBringsBack)
+{
+  for (const char *kind : kinds)
+  {
+    SCOPED_TRACE(std::string("FAT kind ") + kind);
+    qrntest::TempDir   dir;
+    qrntest::RunResult made = makeVolume(dir, kind);
+
+    if (made.exitCode == 77)
+    {
+      std::cout << "skipped: " << made.output;
+      continue;
+    }
+    ASSERT_EQ(0, made.exitCode) << made.output;
+    std::string in      = "cd " + shellQuote(dir.path()) + " && ";
+    int         deleted = number(in + "find deleted -type f | wc -l");
+
+    for (const Container &row : containers)
+    {
+      SCOPED_TRACE(row.name);
+      ASSERT_EQ(0, qrntest::run(in + "rm -rf out tsk").exitCode);
+      qrntest::RunResult peer = qrntest::run(in + "tsk_recover -o " + row.tskOffset + " " + row.image + " tsk");
+      ASSERT_EQ(0, peer.exitCode) << peer.output;
+
+      std::string commands = std::string(row.open) + "#delfind#list -f#recover out *";
+      qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
+                                          shellQuote(commands));
+      std::string text = qrne2e::plainText(r.output);
+
+      // The peer by content wherever it puts a file; the program at the
+      // path the file had, under its long name.
+      int theirs = number(in + "comm -12 <(find deleted -type f -exec sha256sum {} + | cut -c1-64 | sort -u) "
+                               "<(find tsk -type f -exec sha256sum {} + | cut -c1-64 | sort -u) | wc -l");
+      int ours   = number(in + "cd deleted && find . -type f -print0 | "
+                               "while IFS= read -r -d '' f; do cmp -s \"$f\" \"../out/$f\" && echo; done | wc -l");
+
+      EXPECT_GT(theirs, 0) << "the peer brought nothing back: the fixture is wrong";
+      EXPECT_GE(ours, theirs) << "of " << deleted << " deleted files\n" << text;
+      EXPECT_EQ("", bash(in + "python3 -c " + shellQuote(liveBytes)).output) << "saved files with a live file's bytes";
+      EXPECT_NE(std::string::npos, text.find(" /deleted folder/inner file 3.bin")) << "listed without its folder\n"
+                                                                                  << text;
+      // The file whose clusters a live file took is offered below 100 %
+      // and its save fails, with errors ignored too.
+      size_t reused = text.find("eused.bin");
+
+      ASSERT_NE(std::string::npos, reused) << text;
+      std::string line = text.substr(text.rfind('\n', reused) + 1, reused - text.rfind('\n', reused));
+      EXPECT_EQ(std::string::npos, line.find("100%")) << line;
+      EXPECT_NE(std::string::npos, text.find("the file is incomplete")) << text;
+      EXPECT_EQ(207, r.exitCode) << "the incomplete save's result\n" << text;
+    }
+  }
+}
+
+// Eight deleted files whose names share their last 13 characters (one
+// long-name slot) come back as eight files with -u as without it.
+TEST(FatUndeleteE2e, UniqueNamesForOneTail)
+{
+  for (const char *kind : kinds)
+  {
+    SCOPED_TRACE(std::string("FAT kind ") + kind);
+    qrntest::TempDir   dir;
+    qrntest::RunResult made = makeVolume(dir, kind);
+
+    if (made.exitCode == 77)
+    {
+      std::cout << "skipped: " << made.output;
+      continue;
+    }
+    ASSERT_EQ(0, made.exitCode) << made.output;
+    std::string in = "cd " + shellQuote(dir.path()) + " && ";
+
+    for (const char *options : {"-u", ""})
+    {
+      SCOPED_TRACE(options);
+      ASSERT_EQ(0, bash(in + "rm -rf out").exitCode);
+      std::string commands = std::string("im -R vol.img#delfind#recover ") + options + " out *";
+      qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
+                                          shellQuote(commands));
+      std::string text = qrne2e::plainText(r.output);
+
+      int whole = number(in + "for i in 1 2 3 4 5 6 7 8; do "
+                              "f=$(find out -maxdepth 1 -name \"*Contiguous deleted file number $i.bin\"); "
+                              "[ -n \"$f\" ] && cmp -s \"$f\" \"deleted/Contiguous deleted file number $i.bin\" && "
+                              "echo; done | wc -l");
+      EXPECT_EQ(8, whole) << text;
+    }
+  }
+}
+}
