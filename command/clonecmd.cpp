@@ -360,7 +360,10 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
   }
   if (qrntGetDefaultStore() != to)
   {
+    ULN64 explain = qrna->explainRc;   // the switch back is no part of what the run says
+
     (void)ccRun("store %u", to);
+    qrna->explainRc = explain;
   }
   if (clone && ready && !failed && primary && (sti[to].Fsi.p != nullptr) &&
       ((qrna->fsMode == QRNFS_FAT) || (qrna->fsMode == QRNFS_HPFS) || (qrna->fsMode == QRNFS_JFS) ||

@@ -191,6 +191,7 @@ void OvUnixInitializeDisplay()
   ULONG       colors;
   ULONG       scheme = 0;                  // 0: leave the window colours alone
   BOOL        mouse  = FALSE;
+  BOOL        linuxConsole = FALSE;
 
   ENTER();
   // An empty variable counts as not set: a shell that exports OVTERM= must
@@ -204,10 +205,13 @@ void OvUnixInitializeDisplay()
   }
   TRACES(70, "Terminal type: '%s'\n", type);
 
-  if (ovUxTypeStarts(type, "xterm") || ovUxTypeStarts(type, "gnome") ||
-      (tolower((unsigned char)type[0]) == 'x'))
+  // tmux and screen emulate an xterm and draw lines from its letters; the
+  // code-page bytes of the console table would reach them raw
+  if (ovUxTypeStarts(type, "xterm") || ovUxTypeStarts(type, "gnome") || ovUxTypeStarts(type, "tmux") ||
+      ovUxTypeStarts(type, "screen") || (tolower((unsigned char)type[0]) == 'x'))
   {
-    BOOL xtermLike = ovUxTypeStarts(type, "xterm") || ovUxTypeStarts(type, "gnome");
+    BOOL xtermLike = ovUxTypeStarts(type, "xterm") || ovUxTypeStarts(type, "gnome") ||
+                     ovUxTypeStarts(type, "tmux") || ovUxTypeStarts(type, "screen");
     ovUxTransTable = chTransGeneric;
     mouse = TRUE;
     if (ovUxTypeHas(type, "88") || (xtermLike && ovUxEnvSet("RGBDEF") != NULL))
@@ -239,13 +243,27 @@ void OvUnixInitializeDisplay()
     colors = 2;
     scheme = 6;
   }
+  else if (ovUxTypeStarts(type, "linux"))
+  {
+    // The Linux console reads UTF-8: a code-page byte there is no line
+    // character, its own DEC line-drawing set in G1 is.
+    ovUxTransTable = chTransGeneric;
+    linuxConsole   = TRUE;
+    colors = 16;
+  }
   else
   {
     ovUxTransTable = chTransConsole;
     colors = 16;
   }
 
-  if (ovUxTransTable == chTransConsole)
+  if (linuxConsole)
+  {
+    ovUxSetCap(ovUxTermCap_eA, "\033)0");
+    ovUxSetCap(ovUxTermCap_as, "\016");
+    ovUxSetCap(ovUxTermCap_ae, "\017");
+  }
+  else if (ovUxTransTable == chTransConsole)
   {
     ovUxSetCap(ovUxTermCap_eA, "");
     ovUxSetCap(ovUxTermCap_as, "\033[11m");
@@ -273,7 +291,7 @@ void OvUnixInitializeDisplay()
       ovUxSetCap(ovUxTermCap_My, "\033[?1002h\033[?1006h\033[?1015h");
       ovUxSetCap(ovUxTermCap_Mn, "\033[?1015l\033[?1006l\033[?1002l");
     }
-    else if (ovUxTransTable == chTransConsole)
+    else if ((ovUxTransTable == chTransConsole) || linuxConsole)
     {
       ovUxSetCap(ovUxTermCap_My, "\033[?1000h\033[?1006h");
       ovUxSetCap(ovUxTermCap_Mn, "\033[?1006l\033[?1000l");

@@ -53,6 +53,10 @@ constexpr ULONG BR_FSTYPE32 = 82;
 constexpr ULONG BR_EXBPS    = 108;
 constexpr ULONG BR_EXSPC    = 109;
 constexpr ULONG BR_EXOEM    = 260;
+constexpr ULONG BR_SERIAL16 = 39;
+constexpr ULONG BR_SERIAL32 = 67;
+constexpr ULONG BR_SERIALNT = 72;
+constexpr ULONG BR_SERIALEX = 100;
 
 static BYTE *apBuffer = nullptr;     // first 64 KiB of the partition, kept for the run
 BOOL         qrnOs2FsSeen = FALSE;
@@ -313,6 +317,39 @@ static void apExfatFields(QRNPARTINFO *p, const BYTE *s)
   strcpy(p->fsform, "EFAT");
   p->scluster = (s[BR_EXSPC] < 16) ? (USHORT)(1u << s[BR_EXSPC]) : 0;
   p->bpsector = (s[BR_EXBPS] >= 9 && s[BR_EXBPS] <= 12) ? (USHORT)(1u << s[BR_EXBPS]) : p->bpsector;
+}
+
+// The volume serial of a FAT, exFAT or NTFS boot record, which blkid and
+// the mount table call the volume's UUID; FAT keeps one only behind its
+// extended boot signature.
+static void apVolumeSerial(QRNPARTINFO *p, const BYTE *s)
+{
+  ULONG at   = 0;
+  ULN64 kind = QRN_UUID_SERIAL4;
+
+  if (strncmp(p->fsform, "FAT32", 5) == 0)
+  {
+    at = ((s[BR_SERIAL32 - 1] == 0x29) || (s[BR_SERIAL32 - 1] == 0x28)) ? BR_SERIAL32 : 0;
+  }
+  else if (strncmp(p->fsform, "FAT", 3) == 0)
+  {
+    at = ((s[BR_SERIAL16 - 1] == 0x29) || (s[BR_SERIAL16 - 1] == 0x28)) ? BR_SERIAL16 : 0;
+  }
+  else if ((strncmp(p->fsform, "NTFS", 4) == 0) && apAt(s, BR_OEM, "NTFS"))
+  {
+    at   = BR_SERIALNT;
+    kind = QRN_UUID_SERIAL8;
+  }
+  else if ((strcmp(p->fsform, "EFAT") == 0) && apAt(s, BR_OEM, "EXFAT"))
+  {
+    at = BR_SERIALEX;
+  }
+  if (at != 0)
+  {
+    memset(p->uuid, 0, sizeof(p->uuid));
+    memcpy(p->uuid, s + at, (size_t)kind);
+    p->uuidPresent = kind;
+  }
 }
 
 static void apWinCandidates(const QRNPARTINFO *p, BOOL plusOneForLogical)
@@ -998,6 +1035,10 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
     {
       apRecogniseNoSignature(p, s);
       apActiveChecks(p, disk);
+    }
+    if (apSig(s))
+    {
+      apVolumeSerial(p, s);
     }
   }
 

@@ -134,6 +134,11 @@ constexpr ULN64 QRN_PH_WASTED_EBR     = QRN_PF_HI(0x800000);
 constexpr ULN64 QRN_PH_EBR_BACKWARD   = QRN_PF_HI(0x1000000);
 constexpr ULN64 QRN_PH_EBR_BACK_TGT   = QRN_PF_HI(0x2000000);
 constexpr ULN64 QRN_PH_EBR_LOOP       = QRN_PF_HI(0x4000000);
+
+// uuidPresent values for a FAT/exFAT (4 bytes) or NTFS (8 bytes) volume
+// serial, kept little-endian at the start of uuid: blkid calls it the UUID.
+constexpr ULN64 QRN_UUID_SERIAL4 = 4;
+constexpr ULN64 QRN_UUID_SERIAL8 = 8;
 constexpr ULN64 QRN_PH_EBR_LOOP_TGT   = QRN_PF_HI(0x8000000);
 constexpr ULN64 QRN_PH_PRI_IN_EXT     = QRN_PF_HI(0x10000000);
 constexpr ULN64 QRN_PH_IN_DLAT_TRACK  = QRN_PF_HI(0x20000000);
@@ -226,7 +231,7 @@ struct QRNPARTINFO
   ULONG        lvmLinkIndex;
   ULONG        lvmReserved;
   ULN64        gptAttrs;
-  ULN64        uuidPresent;
+  ULN64        uuidPresent;   // 1: uuid holds a GUID/UUID; QRN_UUID_SERIAL4/8: a volume serial
   BYTE         uuid[16];
   BYTE         typeGuid[16];
   BYTE         partGuid[16];

@@ -22,6 +22,24 @@ ULONG qrnFdskLuksHdr(const BYTE *sector)
   ENTER();
   OvPrint("LUKS signature ID : %*.*s\n", 6, 6, qrnDiskText(text, sector, 6));
   OvPrint("Header    version : %hu\n", (USHORT)((sector[6] << 8) | sector[7]));
+  if ((sector[6] == 0) && (sector[7] == 2))
+  {
+    // Version 2 keeps cipher, key slots and the payload's place in the JSON
+    // area behind this sector; the LUKS1 fields would be salt bytes here.
+    ULN64 size = 0;
+
+    for (int i = 0; i < 8; i++)
+    {
+      size = (size << 8) | sector[8 + i];
+    }
+    OvPrint("Header area  size : %llu bytes\n", (unsigned long long)size);
+    OvPrint("Header      label : %s\n", qrnDiskText(text, sector + 24, 47));
+    OvPrint("Header   checksum : %s\n", qrnDiskText(text, sector + 72, 32));
+    OvPrint("Crypto area  UUID : %-*.*s\n", 40, 40, qrnDiskText(text, sector + 168, 40));
+    OvPrint("Subsystem   label : %s\n", qrnDiskText(text, sector + 208, 47));
+    OvPrint("Keyslots, payload : described in the JSON area after this header\n");
+    RETURN(rc_ok);
+  }
   OvPrint("Cipher       Name : %-*.*s\n", 32, 32, qrnDiskText(text, sector + 8, 32));
   OvPrint("Cipher       Mode : %-*.*s\n", 32, 32, qrnDiskText(text, sector + 40, 32));
   OvPrint("HashSpecification : %-*.*s\n", 32, 32, qrnDiskText(text, sector + 72, 32));

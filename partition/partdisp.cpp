@@ -13,6 +13,7 @@
 #include "partition/mbr_display.h"
 #include "partition/partselect.h"
 #include "partition/parttype.h"
+#include "partition/partuuid.h"
 #include "partition/partwarn.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
@@ -466,8 +467,7 @@ static void pdVerboseDetails(QRNPARTINFO *p)
     OvPrint(" Partition Label  : %s%-11.11s%s", ansi[10], p->label, pdReset());
     if (p->uuidPresent != 0)
     {
-      str[0] = 0;
-      OvPrint("   Uuid : %s", qrntrFsUuidValue(str, p->uuid, TRUE));
+      OvPrint("   Uuid : %s", qrnPartUuidText(str, p));
     }
     OvPrint("\n");
   }

@@ -13,6 +13,7 @@
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
 #include "partition/partdisp.h"
+#include "partition/partuuid.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
 #include "store/store.h"
@@ -329,13 +330,9 @@ BOOL qrnSepPartLine(QRNPLLINE *line, const QRNPLSEP *s, USHORT pid, BOOL uuid, c
                      qrnPartSizeMiB(p->sectors, p->bpsector));
   if (uuid)
   {
-    char text[QRN_UID_TEXTLEN + 1] = "";
+    char text[QRN_UID_TEXTLEN + 1];
 
-    if (p->uuidPresent != 0)
-    {
-      (void)qrntrFsUuidValue(text, p->uuid, TRUE);
-    }
-    (void)qrnPlLineAdd(line, "%s%-38s", S, text);
+    (void)qrnPlLineAdd(line, "%s%-38s", S, qrnPartUuidText(text, p));
   }
   if (filter != nullptr)
   {

@@ -13,6 +13,7 @@
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
 #include "partition/gpt_read.h"
+#include "partition/partuuid.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
 #include "store/geometry.h"
@@ -346,9 +347,9 @@ void qrnXmlPartElement(QRNXMLOUT *o, const QRNPARTINFO *p)
   qrnXmlAttrText(o, "label", qrnXmlStripped(text, p->label, sizeof(p->label)));
   if (p->uuidPresent != 0)
   {
-    char uuid[QRN_UID_TEXTLEN + 1] = "";
+    char uuid[QRN_UID_TEXTLEN + 1];
 
-    qrnXmlAttrRaw(o, "uuid", qrntrFsUuidValue(uuid, p->uuid, TRUE));
+    qrnXmlAttrRaw(o, "uuid", qrnPartUuidText(uuid, p));
   }
   if (p->lvminfo != 0)
   {

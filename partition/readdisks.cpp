@@ -138,17 +138,27 @@ static ULONG rdAllocDiskInfo(USHORT verbose)
   }
   if (qrnDisks == 0)
   {
-    if (!rdNoPhysDisks())
+    // Every re-read of the disks comes here: once per run is enough, and
+    // the line names what the probe found rather than guessing at rights.
+    const char *reason = rdNoPhysDisks() ? nullptr : qrnProbeNoDisksReason();
+
+    if (!rdNoPhysDisks() && (reason == nullptr))
     {
       qrnShowAdminHint("WARNING: No partitionable disks found at all!\n\n"
                        "         Either there are no disks, you have insufficient rights, or\n");
     }
     else if (!rdNoDisksSaid)
     {
-      // Every re-read of the disks comes here: once per run is enough.
       rdNoDisksSaid = TRUE;
-      OvPrint("INFO: No disks or images: physical disks are ignored (-d-); work on an image with "
-              "'attach -i:FILE' or 'im FILE'\n\n");
+      if (reason != nullptr)
+      {
+        OvPrint("%s\n", reason);
+      }
+      else
+      {
+        OvPrint("INFO: No disks or images: physical disks are ignored (-d-); work on an image with "
+                "'attach -i:FILE' or 'im FILE'\n\n");
+      }
     }
     return QRN_RC_NO_DISKS;
   }

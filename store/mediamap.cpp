@@ -17,6 +17,7 @@
 #include "store/imagecalls.h"
 #include "store/store.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,10 +78,35 @@ BOOL qrnUxDeviceExists(const char *path, BOOL report)
   BRETURN(FALSE);
 }
 
+// A loop device's number, -1 for any other name: loops are numbered
+// apart, the 8th character of their name would give every one the same.
+static int mmapLoopNumber(const char *device)
+{
+  int n = 0;
+
+  if ((device == NULL) || (strncmp(device, "/dev/loop", 9) != 0) || (device[9] == 0))
+  {
+    return -1;
+  }
+  for (const char *digits = device + 9; *digits != 0; digits++)
+  {
+    if (!isdigit((BYTE)*digits) || (n > 99999))
+    {
+      return -1;
+    }
+    n = n * 10 + (*digits - '0');
+  }
+  return n;
+}
+
 int qrnUxDevice2DiskNr(const char *device)
 {
   int n;
 
+  if ((n = mmapLoopNumber(device)) >= 0)
+  {
+    return n;
+  }
   if ((device == NULL) || (strlen(device) < 8))
   {
     return 23;
@@ -152,6 +178,10 @@ ULONG qrnAddMediaMapping(BYTE type, USHORT disknr, ULONG value, const char *devi
   if ((descr != NULL) && (descr[0] != 0) && (strlen(descr) <= 127))
   {
     strcpy(e->descr, descr);
+  }
+  else if ((type == QRNM_PHYS) && (mmapLoopNumber(device) >= 0))
+  {
+    snprintf(e->descr, sizeof(e->descr), "Loop device %2d ", n);
   }
   else
   {

@@ -74,3 +74,8 @@ USHORT qrnGetDiskCount(BOOL verbose);
 // Adds the system's physical disks while fewer than maxDisks are mapped,
 // in the platform's fixed order.
 void   qrnUxProbeMedia(ULONG maxDisks);
+
+// Why the last probe mapped no disk, as one line ending in a line feed:
+// no disk device found, or found but none could be opened (with the
+// system's reason); nullptr where the platform cannot tell.
+const char *qrnProbeNoDisksReason();

@@ -682,6 +682,8 @@ ULONG qrnCompareStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64
     if (rc == rc_ok)
     {
       rc = rc_st_mismatch;
+      // the count is the answer: the text of 246 names no difference
+      qrna->explainRc = 0;
     }
   }
   OvPrint("\nThe compared areas are %s%sidentical%s\n", (differ != 0) ? ansi[12] : ansi[10], (differ != 0) ? "NOT " : "",

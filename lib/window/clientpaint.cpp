@@ -11,6 +11,7 @@
 #include "lib/screen.h"
 #include "lib/trace.h"
 #include "lib/window/history.h"
+#include "lib/window/menubar.h"
 #include "lib/window/paint.h"
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"
@@ -82,12 +83,16 @@ static void ovwPaintMenuIndicator(OVWHANDLE hwnd, const OVWINDOW *w, int width)
   {
     return;
   }
+  // Only a form that fits beside the headings (X_VALUE wide) is drawn: a
+  // longer one would be painted over by the last heading.  The bar keeps
+  // the same room free for clicks.
   int styleLen = (int)strnlen(bar->style, sizeof(bar->style));
-  if (ovwQueryWindowUShort(hwnd, X_VALUE) + 10 + styleLen <= width)
+  int headings = (int)ovwQueryWindowUShort(hwnd, X_VALUE);
+  if (headings + styleLen + OVW_MENU_STYLEMARK <= width)
   {
     const char *dot = (const char *)memchr(bar->heading, '.', strnlen(bar->heading, sizeof(bar->heading)));
     int len;
-    if (dot != NULL)
+    if ((dot != NULL) && (headings + styleLen + OVW_MENU_FULLMARK <= width))
     {
       const char *from = (dot - bar->heading >= 2) ? dot - 2 : bar->heading;
       len = snprintf(text, sizeof(text), "[%.*s] %5.5s %s", styleLen, bar->style, from, "[X]");

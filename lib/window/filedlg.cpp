@@ -621,7 +621,9 @@ static OVWHANDLE ovwFdBuild(OVWHANDLE parent, OVFILEDLG *fd)
   }
   int16_t w    = (int16_t)((R - L < 98) ? R - L : 98);
   int16_t left = (int16_t)((R - L - w) / 2);
-  int16_t top  = (int16_t)((T > 0) ? T - 1 : T);
+  // The dialog is clipped to the desktop's client area: a row above it
+  // would take the dialog's own title line out of sight.
+  int16_t top  = T;
   int16_t h    = (int16_t)((B >= 30) ? B - T - 2 : B - T + 1);
   TRACES(70, "parent %d,%d-%d,%d: dialog at %d,%d size %d x %d, widget rows %d\n", L, T, R, B,
          left, top, w, h, g);

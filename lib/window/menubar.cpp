@@ -70,8 +70,11 @@ ULONG ovwMenuBar(OVWHANDLE parent, OVWHANDLE owner, const OVRECT *pos, ULONG ope
   {
     first = (menuBar->defaultPulldown < count) ? menuBar->defaultPulldown : 0;
   }
-  int right = (int)strlen(menuBar->style) + 13;
-  right     = (widest + right <= width) ? right : r;
+  // The reserve at the right end holds the indicator that the painter
+  // draws there: with the version, without it, or shortened to "[m] [X]".
+  int full  = (int)strlen(menuBar->style) + OVW_MENU_FULLMARK;
+  int mid   = (int)strlen(menuBar->style) + OVW_MENU_STYLEMARK;
+  int right = (widest + full <= width) ? full : (widest + mid <= width) ? mid : r;
   ovwMenuRightArrow = (flags & OVW_MB_RIGHTARROW) ? TRUE : FALSE;
   TRACES(70, "bar %d wide, %d rows, widest %d, reserve %d, open %u\n", width, rows, widest, right,
          (unsigned)first);

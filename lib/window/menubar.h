@@ -37,6 +37,11 @@ constexpr ULONG OVW_MB_MAINMENU   = 0x100;
 constexpr USHORT OVW_MENU_FRAMEID  = 0xFF3F;
 constexpr USHORT OVW_MENU_HEADING0 = 0xFF40;
 
+// Room beyond the style text that the right end of the main menu bar takes:
+// "[style]   1.0 [X]" and "[style] [X]", each with one column before it.
+constexpr int OVW_MENU_FULLMARK  = 13;
+constexpr int OVW_MENU_STYLEMARK = 7;
+
 // While set, the right arrow moves to the next pulldown instead of opening
 // a submenu.
 extern BOOL ovwMenuRightArrow;

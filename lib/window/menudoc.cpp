@@ -419,6 +419,7 @@ ULONG ovSelPdMenu2Html(const char *program, OVMENUBAR *bar, const char *selector
   ENTER();
   if (bar == nullptr)
   {
+    OvPrint("\nNo menu bar to document\n");
     RETURN(rc_failed);
   }
   selector   = (selector != nullptr) ? selector : "";
@@ -437,5 +438,17 @@ ULONG ovSelPdMenu2Html(const char *program, OVMENUBAR *bar, const char *selector
     }
   }
   TRACES(30, "no pulldown for '%s'\n", selector);
+  // the first word names a pulldown: a file name there finds none, and the
+  // user should learn which words do and where a file name goes
+  OvPrint("\nNo pulldown menu is named '%s', the menu bar has:", selector);
+  for (ULONG i = 0; i < bar->count && i < OVMENU_PULLDOWNS; i++)
+  {
+    if (bar->pulldown[i] != nullptr)
+    {
+      ovsTrim(bar->pulldown[i]->title, title, sizeof(title));
+      OvPrint(" %s", title);
+    }
+  }
+  OvPrint("\nA file name for the pages is given with -f:filename\n");
   RETURN(rc_failed);
 }

@@ -25,3 +25,8 @@ void qrnUxProbeMedia(ULONG maxDisks)
   }
   VRETURN();
 }
+
+const char *qrnProbeNoDisksReason()
+{
+  return nullptr;
+}

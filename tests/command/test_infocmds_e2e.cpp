@@ -41,6 +41,10 @@ const Case kCases[] = {
   {"menu_in_line_mode_only_sets_the_letter", "menu f", 0, {"Executing: menu f"}, {"Msg:"}},
   {"menu2html_usage", "menu2html -?", 0,
    {"Generate PHP or HTML documentation for specified pull-down menu (Ctrl-2)", "-h            : Generate static HTML"}},
+  // a file name where the pulldown goes: the failure says why
+  {"menu2html_names_no_pulldown", "menu2html m.html", 218,
+   {"No pulldown menu is named 'm.html', the menu bar has: File Edit Mode=FDISK Actions Image Display Scripts Help\n",
+    "A file name for the pages is given with -f:filename\n"}},
 };
 INSTANTIATE_TEST_SUITE_P(Info, InfoCmdsE2e, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });

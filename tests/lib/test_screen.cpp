@@ -138,7 +138,9 @@ TEST_F(Screen, TerminalTypeRules)
     {"", "", "xterm", "1", "", 88, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 1},
     {"", "", "xterm", "", "", 8, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 3},
     {"", "", "gnome-256color", "", "", 256, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 1},
-    {"linux", "", "xterm-256color", "", "", 16, true, "", "\033[11m", "\033[10m", C_MOUSE_ON, 3},
+    // the Linux console draws lines from its own DEC set, not from code-page bytes
+    {"linux", "", "xterm-256color", "", "", 16, false, "\033)0", "\016", "\017", C_MOUSE_ON, 3},
+    {"", "", "cons25", "", "", 16, true, "", "\033[11m", "\033[10m", C_MOUSE_ON, 3},
     {"", "truecolor", "xterm-256color", "", "", 16, true, "", "\033[11m", "\033[10m", C_MOUSE_ON, 3},
     {"", "", "rxvt-unicode", "", "", 88, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 1},
     {"", "", "rxvt-unicode-256color", "", "", 256, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 1},
@@ -146,12 +148,16 @@ TEST_F(Screen, TerminalTypeRules)
     {"", "", "xfce", "1", "", 8, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 3},
     {"", "", "vt220", "", "", 2, false, "", "\033(0", "\033(B", "", 6},
     {"", "", "vt100", "", "", 2, false, "\033(B\033)0", "\016", "\017", "", 6},
-    {"", "", "screen", "", "", 16, true, "", "\033[11m", "\033[10m", C_MOUSE_ON, 3},
+    // tmux and screen are xterm-compatible
+    {"", "", "screen", "", "", 8, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 3},
+    {"", "", "screen-256color", "", "", 256, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 1},
+    {"", "", "tmux-256color", "", "", 256, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 1},
+    {"", "", "tmux", "", "", 8, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 3},
     {"", "", "xterm-256color", "", "-mouse-", 256, false, "\033(B\033)0", "\016", "\017", "", 1},
-    {"", "", "linux", "", "-mouse:no", 16, true, "", "\033[11m", "\033[10m", "", 3},
+    {"", "", "linux", "", "-mouse:no", 16, false, "\033)0", "\016", "\017", "", 3},
     {"", "", "xterm-256color", "", "-mouse:yes", 256, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 1},
     {"", "", "xterm-256color", "", "-C:2", 2, false, "\033(B\033)0", "\016", "\017", X_MOUSE_ON, 1},
-    {"", "", "linux", "", "-C:88", 88, true, "", "\033[11m", "\033[10m", C_MOUSE_ON, 3},
+    {"", "", "linux", "", "-C:88", 88, false, "\033)0", "\016", "\017", C_MOUSE_ON, 3},
   };
   for (const auto &c : cases)
   {
@@ -215,7 +221,7 @@ TEST_F(Screen, MouseReportingOnlyToATerminalWhileAsked)
 
 TEST_F(Screen, NoTerminalVariableChangesNothing)
 {
-  setenv("TERM", "linux", 1);
+  setenv("TERM", "cons25", 1);
   ASSERT_EQ(OvScreenInitialize(), rc_ok);
   OvScreenTerminate();
   sent();
@@ -339,7 +345,7 @@ TEST_F(Screen, LineDrawingGoesThroughTheAlternateSet)
 
 TEST_F(Screen, ConsoleTranslation)
 {
-  setenv("TERM", "linux", 1);
+  setenv("TERM", "cons25", 1);
   ASSERT_EQ(OvScreenInitialize(), rc_ok);
   OvUnixUpdateScreen(0);
   OvUnixUpdateScreen(1);
@@ -347,6 +353,18 @@ TEST_F(Screen, ConsoleTranslation)
   ovwScrDrawCharStrCol(0, 0, NULL, "\xC4\xD3" "a", 0x07);
   EXPECT_EQ(sent(), std::string("\033[10m\033[1;1H") + color(0x07) +
                       "\033[11m\xC4\xC8\033[10m" "a\033[10m\033[1;1H");
+}
+
+// The Linux console takes UTF-8: its lines are the DEC letters in G1.
+TEST_F(Screen, LinuxConsoleDrawsDecLines)
+{
+  setenv("TERM", "linux", 1);
+  ASSERT_EQ(OvScreenInitialize(), rc_ok);
+  OvUnixUpdateScreen(0);
+  OvUnixUpdateScreen(1);
+  sent();
+  ovwScrDrawCharStrCol(0, 0, NULL, "\xC4\xD3" "a", 0x07);
+  EXPECT_EQ(sent(), std::string("\017\033[1;1H") + color(0x07) + "\016qm\017" "a\017\033[1;1H");
 }
 
 TEST_F(Screen, EightColourMapping)

@@ -61,6 +61,39 @@ TEST(LuksHeader, FieldsSlotsAndPayload)
   }
 }
 
+// A version 2 header has a salt where version 1 keeps its key length and
+// payload offset: neither may be shown or followed.
+TEST(LuksHeader, Version2ShowsItsOwnFields)
+{
+  qrnid::resetStores();
+  qrntest::PrintCapture out;
+  qrnid::Sector         s{};
+  const BYTE            magic[6] = {'L', 'U', 'K', 'S', 0xBA, 0xBE};
+
+  memcpy(&s[0], magic, 6);
+  s[7]  = 2;
+  s[14] = 0x40;                                   // header size 16384
+  memcpy(&s[24], "LUKSLBL", 7);
+  memcpy(&s[72], "sha256", 6);
+  for (int i = 104; i < 168; i++)
+  {
+    s[i] = (BYTE)(0x91 + i);                      // salt
+  }
+  memcpy(&s[168], "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0", 36);
+  nav = {};
+  nav.down = 7;
+  EXPECT_EQ(qrnFdskLuksHdr(s.data()), rc_ok);
+  const std::string &t = out.text();
+  EXPECT_TRUE(has(t, "Header    version : 2\n")) << t;
+  EXPECT_TRUE(has(t, "Header area  size : 16384 bytes\n")) << t;
+  EXPECT_TRUE(has(t, "Header      label : LUKSLBL\n")) << t;
+  EXPECT_TRUE(has(t, "Header   checksum : sha256\n")) << t;
+  EXPECT_TRUE(has(t, "Crypto area  UUID : 0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0    \n")) << t;
+  EXPECT_FALSE(has(t, "Crypto key length")) << t;
+  EXPECT_FALSE(has(t, "Payload    Offset")) << t;
+  EXPECT_EQ(nav.down, 7u);
+}
+
 TEST(CoreStorageHeader, FieldsAndUuidsInStoredOrder)
 {
   qrntest::PrintCapture out;

@@ -360,7 +360,9 @@ TEST_F(PartList, LongSeparatorStillGivesWholeLines)
   for (const auto &row : rows)
   {
     EXPECT_EQ(row.size(), 25u);
-    EXPECT_EQ(trim(row.back()), "") << "the UUID column ends the line";
+    // the UUID column ends the line: empty, or a FAT volume's serial
+    std::string uuid = trim(row.back());
+    EXPECT_TRUE(uuid.empty() || ((uuid.size() == 9) && (uuid[4] == '-'))) << "the UUID column ends the line: " << uuid;
   }
   // The header's blank columns stop growing at 31.
   EXPECT_NE(text.find("\nId" + std::string(31, ' ') + "PD" + std::string(31, ' ') + "Active"), std::string::npos);

@@ -85,13 +85,20 @@ TEST_F(DiskReading, MbrFreespaceAndDeviceNames)
   EXPECT_EQ(qrnGetPartInfo(4)->unixnr, 5);
 }
 
+// No disk: one line that says what the probe found (here: no disk node),
+// once however often the disks are read, and no guess at rights.
 TEST_F(DiskReading, NoDisksGivesHintAnd244)
 {
   PrintCapture out;
 
   EXPECT_EQ(qrnReadDiskInfo((USHORT)0), rc_no_device);
-  EXPECT_NE(out.text().find("WARNING: No partitionable disks found at all!"), std::string::npos);
-  EXPECT_NE(out.text().find("Unix: Your userid must be a member of the 'disk' group"), std::string::npos);
+  EXPECT_EQ(qrnReadDiskInfo((USHORT)0), rc_no_device);
+  const std::string line = "INFO: No disks: this system has no disk devices";
+  size_t            at   = out.text().find(line);
+  EXPECT_NE(at, std::string::npos) << out.text();
+  EXPECT_EQ(out.text().find(line, at + 1), std::string::npos) << out.text();
+  EXPECT_EQ(out.text().find("'disk' group"), std::string::npos) << out.text();
+  EXPECT_EQ(out.text().find("Press [Space-bar]"), std::string::npos) << out.text();
   ASSERT_NE(qrnDiskInfo, nullptr);
   EXPECT_EQ(qrnDisks, 0);
   EXPECT_EQ(qrnGetDiskInfo(1), nullptr);

@@ -58,6 +58,11 @@ TEST_F(MediaMap, RealDiskNumbersFromLinuxNames)
     {"/dev/ocznvme0n1", 22, "Physical disk 46 "},
     {"/dev/mmcblk0",  23, "Physical disk 23 "},
     {"/dev/sd",       23, "Physical disk 23 "},    // shorter than 8 characters
+    // loop devices by their own number, not all as disk 35
+    {"/dev/loop0",    0,  "Loop device  0 "},
+    {"/dev/loop7",    7,  "Loop device  7 "},
+    {"/dev/loop30",   6,  "Loop device 30 "},
+    {"/dev/loop-control", 11, "Physical disk 35 "},
   };
   for (const Case &c : cases)
   {

@@ -1,6 +1,7 @@
-// Esc during the long operations in a real terminal, line mode: the run
-// stops with 249, an abort question answered with Esc aborts as well, and
-// what is left of an image never passes for a whole one.
+// Esc during the long operations in a real terminal, in line mode and in
+// windowed mode: the run stops with 249, an abort question answered with
+// Esc aborts as well, and what is left of an image never passes for a
+// whole one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -92,6 +93,102 @@ const AbortCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(LineMode, TmuxAbort, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AbortCase> &i) { return std::string(i.param.name); });
+
+// Windowed mode: the command is typed into the entry field, its question
+// is a box whose Yes has the focus, and the abort question is a box that
+// Esc answers.  The status line names the result.
+struct WindowedAbortCase
+{
+  const char *name;
+  const char *command;       // on disk 1 of two attached 4 GiB images
+  const char *ready;         // shown when the run asks (or has begun)
+  const char *keys;          // typed then: the answer, or the Esc
+  const char *running;       // shown once the run is under way, nullptr: keys had the Esc
+  const char *question;      // the abort question an Esc brings up, nullptr: none
+};
+
+class TmuxAbortWindowed : public ::testing::TestWithParam<WindowedAbortCase>
+{
+};
+
+// The row above the entry field: the output window's line count and the
+// run's progress.
+std::string progressRow(const std::string &pane)
+{
+  size_t entry = pane.find("\nx[");
+  if (entry == std::string::npos)
+  {
+    return "";
+  }
+  size_t from = pane.rfind('\n', entry - 1);
+  return pane.substr(from + 1, entry - from - 1);
+}
+
+TEST_P(TmuxAbortWindowed, EscStopsTheRun)
+{
+  const WindowedAbortCase &c = GetParam();
+  qrntest::TempDir dir;
+
+  ASSERT_EQ(run("cd " + shellQuote(dir.path()) +
+                " && truncate -s 4G a.raw b.raw && printf 'label: dos\\n,,83\\n' | sfdisk -q a.raw"
+                " && dd if=/dev/urandom of=a.raw bs=1M count=48 seek=1 conv=notrunc status=none").exitCode, 0);
+  qrntest::Tmux tmux(dir.file("tmux.sock"), "abortw");
+  auto started = tmux.start(dir.path(), qrntest::qrnProgram(),
+                            "-d- -B- -menu- " + shellQuote("attach -i:a.raw#attach -i:b.raw#disk 1"), 120, 40);
+  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.waitFor("F1=help F3=quit", 20000)) << tmux.capture();
+  ASSERT_TRUE(tmux.waitFor("RC:0 ", 20000)) << tmux.capture();
+  tmux.send(shellQuote(c.command) + " Enter");
+  ASSERT_TRUE(tmux.waitFor(c.ready, 20000)) << tmux.capture();
+  tmux.send(c.keys);
+  if (c.running != nullptr)
+  {
+    ASSERT_TRUE(tmux.waitFor(c.running, 20000)) << tmux.capture();
+    qrntest::pause(300);
+    tmux.send("z q x");
+    qrntest::pause(300);
+    std::string during = progressRow(tmux.capture());
+    EXPECT_NE(during.find("Sector:"), std::string::npos) << during;
+    EXPECT_EQ(during.find("zqx"), std::string::npos) << during;
+    tmux.send("Escape");
+  }
+  if (c.question != nullptr)
+  {
+    ASSERT_TRUE(tmux.waitFor(c.question)) << tmux.capture();
+    qrntest::pause(300);
+    tmux.send("Escape");
+  }
+  bool ended = tmux.waitFor("RC:249 ", (c.question == nullptr) ? 2000 : 20000);
+  for (int i = 0; !ended && (c.question == nullptr) && (i < 10); i++)
+  {
+    tmux.send("Escape");
+    ended = tmux.waitFor("RC:249 ", 2000);
+  }
+  ASSERT_TRUE(ended) << tmux.capture();
+  std::string screen = tmux.capture();
+  EXPECT_NE(screen.find("Msg: 249 "), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("zqx"), std::string::npos) << screen;
+  EXPECT_FALSE(exists(dir.file("out.imz")));
+  if (exists(dir.file("out.imz.incomplete")))
+  {
+    qrntest::RunResult r = run("cd " + shellQuote(dir.path()) + " && " + shellQuote(qrntest::qrnProgram()) +
+                               " -d- -b -w- -B- -Q 'imzinfo out.imz.incomplete' 2>&1");
+    EXPECT_NE(r.output.find("INCOMPLETE image"), std::string::npos) << r.output;
+  }
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
+}
+
+const WindowedAbortCase kWindowedCases[] = {
+  {"image", "image out -z", "x Yes x", "Enter", "Sectors imaged", "ABORT the imaging ?"},
+  {"clone", "clone 0 0 -d:1 -D:2", "x Yes x", "Enter", "Sectors cloned", "ABORT the cloning ?"},
+  {"wipe", "disk 2#wipe z", "x Yes x", "Enter Escape", nullptr, nullptr},
+  {"find", "find absent_from_this_disk_7k2m", "Search sectortype", "z q x Escape", nullptr, nullptr},
+  {"scan", "scan", "Use the <Esc> key", "z q x Escape", nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(WindowedMode, TmuxAbortWindowed, ::testing::ValuesIn(kWindowedCases),
+                         [](const ::testing::TestParamInfo<WindowedAbortCase> &i) { return std::string(i.param.name); });
 
 // What an aborted image leaves: only a file named incomplete, which imzinfo
 // reports and restore refuses.

@@ -214,3 +214,90 @@ TEST(TmuxWindowed, ExitIsRefusedInShellMode)
   EXPECT_TRUE(tmux.waitFor("Executing: rem still running")) << tmux.capture();
   EXPECT_EQ(tmux.capture().find("EXIT CODE"), std::string::npos) << tmux.capture();
 }
+
+// Terminals that emulate an xterm, and the Linux console, draw the frames
+// from the line-drawing set; code-page bytes would reach the pane raw.
+TEST(TmuxWindowed, TerminalTypesDrawLineCharacters)
+{
+  for (const char *term : {"tmux-256color", "screen", "screen-256color", "linux"})
+  {
+    SCOPED_TRACE(term);
+    qrntest::TempDir dir;
+    Tmux tmux(dir.file("sock"), "term");
+    std::string line = std::string("TERM=") + term + " " + qrntest::shellQuote(program()) + " " + sampleArgs("") +
+                       "; echo \"EXIT CODE $?\"";
+    ASSERT_EQ(tmux.startShell(dir.path(), line, 85, 28).exitCode, 0);
+    ASSERT_TRUE(tmux.waitFor(kFileStatus)) << tmux.capture();
+    std::string              pane = tmux.capture();
+    std::vector<std::string> r    = rows(pane);
+    ASSERT_GE(r.size(), 28u);
+    EXPECT_EQ(r[0].rfind("lqqq", 0), 0u) << r[0];
+    EXPECT_EQ(r[14].rfind("xx", 0), 0u) << r[14];
+    for (unsigned char ch : pane)
+    {
+      ASSERT_LT(ch, 0x80) << "a raw byte reached the pane:\n" << pane;
+    }
+    escape(tmux);
+    ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+    tmux.send("quit Enter");
+    EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+  }
+}
+
+// At 80 columns the headings leave no room for the version: the style
+// shows whole in its brackets, and a click on it still toggles the menu.
+TEST(TmuxWindowed, MenuStyleWholeAtEightyColumns)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "bar80");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs(""), 80, 25).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFileStatus)) << tmux.capture();
+  std::vector<std::string> r = rows(tmux.capture());
+  ASSERT_GE(r.size(), 25u);
+  EXPECT_NE(r[0].find(" Help "), std::string::npos) << r[0];
+  EXPECT_EQ(r[0].find("Help Basic]"), std::string::npos) << r[0];
+  size_t at = r[0].find("[Basic] [X]");
+  ASSERT_NE(at, std::string::npos) << r[0];
+  EXPECT_EQ(r[0].size(), 80u) << r[0];
+  tmux.raw(qrntest::sgr(0, 0, (int)at + 2, true));
+  tmux.raw(qrntest::sgr(0, 0, (int)at + 2, false));
+  EXPECT_TRUE(tmux.waitFor("[Expert] [X]")) << tmux.capture();
+  escape(tmux);
+  escape(tmux);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}
+
+// A file dialog's top border carries its title: the log-file dialog (File
+// Save as) and the image open dialog (File Open) share the frame.
+TEST(TmuxWindowed, FileDialogTopBorderAndTitle)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "fdlg");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu-"), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("F10");
+  ASSERT_TRUE(tmux.waitFor("Log new output to file")) << tmux.capture();
+  tmux.send("Enter");
+  ASSERT_TRUE(tmux.waitFor("Filename or wildcard")) << tmux.capture();
+  std::vector<std::string> r = rows(tmux.capture());
+  const std::string title = " Specify filename for logging this session to ";
+  size_t row = 0;
+  while ((row < r.size()) && (r[row].find(title) == std::string::npos))
+  {
+    row++;
+  }
+  ASSERT_LT(row, r.size()) << tmux.capture();
+  size_t at = r[row].find(title);
+  EXPECT_EQ(r[row].substr(at - 4, 4), "qqqu") << r[row];
+  EXPECT_EQ(r[row].substr(at + title.size(), 4), "tqqq") << r[row];
+  EXPECT_NE(r[row].find("[X]k"), std::string::npos) << r[row];
+  EXPECT_NE(r[row + 2].find("Specify a filename on a WRITABLE volume"), std::string::npos) << tmux.capture();
+  escape(tmux);                                // no log; the bar is back
+  ASSERT_TRUE(tmux.waitFor(" File  Edit ")) << tmux.capture();
+  escape(tmux);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}

@@ -440,8 +440,11 @@ TEST_F(Client, MenuBarIndicator)
     {"Quarn 1.23 (c)", 40, "[fdisk]  1.23 [X]", 63},
     {"Quarn", 40, "[fdisk] [X]", 69},
     {"Q.x", 40, "[fdisk]   Q.x [X]", 63},                 // fewer than two before the '.'
-    {"Quarn 1.23 (c)", 65, "[fdisk]  1.23 [X]", 63},     // 65 + 10 + 5 fits 80 columns...
-    {"Quarn 1.23 (c)", 66, "[f] [X]", 73},               // ...one more does not
+    {"Quarn 1.23 (c)", 62, "[fdisk]  1.23 [X]", 63},     // 62 + 13 + 5 fits 80 columns...
+    // ...with one more the last heading would cover the '[': the version goes
+    {"Quarn 1.23 (c)", 63, "[fdisk] [X]", 69},
+    {"Quarn 1.23 (c)", 68, "[fdisk] [X]", 69},
+    {"Quarn 1.23 (c)", 69, "[f] [X]", 73},
   };
   snprintf(bar.style, sizeof(bar.style), "fdisk");
   for (const auto &c : cases)

@@ -214,6 +214,38 @@ TEST_F(MediaProbe, DeviceTestNeedsStatusAndOpen)
 }
 }
 
+// A probe that maps nothing says why in one line: no disk node at all, or
+// nodes that would not open, with the system's reason; never a guess at
+// missing rights for root.
+TEST_F(MediaProbe, NoDisksReasonNamesWhatTheProbeFound)
+{
+  qrnUxProbeMedia(24);
+  EXPECT_EQ(pMediaMapped, 0);
+  EXPECT_STREQ(qrnProbeNoDisksReason(),
+               "INFO: No disks: this system has no disk devices (/dev/sd*, /dev/nvme*, /dev/vd* ...);"
+               " work on an image with 'attach -i:FILE' or 'im FILE'\n");
+
+  std::string        sock = devPath("sdb");
+  struct sockaddr_un addr = {};
+  int                s    = socket(AF_UNIX, SOCK_STREAM, 0);
+
+  ASSERT_GE(s, 0);
+  addr.sun_family = AF_UNIX;
+  snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", sock.c_str());
+  ASSERT_EQ(bind(s, (struct sockaddr *)&addr, sizeof(addr)), 0);
+  qrnUxProbeMedia(24);
+  EXPECT_EQ(pMediaMapped, 0);
+  EXPECT_STREQ(qrnProbeNoDisksReason(),
+               "WARNING: No disks readable: 1 disk device found, opening failed: No such device or address\n");
+  close(s);
+
+  // a disk that opens is no reason to complain
+  clearMap();
+  node("sda");
+  qrnUxProbeMedia(24);
+  EXPECT_EQ(pMediaMapped, 1);
+}
+
 // The device letter of switch -D only shapes names the map makes up: a
 // device the user named keeps its name, or another disk would be read.
 TEST_F(MediaProbe, DeviceLetterOnlyShapesMadeUpNames)
