@@ -91,8 +91,8 @@ TEST(FdiskGpt, RefusedNames)
   } cases[] = {
     {false, "gpt 2 -name:Data", 231, "Partition 2 is NOT a GPT style partition"},
     {true, "gpt 2 -name:", 231, "You MUST specify a name value!"},
-    {true, "gpt 9 -name:Data", 0, "Partition '9' not found"},
-    {true, "gpt * -name:Data", 0, "'gpt -name' on all partitions not supported"},
+    {true, "gpt 9 -name:Data", 232, "Partition '9' not found"},
+    {true, "gpt * -name:Data", 252, "'gpt -name' on all partitions not supported"},
     {true, "gpt 9", 231, "Disknr is invalid : 9"},
   };
 
