@@ -5,6 +5,7 @@
 // and the root listing must each end by themselves well within two
 // seconds, and the set-up must say which field it did not believe.
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ std::vector<Row> rows()
   return all;
 }
 
+// Writes the hex bytes at the offset of the image; an empty patch zeroes
+// the sector there.
+std::string patchCommand(const std::string &img, long long offset, const char *bytes)
+{
+  return "python3 -c 'import sys; f = open(sys.argv[1], \"r+b\"); f.seek(int(sys.argv[2])); "
+         "f.write(bytes.fromhex(sys.argv[3]) or bytes(512))' " +
+         shellQuote(img) + " " + std::to_string(offset) + " '" + bytes + "'";
+}
+
 class DamagedCorpus : public ::testing::TestWithParam<Row>
 {
 };
@@ -84,10 +94,7 @@ TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
   const Container &c = GetParam().container;
   qrntest::TempDir dir;
   std::string      img = dir.file("damaged.img");
-  // An empty patch zeroes the sector at the offset.
-  std::string      patch = "python3 -c 'import sys; f = open(sys.argv[1], \"r+b\"); f.seek(int(sys.argv[2])); "
-                           "f.write(bytes.fromhex(sys.argv[3]) or bytes(512))' " +
-                           shellQuote(img) + " " + std::to_string(c.start * 512 + d.offset) + " '" + d.bytes + "'";
+  std::string      patch = patchCommand(img, c.start * 512 + d.offset, d.bytes);
 
   ASSERT_EQ(0, qrntest::run("cp --sparse=always " + shellQuote(qrncorpus::image(d.fs, c.name)) + " " +
                             shellQuote(img) + " && " + patch).exitCode);
@@ -112,6 +119,33 @@ TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
 
       EXPECT_EQ(std::string::npos, at) << text.substr(at == std::string::npos ? 0 : at, 3000);
     }
+  }
+}
+
+// The damaged image as an input of the whole-image fuzz entry: the disk
+// listings, the map, walks and the partition's set-up over it, in process,
+// where the sanitizer build sees every stale or wild access.
+TEST_P(DamagedCorpus, ReplaysThroughTheWholeImageFuzzEntry)
+{
+  const Damage    &d = GetParam().damage;
+  const Container &c = GetParam().container;
+  const char      *fuzz = getenv("QRN_FUZZ_WHOLEIMAGE");
+  qrntest::TempDir dir;
+  std::string      img = dir.file(std::string(d.name) + "_" + c.name);
+
+  ASSERT_NE(fuzz, nullptr) << "QRN_FUZZ_WHOLEIMAGE names the replay program";
+  ASSERT_EQ(0, qrntest::run("cp --sparse=always " + shellQuote(qrncorpus::image(d.fs, c.name)) + " " +
+                            shellQuote(img) + " && " + patchCommand(img, c.start * 512 + d.offset, d.bytes)).exitCode);
+  qrntest::RunResult r    = qrntest::run("timeout 60 " + shellQuote(fuzz) + " " + shellQuote(img) + " 2>&1");
+  std::string        text = r.output;
+
+  EXPECT_EQ(0, r.exitCode) << text.substr(0, 3000);
+  EXPECT_NE(std::string::npos, text.find("1 inputs replayed")) << text.substr(0, 3000);
+  for (const char *fault : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+  {
+    size_t at = text.find(fault);
+
+    EXPECT_EQ(std::string::npos, at) << text.substr(at == std::string::npos ? 0 : at, 3000);
   }
 }
 
