@@ -641,7 +641,7 @@ ULONG qrnFdskCmdMbr2Gpt()
       !OvConfirm(5038, "Converting a disk to GPT may recover existing GPT partitions too!\n\n"
                        "Convert disk %hu to GPT and remove ALL current MBR partitions ? [Y/N] : ", disk))
   {
-    RETURN(rc_user_abort);
+    RETURN(rc_no_change);
   }
   rc = mtRun(mtNewMbr());
   if (rc == rc_ok)
@@ -679,7 +679,7 @@ ULONG qrnFdskCmdGpt2Mbr()
     if (!qrna->batch &&
         !OvConfirm(5038, "Convert disk %hu to MBR-style, removing ALL current GPT partitions ? [Y/N] : ", disk))
     {
-      RETURN(rc_user_abort);
+      RETURN(rc_no_change);
     }
     rc = rc_ok;
     if (!mtOpt('m') || OvaOptionYes(OVA_SEL_CURRENT, 'm'))

@@ -59,6 +59,12 @@ const qrne2e::Verified kResults[] = {
     "n\n", nullptr, kMbr}, kSame},
   {{"gpt_delete_declined", "attach -i:g.img -R-#delete 1", 250, {"Delete this partition ? [Y/N] : "}, {}, {}, kAsk,
     "n\n", nullptr, kGpt}, kSame},
+  {{"mbr2gpt_declined", "attach -i:m.img -R-#mbr2gpt 1", 250,
+    {"Convert disk 1 to GPT and remove ALL current MBR partitions ? [Y/N]"}, {}, {}, kAsk, "n\n", nullptr, kMbr},
+   kSame},
+  {{"gpt2mbr_declined", "attach -i:g.img -R-#gpt2mbr 1", 250,
+    {"Convert disk 1 to MBR-style, removing ALL current GPT partitions ?", "[Y/N] : "}, {}, {}, kAsk, "n\n", nullptr,
+    kGpt}, kSame},
   {{"gpt_settype_declined", "attach -i:g.img -R-#settype 1 1 8200", 250,
     {"Change the type for this partition to 'Linux Swap' ? [Y/N] : "}, {}, {}, kAsk, "n\n", nullptr, kGpt}, kSame},
 
