@@ -9,6 +9,7 @@ namespace
 // Each case's image, and its checksum for the check after.
 const char kNtfs[] = "truncate -s 16M n.img && mkntfs -q -F -f n.img >/dev/null 2>&1 && sha256sum *.img > sum.txt";
 const char kExt[]  = "truncate -s 8M e.img && mkfs.ext2 -q -F e.img && sha256sum *.img > sum.txt";
+const char kJfs[]  = "truncate -s 16M j.img && mkfs.jfs -q j.img >/dev/null && sha256sum *.img > sum.txt";
 const char kFat[]  = "mkfs.fat -C f.img 8192 >/dev/null && sha256sum *.img > sum.txt";
 const char kGpt[]  = "truncate -s 32M g.img && sgdisk -n 1:2048:+4M -t 1:8300 g.img >/dev/null && "
                      "sha256sum *.img > sum.txt";
@@ -26,6 +27,8 @@ const qrne2e::Verified kResults[] = {
     {}, {}, nullptr, nullptr, nullptr, kNtfs}, kSame},
   {{"ext_inode_past_the_last", "im e.img#ino 999999", 231, {"Invalid INODE  nr : ", "Max  INODE number : "}, {}, {},
     nullptr, nullptr, nullptr, kExt}, kSame},
+  {{"jfs_inode_past_the_last", "im j.img#ino 999999", 231, {"Invalid INODE  nr : 0x000f423f"}, {}, {}, nullptr,
+    nullptr, nullptr, kJfs}, kSame},
   {{"gpt_delete_unknown_pid", "attach -i:g.img#delete 9", 232, {"Partition '9' not found"}, {}, {}, nullptr, nullptr,
     nullptr, kGpt}, kSame},
   {{"gpt_settype_unknown_pid", "attach -i:g.img#settype 9 1 8200", 232, {"Partition '9' not found"}, {}, {}, nullptr,
