@@ -87,9 +87,11 @@ ULONG qrnUuidCommand(const QRNUUIDCMD *u)
     BYTE old[16];
 
     memcpy(old, u->uuid, sizeof(old));
-    if (qrnGuidUuidEditor(u->title, "Write Back", u->pid, QRN_UUID_HELP, braced, u->swap, u->uuid) != rc_ok)
+    ULONG edited = qrnGuidUuidEditor(u->title, "Write Back", u->pid, QRN_UUID_HELP, braced, u->swap, u->uuid);
+
+    if (edited != rc_ok)
     {
-      rc = rc_no_change;
+      rc = (edited == rc_value_error) ? rc_value_error : rc_no_change;
     }
     else if ((rc = u->write()) != rc_ok)
     {
