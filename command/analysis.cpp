@@ -331,7 +331,7 @@ ULONG anCheckCommand(const char *word)
   if (pid == 0)
   {
     OvPrint("Partition '%s' not found\n", spec);
-    RETURN(rc_value_error);
+    RETURN(rc_not_found);
   }
   if (pid == QRN_ALL_PARTS)
   {

@@ -586,8 +586,10 @@ ULONG ecPte(const char *word)
   }
   if (!dialogs)
   {
+    // Bare, the command only says where it works; asked to edit a given
+    // table it has failed to do so.
     ecWindowedOnly(word);
-    return rc_ok;
+    return ((qrnGenArgc() > 1) || (OvaGetOptc(OVA_SEL_CURRENT) > 0)) ? rc_value_error : rc_ok;
   }
   ULONG       saved = qrntGetDefaultStore();
   const char *arg   = qrnGenArg(1);

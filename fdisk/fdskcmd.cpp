@@ -178,7 +178,7 @@ ULONG fdskDelete(FDSKCMD *c)
   cbi->Related = 1;
   if (!fdskPartition(c->argv[1], qrnGetDiskNumber('d', ".", c->argv[2], FALSE), &pid, &p))
   {
-    return rc_ok;
+    return rc_not_found;
   }
   if (pid != QRN_ALL_PARTS)
   {
@@ -191,14 +191,14 @@ ULONG fdskDelete(FDSKCMD *c)
   if (cbi->disknr == QRN_ALL_DISKS)
   {
     OvPrint("Deleting ALL partitions only supported for a single disk!\n");
-    return rc_ok;
+    return rc_cmd_failed;
   }
   QRNDISKINFO *d = qrnGetDiskInfo(cbi->disknr);
 
   if (d == nullptr)
   {
     OvPrint("Disknr is invalid : %u\n", (unsigned)cbi->disknr);
-    return rc_ok;
+    return rc_value_error;
   }
   if ((d->gptHdr != nullptr) && (d->gptArray != nullptr))
   {
@@ -314,6 +314,10 @@ ULONG fdskFat2Os(FDSKCMD *c)
     rc = (pid == QRN_ALL_PARTS) ? qrnIteratePart(qrnFdskFat2Boot, cbi)
                                 : qrnExecOnBootRec(p, cbi->disknr, qrnFdskFat2Boot, cbi);
   }
+  else
+  {
+    rc = rc_not_found;
+  }
   OvPrint("\nChange to bootable FAT for operating system '%s' %s\n", cbi->string, fdskYesNo(rc == rc_ok));
   return rc;
 }
@@ -368,12 +372,12 @@ ULONG fdskSetType(FDSKCMD *c)
   }
   if (!fdskPartition(c->argv[1], qrnGetDiskNumber('d', ".", c->argv[2], FALSE), &pid, &p))
   {
-    return rc_ok;
+    return rc_not_found;
   }
   if (pid == QRN_ALL_PARTS)
   {
     OvPrint("Only a single partition can be changed at a time!\n");
-    return rc_ok;
+    return rc_cmd_failed;
   }
   fdskNewTypeText(c, fdskIsGpt(p), text, sizeof(text));
   cbi->verbose = 1;
@@ -431,18 +435,18 @@ ULONG fdskStatus(FDSKCMD *c)
   }
   if (!fdskPartition(c->argv[1], fdskCurrentDisk(), &pid, &p))
   {
-    return rc_ok;
+    return rc_not_found;
   }
   if (pid == QRN_ALL_PARTS)
   {
     OvPrint("%s on all partitions not supported\n", c->word);
-    return rc_ok;
+    return rc_cmd_failed;
   }
   cbi->Flag = startable;
   if (startable && !p->primary)
   {
     OvPrint("\nSetting a logical partition STARTABLE (ACTIVE) is not supported\n");
-    return rc_ok;
+    return rc_cmd_failed;
   }
   cbi->verbose  = 1;
   cbi->partInfo = ((c->argv[2][0] == 'M') || (c->argv[2][0] == 'm')) ? p : nullptr;
@@ -460,7 +464,7 @@ ULONG fdskStatus(FDSKCMD *c)
 
       (void)qrnPartTypeDescription(type, descr);
       OvPrint("%s not supported on type %2.2x = %s\n", c->word, type, descr);
-      return rc_ok;
+      return rc_cmd_failed;
     }
     cbi->Option = (c->argv[2][0] == 'H') || (c->argv[2][0] == 'h');
   }
@@ -489,7 +493,7 @@ ULONG fdskPt(FDSKCMD *c)
   }
   if (!fdskPartition(c->argv[1], QRN_ALL_DISKS, &pid, &p))
   {
-    return rc_ok;
+    return rc_not_found;
   }
   if (pid != QRN_ALL_PARTS)
   {
@@ -523,12 +527,12 @@ ULONG fdskSetName(FDSKCMD *c)
   c->cbi.verbose = 1;
   if (!fdskPartition(c->argv[1], fdskCurrentDisk(), &pid, &p))
   {
-    return rc_ok;
+    return rc_not_found;
   }
   if (pid == QRN_ALL_PARTS)
   {
     OvPrint("%s on all partitions not supported\n", c->word);
-    return rc_ok;
+    return rc_cmd_failed;
   }
   if (p->primary)
   {

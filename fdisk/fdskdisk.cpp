@@ -849,12 +849,12 @@ ULONG qrnFdskCmdBrowse()
   if (pid == 0)
   {
     OvPrint("Partition '%s' not found\n", given);
-    RETURN(rc_ok);
+    RETURN(rc_not_found);
   }
   if (pid == QRN_ALL_PARTS)
   {
     OvPrint("Multiple partitions (%s) not supported!\n", given);
-    RETURN(rc_ok);
+    RETURN(rc_cmd_failed);
   }
   snprintf(cmd, sizeof(cmd), "part -q %hu", pid);
   OvPrint("Open for browsing : %s%s%s\n", ansi[10], cmd, ansi[OV_ANSI_RESET]);

@@ -115,6 +115,15 @@ ULONG qrnFdskCmdFixChs()
             " using the current logical geometry of the disk.\n", word, mtChsStyles);
     RETURN(rc_ok);
   }
+  USHORT first;
+  USHORT last;
+
+  // A disk that is not there would leave the walk with nothing to do and
+  // nothing to say.
+  if (!mtDiskRange(mtArg(1), &first, &last))
+  {
+    RETURN(rc_not_found);
+  }
   qrnPrepareCbInfo(&cbi);
   cbi.disknr     = qrnParseDiskSpec(mtArg(1), nullptr);
   cbi.Flag       = 1;
@@ -553,12 +562,12 @@ ULONG qrnFdskCmdGpt()
   if ((pid == 0) || ((pid != QRN_ALL_PARTS) && (p == nullptr)))
   {
     OvPrint("Partition '%s' not found\n", mtArg(1));
-    RETURN(rc_ok);
+    RETURN(rc_not_found);
   }
   if (pid == QRN_ALL_PARTS)
   {
     OvPrint("'%s -name' on all partitions not supported\n", word);
-    RETURN(rc_ok);
+    RETURN(rc_cmd_failed);
   }
   if (p->tablenr != QRN_TABLE_GPT)
   {
@@ -632,7 +641,7 @@ ULONG qrnFdskCmdMbr2Gpt()
       !OvConfirm(5038, "Converting a disk to GPT may recover existing GPT partitions too!\n\n"
                        "Convert disk %hu to GPT and remove ALL current MBR partitions ? [Y/N] : ", disk))
   {
-    RETURN(rc_user_abort);
+    RETURN(rc_no_change);
   }
   rc = mtRun(mtNewMbr());
   if (rc == rc_ok)
@@ -670,7 +679,7 @@ ULONG qrnFdskCmdGpt2Mbr()
     if (!qrna->batch &&
         !OvConfirm(5038, "Convert disk %hu to MBR-style, removing ALL current GPT partitions ? [Y/N] : ", disk))
     {
-      RETURN(rc_user_abort);
+      RETURN(rc_no_change);
     }
     rc = rc_ok;
     if (!mtOpt('m') || OvaOptionYes(OVA_SEL_CURRENT, 'm'))
@@ -889,12 +898,12 @@ ULONG qrnFdskCmdSetLetter()
   if (pid == QRN_ALL_PARTS)
   {
     OvPrint("Multiple partitions (%s) not supported!\n", mtArg(1));
-    RETURN(rc_ok);
+    RETURN(rc_cmd_failed);
   }
   if ((pid == 0) || (p == nullptr))
   {
     OvPrint("Partition '%s' not found\n", mtArg(1));
-    RETURN(rc_ok);
+    RETURN(rc_not_found);
   }
   ULONG rc = qrnSetDriveLetter(p, mtArg(2));
 #if defined(_WIN32)

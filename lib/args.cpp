@@ -201,6 +201,26 @@ ULONG OvaLongOptionCode(const char *name)
   return ovaLongNameCode(name, strlen(name));
 }
 
+// An 8-4-4-4-12 hex UUID or GUID text.  One that starts with a digit would
+// otherwise be read as the number before its first hyphen.
+static BOOL ovaIsUuidText(const char *text, size_t length)
+{
+  if (length != 36)
+  {
+    return FALSE;
+  }
+  for (size_t i = 0; i < length; i++)
+  {
+    BOOL hyphen = (i == 8) || (i == 13) || (i == 18) || (i == 23);
+
+    if (hyphen ? (text[i] != '-') : (ovaDigitValue(text[i]) >= 16))
+    {
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
 // Stores one option item of length bytes into the record.
 static ULONG ovaStoreOption(OVA_ELEMENT *element, const char *item, size_t length, BOOL quoted)
 {
@@ -287,7 +307,7 @@ static ULONG ovaStoreOption(OVA_ELEMENT *element, const char *item, size_t lengt
     fresh.type         = OVA_NUMBER;
     fresh.value.number = 0;
   }
-  else if ((value[0] >= '0') && (value[0] <= '9'))
+  else if ((value[0] >= '0') && (value[0] <= '9') && !ovaIsUuidText(value, vlen))
   {
     char *text = ovaStrCopy(value, vlen);    // the number reader wants a terminated text
     if (text == nullptr)

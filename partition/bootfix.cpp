@@ -474,7 +474,7 @@ ULONG qrnSetVolumeLabelBrec(BOOL prompt, char *label)
              bfStoreText(desc), current, (int)QRN_LABEL_SIZE);
     if (ovwPromptBox(0, 0, nullptr, msg, " Set volume label in bootrecord ", 5162, 0, QRN_LABEL_SIZE + 1, text) == 2)
     {
-      RETURN(rc_user_abort);
+      RETURN(rc_no_change);           // the box was cancelled: nothing written
     }
     text[QRN_LABEL_SIZE] = 0;
     boxShown = TRUE;

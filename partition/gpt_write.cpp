@@ -535,7 +535,7 @@ ULONG qrnGptExcecute(USHORT disk, BOOL fix)
   }
   if (!qrna->batch && !OvConfirm(5028, "Fix up and write back retrieved GPT structures for disk %hu ? [Y/N] : ", disk))
   {
-    RETURN(rc_ok);
+    RETURN(rc_no_change);
   }
   OvPrint("Writing currently loaded GPT header and partition table array for disk %hu,\n"
           "fixing missing primary or alternate headers, and fixup CRC errors.\n\n", disk);
@@ -603,7 +603,7 @@ ULONG qrnGptSetType(const QRNPARTINFO *p, QRNCBINFO *cbi)
   }
   if (!qrna->batch && !OvConfirm(5083, "%sChange the type for this partition to '%s' ? [Y/N] : ", text, desc))
   {
-    RETURN(rc_cmd_failed);
+    RETURN(rc_no_change);
   }
   gptSave(d, &saved);
   memcpy(gptEntry(entry)->PartitionTypeGUID, cbi->typeGuid, 16);
@@ -640,7 +640,7 @@ ULONG qrnGptCreatePartition(QRNCBINFO *cbi)
   }
   if (!qrna->batch && !OvConfirm(5036, "%sCreate the partition as shown ? [Y/N] : ", cbi->string))
   {
-    RETURN(rc_user_abort);
+    RETURN(rc_no_change);
   }
   if ((slot = qrnGptFindEmptyEntry(d->gptHdr, d->gptArray)) == QRN_GPT_NO_ENTRY)
   {
@@ -716,7 +716,7 @@ ULONG qrnGptDeletePartition(const QRNPARTINFO *p, USHORT disk)
   }
   if (!qrna->batch && !OvConfirm(5071, "%sDelete this partition ? [Y/N] : ", text))
   {
-    RETURN(rc_cmd_failed);
+    RETURN(rc_no_change);
   }
   if (slot == QRN_GPT_NO_ENTRY)
   {
@@ -770,7 +770,7 @@ ULONG qrnGptDeleteAll(QRNDISKINFO *d)
   }
   if (!qrna->batch && !OvConfirm(5072, "%sDelete ALL partitions on this disk ? [Y/N] : ", text))
   {
-    RETURN(rc_cmd_failed);
+    RETURN(rc_no_change);
   }
   gptSave(d, &saved);
   memset(d->gptArray, 0, (size_t)entries * size);

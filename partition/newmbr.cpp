@@ -469,6 +469,7 @@ ULONG qrnFdskNewMbr(USHORT disk, BOOL clear)
                        : "leaving all partition tables intact"))
   {
     OvPrint("Skipped MBR refresh on disk %hu, no change\n", disk);
+    rc = rc_no_change;
   }
   else if (rc == rc_ok)
   {

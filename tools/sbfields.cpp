@@ -75,7 +75,7 @@ ULONG qrnUuidCommand(const QRNUUIDCMD *u)
     {
       OvPrint("\nInvalid UUID value: '%s'\n", arg);
       OvPrint("\nVolume UUID now   : %s\n", uuidText(u));
-      RETURN(rc_ok);
+      RETURN(rc_value_error);
     }
   }
   if (qrna->batch)
@@ -87,16 +87,22 @@ ULONG qrnUuidCommand(const QRNUUIDCMD *u)
     BYTE old[16];
 
     memcpy(old, u->uuid, sizeof(old));
-    if ((qrnGuidUuidEditor(u->title, "Write Back", u->pid, QRN_UUID_HELP, braced, u->swap, u->uuid) == rc_ok) &&
-        ((rc = u->write()) != rc_ok))
+    ULONG edited = qrnGuidUuidEditor(u->title, "Write Back", u->pid, QRN_UUID_HELP, braced, u->swap, u->uuid);
+
+    if (edited != rc_ok)
+    {
+      rc = (edited == rc_value_error) ? rc_value_error : rc_no_change;
+    }
+    else if ((rc = u->write()) != rc_ok)
     {
       memcpy(u->uuid, old, sizeof(old));
     }
   }
-  else if ((arg[0] != 0) && OvConfirm(QRN_UUID_HELP, "Write UUID %s on PID %hu ? [Y/N] : ", braced, u->pid))
+  else if (arg[0] != 0)
   {
     // Line mode without a value has nothing to ask about: it only shows.
-    rc = uuidStore(u, braced);
+    rc = OvConfirm(QRN_UUID_HELP, "Write UUID %s on PID %hu ? [Y/N] : ", braced, u->pid) ? uuidStore(u, braced)
+                                                                                         : rc_no_change;
   }
   OvPrint("\nVolume UUID now   : %s\n", uuidText(u));
   RETURN(rc);
@@ -132,7 +138,7 @@ ULONG qrnSbLabelCommand(const QRNSBLABEL *l)
 
   if (answer != rc_ok)
   {
-    RETURN(rc_ok);                      // declined or cancelled: nothing written
+    RETURN(rc_no_change);               // declined or cancelled: nothing written
   }
   memcpy(old, l->field, l->length);
   memset(l->field, 0, l->length);

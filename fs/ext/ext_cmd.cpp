@@ -249,7 +249,7 @@ static ULONG extIno()
   {
     qrnX10("\nInvalid INODE  nr : ", n, ansi[12], "\n");
     qrnDec8("Max  INODE number : ", ext->maxInode, "\n");
-    return rc_ok;
+    return rc_value_error;
   }
   // Shown here rather than through "-e:index": an entry index of 0 reads as no index there.
   return qrnExtReadDisplayInode(lsn, index);

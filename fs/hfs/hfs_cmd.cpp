@@ -330,7 +330,7 @@ ULONG labelCmd(const char *word)
 
   if (answer != rc_ok)
   {
-    return rc_ok;
+    return rc_no_change;               // declined or cancelled: nothing written
   }
   return qrnHfsNodeSetLabel(qrnHfsRootNode(), HFS_LABEL_DEPTH, old, label);
 }

@@ -327,7 +327,7 @@ static ULONG jfsInodeNumber(const char *word, const QRNJFSIMAP *map)
   {
     OvPrint("\n%sInvalid INODE  nr : 0x%8.8x%s\nMax  INODE number : 0x%8.8x\n", ansi[12], n, ansi[OV_ANSI_RESET],
             map->maxInodes - 1);
-    return rc_ok;
+    return rc_value_error;
   }
   BYTE type = 0;
 

@@ -225,7 +225,7 @@ static ULONG ntLabel(const char *word)
 
   if (answer == 2)
   {
-    return rc;
+    return rc_no_change;               // the editor cancelled: nothing written
   }
   if (answer != rc_ok)
   {

@@ -118,53 +118,169 @@ static ULONG fxWriteBoot(const BYTE *sec)
   return rc;
 }
 
+// Why the sector is no usable spare of a volume ending within limit; NULL
+// when it is one.  'at' > 0 also asks that its own count places it there.
+static const char *fxSpareFault(const BYTE *sec, ULN64 limit, ULN64 at, char *text, size_t size)
+{
+  const S_BOOTNT *b = (const S_BOOTNT *)sec;
+
+  if (qrnIdentifySector(0, 0, sec) != 'b')
+  {
+    return "not a boot record";
+  }
+  if (strncasecmp(b->OemName, "NTFS", 4) != 0)
+  {
+    return "incorrect NTFS signature";
+  }
+  if (b->VolSectors > limit)
+  {
+    snprintf(text, size, "#sectors %llx is too large", (unsigned long long)b->VolSectors);
+    return text;
+  }
+  if ((b->MftCluster == 0) || (b->MftCluster >= b->VolSectors) || (b->MirCluster == 0) ||
+      (b->MirCluster >= b->VolSectors))
+  {
+    return "MFT positions invalid";
+  }
+  if ((at != 0) && (b->VolSectors != at))
+  {
+    return "#sectors does not end the volume here";
+  }
+  return nullptr;
+}
+
+// The first cluster number of a non-resident attribute's runlist, 0 when
+// it has none.
+static ULN64 fxFirstLcn(const S_MFTATTR *a, ULONG recBytes, ULONG at)
+{
+  const S_NONRES *nr = (const S_NONRES *)a;
+  ULONG           ro = nr->RunOffset;
+
+  if ((a->NonResident == 0) || (ro >= a->Length) || (at + a->Length > recBytes))
+  {
+    return 0;
+  }
+  const BYTE *run   = (const BYTE *)a + ro;
+  ULONG       lenB  = run[0] & 0x0F;
+  ULONG       offB  = run[0] >> 4;
+  ULN64       lcn   = 0;
+
+  if ((run[0] == 0) || (offB == 0) || (offB > 8) || (ro + 1 + lenB + offB > a->Length))
+  {
+    return 0;
+  }
+  for (ULONG i = 0; i < offB; i++)
+  {
+    lcn |= (ULN64)run[1 + lenB + i] << (8 * i);
+  }
+  return ((run[lenB + offB] & 0x80) != 0) ? 0 : lcn;
+}
+
+// The volume's end from its MFT when sector 0 no longer says it: $BadClus
+// keeps a stream as long as the volume, and $MFT's own first cluster with
+// its sector gives the cluster size.  The spare lies in the cluster behind
+// that end; 0 when the MFT at the mode's position does not tell.
+static ULN64 fxVolumeEndFromMft(ULONG *spc)
+{
+  ULONG recSectors = (ntBps() <= 512) ? 1024 / ntBps() : 1;
+  ULONG recBytes   = recSectors * ntBps();
+  ULN64 mft        = ntfs->MftLsn;
+  BYTE  st         = 0;
+  BYTE *rec        = nullptr;
+  ULN64 end        = 0;
+  ULN64 lcn        = 0;
+
+  *spc = 0;
+  if ((mft == 0) || (qrnNtfsReadFixMft(mft, &st, &rec) != rc_ok))
+  {
+    return 0;
+  }
+  S_MFTATTR *a = nullptr;
+
+  if (qrnNtfsGetMftAttrRef(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, &a) == rc_ok)
+  {
+    lcn = fxFirstLcn(a, recBytes, (ULONG)((BYTE *)a - rec));
+  }
+  OvFreeMemory(rec);
+  if ((lcn == 0) || (mft % lcn != 0) || (mft / lcn > 128) || (((mft / lcn) & (mft / lcn - 1)) != 0))
+  {
+    return 0;
+  }
+  *spc = (ULONG)(mft / lcn);
+  if (qrnNtfsReadFixMft(mft + 8 * recSectors, &st, &rec) != rc_ok)
+  {
+    return 0;
+  }
+  if ((qrnNtfsGetMftAttrRef(rec, NTFS_A_DATA, NTFS_ID_ANY, "$Bad", &a) == rc_ok) && (a->NonResident != 0))
+  {
+    end = ((const S_NONRES *)a)->DataSize / ntBps();
+  }
+  OvFreeMemory(rec);
+  return end;
+}
+
 ULONG qrnNtfsCopySpareBR()
 {
   ULONG              store = qrntGetDefaultStore();
   const QRNPARTINFO *p     = fxPartition();
   ULN64              limit = (p != nullptr) ? p->sectors : qrntGetLogicalSize(store);
-  ULN64              lsn   = ntfs->LastSector;
+  ULN64              count = ntBoot()->VolSectors;
   BYTE               sec[NTFS_FIX_MAX_BPS];
+  ULN64              tries[NTFS_SPARE_TRIES + 128];   // a cluster of the volume's end, then the halvings
+  ULN64              own[NTFS_SPARE_TRIES + 128];
+  ULONG              n = 0;
 
   ENTER();
-  for (ULONG n = 0; n < NTFS_SPARE_TRIES; n++, lsn >>= 1)
+  // A volume smaller than its partition keeps the spare at its own end:
+  // from the boot record's count while that holds, else from the MFT.
+  if ((count != 0) && (count < ntfs->LastSector))
   {
+    own[n]     = count;
+    tries[n++] = count;
+  }
+  else
+  {
+    ULONG spc = 0;
+    ULN64 end = fxVolumeEndFromMft(&spc);
+
+    for (ULONG i = 0; (end != 0) && (i < spc) && (end + i < ntfs->LastSector); i++)
+    {
+      own[n]     = end + i;
+      tries[n++] = end + i;
+    }
+  }
+  ULN64 lsn = ntfs->LastSector;
+
+  for (ULONG k = 0; k < NTFS_SPARE_TRIES; k++, lsn >>= 1)
+  {
+    own[n]     = 0;
+    tries[n++] = lsn;
+  }
+  for (ULONG i = 0; i < n; i++)
+  {
+    lsn = tries[i];
     OvPrint("Check possible NTFS boot record at LSN 0x%llx: ", (unsigned long long)lsn);
     if (qrntReadLsn(store, lsn, 1, sec) != rc_ok)
     {
       OvPrint("read failure\n");
       continue;
     }
-    const S_BOOTNT *b = (const S_BOOTNT *)sec;
+    char        why[64];
+    const char *fault = fxSpareFault(sec, limit, own[i], why, sizeof(why));
 
-    if (qrnIdentifySector(0, 0, sec) != 'b')
+    if (fault != nullptr)
     {
-      OvPrint("not a boot record\n");
+      OvPrint("%s\n", fault);
+      continue;
     }
-    else if (strncasecmp(b->OemName, "NTFS", 4) != 0)
+    OvPrint("\nThe following matching bootsector has been found:\n\n");
+    (void)qrnDisplaySector(qrntLSN2Psn(store, 0), 'b', sec);
+    if (!fxConfirm(5137, "Do you want to replace the bootsector (sector 0) with this spare one ? [Y/N] : "))
     {
-      OvPrint("incorrect NTFS signature\n");
+      OvPrint("\nCommand aborted, no changes made\n");
+      RETURN(rc_no_change);
     }
-    else if (b->VolSectors > limit)
-    {
-      OvPrint("#sectors %llx is too large\n", (unsigned long long)b->VolSectors);
-    }
-    else if ((b->MftCluster == 0) || (b->MftCluster >= b->VolSectors) || (b->MirCluster == 0) ||
-             (b->MirCluster >= b->VolSectors))
-    {
-      OvPrint("MFT positions invalid\n");
-    }
-    else
-    {
-      OvPrint("\nThe following matching bootsector has been found:\n\n");
-      (void)qrnDisplaySector(qrntLSN2Psn(store, 0), 'b', sec);
-      if (!fxConfirm(5137, "Do you want to replace the bootsector (sector 0) with this spare one ? [Y/N] : "))
-      {
-        OvPrint("\nCommand aborted, no changes made\n");
-        RETURN(rc_no_change);
-      }
-      RETURN(fxWriteBoot(sec));
-    }
+    RETURN(fxWriteBoot(sec));
   }
   OvPrint("\nNo valid and matching NTFS boot record found\n");
   RETURN(rc_st_mismatch);

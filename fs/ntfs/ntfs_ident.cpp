@@ -408,6 +408,67 @@ ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setL
   return rc;
 }
 
+// $LogFile restart page, as the status reads it.
+//   0  4  "RSTR" ("CHKD" after a check)  16  4  system page size
+//   4  2  fixup table offset             20  4  log page size
+//   6  2  fixup count                    24  2  restart area offset
+// Restart area:  0  8  current LSN   14  2  flags (1 changes pending, 2 unmounted)
+// The first page is at 0, its copy one system page size further on.
+static const ULONG NTFS_LOG_MAXPAGE = 0x10000;
+
+static BOOL ntLogPow2(ULONG v)
+{
+  return (v >= NTFS_UNIT) && (v <= NTFS_LOG_MAXPAGE) && ((v & (v - 1)) == 0);
+}
+
+// The restart page at 'at' of the data read: its page size and, with its
+// fixups applied, the current LSN and flags of its restart area.  FALSE for
+// anything that is not a whole, consistent restart page.
+static BOOL ntLogRestartPage(BYTE *data, ULONG size, ULONG at, ULONG *page, ULN64 *lsn, USHORT *flags)
+{
+  if ((at > size) || (size - at < NTFS_UNIT))
+  {
+    return FALSE;
+  }
+  BYTE *p = data + at;
+
+  if ((memcmp(p, "RSTR", 4) != 0) && (memcmp(p, "CHKD", 4) != 0))
+  {
+    return FALSE;
+  }
+  ULONG sys   = ntLe32(p + 16);
+  ULONG logp  = ntLe32(p + 20);
+  ULONG area  = ntLe16(p + 24);
+  ULONG fixAt = ntLe16(p + 4);
+  ULONG count = ntLe16(p + 6);
+
+  if (!ntLogPow2(sys) || !ntLogPow2(logp) || (sys > size - at) || ((at != 0) && (at != sys)) ||
+      (count != sys / NTFS_UNIT + 1) || (fixAt & 1) || (fixAt < 0x1E) || (fixAt + 2 * count > area) ||
+      (area & 7) || (area + 16 > NTFS_UNIT))
+  {
+    return FALSE;
+  }
+  // The fixups go into a copy: the data keeps its disk form for the other page.
+  BYTE *copy = (BYTE *)OvAllocMemory(1, sys);
+  BOOL  ok   = FALSE;
+
+  if (copy != nullptr)
+  {
+    ULONG bps = ntBps();
+
+    memcpy(copy, p, sys);
+    if ((bps != 0) && (sys % bps == 0) && (qrnNtfsFixupStructure(copy, sys / bps) == rc_ok))
+    {
+      *page  = sys;
+      *lsn   = ntLe64(copy + area);
+      *flags = ntLe16(copy + area + 14);
+      ok     = TRUE;
+    }
+    OvFreeMemory(copy);
+  }
+  return ok;
+}
+
 ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT)
 {
   BYTE  st;
@@ -420,28 +481,52 @@ ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT)
   {
     return rc;
   }
-  rc = qrnNtfsGetMftAttrData(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, ntBps(), &size, &data);
+  // Both restart pages at their largest size, not the whole journal.
+  rc = qrnNtfsGetMftAttrData(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, 2 * NTFS_LOG_MAXPAGE, &size, &data);
   OvFreeMemory(rec);
-  if (rc != rc_ok)
+  if ((rc != rc_ok) || (data == nullptr) || (size < NTFS_UNIT))
   {
     OvFreeMemory(data);
-    return rc;
+    return (rc != rc_ok) ? rc : rc_invalid_data;
   }
-  if ((data == nullptr) || (size < 26))
-  {
-    OvFreeMemory(data);
-    return rc_invalid_data;
-  }
-  ULONG area = ntLe16(data + 24);
+  ULONG  page = 0;
+  ULN64  lsn1 = 0;
+  ULN64  lsn2 = 0;
+  USHORT f1   = 0;
+  USHORT f2   = 0;
+  BOOL   one  = ntLogRestartPage(data, size, 0, &page, &lsn1, &f1);
+  BOOL   two  = FALSE;
 
-  if (area + 16 > size)
+  if (one)
   {
-    OvFreeMemory(data);
-    return rc_invalid_data;
+    two = ntLogRestartPage(data, size, page, &page, &lsn2, &f2);
   }
-  *flags = ntLe16(data + area + 14);
+  else
+  {
+    // A damaged first page says nothing of where its copy is.
+    for (ULONG at = NTFS_UNIT; !two && (at <= NTFS_LOG_MAXPAGE); at *= 2)
+    {
+      two = ntLogRestartPage(data, size, at, &page, &lsn2, &f2);
+    }
+  }
+  if (one || two)
+  {
+    // The copy written last holds the state.
+    *flags = (one && (!two || (lsn1 >= lsn2))) ? f1 : f2;
+    OvFreeMemory(data);
+    return rc_ok;
+  }
+  // A journal reset to all 0xFF (as mkntfs and ntfs-3g leave it) has no
+  // restart page: nothing is pending in it.
+  ULONG look = (size < 2 * 4096) ? size : 2 * 4096;
+  BOOL  reset = TRUE;
+
+  for (ULONG i = 0; reset && (i < look); i++)
+  {
+    reset = (data[i] == 0xFF);
+  }
   OvFreeMemory(data);
-  return rc_ok;
+  return reset ? rc_no_more_files : rc_invalid_data;
 }
 
 void qrnNtfsDisplayFsStatus()
@@ -463,7 +548,14 @@ void qrnNtfsDisplayFsStatus()
   // The volume's own dirty flag says whether a check is due; the journal's
   // restart state is shown beside it but is no dirty flag.
   qrna->DirtyStatus = (vflags & 1) ? QRN_DIRTY_DIRTY : QRN_DIRTY_CLEAN;
-  if (qrnNtfsGetSetLogStatus(&lflags, 0) != rc_ok)
+  ULONG rc = qrnNtfsGetSetLogStatus(&lflags, 0);
+
+  if (rc == rc_no_more_files)
+  {
+    OvPrint("RestartArea Flags : none, $LogFile is empty (reset), no changes pending\n");
+    return;
+  }
+  if (rc != rc_ok)
   {
     OvPrint("Reading journaling logfile flags failed, no status available!\n");
     return;

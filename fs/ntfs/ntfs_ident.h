@@ -20,9 +20,11 @@ constexpr ULONG NTFS_LABEL_MAX = 32;
 // $Volume flags, label (read: at most 64 characters and a zero) and
 // version.  A mask replaces those bits of the flags by the in value; with
 // setLabel the label text is written.  The record is written when it
-// changed.  Also the restart-area flags of $LogFile (read only).
+// changed.
 [[nodiscard]] ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setLabel, double *version,
                                             ULONG);
+// The restart-area flags of $LogFile (read only), from the newer of its two
+// restart pages; 18 when the journal is reset (all 0xFF, no restart page).
 [[nodiscard]] ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT mask);
 
 // The loader test shared by identification and the sector search.

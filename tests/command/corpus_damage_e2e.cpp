@@ -1,11 +1,13 @@
 // Damaged volumes of the real-disk corpus: the peer-made volume with one
 // size field patched to a value that would make a walk trusting it visit
-// billions of blocks or sectors.  Opening it, the allocation map, the
-// lookup table, the check and the root listing must each end by
-// themselves well within two seconds, and the set-up must say which field
-// it did not believe.
+// billions of blocks or sectors, bare and as a logical and a GPT
+// partition.  Opening it, the allocation map, the lookup table, the check
+// and the root listing must each end by themselves well within two
+// seconds, and the set-up must say which field it did not believe.
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +28,6 @@ struct Damage
   const char *warning;   // what the set-up says about it
 };
 
-void PrintTo(const Damage &d, std::ostream *os)
-{
-  *os << d.name;
-}
-
 const Damage kDamage[] = {
   {"jfs_size_2_pow_40", "jfs", 32768 + 8, "0000000000010000", "JFS s_size : "},
   {"ext2_blocks_count_all_ones", "ext2", 1024 + 4, "ffffffff", "EXT s_blocks_count : 4294967295 blocks"},
@@ -42,27 +39,70 @@ const Damage kDamage[] = {
   {"hpfs_superblock_zeroed", "hpfs", 16 * 512, "", "No valid HPFS Super-block found"},
 };
 
-class DamagedCorpus : public ::testing::TestWithParam<Damage>
+// The containers of the corpus a damaged volume is opened in, with the
+// sector the volume starts at there (tests/fixtures/corpus/build.sh).
+struct Container
+{
+  const char *name;
+  long long   start;
+  const char *open;      // opens damaged.img read-only, the volume selected
+};
+
+const Container kContainers[] = {
+  {"vol", 0, "im -R damaged.img"},
+  {"logical", 4096, "attach -i:damaged.img#part 1"},
+  {"gpt", 2048, "attach -i:damaged.img#part 1"},
+};
+
+struct Row
+{
+  Damage    damage;
+  Container container;
+};
+
+void PrintTo(const Row &r, std::ostream *os)
+{
+  *os << r.damage.name << "_" << r.container.name;
+}
+
+std::vector<Row> rows()
+{
+  std::vector<Row> all;
+
+  for (const Damage &d : kDamage)
+    for (const Container &c : kContainers)
+      all.push_back({d, c});
+  return all;
+}
+
+// Writes the hex bytes at the offset of the image; an empty patch zeroes
+// the sector there.
+std::string patchCommand(const std::string &img, long long offset, const char *bytes)
+{
+  return "python3 -c 'import sys; f = open(sys.argv[1], \"r+b\"); f.seek(int(sys.argv[2])); "
+         "f.write(bytes.fromhex(sys.argv[3]) or bytes(512))' " +
+         shellQuote(img) + " " + std::to_string(offset) + " '" + bytes + "'";
+}
+
+class DamagedCorpus : public ::testing::TestWithParam<Row>
 {
 };
 
 TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
 {
-  const Damage &d = GetParam();
+  const Damage    &d = GetParam().damage;
+  const Container &c = GetParam().container;
   qrntest::TempDir dir;
   std::string      img = dir.file("damaged.img");
-  // An empty patch zeroes the sector at the offset.
-  std::string      patch = "python3 -c 'import sys; f = open(sys.argv[1], \"r+b\"); f.seek(int(sys.argv[2])); "
-                           "f.write(bytes.fromhex(sys.argv[3]) or bytes(512))' " +
-                           shellQuote(img) + " " + std::to_string(d.offset) + " '" + d.bytes + "'";
+  std::string      patch = patchCommand(img, c.start * 512 + d.offset, d.bytes);
 
-  ASSERT_EQ(0, qrntest::run("cp --sparse=always " + shellQuote(qrncorpus::image(d.fs, "vol")) + " " +
+  ASSERT_EQ(0, qrntest::run("cp --sparse=always " + shellQuote(qrncorpus::image(d.fs, c.name)) + " " +
                             shellQuote(img) + " && " + patch).exitCode);
   for (const char *command : {"ver", "alloc", "slt", "check", "browse /"})
   {
     SCOPED_TRACE(command);
     std::string line = "cd " + shellQuote(dir.path()) + " && timeout 20 " + shellQuote(qrne2e::program()) + " " +
-                       qrne2e::kDefaultSwitches + " " + shellQuote("im -R damaged.img#" + std::string(command));
+                       qrne2e::kDefaultSwitches + " " + shellQuote(std::string(c.open) + "#" + command);
     auto               start = std::chrono::steady_clock::now();
     qrntest::RunResult r = qrntest::run(line);
     double             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -82,6 +122,35 @@ TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, DamagedCorpus, ::testing::ValuesIn(kDamage),
-                         [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+// The damaged image as an input of the whole-image fuzz entry: the disk
+// listings, the map, walks and the partition's set-up over it, in process,
+// where the sanitizer build sees every stale or wild access.
+TEST_P(DamagedCorpus, ReplaysThroughTheWholeImageFuzzEntry)
+{
+  const Damage    &d = GetParam().damage;
+  const Container &c = GetParam().container;
+  const char      *fuzz = getenv("QRN_FUZZ_WHOLEIMAGE");
+  qrntest::TempDir dir;
+  std::string      img = dir.file(std::string(d.name) + "_" + c.name);
+
+  ASSERT_NE(fuzz, nullptr) << "QRN_FUZZ_WHOLEIMAGE names the replay program";
+  ASSERT_EQ(0, qrntest::run("cp --sparse=always " + shellQuote(qrncorpus::image(d.fs, c.name)) + " " +
+                            shellQuote(img) + " && " + patchCommand(img, c.start * 512 + d.offset, d.bytes)).exitCode);
+  qrntest::RunResult r    = qrntest::run("timeout 60 " + shellQuote(fuzz) + " " + shellQuote(img) + " 2>&1");
+  std::string        text = r.output;
+
+  EXPECT_EQ(0, r.exitCode) << text.substr(0, 3000);
+  EXPECT_NE(std::string::npos, text.find("1 inputs replayed")) << text.substr(0, 3000);
+  for (const char *fault : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+  {
+    size_t at = text.find(fault);
+
+    EXPECT_EQ(std::string::npos, at) << text.substr(at == std::string::npos ? 0 : at, 3000);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, DamagedCorpus, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row> &info) {
+                           return std::string(info.param.damage.name) + "_" + info.param.container.name;
+                         });
 }

@@ -151,6 +151,11 @@ struct Verified
   const char *verify;
 };
 
+inline void PrintTo(const Verified &v, std::ostream *os)
+{
+  *os << v.c.name;
+}
+
 template <size_t N>
 void checkVerified(const Verified (&rows)[N])
 {

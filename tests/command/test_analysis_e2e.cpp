@@ -203,7 +203,7 @@ const AnCase kCheckCases[] = {
    {{"QRNlaux.p01", "Quarn CHKPART"}, {"QRNlfat.p03", "Quarn CHKPART"}}},
   {"filesystem_with_all_is_refused", CHK_IMG, "attach -i:chk.img#qrncheck * fat", 231,
    {"Specifying a filesystem ('fat') invalid with '*'"}, {"Starting analysis"}},
-  {"unknown_partition", CHK_IMG, "attach -i:chk.img#qrncheck 9", 231, {"Partition '9' not found"}},
+  {"unknown_partition", CHK_IMG, "attach -i:chk.img#qrncheck 9", 232, {"Partition '9' not found"}},
   {"filesystem_name_with_a_path_is_refused", CHK_IMG, "attach -i:chk.img#qrncheck 1 ../x", 231,
    {"The filesystem name '../x' may hold only letters, digits, '?' and '.'"}, {"Executing: runscript"}},
 };

@@ -92,7 +92,7 @@ const Case kCases[] = {
    {"#of MAC partitions: 0", "FDISK 4\n"}},
   {"fs_selects_the_named_mode", {kDisk}, "im cmd_disk.img#fs fat16#say $_fsys", 0,
    {"Enabling FS /mode : FDISK", "Executing: fs fat16", "FAT16\n"}},
-  {"pt_goes_to_fdisk", {kFat}, "im cmd_fat16.img#pt 2", 0, {"QRN FDISK command : pt 2", "Partition '2' not found"}},
+  {"pt_goes_to_fdisk", {kFat}, "im cmd_fat16.img#pt 2", 232, {"QRN FDISK command : pt 2", "Partition '2' not found"}},
   {"disk_stays_inside_the_program", {}, "disk", 244, {}, {"executed by operating system"}},
   {"vol_builds_the_device_name", {}, "vol nosuchdev_x", 2,
    {"Attempt to open   : /dev/nosuchdev_x", "Error opening device or volume '/dev/nosuchdev_x'"}},

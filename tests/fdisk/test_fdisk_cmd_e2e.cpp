@@ -17,7 +17,7 @@ const qrne2e::Case kCases[] = {
   {"fixboot_belongs_to_filesystems", "fixboot", 0,
    {"The 'fixboot' command is NOT supported in FDISK mode.",
     "an FS-specific mode, and make these commands available."}},
-  {"delete_all_needs_one_disk", "delete *", 0,
+  {"delete_all_needs_one_disk", "delete *", 252,
    {"Deleting ALL partitions only supported for a single disk!"}},
   {"settype_usage_without_type", "settype 1", 0,
    {" Usage: settype pid  disk | *   newtype [oldtype]  |  -t:type  [-e]",
@@ -91,11 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
              "Use the 'fixext' command to change them instead, or use the '-e' option to"},
     DiskCase{"settype_option_container_type", "settype 1 1 -t:0x0f", 231,
              "force this non-standard value to be set for a regular partition"},
-    DiskCase{"startable_logical", "startable 3", 0,
+    DiskCase{"startable_logical", "startable 3", 252,
              "Setting a logical partition STARTABLE (ACTIVE) is not supported"},
-    DiskCase{"delete_all_without_disk", "delete *", 0,
+    DiskCase{"delete_all_without_disk", "delete *", 252,
              "Deleting ALL partitions only supported for a single disk!"},
-    DiskCase{"delete_unknown_pid", "delete 9 1", 0, "Partition '9' not found"}),
+    DiskCase{"delete_unknown_pid", "delete 9 1", 232, "Partition '9' not found"},
+    DiskCase{"settype_unknown_pid", "settype 9 1 07", 232, "Partition '9' not found"},
+    DiskCase{"startable_unknown_pid", "startable 9", 232, "Partition '9' not found"},
+    DiskCase{"setaccess_on_all", "setaccess * hidden", 252, "setaccess on all partitions not supported"},
+    DiskCase{"fixchs_unknown_disk", "fixchs 9", 232, "Disknr is invalid : 9"},
+    DiskCase{"fat2os_unknown_pid", "fat2os 9", 232, "Change to bootable FAT for operating system 'OS/2' failed"}),
   [](const testing::TestParamInfo<DiskCase> &i) { return std::string(i.param.name); });
 
 // What is planted under the log name before the run.

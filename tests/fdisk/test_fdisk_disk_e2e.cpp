@@ -184,7 +184,7 @@ const Case kCases[] = {
 
   // BROWSE argument checks.
   {"browse_usage", "browse -?", 0, {"Start a file/directory browse from a partition to be selected"}},
-  {"browse_unknown_partition", keep(std::string(attach("fdisk_ext.img")) + "#browse 9"), 0,
+  {"browse_unknown_partition", keep(std::string(attach("fdisk_ext.img")) + "#browse 9"), 232,
    {"Partition '9' not found"}},
 };
 

@@ -91,8 +91,8 @@ TEST(FdiskGpt, RefusedNames)
   } cases[] = {
     {false, "gpt 2 -name:Data", 231, "Partition 2 is NOT a GPT style partition"},
     {true, "gpt 2 -name:", 231, "You MUST specify a name value!"},
-    {true, "gpt 9 -name:Data", 0, "Partition '9' not found"},
-    {true, "gpt * -name:Data", 0, "'gpt -name' on all partitions not supported"},
+    {true, "gpt 9 -name:Data", 232, "Partition '9' not found"},
+    {true, "gpt * -name:Data", 252, "'gpt -name' on all partitions not supported"},
     {true, "gpt 9", 231, "Disknr is invalid : 9"},
   };
 
@@ -127,7 +127,7 @@ TEST(FdiskMbr2Gpt, BatchConvertsAndNoWritesNothing)
   qrntest::RunResult no     = disks.answered("mbr2gpt 1", "n\n");
 
   SCOPED_TRACE(no.output);
-  EXPECT_EQ(249, no.exitCode);
+  EXPECT_EQ(250, no.exitCode);
   EXPECT_TRUE(contains(no.output, "Convert disk 1 to GPT and remove ALL current MBR partitions ?"));
   EXPECT_EQ(before, disks.checksum());
 
@@ -182,7 +182,7 @@ TEST(FdiskGpt2Mbr, DeclinedWritesNothing)
   qrntest::RunResult r      = disks.answered("gpt2mbr 1 -a", "n\n");
 
   SCOPED_TRACE(r.output);
-  EXPECT_EQ(249, r.exitCode);
+  EXPECT_EQ(250, r.exitCode);
   EXPECT_TRUE(contains(r.output, "Convert disk 1 to MBR-style, removing ALL current GPT partitions ?"));
   EXPECT_EQ(before, disks.checksum());
 }

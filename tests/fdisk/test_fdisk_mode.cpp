@@ -198,9 +198,9 @@ TEST_F(FdiskMode, WordTableLeavesUnknownWordsToTheDispatcher)
     {"sett 1", rc_ok, " Usage: sett pid  disk | *   newtype [oldtype]"},
     {"fat2os", rc_ok, " Usage: fat2os  pid  [disk [boot-OS]]"},
     {"delete -?", rc_ok, "Delete one partition from the partition-tables"},
-    {"settype 9 1 07", rc_ok, "Partition '9' not found"},
-    {"settype * 1 07", rc_ok, "Only a single partition can be changed at a time!"},
-    {"startable *", rc_ok, "startable on all partitions not supported"},
+    {"settype 9 1 07", rc_not_found, "Partition '9' not found"},
+    {"settype * 1 07", rc_cmd_failed, "Only a single partition can be changed at a time!"},
+    {"startable *", rc_cmd_failed, "startable on all partitions not supported"},
   };
 
   for (const auto &c : cases)
@@ -227,15 +227,15 @@ TEST_F(FdiskMode, RefusedArgumentsLeaveTheDiskAlone)
     ULONG       rc;
     const char *shows;
   } cases[] = {
-    {"delete *", rc_ok, "Deleting ALL partitions only supported for a single disk!"},
+    {"delete *", rc_cmd_failed, "Deleting ALL partitions only supported for a single disk!"},
     {"settype 1 1 05", rc_value_error, "should not specify an extended container (05/0f)"},
     {"settype 1 1 0f", rc_value_error, "should not specify an extended container (05/0f)"},
     {"settype 1 1 07 5", rc_value_error, "should not specify an extended container (05/0f)"},
     {"settype 1 1 -t:0x85", rc_value_error, "should not specify an extended container (05/0f)"},
     {"settype 1 1 -t:0", rc_value_error, "New MBR partition-type '0x00' is not valid"},
-    {"startable " + l, rc_ok, "Setting a logical partition STARTABLE (ACTIVE) is not supported"},
-    {"setaccess " + x + " hide", rc_ok, "setaccess not supported on type 83 = "},
-    {"fat2os 9", rc_ok, "Change to bootable FAT for operating system 'OS/2' successful"},
+    {"startable " + l, rc_cmd_failed, "Setting a logical partition STARTABLE (ACTIVE) is not supported"},
+    {"setaccess " + x + " hide", rc_cmd_failed, "setaccess not supported on type 83 = "},
+    {"fat2os 9", rc_not_found, "Change to bootable FAT for operating system 'OS/2' failed"},
   };
 
   for (const auto &c : cases)

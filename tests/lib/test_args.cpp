@@ -147,6 +147,10 @@ TEST_F(Args, OptionForms)
     {"cmd -x:\"it's\"",   'x', OVA_STRING, 0,   "it's",  ' ', nullptr},
     {"cmd -x'text'",      'x', OVA_STRING, 0,   "text",  ' ', nullptr},
     {"cmd -x:abc",        'x', OVA_STRING, 0,   "abc",   ' ', nullptr},
+    // a UUID starting with a digit stays whole; one group short is a number
+    {"cmd -u:12345678-abcd-0123-4567-0123456789ab", 'u', OVA_STRING, 0, "12345678-abcd-0123-4567-0123456789ab", ' ',
+     nullptr},
+    {"cmd -u:12345678-abcd-0123-4567", 'u', OVA_NUMBER, 12345678, nullptr, ' ', nullptr},
     {"cmd -foo:5",        'f', OVA_NUMBER, 5,   nullptr, ' ', "foo"},
     {"cmd -x:-5",         'x', OVA_NUMBER, 0,   nullptr, ' ', nullptr},
     {"cmd -x5",           'x', OVA_NO_VAL, 0,   nullptr, ' ', "x5"},

@@ -378,7 +378,7 @@ TEST(ExtModeWrites, NothingIsWrittenWhereItMustNotBe)
   {
     {"label_read_only", "im x.img -q#label NEWLBL -!-", 219, "Read-Only"},
     {"uuid_read_only", "im x.img -q#uuid 87654321-abcd-0123-4567-0123456789ab", 219, "Read-Only"},
-    {"uuid_in_braces", "im x.img -R- -q#uuid {87654321-abcd-0123-4567-0123456789ab}", 0, "Invalid UUID value: '"},
+    {"uuid_in_braces", "im x.img -R- -q#uuid {87654321-abcd-0123-4567-0123456789ab}", 231, "Invalid UUID value: '"},
   };
   for (const Case &c : cases)
   {

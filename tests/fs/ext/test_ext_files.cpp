@@ -193,12 +193,14 @@ TEST(ExtFiles, InodesLieWhereDebugfsMapsThem)
     qrntest::TempDir dir;
     Volume           v   = makeVolume(dir, f.options, f.size);
     auto             at  = where(v, 12);
-    std::string      out = run(dir, "ino 12#ino 999999");
+    std::string      out = run(dir, "ino 12");
     char             expect[128];
 
     snprintf(expect, sizeof(expect), "for sect : 0x%12.12llx index: %u\n", at.first, at.second);
     EXPECT_NE(out.find(inodeLine(12) + " " + expect), std::string::npos) << f.options << "\n" << expect << out;
-    EXPECT_NE(out.find("Invalid INODE  nr : "), std::string::npos) << f.options << "\n" << out;
+    qrntest::RunResult past = imgcase::runIn(dir, "im x.img#ino 999999");
+    EXPECT_EQ(past.exitCode, 231) << f.options << "\n" << past.output;
+    EXPECT_NE(past.output.find("Invalid INODE  nr : "), std::string::npos) << f.options << "\n" << past.output;
   }
 }
 

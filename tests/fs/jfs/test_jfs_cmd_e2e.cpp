@@ -300,7 +300,7 @@ TEST(JfsCommandsAsk, NoLeavesTheVolumeAsItWas)
     {"sync 1", true, "No valid JFS superblock found at 0x40. Sync anyway ? [Y/N] :", 250},
     {"fixboot -", false, "bootable one ? [Y/N] : n\n\nCommand aborted, no changes made",
      250},
-    {"label -l NEWLBL", false, "Write Volume LABEL 'NEWLBL' to superblock ? [Y/N] : ", 0},
+    {"label -l NEWLBL", false, "Write Volume LABEL 'NEWLBL' to superblock ? [Y/N] : ", 250},
   };
   for (const AskCase &c : cases)
   {

@@ -66,7 +66,7 @@ TEST(NtfsE2e, SetupReportsTheMftAndVolumeAsTheToolsDo)
     EXPECT_EQ(r.exitCode, 0) << r.output;
     imgcase::expectInOrder(r.output, {totalLine(f).c_str(), used, "NTFS version used : 3.1 Volume = QTEST",
                                       "MFT $Volume Flags : 0x0000     = Normal",
-                                      "Reading journaling logfile flags failed, no status available!",
+                                      "RestartArea Flags : none, $LogFile is empty (reset), no changes pending",
                                       "Minimum vol. size : "},
                            {});
   }

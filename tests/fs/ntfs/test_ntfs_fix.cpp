@@ -10,11 +10,12 @@ using qrntest::shellQuote;
 constexpr ULN64 kStart = 2048;
 
 // d.img: one type-07 partition of `sectors` from sector 2048, holding an
-// mkntfs volume (mkntfs options given) or left empty (mkntfs empty);
-// boot.ini sits in its root.  orig0 keeps the volume's sector 0.
+// mkntfs volume (mkntfs options given) or left empty (mkntfs empty) of
+// `volume` sectors (0: the whole partition); boot.ini sits in its root.
+// orig0 keeps the volume's sector 0.
 struct Disk
 {
-  Disk(ULN64 sectors, const std::string &mkntfs = "-c 4096")
+  Disk(ULN64 sectors, const std::string &mkntfs = "-c 4096", ULN64 volume = 0)
   {
     std::string d = shellQuote(dir.file("d.img"));
     std::string p = shellQuote(dir.file("p.img"));
@@ -25,7 +26,8 @@ struct Disk
     if (!mkntfs.empty())
     {
       make += " && truncate -s " + std::to_string(sectors * 512) + " " + p + " && mkntfs -F -Q -q " + mkntfs +
-              " -p 2048 -H 64 -S 32 " + p + " >/dev/null 2>&1" +
+              " -p 2048 -H 64 -S 32 " + p + ((volume != 0) ? " " + std::to_string(volume) : std::string()) +
+              " >/dev/null 2>&1" +
               " && printf '[boot loader]\\r\\ntimeout=30\\r\\ndefault=multi(0)disk(0)rdisk(0)partition(3)\\\\WINDOWS\\r\\n"
               "[operating systems]\\r\\n' >" + shellQuote(dir.file("boot.ini")) + " && ntfscp " + p + " " +
               shellQuote(dir.file("boot.ini")) + " BOOT.INI >/dev/null" +
@@ -73,6 +75,33 @@ TEST(NtfsFix, FixbootRestoresSectorZeroFromTheSpare)
                                     "The following matching bootsector has been found:",
                                     "NTFS boot record successfully updated",
                                     "Resulting partition after replacing the bootsector:"}, {"not a boot record"});
+  EXPECT_EQ(d.sector(0), orig);
+}
+
+// A volume smaller than its partition keeps its spare at its own end, where
+// halving the partition's size does not lead: the MFT that FINDMFT located
+// gives that end.
+TEST(NtfsFix, FixbootFindsTheSpareOfAVolumeSmallerThanItsPartition)
+{
+  Disk              d(80000, "-c 4096", 50000);
+  std::vector<BYTE> orig = ntimg::bytesAt(d.dir.file("orig0"), 0, 512);
+
+  ASSERT_EQ(le(orig, 0x28, 8), 49999u);
+  d.zero(0);
+  qrntest::RunResult r = d.run("fs NTFS#findmft#fixboot");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  imgcase::expectInOrder(r.output, {"Check possible NTFS boot record at LSN 0xc34f: \n",
+                                    "The following matching bootsector has been found:",
+                                    "NTFS boot record successfully updated"}, {"Preparing new NTFS bootsector"});
+  EXPECT_EQ(d.sector(0), orig);
+  EXPECT_NE(d.fls().find("BOOT.INI"), std::string::npos);
+
+  // A damaged name leaves the count, which leads there at once.
+  ntimg::patch(d.dir.file("d.img"), kStart * 512 + 3, std::vector<BYTE>(8, 0));
+  r = d.run("fs NTFS#fixboot");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  imgcase::expectInOrder(r.output, {"Check possible NTFS boot record at LSN 0xc34f: \n",
+                                    "NTFS boot record successfully updated"}, {"not a boot record"});
   EXPECT_EQ(d.sector(0), orig);
 }
 

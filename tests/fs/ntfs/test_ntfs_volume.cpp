@@ -444,12 +444,50 @@ TEST(NtfsVolume, SlackBitsAndSpaces)
   ntfs->Bm.Dirty = 0;                    // nothing of this goes to the image
 }
 
+// A $LogFile restart page of the given size, its restart area holding the
+// current LSN and the flags, with fixups as on disk.  badUnit > 0 leaves that
+// 1-based unit's last two bytes unlike the update sequence number.
+std::vector<BYTE> restartPage(ULONG size, ULN64 lsn, USHORT flags, ULONG badUnit = 0)
+{
+  std::vector<BYTE> page(size, 0);
+  ULONG             count = size / 512 + 1;
+  ULONG             area  = (0x1E + 2 * count + 7) & ~7U;
+
+  memcpy(page.data(), "RSTR", 4);
+  page[4] = 0x1E;
+  page[6] = (BYTE)count;
+  page[0x1E] = 1;                        // update sequence number
+  for (ULONG i = 0; i < size / 512; i++)
+  {
+    page[512 * i + 510] = (i + 1 == badUnit) ? 2 : 1;
+  }
+  for (int i = 0; i < 4; i++)
+  {
+    page[16 + i] = (BYTE)(size >> (8 * i));
+    page[20 + i] = (BYTE)(4096 >> (8 * i));
+  }
+  page[24] = (BYTE)area;
+  page[26] = 1;
+  page[28] = 1;
+  for (int i = 0; i < 8; i++)
+  {
+    page[area + i] = (BYTE)(lsn >> (8 * i));
+  }
+  page[area + 8]  = 1;                   // one log client
+  page[area + 10] = 0xFF;
+  page[area + 11] = 0xFF;
+  page[area + 14] = (BYTE)flags;
+  return page;
+}
+
 // The $Volume flags alone give the dirty status; the journal's restart
 // state is shown but does not change it, readable or not.
 TEST(NtfsVolume, VolumeFlagsAloneGiveTheDirtyStatus)
 {
   Volume v("n.img");
-  EXPECT_NE(v.output().find("Reading journaling logfile flags failed, no status available!"), std::string::npos);
+  // mkntfs and ntfs-3g leave the journal reset to all 0xFF: no restart page.
+  EXPECT_NE(v.output().find("RestartArea Flags : none, $LogFile is empty (reset), no changes pending"),
+            std::string::npos) << v.output();
   EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_CLEAN);
 
   BYTE      *rec = record(3);
@@ -458,12 +496,10 @@ TEST(NtfsVolume, VolumeFlagsAloneGiveTheDirtyStatus)
   ULN64 flagsAt = qrnNtfsMft2Lsn(3) * 512 + ((BYTE *)a - rec) + ((S_RESIDENT *)a)->ValueOffset + 10;
   OvFreeMemory(rec);
 
-  // Dirty $Volume flags over the all-0xFF journal: dirty, though the
-  // journal cannot be read.
   ntimg::patch(v.path(), flagsAt, {0x01});
   v.setup();
   EXPECT_NE(v.output().find("MFT $Volume Flags : 0x0001     = Dirty, CHKDSK required"), std::string::npos);
-  EXPECT_NE(v.output().find("Reading journaling logfile flags failed, no status available!"), std::string::npos);
+  EXPECT_NE(v.output().find("RestartArea Flags : none, $LogFile is empty"), std::string::npos);
   EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_DIRTY);
 
   // A restart page with fixups and restart-area flags 2 at the start of $LogFile.
@@ -471,18 +507,7 @@ TEST(NtfsVolume, VolumeFlagsAloneGiveTheDirtyStatus)
   ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(2), NTFS_A_DATA, NTFS_ID_ANY, nullptr, &log), rc_ok);
   ULN64 at = log.space[0].start * 512;
   ntFreeSpace(&log);
-  std::vector<BYTE> page(4096, 0);
-  memcpy(page.data(), "RSTR", 4);
-  page[4] = 0x1E; page[6] = 9;
-  page[0x1E] = 1;
-  for (int i = 0; i < 8; i++) { page[512 * i + 510] = 1; }
-  page[17] = 0x10;                       // system page size 4096
-  page[21] = 0x10;                       // log page size 4096
-  page[24] = 0x30;                       // restart area
-  page[26] = 1; page[28] = 1;
-  page[0x30 + 10] = 0xFF; page[0x30 + 11] = 0xFF;
-  page[0x30 + 14] = 0x02;
-  ntimg::patch(v.path(), at, page);
+  ntimg::patch(v.path(), at, restartPage(4096, 100, 2));
   v.setup();
   EXPECT_NE(v.output().find("RestartArea Flags : 0x0002     = Unmounted, no changes pending"), std::string::npos)
     << v.output();
@@ -492,6 +517,55 @@ TEST(NtfsVolume, VolumeFlagsAloneGiveTheDirtyStatus)
   v.setup();
   EXPECT_NE(v.output().find("MFT $Volume Flags : 0x0000     = Normal"), std::string::npos);
   EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_CLEAN);
+}
+
+// The journal state comes from the newer of the two restart pages, the
+// second one system page size behind the first, each whole and with its
+// fixups right; a damaged first page does not hide the second.
+TEST(NtfsVolume, JournalStateFromTheNewerRestartPage)
+{
+  struct Pages
+  {
+    const char       *name;
+    std::vector<BYTE> first;
+    std::vector<BYTE> second;          // written right behind the first
+    const char       *shows;
+  };
+  std::vector<BYTE> ff8k(8192, 0xFF);
+  std::vector<BYTE> zero(4096, 0);
+  const Pages       cases[] = {
+    {"second_newer", restartPage(4096, 100, 2), restartPage(4096, 200, 1),
+     "RestartArea Flags : 0x0001     = Mounted, changes pending"},
+    {"first_newer", restartPage(4096, 300, 2), restartPage(4096, 200, 1),
+     "RestartArea Flags : 0x0002     = Unmounted, no changes pending"},
+    {"first_fixup_bad", restartPage(4096, 300, 2, 5), restartPage(4096, 200, 1),
+     "RestartArea Flags : 0x0001     = Mounted, changes pending"},
+    {"first_zeroed_8k_pages", std::vector<BYTE>(8192, 0), restartPage(8192, 5, 2),
+     "RestartArea Flags : 0x0002     = Unmounted, no changes pending"},
+    {"page_size_from_header", restartPage(8192, 1, 1), restartPage(8192, 9, 2),
+     "RestartArea Flags : 0x0002     = Unmounted, no changes pending"},
+    {"both_fixups_bad", restartPage(4096, 1, 2, 8), restartPage(4096, 2, 2, 1),
+     "Reading journaling logfile flags failed, no status available!"},
+    {"zeroed_journal", zero, zero, "Reading journaling logfile flags failed, no status available!"},
+  };
+  for (const Pages &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Volume    v("n.img");
+    QRNISPACE log = {};
+
+    ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(2), NTFS_A_DATA, NTFS_ID_ANY, nullptr, &log), rc_ok);
+    ASSERT_GE(log.space[0].size * 512, 2 * 8192u);
+    ULN64 at = log.space[0].start * 512;
+    ntFreeSpace(&log);
+    ntimg::patch(v.path(), at, ff8k);
+    ntimg::patch(v.path(), at + 8192, ff8k);
+    ntimg::patch(v.path(), at, c.first);
+    ntimg::patch(v.path(), at + c.first.size(), c.second);
+    v.setup();
+    EXPECT_NE(v.output().find(c.shows), std::string::npos) << v.output();
+    EXPECT_EQ(qrna->DirtyStatus, QRN_DIRTY_CLEAN);
+  }
 }
 
 TEST(NtfsVolume, TimeOffsetComesFromTheEnvironment)

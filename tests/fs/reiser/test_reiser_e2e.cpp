@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReiserNoWrite, ::testing::Values(
   NoWriteCase{"label_read_only", "im r.img#label NEWLBL", 219, "Object is Read-Only", false},
   NoWriteCase{"uuid_read_only", "im r.img#uuid 87654321-abcd-0123-4567-0123456789ab", 219, "Object is Read-Only",
               false},
-  NoWriteCase{"uuid_invalid", "im r.img -R-#uuid 1234", 0, "Invalid UUID value: '1234'", false},
+  NoWriteCase{"uuid_invalid", "im r.img -R-#uuid 1234", 231, "Invalid UUID value: '1234'", false},
   NoWriteCase{"uuid_with_argument_and_option", "im r.img -R-#uuid 87654321-abcd-0123-4567-0123456789ab -u:x", 0,
               "if a UUID parameter is specified", false},
   NoWriteCase{"label_without_superblock", "im r.img -R-#fs REISER#label NEWLBL", 246,
