@@ -40,10 +40,11 @@ struct Pair
 
 // The best of three runs of each command, taken in turns so that neither
 // side finds the page cache or the dirty pages of a write left in a state
-// the other made; prep runs untimed before each run, check untimed after.
-// A time is -1 when a run failed.
+// the other made; prep runs untimed before each run, check (checkTheirs
+// after the peer, when given) untimed after.  A time is -1 when a run or a
+// check failed.
 Pair best(const std::string &ours, const std::string &theirs, const std::string &prep = "",
-          const std::string &check = "")
+          const std::string &checkOurs = "", const std::string &checkTheirs = "")
 {
   Pair p;
 
@@ -58,7 +59,8 @@ Pair best(const std::string &ours, const std::string &theirs, const std::string 
       {
         return Pair();
       }
-      qrnbench::Run r = qrnbench::run(cmd, true, dir);
+      qrnbench::Run      r     = qrnbench::run(cmd, true, dir);
+      const std::string &check = ((side == 1) && !checkTheirs.empty()) ? checkTheirs : checkOurs;
 
       if (!qrnbench::check(r.ok, cmd) || (!check.empty() && !qrnbench::check(qrnbench::run(check, false, dir).ok,
                                                                             check + " after " + cmd)))
@@ -105,7 +107,7 @@ void findRows(const std::string &image, const std::string &label)
 
 void imageRow()
 {
-  Pair t = best(quarn("im -R mixed.img#image mz -z"), "gzip -1 -c mixed.img > mz.gz", "rm -f mz.imz mz.gz && sync");
+  Pair t = best("rm -f mz.imz && " + quarn("im -R mixed.img#image mz -z"), "gzip -1 -c mixed.img > mz.gz", "sync");
 
   if ((t.ours >= 0) && (t.theirs >= 0))
   {
@@ -141,12 +143,9 @@ void vdiRow()
   // the empty VDI the program writes into is made untimed, by the same tool
   std::string ours = quarn("attach -i:mixed.img#attach -i:ours.vdi#clone -d:1 -D:2 -B -X");
   std::string peer = "qemu-img convert -O vdi mixed.img peer.vdi";
-  Pair        t    = best(ours, peer, "rm -f ours.vdi peer.vdi && qemu-img create -q -f vdi ours.vdi 512M && sync");
+  Pair        t    = best(ours, peer, "rm -f ours.vdi peer.vdi && qemu-img create -q -f vdi ours.vdi 512M && sync",
+                          "qemu-img compare -q ours.vdi mixed.img", "qemu-img compare -q peer.vdi mixed.img");
 
-  qrnbench::check(qrnbench::run("qemu-img compare -q ours.vdi mixed.img && qemu-img compare -q peer.vdi mixed.img",
-                                false, dir)
-                    .ok,
-                  "a VDI differs from the mixed disk");
   qrnbench::report("VDI write of the mixed disk", t.ours, "qemu-img convert -O vdi", t.theirs);
   (void)qrnbench::run("rm -f ours.vdi peer.vdi", false, dir);
 }
