@@ -262,7 +262,12 @@ inline void ulDefine(QRNULWORK *h, ULONG *next, ULONG old, BYTE first, ULONG old
   }
 }
 
-ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
+// The decoder proper, always inlined into ulUncompress on a copy of the
+// handle that lives on its stack: the output's byte stores then cannot
+// alias the bit buffer, the code width and the table pointers, which stay
+// in registers instead of being reloaded after every byte written.
+__attribute__((always_inline)) inline ULONG ulUncompressOn(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out,
+                                                            ULONG outSize, ULONG *produced)
 {
   ULONG  pos   = 0;                     // input bytes taken
   ULONG  done  = 0;                     // output bytes produced
@@ -420,6 +425,15 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
   }
   *produced = done;
   return ((out != nullptr) && (done > outSize)) ? rc_failed : rc_ok;
+}
+
+ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
+{
+  QRNULWORK w  = *h;
+  ULONG     rc = ulUncompressOn(&w, in, inSize, out, outSize, produced);
+
+  *h = w;
+  return rc;
 }
 
 ULONG ulCheck(QRNULWORK *h, ULONG method)
