@@ -142,13 +142,16 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
   ULONG    checkpoint = h->checkpoint;
   ULN64    outBase  = 0;   // whole bytes of the stream before the last clear code
   ULN64    gen;
+  ULN64    dictGen;        // h's, here so that the output's byte stores need not reload it
+  USHORT   maxWidth = h->maxWidth;
 
   while ((1u << hashBits) < h->dictSize)
   {
     hashBits++;
   }
   ulNewGeneration(h);
-  gen = (ULN64)h->dictGen << 22;
+  dictGen = h->dictGen;
+  gen     = dictGen << 22;
   for (ULONG i = 1; i < inSize; i++)
   {
     BYTE  c    = in[i];
@@ -160,7 +163,7 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
     bytesIn++;
     while (((e = dict[slot]) >> 14) != want)
     {
-      if ((e >> 36) != h->dictGen)
+      if ((e >> 36) != dictGen)
       {
         break;
       }
@@ -178,7 +181,7 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
     w.put(string, width);
     if (next > maxCode)
     {
-      if (width < h->maxWidth)
+      if (width < maxWidth)
       {
         width++;
         maxCode = (1u << width) - 1;
@@ -198,7 +201,8 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
           bytesIn    = 0;
           checkpoint = 100;
           ulNewGeneration(h);
-          gen = (ULN64)h->dictGen << 22;
+          dictGen = h->dictGen;
+          gen     = dictGen << 22;
         }
         else
         {
