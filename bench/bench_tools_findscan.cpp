@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -57,7 +58,7 @@ std::string openImage()
   if (img.empty())
   {
     img = qrnbench::scratchRoot() + "/qrnbench." + std::to_string(getpid()) + ".find.img";
-    std::string make = "base64 /dev/zero | head -c 1G > " + img + " && cat " + img + " > /dev/null";
+    std::string make = "base64 /dev/zero | head -c 1G > " + img + " && sync && cat " + img + " > /dev/null";
     if (system(make.c_str()) != 0)
     {
       img.clear();
@@ -94,15 +95,25 @@ void BM_FindVsGrep(benchmark::State &state)
   }
   for (auto _ : state)
   {
-    command(cmd.c_str());
-    nav.this_ = 0;
-    auto t = Clock::now();
-    (void)qrnFindSectorData("", options[state.range(0)]);
-    find += seconds(t);
-    // grep -c of an absent string prints 0 and exits 1
-    qrnbench::Run r = qrnbench::run(grep, true);
-    qrnbench::check(r.output == "0\n", grep + " printed " + r.output);
-    peer += r.seconds;
+    // the best of two runs on each side, taken in turns: the first search
+    // after the image was made runs slower whatever its options
+    double ours = 0, theirs = 0;
+
+    for (int i = 0; i < 2; i++)
+    {
+      command(cmd.c_str());
+      nav.this_ = 0;
+      auto t = Clock::now();
+      (void)qrnFindSectorData("", options[state.range(0)]);
+      double s = seconds(t);
+      ours     = (i == 0) ? s : std::min(ours, s);
+      // grep -c of an absent string prints 0 and exits 1
+      qrnbench::Run r = qrnbench::run(grep, true);
+      qrnbench::check(r.output == "0\n", grep + " printed " + r.output);
+      theirs = (i == 0) ? r.seconds : std::min(theirs, r.seconds);
+    }
+    find += ours;
+    peer += theirs;
   }
   (void)qrntClose(1);
   state.counters["time_ratio"] = (peer > 0) ? find / peer : 0;

@@ -28,7 +28,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <new>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -41,6 +44,7 @@ constexpr USHORT IC_REPAIRED = 0x0080;  // full plain buffer whose data starts a
 constexpr ULONG  IC_GROUP    = 8;       // units per "ImzS" record
 constexpr ULONG  IC_SREC     = 40;
 constexpr ULONG  IC_MREC     = 8;
+constexpr ULONG  IC_AHEAD    = 3;       // units expanded ahead of a sequential read, a thread each
 }
 
 struct QRNIMZUNIT
@@ -55,6 +59,23 @@ struct QRNIMZSLOT
   ULN64  lastUse;                       // 0: free
   ULONG  unit;
   BYTE  *buf;
+};
+
+// One of the units after the one a sequential read expanded last,
+// expanded on a thread of its own while the reader goes on.  The reader
+// joins it before anything closes the file it reads, so the thread only
+// ever shares the unit index and that open file with it.
+struct IcAhead
+{
+  std::thread worker;
+  bool        busy  = false;            // worker started, not joined
+  bool        valid = false;            // buf holds unit (when rc is 0)
+  ULONG       unit  = 0;
+  ULONG       rc    = 0;
+  BYTE       *buf   = nullptr;          // the buffer it fills: traded with a slot's when taken
+  BYTE       *own   = nullptr;          // what was allocated for it
+  BYTE       *read  = nullptr;
+  QRNULWORK  *lzw   = nullptr;
 };
 
 struct QRNIMZROOT
@@ -79,6 +100,7 @@ struct QRNIMZROOT
   QRNIMZUNIT *index;
   BYTE       *readBuf;
   QRNULWORK  *lzw;
+  IcAhead    *ahead;                    // IC_AHEAD of them, nullptr when no thread can be used
   ULONG       curFile;
   int         curFd;
   int         firstFd;                  // owned by the store
@@ -94,6 +116,22 @@ void icRelease(QRNIMZROOT *r)
   if (r == nullptr)
   {
     return;
+  }
+  if (r->ahead != nullptr)
+  {
+    for (ULONG i = 0; i < IC_AHEAD; i++)
+    {
+      IcAhead *a = &r->ahead[i];
+
+      if (a->busy)
+      {
+        a->worker.join();
+      }
+      qrnUlTerminate(a->lzw);
+      OvFreeMemory(a->own);
+      OvFreeMemory(a->read);
+    }
+    delete[] r->ahead;
   }
   if ((r->curFd >= 0) && (r->curFd != r->firstFd))
   {
@@ -413,6 +451,9 @@ ULONG icIndexSingleFile(QRNIMZROOT *r, ULONG file, int fd, BOOL verbose, ULN64 *
   return rc_ok;
 }
 
+// Expands unit e of the open file fd into out, through readBuf and lzw.
+ULONG icExpand(const QRNIMZROOT *r, const QRNIMZUNIT *e, int fd, BYTE *readBuf, QRNULWORK *lzw, BYTE *out);
+
 QRNIMZSLOT *icCached(QRNIMZROOT *r, ULONG unit)
 {
   ULONG i = r->hint[unit & r->hintMask];
@@ -474,7 +515,8 @@ QRNIMZSLOT *icGetCache(QRNIMZROOT *r, ULONG unit, BOOL *hit)
 }
 
 // On a sequential read the file system is asked for the next unit's
-// bytes while this one is expanded.
+// bytes, and the next unit is expanded on the second thread, while the
+// reader uses this one.
 void icReadAhead(QRNIMZROOT *r, ULONG unit)
 {
   bool sequential = (unit > 0) && (r->lastMiss == unit - 1);
@@ -486,16 +528,87 @@ void icReadAhead(QRNIMZROOT *r, ULONG unit)
 #ifdef POSIX_FADV_WILLNEED
     (void)posix_fadvise(r->curFd, (off_t)r->index[unit + 1].offset, (off_t)r->unitBytes + 16, POSIX_FADV_WILLNEED);
 #endif
+    for (ULONG i = 0; (r->ahead != nullptr) && (i < IC_AHEAD); i++)
+    {
+      ULONG next = unit + 1 + i;
+      BOOL  known = (icCached(r, next) != nullptr);
+
+      for (ULONG k = 0; (k < IC_AHEAD) && !known; k++)
+      {
+        known = r->ahead[k].valid && (r->ahead[k].unit == next);
+      }
+      if (known || (next >= r->units) || (r->index[next].file != r->curFile) || (r->index[next].code >= QRN_IMZ_SMART4))
+      {
+        continue;
+      }
+      IcAhead *a = nullptr;
+
+      for (ULONG k = 0; (k < IC_AHEAD) && (a == nullptr); k++)
+      {
+        if (!r->ahead[k].busy && !r->ahead[k].valid)
+        {
+          a = &r->ahead[k];
+        }
+      }
+      for (ULONG k = 0; (k < IC_AHEAD) && (a == nullptr); k++)
+      {
+        if (!r->ahead[k].busy && (r->ahead[k].unit <= unit))
+        {
+          a = &r->ahead[k];                // a result the read has gone past
+        }
+      }
+      if (a == nullptr)
+      {
+        break;
+      }
+      const QRNIMZUNIT *e  = &r->index[next];
+      int               fd = r->curFd;
+
+      a->unit   = next;
+      a->valid  = true;
+      a->busy   = true;
+      a->worker = std::thread([r, a, e, fd] { a->rc = icExpand(r, e, fd, a->read, a->lzw, a->buf); });
+    }
   }
+}
+
+// The unit a thread expanded ahead, traded into slot when it is the one
+// asked for; FALSE when none has it (or it failed).  A miss elsewhere in
+// the same file leaves the threads running (their units may come next); one
+// in another file waits for them all, as the file they read may close.
+BOOL icTakeAhead(QRNIMZROOT *r, ULONG unit, QRNIMZSLOT *slot)
+{
+  if (r->ahead == nullptr)
+  {
+    return FALSE;
+  }
+  BOOL other = (r->index[unit].file != r->curFile);
+  BOOL taken = FALSE;
+
+  for (ULONG i = 0; i < IC_AHEAD; i++)
+  {
+    IcAhead *a = &r->ahead[i];
+
+    if (a->busy && (other || (a->valid && (a->unit == unit))))
+    {
+      a->worker.join();
+      a->busy = false;
+    }
+    if (!a->busy && a->valid && (a->unit == unit))
+    {
+      a->valid = false;
+      if (!taken && (a->rc == rc_ok))
+      {
+        std::swap(slot->buf, a->buf);
+        taken = TRUE;
+      }
+    }
+  }
+  return taken;
 }
 
 ULONG icFile2Cache(QRNIMZROOT *r, const QRNIMZUNIT *e, BYTE *out)
 {
-  ULN64 pos    = e->offset;
-  ULONG length = r->unitBytes;
-  ULONG crc    = 0;
-  ULONG got    = 0;
-
   if (e->file != r->curFile)
   {
     int fd;
@@ -521,10 +634,20 @@ ULONG icFile2Cache(QRNIMZROOT *r, const QRNIMZUNIT *e, BYTE *out)
     r->curFd   = fd;
     r->curFile = e->file;
   }
+  return icExpand(r, e, r->curFd, r->readBuf, r->lzw, out);
+}
+
+ULONG icExpand(const QRNIMZROOT *r, const QRNIMZUNIT *e, int fd, BYTE *readBuf, QRNULWORK *lzw, BYTE *out)
+{
+  ULN64 pos    = e->offset;
+  ULONG length = r->unitBytes;
+  ULONG crc    = 0;
+  ULONG got    = 0;
+
   if (e->code != IC_REPAIRED)
   {
     pos += 2;
-    if (icReadLen(r->curFd, pos, r->wide, &length) != rc_ok)
+    if (icReadLen(fd, pos, r->wide, &length) != rc_ok)
     {
       return 1;
     }
@@ -533,7 +656,7 @@ ULONG icFile2Cache(QRNIMZROOT *r, const QRNIMZUNIT *e, BYTE *out)
     {
       BYTE c4[4];
 
-      if (pread(r->curFd, c4, 4, (off_t)pos) != 4)
+      if (pread(fd, c4, 4, (off_t)pos) != 4)
       {
         return 1;
       }
@@ -545,7 +668,7 @@ ULONG icFile2Cache(QRNIMZROOT *r, const QRNIMZUNIT *e, BYTE *out)
   {
     return rc_invalid_data;
   }
-  if (pread(r->curFd, r->readBuf, length, (off_t)pos) != (ssize_t)length)
+  if (pread(fd, readBuf, length, (off_t)pos) != (ssize_t)length)
   {
     return 1;
   }
@@ -554,14 +677,14 @@ ULONG icFile2Cache(QRNIMZROOT *r, const QRNIMZUNIT *e, BYTE *out)
     case IC_REPAIRED:
     case QRN_IMZ_PLAIN:
     case QRN_IMZ_PLAINCRC:
-      memcpy(out, r->readBuf, length);
+      memcpy(out, readBuf, length);
       got = length;
       break;
 
     case QRN_IMZ_LZW:
     case QRN_IMZ_LZWCRC:
     {
-      ULONG rc = qrnUlBufUncompress(r->lzw, QRN_UL_METHOD, r->readBuf, length, out, r->unitBytes, &got);
+      ULONG rc = qrnUlBufUncompress(lzw, QRN_UL_METHOD, readBuf, length, out, r->unitBytes, &got);
 
       if (rc != rc_ok)
       {
@@ -720,6 +843,27 @@ ULONG qrnImzInitCacheIndex(ULONG handle, const char *name, BOOL verbose, void **
     icRelease(r);
     RETURN(rc);
   }
+  // without the threads' buffers the reads go on one unit at a time
+  r->ahead = new (std::nothrow) IcAhead[IC_AHEAD];
+  for (ULONG i = 0; (r->ahead != nullptr) && (i < IC_AHEAD); i++)
+  {
+    IcAhead *a = &r->ahead[i];
+
+    a->own  = (BYTE *)OvAllocMemory(r->unitBytes, 1);
+    a->read = (BYTE *)OvAllocMemory(r->unitBytes, 1);
+    a->buf  = a->own;
+    if ((a->own == nullptr) || (a->read == nullptr) || (qrnUlRegister(&a->lzw) != rc_ok))
+    {
+      for (ULONG k = 0; k <= i; k++)
+      {
+        qrnUlTerminate(r->ahead[k].lzw);
+        OvFreeMemory(r->ahead[k].own);
+        OvFreeMemory(r->ahead[k].read);
+      }
+      delete[] r->ahead;
+      r->ahead = nullptr;
+    }
+  }
   *out = r;
   RETURN(rc_ok);
 }
@@ -769,7 +913,7 @@ ULONG qrnImzReadSector(ULN64 sector, USHORT bps, void *root, BYTE *buf)
   slot = icGetCache(r, unit, &hit);
   if (!hit)
   {
-    if ((rc = icFile2Cache(r, &r->index[unit], slot->buf)) != rc_ok)
+    if (!icTakeAhead(r, unit, slot) && ((rc = icFile2Cache(r, &r->index[unit], slot->buf)) != rc_ok))
     {
       return rc;
     }

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace
@@ -207,6 +209,43 @@ ULONG iwWriteData(IwFile *f, const BYTE *data, ULONG length, ULN64 before, ULONG
   return rc_write_fault;
 }
 
+// The next block, read and compressed while the block before it is
+// verified on a second thread; taken only when it is the very block the
+// loop comes to next, so that every question, error and split still
+// happens in order and a block read ahead that is not needed is dropped.
+struct IwAhead
+{
+  BOOL  ready = FALSE;
+  ULN64 lsn   = 0;
+  ULONG secs  = 0;
+  ULONG crc   = 0;
+  BOOL  rle   = FALSE;
+  ULONG zrc   = 0;
+  ULONG produced = 0;
+};
+
+BOOL iwSectorsUnused(ULN64 lsn, ULONG count);
+
+// Reads and compresses the secs sectors at lsn into in and out: only a
+// read without an error of a block that is in use counts.
+void iwReadAhead(IwAhead *a, ULONG store, ULN64 lsn, ULONG secs, USHORT bps, ULONG flags, QRNULWORK *lzw, BYTE *in,
+                 BYTE *out)
+{
+  ULONG bytes = secs * bps;
+
+  a->ready = FALSE;
+  if (((flags & QRN_IMG_SMART) && iwSectorsUnused(lsn, secs)) || (qrntReadLsn(store, lsn, secs, in) != rc_ok))
+  {
+    return;
+  }
+  a->lsn  = lsn;
+  a->secs = secs;
+  a->crc  = OvCrc32(in, bytes);
+  a->rle  = qrnRleCompressable(in, bytes) && ((bytes % 4) == 0);
+  a->zrc  = a->rle ? rc_ok : qrnUlBufCompress(lzw, QRN_UL_METHOD, in, bytes, out, bytes, &a->produced);
+  a->ready = TRUE;
+}
+
 BOOL iwSectorsUnused(ULN64 lsn, ULONG count)
 {
   if (qrna->FsAllocated == nullptr)
@@ -237,7 +276,11 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
   BYTE       *buf      = nullptr;
   BYTE       *cbuf     = nullptr;
   BYTE       *vbuf     = nullptr;
+  BYTE       *nbuf     = nullptr;          // the next block, read ahead
+  BYTE       *ncbuf    = nullptr;
   QRNULWORK  *lzw      = nullptr;
+  QRNULWORK  *lzwv     = nullptr;          // the verifying thread's
+  IwAhead     ahead;
   OVFHANDLE   handle   = 0;
   ULN64       lsn      = f->first;
   ULN64       remain   = f->count;
@@ -257,6 +300,13 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
   {
     cbuf = (BYTE *)OvAllocMemory(bufBytes, 1);
     vbuf = (BYTE *)OvAllocMemory(bufBytes, 1);
+    // a split set checks its size after every block, a verbose run prints
+    // each one: both stay one block at a time
+    if ((f->maxBytes == 0) && !(f->flags & QRN_IMG_VERBOSE) && (qrnUlRegister(&lzwv) == rc_ok))
+    {
+      nbuf  = (BYTE *)OvAllocMemory(bufBytes, 1);
+      ncbuf = (BYTE *)OvAllocMemory(bufBytes, 1);
+    }
   }
   if ((buf == nullptr) || (compress && ((cbuf == nullptr) || (vbuf == nullptr))))
   {
@@ -336,7 +386,16 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
     BYTE   head[16];
     size_t hlen = 0;
 
-    if ((f->flags & QRN_IMG_SMART) && iwSectorsUnused(lsn, secs))
+    BOOL   early  = ahead.ready && (ahead.lsn == lsn) && (ahead.secs == secs);
+
+    ahead.ready = FALSE;
+    if (early)
+    {
+      std::swap(buf, nbuf);             // read and compressed while the block before was verified
+      std::swap(cbuf, ncbuf);
+      data = buf;
+    }
+    else if ((f->flags & QRN_IMG_SMART) && iwSectorsUnused(lsn, secs))
     {
       memset(buf, 0, bytes);
       t->skipped += secs;
@@ -385,24 +444,44 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
       }
       else
       {
-        crc = OvCrc32(buf, bytes);
-        if (qrnRleCompressable(buf, bytes) && ((bytes % 4) == 0))
+        BOOL rle = early ? ahead.rle : (qrnRleCompressable(buf, bytes) && ((bytes % 4) == 0));
+
+        crc = early ? ahead.crc : OvCrc32(buf, bytes);
+        if (rle)
         {
           code = (USHORT)((longRle ? (crcOn ? QRN_IMZ_RLE8 : QRN_IMZ_RLE4) : QRN_IMZ_RLE2) | buf[0]);
           data = nullptr;
         }
         else
         {
-          ULONG produced = 0;
-          ULONG zrc      = qrnUlBufCompress(lzw, QRN_UL_METHOD, buf, bytes, cbuf, bytes, &produced);
+          ULONG produced = early ? ahead.produced : 0;
+          ULONG zrc      = early ? ahead.zrc : qrnUlBufCompress(lzw, QRN_UL_METHOD, buf, bytes, cbuf, bytes, &produced);
 
           code = crcOn ? QRN_IMZ_PLAINCRC : QRN_IMZ_PLAIN;
           if (zrc == rc_ok)
           {
             ULONG expanded = 0;
-            ULONG urc      = qrnUlBufUncompress(lzw, QRN_UL_METHOD, cbuf, produced, vbuf, bytes, &expanded);
+            ULONG urc      = rc_ok;
+            BOOL  same     = FALSE;
+            auto  verify   = [&](QRNULWORK *h) {
+              urc  = qrnUlBufUncompress(h, QRN_UL_METHOD, cbuf, produced, vbuf, bytes, &expanded);
+              // the expanded block equal to its source: what the CRC check would prove, faster
+              same = (urc == rc_ok) && (expanded == bytes) && (memcmp(vbuf, buf, bytes) == 0);
+            };
 
-            if ((urc == rc_ok) && (expanded == bytes) && (OvCrc32(vbuf, bytes) == crc))
+            if ((nbuf != nullptr) && (remain > secs))
+            {
+              ULONG       next = (remain - secs < bufSecs) ? (ULONG)(remain - secs) : bufSecs;
+              std::thread checker(verify, lzwv);
+
+              iwReadAhead(&ahead, store, lsn + secs, next, bps, f->flags, lzw, nbuf, ncbuf);
+              checker.join();
+            }
+            else
+            {
+              verify(lzw);
+            }
+            if (same)
             {
               code   = crcOn ? QRN_IMZ_LZWCRC : QRN_IMZ_LZW;
               data   = cbuf;
@@ -514,9 +593,12 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
             (unsigned)t->vfCrc);
   }
   qrnUlTerminate(lzw);
+  qrnUlTerminate(lzwv);
   OvFreeMemory(buf);
   OvFreeMemory(cbuf);
   OvFreeMemory(vbuf);
+  OvFreeMemory(nbuf);
+  OvFreeMemory(ncbuf);
   if (handle != 0)
   {
     if ((close((int)handle) != 0) && (rc == rc_ok))

@@ -142,13 +142,16 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
   ULONG    checkpoint = h->checkpoint;
   ULN64    outBase  = 0;   // whole bytes of the stream before the last clear code
   ULN64    gen;
+  ULN64    dictGen;        // h's, here so that the output's byte stores need not reload it
+  USHORT   maxWidth = h->maxWidth;
 
   while ((1u << hashBits) < h->dictSize)
   {
     hashBits++;
   }
   ulNewGeneration(h);
-  gen = (ULN64)h->dictGen << 22;
+  dictGen = h->dictGen;
+  gen     = dictGen << 22;
   for (ULONG i = 1; i < inSize; i++)
   {
     BYTE  c    = in[i];
@@ -160,7 +163,7 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
     bytesIn++;
     while (((e = dict[slot]) >> 14) != want)
     {
-      if ((e >> 36) != h->dictGen)
+      if ((e >> 36) != dictGen)
       {
         break;
       }
@@ -178,7 +181,7 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
     w.put(string, width);
     if (next > maxCode)
     {
-      if (width < h->maxWidth)
+      if (width < maxWidth)
       {
         width++;
         maxCode = (1u << width) - 1;
@@ -198,7 +201,8 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
           bytesIn    = 0;
           checkpoint = 100;
           ulNewGeneration(h);
-          gen = (ULN64)h->dictGen << 22;
+          dictGen = h->dictGen;
+          gen     = dictGen << 22;
         }
         else
         {
@@ -262,7 +266,12 @@ inline void ulDefine(QRNULWORK *h, ULONG *next, ULONG old, BYTE first, ULONG old
   }
 }
 
-ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
+// The decoder proper, always inlined into ulUncompress on a copy of the
+// handle that lives on its stack: the output's byte stores then cannot
+// alias the bit buffer, the code width and the table pointers, which stay
+// in registers instead of being reloaded after every byte written.
+__attribute__((always_inline)) inline ULONG ulUncompressOn(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out,
+                                                            ULONG outSize, ULONG *produced)
 {
   ULONG  pos   = 0;                     // input bytes taken
   ULONG  done  = 0;                     // output bytes produced
@@ -420,6 +429,15 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
   }
   *produced = done;
   return ((out != nullptr) && (done > outSize)) ? rc_failed : rc_ok;
+}
+
+ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
+{
+  QRNULWORK w  = *h;
+  ULONG     rc = ulUncompressOn(&w, in, inSize, out, outSize, produced);
+
+  *h = w;
+  return rc;
 }
 
 ULONG ulCheck(QRNULWORK *h, ULONG method)

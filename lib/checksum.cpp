@@ -4,6 +4,9 @@
 #include "lib/memory.h"
 #include "lib/trace.h"
 
+#include <cstdint>
+#include <cstring>
+
 // Reflected CRC-32 table of polynomial 0xEDB88320.
 const ULONG crc32Table[256] = {
   0x00000000, 0x77073096, 0xEE0E612C, 0x990951BA, 0x076DC419, 0x706AF48F,
@@ -55,6 +58,31 @@ const ULONG crc32Table[256] = {
 // the whole run; LVM code has always computed it this way.
 static ULONG *crcTable = NULL;
 
+namespace
+{
+// Tables of slicing by eight: entry k of a byte is its table value moved
+// on by k more zero bytes, so that eight bytes fold in with one lookup each
+// and no lookup waits for the one before.
+struct Crc32Slices
+{
+  ULONG t[8][256];
+  Crc32Slices()
+  {
+    for (int i = 0; i < 256; i++)
+    {
+      t[0][i] = crc32Table[i];
+    }
+    for (int k = 1; k < 8; k++)
+    {
+      for (int i = 0; i < 256; i++)
+      {
+        t[k][i] = (t[k - 1][i] >> 8) ^ crc32Table[t[k - 1][i] & 0xFF];
+      }
+    }
+  }
+};
+}
+
 ULONG OvCrc32(const void *buffer, size_t length)
 {
   const BYTE *p = (const BYTE *)buffer;
@@ -64,16 +92,22 @@ ULONG OvCrc32(const void *buffer, size_t length)
   {
     return 0;
   }
-  // Four bytes per step keep the dependency chain short on large buffers.
-  while (length >= 4)
+#if defined(__BYTE_ORDER__) && (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
+  static const Crc32Slices s;
+
+  while (length >= 8)
   {
-    crc = (crc >> 8) ^ crc32Table[(crc ^ p[0]) & 0xFF];
-    crc = (crc >> 8) ^ crc32Table[(crc ^ p[1]) & 0xFF];
-    crc = (crc >> 8) ^ crc32Table[(crc ^ p[2]) & 0xFF];
-    crc = (crc >> 8) ^ crc32Table[(crc ^ p[3]) & 0xFF];
-    p += 4;
-    length -= 4;
+    uint32_t lo, hi;
+
+    memcpy(&lo, p, 4);
+    memcpy(&hi, p + 4, 4);
+    lo ^= crc;
+    crc = s.t[7][lo & 0xFF] ^ s.t[6][(lo >> 8) & 0xFF] ^ s.t[5][(lo >> 16) & 0xFF] ^ s.t[4][lo >> 24] ^
+          s.t[3][hi & 0xFF] ^ s.t[2][(hi >> 8) & 0xFF] ^ s.t[1][(hi >> 16) & 0xFF] ^ s.t[0][hi >> 24];
+    p += 8;
+    length -= 8;
   }
+#endif
   while (length-- > 0)
   {
     crc = (crc >> 8) ^ crc32Table[(crc ^ *p++) & 0xFF];

@@ -455,6 +455,11 @@ ULONG qrnExportData(const char *dataFile)
 
 // ------------------------------------------------------------ the list
 
+// One past the highest info entry written since the list was last
+// cleared: entries go in through the add and import paths, or below the
+// count the list had.
+static ULN64 snInfoUsed = ~0ULL;
+
 ULONG qrnInitList(ULN64 count, const char *compact, const char *detail)
 {
   ENTER();
@@ -468,8 +473,13 @@ ULONG qrnInitList(ULN64 count, const char *compact, const char *detail)
   snprintf(qrna->snCompact, sizeof(qrna->snCompact), "%s", compact ? compact : "");
   snprintf(qrna->snVerbose, sizeof(qrna->snVerbose), "%s", detail ? detail : "");
   snprintf(qrna->snMode, sizeof(qrna->snMode), "%s", qrnCurrentModeName());
+  // Only entries that may have been written are cleared (flags too): the
+  // list has room for millions, and clearing all of it would touch
+  // megabytes on every search and walk that starts a list.
+  snInfoUsed = std::max<ULN64>(snInfoUsed, std::max<ULN64>(qrna->snlist[0], count) + 1);
   qrna->snlist[0] = count;
-  memset(qrna->sninfo, 0, (size_t)qrna->snSize * sizeof(USHORT));   // flags too
+  memset(qrna->sninfo, 0, (size_t)std::min<ULN64>(snInfoUsed, qrna->snSize) * sizeof(USHORT));
+  snInfoUsed = count + 1;
   RETURN(rc_ok);
 }
 
@@ -485,6 +495,7 @@ ULONG qrnAdd2List(ULN64 sn, ULN64 info, char *, void *)
   qrna->snlist[count + 1] = sn;
   qrna->sninfo[count + 1] = (USHORT)info;
   qrna->snlist[0] = count + 1;
+  snInfoUsed = std::max<ULN64>(snInfoUsed, count + 2);
   return rc_ok;
 }
 
@@ -721,6 +732,7 @@ ULONG qrnImportSectorList(const char *lsnFile, const char *dataFile)
   }
   qrna->snlist[0] = count;
   qrna->sninfo[0] = 0;                  // an imported list has no parent entry
+  snInfoUsed      = std::max<ULN64>(snInfoUsed, count + 1);
   fclose(fp);
   OvPrint("\nFinished reading %u LSN(s) from %s\n", (unsigned)count, lsnFile);
   if (full)

@@ -59,7 +59,7 @@ static BOOL sioOffset(ULN64 psn, size_t bps, off_t *offset)
 // One read of the whole request, in at most the read-attempts number of
 // attempts.  A physical disk retries only what may pass (EIO, EINTR); for
 // files and devices an attempt fails when it brings no data.
-static ULONG sioReadFd(ULONG store, int fd, ULN64 psn, size_t bytes, BYTE *buf, BOOL physical)
+static ULONG sioReadFdOnce(ULONG store, int fd, ULN64 psn, size_t bytes, BYTE *buf, BOOL physical, size_t *got_)
 {
   QRNSTOREINFO *si       = &sti[store];
   LLONG         attempts = (int32_t)qrna->readAttempts;
@@ -104,11 +104,30 @@ static ULONG sioReadFd(ULONG store, int fd, ULN64 psn, size_t bytes, BYTE *buf, 
     }
     if (physical || (got > 0))
     {
+      *got_ = (size_t)got;
       return rc_ok;                       // a short read is success; the rest keeps the fill
     }
     si->Retries++;
   }
   return physical ? (ULONG)rc_read_fault : 1U;
+}
+
+// The read into buf, which the caller did not fill: what no read reached
+// gets the fill byte, as does all of it when the read failed.
+static ULONG sioReadFd(ULONG store, int fd, ULN64 psn, size_t bytes, BYTE *buf, BOOL physical)
+{
+  size_t got = 0;
+  ULONG  rc  = sioReadFdOnce(store, fd, psn, bytes, buf, physical, &got);
+
+  if (rc != rc_ok)
+  {
+    got = 0;
+  }
+  if (got < bytes)
+  {
+    memset(buf + got, QRNT_FILL_BYTE, bytes - got);
+  }
+  return rc;
 }
 
 // Writes until every byte is written: a short or failing write must never
@@ -227,11 +246,24 @@ ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *b
     RETURN(rc_psn_limit);
   }
   bps = qrntGetSectorSize(store);
-  // the whole buffer: sectors cut off at the area's end keep the fill too
-  memset(buf, QRNT_FILL_BYTE, (size_t)count * bps);
+  // the whole buffer: sectors cut off at the area's end keep the fill too;
+  // a read from a file or device fills what it did not read itself, so a
+  // large read passes over its buffer once
+  size_t asked = (size_t)count * bps;
+  BOOL   fdRead = (si->Type == QRNST_PHYSDISK) || (si->Type == QRNST_RAWFILE) || (si->Type == QRNST_DEVICE) ||
+                  (si->Type == QRNST_RAWDISK);
+
   if ((count != 0) && ((ULN64)count - 1 > si->FinalPsn - psn))
   {
     count = (ULONG)(si->FinalPsn - psn + 1);
+  }
+  if (fdRead)
+  {
+    memset(buf + (size_t)count * bps, QRNT_FILL_BYTE, asked - (size_t)count * bps);
+  }
+  else
+  {
+    memset(buf, QRNT_FILL_BYTE, asked);
   }
   switch (si->Type)
   {
@@ -260,6 +292,7 @@ ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *b
     case QRNST_PHYSDISK:
       if (si->physDisk == NULL)
       {
+        memset(buf, QRNT_FILL_BYTE, (size_t)count * bps);
         rc = rc_no_device;
         break;
       }
@@ -271,6 +304,7 @@ ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *b
     case QRNST_RAWDISK:
       if ((si->Type == QRNST_RAWFILE) && ((psn >= si->ByteSize / bps + ((si->ByteSize % bps) ? 1 : 0))))
       {
+        memset(buf, QRNT_FILL_BYTE, (size_t)count * bps);
         rc = rc_read_fault;               // at or beyond the end of the file
         break;
       }

@@ -153,6 +153,111 @@ LLONG fdSearch(const BYTE *buf, ULONG from, ULONG end, ULONG valid, const BYTE *
   return -1;
 }
 
+// How common a byte is in text and program files, higher more common: the
+// scan below looks for the pattern's least common byte.
+int fdByteRank(BYTE b)
+{
+  if ((b == 0) || (b == ' ') || (strchr("etaoinsrhl", b) != nullptr))
+  {
+    return 9;
+  }
+  if ((b == 0xFF) || (b == '\n') || islower(b))
+  {
+    return 7;
+  }
+  if (isdigit(b) || (b < 0x20))
+  {
+    return 5;
+  }
+  if ((b == 'Q') || (b == 'X') || (b == 'Z') || (b == 'J') || (b == '~') || (b == '`'))
+  {
+    return 1;
+  }
+  return 3;
+}
+
+// The first match of pat in hay, nullptr for none.  memchr finds the
+// candidates for the pattern's least common byte far faster than a search
+// per position; when that byte proves common in the data, memmem goes on.
+const BYTE *fdMemFind(const BYTE *hay, size_t n, const BYTE *pat, size_t plen)
+{
+  if (plen > n)
+  {
+    return nullptr;
+  }
+  size_t r = 0;
+
+  for (size_t i = 1; i < plen; i++)
+  {
+    if (fdByteRank(pat[i]) < fdByteRank(pat[r]))
+    {
+      r = i;
+    }
+  }
+  const BYTE *p     = hay + r;
+  const BYTE *end   = hay + (n - plen) + r + 1;     // the rare byte of the last possible match
+  size_t      tries = 0;
+
+  while (p < end)
+  {
+    p = (const BYTE *)memchr(p, pat[r], (size_t)(end - p));
+    if (p == nullptr)
+    {
+      return nullptr;
+    }
+    const BYTE *at = p - r;
+
+    if (memcmp(at, pat, plen) == 0)
+    {
+      return at;
+    }
+    p++;
+    if (++tries > 16 + (size_t)(p - hay) / 256)
+    {
+      return (const BYTE *)memmem(at + 1, (size_t)(hay + n - at - 1), pat, plen);
+    }
+  }
+  return nullptr;
+}
+
+// The first sector from lsn on that can hold a hit, found by one scan of
+// the run read at runLsn instead of a search per sector; past the last
+// sector whose window of count sectors lies in the run (or before end) when
+// none does; never past limit.  A hit is the first match that starts in a sector and, with
+// single, ends in it too; a match may end anywhere in the window otherwise,
+// which the scan of the whole run sees as well, as the pattern is never
+// longer than a sector.
+ULN64 fdSkimRun(const BYTE *run, ULN64 runLsn, ULONG runCount, ULN64 lsn, ULONG count, ULONG bps, ULN64 size,
+                ULN64 limit, const BYTE *pat, USHORT plen, BOOL single)
+{
+  ULN64  runEnd = runLsn + runCount;
+  ULN64  last   = std::min((runEnd >= size) ? size - 1 : runEnd - count, limit - 1);
+  size_t to     = (size_t)std::min<ULN64>((ULN64)runCount * bps, (last - runLsn + count) * bps);
+  size_t p      = (size_t)(lsn - runLsn) * bps;
+
+  while (p < to)
+  {
+    const BYTE *hit = fdMemFind(run + p, to - p, pat, plen);
+
+    if (hit == nullptr)
+    {
+      break;
+    }
+    size_t q = (size_t)(hit - run);
+
+    if (runLsn + q / bps > last)
+    {
+      break;
+    }
+    if (!single || ((q % bps) + plen <= bps))
+    {
+      return runLsn + q / bps;
+    }
+    p = q + 1;
+  }
+  return last + 1;
+}
+
 // Read error at lsn: TRUE when the search goes on past it.
 BOOL fdReadError(ULN64 lsn)
 {
@@ -416,6 +521,8 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
   count    = ((plen == 0) || o.atPos || o.single) ? 1 : 2;
   buf.assign((size_t)2 * bps, 0);
   BOOL   useRun = !o.back && !o.cyl && !o.space && (step == 1);
+  BOOL   skimRun = useRun && (plen != 0) && (plen <= bps) && (types[0] == '*') && !o.atPos && !o.unicode &&
+                   !o.nocase && !o.fat && !o.invert && (alen == 0) && (o.freeOnly == o.allocOnly);
 
   if (useRun && (run.size() < (size_t)FD_RUN * bps))
   {
@@ -510,7 +617,8 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
     }
     ULONG have = (ULONG)std::min<ULN64>(count, size - lsn);
 
-    const BYTE *data = nullptr;
+    const BYTE *data    = nullptr;
+    BOOL        fromRun = FALSE;
 
     if (useRun && (lsn >= runFailEnd))
     {
@@ -526,7 +634,8 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
       }
       if ((lsn >= runLsn) && (lsn + have <= runLsn + runCount))
       {
-        data = run.data() + (size_t)(lsn - runLsn) * bps;
+        data    = run.data() + (size_t)(lsn - runLsn) * bps;
+        fromRun = TRUE;
       }
     }
     if (data == nullptr)
@@ -544,6 +653,19 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
     }
     ULONG valid = have * bps;
 
+    if (skimRun && fromRun && (begin == 0))
+    {
+      ULN64 next = fdSkimRun(run.data(), runLsn, runCount, lsn, count, bps, size, limit, pattern, plen, o.single);
+
+      if (next > lsn)
+      {
+        rsn      = next - 1;                   // the loop goes on at next
+        lsn      = next - 1;
+        examined = lsn;
+        qrnProgressShow(lsn, 0, qrna->snlist[0], "Found:");
+        continue;
+      }
+    }
     if (types[0] != '*')
     {
       BYTE id    = qrnIdentifySector(lsn, 0, data);

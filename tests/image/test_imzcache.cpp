@@ -76,6 +76,47 @@ TEST_F(ImzStore, RandomReadsEqualTheSource)
   EXPECT_EQ(qrnImzReadSector(0, 4096, root, got), rc_invalid_data);
 }
 
+// Sequential reads expand the next units on threads of their own while the
+// read goes on: runs that cross units and the files of a split set, read
+// in pieces of several sizes with jumps back to earlier units (as a file
+// walk goes back to its metadata), come back equal to the source, also in
+// an image whose 16 KiB units vary between compressed and repeated bytes.
+TEST_F(ImzStore, SequentialReadsAcrossUnitsAndFilesEqualTheSource)
+{
+  ASSERT_EQ(sh("dd if=/dev/zero of=disk1.raw bs=512 count=16 seek=40000 conv=notrunc 2>/dev/null").exitCode, 0);
+  auto r = quarn("attach -i:disk1.raw#disk 1#image seq -z -b:32 -m:1");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_GT(imgtest::fileSize(file("seq.002")), 0u) << r.output;
+  open("seq.imz");
+
+  int               fd = ::open(file("disk1.raw").c_str(), O_RDONLY);
+  std::vector<BYTE> got(200 * 512), want(200 * 512);
+  std::mt19937      gen(47);
+  ULN64             lsn    = 0;
+  int               differ = 0;
+
+  ASSERT_GE(fd, 0);
+  while (lsn < imgtest::kDiskSectors)
+  {
+    ULONG n = (ULONG)std::min<ULN64>(1 + gen() % 200, imgtest::kDiskSectors - lsn);
+
+    ASSERT_EQ(qrntReadLsn(1, lsn, n, got.data()), rc_ok) << "lsn " << lsn;
+    ASSERT_EQ(pread(fd, want.data(), (size_t)n * 512, (off_t)(lsn * 512)), (ssize_t)n * 512);
+    differ += (memcmp(got.data(), want.data(), (size_t)n * 512) != 0);
+    if (gen() % 8 == 0)
+    {
+      ULN64 back = gen() % (lsn + 1);
+
+      ASSERT_EQ(qrntReadLsn(1, back, 1, got.data()), rc_ok) << "lsn " << back;
+      ASSERT_EQ(pread(fd, want.data(), 512, (off_t)(back * 512)), 512);
+      differ += (memcmp(got.data(), want.data(), 512) != 0);
+    }
+    lsn += n;
+  }
+  close(fd);
+  EXPECT_EQ(differ, 0);
+}
+
 // A walk over a volume's metadata goes back to the same few hundred units:
 // once read they answer from the cache, shown by emptying the image file
 // under the open store.  A unit never read needs the file and now fails.

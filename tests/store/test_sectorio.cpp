@@ -22,7 +22,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -171,6 +173,31 @@ TEST_F(SectorIo, ClippedReadKeepsTheFillBeyondTheArea)
     ASSERT_EQ(buf[i], 0xFE) << i;
   }
   EXPECT_EQ(qrntLastPsn(1), 127u);
+}
+
+// The read fills only what the file did not give: a file that ends inside
+// its last sector leaves the rest of that sector, and a buffer that starts
+// at that sector all but its first bytes, with the fill.
+TEST_F(SectorIo, ShortReadKeepsTheFillPastTheFileEnd)
+{
+  std::string path = image("short.img", "64K");
+  stamp(path, 0, 128);
+  ASSERT_EQ(truncate(path.c_str(), 65536 + 100), 0);
+  ASSERT_EQ(openRaw(1, path, FALSE), rc_ok);
+  ASSERT_EQ(sti[1].FinalPsn, 128u);
+  for (ULN64 first : {127ULL, 128ULL})
+  {
+    SCOPED_TRACE(first);
+    std::vector<BYTE> buf(2 * 512, 0);
+    std::vector<BYTE> want(2 * 512, 0xFE);
+    int               fd = open(path.c_str(), O_RDONLY);
+
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pread(fd, want.data(), want.size(), (off_t)(first * 512)), (ssize_t)((128 - first) * 512 + 100));
+    close(fd);
+    EXPECT_EQ(qrntPsnReadCount(1, first, 2, nullptr, buf.data()), rc_ok);
+    EXPECT_TRUE(buf == want);
+  }
 }
 
 TEST_F(SectorIo, ReadBeyondTheAreaIsRefusedAndExplained)

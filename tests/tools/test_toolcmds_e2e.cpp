@@ -142,6 +142,37 @@ TEST(ToolCmdsE2e, FindHitsAgreeWithGrep)
   }
 }
 
+// A forward search reads hundreds of sectors at once and scans them in one
+// go: matches that cross a sector border near the ends of those reads
+// still count for their first sector (and not with '%'), a match that
+// crosses a border right before one inside a sector does not hide it, and
+// a match that ends with the last sector of the image is found.
+TEST(ToolCmdsE2e, FindAcrossTheBordersOfItsReads)
+{
+  const char *needles =
+    "dd if=/dev/zero of=n.img bs=512 count=4096 2>/dev/null && "
+    "for s in 0 510 511 512 1021 1022 1023 1532 3071; do printf NEEDLE | dd of=n.img bs=1 seek=$((512*s+509)) "
+    "conv=notrunc 2>/dev/null; done && printf NEEDLE | dd of=n.img bs=1 seek=$((512*3072+16)) conv=notrunc "
+    "2>/dev/null && printf NEEDLE | dd of=n.img bs=1 seek=$((512*4095+506)) conv=notrunc 2>/dev/null";
+  const qrne2e::Case cases[] = {
+    {"spanning_hits", "im -R- n.img#find -o:*! -f:0 -a:'NEEDLE'#list -w", 0,
+     {"11 search-hits upto SN 0xfff", "000000000000.0000   0000000001FE.0000   0000000001FF.0000   000000000200.0000",
+      "0000000003FD.0000   0000000003FE.0000   0000000003FF.0000   0000000005FC.0000",
+      "000000000BFF.0000   000000000C00.0000   000000000FFF.0000"}, {}, {}, nullptr, nullptr, nullptr, needles},
+    {"single_sectors_keep_the_inner_ones", "im -R- n.img#find -o:*!% -f:0 -a:'NEEDLE'#list -w", 0,
+     {"2 search-hits upto SN 0xfff", "000000000C00.0000   000000000FFF.0000"}, {"0000000001FF.0000"}, {}, nullptr,
+     nullptr, nullptr, needles},
+    {"first_hit_after_many_empty_reads", "im -R- n.img#find -f:0x600 -a:'NEEDLE'", 0,
+     {"Matched in sector : 0x0BFF at position: 0x1FD", "Found next at LSN : 0x00000BFF"}, {}, {}, nullptr, nullptr,
+     nullptr, needles},
+  };
+  for (const qrne2e::Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    qrne2e::checkCase(c);
+  }
+}
+
 TEST(ToolCmdsE2e, ScanSpeedCslist)
 {
   const char *img4m = "dd if=/dev/zero of=s.img bs=1M count=4 2>/dev/null && sha256sum s.img > s.sum";
