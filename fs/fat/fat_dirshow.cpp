@@ -122,16 +122,9 @@ void qrnFatShowDirEntry(const S_FATDIR *e, BYTE b)
   snprintf(line, sizeof(line), " %4.4u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u", (unsigned)y, (unsigned)m, (unsigned)d,
            (unsigned)(e->ModTime >> 11), (unsigned)((e->ModTime >> 5) & 0x3F), (unsigned)((e->ModTime & 0x1F) * 2));
   (void)qrntrFatAttrib(line, e->Attr);
-  char nm[16];
+  char nm[64];
 
-  snprintf(nm, sizeof(nm), " %8.8s %3.3s", e->Name, e->Ext);
-  for (char *p = nm; *p; p++)
-  {
-    if ((BYTE)*p < 0x20)
-    {
-      *p = '?';
-    }
-  }
+  qrnFatShortNameText(e, nm, sizeof(nm));
   append(line, sizeof(line), nm);
   if (e->Attr & (FATTR_LABEL | FATTR_DIRECTORY))
   {
@@ -272,7 +265,7 @@ ULONG qrnFatShowDirectoryEntry(ULN64 lsn, ULONG index)
   }
   const S_FATDIR *e = t.entry(index);
 
-  (void)qrnFatExtractLfn(t.first(), e, lfn, sizeof(lfn));
+  (void)qrnFatLfnText(t.first(), e, lfn, sizeof(lfn));
   OvPrint("\n");
   qrnFatDirHeader("DirSector  entry", FALSE);
   qrnX10("   ", lsn, ansi[11], " ");
@@ -362,7 +355,7 @@ ULONG qrnFatDirectory(ULONG chunks, const S_SPACE *space)
         }
         else if ((e->Attr == FATTR_VFSLOT) && (e->Cluster == 0))
         {
-          qrnFatAddLfnSlot(reinterpret_cast<const S_VFSLOT *>(e), lfn, sizeof(lfn));
+          qrnFatAddLfnSlotText(reinterpret_cast<const S_VFSLOT *>(e), lfn, sizeof(lfn));
           continue;
         }
         if (zeros != 0)
