@@ -89,6 +89,10 @@ ULONG nextChar(const BYTE *b, size_t length, size_t *at, OvNameCoding coding)
       *at = i + 1;
       return (b[i] < 0x80) ? b[i] : ovCp850[b[i] - 0x80];
 
+    case OV_NAME_LATIN1:
+      *at = i + 1;
+      return b[i];
+
     case OV_NAME_UTF8:
     default:
     {

@@ -15,6 +15,7 @@ enum OvNameCoding
   OV_NAME_UTF16BE,    // HFS+: units, stops at a 0 unit
   OV_NAME_UTF8,       // EXT, XFS, ReiserFS: bytes, a byte outside UTF-8 read as Latin-1
   OV_NAME_OEM,        // FAT short names and HPFS: the PC code page 850
+  OV_NAME_LATIN1,     // 8-bit text made from 16-bit names by keeping units below 256
 };
 
 // Bytes that bracket text already in the terminal's character set: the print

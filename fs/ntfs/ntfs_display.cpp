@@ -13,6 +13,7 @@
 #include "lib/dump.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -145,7 +146,7 @@ static void ntAttrFilename(ULN64 lsn, const BYTE *v, ULONG len)
   text[0] = 0;
   (void)qrnNtfsFindRootMft(lsn, FALSE, fn->NameSpace == NTFS_NS_DOS, parent, text, nullptr);
   OvPrint("        Full Path : %s%s%s\n", ansi[14], text, ansi[OV_ANSI_RESET]);
-  OvUnic2Ascii(v + sizeof(S_FILENAME), text, fn->NameLength);
+  (void)OvNameText(text, sizeof(text), v + sizeof(S_FILENAME), fn->NameLength, OV_NAME_UTF16LE);
   OvPrint("         Filename : %s%s%s\n", ansi[10], text, ansi[OV_ANSI_RESET]);
   ntTimes(fn->Times, fn->Times + 8, fn->Times + 16, fn->Times + 24, "      ", FALSE);
   OvPrint("%s  ", qrntrSz64Byte(ntFresh(size), "         All-size : ", fn->AllocSize, ""));
@@ -199,7 +200,7 @@ static void ntValuePart(ULN64 lsn, ULN64 mft, const BYTE *rec, const S_RESIDENT 
     case NTFS_A_LIST:    break;
     case NTFS_A_NAME:    ntAttrFilename(lsn, v, len); break;
     case NTFS_A_VOLNAME:
-      OvUnic2Ascii(v, text, (len / 2 < 64) ? len / 2 : 64);
+      (void)OvNameText(text, sizeof(text), v, (len / 2 < 64) ? len / 2 : 64, OV_NAME_UTF16LE);
       OvPrint("         Vol-name : %s%s%s\n", ansi[14], text, ansi[OV_ANSI_RESET]);
       break;
     case NTFS_A_VOLINFO: ntVolumeInfo(v, len); break;
@@ -271,7 +272,7 @@ static void ntAttributList(BYTE *rec, const S_MFTATTR *a, ULN64 mft, ULN64 *rela
     {
       char name[300];
 
-      OvUnic2Ascii((const BYTE *)e + sizeof(A_ATTRELEM), name, e->NameLength);
+      (void)OvNameText(name, sizeof(name), (const BYTE *)e + sizeof(A_ATTRELEM), e->NameLength, OV_NAME_UTF16LE);
       OvPrint("Name : %s%s%s\n", ansi[13], name, ansi[OV_ANSI_RESET]);
     }
     else
@@ -395,7 +396,7 @@ static ULONG ntMftFile(ULN64 psn, ULN64 lsn, const BYTE *sector)
     }
     if ((a->NameLength != 0) && ((ULN64)a->NameOffset + 2ULL * a->NameLength <= alen))
     {
-      OvUnic2Ascii((const BYTE *)a + a->NameOffset, text, a->NameLength);
+      (void)OvNameText(text, sizeof(text), (const BYTE *)a + a->NameOffset, a->NameLength, OV_NAME_UTF16LE);
       OvPrint("   attribute name : %s%s%s\n", ansi[13], text, ansi[OV_ANSI_RESET]);
     }
     if (a->NonResident)
@@ -559,7 +560,8 @@ ULONG qrnNtfsDirEntries(ULN64 dirMft, const BYTE *first, const BYTE *end, BOOL h
       text[0] = 0;
       if (sizeof(S_INDXENTRY) + sizeof(S_FILENAME) + 2ULL * fn->NameLength <= len)
       {
-        OvUnicAppend(p + sizeof(S_INDXENTRY) + sizeof(S_FILENAME), text, fn->NameLength);
+        (void)OvNameText(text, sizeof(text), p + sizeof(S_INDXENTRY) + sizeof(S_FILENAME), fn->NameLength,
+                         OV_NAME_UTF16LE);
       }
       OvPrint("%7s%s%s%s%s%s\n", "", ansi[odd ? 62 : 14], text, ansi[odd ? 55 : 7], ansi[OV_ANSI_CLREOL],
               ansi[OV_ANSI_RESET]);

@@ -5,6 +5,7 @@
 #include "fs/ntfs/ntfs_mft.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -457,8 +458,10 @@ void qrnNtfsDisplayFsStatus()
     OvPrint("Reading $Volume with status flags, label and version info failed!\n");
     return;
   }
-  qrnDiskTextInPlace(label, strlen(label));
-  OvPrint("NTFS version used : %3.1lf Volume = %s\n", version, label);
+  char shown[65 * 3 + 3];
+
+  OvPrint("NTFS version used : %3.1lf Volume = %s\n", version,
+          OvNameText(shown, sizeof(shown), label, strlen(label), OV_NAME_LATIN1));
   qrnNtfsVolFlags("MFT $Volume Flags : ", vflags);
   // The volume's own dirty flag says whether a check is due; the journal's
   // restart state is shown beside it but is no dirty flag.
