@@ -273,3 +273,49 @@ size_t OvKeepTerminalText(char *text, size_t len, BOOL fold)
   text[to] = 0;
   return to;
 }
+
+char *OvTextFit(char *text, size_t size, int width)
+{
+  size_t at      = 0;
+  int    columns = 0;
+  BOOL   open    = FALSE;
+
+  if (size == 0)
+  {
+    return text;
+  }
+  while ((text[at] != 0) && (at + 1 < size))
+  {
+    unsigned char c = (unsigned char)text[at];
+
+    if (c == (unsigned char)OV_TEXT_KEEP)
+    {
+      open = TRUE;
+    }
+    else if (c == (unsigned char)OV_TEXT_DONE)
+    {
+      open = FALSE;
+    }
+    else if ((c & 0xC0) != 0x80)
+    {
+      if (columns == width)
+      {
+        break;                           // the next character would not fit
+      }
+      columns++;
+    }
+    at++;
+  }
+  // keep the bracket closed when the cut fell inside it
+  if (open && (at + 1 < size))
+  {
+    text[at++] = OV_TEXT_DONE;
+  }
+  while ((columns < width) && (at + 1 < size))
+  {
+    text[at++] = ' ';
+    columns++;
+  }
+  text[at] = 0;
+  return text;
+}

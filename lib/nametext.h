@@ -39,3 +39,8 @@ char *OvNameTextAppend(char *out, size_t size, const void *in, size_t length, Ov
 // every byte outside them with bit 7 set becomes its 7-bit look-alike.  A
 // bracket left open ends at the line's end.  Returns the new length.
 size_t OvKeepTerminalText(char *text, size_t len, BOOL fold);
+
+// Cuts terminal text (from OvNameText, or plain ASCII) to at most width
+// characters and pads it with blanks to width, in place (size bytes):
+// printf widths count bytes, and a UTF-8 character takes more than one.
+char *OvTextFit(char *text, size_t size, int width);
