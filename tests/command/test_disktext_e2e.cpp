@@ -1,8 +1,9 @@
-// Labels and names are disk text: a volume label or GPT partition name
-// holding ESC, BEL or 0x01 must never reach the terminal raw from the mode's
-// set-up, its superblock display, its label question, the root listing or
-// the partition displays.  The volumes are made by each filesystem's own
-// tool with such a label; ESC is followed by ']' so that the program's own
+// Labels and names are disk text: a volume label, OEM field, file name or
+// GPT partition name holding ESC, BEL or 0x01 must never reach the terminal
+// raw from the mode's set-up, its superblock and boot displays, its label
+// question, the root listing or the partition displays.  The volumes are
+// made by each filesystem's own tool with such a label (patched in where
+// the tool refuses one); ESC is followed by ']' so that the program's own
 // colour sequences (ESC '[') stay apart from it.
 #include <string>
 
@@ -29,9 +30,18 @@ void PrintTo(const Labelled &l, std::ostream *os)
 }
 
 const Labelled kLabelled[] = {
-  {"ntfs", "truncate -s 16M v.img && mkntfs -q -F -f -L \"$L\" v.img >/dev/null 2>&1", "im v.img",
-   {"ver", "super", "label", "part", "browse /"}},
-  {"ext4", "mke2fs -q -F -t ext4 -L \"$L\" v.img 16M", "im v.img", {"ver", "super", "label", "browse /"}},
+  {"ntfs", "truncate -s 16M v.img && mkntfs -q -F -f -L \"$L\" v.img >/dev/null 2>&1 && echo x >f && "
+           "ntfscp -q v.img f \"$L\"", "im v.img",
+   {"ver", "super", "label", "part", "browse /", "\\#d"}},
+  {"ext4", "mkdir d && echo x >\"d/$L\" && mke2fs -q -F -t ext4 -L \"$L\" -d d v.img 16M", "im v.img",
+   {"ver", "super", "label", "browse /", "\\#d"}},
+  // mkfs.fat refuses such a label: the OEM field and the label are patched
+  {"fat", "mkfs.fat -C -n LABEL v.img 4096 >/dev/null && printf '%s' \"$L\" | "
+          "dd of=v.img bs=1 seek=3 conv=notrunc status=none && printf '%s   ' \"$L\" | "
+          "dd of=v.img bs=1 seek=43 conv=notrunc status=none", "im v.img",
+   {"ver", "boot", "label", "browse /", "\\"}},
+  {"exfat", "truncate -s 16M v.img && mkfs.exfat -L \"$L\" v.img >/dev/null", "im v.img",
+   {"ver", "super", "label", "browse /", "\\"}},
   {"jfs", "truncate -s 16M v.img && mkfs.jfs -q -L \"$L\" v.img >/dev/null", "im v.img",
    {"ver", "super", "label", "browse /"}},
   {"xfs", "truncate -s 300M v.img && mkfs.xfs -q -f -L \"$L\" v.img", "im v.img",
@@ -66,10 +76,19 @@ TEST_P(DiskText, LabelNeverReachesTheTerminalRaw)
                                         " -d- -w- -B- -Q " + shellQuote(std::string(l.open) + "#" + command));
 
     EXPECT_GE(r.exitCode, 0);
-    for (const char *raw : {"\x1b]", "\x07", "\x01"})
+    // No control byte but line ends, tabs and the program's own colour
+    // sequences (ESC '[').
+    for (size_t i = 0; i < r.output.size(); i++)
     {
-      EXPECT_EQ(std::string::npos, r.output.find(raw))
-        << "raw " << shellQuote(raw) << " in:\n" << qrne2e::plainText(r.output);
+      unsigned char c = (unsigned char)r.output[i];
+      bool          colour = (c == 0x1B) && (i + 1 < r.output.size()) && (r.output[i + 1] == '[');
+
+      if (((c < 0x20) && (c != '\n') && (c != '\r') && (c != '\t') && !colour) || (c == 0x7F))
+      {
+        ADD_FAILURE() << "raw byte " << (int)c << " at " << i << " in:\n"
+                      << r.output.substr(i > 200 ? i - 200 : 0, 400);
+        break;
+      }
     }
   }
   EXPECT_EQ(sum, qrntest::run(in + "sha256sum v.img").output) << "a declined or display command wrote";
