@@ -12,6 +12,18 @@
 
 namespace
 {
+void setLocaleVariable(const char *value)
+{
+#ifdef _WIN32
+  (void)_putenv_s("LC_ALL", value);      // an empty value removes it
+#else
+  if (value[0] == 0)
+    unsetenv("LC_ALL");
+  else
+    setenv("LC_ALL", value, 1);
+#endif
+}
+
 // Sets LC_ALL for the lifetime of the object.
 class Locale
 {
@@ -23,14 +35,11 @@ public:
     had_ = (old != nullptr);
     if (had_)
       old_ = old;
-    setenv("LC_ALL", value, 1);
+    setLocaleVariable(value);
   }
   ~Locale()
   {
-    if (had_)
-      setenv("LC_ALL", old_.c_str(), 1);
-    else
-      unsetenv("LC_ALL");
+    setLocaleVariable(had_ ? old_.c_str() : "");
   }
 
 private:
