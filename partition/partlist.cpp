@@ -367,7 +367,8 @@ void qrnPtInfoText(const QRNPARTINFO *p, int width, char *out, size_t size)
     {
       char name[QRN_PART_NAME_MAX + 1];
 
-      (void)OvNameText(out, size, qrnPartName(p, name, sizeof(name)), strlen(name), OV_NAME_LATIN1);
+      (void)qrnPartName(p, name, sizeof(name));
+      (void)OvNameText(out, size, name, strlen(name), OV_NAME_LATIN1);
     }
   }
   else if ((qrna->lvmPresent != 0) && (p->bmname[0] == 0))

@@ -12,6 +12,7 @@
 #include "lib/filetime.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -833,7 +834,11 @@ ULONG qrnFatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
   }
   if (qrnFatLsnInfo2Path(lsn, info, path) == rc_ok)
   {
-    OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+    char shown[QRN_MAXPATH * 3];
+
+    // the path's long names keep their characters below 256
+    OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], OvNameText(shown, sizeof(shown), path, strlen(path), OV_NAME_LATIN1),
+            ansi[OV_ANSI_RESET]);
   }
   nav.xtra = lsn;
   return qrnFatShowDirectoryEntry(lsn, (ULONG)(info & 0x7FFF));

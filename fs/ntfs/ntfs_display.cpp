@@ -145,7 +145,10 @@ static void ntAttrFilename(ULN64 lsn, const BYTE *v, ULONG len)
           ns, ansi[OV_ANSI_RESET]);
   text[0] = 0;
   (void)qrnNtfsFindRootMft(lsn, FALSE, fn->NameSpace == NTFS_NS_DOS, parent, text, nullptr);
-  OvPrint("        Full Path : %s%s%s\n", ansi[14], text, ansi[OV_ANSI_RESET]);
+  char shown[QRN_MAXPATH * 3];
+
+  OvPrint("        Full Path : %s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), text, strlen(text), OV_NAME_UTF8),
+          ansi[OV_ANSI_RESET]);
   (void)OvNameText(text, sizeof(text), v + sizeof(S_FILENAME), fn->NameLength, OV_NAME_UTF16LE);
   OvPrint("         Filename : %s%s%s\n", ansi[10], text, ansi[OV_ANSI_RESET]);
   ntTimes(fn->Times, fn->Times + 8, fn->Times + 16, fn->Times + 24, "      ", FALSE);
@@ -323,7 +326,10 @@ static ULONG ntMftFile(ULN64 psn, ULN64 lsn, const BYTE *sector)
   {
     text[0] = 0;
     (void)qrnNtfsFindRootMft(qrnNtfsMft2Lsn(base), FALSE, FALSE, 0, text, nullptr);
-    OvPrint("Base-MFT fullpath : %s%s%s\n", ansi[14], text, ansi[OV_ANSI_RESET]);
+    char shown[QRN_MAXPATH * 3];
+
+    OvPrint("Base-MFT fullpath : %s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), text, strlen(text), OV_NAME_UTF8),
+            ansi[OV_ANSI_RESET]);
   }
   ULONG fix = qrnNtfsFixupStructure(rec, ntfs->MftRecSize);
 
@@ -648,7 +654,9 @@ static ULONG ntIndxBlock(ULN64 psn, BYTE type, const BYTE *sector)
       }
       path[0] = 0;
       (void)qrnNtfsFindRootMft(qrnNtfsMft2Lsn(dir), FALSE, FALSE, 0, path, nullptr);
-      OvPrint("%s%s%s\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+      char shown[QRN_MAXPATH * 3];
+
+      OvPrint("%s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), path, strlen(path), OV_NAME_UTF8), ansi[OV_ANSI_RESET]);
       (void)qrnNtfsDirEntries(dir, rec + first, rec + end, TRUE);
     }
   }
