@@ -241,7 +241,7 @@ char *OvNameTextAppend(char *out, size_t size, const void *in, size_t length, Ov
   return out;
 }
 
-size_t OvKeepTerminalText(char *text, size_t len, BOOL fold)
+size_t OvKeepTerminalText(char *text, size_t len, BOOL fold, BOOL cells)
 {
   size_t to   = 0;
   BOOL   keep = FALSE;
@@ -264,7 +264,15 @@ size_t OvKeepTerminalText(char *text, size_t len, BOOL fold)
     {
       keep = FALSE;
     }
-    if (fold && !keep && (c & 0x80))
+    if (keep && cells && (c & 0x80))
+    {
+      if ((c & 0xC0) == 0x80)
+      {
+        continue;                        // the rest of a character already shown as '*'
+      }
+      c = '*';
+    }
+    else if (fold && !keep && (c & 0x80))
     {
       c = (unsigned char)ovc_ascii7_t[c - 0x80];
     }

@@ -36,9 +36,11 @@ char *OvNameText(char *out, size_t size, const void *in, size_t length, OvNameCo
 char *OvNameTextAppend(char *out, size_t size, const void *in, size_t length, OvNameCoding coding);
 
 // Drops the keep brackets from the text of length len in place; with fold,
-// every byte outside them with bit 7 set becomes its 7-bit look-alike.  A
-// bracket left open ends at the line's end.  Returns the new length.
-size_t OvKeepTerminalText(char *text, size_t len, BOOL fold);
+// every byte outside them with bit 7 set becomes its 7-bit look-alike; with
+// cells (the text goes into windows of one byte per cell) each character
+// inside them becomes '*'.  A bracket left open ends at the line's end.
+// Returns the new length.
+size_t OvKeepTerminalText(char *text, size_t len, BOOL fold, BOOL cells = FALSE);
 
 // Cuts terminal text (from OvNameText, or plain ASCII) to at most width
 // characters and pads it with blanks to width, in place (size bytes):

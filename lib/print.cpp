@@ -92,10 +92,11 @@ void OvPrint(const char *fmt, ...)
   }
   len = ((ULONG)n < OV_PRINT_BUFSIZE) ? (ULONG)n : OV_PRINT_BUFSIZE - 1;
 
-  // Names already converted for the terminal are not folded a second time.
+  // Names already converted for the terminal are not folded a second time;
+  // the windows hold one byte per cell, so there they show as '*'.
   if (memchr(ovm_buff, OV_TEXT_KEEP, len) != nullptr)
   {
-    len = (ULONG)OvKeepTerminalText(ovm_buff, len, ovc_ascii7);
+    len = (ULONG)OvKeepTerminalText(ovm_buff, len, ovc_ascii7, screen_act != 0);
   }
   else if (ovc_ascii7)
   {

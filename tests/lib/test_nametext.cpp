@@ -167,17 +167,19 @@ TEST(NameText, PrintKeepsConvertedTextAndFoldsTheRest)
     const char *name;
     std::string in;
     BOOL        fold;
+    BOOL        cells;
     std::string out;
   } cases[] = {
-    {"7-bit mode folds the box characters around a name", "\xC4" + K + "é" + D + "\xC4", TRUE, "-é-"},
-    {"without 7-bit mode nothing changes but the brackets", "\xC4" + K + "é" + D, FALSE, "\xC4" "é"},
-    {"an open bracket ends at the line's end", K + "é\n\xC4", TRUE, "é\n-"},
+    {"7-bit mode folds the box characters around a name", "\xC4" + K + "é" + D + "\xC4", TRUE, FALSE, "-é-"},
+    {"without 7-bit mode nothing changes but the brackets", "\xC4" + K + "é" + D, FALSE, FALSE, "\xC4" "é"},
+    {"an open bracket ends at the line's end", K + "é\n\xC4", TRUE, FALSE, "é\n-"},
+    {"a window cell holds no UTF-8 character", "a" + K + "é日😀" + D + "b\xC4", FALSE, TRUE, "a***b\xC4"},
   };
 
   for (const auto &c : cases)
   {
     std::string text = c.in;
-    size_t      n    = OvKeepTerminalText(text.data(), text.size(), c.fold);
+    size_t      n    = OvKeepTerminalText(text.data(), text.size(), c.fold, c.cells);
 
     EXPECT_EQ(c.out, std::string(text.data(), n)) << c.name;
   }
