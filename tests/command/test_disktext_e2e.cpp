@@ -97,3 +97,52 @@ TEST_P(DiskText, LabelNeverReachesTheTerminalRaw)
 INSTANTIATE_TEST_SUITE_P(Labels, DiskText, ::testing::ValuesIn(kLabelled),
                          [](const ::testing::TestParamInfo<Labelled> &info) { return std::string(info.param.name); });
 }
+
+namespace
+{
+struct Kept
+{
+  const char *name;
+  const char *make;       // shell commands making v.img with the label $L
+  const char *read;       // the filesystem's own tool printing the label
+  const char *label;      // as long as the superblock field holds
+};
+
+void PrintTo(const Kept &k, std::ostream *os)
+{
+  *os << k.name;
+}
+
+const Kept kKept[] = {
+  {"ext4", "mke2fs -q -F -t ext4 -L \"$L\" v.img 16M", "e2label v.img", "LongLabel1234567"},
+  {"xfs", "truncate -s 300M v.img && mkfs.xfs -q -f -L \"$L\" v.img", "xfs_admin -l v.img | sed 's/^label = \"\\(.*\\)\"$/\\1/'",
+   "LongLabel123"},
+  {"reiserfs", "truncate -s 40M v.img && mkreiserfs -q -f -f -l \"$L\" v.img >/dev/null 2>&1",
+   "debugreiserfs v.img 2>/dev/null | sed -n 's/^LABEL: //p'", "LongLabel1234567"},
+};
+
+class LabelKept : public ::testing::TestWithParam<Kept>
+{
+};
+
+// Without an argument the label command proposes the superblock's own
+// label; in batch mode it is written back as it was, never cut to the
+// partition list's eleven characters or emptied on a bare image.
+TEST_P(LabelKept, BatchLabelWithoutArgumentKeepsTheSuperblocksLabel)
+{
+  const Kept      &k = GetParam();
+  qrntest::TempDir dir;
+  std::string      in = "cd " + shellQuote(dir.path()) + " && ";
+
+  ASSERT_EQ(0, qrntest::run(in + "L=" + k.label + " && " + k.make).exitCode) << k.make;
+  ASSERT_EQ(std::string(k.label) + "\n", qrntest::run(in + k.read).output) << "the tool wrote the label as given";
+  qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q " +
+                                      shellQuote("im -R- v.img#label"));
+
+  EXPECT_EQ(0, r.exitCode) << r.output;
+  EXPECT_EQ(std::string(k.label) + "\n", qrntest::run(in + k.read).output) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Superblocks, LabelKept, ::testing::ValuesIn(kKept),
+                         [](const ::testing::TestParamInfo<Kept> &info) { return std::string(info.param.name); });
+}
