@@ -149,6 +149,11 @@ ULONG nextChar(const BYTE *b, size_t length, size_t *at, OvNameCoding coding)
 }
 }  // namespace
 
+ULONG OvUtf8Char(const void *in, size_t length, size_t *at)
+{
+  return nextChar(static_cast<const BYTE *>(in), length, at, OV_NAME_UTF8);
+}
+
 char *OvNameText(char *out, size_t size, const void *in, size_t length, OvNameCoding coding)
 {
   if (size != 0)

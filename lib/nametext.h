@@ -24,6 +24,10 @@ enum OvNameCoding
 constexpr char OV_TEXT_KEEP = '\x0E';
 constexpr char OV_TEXT_DONE = '\x0F';
 
+// The character of UTF-8 text at *at (of length bytes), *at moved past it;
+// a byte outside UTF-8 is read as Latin-1, as the names are.  0 at the end.
+ULONG OvUtf8Char(const void *in, size_t length, size_t *at);
+
 // TRUE when the locale (LC_ALL, else LC_CTYPE, else LANG) names UTF-8.
 BOOL  OvTerminalUtf8();
 

@@ -105,7 +105,7 @@ struct Kept
   const char *name;
   const char *make;       // shell commands making v.img with the label $L
   const char *read;       // the filesystem's own tool printing the label
-  const char *label;      // as long as the superblock field holds
+  const char *label;      // as long as the field holds, or beyond Latin-1
 };
 
 void PrintTo(const Kept &k, std::ostream *os)
@@ -119,6 +119,8 @@ const Kept kKept[] = {
    "LongLabel123"},
   {"reiserfs", "truncate -s 40M v.img && mkreiserfs -q -f -f -l \"$L\" v.img >/dev/null 2>&1",
    "debugreiserfs v.img 2>/dev/null | sed -n 's/^LABEL: //p'", "LongLabel1234567"},
+  // read and written back as 8-bit text it came back as '*****'
+  {"ntfs", "truncate -s 16M v.img && mkntfs -q -F -f -L \"$L\" v.img >/dev/null 2>&1", "ntfslabel v.img", "日本ラベル"},
 };
 
 class LabelKept : public ::testing::TestWithParam<Kept>
@@ -141,6 +143,36 @@ TEST_P(LabelKept, BatchLabelWithoutArgumentKeepsTheSuperblocksLabel)
 
   EXPECT_EQ(0, r.exitCode) << r.output;
   EXPECT_EQ(std::string(k.label) + "\n", qrntest::run(in + k.read).output) << r.output;
+}
+
+// A label typed on a UTF-8 terminal is stored as its characters, not as its
+// bytes widened one by one; the field's limit counts characters.
+TEST(LabelKept, NtfsLabelTypedOutsideAsciiReadsBack)
+{
+  qrntest::TempDir dir;
+  std::string      in = "cd " + shellQuote(dir.path()) + " && ";
+  struct
+  {
+    const char *label;
+    int         exitCode;
+    const char *after;
+  } cases[] = {
+    {"Données", 0, "Données"},
+    {"Ελληνικά日本", 0, "Ελληνικά日本"},
+    {"1234567890123456789012345678901ü", 0, "1234567890123456789012345678901ü"},   // 32 characters, 33 bytes
+    {"1234567890123456789012345678901üx", 231, "1234567890123456789012345678901ü"},  // 33: refused, unchanged
+  };
+
+  ASSERT_EQ(0, qrntest::run(in + "truncate -s 16M v.img && mkntfs -q -F -f -L OLD v.img >/dev/null 2>&1").exitCode);
+  for (const auto &c : cases)
+  {
+    qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q " +
+                                        shellQuote(std::string("im -R- v.img#label ") + c.label));
+
+    EXPECT_EQ(c.exitCode, r.exitCode) << c.label << "\n" << r.output;
+    EXPECT_EQ(std::string(c.after) + "\n", qrntest::run(in + "ntfslabel v.img").output) << c.label;
+  }
+  EXPECT_EQ(0, qrntest::run(in + "ntfsfix -n v.img >/dev/null").exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Superblocks, LabelKept, ::testing::ValuesIn(kKept),
