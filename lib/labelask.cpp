@@ -11,6 +11,17 @@
 #include <cstdio>
 #include <cstring>
 
+// A label read from the disk may hold control characters: they show as '.'.
+static char *labelShown(char *out, size_t size, const char *label)
+{
+  snprintf(out, size, "%s", label);
+  for (char *c = out; *c != 0; c++)
+  {
+    *c = (((unsigned char)*c < 0x20) || (*c == 0x7F)) ? '.' : *c;
+  }
+  return out;
+}
+
 ULONG OvLabelAsk(BOOL batch, const char *store, ULONG helpid, const char *title, const char *where, const char *target,
                  ULONG maxLength, char *label)
 {
@@ -27,8 +38,11 @@ ULONG OvLabelAsk(BOOL batch, const char *store, ULONG helpid, const char *title,
 
     snprintf(entry, sizeof(entry), "%.*s", (int)((maxLength < sizeof(entry)) ? maxLength : sizeof(entry) - 1),
              label);
+    char shown[128];
+
+    (void)labelShown(shown, sizeof(shown), label);
     snprintf(text, sizeof(text), "%s\n\n%s: '%s'\n\nSpecify new %u-character volume label\n",
-             store, where, label, maxLength);
+             store, where, shown, maxLength);
     if (ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, nullptr, text, title, helpid, 0, maxLength + 1, entry) == 2)
     {
       return 2;
@@ -49,5 +63,9 @@ ULONG OvLabelAsk(BOOL batch, const char *store, ULONG helpid, const char *title,
     memmove(label, s, n + 1);
     return rc_ok;
   }
-  return OvConfirm(helpid, "Write Volume LABEL '%s' to %s ? [Y/N] : ", label, target) ? rc_ok : rc_no_change;
+  char shown[128];
+
+  // the question may be a message box, which draws bytes as they are
+  (void)labelShown(shown, sizeof(shown), label);
+  return OvConfirm(helpid, "Write Volume LABEL '%s' to %s ? [Y/N] : ", shown, target) ? rc_ok : rc_no_change;
 }

@@ -3,6 +3,7 @@
 #include "lib/anchor.h"
 #include "lib/logfile.h"
 #include "lib/memory.h"
+#include "lib/nametext.h"
 #include "lib/palette.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -91,7 +92,13 @@ void OvPrint(const char *fmt, ...)
   }
   len = ((ULONG)n < OV_PRINT_BUFSIZE) ? (ULONG)n : OV_PRINT_BUFSIZE - 1;
 
-  if (ovc_ascii7)
+  // Names already converted for the terminal are not folded a second time;
+  // the windows hold one byte per cell, so there they show as '*'.
+  if (memchr(ovm_buff, OV_TEXT_KEEP, len) != nullptr)
+  {
+    len = (ULONG)OvKeepTerminalText(ovm_buff, len, ovc_ascii7, screen_act != 0);
+  }
+  else if (ovc_ascii7)
   {
     OvAscii827(ovm_buff, OV_ASCII7_TABLE);
   }

@@ -15,6 +15,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "lib/window/msgbox.h"
+#include "partition/bootsec_display.h"   // qrnDiskText
 #include "partition/cbinfo.h"
 #include "partition/diskinfo.h"
 #include "partition/iterate.h"
@@ -470,8 +471,10 @@ ULONG qrnSetVolumeLabelBrec(BOOL prompt, char *label)
     char desc[512];
     char msg[768];
 
+    char shown[QRN_LABEL_SIZE + 1];
+
     snprintf(msg, sizeof(msg), "%s\n\nVolume label, current value: '%s'\n\nSpecify new %d-character volume label\n",
-             bfStoreText(desc), current, (int)QRN_LABEL_SIZE);
+             bfStoreText(desc), qrnDiskText(shown, current, QRN_LABEL_SIZE), (int)QRN_LABEL_SIZE);
     if (ovwPromptBox(0, 0, nullptr, msg, " Set volume label in bootrecord ", 5162, 0, QRN_LABEL_SIZE + 1, text) == 2)
     {
       RETURN(rc_no_change);           // the box was cancelled: nothing written
@@ -498,13 +501,16 @@ ULONG qrnSetVolumeLabelBrec(BOOL prompt, char *label)
   memcpy(b + off, text, len);
 
   char note[64];
+  char shown[QRN_LABEL_SIZE + 1];
 
-  snprintf(note, sizeof(note), "Volume Label updated to '%s'\n\n", text);
+  // the label may be the one on the disk, control characters and all
+  (void)qrnDiskText(shown, text, QRN_LABEL_SIZE);
+  snprintf(note, sizeof(note), "Volume Label updated to '%s'\n\n", shown);
   ULONG rc = bfConfirmAndWrite(boxShown, 5162, note);
 
   if (rc == rc_ok)
   {
-    OvPrint("New  Volume label : '%s' written to the bootsector\n", text);
+    OvPrint("New  Volume label : '%s' written to the bootsector\n", shown);
     if (label != nullptr)
     {
       memcpy(label, text, QRN_LABEL_SIZE + 1);

@@ -5,6 +5,7 @@
 
 #include "lib/dump.h"
 #include "lib/memory.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -46,13 +47,25 @@ char *qrnGptEntryName(const BYTE *entry, char *name)
   return name;
 }
 
+char *qrnGptNameShown(const BYTE *entry, char *out, size_t size)
+{
+  const S_GPTENTRY *e = reinterpret_cast<const S_GPTENTRY *>(entry);
+
+  // Some tools store the name as 8-bit text; a 16-bit name of Latin letters
+  // has a zero in its second byte and so never passes as one.
+  if (OvUnicAsciiLength(e->PartitionName, QRN_GPT_NAMELEN) >= 6)
+  {
+    return OvNameText(out, size, e->PartitionName, 2 * QRN_GPT_NAMELEN, OV_NAME_UTF8);
+  }
+  return OvNameText(out, size, e->PartitionName, QRN_GPT_NAMELEN, OV_NAME_UTF16LE);
+}
+
 ULONG qrnGptShowPta(const BYTE *array, ULONG entries, ULONG size)
 {
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = qrntGetSectorSize(store);
   USHORT disk  = sti[store].Fsi.disknr;
   ULONG  known = 0;
-  char   name[QRN_GPT_NAMETEXT];
 
   ENTER();
   for (ULONG i = 0; i < entries; i++)
@@ -95,8 +108,11 @@ ULONG qrnGptShowPta(const BYTE *array, ULONG entries, ULONG size)
     {
       qrnSz64Bps("Calculated   size : ", end - start + 1, bps, "\n");
     }
-    OvPrint("GPT partition name: %s%-*.*s%s  PID : %2.2hu\n", ansi[13], GPT_NAME_WIDTH, GPT_NAME_WIDTH,
-            qrnGptEntryName(raw, name), ansi[OV_ANSI_RESET], qrnDiskPsn2PartId(disk, start));
+    char shown[QRN_GPT_NAMESHOWN];
+
+    (void)qrnGptNameShown(raw, shown, sizeof(shown));
+    OvPrint("GPT partition name: %s%s%s  PID : %2.2hu\n", ansi[13], OvTextFit(shown, sizeof(shown), GPT_NAME_WIDTH),
+            ansi[OV_ANSI_RESET], qrnDiskPsn2PartId(disk, start));
   }
   RETURN(known);
 }

@@ -119,11 +119,21 @@ ULONG qrnPartitionRecord(const BYTE *sector, BYTE type, ULN64 psn)
   RETURN(rc);
 }
 
+// GRUB 2's boot.img jumps over a longer parameter block (to 0x65) and keeps
+// the 64-bit sector of core.img at 0x5C and the boot drive at 0x64; the
+// older stage 1 jumps to 0x4A and keeps a 32-bit sector at 0x44.
+static BOOL mbrGrub2(const BYTE *sector)
+{
+  return (sector[0] == 0xEB) && (sector[1] == 0x63);
+}
+
 ULONG qrnFdskGrubStage1(const BYTE *sector, BOOL details)
 {
   ULONG              store = qrntGetDefaultStore();
-  BYTE               drive = sector[0x40];
-  ULN64              psn   = mbrLe32(sector + 0x44);
+  BOOL               grub2 = mbrGrub2(sector);
+  BYTE               drive = grub2 ? sector[0x64] : sector[0x40];
+  ULN64              psn   = grub2 ? ((ULN64)mbrLe32(sector + 0x5C) | ((ULN64)mbrLe32(sector + 0x60) << 32))
+                                   : mbrLe32(sector + 0x44);
   USHORT             disk;
   USHORT             pid;
   const QRNPARTINFO *p;
@@ -152,6 +162,14 @@ ULONG qrnFdskGrubStage1(const BYTE *sector, BOOL details)
   }
   if (!details)
   {
+    RETURN(rc_ok);
+  }
+  if (grub2)
+  {
+    // core.img has no stage 2 header to check: its pointer and drive are all
+    OvPrint("StageX  segm:addr : %4.4hx:%4.4hx\n", (USHORT)0, mbrLe16(sector + 0x5A));
+    OvPrint("Boot Disk # : 0x%2.2hx", (USHORT)drive);
+    OvPrint("   = disknr : %hu\n", disk);
     RETURN(rc_ok);
   }
   OvPrint("StageX  segm:addr : %4.4hx:%4.4hx", mbrLe16(sector + 0x48), mbrLe16(sector + 0x42));

@@ -5,11 +5,14 @@
 
 #include "lib/abort.h"
 #include "lib/args.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"
 #include "partition/allocdisp.h"
 #include "partition/diskinfo.h"
+#include "partition/gpt_display.h"
+#include "partition/gpt_read.h"
 #include "partition/partdisp.h"
 #include "partition/parttype.h"
 #include "partition/partwarn.h"
@@ -331,6 +334,7 @@ void qrnPtInfoText(const QRNPARTINFO *p, int width, char *out, size_t size)
 {
   char v[21];
   char n[21];
+  BOOL named = FALSE;
 
   out[0] = 0;
   if ((p->lvminfo != 0) || (strcmp(p->fsform, "LUKS") == 0))
@@ -348,7 +352,24 @@ void qrnPtInfoText(const QRNPARTINFO *p, int width, char *out, size_t size)
   }
   else if (qrnPartHasName(p))
   {
-    (void)qrnPartName(p, out, size);
+    named = TRUE;
+    const QRNDISKINFO *d       = qrnGetDiskInfo(p->disknr);
+    ULONG              entries = 0;
+    ULONG              esize   = 0;
+
+    // From the entry itself: the record keeps only the name's Latin-1 part.
+    if ((p->tablenr == QRN_TABLE_GPT) && (d != nullptr) && (d->gptArray != nullptr) &&
+        qrnGptArrayShape(d->gptHdr, &entries, &esize) && (p->partnr < entries))
+    {
+      (void)qrnGptNameShown(d->gptArray + (size_t)p->partnr * esize, out, size);
+    }
+    else
+    {
+      char name[QRN_PART_NAME_MAX + 1];
+
+      (void)qrnPartName(p, name, sizeof(name));
+      (void)OvNameText(out, size, name, strlen(name), OV_NAME_LATIN1);
+    }
   }
   else if ((qrna->lvmPresent != 0) && (p->bmname[0] == 0))
   {
@@ -361,6 +382,19 @@ void qrnPtInfoText(const QRNPARTINFO *p, int width, char *out, size_t size)
   else if (p->bmname[0] != 0)
   {
     snprintf(out, size, "BM:%s", p->bmname);
+  }
+  // The column is as wide as width characters: a converted name counts its
+  // characters, any other text its bytes.
+  if (named)
+  {
+    (void)OvTextFit(out, size, width);
+  }
+  else
+  {
+    char cut[256];
+
+    snprintf(cut, sizeof(cut), "%-*.*s", width, width, out);
+    snprintf(out, size, "%s", cut);
   }
 }
 
@@ -381,7 +415,7 @@ void qrnPtPartLine(const QRNPTLAYOUT *t, const QRNPARTINFO *p)
   const char *reset = ansi[OV_ANSI_RESET];
   char        type[160];
   char        cyl[10];
-  char        info[80];
+  char        info[320];
 
   qrnPtTypeColumn(p, type, sizeof(type));
   qrnPartCylText(cyl, qrnPartBeginCyl(p));
@@ -403,9 +437,9 @@ void qrnPtPartLine(const QRNPTLAYOUT *t, const QRNPARTINFO *p)
 
     default:
       qrnPtInfoText(p, t->width, info, sizeof(info));
-      OvPrint("%s%c%s\xB3%s%2hu%s\xB3%-2.2s\xB3%s\xB3%-8.8s\xB3%-8.8s\xB3%-11.11s\xB3%-*.*s", ansi[11],
+      OvPrint("%s%c%s\xB3%s%2hu%s\xB3%-2.2s\xB3%s\xB3%-8.8s\xB3%-8.8s\xB3%-11.11s\xB3%s", ansi[11],
               qrnPartMarker(p), reset, ansi[6], p->unixnr, reset, p->drive, type, p->fsform, p->creatr, p->label,
-              t->width, t->width, info);
+              info);
       break;
   }
   qrnPtSizeColumn(p->sectors, p->bpsector);
@@ -417,7 +451,7 @@ void qrnPtTableLine(const QRNPTLAYOUT *t, const QRNPARTINFO *x, const QRNPARTINF
   const char *reset = ansi[OV_ANSI_RESET];
   const char *table = x->primary ? "mbr " : "ebr ";
   char        cyl[10];
-  char        info[80] = "";
+  char        info[320] = "";
 
   qrnPartCylText(cyl, qrnPartBeginCyl(x));
   qrnPtIdColumn(x->id, ansi[8]);
@@ -444,8 +478,12 @@ void qrnPtTableLine(const QRNPTLAYOUT *t, const QRNPARTINFO *x, const QRNPARTINF
       {
         qrnPtInfoText(p, t->width, info, sizeof(info));
       }
-      OvPrint("%-8.8s\xB3%-8.8s\xB3%-11.11s\xB3%-*.*s", t->noParts ? p->fsform : "", x->creatr,
-              t->noParts ? p->label : "", t->width, t->width, info);
+      if (!t->noParts)
+      {
+        (void)OvTextFit(info, sizeof(info), t->width);
+      }
+      OvPrint("%-8.8s\xB3%-8.8s\xB3%-11.11s\xB3%s", t->noParts ? p->fsform : "", x->creatr,
+              t->noParts ? p->label : "", info);
       break;
   }
   qrnPtSizeColumn(x->sectors, x->bpsector);

@@ -16,6 +16,7 @@
 #include "partition/diskinfo.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 constexpr ULONG QRN_UUID_HELP  = 5143;
@@ -126,9 +127,13 @@ ULONG qrnSbLabelCommand(const QRNSBLABEL *l)
   {
     OvCopy(label, OvaGetArgv(OVA_SEL_CURRENT, 1), sizeof(label));
   }
-  else if ((qrna->fsInfo != nullptr) && (qrna->fsInfo->p != nullptr))
+  else
   {
-    OvCopy(label, qrna->fsInfo->p->label, sizeof(label));
+    // The superblock's own label: the partition record's copy is cut to 11
+    // characters and made printable, and a bare image has none, so a batch
+    // run without an argument would write a cut or an empty label.
+    memcpy(label, l->field, std::min<size_t>(l->length, sizeof(label) - 1));
+    label[std::min<size_t>(l->length, sizeof(label) - 1)] = 0;
   }
   label[(l->length < sizeof(label)) ? l->length : sizeof(label) - 1] = 0;
   char  store[512];

@@ -16,7 +16,7 @@ struct QRNSBLABEL
   ULONG     (*write)();
 };
 
-// Proposed label: the argument, else the opened partition's label.  Batch
+// Proposed label: the argument, else the superblock's current one.  Batch
 // mode writes at once, otherwise the shared label question decides.
 ULONG qrnSbLabelCommand(const QRNSBLABEL *l);
 

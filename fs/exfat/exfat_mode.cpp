@@ -12,6 +12,7 @@
 #include "fs/exfat/exfat_layout.h"
 #include "lib/args.h"
 #include "lib/memory.h"
+#include "lib/nametext.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/strings.h"
@@ -265,7 +266,11 @@ ULONG qrnEfatInit(const char *)
   snprintf(label, sizeof(label), "--none--");
   if (!efat->Restricted && qrnEfatRootLabel(qrna->boot, 0, label))
   {
-    (void)OvStrPrintable(label);
+    char shown[sizeof(label) * 3];
+
+    // the label holds the characters below 256 of the entry's text
+    (void)OvNameText(shown, sizeof(shown), label, strlen(label), OV_NAME_LATIN1);
+    OvCopy(label, shown, sizeof(label));
   }
   else
   {

@@ -11,6 +11,7 @@
 #include "lib/filetime.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -243,9 +244,9 @@ ULONG qrnEfatShowDirectoryEntry(ULN64 lsn, ULONG index)
       break;
     case 3:
     {
-      char label[12];
+      char label[40];
 
-      OvPrint("%34.34s Label: %s\n", "", OvUnic2Ascii(e->Label.VolumeLabel, label, 11));
+      OvPrint("%34.34s Label: %s\n", "", OvNameText(label, sizeof(label), e->Label.VolumeLabel, 11, OV_NAME_UTF16LE));
       break;
     }
     case 0x40:
@@ -260,8 +261,11 @@ ULONG qrnEfatShowDirectoryEntry(ULN64 lsn, ULONG index)
         break;
       }
       qrnEfatShowDirEntry(f, f + 1, 256);
+      char             shown[QRN_MAXPATH];
+
       qrnEfatEntry2Name(t.first(), t.end(), f, name, sizeof(name), TRUE);
-      OvPrint("%s%s%s\n\n", ansi[14], name, ansi[OV_ANSI_RESET]);
+      OvPrint("%s%s%s\n\n", ansi[14], OvNameText(shown, sizeof(shown), name, strlen(name), OV_NAME_UTF8),
+              ansi[OV_ANSI_RESET]);
       if ((f[1].Stream.DataLength != 0) || (f->File.FileAttributes & 0x10))
       {
         qrnEfatShowAlloc(f + 1);
@@ -294,6 +298,7 @@ ULONG qrnEfatDirectory(ULONG chunks, const S_SPACE *space)
   ULN64     prevSn   = 0;
   ULONG     prevIdx  = 0;
   char      name[QRN_MAXPATH] = "";
+  char      screen[QRN_MAXPATH];
   BYTE     *sec      = (BYTE *)OvAllocMemory(1, bps);
 
   ENTER();
@@ -374,11 +379,12 @@ ULONG qrnEfatDirectory(ULONG chunks, const S_SPACE *space)
           case 3:
             if (shown)
             {
-              char label[12];
+              char label[40];
 
               OvPrint("%s.%5.5u", rowColour(row), (unsigned)row);
               OvPrint("%32.32s Label: ", "");
-              OvPrint("%s%s%s%s\n", ansi[10], OvUnic2Ascii(e->Label.VolumeLabel, label, 11), rowColour(row),
+              OvPrint("%s%s%s%s\n", ansi[10], OvNameText(label, sizeof(label), e->Label.VolumeLabel, 11, OV_NAME_UTF16LE),
+                      rowColour(row),
                       ansi[OV_ANSI_CLREOL]);
               if (list)
               {
@@ -444,7 +450,8 @@ ULONG qrnEfatDirectory(ULONG chunks, const S_SPACE *space)
               left -= take;
               if (left == 0)
               {
-                OvPrint("%s%s%s%s\n", rowHigh(row - 1, 14), name, rowColour(row - 1), ansi[OV_ANSI_CLREOL]);
+                OvPrint("%s%s%s%s\n", rowHigh(row - 1, 14), OvNameText(screen, sizeof(screen), name, strlen(name), OV_NAME_UTF8),
+                        rowColour(row - 1), ansi[OV_ANSI_CLREOL]);
                 showing = FALSE;
               }
             }
@@ -464,7 +471,8 @@ ULONG qrnEfatDirectory(ULONG chunks, const S_SPACE *space)
   OvFreeMemory(sec);
   if (showing)
   {
-    OvPrint("%s%s%s\n", rowHigh(row - 1, 14), name, ansi[OV_ANSI_CLREOL]);
+    OvPrint("%s%s%s\n", rowHigh(row - 1, 14), OvNameText(screen, sizeof(screen), name, strlen(name), OV_NAME_UTF8),
+            ansi[OV_ANSI_CLREOL]);
   }
   OvPrint("%s", ansi[OV_ANSI_RESET]);
   if (row >= 13)
@@ -621,10 +629,10 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   if (code == 3)
   {
-    char label[12];
+    char label[40];
 
     snprintf(text, sizeof(text), "%sLabel:%s %s", ansi[10], ansi[OV_ANSI_RESET],
-             OvUnic2Ascii(e->Label.VolumeLabel, label, 11));
+             OvNameText(label, sizeof(label), e->Label.VolumeLabel, 11, OV_NAME_UTF16LE));
     kind = 'L';
   }
   else

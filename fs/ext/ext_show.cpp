@@ -8,6 +8,7 @@
 #include "lib/dump.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/snlist.h"
@@ -100,11 +101,17 @@ ULONG inodeRecord(const S_EXT_INODE *in, ULN64 lsn, ULONG index)
     }
     if (name[0] != 0)
     {
-      OvPrint("1st link Filename : %s%s%s\n", ansi[14], name, ansi[OV_ANSI_RESET]);
+      char shown[QRN_MAXPATH * 3];
+
+      OvPrint("1st link Filename : %s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), name, strlen(name), OV_NAME_UTF8),
+              ansi[OV_ANSI_RESET]);
     }
     if (qrnExtFindRootInode(qrnExtLsnIndex2Inode(lsn, index), path, &root))
     {
-      OvPrint("Filename fullpath : %s%s%s\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+      char shown[QRN_MAXPATH * 3];
+
+      OvPrint("Filename fullpath : %s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), path, strlen(path), OV_NAME_UTF8),
+              ansi[OV_ANSI_RESET]);
     }
   }
   if (in->i_flags != 0)
@@ -374,8 +381,10 @@ ULONG qrnExtShowDirectory(ULN64 lsn)
     }
     if (r != rc_ok)
     {
-      OvPrint("offset: %3u namelen:%3hu type:%d Inode:%8.8x name:'%.*s'\n", d.offset, (USHORT)d.nameLen,
-              e->file_type, e->inode, (int)d.nameLen, e->name);
+      char shown[256 * 3 + 3];
+
+      OvPrint("offset: %3u namelen:%3hu type:%d Inode:%8.8x name:'%s'\n", d.offset, (USHORT)d.nameLen,
+              e->file_type, e->inode, OvNameText(shown, sizeof(shown), e->name, d.nameLen, OV_NAME_UTF8));
       rc = r;
       return FALSE;
     }
@@ -433,7 +442,10 @@ ULONG qrnExtShowDirectory(ULN64 lsn)
     {
       OvPrint("    ");
     }
-    OvPrint("%.*s%s%s\n", (int)d.nameLen, e->name, ansi[OV_ANSI_RESET], ansi[OV_ANSI_CLREOL]);
+    char shownName[256 * 3 + 3];
+
+    OvPrint("%s%s%s\n", OvNameText(shownName, sizeof(shownName), e->name, d.nameLen, OV_NAME_UTF8),
+            ansi[OV_ANSI_RESET], ansi[OV_ANSI_CLREOL]);
     shown++;
     return TRUE;
   });

@@ -9,6 +9,7 @@
 #include "lib/optvalue.h"
 #include "lib/memory.h"
 #include "lib/print.h"
+#include "lib/nametext.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "store/anchor.h"
@@ -574,6 +575,56 @@ void qrnFatAddLfnSlot(const S_VFSLOT *slot, char *name, ULONG size)
     text[i] = (c[i] > 255) ? '*' : ((c[i] < 0x20) ? '?' : (char)c[i]);
   }
   prepend(name, size, text, n);
+}
+
+void qrnFatAddLfnSlotText(const S_VFSLOT *slot, char *name, ULONG size)
+{
+  USHORT c[13];
+  ULONG  n = slotChars(slot, c);
+  BYTE   units[26];
+  char   text[13 * 4 + 3];
+
+  for (ULONG i = 0; i < n; i++)
+  {
+    units[2 * i]     = (BYTE)(c[i] & 0xFF);
+    units[2 * i + 1] = (BYTE)(c[i] >> 8);
+  }
+  (void)OvNameText(text, sizeof(text), units, n, OV_NAME_UTF16LE);
+  prepend(name, size, text, strlen(text));
+}
+
+ULONG qrnFatLfnText(const S_FATDIR *first, const S_FATDIR *entry, char *text, ULONG size)
+{
+  char name[QRN_MAXPATH];
+
+  if (extractLfn(first, entry, name, sizeof(name), TRUE) == 0)
+  {
+    text[0] = 0;
+    return 0;
+  }
+  (void)OvNameText(text, size, name, strlen(name), OV_NAME_UTF8);
+  return (ULONG)strlen(text);
+}
+
+void qrnFatShortNameText(const S_FATDIR *entry, char *text, ULONG size)
+{
+  char name[8];
+
+  memcpy(name, entry->Name, 8);
+  if ((BYTE)name[0] == 0x05)
+  {
+    name[0] = (char)0xE5;            // a name that really starts with 0xE5
+  }
+  else if ((BYTE)name[0] == FATDIR_DELETED)
+  {
+    name[0] = '_';                   // the mark of a deleted entry, no character
+  }
+  // Every byte of the blank-padded fields is one character: the columns stay.
+  snprintf(text, size, " ");
+  (void)OvNameTextAppend(text, size, name, 8, OV_NAME_OEM);
+  size_t have = strlen(text);
+  snprintf(text + have, size - have, " ");
+  (void)OvNameTextAppend(text, size, entry->Ext, 3, OV_NAME_OEM);
 }
 
 ULONG qrnFatExtractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size)

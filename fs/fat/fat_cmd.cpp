@@ -21,6 +21,7 @@
 #include "lib/dump.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -502,7 +503,11 @@ ULONG fcPath()
             (qrnSlTableStatus(nullptr) != QRN_SLT_READY) ? "need to build SLT first!" : "not a directory sector?");
     return rc_not_found;
   }
-  OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+  char shown[QRN_MAXPATH * 3];
+
+  // the path's long names keep their characters below 256
+  OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], OvNameText(shown, sizeof(shown), path, strlen(path), OV_NAME_LATIN1),
+          ansi[OV_ANSI_RESET]);
   return rc_ok;
 }
 

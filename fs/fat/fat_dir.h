@@ -38,6 +38,11 @@ void  qrnFatAddLfnSlot(const S_VFSLOT *slot, char *name, ULONG size);
 ULONG qrnFatExtractLfn(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size);
 // The same long name in UTF-8 for host file names.
 ULONG qrnFatExtractLfnUtf8(const S_FATDIR *first, const S_FATDIR *entry, char *name, ULONG size);
+// The same names as the terminal shows them: one slot prepended, the whole
+// long name (0 when there is none), and the short name as " NAME     EXT".
+void  qrnFatAddLfnSlotText(const S_VFSLOT *slot, char *name, ULONG size);
+ULONG qrnFatLfnText(const S_FATDIR *first, const S_FATDIR *entry, char *text, ULONG size);
+void  qrnFatShortNameText(const S_FATDIR *entry, char *text, ULONG size);
 ULONG qrnFatLsnInfo2Name(ULN64 lsn, ULN64 info, char *name);          // QRN_MAXPATH bytes
 ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path);          // QRN_MAXPATH bytes
 // The tree as the disk holds it, for saves: the entry's own name (UTF-8 long

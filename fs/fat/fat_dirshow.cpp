@@ -12,6 +12,7 @@
 #include "lib/filetime.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -122,16 +123,9 @@ void qrnFatShowDirEntry(const S_FATDIR *e, BYTE b)
   snprintf(line, sizeof(line), " %4.4u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u", (unsigned)y, (unsigned)m, (unsigned)d,
            (unsigned)(e->ModTime >> 11), (unsigned)((e->ModTime >> 5) & 0x3F), (unsigned)((e->ModTime & 0x1F) * 2));
   (void)qrntrFatAttrib(line, e->Attr);
-  char nm[16];
+  char nm[64];
 
-  snprintf(nm, sizeof(nm), " %8.8s %3.3s", e->Name, e->Ext);
-  for (char *p = nm; *p; p++)
-  {
-    if ((BYTE)*p < 0x20)
-    {
-      *p = '?';
-    }
-  }
+  qrnFatShortNameText(e, nm, sizeof(nm));
   append(line, sizeof(line), nm);
   if (e->Attr & (FATTR_LABEL | FATTR_DIRECTORY))
   {
@@ -272,7 +266,7 @@ ULONG qrnFatShowDirectoryEntry(ULN64 lsn, ULONG index)
   }
   const S_FATDIR *e = t.entry(index);
 
-  (void)qrnFatExtractLfn(t.first(), e, lfn, sizeof(lfn));
+  (void)qrnFatLfnText(t.first(), e, lfn, sizeof(lfn));
   OvPrint("\n");
   qrnFatDirHeader("DirSector  entry", FALSE);
   qrnX10("   ", lsn, ansi[11], " ");
@@ -362,7 +356,7 @@ ULONG qrnFatDirectory(ULONG chunks, const S_SPACE *space)
         }
         else if ((e->Attr == FATTR_VFSLOT) && (e->Cluster == 0))
         {
-          qrnFatAddLfnSlot(reinterpret_cast<const S_VFSLOT *>(e), lfn, sizeof(lfn));
+          qrnFatAddLfnSlotText(reinterpret_cast<const S_VFSLOT *>(e), lfn, sizeof(lfn));
           continue;
         }
         if (zeros != 0)
@@ -888,7 +882,11 @@ ULONG qrnFatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
   }
   if (qrnFatLsnInfo2Path(lsn, info, path) == rc_ok)
   {
-    OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+    char shown[QRN_MAXPATH * 3];
+
+    // the path's long names keep their characters below 256
+    OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], OvNameText(shown, sizeof(shown), path, strlen(path), OV_NAME_LATIN1),
+            ansi[OV_ANSI_RESET]);
   }
   nav.xtra = lsn;
   return qrnFatShowDirectoryEntry(lsn, (ULONG)(info & 0x7FFF));

@@ -267,7 +267,7 @@ static void hfsCatIndexNode(ULN64 lsn)
     ULONG k;
     ULONG d;
     ULONG room;
-    char  name[260];
+    char  name[HFS_NAME_TEXT];
 
     if (!qrnHfsRecord(node, i, &k, &d, &room) || (room < 4))
     {
@@ -280,7 +280,7 @@ static void hfsCatIndexNode(ULN64 lsn)
       ULONG child = hfsBe32(node + d);
 
       OvPrint(".%7.7u %4hu Parent:0x%8.8x => Branch: 0x%8.8x name: '%s'\n", (unsigned)++count, (USHORT)i,
-              (unsigned)parent, (unsigned)child, qrnHfsKeyName(node, k, name));
+              (unsigned)parent, (unsigned)child, qrnHfsKeyNameText(node, k, name, sizeof(name)));
       ULN64 cl = qrnHfsNode2Lsn(child);
 
       if (list && (cl != QRN_NO_LSN))
@@ -396,16 +396,16 @@ static void hfsCatLeafNode(ULN64 lsn)
       listed++;
       OvPrint("%s.%7.7u r%3.3hx %s ", ansi[(listed & 1) ? 10 : 11], (unsigned)listed, (USHORT)i,
               hfsCatRecType(type));
-      char name[260];
+      char name[HFS_NAME_TEXT];
       BOOL thread = (type == HFS_FOLDER_THREAD) || (type == HFS_FILE_THREAD);
 
       if (thread)
       {
-        (void)qrnHfsThreadName(node, i, name);
+        (void)qrnHfsThreadNameText(node, i, name, sizeof(name));
       }
       else
       {
-        (void)qrnHfsKeyName(node, k, name);
+        (void)qrnHfsKeyNameText(node, k, name, sizeof(name));
       }
       if (thread || verbose)
       {
@@ -549,7 +549,7 @@ ULONG qrnHfsDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     OvFreeMemory(node);
     return rc_ok;
   }
-  char name[260];
+  char name[HFS_NAME_TEXT];
 
   if ((type == HFS_FOLDER_THREAD) || (type == HFS_FILE_THREAD))
   {
@@ -558,7 +558,7 @@ ULONG qrnHfsDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     qrnX10("   ", lsn, nullptr, "    ");
     OvPrint("%s%4hu%s", ansi[14], (USHORT)index, ansi[OV_ANSI_RESET]);
     OvPrint(" %s id %8x Fldr %8x %s%s%s\n", hfsCatRecType(type), (unsigned)hfsBe32(node + k + 2),
-            (unsigned)hfsBe32(rec + HFS_THR_PARENT), ansi[14], qrnHfsThreadName(node, index, name),
+            (unsigned)hfsBe32(rec + HFS_THR_PARENT), ansi[14], qrnHfsThreadNameText(node, index, name, sizeof(name)),
             ansi[OV_ANSI_RESET]);
   }
   else if ((type == HFS_FOLDER) || (type == HFS_FILE))
@@ -566,7 +566,7 @@ ULONG qrnHfsDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     hfsDirHeader("Node-sector - Index", FALSE);
     qrnX10("   ", lsn, nullptr, "    ");
     OvPrint("%s%4hu%s", ansi[14], (USHORT)index, ansi[OV_ANSI_RESET]);
-    hfsShowCatRecord(rec, qrnHfsKeyName(node, k, name), 0);
+    hfsShowCatRecord(rec, qrnHfsKeyNameText(node, k, name, sizeof(name)), 0);
     if (type == HFS_FOLDER)
     {
       char cmd[64];

@@ -78,6 +78,10 @@ short qrnHfsNodeIdx2Rec(const BYTE *node, ULONG index, const BYTE **data);
 // The name of the key at keyOfs, "" when it does not fit in its key.
 char *qrnHfsKeyName(const BYTE *node, ULONG keyOfs, char *name);
 char *qrnHfsThreadName(const BYTE *node, ULONG index, char *name);
+// The same names as the terminal shows them (HFS_NAME_TEXT bytes).
+constexpr size_t HFS_NAME_TEXT = 255 * 4 + 3;
+char *qrnHfsKeyNameText(const BYTE *node, ULONG keyOfs, char *text, size_t size);
+char *qrnHfsThreadNameText(const BYTE *node, ULONG index, char *text, size_t size);
 // The thread's name as stored (decomposed as HFS+ keeps it) in UTF-8, for
 // saves and the paths they use: HFS_NAME_UTF8 bytes.
 constexpr ULONG HFS_NAME_UTF8 = 1024;

@@ -5,6 +5,7 @@
 
 #include "lib/abort.h"
 #include "lib/memory.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -166,6 +167,48 @@ char *qrnHfsThreadNameUtf8(const BYTE *node, ULONG index, char *name)
     (void)OvUnic2Utf8Append(units, count, name, HFS_NAME_UTF8);
   }
   return name;
+}
+
+// A 0 unit (in the private folders' names) shows as '.', not as the end.
+static char *hfsUniNameText(const BYTE *at, ULONG room, char *text, size_t size)
+{
+  BYTE units[2 * OV_MACUNI_MAXLEN];
+
+  text[0] = 0;
+  if ((room >= 2) && (2 + 2 * (ULONG)hfsBe16(at) <= room) && (hfsBe16(at) <= OV_MACUNI_MAXLEN))
+  {
+    ULONG count = hfsBe16(at);
+
+    for (ULONG i = 0; i < count; i++)
+    {
+      BYTE hi = at[2 + 2 * i];
+      BYTE lo = at[3 + 2 * i];
+
+      units[2 * i]     = hi;
+      units[2 * i + 1] = ((hi | lo) == 0) ? (BYTE)'.' : lo;
+    }
+    (void)OvNameText(text, size, units, count, OV_NAME_UTF16BE);
+  }
+  return text;
+}
+
+char *qrnHfsKeyNameText(const BYTE *node, ULONG keyOfs, char *text, size_t size)
+{
+  return hfsUniNameText(node + keyOfs + 6, hfsBe16(node + keyOfs) - 4, text, size);
+}
+
+char *qrnHfsThreadNameText(const BYTE *node, ULONG index, char *text, size_t size)
+{
+  ULONG k;
+  ULONG d;
+  ULONG room;
+
+  text[0] = 0;
+  if (qrnHfsRecord(node, index, &k, &d, &room) && (room > HFS_THR_NAME))
+  {
+    (void)hfsUniNameText(node + d + HFS_THR_NAME, room - HFS_THR_NAME, text, size);
+  }
+  return text;
 }
 
 char *qrnHfsThreadName(const BYTE *node, ULONG index, char *name)

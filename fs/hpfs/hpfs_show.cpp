@@ -8,6 +8,7 @@
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "partition/identify.h"
 #include "partition/snlist.h"
@@ -95,13 +96,19 @@ static void hpFnodeSec(ULONG lsn, const BYTE *s)
   ULONG          root = 0;
   BYTE           type = qrnIdentifySector(lsn, 0, s);
 
+  char           shown[16 * 3 + 3];
+
   memcpy(name, fn->Name, (len < 15) ? len : 15);
   name[(len < 15) ? len : 15] = 0;
-  OvPrint("Fnode Name string : %s%s%s\n", ansi[14], ((len == 0) && (fn->Parent == lsn)) ? "<empty>  = Root Directory" : name,
+  OvPrint("Fnode Name string : %s%s%s\n", ansi[14], ((len == 0) && (fn->Parent == lsn)) ? "<empty>  = Root Directory"
+                                          : OvNameText(shown, sizeof(shown), name, strlen(name), OV_NAME_OEM),
           ansi[OV_ANSI_RESET]);
   OvPrint("Full  name length : %u\n", len);
   (void)qrnHpfsFindRootFnode(lsn, FALSE, FALSE, path, sizeof(path), &root);
-  OvPrint("Path from RootDIR : %s%s%s\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+  char pathShown[QRN_MAXPATH * 3];
+
+  OvPrint("Path from RootDIR : %s%s%s\n", ansi[14], OvNameText(pathShown, sizeof(pathShown), path, strlen(path), OV_NAME_OEM),
+          ansi[OV_ANSI_RESET]);
   if (((const S_SPARE *)hpfs->spr)->Flags2 & HPFS_SP2_DASD)
   {
     OvPrint("First DASD alert  : %u %%\n", fn->DasdAlert);
@@ -290,7 +297,10 @@ static void hpDirblock(ULONG lsn, BYTE *first)
       name[e->NameLength] = 0;
       OvPrint("%s%5u %8.8X %s %s %-19s %s %5s %4u %2.2X\n", ansi[(shown % 2) ? 11 : 7], number, (ULONG)e->Fnode,
               created, attr, modified, size, (e->EaSize != 0) ? "EA" : "", hpfs->cpvalue[e->CodePage & 31], e->Flags);
-      OvPrint("      %s%s %s %s%s\n", (accessed[0] != 0) ? "accessed " : "", accessed, flags, name, ansi[OV_ANSI_RESET]);
+      char nameShown[(HPFS_NAME_MAX + 1) * 3];
+
+      OvPrint("      %s%s %s %s%s\n", (accessed[0] != 0) ? "accessed " : "", accessed, flags,
+              OvNameText(nameShown, sizeof(nameShown), name, e->NameLength, OV_NAME_OEM), ansi[OV_ANSI_RESET]);
       if (number == 0)
       {
         nav.down = e->Fnode;

@@ -12,6 +12,7 @@
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/memory.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -217,18 +218,30 @@ char *qrnJfsFileNameUtf8(const BYTE *slot, char *text, size_t size, ULONG index,
   return OvUnic2Utf8Append(units, n.count, text, size);
 }
 
-char *qrnJfsFileNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot)
+static char *jfsNameShown(const JFSDNAME *n, char *text, size_t size)
 {
-  JFSDNAME n;
+  BYTE units[2 * JFS_MAX_UNITS];
 
-  return jfsEntryName(slot, index, maxslot, FALSE, &n) ? jfsNameText(&n, text) : text;
+  for (ULONG i = 0; i < n->count; i++)
+  {
+    units[2 * i]     = (BYTE)(n->unit[i] & 0xFF);
+    units[2 * i + 1] = (BYTE)(n->unit[i] >> 8);
+  }
+  return OvNameTextAppend(text, size, units, n->count, OV_NAME_UTF16LE);
 }
 
-char *qrnJfsBtspNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot)
+char *qrnJfsFileNameAppend(const BYTE *slot, char *text, size_t size, ULONG index, ULONG maxslot)
 {
   JFSDNAME n;
 
-  return jfsEntryName(slot, index, maxslot, TRUE, &n) ? jfsNameText(&n, text) : text;
+  return jfsEntryName(slot, index, maxslot, FALSE, &n) ? jfsNameShown(&n, text, size) : text;
+}
+
+char *qrnJfsBtspNameAppend(const BYTE *slot, char *text, size_t size, ULONG index, ULONG maxslot)
+{
+  JFSDNAME n;
+
+  return jfsEntryName(slot, index, maxslot, TRUE, &n) ? jfsNameShown(&n, text, size) : text;
 }
 
 static ULN64 jfsChildLsn(const JFSDNODE *node, ULONG index)

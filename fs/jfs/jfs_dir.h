@@ -31,11 +31,11 @@ JFSDNODE qrnJfsRootNode(S_JINODE *ino);
 BOOL     qrnJfsPageNode(BYTE *page, JFSDNODE *node);
 
 // Name of the leaf entry (or key of the internal entry) at a 0-based slot
-// index, appended to text.
-char *qrnJfsFileNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot);
+// index as the terminal shows it, appended to text (size bytes).
+char *qrnJfsFileNameAppend(const BYTE *slot, char *text, size_t size, ULONG index, ULONG maxslot);
 // The same name as stored, in UTF-8, appended to text (size bytes).
 char *qrnJfsFileNameUtf8(const BYTE *slot, char *text, size_t size, ULONG index, ULONG maxslot);
-char *qrnJfsBtspNameAppend(const BYTE *slot, char *text, ULONG index, ULONG maxslot);
+char *qrnJfsBtspNameAppend(const BYTE *slot, char *text, size_t size, ULONG index, ULONG maxslot);
 
 // 0 not found, 1 found (and with newName renamed in the node), 219 the
 // renamed page cannot be written, 252 the new name would leave the key

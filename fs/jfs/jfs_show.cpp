@@ -13,6 +13,7 @@
 #include "lib/dump.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "partition/allocdisp.h"
 #include "partition/snlist.h"
@@ -95,7 +96,7 @@ void qrnJfsDirEntries(BYTE *slot, ULONG maxslot, const BYTE *sTable, ULONG count
       const S_PXD *p   = (const S_PXD *)(slot + 32 * (e - 1));
       ULN64        lsn = jfsPxdAddr(*p) * jfsSpb();
 
-      (void)qrnJfsBtspNameAppend(slot, name, e - 1, maxslot);
+      (void)qrnJfsBtspNameAppend(slot, name, sizeof(name), e - 1, maxslot);
       OvPrint(".%5.5u %s 0x%8.8llx %s\n", i, qrntrX10(text, "", lsn, (i == 0) ? ansi[10] : "", ""),
               (unsigned long long)jfsPxdAddr(*p), name);
       if (i == 0)
@@ -123,7 +124,7 @@ void qrnJfsDirEntries(BYTE *slot, ULONG maxslot, const BYTE *sTable, ULONG count
     {
       nav.down = lsn;
     }
-    (void)qrnJfsFileNameAppend(slot, name, e - 1, maxslot);
+    (void)qrnJfsFileNameAppend(slot, name, sizeof(name), e - 1, maxslot);
     char created[128] = "";
     char modified[128] = "";
     char accessed[128] = "";
@@ -303,14 +304,20 @@ static void jfsInodeSec(ULN64 lsn, BYTE type, const S_JINODE *ino)
     }
     if (name[0] != 0)
     {
-      OvPrint("1st link Filename : %s%s%s\n", ansi[14], name, ansi[OV_ANSI_RESET]);
+      char shown[sizeof(name) * 2];
+
+      OvPrint("1st link Filename : %s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), name, strlen(name), OV_NAME_UTF8),
+              ansi[OV_ANSI_RESET]);
     }
     char  path[QRN_MAXPATH];
     ULN64 root;
 
     if (qrnJfsFindRootInode(lsn, path, &root))
     {
-      OvPrint("Filename fullpath : %s%s%s\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+      char shown[QRN_MAXPATH * 3];
+
+      OvPrint("Filename fullpath : %s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), path, strlen(path), OV_NAME_UTF8),
+              ansi[OV_ANSI_RESET]);
     }
   }
   char dots[64] = "";

@@ -200,13 +200,13 @@ static ULONG ntLabel(const char *word)
   {
     return RC_READ_ONLY_OBJECT;
   }
-  char   label[80] = "";
+  char   label[NTFS_LABEL_TEXT] = "";
   USHORT flags     = 0;
   ULONG  rc        = rc_ok;
 
   if (ntArgc() > 1)
   {
-    if (strlen(ntArg(1)) > NTFS_LABEL_MAX)
+    if (qrnNtfsLabelLength(ntArg(1)) > NTFS_LABEL_MAX)
     {
       OvPrint("Volume label '%s' is too long, at most %u characters\n", ntArg(1), NTFS_LABEL_MAX);
       return rc_value_error;
@@ -217,7 +217,17 @@ static ULONG ntLabel(const char *word)
   {
     return rc;
   }
-  label[NTFS_LABEL_MAX] = 0;
+  // a label read from the disk is cut to what the field takes, at a character
+  size_t n = strlen(label);
+
+  while ((n > 0) && (qrnNtfsLabelLength(label) > NTFS_LABEL_MAX))
+  {
+    do
+    {
+      n--;
+    } while ((n > 0) && (((unsigned char)label[n] & 0xC0) == 0x80));
+    label[n] = 0;
+  }
   char  store[512];
   ULONG answer = OvLabelAsk(qrna->batch, qrntStoreDescription1(qrntGetDefaultStore(), store), NTFS_LABEL_HELP,
                             " Set volume label in $Volume MFT record ", "Volume label in $Volume MFT record", "$Volume",

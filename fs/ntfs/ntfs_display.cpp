@@ -13,6 +13,7 @@
 #include "lib/dump.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -144,8 +145,11 @@ static void ntAttrFilename(ULN64 lsn, const BYTE *v, ULONG len)
           ns, ansi[OV_ANSI_RESET]);
   text[0] = 0;
   (void)qrnNtfsFindRootMft(lsn, FALSE, fn->NameSpace == NTFS_NS_DOS, parent, text, nullptr);
-  OvPrint("        Full Path : %s%s%s\n", ansi[14], text, ansi[OV_ANSI_RESET]);
-  OvUnic2Ascii(v + sizeof(S_FILENAME), text, fn->NameLength);
+  char shown[QRN_MAXPATH * 3];
+
+  OvPrint("        Full Path : %s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), text, strlen(text), OV_NAME_UTF8),
+          ansi[OV_ANSI_RESET]);
+  (void)OvNameText(text, sizeof(text), v + sizeof(S_FILENAME), fn->NameLength, OV_NAME_UTF16LE);
   OvPrint("         Filename : %s%s%s\n", ansi[10], text, ansi[OV_ANSI_RESET]);
   ntTimes(fn->Times, fn->Times + 8, fn->Times + 16, fn->Times + 24, "      ", FALSE);
   OvPrint("%s  ", qrntrSz64Byte(ntFresh(size), "         All-size : ", fn->AllocSize, ""));
@@ -199,7 +203,7 @@ static void ntValuePart(ULN64 lsn, ULN64 mft, const BYTE *rec, const S_RESIDENT 
     case NTFS_A_LIST:    break;
     case NTFS_A_NAME:    ntAttrFilename(lsn, v, len); break;
     case NTFS_A_VOLNAME:
-      OvUnic2Ascii(v, text, (len / 2 < 64) ? len / 2 : 64);
+      (void)OvNameText(text, sizeof(text), v, (len / 2 < 64) ? len / 2 : 64, OV_NAME_UTF16LE);
       OvPrint("         Vol-name : %s%s%s\n", ansi[14], text, ansi[OV_ANSI_RESET]);
       break;
     case NTFS_A_VOLINFO: ntVolumeInfo(v, len); break;
@@ -271,7 +275,7 @@ static void ntAttributList(BYTE *rec, const S_MFTATTR *a, ULN64 mft, ULN64 *rela
     {
       char name[300];
 
-      OvUnic2Ascii((const BYTE *)e + sizeof(A_ATTRELEM), name, e->NameLength);
+      (void)OvNameText(name, sizeof(name), (const BYTE *)e + sizeof(A_ATTRELEM), e->NameLength, OV_NAME_UTF16LE);
       OvPrint("Name : %s%s%s\n", ansi[13], name, ansi[OV_ANSI_RESET]);
     }
     else
@@ -322,7 +326,10 @@ static ULONG ntMftFile(ULN64 psn, ULN64 lsn, const BYTE *sector)
   {
     text[0] = 0;
     (void)qrnNtfsFindRootMft(qrnNtfsMft2Lsn(base), FALSE, FALSE, 0, text, nullptr);
-    OvPrint("Base-MFT fullpath : %s%s%s\n", ansi[14], text, ansi[OV_ANSI_RESET]);
+    char shown[QRN_MAXPATH * 3];
+
+    OvPrint("Base-MFT fullpath : %s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), text, strlen(text), OV_NAME_UTF8),
+            ansi[OV_ANSI_RESET]);
   }
   ULONG fix = qrnNtfsFixupStructure(rec, ntfs->MftRecSize);
 
@@ -395,7 +402,7 @@ static ULONG ntMftFile(ULN64 psn, ULN64 lsn, const BYTE *sector)
     }
     if ((a->NameLength != 0) && ((ULN64)a->NameOffset + 2ULL * a->NameLength <= alen))
     {
-      OvUnic2Ascii((const BYTE *)a + a->NameOffset, text, a->NameLength);
+      (void)OvNameText(text, sizeof(text), (const BYTE *)a + a->NameOffset, a->NameLength, OV_NAME_UTF16LE);
       OvPrint("   attribute name : %s%s%s\n", ansi[13], text, ansi[OV_ANSI_RESET]);
     }
     if (a->NonResident)
@@ -559,7 +566,8 @@ ULONG qrnNtfsDirEntries(ULN64 dirMft, const BYTE *first, const BYTE *end, BOOL h
       text[0] = 0;
       if (sizeof(S_INDXENTRY) + sizeof(S_FILENAME) + 2ULL * fn->NameLength <= len)
       {
-        OvUnicAppend(p + sizeof(S_INDXENTRY) + sizeof(S_FILENAME), text, fn->NameLength);
+        (void)OvNameText(text, sizeof(text), p + sizeof(S_INDXENTRY) + sizeof(S_FILENAME), fn->NameLength,
+                         OV_NAME_UTF16LE);
       }
       OvPrint("%7s%s%s%s%s%s\n", "", ansi[odd ? 62 : 14], text, ansi[odd ? 55 : 7], ansi[OV_ANSI_CLREOL],
               ansi[OV_ANSI_RESET]);
@@ -646,7 +654,9 @@ static ULONG ntIndxBlock(ULN64 psn, BYTE type, const BYTE *sector)
       }
       path[0] = 0;
       (void)qrnNtfsFindRootMft(qrnNtfsMft2Lsn(dir), FALSE, FALSE, 0, path, nullptr);
-      OvPrint("%s%s%s\n", ansi[14], path, ansi[OV_ANSI_RESET]);
+      char shown[QRN_MAXPATH * 3];
+
+      OvPrint("%s%s%s\n", ansi[14], OvNameText(shown, sizeof(shown), path, strlen(path), OV_NAME_UTF8), ansi[OV_ANSI_RESET]);
       (void)qrnNtfsDirEntries(dir, rec + first, rec + end, TRUE);
     }
   }

@@ -5,6 +5,7 @@
 #include "fs/ntfs/ntfs_mft.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -289,10 +290,50 @@ void qrnNtfsLraFlags(USHORT flags)
 
 // Gives the volume-name attribute of record 3 the label text: the rest of
 // the record moves behind its new end and the bytes in use follow.
+// The label is UTF-8 text (typed, or read by qrnNtfsGetSetVolumeInfo), so
+// that a label outside Latin-1 survives being read and written back.
+static ULONG ntLabelUnits(const char *label, USHORT *units, ULONG room)
+{
+  size_t len = strlen(label);
+  size_t at  = 0;
+  ULONG  n   = 0;
+  ULONG  cp;
+
+  while ((cp = OvUtf8Char(label, len, &at)) != 0)
+  {
+    if (cp >= 0x10000)
+    {
+      if (n + 2 <= room)
+      {
+        units[n]     = (USHORT)(0xD800 + ((cp - 0x10000) >> 10));
+        units[n + 1] = (USHORT)(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      }
+      n += 2;
+    }
+    else
+    {
+      if (n < room)
+      {
+        units[n] = (USHORT)cp;
+      }
+      n++;
+    }
+  }
+  return n;
+}
+
+ULONG qrnNtfsLabelLength(const char *label)
+{
+  USHORT units[2 * NTFS_LABEL_MAX];
+
+  return ntLabelUnits(label, units, 2 * NTFS_LABEL_MAX);
+}
+
 static ULONG ntSetLabel(BYTE *rec, S_MFTATTR *a, const char *label)
 {
   S_RESIDENT *r = (S_RESIDENT *)a;
-  ULONG       n = (ULONG)strlen(label);
+  USHORT      units[NTFS_LABEL_MAX];
+  ULONG       n = ntLabelUnits(label, units, NTFS_LABEL_MAX);
   ULONG       rc;
 
   if (n > NTFS_LABEL_MAX)
@@ -309,7 +350,11 @@ static ULONG ntSetLabel(BYTE *rec, S_MFTATTR *a, const char *label)
   }
   r->ValueLength = 2 * n;
   memset((BYTE *)a + r->ValueOffset, 0, a->Length - r->ValueOffset);
-  OvAscii2Unic(label, (BYTE *)a + r->ValueOffset, n);
+  for (ULONG i = 0; i < n; i++)
+  {
+    ((BYTE *)a + r->ValueOffset)[2 * i]     = (BYTE)(units[i] & 0xFF);
+    ((BYTE *)a + r->ValueOffset)[2 * i + 1] = (BYTE)(units[i] >> 8);
+  }
   return rc_ok;
 }
 
@@ -392,7 +437,7 @@ ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setL
         ULONG units = r->ValueLength / 2;
 
         label[0] = 0;
-        OvUnic2Ascii((const BYTE *)a + r->ValueOffset, label, (units > 64) ? 64 : units);
+        (void)OvUnic2Utf8Append((const BYTE *)a + r->ValueOffset, (units > 64) ? 64 : units, label, NTFS_LABEL_TEXT);
       }
     }
   }
@@ -401,7 +446,10 @@ ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setL
     rc = qrnNtfsFixWriteMft(lsn, rec);
     if ((rc == rc_ok) && setLabel && (label != nullptr))
     {
-      OvPrint("New  Volume label : '%s' written to $Volume MFT-record\n", label);
+      char shown[NTFS_LABEL_TEXT + 3];
+
+      OvPrint("New  Volume label : '%s' written to $Volume MFT-record\n",
+              OvNameText(shown, sizeof(shown), label, strlen(label), OV_NAME_UTF8));
     }
   }
   OvFreeMemory(rec);
@@ -534,7 +582,7 @@ void qrnNtfsDisplayFsStatus()
   USHORT vflags = 0;
   USHORT lflags = 0;
   double version = 0;
-  char   label[65];
+  char   label[NTFS_LABEL_TEXT];
 
   qrna->DirtyStatus = QRN_DIRTY_UNKNOWN;
   if (qrnNtfsGetSetVolumeInfo(&vflags, 0, label, FALSE, &version, 0) != rc_ok)
@@ -542,8 +590,10 @@ void qrnNtfsDisplayFsStatus()
     OvPrint("Reading $Volume with status flags, label and version info failed!\n");
     return;
   }
-  qrnDiskTextInPlace(label, strlen(label));
-  OvPrint("NTFS version used : %3.1lf Volume = %s\n", version, label);
+  char shown[NTFS_LABEL_TEXT + 3];
+
+  OvPrint("NTFS version used : %3.1lf Volume = %s\n", version,
+          OvNameText(shown, sizeof(shown), label, strlen(label), OV_NAME_UTF8));
   qrnNtfsVolFlags("MFT $Volume Flags : ", vflags);
   // The volume's own dirty flag says whether a check is due; the journal's
   // restart state is shown beside it but is no dirty flag.

@@ -16,13 +16,17 @@ void  qrnNtfsLraFlags(USHORT flags);
 void  qrnNtfsDisplayFsStatus();
 
 constexpr ULONG NTFS_LABEL_MAX = 32;
+// A label as UTF-8 text: up to 64 units read, 3 bytes each at most.
+constexpr ULONG NTFS_LABEL_TEXT = 3 * 64 + 1;
 
-// $Volume flags, label (read: at most 64 characters and a zero) and
-// version.  A mask replaces those bits of the flags by the in value; with
-// setLabel the label text is written.  The record is written when it
-// changed.
+// $Volume flags, label (UTF-8 text, NTFS_LABEL_TEXT bytes when read: at
+// most 64 units) and version.  A mask replaces those bits of the flags by
+// the in value; with setLabel the label text is written.  The record is
+// written when it changed.
 [[nodiscard]] ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setLabel, double *version,
                                             ULONG);
+// The UTF-16 units a UTF-8 label takes on the disk (NTFS_LABEL_MAX at most).
+ULONG qrnNtfsLabelLength(const char *label);
 // The restart-area flags of $LogFile (read only), from the newer of its two
 // restart pages; 18 when the journal is reset (all 0xFF, no restart page).
 [[nodiscard]] ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT mask);

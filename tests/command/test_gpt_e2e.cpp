@@ -103,3 +103,64 @@ TEST(GptE2e, ZeroedPrimaryAndDamagedAlternateArray)
   text = run("im " + img + "#1");
   EXPECT_EQ(text.find("GPT hdr signature"), std::string::npos) << text;
 }
+
+// Partition names outside ASCII, as sgdisk -i reads them back, in the
+// partition table and in the entry view: themselves under a UTF-8 locale,
+// '*' for each such character under the C locale.
+TEST(GptE2e, NamesOutsideAsciiShowAsTheirCharacters)
+{
+  qrntest::TempDir dir;
+  std::string      img = dir.file("names.img");
+  std::string      q   = qrntest::shellQuote(img);
+  struct
+  {
+    const char *name;
+    const char *ascii;
+  } names[] = {{"Données", "Donn*es"}, {"Ελλάδα", "******"}, {"日本語", "***"}};
+
+  ASSERT_EQ(0, qrntest::run("truncate -s 8M " + q + " && sgdisk -n 1:2048:4095 -c 1:" + names[0].name +
+                            " -n 2:4096:6143 -c 2:" + names[1].name + " -n 3:6144:8191 -c 3:" + names[2].name + " " + q +
+                            " >/dev/null").exitCode);
+  std::string line = qrntest::shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q " +
+                     qrntest::shellQuote("attach -i:" + img + "#walk 1");
+  std::string utf8  = qrne2e::plainText(qrntest::run("LC_ALL=C.UTF-8 " + line).output);
+  std::string plain = qrne2e::plainText(qrntest::run("LC_ALL=C " + line).output);
+
+  for (int i = 0; i < 3; i++)
+  {
+    std::string peer = qrntest::run("LC_ALL=C.UTF-8 sgdisk -i " + std::to_string(i + 1) + " " + q +
+                                    " | sed -n \"s/^Partition name: '\\(.*\\)'$/\\1/p\"").output;
+
+    ASSERT_EQ(std::string(names[i].name) + "\n", peer) << "sgdisk wrote the name as given";
+    // the table's name column: the name, then blanks; as many characters
+    // wide under both locales
+    size_t wide[2];
+    int    k = 0;
+
+    for (const auto &[text, name] : {std::pair<const std::string &, const char *>(utf8, names[i].name),
+                                     std::pair<const std::string &, const char *>(plain, names[i].ascii)})
+    {
+      std::string column = std::string("|") + name;
+      size_t      at     = text.find(column + " ");
+
+      // "|***" also starts "|******": a whole name ends at a blank or the border
+      at = (at != std::string::npos) ? at : text.find(column + "|");
+
+      ASSERT_NE(std::string::npos, at) << column << "\n" << text;
+      size_t end = text.find('|', at + 1);
+
+      EXPECT_EQ(end, text.find_first_not_of(' ', at + column.size())) << "cut or padded wrong:\n"
+                                                                     << text.substr(at, 60);
+      wide[k] = 0;
+      for (size_t n = at + 1; n < end; n++)
+        wide[k] += (((unsigned char)text[n] & 0xC0) != 0x80) ? 1 : 0;
+      k++;
+      expectInOrder(text, {std::string("GPT partition name: ") + name + " "});
+    }
+    EXPECT_EQ(wide[1], wide[0]) << "the column's width in characters";
+  }
+  for (unsigned char c : plain)
+  {
+    ASSERT_LT(c, 0x80) << "a byte with bit 7 set under the C locale:\n" << plain;
+  }
+}

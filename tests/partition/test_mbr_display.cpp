@@ -275,3 +275,55 @@ TEST_F(PartTable, GrubStageOneAndItsStageCode)
   EXPECT_TRUE(has(text, "GRUB stageX  @PSN : 0x0000000a")) << text;
   EXPECT_FALSE(has(text, "StageX  segm:addr")) << text;
 }
+
+// GRUB 2's boot.img, as the distribution ships it, keeps core.img's 64-bit
+// sector at 0x5C and its boot drive (0xFF: the BIOS's) at 0x64; its bytes
+// at the old stage-1 offsets are code and parameter block.
+TEST_F(PartTable, Grub2BootImagePointsAtCoreImage)
+{
+  std::string      boot = qrntest::readFile("/usr/lib/grub/i386-pc/boot.img");
+  qrntest::TempDir dir;
+  std::string      img = dir.file("grub2.img");
+
+  ASSERT_EQ(512u, boot.size()) << "grub-pc-bin's boot.img";
+  qrntest::writeFile(img, std::string(12000 * 512, '\0'));
+  ASSERT_EQ(qrnid::openImage(img), rc_ok);
+  sti[qrntGetDefaultStore()].Fsi.disknr = 5;
+
+  struct
+  {
+    const char              *name;
+    uint64_t                 core;          // 0: as shipped
+    std::vector<const char *> expect;
+  } cases[] = {
+    {"as shipped, core.img right behind the MBR", 0,
+     {"GRUB stageX  @PSN : 0x00000001   GRUB intermediate stage 1.5 code.\n", "StageX  segm:addr : 0000:8000\n",
+      "Boot Disk # : 0xff   = disknr : 5\n"}},
+    {"all 64 bits of the sector", 0x100000022ULL, {"GRUB stageX  @PSN : 0x100000022   Disk and partition can not"}},
+  };
+  for (const auto &c : cases)
+  {
+    qrnid::Sector s{};
+
+    memcpy(s.data(), boot.data(), 512);
+    if (c.core != 0)
+    {
+      put32(&s[0x5C], (uint32_t)c.core);
+      put32(&s[0x60], (uint32_t)(c.core >> 32));
+    }
+    qrntest::PrintCapture out;
+    ULONG                 rc = qrnFdskGrubStage1(s.data(), TRUE);
+
+    EXPECT_EQ(rc_ok, rc) << c.name;
+    for (const char *e : c.expect)
+    {
+      EXPECT_TRUE(has(out.text(), e)) << c.name << ": " << e << "\n" << out.text();
+    }
+  }
+  // The MBR view finds it by its text, as it does the older stage 1.
+  qrnid::Sector s{};
+
+  memcpy(s.data(), boot.data(), 512);
+  std::string text = show(s.data(), 'r', 0);
+  EXPECT_TRUE(has(text, "GRUB stageX  @PSN : 0x00000001")) << text;
+}

@@ -389,7 +389,7 @@ TEST_F(JfsTree, HeadsHoldElevenCharactersWithDirectoryIndexes)
   {
     char text[300] = "";
 
-    names.insert(qrnJfsFileNameAppend(root.slot, text, root.sTable[i] - 1, root.maxslot));
+    names.insert(qrnJfsFileNameAppend(root.slot, text, sizeof(text), root.sTable[i] - 1, root.maxslot));
   }
   EXPECT_EQ(names, (std::set<std::string>{"ElevenChars", "FourteenChars1", "SubDir", "Thirteen13.ab", "readme.txt"}));
   // The head of the 14-character name holds 11 of them.
@@ -442,7 +442,7 @@ TEST_F(JfsTree, HeadsHoldThirteenCharactersWithoutThem)
     char text[300] = "";
     const S_JDSLOT &h = ((const S_JDSLOT *)root.slot)[root.sTable[i] - 1];
 
-    names.insert(qrnJfsFileNameAppend(root.slot, text, root.sTable[i] - 1, root.maxslot));
+    names.insert(qrnJfsFileNameAppend(root.slot, text, sizeof(text), root.sTable[i] - 1, root.maxslot));
     if (h.leaf.namlen == 14)
     {
       EXPECT_EQ(((const S_JDSLOT *)root.slot)[h.leaf.next - 1].cont.cnt, 1);
