@@ -51,6 +51,11 @@ int main()
       return 1;
     }
   }
+  // Both sides read a warm page cache: the first reader of the sparse
+  // image would otherwise pay for filling it, the second for moving its
+  // pages to the active list.
+  qrnbench::check(qrnbench::run("cat '" + img + "' >/dev/null && cat '" + img + "' >/dev/null").ok,
+                  "warming the page cache");
   if (!qrnbench::openVolume(img, qrnHpfsInit, "HPFS", true))
   {
     fprintf(stderr, "HPFS set-up failed\n");
