@@ -1,7 +1,7 @@
 // exFAT mode on a 1 GiB volume of 20,000 files written through exfat-fuse:
 // the tree walk followed by the save of every file, beside cp -a from the
-// mount; and the allocation test over every heap sector of a 3 TiB volume,
-// beside a dd read of its bitmap.  The program's figure is its run with the
+// mount; and the allocation map of a 3 TiB volume, beside a dd read of its
+// bitmap.  The program's figure is its run with the
 // commands less its run without them.
 #include "bench/bench_volume.h"
 #include "command/command.h"
@@ -29,23 +29,23 @@ using qrnbench::report;
 using qrnbench::timedQuiet;
 
 
-// Every heap sector of the volume through the allocation test.
-double allocationScan(const std::string &img, ULN64 *allocated)
+// The allocation map of the whole heap, printed nowhere: the bitmap read
+// and counted, the work dd's read of the bitmap is set beside.
+double allocationMap(const std::string &img, ULN64 *allocated)
 {
   if (!qrnbench::openVolume(img, qrnEfatInit, "EFAT", true))
   {
     return 0;
   }
-  auto  t0  = std::chrono::steady_clock::now();
-  ULN64 end = efat->ClHeap + (ULN64)efat->RawClust * efat->ClustSize;
+  char at[] = "@";
 
-  *allocated = 0;
-  for (ULN64 lsn = efat->ClHeap; lsn < end; lsn++)
-  {
-    *allocated += (qrnEfatAllocated(lsn, 0, nullptr, nullptr) == 1) ? 1 : 0;
-  }
+  (void)OvScreenState(1);
+  auto t0 = std::chrono::steady_clock::now();
+  (void)qrnEfatAllocMap(0, 0, at, nullptr);
   double t = qrnbench::seconds(t0);
 
+  (void)OvScreenState(0);
+  *allocated = (ULN64)efat->RawClust - efat->FreeClust;
   qrnbench::closeVolume();
   return t;
 }
@@ -73,10 +73,6 @@ int main()
          "set -e\ndev=$(losetup -f --show " + img + ")\ntrap 'cd /; umount " + mnt + " 2>/dev/null; losetup -d $dev' EXIT\n"
            "mount.exfat-fuse $dev " + mnt + "\nrm -rf " + dir + "/copy\nmkdir " + dir + "/copy\ncp -a " + mnt +
            "/. " + dir + "/copy\n");
-  // The bitmap starts at the heap, one bit per cluster.
-  script(dir + "/bitmap.sh", "h=$(dump.exfat " + big + " | awk '/Cluster Heap Offset/{print $NF}')\n"
-                             "c=$(dump.exfat " + big + " | awk '/^Cluster Count/{print $NF}')\n"
-                             "dd if=" + big + " of=/dev/null bs=512 skip=$h count=$((c / 4096 + 1))\n");
   if (system(("bash " + dir + "/make.sh").c_str()) != 0)
   {
     (void)system(("rm -rf " + dir).c_str());
@@ -87,9 +83,12 @@ int main()
   (void)system(("mkdir " + dir + "/out").c_str());
   double ours = quarn("-R-", img, "dirfind#recover " + dir + "/out");
 
-  // a recover whose writes failed is no figure
-  qrnbench::check(qrnbench::run("test $(find " + dir + "/out -type f | wc -l) -eq 20000").ok,
-                  "the recover did not write all 20,000 files");
+  // a recover whose writes failed is no figure: every file as cp -a copied
+  // it, beside the two system files the recover saves as well
+  qrnbench::check(qrnbench::run("diff -r -x 'EFAT_*.bin' " + dir + "/copy " + dir + "/out && test -f " + dir +
+                                "/out/EFAT_alloc-bitmap.bin -a -f " + dir + "/out/EFAT_upcase-table.bin")
+                    .ok,
+                  "the recover did not write all 20,000 files as cp -a copied them");
   qrnbench::check(qrnbench::run("test $(find " + dir + "/copy -type f | wc -l) -eq 20000").ok,
                   "cp -a did not copy all 20,000 files");
   report("dirfind and recover of 20,000", ours, "cp -a from the mount", cp);
@@ -97,8 +96,21 @@ int main()
   ULN64 allocated = 0;
   if (system(("truncate -s 3T " + big + " && mkfs.exfat " + big + " >/dev/null").c_str()) == 0)
   {
-    double dd = timedQuiet("bash " + dir + "/bitmap.sh");
-    report("allocation test, 3 TiB heap", allocationScan(big, &allocated), "dd of the bitmap", dd);
+    // The bitmap starts at the heap, one bit per cluster; dump.exfat finds
+    // where, outside the time.
+    qrnbench::Run where = qrnbench::run("dump.exfat " + big + " | awk '/Cluster Heap Offset/{h=$NF} "
+                                        "/^Cluster Count/{c=$NF} END{print h, int(c / 4096) + 1}'",
+                                        true);
+    unsigned long long heap = 0, sectors = 0;
+
+    qrnbench::check(where.ok && (sscanf(where.output.c_str(), "%llu %llu", &heap, &sectors) == 2) && (sectors > 1),
+                    "dump.exfat gave no bitmap place");
+    double dd = timedQuiet("dd if=" + big + " of=/dev/null bs=1M iflag=skip_bytes,count_bytes skip=" +
+                           std::to_string(heap * 512) + " count=" + std::to_string(sectors * 512));
+    double map = allocationMap(big, &allocated);
+
+    qrnbench::check(allocated != 0, "the map found no cluster in use");
+    report("alloc map, 3 TiB heap", map, "dd of the bitmap", dd);
   }
   (void)system(("rm -rf " + dir).c_str());
   return qrnbench::exitStatus();

@@ -22,17 +22,16 @@ int main()
   std::string list = img + ".icheck";
   FILE       *f    = fopen(list.c_str(), "w");
 
+  // debugfs cuts a long command line into pieces it then takes for
+  // commands of their own: 250 blocks a line keeps each whole.
+  for (int b = 0; (f != nullptr) && (b < 100000); b += 8)
+  {
+    fprintf(f, "%s%d%s", (b % 2000 == 0) ? "icheck " : "", 1000 + b * 37, (b % 2000 == 1992) ? "\n" : " ");
+  }
   if (f != nullptr)
   {
-    fprintf(f, "icheck");
-    for (int b = 0; b < 100000; b += 8)
-    {
-      fprintf(f, " %d", 1000 + b * 37);
-    }
-    fprintf(f, "\n");
     fclose(f);
   }
-  double icheck = qrnbench::timed("debugfs -f '" + list + "' '" + img + "'");
 
   if (!qrnbench::openVolume(img, qrnExtInit, "EXT", false))
   {
@@ -61,6 +60,8 @@ int main()
 
   printf("%u groups; %llu of 100,000 sectors in inode tables\n", ext->groups, (unsigned long long)inodes);
   qrnbench::report("alloc map, 16 GiB", alloc, "dumpe2fs", dump);
+  double icheck = qrnbench::timed("debugfs -f '" + list + "' '" + img + "'");
+
   qrnbench::report("id of 100,000 sectors", id, "debugfs icheck 12,500", icheck);
   qrnbench::closeVolume();
   return qrnbench::exitStatus();

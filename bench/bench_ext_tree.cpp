@@ -1,8 +1,10 @@
-// An ext4 volume of 100,000 files in 1,000 directories made by mke2fs -d
-// (kept as $TMPDIR/qrn_bench_ext100k_htree.img for later runs): the name-cache
-// build, the lookup-table build, the browse of every directory and a quick
-// filefind, timed beside debugfs's "ls -l" over the same directories in the
-// same run; prints the times and ratios.
+// An ext4 volume of 100,000 files in 100 indexed (htree) directories made
+// by mke2fs -d and e2fsck -D (kept under the scratch root as
+// qrn_bench_ext100k_htree.img for later runs): every directory browsed and
+// its list printed by the program, beside debugfs's "ls -l" printing the
+// same directories, both in one run each; and the in-process name-cache
+// build, lookup-table build, browse and quick filefind, which no peer does
+// the same way, timed without a ratio.
 #include "bench/bench_volume.h"
 #include "fs/ext/ext_mode.h"
 #include "tools/slt.h"
@@ -46,7 +48,40 @@ int main()
   {
     fclose(f);
   }
-  double ls = qrnbench::timed("debugfs -f '" + cmds + "' '" + img + "'");
+  // The directories must be indexed, else the row says nothing of the
+  // htree walk.
+  qrnbench::check(qrnbench::run("debugfs -R 'htree /d00' '" + img + "' | grep -q 'Root node dump'").ok,
+                  "/d00 is no htree directory");
+  std::string folder = qrnbench::scratchRoot();
+  std::string script = folder + "/qrn_bench_ext_list.qrn";
+
+  f = fopen(script.c_str(), "w");
+  if (f != nullptr)
+  {
+    fprintf(f, "im -R %s\n", img.c_str());
+    for (int d = 0; d < 100; d++)
+    {
+      fprintf(f, "browse /d%02d\nlist -f\n", d);
+    }
+    fclose(f);
+  }
+  qrnbench::Run listed = qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'run qrn_bench_ext_list'", true, folder);
+  qrnbench::Run ls = qrnbench::run("debugfs -f '" + cmds + "' '" + img + "'", true);
+
+  qrnbench::check(listed.ok && ls.ok, "the listing runs");
+  // both printed every name, f0500.txt once in each folder
+  auto count = [](const std::string &text, const std::string &what) {
+    size_t n = 0;
+
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    {
+      n++;
+    }
+    return n;
+  };
+  qrnbench::check((count(listed.output, "f0500.txt") == 100) && (count(ls.output, "f0500.txt") == 100),
+                  "the listings do not both show every folder's f0500.txt");
+  qrnbench::report("100 folders listed and printed", listed.seconds, "debugfs ls -l", ls.seconds);
 
   if (!qrnbench::openVolume(img, qrnExtInit, "EXT", false))
   {
@@ -87,10 +122,9 @@ int main()
   printf("lookup table status %u, %u areas; %zu directories, %llu entries below; filefind found %llu\n", status,
          areas, dirs.size(), (unsigned long long)entries, (unsigned long long)found);
   qrnbench::check((status == QRN_SLT_READY) && (entries >= 100000), "lookup table or browse");
-  qrnbench::report("name cache, 100,000 files", np, "debugfs ls -l", ls);
-  qrnbench::report("lookup table, 100,000 files", slt, "debugfs ls -l", ls);
-  qrnbench::report("browse of every directory", browse, "debugfs ls -l", ls);
-  qrnbench::report("filefind f0500", find, "debugfs ls -l", ls);
+  printf("in-process, no peer doing the same: name cache %.3f s, lookup table %.3f s, browse %.3f s, "
+         "filefind f0500 %.3f s\n",
+         np, slt, browse, find);
   qrnbench::closeVolume();
   return qrnbench::exitStatus();
 }

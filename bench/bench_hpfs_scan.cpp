@@ -1,14 +1,18 @@
 // HPFS mode on a generated 4M-sector (2 GiB) volume, written sparse, with
 // data in every band and deleted file fnodes spread over it:
 //   - the allocation map ('alloc') through the one-band bitmap cache,
-//     beside reading just the band bitmaps (the I/O the map cannot avoid);
+//     beside reading the band bitmaps and counting their sectors in use;
 //   - delfind's volume scan for deleted fnodes, beside dd reading the
 //     whole volume.
 #include "bench/bench_volume.h"
+#include "fs/hpfs/hpfs_int.h"
 #include "fs/hpfs/hpfs_mode.h"
 #include "lib/memory.h"
 #include "tests/fs/hpfs/hpfsgen.h"
 #include "tools/sspace.h"
+
+#include <bit>
+#include <cstring>
 
 namespace
 {
@@ -47,6 +51,11 @@ int main()
       return 1;
     }
   }
+  // Both sides read a warm page cache: the first reader of the sparse
+  // image would otherwise pay for filling it, the second for moving its
+  // pages to the active list.
+  qrnbench::check(qrnbench::run("cat '" + img + "' >/dev/null && cat '" + img + "' >/dev/null").ok,
+                  "warming the page cache");
   if (!qrnbench::openVolume(img, qrnHpfsInit, "HPFS", true))
   {
     fprintf(stderr, "HPFS set-up failed\n");
@@ -56,14 +65,28 @@ int main()
   char  quiet[] = "@";
   ULONG rcMap   = qrnHpfsAllocMap(0, 0, quiet, nullptr);
   double map    = qrnbench::seconds(t0);
+  ULN64  mapUsed = hpSuper()->Sectors - qrna->freeSectors;
 
   t0 = std::chrono::steady_clock::now();
   std::vector<BYTE> bitmap(4 * 512);
   ULONG             rcRaw = rc_ok;
+  ULN64             inUse = 0;
 
+  // The same decoding done plainly: every band bitmap read where the
+  // table says and its sectors in use counted.
   for (ULONG b = 0; b < bands; b++)
   {
-    rcRaw |= qrntReadLsn(1, (b == 0) ? 24 : b * HPFS_BAND, 4, bitmap.data());
+    ULONG at;
+
+    memcpy(&at, hpfs->bmt + 4 * (size_t)b, 4);
+    rcRaw |= qrntReadLsn(1, at, 4, bitmap.data());
+    for (size_t i = 0; i < bitmap.size(); i += 8)
+    {
+      ULN64 w;
+
+      memcpy(&w, bitmap.data() + i, 8);
+      inUse += 64 - (ULN64)std::popcount(w);
+    }
   }
   double raw = qrnbench::seconds(t0);
 
@@ -80,7 +103,8 @@ int main()
   printf("HPFS %u sectors (%u bands), %u deleted fnodes: map rc %u, scan rc %u, found %u\n", SECTORS, bands,
          DELETED, rcMap, rcScan, count);
   qrnbench::check((rcMap == rc_ok) && (rcRaw == rc_ok), "alloc map");
-  qrnbench::report("alloc map (band cache)", map, "band bitmaps read", raw);
+  qrnbench::check(inUse == mapUsed, "the map and the plain count differ");
+  qrnbench::report("alloc map (band cache)", map, "band bitmaps counted", raw);
   qrnbench::check((rcScan == rc_ok) && (count == DELETED), "delfind scan");
   qrnbench::report("delfind volume scan", scan, "dd bs=1M", dd);
   (void)!system(("rm -rf '" + dir + "'").c_str());

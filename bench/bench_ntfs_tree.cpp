@@ -1,7 +1,10 @@
-// An NTFS volume of 100,000 files in 100 directories, made once through an
-// ntfs-3g mount (kept under the scratch root as qrn_bench_ntfs100k.img for later runs):
-// the lookup-table build and the browse of every directory, timed beside
-// `fls -r` on the same image in the same run; prints the times and ratios.
+// NTFS volumes made once through an ntfs-3g mount and kept under the
+// scratch root for later runs: 100,000 files in 100 directories
+// (qrn_bench_ntfs100k.img), every directory browsed and its list printed
+// by the program beside `fls -r` printing the same names; one folder of
+// 10,000 files (qrn_bench_ntfs10k.img) listed and printed beside
+// `ntfsls -l`.  The in-process lookup-table build and browse, which no
+// peer does the same way, are timed without a ratio.
 #include "bench/bench_volume.h"
 #include "fs/ntfs/ntfs_mode.h"
 #include "fs/ntfs/ntfs_dir.h"
@@ -30,6 +33,29 @@ bool makeImage(const std::string &img)
 
   return qrnbench::makeOnce(img, "ntfs-3g", script);
 }
+
+bool makeFolderImage(const std::string &img)
+{
+  std::string part = img + ".part";
+  std::string script =
+    "set -e; mnt=$(mktemp -d); trap 'mountpoint -q \"$mnt\" && umount \"$mnt\"; rmdir \"$mnt\"' EXIT; "
+    "truncate -s 256M '" + part + "'; mkntfs -F -Q -q '" + part + "' >/dev/null 2>&1; ntfs-3g '" + part + "' \"$mnt\"; "
+    "mkdir \"$mnt/big\"; (cd \"$mnt/big\" && seq -f \"f%05g.txt\" 1 10000 | xargs touch); "
+    "umount \"$mnt\"; mv '" + part + "' '" + img + "'";
+
+  return qrnbench::makeOnce(img, "ntfs-3g", script);
+}
+
+size_t occurrences(const std::string &text, const std::string &what)
+{
+  size_t n = 0;
+
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+  {
+    n++;
+  }
+  return n;
+}
 }
 
 int main()
@@ -41,7 +67,40 @@ int main()
     fprintf(stderr, "image set-up failed\n");
     return 1;
   }
-  double fls = qrnbench::timed("fls -r '" + img + "'");
+  // Both print every name: the program each folder's list, fls the tree.
+  std::string folder = qrnbench::scratchRoot();
+  FILE       *f      = fopen((folder + "/qrn_bench_ntfs_list.qrn").c_str(), "w");
+
+  if (f != nullptr)
+  {
+    fprintf(f, "im -R %s\n", img.c_str());
+    for (int d = 0; d < 100; d++)
+    {
+      fprintf(f, "browse /d%02d\nlist -f\n", d);
+    }
+    fclose(f);
+  }
+  qrnbench::Run listed = qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'run qrn_bench_ntfs_list'", true, folder);
+  qrnbench::Run fls    = qrnbench::run("fls -r '" + img + "'", true);
+
+  qrnbench::check(listed.ok && fls.ok, "the listing runs");
+  qrnbench::check((occurrences(listed.output, "f00500.txt") == 100) && (occurrences(fls.output, "f00500.txt") == 100),
+                  "the listings do not both show every folder's f00500.txt");
+  qrnbench::report("100 folders listed and printed", listed.seconds, "fls -r", fls.seconds);
+
+  std::string one = qrnbench::keptImage("qrn_bench_ntfs10k.img");
+
+  if (qrnbench::check(makeFolderImage(one), "10,000-file image set-up"))
+  {
+    qrnbench::Run ours  = qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'im -R " + one + "#browse /big#list -f'", true);
+    qrnbench::Run peer  = qrnbench::run("ntfsls -l -p /big '" + one + "'", true);
+
+    qrnbench::check(ours.ok && peer.ok, "the folder listing runs");
+    qrnbench::check((occurrences(ours.output, "f10000.txt") == 1) && (occurrences(peer.output, "f10000.txt") == 1) &&
+                      (occurrences(ours.output, ".txt") == 10000) && (occurrences(peer.output, ".txt") == 10000),
+                    "the listings do not both show the 10,000 names");
+    qrnbench::report("folder of 10,000 listed and printed", ours.seconds, "ntfsls -l", peer.seconds);
+  }
 
   if (!qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false))
   {
@@ -69,8 +128,7 @@ int main()
   printf("lookup table status %u, %u areas; %zu directories, %llu entries below\n", status, areas, dirs.size(),
          (unsigned long long)entries);
   qrnbench::check((status == QRN_SLT_READY) && (entries >= 100000), "lookup table or browse");
-  qrnbench::report("lookup table, 100,000 files", slt, "fls -r", fls);
-  qrnbench::report("browse of every directory", browse, "fls -r", fls);
+  printf("in-process, no peer doing the same: lookup table %.3f s, browse of every directory %.3f s\n", slt, browse);
   qrnbench::closeVolume();
   return qrnbench::exitStatus();
 }

@@ -11,6 +11,7 @@
 #include "store/progress.h"
 #include "store/sizefmt.h"
 
+#include <bit>
 #include <cctype>
 #include <cstring>
 
@@ -83,6 +84,69 @@ void qrnMapGridUsed(QRNMAPGRID *g, ULN64 item)
   g->freeRun  = 0;
   g->lastUsed = item;
   g->anyUsed  = TRUE;
+}
+
+ULN64 qrnMapGridBitmap(QRNMAPGRID *g, const BYTE *map, ULN64 bit, ULN64 count, ULN64 item)
+{
+  ULN64 used = 0;
+
+  while (count != 0)
+  {
+    ULONG  shift = (ULONG)(bit % 8);
+    ULONG  n     = (count < 64 - shift) ? (ULONG)count : 64 - shift;
+    ULONG  bytes = (shift + n + 7) / 8;
+    ULN64  w     = 0;
+    const BYTE *p = map + bit / 8;
+
+    // the bitmap is little-endian whatever the host is
+    if ((bytes == 8) && (std::endian::native == std::endian::little))
+    {
+      memcpy(&w, p, 8);
+    }
+    else
+    {
+      for (ULONG b = 0; b < bytes; b++)
+      {
+        w |= (ULN64)p[b] << (8 * b);
+      }
+    }
+    w >>= shift;
+    if (n < 64)
+    {
+      w &= ((ULN64)1 << n) - 1;
+    }
+    ULONG at = 0;
+
+    while (at < n)
+    {
+      ULN64 rest = w >> at;
+
+      if (rest == 0)
+      {
+        g->freeRun += (ULN64)(n - at) * g->itemSectors;
+        break;
+      }
+      ULONG zeros = (ULONG)std::countr_zero(rest);
+
+      g->freeRun += (ULN64)zeros * g->itemSectors;
+      at += zeros;
+      rest = ~(w >> at);
+      ULONG ones = (ULONG)std::countr_zero(rest);
+
+      if (ones > n - at)
+      {
+        ones = n - at;
+      }
+      qrnMapGridUsed(g, item + at);         // ends the free run before it
+      g->lastUsed = item + at + ones - 1;
+      used += ones;
+      at += ones;
+    }
+    bit   += n;
+    item  += n;
+    count -= n;
+  }
+  return used;
 }
 
 static void mgRepeat(char *line, size_t room, BYTE ch, ULONG count)

@@ -53,6 +53,11 @@ void  qrnMapGridFree(QRNMAPGRID *g, ULN64 sectors);
 // An item in use ends the free run: a run of at least one smart buffer adds
 // the run minus half a buffer, in whole buffers, to the smart-use count.
 void  qrnMapGridUsed(QRNMAPGRID *g, ULN64 item);
+// Items item.. item+count-1 from an allocation bitmap (bit 0 of byte 0
+// first, a set bit in use) starting at bit `bit` of map, through the same
+// free-run and smart-use rule as qrnMapGridFree/qrnMapGridUsed per item,
+// 64 bits at a time; the items in use among them.
+ULN64 qrnMapGridBitmap(QRNMAPGRID *g, const BYTE *map, ULN64 bit, ULN64 count, ULN64 item);
 
 // Draws the frame and the lines; clears the anchor's smart-use count first.
 // An abort clears it again and prints the abort text.

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <algorithm>
+#include <vector>
 
 static const char *apArg(int n) { return OvaGetArgv(OVA_SEL_CURRENT, n); }
 static int         apArgc()     { return OvaGetArgc(OVA_SEL_CURRENT); }
@@ -82,12 +84,46 @@ static ULONG apfsDump(const char *word)
       limit = 512;
     }
   }
+  // The blocks are read a piece at a time inside the container; a piece
+  // that cannot be read whole, or one past its end, goes block by block,
+  // so the scan stops at the very block it always stopped at.
+  const ULN64       PIECE = 256;
+  std::vector<BYTE> piece;
+  ULN64             pieceFirst = 0, pieceBlocks = 0, singleUntil = 0;
+  size_t            bytes      = (size_t)apfs->sectPerBlock * qrntGetSectorSize(store);
+
   qrnProgressInit(start, (apfs->blocks > start) ? apfs->blocks - start : 0, 0, "Block:", "analysed", 0, 1);
   for (block = start; (shown < limit) && !OvAbort(); block++)
   {
     ULN64 lsn = qrnApfsCl2Lsn(block, 0, nullptr, nullptr);
 
-    if ((rc = qrntReadLsn(store, lsn, apfs->sectPerBlock, rbuf)) != rc_ok)
+    if ((block < pieceFirst) || (block >= pieceFirst + pieceBlocks))
+    {
+      pieceBlocks = 0;
+      if (block >= singleUntil)
+      {
+        ULN64 n = (block < apfs->blocks) ? std::min(PIECE, apfs->blocks - block) : 0;
+
+        pieceFirst = block;
+        if ((n > 1) && (qrnApfsCl2Lsn(block + n - 1, 0, nullptr, nullptr) == lsn + (n - 1) * apfs->sectPerBlock))
+        {
+          piece.resize(n * bytes);
+          if (qrntReadLsn(store, lsn, (ULONG)(n * apfs->sectPerBlock), piece.data()) == rc_ok)
+          {
+            pieceBlocks = n;
+          }
+        }
+        if (pieceBlocks == 0)
+        {
+          singleUntil = block + ((n != 0) ? n : 1);
+        }
+      }
+    }
+    if (pieceBlocks != 0)
+    {
+      memcpy(rbuf, piece.data() + (size_t)(block - pieceFirst) * bytes, bytes);
+    }
+    else if ((rc = qrntReadLsn(store, lsn, apfs->sectPerBlock, rbuf)) != rc_ok)
     {
       break;
     }

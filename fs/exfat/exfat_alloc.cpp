@@ -66,33 +66,45 @@ ULN64 countClusters(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark)
 {
   MapCounts *c    = static_cast<MapCounts *>(g->ctx);
   ULN64      used = 0;
+  ULN64      bits = (ULN64)qrnEfatBps() * 8;
 
-  for (ULN64 i = first; i <= last; i++)
+  // By the bitmap: whole words of the window at a time; a cluster the
+  // window cannot answer (a failed read) counts in use, as its lookup says.
+  for (ULN64 i = first; !c->byFat && (i <= last) && (bits != 0);)
+  {
+    ULONG pos;
+
+    (void)qrnEfatBitmapCache((ULONG)i + 2, &pos);
+    if (pos == 0xFFFFFFFF)
+    {
+      used++;
+      qrnMapGridUsed(g, i++);
+      continue;
+    }
+    ULN64 from  = i - (ULN64)efat->Bm.First * bits;
+    ULN64 held  = (ULN64)efat->Bm.Held * bits - from;
+    ULN64 count = (last - i + 1 < held) ? last - i + 1 : held;
+
+    used += qrnMapGridBitmap(g, efat->Bm.Buffer, from, count, i);
+    i    += count;
+  }
+  for (ULN64 i = first; c->byFat && (i <= last); i++)
   {
     ULONG cl = (ULONG)i + 2;
-    BOOL  inUse;
 
-    if (c->byFat)
+    if (cl > efat->MapClust)
     {
-      if (cl > efat->MapClust)
-      {
-        c->unmapped++;
-        *mark = 'X';
-        continue;
-      }
-      ULONG v = qrnEfatValue(cl);
+      c->unmapped++;
+      *mark = 'X';
+      continue;
+    }
+    ULONG v = qrnEfatValue(cl);
 
-      inUse = (v != QRNEX_FREE);
-      if ((v == 0xFFFFFFF6) || (v == QRNEX_BAD))
-      {
-        c->bad++;
-      }
-    }
-    else
+    if ((v == 0xFFFFFFF6) || (v == QRNEX_BAD))
     {
-      inUse = qrnEfatBitmapCache(cl, nullptr);
+      c->bad++;
     }
-    if (inUse)
+    if (v != QRNEX_FREE)
     {
       used++;
       qrnMapGridUsed(g, i);

@@ -21,6 +21,7 @@
 #include "tools/sspace.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -344,21 +345,102 @@ ULONG qrnExtInodeCheckAlloc(const S_EXT_INODE *inode, const char *options, ULN64
 
 namespace
 {
+// One block through the lookup, as every block once went.
+ULN64 extMapOne(QRNMAPGRID *g, ULN64 b)
+{
+  if (qrnExtBlkBitmapCache(b, nullptr) != 0)
+  {
+    qrnMapGridUsed(g, b);
+    return 1;
+  }
+  qrnMapGridFree(g, ext->sectsPerBlock);
+  return 0;
+}
+
+struct ExtMapBits
+{
+  std::vector<BYTE> uninit;              // the in-use blocks of a BLOCK_UNINIT group
+  ULONG             group = 0xFFFFFFFF;  // whose they are
+};
+
+// Sets the bits of blocks from..to that lie in the group starting at first.
+void extSetRange(std::vector<BYTE> &bits, ULN64 first, ULN64 groupEnd, ULN64 from, ULN64 to)
+{
+  from = (from < first) ? first : from;
+  to   = (to > groupEnd) ? groupEnd : to;
+  for (ULN64 b = from; (b <= to) && (from <= to); b++)
+  {
+    bits[(b - first) / 8] |= (BYTE)(1u << ((b - first) % 8));
+  }
+}
+
+// What extUninitBit answers block by block, as one bitmap of the group.
+void extUninitBits(ExtMapBits *m, ULONG group, const S_EXT_GROUPDESC *d)
+{
+  ULN64 first = (ULN64)ext->firstData + (ULN64)group * ext->perGroup;
+  ULN64 end   = first + ext->perGroup - 1;
+  ULN64 it    = qrnExtGdInodeTable(d);
+
+  m->uninit.assign(((size_t)ext->perGroup + 7) / 8 + 8, 0);
+  if (qrnExtIsBackupSuperBG(group))
+  {
+    extSetRange(m->uninit, first, end, first, first + ext->gdtBlocks + ext->gdtReserved);
+  }
+  extSetRange(m->uninit, first, end, qrnExtGdBlockBitmap(d), qrnExtGdBlockBitmap(d));
+  extSetRange(m->uninit, first, end, qrnExtGdInodeBitmap(d), qrnExtGdInodeBitmap(d));
+  if (ext->itBlocks != 0)
+  {
+    extSetRange(m->uninit, first, end, it, it + ext->itBlocks - 1);
+  }
+  m->group = group;
+}
+
+// Each group's bitmap 64 blocks at a time; what the lookup cannot answer
+// from a bitmap (outside the groups, a failed read) block by block.
 ULN64 extMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
 {
-  ULN64 used = 0;
+  ExtMapBits *m    = static_cast<ExtMapBits *>(g->ctx);
+  ULN64       used = 0;
 
-  for (ULN64 b = first; b <= last; b++)
+  for (ULN64 b = first; b <= last;)
   {
-    if (qrnExtBlkBitmapCache(b, nullptr) != 0)
+    if ((ext->perGroup == 0) || (ext->blkBitmap == nullptr) || (b < ext->firstData) || (b >= ext->blocks))
     {
-      qrnMapGridUsed(g, b);
-      used++;
+      used += extMapOne(g, b++);
+      continue;
+    }
+    ULN64                  rel   = b - ext->firstData;
+    ULONG                  group = (ULONG)(rel / ext->perGroup);
+    ULONG                  bit   = (ULONG)(rel % ext->perGroup);
+    ULN64                  end   = b + (ext->perGroup - bit) - 1;
+    const S_EXT_GROUPDESC *d     = qrnExtGroupDesc(group);
+    LLONG                  at    = -1;
+
+    end = (end > last) ? last : end;
+    end = (end >= ext->blocks) ? ext->blocks - 1 : end;
+    if (d == nullptr)
+    {
+      used += extMapOne(g, b++);
+      continue;
+    }
+    if (d->bg_flags & EXT_BG_BLOCK_UNINIT)
+    {
+      if (m->group != group)
+      {
+        extUninitBits(m, group, d);
+      }
+      used += qrnMapGridBitmap(g, m->uninit.data(), bit, end - b + 1, b);
+    }
+    else if ((qrnExtBlkBitmapCache(b, &at), at >= 0) && (ext->blkGroup == group))
+    {
+      used += qrnMapGridBitmap(g, ext->blkBitmap, bit, end - b + 1, b);
     }
     else
     {
-      qrnMapGridFree(g, ext->sectsPerBlock);
+      used += extMapOne(g, b++);
+      continue;
     }
+    b = end + 1;
   }
   return used;
 }
@@ -409,6 +491,9 @@ ULONG qrnExtAllocMap(ULN64, ULN64, char *options, void *)
   g.count   = extMapCount;
   g.lsnOf   = extMapLsn;
   g.lineEnd = extMapLineEnd;
+  ExtMapBits bits;
+
+  g.ctx = &bits;
   qrnProgressInit(0, g.items * spb, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store), QRNP_PERCENT, 1);
   if (!brief)
   {

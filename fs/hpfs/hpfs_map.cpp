@@ -25,28 +25,91 @@ namespace
 struct HPMAP
 {
   ULN64 last = 1;           // highest allocated sector outside the band bitmaps
+  ULONG band = 0xFFFFFFFF;  // band whose bitmap is in used[]
+  BYTE  used[HPFS_BAND_BYTES];  // that bitmap with a set bit in use
 };
+
+// One sector through the lookup, as every sector once went.
+ULN64 hpMapOne(QRNMAPGRID *g, HPMAP *m, ULN64 s)
+{
+  if (qrnHpfsAllocated(s, 0, nullptr, nullptr) == 1)
+  {
+    qrnMapGridUsed(g, s);
+    if (!qrnInBitMapArea((ULONG)s) && (s > m->last))
+    {
+      m->last = s;
+    }
+    return 1;
+  }
+  qrnMapGridFree(g, 1);
+  return 0;
+}
+
+// Sectors from..to of one band, none of them in its own bitmap, 64 at a time.
+ULN64 hpMapRun(QRNMAPGRID *g, HPMAP *m, ULN64 from, ULN64 to)
+{
+  if (from > to)
+  {
+    return 0;
+  }
+  ULN64 used = qrnMapGridBitmap(g, m->used, from % HPFS_BAND, to - from + 1, from);
+
+  if ((used != 0) && (g->lastUsed > m->last))
+  {
+    m->last = g->lastUsed;
+  }
+  return used;
+}
 
 ULN64 hpMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
 {
-  HPMAP *m    = (HPMAP *)g->ctx;
-  ULN64  used = 0;
+  HPMAP *m     = (HPMAP *)g->ctx;
+  ULONG  store = qrntGetDefaultStore();
+  ULN64  used  = 0;
+  ULN64  count = (hpfs->super != nullptr) ? hpSuper()->Sectors : 0;  // what the lookup answers for
+  BOOL   plain = (qrntAreaD2Part(store, 0) == 0) && (hpfs->bmt != nullptr) && (hpfs->bmc != nullptr);
 
-  for (ULN64 s = first; s <= last; s++)
+  for (ULN64 s = first; s <= last;)
   {
-    if (qrnHpfsAllocated(s, 0, nullptr, nullptr) == 1)
+    if (!plain || (s >= count))
     {
-      qrnMapGridUsed(g, s);
-      used++;
-      if (!qrnInBitMapArea((ULONG)s) && (s > m->last))
+      used += hpMapOne(g, m, s++);
+      continue;
+    }
+    ULN64 band = s / HPFS_BAND;
+    ULN64 end  = std::min({last, (band + 1) * HPFS_BAND - 1, count - 1});
+
+    if (m->band != band)
+    {
+      (void)qrnHpfsAllocated(s, 0, nullptr, nullptr);   // loads the band's bitmap, or clears it on a failed read
+      for (ULONG i = 0; i < HPFS_BAND_BYTES; i++)
       {
-        m->last = s;
+        m->used[i] = (BYTE)~hpfs->bmc[i];                // HPFS sets the bits of free sectors
       }
+      m->band = (ULONG)band;
+    }
+    ULONG map;
+
+    memcpy(&map, hpfs->bmt + 4 * (size_t)band, 4);
+    ULN64 mapEnd = (ULN64)map + HPFS_DIRBLOCK - 1;
+
+    if ((mapEnd < s) || (map > end))
+    {
+      used += hpMapRun(g, m, s, end);
     }
     else
     {
-      qrnMapGridFree(g, 1);
+      ULN64 inFirst = std::max<ULN64>(s, map);
+      ULN64 inLast  = std::min(end, mapEnd);
+
+      used += hpMapRun(g, m, s, inFirst - 1);
+      for (ULN64 i = inFirst; i <= inLast; i++)
+      {
+        used += hpMapOne(g, m, i);
+      }
+      used += hpMapRun(g, m, inLast + 1, end);
     }
+    s = end + 1;
   }
   return used;
 }

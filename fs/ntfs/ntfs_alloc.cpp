@@ -21,6 +21,7 @@
 #include "store/store.h"
 
 #include <cstring>
+#include <vector>
 
 // Window sectors from First on that lie inside the $Bitmap data: a small
 // volume's bitmap can be shorter than one window.
@@ -281,23 +282,62 @@ ULONG qrnNtfsMftAlloc(ULN64 lsn, BYTE *rec)
   RETURN(rc_ok);
 }
 
+// The map reads $Bitmap in pieces this large, past the small window the
+// single lookups use; the window's own pending changes still count.
+static const ULONG NT_MAP_PIECE = 2048;
+
+struct NtMapPiece
+{
+  std::vector<BYTE> buffer;
+  ULN64             first = 0;
+  ULONG             held  = 0;           // sectors loaded, 0 = none
+};
+
 static ULN64 ntMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
 {
-  ULN64 used   = 0;
-  ULN64 mapped = (ntfs->Bm.Size != 0) ? ntfs->Bm.Limit / ntfs->ClustSize : 0;
-  ULN64 upto   = (last < mapped) ? last : mapped - 1;
+  NTFSBITMAP &bm     = ntfs->Bm;
+  NtMapPiece *piece  = static_cast<NtMapPiece *>(g->ctx);
+  ULN64       used   = 0;
+  ULN64       mapped = (bm.Size != 0) ? bm.Limit / ntfs->ClustSize : 0;
+  ULN64       upto   = (last < mapped) ? last : mapped - 1;
+  ULN64       bits   = (ULN64)ntBps() * 8;
+  ULN64       total  = (bm.Size != 0) ? qrnSspaceSectors(FALSE, bm.Space.chunks, bm.Space.space) : 0;
 
-  for (ULN64 cl = first; (first < mapped) && (cl <= upto); cl++)
+  for (ULN64 cl = first; (first < mapped) && (cl <= upto);)
   {
-    if (qrnNtfsBitmapCache(cl, nullptr) != 0)
+    ULN64       s = cl / bits;
+    const BYTE *map;
+    ULN64       from, held;
+
+    if (bm.Dirty && (bm.Buffer != nullptr) && (s >= bm.First) && (s < bm.First + bm.Size))
     {
-      qrnMapGridUsed(g, cl);
-      used++;
+      map  = bm.Buffer;
+      from = bm.First;
+      held = bm.Size;
     }
     else
     {
-      qrnMapGridFree(g, ntfs->ClustSize);
+      if ((piece->held == 0) || (s < piece->first) || (s >= piece->first + piece->held))
+      {
+        piece->first = s;
+        piece->held  = (ULONG)((total - s < NT_MAP_PIECE) ? total - s : NT_MAP_PIECE);
+        piece->buffer.assign((size_t)piece->held * ntBps(), 0xFF);   // what a failed read leaves: in use
+        (void)qrnSspaceReadFilePart(bm.Space.chunks, bm.Space.space, s, piece->held, piece->buffer.data());
+      }
+      map  = piece->buffer.data();
+      from = piece->first;
+      held = piece->held;
     }
+    ULN64 end   = (from + held) * bits;   // first cluster past what map holds
+
+    if ((map != bm.Buffer) && bm.Dirty && (bm.First * bits > cl) && (bm.First * bits < end))
+    {
+      end = bm.First * bits;               // the changed window takes over there
+    }
+    ULN64 count = ((upto + 1 < end) ? upto + 1 : end) - cl;
+
+    used += qrnMapGridBitmap(g, map, cl - from * bits, count, cl);
+    cl   += count;
   }
   // Clusters the bitmap does not describe (a damaged sector count can make
   // them almost all) are in use as a whole, not asked one by one.
@@ -337,6 +377,9 @@ ULONG qrnNtfsAllocMap(ULN64, ULN64, char *param, void *)
   g.oneLine = brief || (g.perChar * g.chars >= g.items);
   g.count   = ntMapCount;
   g.lsnOf   = ntMapLsn;
+  NtMapPiece piece;
+
+  g.ctx = &piece;
   qrnProgressInit(0, ntfs->Clusters * ntfs->ClustSize, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
                   QRNP_PERCENT, 1);
   if (!brief)

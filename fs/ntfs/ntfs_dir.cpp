@@ -602,12 +602,14 @@ static BOOL ntPrepend(char *path, const char *text, size_t margin)
   return TRUE;
 }
 
+static BOOL ntMft2ParentOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BOOL dos, ULN64 wanted, char *path,
+                           ULN64 *parentLsn);
+
 BOOL qrnNtfsMft2Parent(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *path, ULN64 *parentLsn)
 {
   BYTE  st;
   BYTE *rec = nullptr;
   ULONG rc;
-  char  comp[NTFS_NAME_MAX + 32];
 
   *parentLsn = QRN_NO_LSN;
   if ((rc = qrnNtfsReadFixMft(lsn, &st, &rec)) != rc_ok)
@@ -616,6 +618,8 @@ BOOL qrnNtfsMft2Parent(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *pa
     {
       if ((path != nullptr) && (path[0] != 0))
       {
+        char comp[64];
+
         snprintf(comp, sizeof(comp), "%c%12.12llX.DIR%c", '/', (unsigned long long)lsn, '/');
         (void)ntPrepend(path, comp, 0);
       }
@@ -623,6 +627,19 @@ BOOL qrnNtfsMft2Parent(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *pa
     }
     return FALSE;
   }
+  BOOL result = ntMft2ParentOf(lsn, st, rec, verbose, dos, wanted, path, parentLsn);
+
+  OvFreeMemory(rec);
+  return result;
+}
+
+// The step up from the record read at lsn, of sector type st.
+static BOOL ntMft2ParentOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BOOL dos, ULN64 wanted, char *path,
+                           ULN64 *parentLsn)
+{
+  char  comp[NTFS_NAME_MAX + 32];
+
+  *parentLsn = QRN_NO_LSN;
   char  name[NTFS_NAME_MAX];
   ULN64 parent = wanted;
   ULN64 mft    = qrnNtfsLsn2Mft(lsn);
@@ -630,7 +647,7 @@ BOOL qrnNtfsMft2Parent(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *pa
   BOOL  isDir  = (st == ST_MFTDIR) || (st == ST_MFTDELD);
 
   name[0] = 0;
-  if (qrnNtfsMft2NameInfo(rec, dos, &parent, nullptr, name) != rc_ok)
+  if (qrnNtfsMft2NameInfo(const_cast<BYTE *>(rec), dos, &parent, nullptr, name) != rc_ok)
   {
     snprintf(comp, sizeof(comp), "-mft-%12.12llx-at-%12.12llx-", (unsigned long long)mft, (unsigned long long)lsn);
   }
@@ -667,11 +684,16 @@ BOOL qrnNtfsMft2Parent(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *pa
       (void)ntPrepend(path, "x/", 0);
     }
   }
-  OvFreeMemory(rec);
   return result;
 }
 
 BOOL qrnNtfsFindRootMft(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *path, ULN64 *rootLsn)
+{
+  return qrnNtfsFindRootMftOf(lsn, 0, nullptr, verbose, dos, wanted, path, rootLsn);
+}
+
+BOOL qrnNtfsFindRootMftOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BOOL dos, ULN64 wanted, char *path,
+                          ULN64 *rootLsn)
 {
   ULN64 at = lsn;
 
@@ -686,7 +708,10 @@ BOOL qrnNtfsFindRootMft(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *p
   for (ULONG hops = 0; (hops < NTFS_CLIMB_MAX) && !OvAbort(); hops++)
   {
     ULN64 parent;
-    BOOL  more = qrnNtfsMft2Parent(at, verbose, dos, (hops == 0) ? wanted : 0, path, &parent);
+    // the record the caller read already is not read again
+    BOOL  more = ((hops == 0) && (at == lsn) && (rec != nullptr))
+                   ? ntMft2ParentOf(at, st, rec, verbose, dos, wanted, path, &parent)
+                   : qrnNtfsMft2Parent(at, verbose, dos, (hops == 0) ? wanted : 0, path, &parent);
 
     if (more)
     {

@@ -32,3 +32,7 @@ ULN64 qrnNtfsBtree2Lsn(ULN64 dirMft, ULN64 vcn);
 ULONG qrnNtfsMft2NameInfo(BYTE *rec, BOOL dos, ULN64 *parent, ULN64 *size, char *name);
 BOOL  qrnNtfsMft2Parent(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *path, ULN64 *parentLsn);
 BOOL  qrnNtfsFindRootMft(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *path, ULN64 *rootLsn);
+// The same from the record at lsn the caller has read and fixed up, of
+// sector type st.
+BOOL  qrnNtfsFindRootMftOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BOOL dos, ULN64 wanted, char *path,
+                           ULN64 *rootLsn);

@@ -125,7 +125,7 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   char  path[QRN_MAXPATH];
 
   path[0] = 0;
-  (void)qrnNtfsFindRootMft(lsn, FALSE, lead[0] == '~', wanted, path, nullptr);
+  (void)qrnNtfsFindRootMftOf(lsn, st, rec, FALSE, lead[0] == '~', wanted, path, nullptr);
   time_t modified = 0;
 
   (void)ntStdTime(rec, 8, &modified);

@@ -427,6 +427,35 @@ TEST(NtfsVolume, BitmapWindowIsWrittenBackBeforeItMoves)
   EXPECT_EQ(ntfs->Bm.Dirty, 0u);
 }
 
+// The map reads $Bitmap past the window in large pieces: a change still
+// pending in the window counts, and the map writes nothing.
+TEST(NtfsVolume, MapCountsTheWindowsPendingChange)
+{
+  Volume v("n512.img");
+  char   at[] = "@";
+  ULN64  last = ntfs->Clusters - 1;
+  ULONG  was  = qrnNtfsAllocated(last * ntfs->ClustSize, 0, nullptr, nullptr);
+  ULN64  before;
+
+  {
+    qrntest::PrintCapture cap;
+    ASSERT_EQ(qrnNtfsAllocMap(0, 0, at, nullptr), rc_ok);
+  }
+  before = qrna->freeSectors;
+  ASSERT_EQ(qrnNtfsSetCluster(last, !was), rc_ok);
+  ASSERT_EQ(ntfs->Bm.Dirty, 1u);
+  std::string image = ntimg::sha256(v.path());
+  {
+    qrntest::PrintCapture cap;
+    ASSERT_EQ(qrnNtfsAllocMap(0, 0, at, nullptr), rc_ok);
+  }
+  EXPECT_EQ(qrna->freeSectors, was ? before + ntfs->ClustSize : before - ntfs->ClustSize);
+  EXPECT_EQ(ntfs->Bm.Dirty, 1u);
+  EXPECT_EQ(ntimg::sha256(v.path()), image);
+  ASSERT_EQ(qrnNtfsSetCluster(last, was), rc_ok);
+  ASSERT_EQ(qrnNtfsBitmapFlush(FALSE), rc_ok);
+}
+
 TEST(NtfsVolume, SlackBitsAndSpaces)
 {
   Volume v("n64k.img");
