@@ -19,28 +19,8 @@
 
 namespace
 {
+using qrncorpus::Row;
 using qrntest::shellQuote;
-
-struct Row
-{
-  std::string fs;
-  std::string container;
-};
-
-void PrintTo(const Row &row, std::ostream *os)
-{
-  *os << row.fs << "/" << row.container;
-}
-
-std::vector<Row> rows()
-{
-  std::vector<Row> all;
-
-  for (const std::string &fs : qrncorpus::filesystems())
-    for (const std::string &c : qrncorpus::containers())
-      all.push_back({fs, c});
-  return all;
-}
 
 // How a mode lists a directory: the line of an entry, and the column of
 // the line after it where the name starts.  Where '\' shows the root's own
@@ -255,8 +235,6 @@ TEST_P(ListCorpus, RootThenSavetoSavesThePeersTree)
   EXPECT_EQ("", diff);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, ListCorpus, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row> &info) {
-                           return info.param.fs + "_" + info.param.container;
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, ListCorpus, ::testing::ValuesIn(qrncorpus::rows()),
+                         qrncorpus::rowName<::testing::TestParamInfo<Row>>);
 }

@@ -13,29 +13,8 @@
 
 namespace
 {
+using qrncorpus::Row;
 using qrntest::shellQuote;
-
-struct Row
-{
-  std::string fs;
-  std::string container;
-};
-
-// Test names carry the row; the default would dump the record's bytes.
-void PrintTo(const Row &row, std::ostream *os)
-{
-  *os << row.fs << "/" << row.container;
-}
-
-std::vector<Row> rows()
-{
-  std::vector<Row> all;
-
-  for (const std::string &fs : qrncorpus::filesystems())
-    for (const std::string &c : qrncorpus::containers())
-      all.push_back({fs, c});
-  return all;
-}
 
 class RecoverCorpus : public ::testing::TestWithParam<Row>
 {
@@ -77,10 +56,8 @@ TEST_P(RecoverCorpus, RebuildsThePeersTree)
                                            << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, RecoverCorpus, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row> &info) {
-                           return info.param.fs + "_" + info.param.container;
-                         });
+INSTANTIATE_TEST_SUITE_P(Corpus, RecoverCorpus, ::testing::ValuesIn(qrncorpus::rows()),
+                         qrncorpus::rowName<::testing::TestParamInfo<Row>>);
 }
 
 namespace

@@ -17,30 +17,16 @@ namespace fatcorpus
 {
 using qrntest::shellQuote;
 
-struct Row
-{
-  std::string fs;
-  std::string container;
-};
-
-inline void PrintTo(const Row &row, std::ostream *os)
-{
-  *os << row.fs << "/" << row.container;
-}
+using qrncorpus::Row;
 
 inline std::vector<Row> rows(const std::vector<std::string> &filesystems)
 {
-  std::vector<Row> all;
-
-  for (const std::string &fs : filesystems)
-    for (const std::string &c : qrncorpus::containers())
-      all.push_back({fs, c});
-  return all;
+  return qrncorpus::rows(filesystems);
 }
 
 inline std::string rowName(const ::testing::TestParamInfo<Row> &info)
 {
-  return info.param.fs + "_" + info.param.container;
+  return qrncorpus::rowName(info);
 }
 
 inline std::string open(const Row &row)
