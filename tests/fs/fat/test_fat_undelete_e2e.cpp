@@ -10,18 +10,15 @@
 
 #include "tests/command/e2e_harness.h"
 #include "tests/support/testutil.h"
+#include "tests/support/undelete.h"
 
 namespace
 {
 using qrntest::shellQuote;
 
-struct Container
-{
-  const char *name;
-  const char *open;         // how the program reaches the volume
-  const char *image;
-  const char *tskOffset;    // tsk_recover's sector offset of the volume
-};
+using qrnundelete::bash;
+using qrnundelete::number;
+using Container = qrnundelete::Container;
 
 const Container containers[] = {
   {"bare", "im -R vol.img", "vol.img", "0"},
@@ -30,19 +27,6 @@ const Container containers[] = {
 
 const char *const kinds[] = {"12", "16", "32", "exfat"};
 
-// What a bash line prints.
-qrntest::RunResult bash(const std::string &line)
-{
-  return qrntest::run("bash -c " + shellQuote(line));
-}
-
-int number(const std::string &line)
-{
-  qrntest::RunResult r = bash(line);
-
-  EXPECT_EQ(0, r.exitCode) << line << "\n" << r.output;
-  return atoi(r.output.c_str());
-}
 
 // The volume of fat_deleted_volume.sh in dir; 77 where exFAT cannot be written.
 qrntest::RunResult makeVolume(const qrntest::TempDir &dir, const char *kind)
@@ -89,8 +73,7 @@ TEST(FatUndeleteE2e, BringsBackWhatThePeerBringsBack)
     for (const Container &row : containers)
     {
       SCOPED_TRACE(row.name);
-      ASSERT_EQ(0, qrntest::run(in + "rm -rf out tsk").exitCode);
-      qrntest::RunResult peer = qrntest::run(in + "tsk_recover -o " + row.tskOffset + " " + row.image + " tsk");
+      qrntest::RunResult peer = qrnundelete::runPeer(in, row);
       ASSERT_EQ(0, peer.exitCode) << peer.output;
 
       std::string commands = std::string(row.open) + "#delfind#list -f#recover out *";
@@ -100,10 +83,8 @@ TEST(FatUndeleteE2e, BringsBackWhatThePeerBringsBack)
 
       // The peer by content wherever it puts a file; the program at the
       // path the file had, under its long name.
-      int theirs = number(in + "comm -12 <(find deleted -type f -exec sha256sum {} + | cut -c1-64 | sort -u) "
-                               "<(find tsk -type f -exec sha256sum {} + | cut -c1-64 | sort -u) | wc -l");
-      int ours   = number(in + "cd deleted && find . -type f -print0 | "
-                               "while IFS= read -r -d '' f; do cmp -s \"$f\" \"../out/$f\" && echo; done | wc -l");
+      int theirs = qrnundelete::peerCount(in);
+      int ours   = qrnundelete::ownCount(in);
 
       EXPECT_GT(theirs, 0) << "the peer brought nothing back: the fixture is wrong";
       EXPECT_GE(ours, theirs) << "of " << deleted << " deleted files\n" << text;

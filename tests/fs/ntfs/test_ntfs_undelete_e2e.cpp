@@ -8,32 +8,16 @@
 
 #include "tests/command/e2e_harness.h"
 #include "tests/support/testutil.h"
+#include "tests/support/undelete.h"
 
 namespace
 {
 using qrntest::shellQuote;
 
-struct Row
-{
-  const char *name;
-  const char *open;         // how the program reaches the volume
-  const char *image;
-  const char *tskOffset;    // tsk_recover's sector offset of the volume
-};
+using qrnundelete::bash;
+using qrnundelete::number;
+using Row = qrnundelete::Container;
 
-// What a bash line prints.
-qrntest::RunResult bash(const std::string &line)
-{
-  return qrntest::run("bash -c " + shellQuote(line));
-}
-
-int number(const std::string &line)
-{
-  qrntest::RunResult r = bash(line);
-
-  EXPECT_EQ(0, r.exitCode) << line << "\n" << r.output;
-  return atoi(r.output.c_str());
-}
 
 // The volume of ntfs_deleted_volume.sh in dir; 77 where FUSE is missing.
 qrntest::RunResult makeVolume(const qrntest::TempDir &dir)
@@ -62,8 +46,7 @@ TEST(NtfsUndeleteE2e, BringsBackWhatThePeerBringsBack)
   for (const Row &row : rows)
   {
     SCOPED_TRACE(row.name);
-    ASSERT_EQ(0, qrntest::run(in + "rm -rf out tsk").exitCode);
-    qrntest::RunResult peer = qrntest::run(in + "tsk_recover -o " + row.tskOffset + " " + row.image + " tsk");
+    qrntest::RunResult peer = qrnundelete::runPeer(in, row);
     ASSERT_EQ(0, peer.exitCode) << peer.output;
 
     std::string commands = std::string(row.open) + "#delfind#recover out *";
@@ -74,10 +57,8 @@ TEST(NtfsUndeleteE2e, BringsBackWhatThePeerBringsBack)
     EXPECT_EQ(0, r.exitCode) << text;
     // The peer by content wherever it puts a file; the program at the path
     // the file had.
-    int theirs = number(in + "comm -12 <(find deleted -type f -exec sha256sum {} + | cut -c1-64 | sort -u) "
-                             "<(find tsk -type f -exec sha256sum {} + | cut -c1-64 | sort -u) | wc -l");
-    int ours   = number(in + "cd deleted && find . -type f -print0 | "
-                             "while IFS= read -r -d '' f; do cmp -s \"$f\" \"../out/$f\" && echo; done | wc -l");
+    int theirs = qrnundelete::peerCount(in);
+    int ours   = qrnundelete::ownCount(in);
     std::string foreign = bash(in + "cd out && find . -type f -print0 | "
                                     "while IFS= read -r -d '' f; do cmp -s \"$f\" \"../deleted/$f\" || "
                                     "echo \"$f\"; done").output;
