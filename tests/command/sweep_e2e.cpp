@@ -122,6 +122,10 @@ const Word kWords[] = {
   {"clone", nullptr, kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
   {"ver", nullptr, 0, 0, 5.0, "", true, nullptr},
   {"memstat", nullptr, 0, 0, 5.0, "", true, nullptr},
+  // The corpus volumes are clean: setting them dirty is a change, so a
+  // write without a question shows; "n" declines it.
+  {"dirty", "dirty", kAnyEnd, 250, 5.0, ",FAT,EFAT,NTFS,JFS,HPFS,", true, nullptr},
+  {"dirty", "dirty", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
   // "-?" shows the word's own display, or nothing, instead of a usage text.
   {"about", nullptr, 0, 0, 5.0, "", false, nullptr},
   {"q", nullptr, 0, 0, 5.0, "", false, nullptr},
