@@ -238,7 +238,12 @@ ULONG imgBrowse(const char *word)
     {
       RETURN(rc_value_error);
     }
-    (void)imgRun(cmd);
+    // Nothing to browse when the image did not open: its failure is the result.
+    ULONG rc = imgRun(cmd);
+    if (rc != rc_ok)
+    {
+      RETURN(rc);
+    }
     (void)OvaReParseCommand("browse 1,r");
   }
   else
@@ -249,7 +254,11 @@ ULONG imgBrowse(const char *word)
     {
       RETURN(rc_value_error);
     }
-    (void)imgRun(cmd);
+    ULONG rc = imgRun(cmd);
+    if (rc != rc_ok)
+    {
+      RETURN(rc);
+    }
     snprintf(browse, sizeof(browse), "browse %c", QRNG_PATHSEP);
     (void)OvaReParseCommand(browse);
   }
@@ -280,11 +289,11 @@ ULONG imgVdi(const char *word)
     RETURN(qrnImageSelectDialog(name, 'B', filter));
   }
   imgDefaultExtension(name, OvaOptionStr(OVA_SEL_CURRENT, 'e', nullptr, "vdi"));
-  if (imgQuotedCommand(cmd, sizeof(cmd), "attach -P- -i:%c%s%c%s", name))
+  if (!imgQuotedCommand(cmd, sizeof(cmd), "attach -P- -i:%c%s%c%s", name))
   {
-    (void)imgRun(cmd);                        // the attach reports its own failure
+    RETURN(rc_value_error);
   }
-  RETURN(rc_ok);
+  RETURN(imgRun(cmd));                        // the attach reports its own failure
 }
 
 ULONG imgRaw2Imz(const char *word)

@@ -102,6 +102,12 @@ ULONG bootSync(const char *word)
   {
     return RC_READ_ONLY_OBJECT;
   }
+  if (!qrna->batch && !OvConfirm(0, "Write the %s boot area with a fresh CRC to the %s area ? [Y/N] : ",
+                                 spare ? "SPARE" : "PRIMARY",
+                                 (area == 1) ? "PRIMARY" : (area == 2) ? "SPARE" : "PRIMARY+SPARE"))
+  {
+    return rc_no_change;
+  }
   if ((rc = qrnEfatCrcSyncBootAreas(spare ? QRNEX_SPARE : 0, (ULONG)area)) == rc_ok)
   {
     OvPrint("\nCalculated CRC and synchronised %s boot area to %s\n", spare ? "SPARE" : "PRIMARY",

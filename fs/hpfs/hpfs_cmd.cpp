@@ -140,6 +140,8 @@ static BOOL hpUsage(const char *text, const char *word)
   return TRUE;
 }
 
+static BOOL hpConfirm(ULONG helpid, const char *question);
+
 static BOOL hpWritable()
 {
   return qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE);
@@ -160,6 +162,11 @@ static ULONG hpDirty(const char *word)
   BOOL     dirty = (c == '1') || (c == 'D') || (c == 'd');
   S_SPARE *p     = (S_SPARE *)hpfs->spr;
 
+  if (!hpConfirm(0, dirty ? "Set the HPFS spareblock status to DIRTY ? [Y/N] : "
+                          : "Set the HPFS spareblock status to CLEAN ? [Y/N] : "))
+  {
+    return rc_no_change;
+  }
   p->Flags          = dirty ? (BYTE)(p->Flags | HPFS_SP_DIRTY) : (BYTE)(p->Flags & ~HPFS_SP_DIRTY);
   qrna->DirtyStatus = dirty ? QRN_DIRTY_DIRTY : QRN_DIRTY_CLEAN;
   ULONG rc = qrnHpfsWriteSuperSpare();
@@ -363,6 +370,10 @@ static BOOL hpCodePageKnown(const char *word)
 
 static ULONG hpFixCodePage(const char *word)
 {
+  if (hpUsage("\nSet the CODEPAGE sector LSN in the spareblock\n", word))
+  {
+    return rc_ok;
+  }
   if (!hpCodePageKnown(word))
   {
     return rc_ok;
@@ -373,6 +384,11 @@ static ULONG hpFixCodePage(const char *word)
   }
   S_SPARE *p   = (S_SPARE *)hpfs->spr;
   ULONG    old = p->CodePageInfo;
+
+  if (!hpConfirm(0, "Write the CODEPAGE sector LSN into the spareblock (sector 0x11) ? [Y/N] : "))
+  {
+    return rc_no_change;
+  }
 
   hpfs->cpinfo    = hpArgLsn(hpfs->cpinfo);
   p->CodePageInfo = hpfs->cpinfo;
@@ -637,7 +653,22 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
   }
   else if (strcasecmp(w, "fixcs") == 0)
   {
-    rc = qrnHpfsWriteSuperSpare();
+    if (hpUsage("\nWrite the superblock and spareblock with fresh checksums\n", w))
+    {
+      rc = rc_ok;
+    }
+    else if (!hpWritable())
+    {
+      rc = RC_READ_ONLY_OBJECT;
+    }
+    else if (!hpConfirm(0, "Write the superblock and spareblock with fresh checksums ? [Y/N] : "))
+    {
+      rc = rc_no_change;
+    }
+    else
+    {
+      rc = qrnHpfsWriteSuperSpare();
+    }
   }
   else if ((strncasecmp(w, "bsc", 3) == 0) || (strcasecmp(w, "nobads") == 0))
   {

@@ -1,0 +1,588 @@
+// Every command word of a mode, run from the outside on a real volume of
+// that mode: the words come from the program's own lists ('?' for the
+// mode, '??' for the generic and library set), so a new word joins the
+// sweep by itself.  Each word runs as "word -?", bare, and with a harmless
+// argument; each run must end within its allowance, give the expected
+// result, write plain text into the pipe, leave the volume as it was
+// (under -R in batch mode, and interactively with "n" to every question)
+// and never reach the shell.
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/command/e2e_harness.h"
+#include "tests/fixtures/corpus/corpus.h"
+#include "tests/support/testutil.h"
+
+namespace
+{
+using qrntest::shellQuote;
+
+// Expected results.  kAnyEnd: the run must only end by itself (the result
+// depends on the volume or is not settled yet); kFailed: any non-zero.
+constexpr int kAnyEnd = -1;
+constexpr int kFailed = -2;
+
+struct Word
+{
+  const char *word;       // lower case, as typed
+  const char *argument;   // the harmless argument; nullptr: "0"
+  int         bare;       // result of the bare word, answered "n"
+  int         given;      // result of the word with its argument, answered "n"
+  double      allowance;  // seconds a run may take
+  const char *modes;      // "" for all, else the modes the row holds for, as ",FAT,EXT,"
+  bool        usage;      // "-?" prints a usage text
+  const char *skip;       // why the word runs only as "-?", nullptr: it runs all ways
+  const char *fault = nullptr;  // a known fault: a result other than expected is noted, not failed
+  bool        shell = false;    // the known fault shows already in "-?" (a word reaching the shell)
+};
+
+// The default for a word missing from the table: it may fail or not, but
+// must end, keep the volume and print a usage text for "-?".
+const Word kDefault = {"", nullptr, kAnyEnd, kAnyEnd, 5.0, "", true, nullptr};
+
+// Failures that end 0, due to end non-zero once their results are fixed.
+const char kEndsZero[] = "the refusal ends 0";
+// Words of the lists that the mode does not handle: they fall through to
+// the outside-program path (asked, so "n" keeps them off the shell; batch
+// mode runs them).
+const char kToShell[] = "listed, but the mode does not handle it";
+
+// Words with a result that is settled, an argument that is not a sector
+// number, a longer allowance, or a known fault (with its comment).
+const Word kWords[] = {
+  // Waits for keys or a window: in line mode with a pipe it has none.
+  {"menu", nullptr, kAnyEnd, kAnyEnd, 5.0, "", true, "opens the menu, needs a terminal"},
+  {"uikeys", nullptr, kAnyEnd, kAnyEnd, 5.0, "", true, "reads keys until Esc"},
+  {"repeat", "ver", kAnyEnd, kAnyEnd, 5.0, "", true, "repeats until it fails or Esc"},
+  {"uitime", nullptr, kAnyEnd, kAnyEnd, 5.0, "", true, "measures the clock for 20 s"},
+  {"sleep", "1", 0, 0, 8.0, "", true, nullptr},
+  {"cmd", "true", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"cd", ".", 0, 0, 5.0, "", true, nullptr},
+  {"log", "out/log.txt", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"scrfile", "out/screen.txt", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"menu2html", "out", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"export", "out/slt.txt", kAnyEnd, kAnyEnd, 10.0, "", true, nullptr},
+  {"import", "out/none.txt", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"exist", "out/none.txt", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"loadhelp", "out/none.txt", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"run", "out/none.qrn", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  // A missing image file: 2 today, the system's error for a missing file.
+  {"im", "out/none.img", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"imz", "out/none.imz", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"vdi", "out/none.vdi", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"attach", "out/none.img", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"imz2raw", "out/none.imz out/raw.img", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"raw2imz", "out/none.img out/x.imz", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"image", "out/copy", kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
+  {"saveto", "out", kAnyEnd, kAnyEnd, 10.0, "", true, nullptr},
+  {"recover", "out", kAnyEnd, kAnyEnd, 10.0, "", true, nullptr},
+  {"psave", ". out/pt.txt", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"prestore", ". out/none.txt", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"genpart", ". out/gen.qrn", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"qrnibmgr", "1 out/bm.img", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"qrncheck", nullptr, kAnyEnd, kAnyEnd, 30.0, "", true, nullptr},
+  {"qrndisk", nullptr, kAnyEnd, kAnyEnd, 30.0, "", true, nullptr},
+  {"browse", "/", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"findpath", "/", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  {"filefind", "none", kAnyEnd, kAnyEnd, 10.0, "", true, nullptr},
+  {"edit", "out/none.txt", kAnyEnd, kAnyEnd, 5.0, "", true, "opens the hex editor, needs a terminal"},
+  {"find", "-t:s", kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
+  {"dirfind", nullptr, kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
+  {"bsfind", nullptr, kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
+  {"scan", nullptr, kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
+  {"wipefree", nullptr, kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
+  {"wipesecure", nullptr, kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
+  {"delshow", nullptr, kAnyEnd, kAnyEnd, 10.0, "", true, nullptr},
+  {"undelete", "none", kAnyEnd, kAnyEnd, 10.0, "", true, nullptr},
+  {"slt", nullptr, kAnyEnd, kAnyEnd, 10.0, "", true, nullptr},
+  {"check", nullptr, kAnyEnd, kAnyEnd, 10.0, "", true, nullptr},
+  {"alloc", nullptr, kAnyEnd, kAnyEnd, 10.0, "", true, nullptr},
+  {"comp", nullptr, kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
+  {"clone", nullptr, kAnyEnd, kAnyEnd, 20.0, "", true, nullptr},
+  {"ver", nullptr, 0, 0, 5.0, "", true, nullptr},
+  {"memstat", nullptr, 0, 0, 5.0, "", true, nullptr},
+  // The corpus volumes are clean: setting them dirty is a change, so a
+  // write without a question shows; "n" declines it.
+  {"dirty", "dirty", kAnyEnd, 250, 5.0, ",FAT,EFAT,NTFS,JFS,HPFS,", true, nullptr},
+  {"dirty", "dirty", kAnyEnd, kAnyEnd, 5.0, "", true, nullptr},
+  // "-?" shows the word's own display, or nothing, instead of a usage text.
+  {"about", nullptr, 0, 0, 5.0, "", false, nullptr},
+  {"q", nullptr, 0, 0, 5.0, "", false, nullptr},
+  {"rc", "0", kAnyEnd, 0, 5.0, "", false, nullptr},
+  {"say", "hello", 0, 0, 5.0, "", false, nullptr},
+  {"type", "7", 0, 0, 5.0, "", false, nullptr},
+  {"store", nullptr, kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
+  {"screen", "on", kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
+  {"cl", nullptr, kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
+  {"fs", nullptr, kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
+  {"fdisk", nullptr, kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
+  {"disklist", nullptr, kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
+  {"findspace", nullptr, kAnyEnd, kAnyEnd, 10.0, "", false, nullptr},
+  {"albit", nullptr, kAnyEnd, kAnyEnd, 5.0, "", false, nullptr, kToShell, true},
+  // Known: "-?" runs the display (or prints nothing) instead of a usage text.
+  {"pritems", "0 out/items.txt", kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
+  {"super", nullptr, kAnyEnd, kAnyEnd, 5.0, ",EXT,HFS,HPFS,", false, nullptr},
+  {"bl", nullptr, kAnyEnd, kAnyEnd, 5.0, ",EXT,HFS,JFS,", false, nullptr},
+  {"abg", nullptr, kAnyEnd, kAnyEnd, 5.0, ",EXT,", false, nullptr},
+  {"ino", "999999", kAnyEnd, 231, 5.0, ",EXT,", false, nullptr, kEndsZero},
+  {"findroot", nullptr, kAnyEnd, kAnyEnd, 5.0, ",FAT,EFAT,", false, nullptr},
+  {"setroot", nullptr, kAnyEnd, kAnyEnd, 5.0, ",FAT,", false, nullptr},
+  {"space", nullptr, kAnyEnd, kAnyEnd, 5.0, ",FAT,", false, nullptr},
+  {"subfind", nullptr, kAnyEnd, kAnyEnd, 5.0, ",FAT,", false, nullptr},
+  {"mft", nullptr, kAnyEnd, kAnyEnd, 5.0, ",NTFS,", false, nullptr},
+  {"mftext", nullptr, kAnyEnd, kAnyEnd, 5.0, ",NTFS,", false, nullptr},
+  {"mir", nullptr, kAnyEnd, kAnyEnd, 5.0, ",NTFS,", false, nullptr},
+  {"dirmap", nullptr, kAnyEnd, kAnyEnd, 5.0, ",HPFS,", false, nullptr},
+  {"findbase", nullptr, kAnyEnd, kAnyEnd, 5.0, ",HPFS,", false, nullptr},
+  {"findcp", nullptr, kAnyEnd, kAnyEnd, 5.0, ",HPFS,", false, nullptr},
+  {"fixroot", nullptr, kAnyEnd, kAnyEnd, 5.0, ",HPFS,", false, nullptr},
+  {"fixsuper", nullptr, kAnyEnd, kAnyEnd, 5.0, ",HPFS,", false, nullptr},
+  {"fixspare", nullptr, kAnyEnd, kAnyEnd, 5.0, ",HPFS,", false, nullptr},
+  {"hpfsmap", nullptr, kAnyEnd, kAnyEnd, 5.0, ",HPFS,", false, nullptr},
+  // Known: "ca -?" ends 246 (it takes the current sector as its object).
+  {"ca", nullptr, kAnyEnd, kAnyEnd, 5.0, ",NTFS,JFS,HPFS,", false, nullptr, "-? ends 246", true},
+  {"vstatus", nullptr, kAnyEnd, kAnyEnd, 5.0, ",FDISK,", false, nullptr, kToShell, true},
+  // A partition that is not there is "not found".
+  // A partition that is not there is "not found" (232); part gives 244 today.
+  {"part", "9", kAnyEnd, kFailed, 5.0, "", true, nullptr},
+  {"fixchs", "9", kAnyEnd, 232, 5.0, "", true, nullptr, kEndsZero},
+  {"settype", "9 1 7", kAnyEnd, 232, 5.0, "", true, nullptr, kEndsZero},
+  {"startable", "9", kAnyEnd, 232, 5.0, "", true, nullptr, kEndsZero},
+  {"delete", "9", kAnyEnd, 232, 5.0, "", true, nullptr, kEndsZero},
+};
+
+struct Mode
+{
+  const char *name;        // the CTest case's name
+  const char *fs;          // corpus volume
+  const char *mode;        // the mode as the table's modes column names it
+};
+
+void PrintTo(const Mode &m, std::ostream *os)
+{
+  *os << m.name;
+}
+
+const Mode kModes[] = {
+  {"FDISK", "fat16", "FDISK"}, {"FAT", "fat16", "FAT"},   {"EXFAT", "exfat", "EFAT"}, {"NTFS", "ntfs", "NTFS"},
+  {"EXT", "ext4", "EXT"},      {"HFSPLUS", "hfsplus", "HFS"}, {"JFS", "jfs", "JFS"},  {"HPFS", "hpfs", "HPFS"},
+};
+
+const Word &wordRow(const std::string &word, const std::string &mode)
+{
+  for (const Word &w : kWords)
+  {
+    if ((word == w.word) && ((w.modes[0] == 0) || strstr(w.modes, ("," + mode + ",").c_str()) != nullptr))
+    {
+      return w;
+    }
+  }
+  return kDefault;
+}
+
+struct Ran
+{
+  int         result = 0;     // exit status, -1 when killed or signalled
+  double      seconds = 0;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program directly (no shell in between, so a word that reaches
+// the shell can only do so through the program), killed after hardLimit.
+Ran runProgram(const std::vector<std::string> &args, const std::string &cwd, const std::string &input,
+               const std::string &path, double hardLimit)
+{
+  Ran  ran;
+  int  outPipe[2];
+  int  errPipe[2];
+  auto start = std::chrono::steady_clock::now();
+
+  if ((pipe(outPipe) != 0) || (pipe(errPipe) != 0))
+  {
+    ran.result = -1;
+    ran.err    = "pipe failed";
+    return ran;
+  }
+  pid_t pid = fork();
+
+  if (pid == 0)
+  {
+    int in = open(input.c_str(), O_RDONLY);
+
+    if ((in < 0) || (chdir(cwd.c_str()) != 0))
+    {
+      _exit(127);
+    }
+    dup2(in, 0);
+    dup2(outPipe[1], 1);
+    dup2(errPipe[1], 2);
+    close(outPipe[0]);
+    close(errPipe[0]);
+    setenv("PATH", path.c_str(), 1);
+    setenv("HOME", cwd.c_str(), 1);
+    setenv("TERM", "dumb", 1);
+    std::vector<char *> argv;
+
+    for (const std::string &a : args)
+    {
+      argv.push_back(const_cast<char *>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(outPipe[1]);
+  close(errPipe[1]);
+  struct pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  int           open = 2;
+  bool          killed = false;
+
+  while (open > 0)
+  {
+    double left = hardLimit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    if (left <= 0)
+    {
+      kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    if (poll(fds, 2, (int)(left * 1000) + 1) < 0)
+    {
+      if (errno == EINTR)
+        continue;
+      break;
+    }
+    for (int i = 0; i < 2; i++)
+    {
+      if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+      {
+        char    buf[65536];
+        ssize_t n = read(fds[i].fd, buf, sizeof(buf));
+
+        if (n > 0)
+        {
+          (i == 0 ? ran.out : ran.err).append(buf, (size_t)n);
+        }
+        else
+        {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          open--;
+        }
+      }
+    }
+  }
+  for (auto &f : fds)
+  {
+    if (f.fd >= 0)
+      close(f.fd);
+  }
+  int status = 0;
+
+  waitpid(pid, &status, 0);
+  ran.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ran.result  = (!killed && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+std::string fileText(const std::string &path)
+{
+  std::ifstream      f(path, std::ios::binary);
+  std::ostringstream s;
+
+  s << f.rdbuf();
+  return s.str();
+}
+
+struct Stamp
+{
+  off_t           size;
+  struct timespec mtime;
+};
+
+Stamp stampOf(const std::string &path)
+{
+  struct stat st{};
+
+  stat(path.c_str(), &st);
+  return {st.st_size, st.st_mtim};
+}
+
+// The words of a list display: the first column of its " WORD ... = text"
+// lines after the command's own "Executing:" line.
+std::set<std::string> listedWords(const std::string &text, const std::string &list)
+{
+  std::set<std::string> words;
+  std::string           marker = "Executing: " + list + "\n";
+  size_t                at = text.rfind(marker);
+  std::istringstream    lines(at == std::string::npos ? "" : text.substr(at + marker.size()));
+  std::string           line;
+
+  while (std::getline(lines, line))
+  {
+    if ((line.size() < 3) || (line[0] != ' ') || !isalpha((unsigned char)line[1]) ||
+        (line.find(" = ") == std::string::npos))
+    {
+      continue;
+    }
+    std::string word = line.substr(1, line.find_first_of(" |[", 1) - 1);
+
+    for (char &c : word)
+      c = (char)tolower((unsigned char)c);
+    if ((word.size() > 1 || word == "q") && word.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos)
+      words.insert(word);
+  }
+  return words;
+}
+
+struct Failure
+{
+  std::string word;
+  std::string what;
+};
+
+class Sweep : public ::testing::TestWithParam<Mode>
+{
+};
+
+TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
+{
+  const Mode &m = GetParam();
+
+  if (!qrncorpus::skipped(m.fs).empty())
+  {
+    GTEST_SKIP() << m.fs << ": " << qrncorpus::skipped(m.fs);
+  }
+  qrntest::TempDir dir;
+  std::string      program = qrne2e::program();
+  std::string      answers = dir.file("answers");
+  std::string      fake = dir.file("fakebin");
+  std::string      marker = dir.file("reached-shell");
+  std::string      path = fake + ":/usr/sbin:/usr/bin:/sbin:/bin";
+
+  {
+    std::string no;
+
+    for (int i = 0; i < 200; i++)
+      no += "n\n";
+    qrntest::writeFile(answers, no);
+  }
+  // A bare volume and the same volume as the first partition of an MBR
+  // disk; FDISK mode works on the disk itself.
+  std::vector<std::string> containers = (std::string(m.name) == "FDISK") ? std::vector<std::string>{"mbr", "gpt"}
+                                                                         : std::vector<std::string>{"vol", "mbr"};
+  unsigned                 workers = 6;
+  std::mutex               lock;
+  std::vector<Failure>     failures;
+  std::vector<std::string> notes;
+  std::vector<std::pair<double, std::string>> times;
+  int                      runs = 0;
+  double                   slowest = 0;
+  std::string              slowestWord;
+
+  for (const std::string &container : containers)
+  {
+    std::string pristine = qrncorpus::image(m.fs, container);
+    bool        disk = (std::string(m.name) == "FDISK");
+    auto        opener = [&](bool readOnly) {
+      std::string ro = readOnly ? "-R" : "-R-";
+
+      if (disk)
+        return "im " + ro + " disk.img";
+      // attach always writes; the store is made read-only after the partition is selected.
+      if (container == "vol")
+        return "im " + ro + " disk.img";
+      return std::string(readOnly ? "attach -i:disk.img#part 1#store a -R" : "attach -i:disk.img#part 1");
+    };
+    // The word lists as the program gives them in this mode.
+    std::string worker0 = dir.file("w0");
+    ASSERT_EQ(0, qrntest::run("mkdir -p " + shellQuote(worker0) + "/out && cp --sparse=always " + shellQuote(pristine) +
+                              " " + shellQuote(worker0 + "/disk.img")).exitCode);
+    std::set<std::string> words;
+
+    for (const char *list : {"?", "??"})
+    {
+      Ran r = runProgram({program, "-d-", "-b", "-w-", "-B-", "-Q", opener(true) + "#" + list}, worker0, answers,
+                         "/usr/bin:/bin", 30);
+      std::set<std::string> listed = listedWords(r.out, list);
+
+      ASSERT_FALSE(listed.empty()) << list << " listed no words:\n" << r.out;
+      words.insert(listed.begin(), listed.end());
+    }
+    // No word reaches the shell: a program of each word's name there
+    // would leave the marker.
+    qrntest::run("mkdir -p " + shellQuote(fake));
+    for (const std::string &w : words)
+    {
+      std::string script = fake + "/" + w;
+
+      qrntest::writeFile(script, "#!/bin/sh\necho \"${0##*/} $*\" >> " + shellQuote(marker) + "\n");
+      chmod(script.c_str(), 0755);
+    }
+    std::vector<std::string> order(words.begin(), words.end());
+    std::atomic<size_t>      next{0};
+    std::string              original = fileText(pristine);
+    auto                     work = [&](unsigned id) {
+      std::string cwd = dir.file("w" + std::to_string(id + 1));
+      std::string img = cwd + "/disk.img";
+
+      qrntest::run("mkdir -p " + shellQuote(cwd) + "/out && cp --sparse=always " + shellQuote(pristine) + " " +
+                   shellQuote(img));
+      for (size_t i; (i = next++) < order.size();)
+      {
+        const std::string &word = order[i];
+        const Word        &row = wordRow(word, m.mode);
+
+        std::string argument = row.argument ? row.argument : "0";
+        struct Way
+        {
+          const char *name;
+          std::string command;
+          bool        readOnly;
+          int         expect;
+        };
+        std::vector<Way> ways = {
+          {"-?", word + " -?", false, 0},
+          {"bare, -R batch", word, true, kAnyEnd},
+          {"bare, answered n", word, false, row.bare},
+          {"argument, -R batch", word + " " + argument, true, kAnyEnd},
+          {"argument, answered n", word + " " + argument, false, row.given},
+        };
+        if (row.skip != nullptr)
+          ways.resize(1);
+        for (const Way &way : ways)
+        {
+          std::vector<std::string> args = {program, "-d-"};
+
+          if (way.readOnly)
+            args.push_back("-b");
+          for (const char *s : {"-w-", "-B-", "-Q"})
+            args.push_back(s);
+          args.push_back(opener(way.readOnly) + "#" + way.command);
+          Stamp  before = stampOf(img);
+          Ran    r = runProgram(args, cwd, answers, path, std::max(30.0, row.allowance * 3));
+          Stamp  after = stampOf(img);
+          std::vector<std::string> found;
+          std::string label = container + ": " + way.command + " (" + way.name + ")";
+
+          if (r.result < 0)
+            found.push_back("killed or signalled after " + std::to_string(r.seconds) + " s");
+          else if (r.seconds > row.allowance)
+            found.push_back("took " + std::to_string(r.seconds) + " s");
+          std::string wrong;
+
+          if ((way.expect == kFailed) && (r.result == 0))
+            wrong = "ended 0 where it fails";
+          else if ((way.expect >= 0) && (r.result >= 0) && (r.result != way.expect))
+            wrong = "ended " + std::to_string(r.result) + ", expected " + std::to_string(way.expect);
+          if (!wrong.empty() && (row.fault != nullptr) && (row.shell || (std::string(way.name) != "-?")))
+          {
+            std::lock_guard<std::mutex> g(lock);
+
+            notes.push_back(label + ": " + wrong + " (known: " + row.fault + ")");
+          }
+          else if (!wrong.empty())
+          {
+            found.push_back(wrong);
+          }
+          if ((way.expect == 0) && std::string(way.name) == "-?" && row.usage)
+          {
+            std::string after = r.out.substr(std::min(r.out.size(), r.out.rfind("Executing: " + way.command) + 1));
+
+            std::string upper = " " + word + " ";
+
+            for (char &c : upper)
+              c = (char)toupper((unsigned char)c);
+            if ((after.find("sage") == std::string::npos) && (after.find("\n" + upper) == std::string::npos))
+              found.push_back("no usage text for -?");
+          }
+          for (size_t b = 0; b < r.out.size(); b++)
+          {
+            unsigned char c = (unsigned char)r.out[b];
+
+            if ((c < 0x20) && (c != '\t') && (c != '\n') && (c != '\r'))
+            {
+              found.push_back("control byte " + std::to_string(c) + " at stdout offset " + std::to_string(b) + ": " +
+                              r.out.substr(b > 60 ? b - 60 : 0, 120));
+              break;
+            }
+          }
+          if ((before.size != after.size) || (before.mtime.tv_sec != after.mtime.tv_sec) ||
+              (before.mtime.tv_nsec != after.mtime.tv_nsec))
+          {
+            if (fileText(img) != original)
+            {
+              found.push_back(way.readOnly ? "changed the volume under -R" : "changed the volume though answered n");
+              qrntest::run("cp --sparse=always " + shellQuote(pristine) + " " + shellQuote(img));
+            }
+          }
+          std::lock_guard<std::mutex> g(lock);
+
+          runs++;
+          times.push_back({r.seconds, label});
+          if (r.seconds > slowest)
+          {
+            slowest     = r.seconds;
+            slowestWord = label;
+          }
+          for (const std::string &f : found)
+            failures.push_back({label, f + "\n    output: " + r.out.substr(r.out.rfind("Executing: ") == std::string::npos ? 0 : r.out.rfind("Executing: "), 600)});
+        }
+      }
+    };
+    std::vector<std::thread> threads;
+
+    for (unsigned t = 0; t < workers; t++)
+      threads.emplace_back(work, t);
+    for (std::thread &t : threads)
+      t.join();
+  }
+  std::istringstream reached(fileText(marker));
+  std::string        line;
+
+  while (std::getline(reached, line))
+  {
+    std::string word = line.substr(0, line.find(' '));
+
+    if (wordRow(word, m.mode).fault == kToShell)
+      notes.push_back("reached the shell: " + line + " (known: " + kToShell + ")");
+    else
+      failures.push_back({word, "reached the shell: " + line});
+  }
+  printf("sweep %s: %d runs, slowest %.2f s (%s), %zu failures\n", m.name, runs, slowest, slowestWord.c_str(),
+         failures.size());
+  std::sort(times.rbegin(), times.rend());
+  for (size_t i = 0; i < times.size() && i < 5; i++)
+    printf("  slow: %.2f s %s\n", times[i].first, times[i].second.c_str());
+  for (const std::string &n : notes)
+    printf("  note: %s\n", n.c_str());
+  for (const Failure &f : failures)
+    ADD_FAILURE() << m.name << " " << f.word << ": " << f.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, Sweep, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Mode> &info) { return std::string(info.param.name); });
+}
