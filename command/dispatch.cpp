@@ -368,6 +368,17 @@ static ULONG dspBuiltIn(DSPCONTEXT *ctx)
     }
     RETURN(rc_ok);
   }
+  // Rows of the help lists that no handler takes: typed, they name an entry
+  // of the help, not an outside program.
+  static const char *listedOnly[] = {"albit", "vstatus"};
+  for (const char *listed : listedOnly)
+  {
+    if (dspWordIs(word, listed))
+    {
+      OvPrint("'%s' is listed in the help, but is not a command of its own\n", word);
+      RETURN(RC_CMD_UNKNOWN);
+    }
+  }
   // A word in a command the program built itself is never the user's
   // request to run an outside program of that name.
   if ((internalLevel != 0) && (cmdLevel == internalLevel))

@@ -55,6 +55,7 @@ struct Word
   const char *skip;       // why the word runs only as "-?", nullptr: it runs all ways
   const char *fault = nullptr;  // a known fault: a result other than expected is noted, not failed
   bool        shell = false;    // the known fault shows already in "-?" (a word reaching the shell)
+  int         help = 0;         // result of "-?"
 };
 
 // The default for a word missing from the table: it may fail or not, but
@@ -139,7 +140,9 @@ const Word kWords[] = {
   {"fdisk", nullptr, kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
   {"disklist", nullptr, kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
   {"findspace", nullptr, kAnyEnd, kAnyEnd, 10.0, "", false, nullptr},
-  {"albit", nullptr, kAnyEnd, kAnyEnd, 5.0, "", false, nullptr, kToShell, true},
+  // Listed in the help without a command of their own: unknown, never an
+  // outside program.
+  {"albit", nullptr, 222, 222, 5.0, "", false, nullptr, nullptr, false, 222},
   // Known: "-?" runs the display (or prints nothing) instead of a usage text.
   {"pritems", "0 out/items.txt", kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
   {"super", nullptr, kAnyEnd, kAnyEnd, 5.0, ",EXT,HFS,HPFS,", false, nullptr},
@@ -162,7 +165,7 @@ const Word kWords[] = {
   {"hpfsmap", nullptr, kAnyEnd, kAnyEnd, 5.0, ",HPFS,", false, nullptr},
   // Known: "ca -?" ends 246 (it takes the current sector as its object).
   {"ca", nullptr, kAnyEnd, kAnyEnd, 5.0, ",NTFS,JFS,HPFS,", false, nullptr, "-? ends 246", true},
-  {"vstatus", nullptr, kAnyEnd, kAnyEnd, 5.0, ",FDISK,", false, nullptr, kToShell, true},
+  {"vstatus", nullptr, 222, 222, 5.0, ",FDISK,", false, nullptr, nullptr, false, 222},
   // A partition that is not there is "not found".
   // A partition that is not there is "not found" (232); part gives 244 today.
   {"part", "9", kAnyEnd, kFailed, 5.0, "", true, nullptr},
@@ -465,7 +468,7 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
           int         expect;
         };
         std::vector<Way> ways = {
-          {"-?", word + " -?", false, 0},
+          {"-?", word + " -?", false, row.help},
           {"bare, -R batch", word, true, kAnyEnd},
           {"bare, answered n", word, false, row.bare},
           {"argument, -R batch", word + " " + argument, true, kAnyEnd},
