@@ -143,6 +143,7 @@ const Word kWords[] = {
   // Listed in the help without a command of their own: unknown, never an
   // outside program.
   {"albit", nullptr, 222, 222, 5.0, "", false, nullptr, nullptr, false, 222},
+  {"vstatus", nullptr, 222, 222, 5.0, ",FDISK,", false, nullptr, nullptr, false, 222},
   // Known: "-?" runs the display (or prints nothing) instead of a usage text.
   {"pritems", "0 out/items.txt", kAnyEnd, kAnyEnd, 5.0, "", false, nullptr},
   {"super", nullptr, kAnyEnd, kAnyEnd, 5.0, ",EXT,HFS,HPFS,", false, nullptr},
@@ -165,7 +166,6 @@ const Word kWords[] = {
   {"hpfsmap", nullptr, kAnyEnd, kAnyEnd, 5.0, ",HPFS,", false, nullptr},
   // Known: "ca -?" ends 246 (it takes the current sector as its object).
   {"ca", nullptr, kAnyEnd, kAnyEnd, 5.0, ",NTFS,JFS,HPFS,", false, nullptr, "-? ends 246", true},
-  {"vstatus", nullptr, 222, 222, 5.0, ",FDISK,", false, nullptr, nullptr, false, 222},
   // A partition that is not there is "not found".
   // A partition that is not there is "not found" (232); part gives 244 today.
   {"part", "9", kAnyEnd, kFailed, 5.0, "", true, nullptr},
