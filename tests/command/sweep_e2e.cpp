@@ -38,6 +38,18 @@ namespace
 {
 using qrntest::shellQuote;
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer build sweeps a fixed sample, every fourth word of each
+// mode, and gives each run three times the time: its runs start slowly and
+// share the machine with the rest of that suite.  The Release build sweeps
+// every word.
+constexpr size_t kSample   = 4;
+constexpr double kSlowdown = 3.0;
+#else
+constexpr size_t kSample   = 1;
+constexpr double kSlowdown = 1.0;
+#endif
+
 // Expected results.  kAnyEnd: the run must only end by itself (the result
 // depends on the volume or is not settled yet); kFailed: any non-zero.
 constexpr int kAnyEnd = -1;
@@ -445,7 +457,12 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
       qrntest::writeFile(script, "#!/bin/sh\necho \"${0##*/} $*\" >> " + shellQuote(marker) + "\n");
       chmod(script.c_str(), 0755);
     }
-    std::vector<std::string> order(words.begin(), words.end());
+    std::vector<std::string> order;
+    size_t                   index = 0;
+
+    for (const std::string &w : words)
+      if ((index++ % kSample) == 0)
+        order.push_back(w);
     std::atomic<size_t>      next{0};
     std::string              original = fileText(pristine);
     auto                     work = [&](unsigned id) {
@@ -486,14 +503,14 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
             args.push_back(s);
           args.push_back(opener(way.readOnly) + "#" + way.command);
           Stamp  before = stampOf(img);
-          Ran    r = runProgram(args, cwd, answers, path, std::max(30.0, row.allowance * 3));
+          Ran    r = runProgram(args, cwd, answers, path, std::max(30.0, row.allowance * kSlowdown * 3));
           Stamp  after = stampOf(img);
           std::vector<std::string> found;
           std::string label = container + ": " + way.command + " (" + way.name + ")";
 
           if (r.result < 0)
             found.push_back("killed or signalled after " + std::to_string(r.seconds) + " s");
-          else if (r.seconds > row.allowance)
+          else if (r.seconds > row.allowance * kSlowdown)
             found.push_back("took " + std::to_string(r.seconds) + " s");
           std::string wrong;
 
