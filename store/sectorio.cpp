@@ -28,6 +28,13 @@
 
 QRNTIOCALLS qrntIo = {::pread, ::pwrite};
 
+static ULN64 sioWriteGen = 1;
+
+ULN64 qrntWriteGeneration()
+{
+  return sioWriteGen;
+}
+
 static constexpr ULONG SIO_SIMULATE_MSEC = 500;
 
 // Errors of a positioned transfer that are really failures to position.
@@ -346,6 +353,7 @@ ULONG qrntPsnWriteCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, const 
   ULONG         i;
 
   ENTER();
+  sioWriteGen++;
   TRACES(70, "store %u psn 0x%llx count %u\n", store, (unsigned long long)psn, count);
   if (done != NULL)
   {

@@ -24,6 +24,10 @@ struct QRNTIOCALLS
 extern QRNTIOCALLS qrntIo;
 
 [[nodiscard]] ULONG qrntReadLsn(ULONG store, ULN64 lsn, ULONG count, BYTE *buf);
+
+// Bumped by every write request to any store, refused or not: a cache of
+// sectors read is valid only while this number is the one it was filled at.
+ULN64 qrntWriteGeneration();
 [[nodiscard]] ULONG qrntWriteLsn(ULONG store, ULN64 lsn, ULONG count, const BYTE *buf);
 
 // done (may be NULL) receives the sectors the request covered after

@@ -142,6 +142,7 @@ ULONG qrnHfsCatalogInit()
 
 static void hfsCatalogFree()
 {
+  qrnHfsForgetNodes();
   qrnSspaceForget(hfs->catSpace);
   OvFreeMemory(hfs->catSpace);
   OvFreeMemory(hfs->catHdr);

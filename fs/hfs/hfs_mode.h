@@ -87,6 +87,8 @@ char *qrnHfsThreadNameText(const BYTE *node, ULONG index, char *text, size_t siz
 constexpr ULONG HFS_NAME_UTF8 = 1024;
 char *qrnHfsThreadNameUtf8(const BYTE *node, ULONG index, char *name);
 ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node);
+// Drops the catalog nodes kept from earlier reads.
+void  qrnHfsForgetNodes();
 int   qrnHfsCatalogKeyCompare(const BYTE *key, ULONG parent, const char *name);
 ULONG qrnHfsSearchCatalog(ULONG parent, const char *name, ULONG *index, BYTE **node);
 ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data);

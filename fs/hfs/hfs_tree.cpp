@@ -249,6 +249,36 @@ short qrnHfsNodeIdx2Rec(const BYTE *node, ULONG index, const BYTE **data)
   return type;
 }
 
+// Path building walks each entry's parent chain from the root down, so the
+// same index and thread nodes are read again for every entry listed.  Nodes
+// read are kept here while no write has reached any store since they were
+// read; a closed or reopened catalog forgets them.
+namespace
+{
+struct HfsNodeSlot
+{
+  ULN64             lsn   = QRN_NO_LSN;
+  ULN64             gen   = 0;
+  ULONG             store = 0;
+  ULN64             used  = 0;
+  BYTE              type  = 0;
+  std::vector<BYTE> data;
+};
+constexpr size_t HFS_NODE_SLOTS = 64;   // 2 MiB at most with 32 KiB nodes
+HfsNodeSlot      hfsNodeSlots[HFS_NODE_SLOTS];
+ULN64            hfsNodeTick = 0;
+} // namespace
+
+void qrnHfsForgetNodes()
+{
+  for (HfsNodeSlot &slot : hfsNodeSlots)
+  {
+    slot.lsn = QRN_NO_LSN;
+    slot.data.clear();
+    slot.data.shrink_to_fit();
+  }
+}
+
 ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
 {
   ULONG store = qrntGetDefaultStore();
@@ -261,9 +291,32 @@ ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
   {
     return rc_st_mismatch;
   }
+  size_t bytes = (size_t)hfs->nodeSectors * qrnHfsBps();
+  ULN64  gen   = qrntWriteGeneration();
+
   if ((buf = (BYTE *)OvAllocMemory(hfs->nodeSectors, qrnHfsBps())) == nullptr)
   {
     return rc_alloc_error;
+  }
+  HfsNodeSlot *victim = &hfsNodeSlots[0];
+
+  for (HfsNodeSlot &slot : hfsNodeSlots)
+  {
+    if ((slot.lsn == lsn) && (slot.gen == gen) && (slot.store == store) && (slot.data.size() == bytes))
+    {
+      memcpy(buf, slot.data.data(), bytes);
+      slot.used = ++hfsNodeTick;
+      *type     = (char)slot.type;
+      *node     = buf;
+      return rc_ok;
+    }
+    // an empty or stale slot goes first, else the least recently used
+    auto age = [gen](const HfsNodeSlot &x) { return ((x.lsn == QRN_NO_LSN) || (x.gen != gen)) ? 0 : x.used; };
+
+    if (age(slot) < age(*victim))
+    {
+      victim = &slot;
+    }
   }
   ULN64 rsn = qrnSspaceLsn2Rsn(hfs->catChunks, hfs->catSpace, lsn);
 
@@ -283,6 +336,12 @@ ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
     OvFreeMemory(buf);
     return rc_st_mismatch;
   }
+  victim->lsn   = lsn;
+  victim->gen   = gen;
+  victim->store = store;
+  victim->used  = ++hfsNodeTick;
+  victim->type  = t;
+  victim->data.assign(buf, buf + bytes);
   *node = buf;
   return rc_ok;
 }

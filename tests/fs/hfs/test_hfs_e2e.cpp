@@ -319,6 +319,21 @@ TEST(HfsLabel, RewriteSeenByFsstatAndFls)
   EXPECT_EQ(fileList(s.v), before);
 }
 
+// Catalog nodes read before a write are not shown again after it.
+TEST(HfsLabel, SameRunSeesTheRewrittenThread)
+{
+  Small s;
+  auto  r = s.run("im hfs.img -R- -a-#cats 2#label NEWNAME#cats 2");
+
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  size_t first = r.output.find("D-thrd id        2 Fldr        1 QTEST");
+  size_t after = r.output.find("D-thrd id        2 Fldr        1 NEWNAME");
+
+  ASSERT_NE(first, std::string::npos) << r.output;
+  ASSERT_NE(after, std::string::npos) << r.output;
+  EXPECT_LT(first, after);
+}
+
 TEST(HfsLabel, ShorterNameZeroesWhatItFrees)
 {
   Small    s;
