@@ -935,7 +935,12 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
   }
 
   count = QRN_PART_PEEK / bps;
-  memset(apBuffer, 0, QRN_PART_PEEK);
+  // A read that gets to the buffer writes all of it, fill where it read
+  // nothing; only one refused up front leaves the last record's sectors.
+  if ((store >= QRNT_STORES) || (p->basePsn > sti[store].FinalPsn) || qrntEmptyMedium(&sti[store]))
+  {
+    memset(apBuffer, 0, QRN_PART_PEEK);
+  }
   rc = qrntPsnReadCount(store, p->basePsn, count, &done, apBuffer);
   if (rc != rc_ok)
   {

@@ -8,11 +8,17 @@
 #include "store/store.h"
 
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 QRNDISKINFO *qrnDiskInfo = nullptr;
 USHORT       qrnDisks    = 0;
 QRNPARTINFO *qrnPartInfo = nullptr;
+
+// The records block is taken once per run and handed out again at every
+// re-read: a fresh allocation of its 1001 records would be zeroed whole each
+// time, where only the few records a model used need it.
+static QRNPARTINFO *diPartBlock = nullptr;
 USHORT       qrnNrPart   = 0;
 
 USHORT qrnPartitionableDisks()
@@ -165,11 +171,31 @@ void qrnFreeDiskInfo()
       OvFreeMemory(qrnPartInfo[pid - 1].bootsec);
       qrnPartInfo[pid - 1].bootsec = nullptr;
     }
-    OvFreeMemory(qrnPartInfo);
+    if (qrnPartInfo == diPartBlock)
+    {
+      // records are written up to the slot after the last one counted
+      ULONG used = ((ULONG)qrnNrPart < QRN_PART_SLOTS) ? (ULONG)qrnNrPart + 1 : QRN_PART_SLOTS;
+
+      memset(qrnPartInfo, 0, (size_t)used * sizeof(QRNPARTINFO));
+    }
+    else
+    {
+      OvFreeMemory(qrnPartInfo);
+    }
   }
   qrnPartInfo = nullptr;
   qrnNrPart = 0;
   VRETURN();
+}
+
+QRNPARTINFO *qrnAllocPartRecords()
+{
+  if (diPartBlock == nullptr)
+  {
+    diPartBlock = (QRNPARTINFO *)OvAllocMemory(QRN_PART_SLOTS, sizeof(QRNPARTINFO));
+    (void)ovMemoryKeptForRun(diPartBlock, "partition records");
+  }
+  return diPartBlock;
 }
 
 BYTE qrnStandinPartType(const QRNPARTINFO *p)

@@ -305,6 +305,9 @@ USHORT       qrnAccessibleDisks();
 QRNPARTINFO *qrnGetFreeInfo(USHORT fid);
 QRNPARTINFO *qrnGetFreeAfter(USHORT pid);
 void         qrnFreeDiskInfo();
+// All-zero QRN_PART_SLOTS records for a new model, the same block each time
+// (qrnFreeDiskInfo zeroes what a model used); nullptr when memory is short.
+QRNPARTINFO *qrnAllocPartRecords();
 
 // The store layer reads these three fields without knowing the record.
 BYTE         qrnStandinPartType(const QRNPARTINFO *p);

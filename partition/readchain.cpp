@@ -634,7 +634,7 @@ ULONG qrnReadPartInfo(USHORT disk)
     }
   }
 
-  memset(buf, 0, (size_t)count * bps);
+  // fresh from the allocation, and a read that gets to it writes it all
   rc = qrntPsnReadCount(store, 0, count, &done, buf);
   if (rc != rc_ok)
   {

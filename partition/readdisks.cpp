@@ -129,7 +129,7 @@ static ULONG rdAllocDiskInfo(USHORT verbose)
 {
   qrnFreeDiskInfo();
   qrnDisks    = qrnGetDiskCount(verbose != 0);
-  qrnPartInfo = (QRNPARTINFO *)OvAllocMemory(QRN_PART_SLOTS, sizeof(QRNPARTINFO));
+  qrnPartInfo = qrnAllocPartRecords();
   qrnDiskInfo = (QRNDISKINFO *)OvAllocMemory((size_t)qrnDisks + 1, sizeof(QRNDISKINFO));
   if ((qrnPartInfo == nullptr) || (qrnDiskInfo == nullptr))
   {

@@ -14,6 +14,7 @@
 #include "store/store.h"
 
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 QRNGEOINFO dskGeoInfo[QRNT_GEOINFO_IDS];
@@ -298,7 +299,24 @@ static BOOL geoDlatSearch(const BYTE *buf, ULONG length, ULONG from, GEODLAT *d)
   {
     return FALSE;
   }
-  hit = memmem(buf + from, length - from - (sizeof(S_LVINF_GEO) - sizeof(sg_lvinf)), sg_lvinf, sizeof(sg_lvinf));
+  // Stepping from one signature lead byte to the next finds the same first
+  // hit as memmem, many times faster over the zeros of a mostly empty disk.
+  {
+    const BYTE *at  = buf + from;
+    const BYTE *end = buf + length - (sizeof(S_LVINF_GEO) - sizeof(sg_lvinf));
+
+    hit = NULL;
+    while ((end - at >= (ptrdiff_t)sizeof(sg_lvinf)) &&
+           ((at = (const BYTE *)memchr(at, sg_lvinf[0], (size_t)(end - at) - sizeof(sg_lvinf) + 1)) != NULL))
+    {
+      if (memcmp(at, sg_lvinf, sizeof(sg_lvinf)) == 0)
+      {
+        hit = at;
+        break;
+      }
+      at++;
+    }
+  }
   if (hit == NULL)
   {
     return FALSE;

@@ -358,6 +358,18 @@ TEST(GeometryAnalysis, TablesOfRealImages)
      4, 255, 63},
     {"dlat_off_place_empty_table", [] { auto b = craftedSector0(0); putDlat(b, 30, 10, 64, 32); return b; },
      64260, 63, kLead + "LVM info at PSN 0x0000001e ACCEPTED as matching DLAT sector", 10, 64, 32},
+    {"dlat_after_lead_bytes_and_near_misses", [] {
+       auto b = craftedSector0(0);
+       memset(b.data() + 10 * 512, sg_lvinf[0], 512);
+       memcpy(b.data() + 30 * 512 - 7, sg_lvinf, 7);      // cut short by the DLAT sector itself
+       putDlat(b, 30, 10, 64, 32);
+       return b; },
+     64260, 63, kLead + "LVM info at PSN 0x0000001e ACCEPTED as matching DLAT sector", 10, 64, 32},
+    {"signature_too_near_the_scan_end_is_not_a_dlat", [] {
+       auto b = craftedSector0(0);
+       memcpy(b.data() + b.size() - 20, sg_lvinf, sizeof(sg_lvinf));
+       return b; },
+     64260, 63, kLead + "Device info and sanity", 1024, 255, 63},
     {"empty_table", [] { return craftedSector0(0); }, 64260, 63, kLead + "Device info and sanity", 1024, 255, 63},
     {"boot_sector_floppy", [] { return craftedSector0(0xEB); }, 2880, 63,
      kLead + "Device info, large floppy format!", 1024, 255, 63},
