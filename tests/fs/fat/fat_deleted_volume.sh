@@ -11,25 +11,11 @@
 set -euo pipefail
 dir=${1:?usage: fat_deleted_volume.sh DIR 12|16|32|exfat}
 kind=${2:?usage: fat_deleted_volume.sh DIR 12|16|32|exfat}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$dir"
 export LC_ALL=C.UTF-8 TZ=UTC MTOOLS_SKIP_CHECK=1
 mkdir -p deleted live
-mnt=
-dev=
-cleanup() {
-  local i
-  if [ -n "$mnt" ]; then
-    for i in 1 2 3 4 5 6 7 8 9 10; do
-      mountpoint -q "$mnt" || break
-      umount "$mnt" 2>/dev/null || sleep 0.5
-    done
-    rmdir "$mnt" 2>/dev/null || true
-  fi
-  if [ -n "$dev" ]; then losetup -d "$dev" 2>/dev/null || true; fi
-  mnt=
-  dev=
-}
-trap cleanup EXIT
+. "$here/../../support/mount_cleanup.sh"
 
 case $kind in
   12) truncate -s 4M vol.img;  mkfs.fat -F 12 -s 2 -S 512 vol.img >/dev/null ;;

@@ -8,19 +8,12 @@
 # Exits 77 when the machine cannot mount through FUSE.
 set -euo pipefail
 dir=${1:?usage: ntfs_deleted_volume.sh DIR}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$dir"
 [ -c /dev/fuse ] || { echo "no /dev/fuse: cannot write NTFS through ntfs-3g"; exit 77; }
 export LC_ALL=C.UTF-8
+. "$here/../../support/mount_cleanup.sh"
 mnt=$(mktemp -d)
-cleanup() {
-  local i
-  for i in 1 2 3 4 5 6 7 8 9 10; do
-    mountpoint -q "$mnt" || break
-    umount "$mnt" 2>/dev/null || sleep 0.5
-  done
-  rmdir "$mnt" 2>/dev/null || true
-}
-trap cleanup EXIT
 mkdir -p deleted live
 truncate -s 24M vol.img
 mkntfs -F -f -q vol.img >/dev/null 2>&1
