@@ -84,6 +84,23 @@ const char kToShell[] = "listed, but the mode does not handle it";
 // Words with a result that is settled, an argument that is not a sector
 // number, a longer allowance, or a known fault (with its comment).
 const Word kWords[] = {
+  // XFS, REISER, APFS, SWAP, DUMPFS and AUX: rows that hold for these modes
+  // only, ahead of the rows of all modes so that they are found first.
+  // "super" turns into the display of the superblock sector, so "-?" shows
+  // that sector instead of a usage text; with or without an argument the
+  // display succeeds on these clean volumes.
+  {"super", nullptr, 0, 0, 5.0, ",XFS,REISER,APFS,SWAP,DUMPFS,", false, nullptr},
+  // A valid UUID is a write: "n" declines it (250) and the volume stays;
+  // bare in line mode it shows the UUID and writes nothing.
+  {"uuid", "12345678-abcd-0123-4567-0123456789ab", 0, 250, 5.0, ",REISER,XFS,", true, nullptr},
+  // Both write the label field of the superblock after a question, the
+  // current label when none is given: "n" declines.
+  {"label", "0", 250, 250, 5.0, ",XFS,REISER,", true, nullptr},
+  // These modes have no label to set: a refusal.
+  {"label", "0", kFailed, kFailed, 5.0, ",APFS,SWAP,DUMPFS,AUX,", true, nullptr},
+  // Bare it looks for 512 objects and reads past the end of the small
+  // container, which is its result (245); ten objects are found before it.
+  {"dump", "10", 245, 0, 10.0, ",APFS,", true, nullptr},
   // Waits for keys or a window: in line mode with a pipe it has none.
   {"menu", nullptr, kAnyEnd, kAnyEnd, 5.0, "", true, "opens the menu, needs a terminal"},
   {"uikeys", nullptr, kAnyEnd, kAnyEnd, 5.0, "", true, "reads keys until Esc"},
@@ -190,8 +207,10 @@ const Word kWords[] = {
 struct Mode
 {
   const char *name;        // the CTest case's name
-  const char *fs;          // corpus volume
+  const char *fs;          // corpus volume, or one of make_sweep_volumes.sh
   const char *mode;        // the mode as the table's modes column names it
+  const char *header;      // the start of the mode's own "?" list
+  const char *bareOption = "";  // an option of "im" for the bare volume
 };
 
 void PrintTo(const Mode &m, std::ostream *os)
@@ -200,9 +219,38 @@ void PrintTo(const Mode &m, std::ostream *os)
 }
 
 const Mode kModes[] = {
-  {"FDISK", "fat16", "FDISK"}, {"FAT", "fat16", "FAT"},   {"EXFAT", "exfat", "EFAT"}, {"NTFS", "ntfs", "NTFS"},
-  {"EXT", "ext4", "EXT"},      {"HFSPLUS", "hfsplus", "HFS"}, {"JFS", "jfs", "JFS"},  {"HPFS", "hpfs", "HPFS"},
+  {"FDISK", "fat16", "FDISK", "Active filesystem : FDISK"},
+  {"FAT", "fat16", "FAT", "Active filesystem : FAT,"},
+  {"EXFAT", "exfat", "EFAT", "Active filesystem : EFAT,"},
+  {"NTFS", "ntfs", "NTFS", "Active filesystem : NTFS,"},
+  {"EXT", "ext4", "EXT", "Active filesystem : EXT2/3/4,"},
+  {"HFSPLUS", "hfsplus", "HFS", "Active filesystem : HFS,"},
+  {"JFS", "jfs", "JFS", "Active filesystem : JFS,"},
+  {"HPFS", "hpfs", "HPFS", "Active filesystem : HPFS,"},
+  {"XFS", "xfs", "XFS", "Active filesystem : XFS,"},
+  {"REISER", "reiser", "REISER", "Active filesystem : REISER,"},
+  {"APFS", "apfs", "APFS", "Active filesystem : APFS container,"},
+  {"SWAP", "swap", "SWAP", "Active filesystem : Linux SWAP,"},
+  // A dump header is taken for one only in a partition: bare, the mode is named.
+  {"DUMPFS", "dumpfs", "DUMPFS", "Active filesystem : OS/2 DUMPFS,", "-fs:DUMPFS "},
+  {"AUX", "aux", "AUX", "Active filesystem : AUXILIARY,"},
 };
+
+bool inCorpus(const Mode &m)
+{
+  const std::vector<std::string> &all = qrncorpus::filesystems();
+
+  return std::find(all.begin(), all.end(), m.fs) != all.end();
+}
+
+// The volume of a mode in a container (vol or mbr, and for the corpus
+// volumes the other containers of the corpus).
+std::string volumeImage(const Mode &m, const std::string &container)
+{
+  if (inCorpus(m))
+    return qrncorpus::image(m.fs, container);
+  return qrncorpus::root() + "/../sweepvols/" + m.fs + "/" + container + ".img";
+}
 
 const Word &wordRow(const std::string &word, const std::string &mode)
 {
@@ -387,7 +435,7 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
 {
   const Mode &m = GetParam();
 
-  if (!qrncorpus::skipped(m.fs).empty())
+  if (inCorpus(m) && !qrncorpus::skipped(m.fs).empty())
   {
     GTEST_SKIP() << m.fs << ": " << qrncorpus::skipped(m.fs);
   }
@@ -420,7 +468,7 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
 
   for (const std::string &container : containers)
   {
-    std::string pristine = qrncorpus::image(m.fs, container);
+    std::string pristine = volumeImage(m, container);
     bool        disk = (std::string(m.name) == "FDISK");
     auto        opener = [&](bool readOnly) {
       std::string ro = readOnly ? "-R" : "-R-";
@@ -429,7 +477,7 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
         return "im " + ro + " disk.img";
       // attach always writes; the store is made read-only after the partition is selected.
       if (container == "vol")
-        return "im " + ro + " disk.img";
+        return "im " + ro + " " + m.bareOption + "disk.img";
       return std::string(readOnly ? "attach -i:disk.img#part 1#store a -R" : "attach -i:disk.img#part 1");
     };
     // The word lists as the program gives them in this mode.
@@ -444,7 +492,16 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
                          "/usr/bin:/bin", 30);
       std::set<std::string> listed = listedWords(r.out, list);
 
-      ASSERT_FALSE(listed.empty()) << list << " listed no words:\n" << r.out;
+      // The mode's own list names the mode: a volume that fell into another
+      // mode would sweep that mode's words.  AUX has no words of its own.
+      if (std::string(list) == "?")
+      {
+        ASSERT_NE(std::string::npos, r.out.find(m.header)) << container << ": not in its mode:\n" << r.out;
+      }
+      if ((std::string(list) != "?") || (std::string(m.mode) != "AUX"))
+      {
+        ASSERT_FALSE(listed.empty()) << list << " listed no words:\n" << r.out;
+      }
       words.insert(listed.begin(), listed.end());
     }
     // No word reaches the shell: a program of each word's name there
