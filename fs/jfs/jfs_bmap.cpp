@@ -2,6 +2,7 @@
 // back before another one is read, and a page that could not be written
 // stays marked changed so that its changes are not silently dropped.
 #include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_cache.h"
 #include "fs/jfs/jfs_dir.h"
 
 #include "fs/jfs/jfs_mode.h"
@@ -286,6 +287,7 @@ ULONG qrnJfsAllocMap(ULN64, ULN64, char *param, void *)
 void qrnJfsReleaseState(BOOL spaces)
 {
   qrnJfsForgetLinks();
+  qrnJfsForgetNodes();
   OvFreeMemory(jfs->sup);
   jfs->sup           = nullptr;
   jfs->blocks        = 0;
