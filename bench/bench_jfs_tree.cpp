@@ -60,6 +60,22 @@ ULONG populate(const std::string &img)
   return big;
 }
 
+// The folder of BIG files alone on a volume; its inode.
+ULONG populateFolder(const std::string &img)
+{
+  jfsgen::Volume v(img);
+  ULONG          big = v.addDir(2, jfsgen::u16("big"));
+  char           name[16];
+
+  for (ULONG i = 0; i < BIG; i++)
+  {
+    snprintf(name, sizeof(name), "entry-%03u", i);
+    v.addFile(big, jfsgen::u16(name), 0);
+  }
+  v.write();
+  return big;
+}
+
 // Inodes the name cache holds a name for, the four preset ones included.
 ULONG cachedNames()
 {
@@ -111,11 +127,11 @@ size_t count(const std::string &text, const std::string &what)
   return n;
 }
 
-Listing listing(const std::string &dir, ULONG big)
+Listing listing(const std::string &dir, const std::string &img, ULONG big)
 {
   Listing     l;
-  std::string ours   = qrnbench::program() + " -d- -b -w- -B- -Q -a- 'im j.img#browse /big#list -f'";
-  std::string theirs = "printf 'dir " + std::to_string(big) + "\\nquit\\n' | jfs_debugfs j.img";
+  std::string ours   = qrnbench::program() + " -d- -b -w- -B- -Q -a- 'im " + img + "#browse /big#list -f'";
+  std::string theirs = "printf 'dir " + std::to_string(big) + "\\nquit\\n' | jfs_debugfs " + img;
 
   for (int r = 0; r < RUNS; r++)
   {
@@ -144,18 +160,25 @@ int main()
     return 1;
   }
   std::string img    = scratch.file("j.img");
-  int         repair = 0;
-  ULONG       big    = 0;
+  std::string alone  = scratch.file("f.img");
+  int         repair = 0, repairAlone = 0;
+  ULONG       big = 0, bigAlone = 0;
 
-  if (!qrnbench::jfsVolume(img, [&]() { big = populate(img); }, &repair))
+  if (!qrnbench::jfsVolume(img, [&]() { big = populate(img); }, &repair) ||
+      !qrnbench::jfsVolume(alone, [&]() { bigAlone = populateFolder(alone); }, &repairAlone))
   {
     return 1;
   }
-  Listing list = listing(scratch.path(), big);
+  // Browsing fills the name cache of the whole volume first: the folder is
+  // listed once on a volume of its own and once among the 20,000 files.
+  Listing own  = listing(scratch.path(), "f.img", bigAlone);
+  Listing list = listing(scratch.path(), "j.img", big);
 
-  printf("\nJFS folder of %u files listed and printed: %zu entries shown, %zu listed by jfs_debugfs\n", BIG, list.shown,
-         list.listed);
-  qrnbench::report("folder of 200 listed and printed", list.ours, "jfs_debugfs dir", list.theirs);
+  printf("\nJFS folder of %u files listed and printed: %zu entries shown, %zu listed by jfs_debugfs "
+         "(alone), %zu and %zu among %u files\n",
+         BIG, own.shown, own.listed, list.shown, list.listed, FILES);
+  qrnbench::report("folder of 200 alone, listed, printed", own.ours, "jfs_debugfs dir", own.theirs);
+  qrnbench::report("folder of 200 in 20,000, printed", list.ours, "jfs_debugfs dir", list.theirs);
 
   // jfs_fsck -n -v walks the whole tree too, but checks every map beside it:
   // its counts vouch for the volume, its time is shown for scale only.

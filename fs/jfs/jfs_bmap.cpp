@@ -220,15 +220,22 @@ static ULN64 jfsMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
 
   for (ULN64 b = first; b <= last; b++)
   {
-    if (qrnJfsBitmapCache(b, nullptr) != 0)
+    int w;
+
+    if (qrnJfsBitmapCache(b, &w) != 0)
     {
       qrnMapGridUsed(g, b);
       used++;
+      continue;
     }
-    else
+    // A word of 32 free blocks is one free run: most of a volume is.
+    if ((w >= 0) && (b % 32 == 0) && (last - b >= 31) && (((const S_DMAP *)jfs->dmapBuf)->wmap[w] == 0))
     {
-      qrnMapGridFree(g, jfsSpb());
+      qrnMapGridFree(g, 32 * jfsSpb());
+      b += 31;
+      continue;
     }
+    qrnMapGridFree(g, jfsSpb());
   }
   return used;
 }

@@ -1386,16 +1386,35 @@ static const JFSNPKIND *jfsNpKind(JFSNPWALK *w, ULONG m)
   if (w->kinds[m].state == 0)
   {
     ULONG first = m - m % JFS_INODE_EXTENT;
+    ULN64 ext   = jfsIno2Lsn(first);
+    BYTE  run[JFS_INODE_EXTENT * 512];
+    // the extent in one piece, else inode by inode so that a bad sector
+    // fails its own inode only
+    BOOL  whole = (ext != 0) && (ext != ~0ULL) && (first + JFS_INODE_EXTENT <= w->kinds.size()) &&
+                 (qrnJfsCachedRead(ext, JFS_INODE_EXTENT, ext, JFS_INODE_EXTENT, run) == rc_ok);
 
     for (ULONG n = first; (n < first + JFS_INODE_EXTENT) && (n < w->kinds.size()); n++)
     {
       JFSNPKIND &k   = w->kinds[n];
       ULN64      lsn = jfsIno2Lsn(n);
-      S_JINODE  *ino = nullptr;
-      BYTE       type;
-      ULONG      rc  = ((lsn == 0) || (lsn == ~0ULL)) ? rc_st_mismatch : jfsReadChkInode(lsn, &type, &ino, TRUE);
 
       k = {1, 0, 0};
+      if (whole)
+      {
+        const BYTE *sec  = run + (size_t)(n - first) * 512;
+        BYTE        type = qrnIdentifySector(lsn, 0, sec);
+
+        if ((type != 0) && (strchr("Dfyz", type) != nullptr))
+        {
+          k.type   = type;
+          k.number = ((const S_JINODE *)sec)->number;
+        }
+        continue;
+      }
+      S_JINODE *ino = nullptr;
+      BYTE      type;
+      ULONG     rc  = ((lsn == 0) || (lsn == ~0ULL)) ? rc_st_mismatch : jfsReadChkInode(lsn, &type, &ino, TRUE);
+
       if (rc == rc_ok)
       {
         k.type   = (strchr("Dfyz", type) != nullptr) ? type : 0;
