@@ -116,7 +116,11 @@ ULONG qrnJfsCachedRead(ULN64 lsn, ULONG count, ULN64 runLsn, ULONG runSectors, B
   ULONG store = qrntGetDefaultStore();
   ULN64 gen   = qrntWriteGeneration();
 
-  if ((count == 0) || (runSectors > JFS_RUN_MAX) || (lsn < runLsn) || (lsn + count > runLsn + runSectors))
+  // A read cut off at the area's end succeeds with fill for what lies
+  // beyond: such a run is not kept, so that the sectors past the end still
+  // fail their own reads.
+  if ((count == 0) || (runSectors > JFS_RUN_MAX) || (lsn < runLsn) || (lsn + count > runLsn + runSectors) ||
+      (runLsn + runSectors < runLsn) || (runLsn + runSectors > qrntGetLogicalSize(store)))
   {
     return qrntReadLsn(store, lsn, count, buf);
   }

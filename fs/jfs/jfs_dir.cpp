@@ -1391,6 +1391,7 @@ static const JFSNPKIND *jfsNpKind(JFSNPWALK *w, ULONG m)
     // the extent in one piece, else inode by inode so that a bad sector
     // fails its own inode only
     BOOL  whole = (ext != 0) && (ext != ~0ULL) && (first + JFS_INODE_EXTENT <= w->kinds.size()) &&
+                 (ext + JFS_INODE_EXTENT <= qrntGetLogicalSize(qrntGetDefaultStore())) &&
                  (qrnJfsCachedRead(ext, JFS_INODE_EXTENT, ext, JFS_INODE_EXTENT, run) == rc_ok);
 
     for (ULONG n = first; (n < first + JFS_INODE_EXTENT) && (n < w->kinds.size()); n++)

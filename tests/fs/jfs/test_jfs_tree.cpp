@@ -829,6 +829,16 @@ TEST_F(JfsTree, KeptInodeExtentsGoStaleWithAnyWrite)
     EXPECT_NE(qrnJfsReadInodeSector(readme + 1, a, TRUE), rc_ok);
     EXPECT_NE(qrnJfsReadInodeSector(readme + 1, a, FALSE), rc_ok);
   }
+
+  // A run over the area's end is not kept: the sector past it still fails.
+  ULN64 end = qrntGetLogicalSize(store);
+  BYTE  two[1024];
+
+  ASSERT_EQ(qrnJfsCachedRead(end - 1, 1, end - 1, 2, two), rc_ok);
+  ULONG plain = qrntReadLsn(store, end, 1, disk);
+
+  EXPECT_NE(plain, rc_ok);
+  EXPECT_EQ(qrnJfsCachedRead(end, 1, end - 1, 2, two), plain);
 }
 
 // The name cache's scan names every inode as the writer linked it while it
