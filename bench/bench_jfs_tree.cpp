@@ -1,10 +1,14 @@
-// JFS mode: the lookup-table build and the name-cache build, with and
-// without -tree, over a 1 GiB volume that the test-side writer fills with
-// 20,000 files in ten IAGs, after one repair pass of jfs_fsck.  Half of the
-// files sit in a chain of 99 directories below the root, so that the
-// deepest files are at level 100, the depth both walks go; the other half
-// in 25 directories of the root.  The peer, jfs_fsck -n -v, walks the same
-// tree; each build must name every inode it counts.
+// JFS mode over 1 GiB volumes that the test-side writer fills, after one
+// repair pass of jfs_fsck each.  A folder of 200 files is browsed and
+// listed by the program and printed, beside jfs_debugfs printing the same
+// folder by its inode; once on a volume of its own, once on a volume of
+// 20,000 more files in ten IAGs (browsing fills the name cache of the whole
+// volume first).  Half of those files sit in a chain of 99 directories
+// below the root, so that the deepest files are at level 100, the other
+// half in 25 directories of the root.  On that volume the lookup-table
+// build and the name-cache build, with and without -tree, are timed in
+// process: no peer builds either, so they stand as plain times, and
+// jfs_fsck -n -v's counts of the same tree vouch that every inode was named.
 #include "bench/bench_volume.h"
 #include "bench/bench_jfs.h"
 #include "fs/jfs/jfs_dir.h"
