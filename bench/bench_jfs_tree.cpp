@@ -1,10 +1,14 @@
-// JFS mode: the lookup-table build and the name-cache build, with and
-// without -tree, over a 1 GiB volume that the test-side writer fills with
-// 20,000 files in ten IAGs, after one repair pass of jfs_fsck.  Half of the
-// files sit in a chain of 99 directories below the root, so that the
-// deepest files are at level 100, the depth both walks go; the other half
-// in 25 directories of the root.  The peer, jfs_fsck -n -v, walks the same
-// tree; each build must name every inode it counts.
+// JFS mode over 1 GiB volumes that the test-side writer fills, after one
+// repair pass of jfs_fsck each.  A folder of 200 files is browsed and
+// listed by the program and printed, beside jfs_debugfs printing the same
+// folder by its inode; once on a volume of its own, once on a volume of
+// 20,000 more files in ten IAGs (browsing fills the name cache of the whole
+// volume first).  Half of those files sit in a chain of 99 directories
+// below the root, so that the deepest files are at level 100, the other
+// half in 25 directories of the root.  On that volume the lookup-table
+// build and the name-cache build, with and without -tree, are timed in
+// process: no peer builds either, so they stand as plain times, and
+// jfs_fsck -n -v's counts of the same tree vouch that every inode was named.
 #include "bench/bench_volume.h"
 #include "bench/bench_jfs.h"
 #include "fs/jfs/jfs_dir.h"
@@ -22,13 +26,16 @@ constexpr ULONG FILES = 20000;
 constexpr ULONG TOP   = 25;                   // directories of the root
 constexpr ULONG CHAIN = 99;                   // directories below each other
 constexpr ULONG FIRST = 5 * 32;               // files from the sixth inode extent on
+constexpr ULONG BIG   = 200;                  // entries of the folder listed
 constexpr int   RUNS  = 3;
 
-void populate(const std::string &img)
+// Fills the volume; the inode of the folder of BIG files.
+ULONG populate(const std::string &img)
 {
   jfsgen::Volume     v(img);
   std::vector<ULONG> top, chain;
   char               name[16];
+  ULONG              big = v.addDir(2, jfsgen::u16("big"));
 
   for (ULONG d = 0; d < TOP; d++)
   {
@@ -48,7 +55,29 @@ void populate(const std::string &img)
     snprintf(name, sizeof(name), "file-%05u", i);
     v.addFile(parent, jfsgen::u16(name), 0, {}, false, FIRST + (i / 32) * 64 + i % 32);
   }
+  for (ULONG i = 0; i < BIG; i++)
+  {
+    snprintf(name, sizeof(name), "entry-%03u", i);
+    v.addFile(big, jfsgen::u16(name), 0);
+  }
   v.write();
+  return big;
+}
+
+// The folder of BIG files alone on a volume; its inode.
+ULONG populateFolder(const std::string &img)
+{
+  jfsgen::Volume v(img);
+  ULONG          big = v.addDir(2, jfsgen::u16("big"));
+  char           name[16];
+
+  for (ULONG i = 0; i < BIG; i++)
+  {
+    snprintf(name, sizeof(name), "entry-%03u", i);
+    v.addFile(big, jfsgen::u16(name), 0);
+  }
+  v.write();
+  return big;
 }
 
 // Inodes the name cache holds a name for, the four preset ones included.
@@ -80,29 +109,84 @@ double nameCache(const char *text, ULONG *rc, ULONG *names)
   }
   return best;
 }
+
+// Times of the best of RUNS runs of the program and the peer printing the
+// same folder, each run's output checked to name every entry once.
+struct Listing
+{
+  double ours   = 1e9;
+  double theirs = 1e9;
+  size_t shown  = 0;   // entries in the program's last listing
+  size_t listed = 0;   // and in the peer's
+};
+
+size_t count(const std::string &text, const std::string &what)
+{
+  size_t n = 0;
+
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+  {
+    n++;
+  }
+  return n;
+}
+
+Listing listing(const std::string &dir, const std::string &img, ULONG big)
+{
+  Listing     l;
+  std::string ours   = qrnbench::program() + " -d- -b -w- -B- -Q -a- 'im " + img + "#browse /big#list -f'";
+  std::string theirs = "printf 'dir " + std::to_string(big) + "\\nquit\\n' | jfs_debugfs " + img;
+
+  for (int r = 0; r < RUNS; r++)
+  {
+    qrnbench::Run a = qrnbench::run(ours, true, dir);
+    qrnbench::Run b = qrnbench::run(theirs, true, dir);
+
+    qrnbench::check(a.ok, ours);
+    qrnbench::check(b.ok, theirs);
+    l.ours   = std::min(l.ours, a.seconds);
+    l.theirs = std::min(l.theirs, b.seconds);
+    // "/big/entry-N" in the program's list, "<inode> TAB entry-N" in the peer's
+    l.shown  = count(a.output, "/big/entry-");
+    l.listed = count(b.output, "\tentry-");
+    qrnbench::check((l.shown == BIG) && (l.listed == BIG), "the listings do not both show the folder's entries");
+  }
+  return l;
+}
 }  // namespace
 
 int main()
 {
-  std::string dir = qrnbench::scratchDir("qrnjfsbench");
+  qrnbench::Scratch scratch("qrnjfsbench");
 
-  if (dir.empty())
+  if (!qrnbench::check(scratch.ok() && !qrnbench::program().empty(), "scratch folder or program"))
   {
     return 1;
   }
-  std::string img    = dir + "/j.img";
-  int         repair = 0;
+  std::string img    = scratch.file("j.img");
+  std::string alone  = scratch.file("f.img");
+  int         repair = 0, repairAlone = 0;
+  ULONG       big = 0, bigAlone = 0;
 
-  if (!qrnbench::jfsVolume(img, [&]() { populate(img); }, &repair))
+  if (!qrnbench::jfsVolume(img, [&]() { big = populate(img); }, &repair) ||
+      !qrnbench::jfsVolume(alone, [&]() { bigAlone = populateFolder(alone); }, &repairAlone))
   {
     return 1;
   }
+  // Browsing fills the name cache of the whole volume first: the folder is
+  // listed once on a volume of its own and once among the 20,000 files.
+  Listing own  = listing(scratch.path(), "f.img", bigAlone);
+  Listing list = listing(scratch.path(), "j.img", big);
 
-  qrnbench::JfsPeer peer      = qrnbench::jfsPeer(img, RUNS);
-  double            theirs    = peer.seconds;
-  int               peerRc    = peer.rc;
-  unsigned long     peerFiles = peer.files;
-  unsigned long     peerDirs  = peer.dirs;
+  printf("\nJFS folder of %u files listed and printed: %zu entries shown, %zu listed by jfs_debugfs "
+         "(alone), %zu and %zu among %u files\n",
+         BIG, own.shown, own.listed, list.shown, list.listed, FILES);
+  qrnbench::report("folder of 200 alone, listed, printed", own.ours, "jfs_debugfs dir", own.theirs);
+  qrnbench::report("folder of 200 in 20,000, printed", list.ours, "jfs_debugfs dir", list.theirs);
+
+  // jfs_fsck -n -v walks the whole tree too, but checks every map beside it:
+  // its counts vouch for the volume, its time is shown for scale only.
+  qrnbench::JfsPeer peer = qrnbench::jfsPeer(img, RUNS);
 
   if (!qrnbench::openVolume(img, qrnJfsInit, "JFS", true))
   {
@@ -131,21 +215,22 @@ int main()
   bool   tried = OvaGetOption(OVA_SEL_CURRENT, OvaLongOptionCode("tree")) != nullptr;
   qrnbench::closeVolume();
   (void)OvScreenState(0);
-  (void)!system(("rm -rf " + dir).c_str());
 
   printf("\nJFS tree of %u files: %u directories in the root, a chain of %u below it (files at level %u)\n", FILES, TOP,
          CHAIN, CHAIN + 1);
-  printf("jfs_fsck -f: %d, jfs_fsck -n: %d, files %lu, directories %lu\n", repair, peerRc, peerFiles, peerDirs);
+  printf("jfs_fsck -f: %d, jfs_fsck -n: %d, files %lu, directories %lu\n", repair, peer.rc, peer.files, peer.dirs);
   printf("lookup table: status %u, %u areas, %u names; name cache: %u names, with -tree %u\n", status, areas,
          sltNames, scanNames, treeNames);
-  ULONG want  = FILES + TOP + CHAIN + 4;        // the preset names count the root's
-  bool  sound = (peerRc == 0) && (peerFiles == FILES) && (peerDirs == TOP + CHAIN + 1) && (status == QRN_SLT_READY) &&
-               (rcScan == rc_ok) && (rcTree == rc_ok) && tried && (sltNames == want) && (scanNames == want) &&
-               (treeNames == want);
-  // a build that missed names fails its rows, so no ratio stands for it
-  qrnbench::check(sound, "a build failed, missed names, or disagrees with the peer");
-  qrnbench::report("lookup table, depth 100", sltTime, "jfs_fsck -n -v", theirs);
-  qrnbench::report("name cache, inode scan", scan, "jfs_fsck -n -v", theirs);
-  qrnbench::report("name cache, -tree", tree, "jfs_fsck -n -v", theirs);
+  ULONG want  = FILES + BIG + TOP + CHAIN + 5;  // the preset names count the root's
+  bool  sound = (peer.rc == 0) && (peer.files == FILES + BIG) && (peer.dirs == TOP + CHAIN + 2) &&
+               (status == QRN_SLT_READY) && (rcScan == rc_ok) && (rcTree == rc_ok) && tried && (sltNames == want) &&
+               (scanNames == want) && (treeNames == want);
+  // No peer builds a lookup table or a name cache: these rows stand as
+  // plain times, and a build that missed names fails the benchmark.
+  qrnbench::check(sound, "a build failed, missed names, or disagrees with jfs_fsck's counts");
+  printf("%-36s %9.3f s   (no peer does this work; jfs_fsck -n -v checks the volume in %.3f s)\n",
+         "lookup table, depth 100", sltTime, peer.seconds);
+  printf("%-36s %9.3f s\n", "name cache, inode scan", scan);
+  printf("%-36s %9.3f s\n", "name cache, -tree", tree);
   return qrnbench::exitStatus();
 }

@@ -2,6 +2,7 @@
 // back before another one is read, and a page that could not be written
 // stays marked changed so that its changes are not silently dropped.
 #include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_cache.h"
 #include "fs/jfs/jfs_dir.h"
 
 #include "fs/jfs/jfs_mode.h"
@@ -219,15 +220,22 @@ static ULN64 jfsMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
 
   for (ULN64 b = first; b <= last; b++)
   {
-    if (qrnJfsBitmapCache(b, nullptr) != 0)
+    int w;
+
+    if (qrnJfsBitmapCache(b, &w) != 0)
     {
       qrnMapGridUsed(g, b);
       used++;
+      continue;
     }
-    else
+    // A word of 32 free blocks is one free run: most of a volume is.
+    if ((w >= 0) && (b % 32 == 0) && (last - b >= 31) && (((const S_DMAP *)jfs->dmapBuf)->wmap[w] == 0))
     {
-      qrnMapGridFree(g, jfsSpb());
+      qrnMapGridFree(g, 32 * jfsSpb());
+      b += 31;
+      continue;
     }
+    qrnMapGridFree(g, jfsSpb());
   }
   return used;
 }
@@ -286,6 +294,7 @@ ULONG qrnJfsAllocMap(ULN64, ULN64, char *param, void *)
 void qrnJfsReleaseState(BOOL spaces)
 {
   qrnJfsForgetLinks();
+  qrnJfsForgetNodes();
   OvFreeMemory(jfs->sup);
   jfs->sup           = nullptr;
   jfs->blocks        = 0;

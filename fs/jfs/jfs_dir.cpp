@@ -6,6 +6,7 @@
 // never runs longer than the node has slots.
 #include "fs/jfs/jfs_dir.h"
 
+#include "fs/jfs/jfs_cache.h"
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_save.h"
 #include "fs/jfs/jfs_space.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,7 +91,9 @@ ULONG qrnJfsLsn2Inode(ULN64 lsn, const QRNJFSIMAP *map)
   return JFS_NO_INODE;
 }
 
-ULONG qrnJfsReadChkInode(ULN64 lsn, BYTE *type, S_JINODE **inode)
+// With extent, the inode's whole extent is read and kept with it (walks in
+// inode order).
+static ULONG jfsReadChkInode(ULN64 lsn, BYTE *type, S_JINODE **inode, BOOL extent)
 {
   BYTE *buf = (BYTE *)OvAllocMemory(1, 512);
   ULONG rc;
@@ -105,7 +109,7 @@ ULONG qrnJfsReadChkInode(ULN64 lsn, BYTE *type, S_JINODE **inode)
     OvFreeMemory(buf);
     return rc_st_mismatch;
   }
-  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 1, buf)) != rc_ok)
+  if ((rc = qrnJfsReadInodeSector(lsn, buf, extent)) != rc_ok)
   {
     OvFreeMemory(buf);
     return rc;
@@ -118,6 +122,11 @@ ULONG qrnJfsReadChkInode(ULN64 lsn, BYTE *type, S_JINODE **inode)
   }
   *inode = (S_JINODE *)buf;
   return rc_ok;
+}
+
+ULONG qrnJfsReadChkInode(ULN64 lsn, BYTE *type, S_JINODE **inode)
+{
+  return jfsReadChkInode(lsn, type, inode, FALSE);
 }
 
 JFSDNODE qrnJfsRootNode(S_JINODE *ino)
@@ -272,7 +281,7 @@ static BOOL jfsReadPage(ULN64 lsn, const JFSDPATH *path, BYTE *page, JFSDNODE *n
   {
     return FALSE;
   }
-  if ((*rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 8, page)) != rc_ok)
+  if ((*rc = qrnJfsCachedRead(lsn, 8, lsn, 8, page)) != rc_ok)
   {
     return FALSE;
   }
@@ -1227,7 +1236,7 @@ ULONG qrnJfsQuickFindInodes(BOOL verbose, ULONG first, const char *types, const 
     }
     S_JINODE *ino = nullptr;
     BYTE      type;
-    ULONG     r = qrnJfsReadChkInode(lsn, &type, &ino);
+    ULONG     r = jfsReadChkInode(lsn, &type, &ino, TRUE);
 
     if (r == rc_st_mismatch)
     {
@@ -1344,14 +1353,83 @@ static ULONG jfsDirWalk(const JFSDWALK *w, const JFSDNODE *node, JFSDPATH *path)
 
 // ------------------------------------------------------------ name cache
 
-struct JFSNPWALK
+// What the name cache needs of an inode it does not descend: its letter
+// and the number it holds.  Taken a whole inode extent at a time, so that
+// the entries of a directory, met in name order all over the inode map,
+// do not read their inodes one sector a call.
+struct JFSNPKIND
 {
-  BOOL  debug;
-  BOOL  tree;
-  ULONG counter;
+  BYTE  state;                         // 0 not taken yet, 1 taken, 2 to be read in place
+  BYTE  type;                          // 'D', 'f', 'y', 'z'; 0 for no inode the cache names
+  ULONG number;
 };
 
-static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent);
+struct JFSNPWALK
+{
+  BOOL                   debug;
+  BOOL                   tree;
+  ULONG                  counter;
+  std::vector<JFSNPKIND> kinds;        // by inode number, empty when it could not be had
+};
+
+static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent, ULONG m);
+
+// The kind of inode m, its extent taken when it was not; nullptr when
+// there is no table.  An inode that could not be read is left to be read
+// in place, so that the walk meets the failure where it always did.
+static const JFSNPKIND *jfsNpKind(JFSNPWALK *w, ULONG m)
+{
+  if (m >= w->kinds.size())
+  {
+    return nullptr;
+  }
+  if (w->kinds[m].state == 0)
+  {
+    ULONG first = m - m % JFS_INODE_EXTENT;
+    ULN64 ext   = jfsIno2Lsn(first);
+    BYTE  run[JFS_INODE_EXTENT * 512];
+    // the extent in one piece, else inode by inode so that a bad sector
+    // fails its own inode only
+    BOOL  whole = (ext != 0) && (ext != ~0ULL) && (first + JFS_INODE_EXTENT <= w->kinds.size()) &&
+                 (ext + JFS_INODE_EXTENT <= qrntGetLogicalSize(qrntGetDefaultStore())) &&
+                 (qrnJfsCachedRead(ext, JFS_INODE_EXTENT, ext, JFS_INODE_EXTENT, run) == rc_ok);
+
+    for (ULONG n = first; (n < first + JFS_INODE_EXTENT) && (n < w->kinds.size()); n++)
+    {
+      JFSNPKIND &k   = w->kinds[n];
+      ULN64      lsn = jfsIno2Lsn(n);
+
+      k = {1, 0, 0};
+      if (whole)
+      {
+        const BYTE *sec  = run + (size_t)(n - first) * 512;
+        BYTE        type = qrnIdentifySector(lsn, 0, sec);
+
+        if ((type != 0) && (strchr("Dfyz", type) != nullptr))
+        {
+          k.type   = type;
+          k.number = ((const S_JINODE *)sec)->number;
+        }
+        continue;
+      }
+      S_JINODE *ino = nullptr;
+      BYTE      type;
+      ULONG     rc  = ((lsn == 0) || (lsn == ~0ULL)) ? rc_st_mismatch : jfsReadChkInode(lsn, &type, &ino, TRUE);
+
+      if (rc == rc_ok)
+      {
+        k.type   = (strchr("Dfyz", type) != nullptr) ? type : 0;
+        k.number = ino->number;
+      }
+      else if ((rc != rc_psn_limit) && (rc != rc_st_mismatch))
+      {
+        k.state = 2;
+      }
+      OvFreeMemory(ino);
+    }
+  }
+  return &w->kinds[m];
+}
 
 static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
 {
@@ -1393,7 +1471,7 @@ static ULONG jfsNpLeaf(void *ctx, const JFSDNODE *node, ULONG index, ULONG m)
   }
   jfsNpName(m, node, index);
   // A directory naming itself or an ancestor again is not descended.
-  return (m != d->dir) ? jfsNpInode(d->w, d->depth, jfsIno2Lsn(m), d->dir) : rc_ok;
+  return (m != d->dir) ? jfsNpInode(d->w, d->depth, jfsIno2Lsn(m), d->dir, m) : rc_ok;
 }
 
 static ULONG jfsNpDir(JFSNPWALK *w, ULONG depth, ULONG dir, const JFSDNODE *node, JFSDPATH *path)
@@ -1404,8 +1482,34 @@ static ULONG jfsNpDir(JFSNPWALK *w, ULONG depth, ULONG dir, const JFSDNODE *node
   return jfsDirWalk(&walk, node, path);
 }
 
-static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent)
+// The folder of the entry that gave the name, not of a later hard link.
+static void jfsNpParent(const JFSNPWALK *w, ULONG n, ULONG parent)
 {
+  if ((parent != 0) && (n > 1) && (n < jfs->fs1Imap.maxInodes) && (jfs->names[n].parent == 0))
+  {
+    jfs->names[n].parent = parent;
+    if (w->debug)
+    {
+      OvPrint("Set Inode Parent: %8.8lx Inode: %8.8lx Name:'%s'\n", (unsigned long)parent, (unsigned long)n,
+              (jfs->names[n].name != nullptr) ? jfs->names[n].name : "");
+    }
+  }
+}
+
+// m is the inode number lsn was found from, JFS_NO_INODE when not known.
+static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent, ULONG m)
+{
+  const JFSNPKIND *kind = (m != JFS_NO_INODE) ? jfsNpKind(w, m) : nullptr;
+
+  // Only a directory to descend needs its own inode read again.
+  if ((kind != nullptr) && (kind->state == 1) && ((kind->type != 'D') || (depth == 0)))
+  {
+    if (kind->type != 0)
+    {
+      jfsNpParent(w, kind->number, parent);
+    }
+    return rc_ok;
+  }
   S_JINODE *ino = nullptr;
   BYTE      type;
   ULONG     rc = qrnJfsReadChkInode(lsn, &type, &ino);
@@ -1422,16 +1526,7 @@ static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent)
 
   if ((type == 'D') || (type == 'f') || (type == 'y') || (type == 'z'))
   {
-    // The folder of the entry that gave the name, not of a later hard link.
-    if ((parent != 0) && (n > 1) && (n < jfs->fs1Imap.maxInodes) && (jfs->names[n].parent == 0))
-    {
-      jfs->names[n].parent = parent;
-      if (w->debug)
-      {
-        OvPrint("Set Inode Parent: %8.8lx Inode: %8.8lx Name:'%s'\n", (unsigned long)parent, (unsigned long)n,
-                (jfs->names[n].name != nullptr) ? jfs->names[n].name : "");
-      }
-    }
+    jfsNpParent(w, n, parent);
     if ((depth != 0) && (type == 'D'))
     {
       JFSDNODE root = qrnJfsRootNode(ino);
@@ -1469,7 +1564,7 @@ static BOOL jfsNamesAlloc();
 
 ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
 {
-  JFSNPWALK w   = {jfsLongOption("debug"), jfsLongOption("tree"), 0};
+  JFSNPWALK w   = {jfsLongOption("debug"), jfsLongOption("tree"), 0, {}};
   ULONG     max = jfs->fs1Imap.maxInodes;
   ULONG     rc  = rc_ok;
 
@@ -1483,6 +1578,14 @@ ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
   {
     RETURN(rc_ok);
   }
+  try
+  {
+    w.kinds.assign(max, JFSNPKIND{});
+  }
+  catch (const std::bad_alloc &)
+  {
+    w.kinds.clear();                   // every inode is then read in place
+  }
   OVA_OPTION *l    = OvaGetOption(OVA_SEL_CURRENT, 'L');
   ULN64       root = ((l != nullptr) && (l->type == OVA_NUMBER)) ? l->value.number : jfsIno2Lsn(JFS_ROOT_INO);
   ULONG       flags = w.debug ? 7 : 55;
@@ -1490,12 +1593,12 @@ ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
   if (w.tree)
   {
     qrnProgressInit(0, jfs->fs1Imap.usedInodes + 10, 0, "Inode:", "cached", flags, 1);
-    rc = jfsNpInode(&w, JFS_TREE_DEPTH, root, JFS_ROOT_INO);
+    rc = jfsNpInode(&w, JFS_TREE_DEPTH, root, JFS_ROOT_INO, JFS_NO_INODE);
   }
   else
   {
     qrnProgressInit(0, max, 0, "Inode:", "handled", flags, 1);
-    rc = jfsNpInode(&w, 1, root, JFS_ROOT_INO);
+    rc = jfsNpInode(&w, 1, root, JFS_ROOT_INO, JFS_NO_INODE);
     for (ULONG n = 4; n < max; n++)
     {
       if ((n & 0xFF) == 0)
@@ -1512,7 +1615,7 @@ ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
       {
         continue;
       }
-      rc = jfsNpInode(&w, 1, lsn, 0);
+      rc = jfsNpInode(&w, 1, lsn, 0, n);
     }
   }
   qrnProgressTerm();

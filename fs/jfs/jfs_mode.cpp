@@ -7,6 +7,7 @@
 
 #include "command/modeselect.h"
 #include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_cache.h"
 #include "fs/jfs/jfs_cmd.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_ident.h"
@@ -308,6 +309,8 @@ ULONG qrnJfsInit(const char *)
   BOOL   usable  = FALSE;
 
   ENTER();
+  // runs kept from a volume before this one, whose store number may be ours
+  qrnJfsForgetNodes();
   qrnEmptyHandlerTable();
   *qrnHandlerTable() = jfsHandlers;
   qrna->fsMode     = QRNFS_JFS;

@@ -2,6 +2,7 @@
 // extents, and the inode-allocation-group pages.
 #include "fs/jfs/jfs_show.h"
 
+#include "fs/jfs/jfs_cache.h"
 #include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_imap.h"
@@ -118,7 +119,7 @@ void qrnJfsDirEntries(BYTE *slot, ULONG maxslot, const BYTE *sTable, ULONG count
     memset(ino, 0, 512);
     if ((flags & 0x200) && (lsn != 0) && (lsn != ~0ULL))
     {
-      have = (qrntReadLsn(qrntGetDefaultStore(), lsn, 1, (BYTE *)ino) == rc_ok);
+      have = (qrnJfsReadInodeSector(lsn, (BYTE *)ino, FALSE) == rc_ok);
     }
     if (i == 0)
     {

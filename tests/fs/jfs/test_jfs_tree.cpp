@@ -4,6 +4,7 @@
 // damaged trees that must neither crash nor walk forever.
 #include "fs/jfs/jfs_bad.h"
 #include "fs/jfs/jfs_bmap.h"
+#include "fs/jfs/jfs_cache.h"
 #include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_ident.h"
@@ -24,6 +25,9 @@
 #include "tests/store/store_reset.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
@@ -38,6 +42,38 @@ std::string debugfs(const std::string &img, const std::string &cmds)
 {
   return jfsimg::tool("printf '" + cmds + "quit\\n' | jfs_debugfs " + shellQuote(img));
 }
+
+// Reads of the image, and a sector whose reads fail (~0 for none).
+ssize_t (*gPread)(int, void *, size_t, off_t) = nullptr;
+ULONG gPreads   = 0;
+ULN64 gBadBytes = ~0ULL;
+
+ssize_t countingPread(int fd, void *buf, size_t count, off_t offset)
+{
+  gPreads++;
+  if ((gBadBytes != ~0ULL) && ((ULN64)offset <= gBadBytes) && (gBadBytes < (ULN64)offset + count))
+  {
+    errno = EIO;
+    return -1;
+  }
+  return gPread(fd, buf, count, offset);
+}
+
+// Puts the counting reads in place for one scope.
+struct PreadHook
+{
+  PreadHook()
+  {
+    gPread       = qrntIo.pread;
+    qrntIo.pread = countingPread;
+    gPreads      = 0;
+  }
+  ~PreadHook()
+  {
+    qrntIo.pread = gPread;
+    gBadBytes    = ~0ULL;
+  }
+};
 
 std::vector<BYTE> fileBytes(const std::string &path)
 {
@@ -731,6 +767,115 @@ TEST_F(JfsTree, NameCacheGivesEveryLinkedInodeItsName)
   qrntest::PrintCapture out;
   ASSERT_EQ(qrnJfsQuickFindInodes(FALSE, 4, "f", "entry-number"), rc_ok);
   EXPECT_EQ(snList().size(), tree_.subFiles.size());
+}
+
+// A walk in inode order reads each inode extent once; the sectors kept
+// stand only until the next write to any store, and a sector that cannot be
+// read fails its own reads, not those of the rest of its extent.
+TEST_F(JfsTree, KeptInodeExtentsGoStaleWithAnyWrite)
+{
+  open();
+  ULN64 readme = lsnOf(tree_.readme);
+  ULN64 far    = lsnOf(tree_.far);
+  ULONG store  = qrntGetDefaultStore();
+  BYTE  a[512], b[512], disk[512];
+
+  ASSERT_NE(readme / JFS_INODE_EXTENT, far / JFS_INODE_EXTENT) << "two inode extents";
+  qrnJfsForgetNodes();
+  {
+    PreadHook hook;
+
+    ASSERT_EQ(qrnJfsReadInodeSector(readme, a, TRUE), rc_ok);
+    ASSERT_EQ(gPreads, 1u);
+    ASSERT_EQ(qrnJfsReadInodeSector(readme + 1, b, FALSE), rc_ok);
+    EXPECT_EQ(gPreads, 1u) << "the neighbour comes from the extent read";
+  }
+  ASSERT_EQ(qrntReadLsn(store, readme, 1, disk), rc_ok);
+  EXPECT_EQ(memcmp(a, disk, 512), 0);
+
+  // The inode rewritten through the store is read again, new bytes and all.
+  memcpy(b, a, 512);
+  b[300] ^= 0xFF;
+  ASSERT_EQ(qrntWriteLsn(store, readme, 1, b), rc_ok);
+  {
+    PreadHook hook;
+
+    ASSERT_EQ(qrnJfsReadInodeSector(readme, a, TRUE), rc_ok);
+    EXPECT_EQ(gPreads, 1u);
+    EXPECT_EQ(memcmp(a, b, 512), 0);
+  }
+  // A write elsewhere makes the kept extent stale too: a change made behind
+  // the store's back is seen once any write has gone out.
+  int fd = ::open(img_.c_str(), O_WRONLY);
+
+  ASSERT_GE(fd, 0);
+  b[300] ^= 0xFF;
+  ASSERT_EQ(pwrite(fd, b, 512, (off_t)(readme * 512)), 512);
+  ::close(fd);
+  ASSERT_EQ(qrntReadLsn(store, far, 1, disk), rc_ok);
+  ASSERT_EQ(qrntWriteLsn(store, far, 1, disk), rc_ok);
+  ASSERT_EQ(qrnJfsReadInodeSector(readme, a, TRUE), rc_ok);
+  EXPECT_EQ(memcmp(a, b, 512), 0);
+
+  // An unreadable sector in the extent fails only its own read.
+  ASSERT_EQ(qrnJfsLsn2Inode(readme + 1, &jfs->fs1Imap) / JFS_INODE_EXTENT, tree_.readme / JFS_INODE_EXTENT);
+  qrnJfsForgetNodes();
+  {
+    PreadHook hook;
+
+    gBadBytes = (readme + 1) * 512;
+    EXPECT_EQ(qrnJfsReadInodeSector(readme, a, TRUE), rc_ok);
+    EXPECT_EQ(memcmp(a, b, 512), 0);
+    EXPECT_NE(qrnJfsReadInodeSector(readme + 1, a, TRUE), rc_ok);
+    EXPECT_NE(qrnJfsReadInodeSector(readme + 1, a, FALSE), rc_ok);
+  }
+
+  // A run over the area's end is not kept: the sector past it still fails.
+  ULN64 end = qrntGetLogicalSize(store);
+  BYTE  two[1024];
+
+  ASSERT_EQ(qrnJfsCachedRead(end - 1, 1, end - 1, 2, two), rc_ok);
+  ULONG plain = qrntReadLsn(store, end, 1, disk);
+
+  EXPECT_NE(plain, rc_ok);
+  EXPECT_EQ(qrnJfsCachedRead(end, 1, end - 1, 2, two), plain);
+}
+
+// The name cache's scan names every inode as the writer linked it while it
+// reads each inode extent once, though the entries of a directory point all
+// over the inode map.
+TEST_F(JfsTree, NameCacheReadsEachInodeExtentOnce)
+{
+  open();
+  ULONG extents = 0;
+
+  for (ULONG e = 0; e < jfs->fs1Imap.maxInodes / JFS_INODE_EXTENT; e++)
+  {
+    extents += ((jfs->fs1Imap.extLsn[e] != ~0ULL) && (jfs->fs1Imap.extLsn[e] != 0)) ? 1 : 0;
+  }
+  {
+    PreadHook             hook;
+    qrntest::PrintCapture quiet;
+
+    qrnJfsForgetNodes();
+    qrnJfsFreeNames();
+    ASSERT_EQ(qrnJfsNpBuild(0, 0, nullptr, nullptr), rc_ok);
+    // one read per extent, the dtree pages and the directories read again
+    EXPECT_LE(gPreads, extents + 16) << extents << " extents";
+  }
+  for (auto &[n, node] : tree_.nodes)
+  {
+    if ((n == 2) || (node.nlink == 0))
+    {
+      continue;
+    }
+    const char *name   = jfs->names[n].name;
+    ULONG       parent = jfs->names[n].parent;
+
+    ASSERT_NE(name, nullptr) << n;
+    EXPECT_EQ(name, nameOf(node.parent, n)) << n;
+    EXPECT_EQ(parent, node.parent) << n;
+  }
 }
 
 TEST_F(JfsTree, ProgramFindsFilesByName)
