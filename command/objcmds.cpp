@@ -600,8 +600,10 @@ ULONG objPart()
       RETURN(objInvalidPart(arg1));
     }
     // Before the mode is closed: a partition that is not there leaves the
-    // open object as it was.
-    if ((pid > qrnPartitions()) || (qrnGetPartInfo(pid) == nullptr))
+    // open object as it was.  With nothing opened there is nothing to look
+    // in, and the selection below says so.
+    if (((qrnPartitionableDisks() > 0) || (sinf->object != QRNOBJ_NONE)) &&
+        ((pid > qrnPartitions()) || (qrnGetPartInfo(pid) == nullptr)))
     {
       OvPrint("Partition '%s' not found\n", arg1);
       RETURN(rc_not_found);
