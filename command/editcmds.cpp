@@ -756,8 +756,15 @@ ULONG ecPte(const char *word)
   return rc;
 }
 
-ULONG ecType()
+ULONG ecType(const char *word)
 {
+  if (qrnGenOption('?'))
+  {
+    OvPrint("\nShow system type description (for 00..ff)\n\n Usage:  %s  [type | first last]\n\n"
+            "   type  = partition type to describe\n   first = first type of the table, default 00\n"
+            "   last  = last type of the table, default ff\n", word);
+    return rc_ok;
+  }
   OvPrint("\n");
   ULONG low  = (ULONG)(OvaParseNumber(qrnGenArg(1), OVA_RCLASS_RC, nullptr) & 0xFF);
   char  descr[QRN_PTYPE_TEXT_LEN + 8];
@@ -827,7 +834,7 @@ ULONG qrnGenEditCommand(ULONG code, const char *word)
     case QRNG_SHIFTL:
     case QRNG_SHIFTR: rc = ecShift(code, word);    break;
     case QRNG_PTE:    rc = ecPte(word);            break;
-    case QRNG_TYPE:   rc = ecType();               break;
+    case QRNG_TYPE:   rc = ecType(word);           break;
     default:          rc = qrnGenNotBuilt(word);   break;
   }
   RETURN(rc);

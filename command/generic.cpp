@@ -331,6 +331,11 @@ ULONG genSingleCharacter(const char *word)
   }
   if (((c == 'q') || (c == 'Q')) && (word[1] == 0))
   {
+    if (genOption('?'))
+    {
+      OvPrint("\nQuit\n\n Usage:  %s\n", word);
+      RETURN(rc_ok);
+    }
     qrna->explainRc = 0;
     RETURN(RC_QUIT_BIT);
   }

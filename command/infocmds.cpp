@@ -77,6 +77,11 @@ const QRNGUSAGE infoUsage[] =
                    " Usage:  %s  [options]\n\n  -update : Mark as 'Update' not 'Current', add packaging date/time\n"
                    "  -lines  : Embed version information in a partial box of  '*' lines\n"
                    " EXE-switch '-g' : Output line to STDOUT, even in -q quiet mode\n"},
+  {QRNG_ABOUT,     "Show version information of the program",
+                   " Usage:  %s  [-P-] [-c-]\n\n   -P-  : Compact form, printed without waiting\n"
+                   "   -c-  : Leave out the line pointing to the further notices\n"},
+  {QRNG_PRITEMS,   "Write the selection list of item x to a text file",
+                   " Usage:  %s  x  [name]\n\n   x    = Item number\n   name = Item name\n"},
   {QRNG_MENU,      "Activate the menu with default or selected pulldown",
                    " Usage:  %s  [pulldown-select-letter]\n\n                f = File\n                e = Edit\n"
                    "                m = Mode=xxx\n                a = Actions\n                d = Display\n"

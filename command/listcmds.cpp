@@ -773,7 +773,17 @@ ULONG qrnGenListCommand(ULONG code, const char *word)
         qrnDisplayAreaList(qrna->cloneBadAreas);
       }
       break;
-    case QRNG_FINDSPACE: rc = lcFindSpace();                  break;
+    case QRNG_FINDSPACE:
+      if (qrnGenOption('?'))
+      {
+        OvPrint("\nList the sector areas found for filesystem entities\n");
+        OvPrint("\n Usage:  %s\n\n", word);
+      }
+      else
+      {
+        rc = lcFindSpace();
+      }
+      break;
     default:             rc = qrnGenNotBuilt(word);           break;
   }
   RETURN(rc);

@@ -238,6 +238,11 @@ const OBJUSAGE objUsages[] = {
    " Usage:  %s  [bytes]\n\n   bytes = 512, 1024, 2048 or 4096\n"},
   {QRNG_SCL,     "Display or set the number of sectors per cluster for the current store",
    " Usage:  %s  [sectors]\n"},
+  {QRNG_STORE,   "Select or show the stores (S, A and B)",
+   " Usage:  %s  [a|A|1 | b|B|2 | s|S|0 | d|D | ?]  [-R | -R-]\n\n"
+   "   a, b   = select store A or B\n   s      = show the internal store S\n"
+   "   d      = select store 0\n   ?      = show the available stores\n"
+   "   -R     = set the store read-only, -R- read-write\n"},
   {QRNG_CLOSE,   "Close the current object, reset the status values",
    " Usage:  %s\n"},
   {QRNG_MEMSTAT, "Show the status of all memory disks",
@@ -594,6 +599,15 @@ ULONG objPart()
     {
       RETURN(objInvalidPart(arg1));
     }
+    // Before the mode is closed: a partition that is not there leaves the
+    // open object as it was.  With nothing opened there is nothing to look
+    // in, and the selection below says so.
+    if (((qrnPartitionableDisks() > 0) || (sinf->object != QRNOBJ_NONE)) &&
+        ((pid > qrnPartitions()) || (qrnGetPartInfo(pid) == nullptr)))
+    {
+      OvPrint("Partition '%s' not found\n", arg1);
+      RETURN(rc_not_found);
+    }
   }
   else if (isalpha((unsigned char)arg1[0]) && ((arg1[1] == 0) || ((arg1[1] == ':') && (arg1[2] == 0))))
   {
@@ -715,6 +729,25 @@ ULONG objFsFdisk(const char *word)
   ULONG      rc;
 
   ENTER();
+  // The mode stays as it is: closing it first would already change it.
+  if (qrnGenOption('?') && isFs)
+  {
+    OvPrint("\nForce analysis mode for the specified filesystem\n\n Usage:  %s  filesystem-name\n", word);
+    RETURN(rc_ok);
+  }
+  if (qrnGenOption('?') && isFdsk)
+  {
+    OvPrint("\nSwitch to FDISK mode, optionally run an FDISK command\n\n Usage:  %s  [FdiskCmd] [-r-]\n\n"
+            "   FdiskCmd = FDISK mode command to run, with its arguments\n"
+            "   -r-      = do not re-read the partition tables\n", word);
+    RETURN(rc_ok);
+  }
+  // An FDISK word's usage needs no FDISK mode: the mode and the selected
+  // object stay as they are.
+  if (qrnGenOption('?') && !isFs && !isFdsk)
+  {
+    RETURN(objFdiskCommand());
+  }
   OvCopy(oldMode, sinf->mode, sizeof(oldMode));
   objCloseMode();
   OvCopy(mode, (isFs && (qrnGenArgc() > 1)) ? qrnGenArg(1) : "FDISK", sizeof(mode));

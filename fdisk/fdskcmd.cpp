@@ -93,7 +93,15 @@ ULONG fdskApMap(FDSKCMD *)      { return qrnFdskCmdApMap(); }
 ULONG fdskBrowse(FDSKCMD *)     { return qrnFdskCmdBrowse(); }
 ULONG fdskAttach(FDSKCMD *)     { return qrnFdskCmdAttach(); }
 ULONG fdskDetach(FDSKCMD *)     { return qrnFdskCmdDetach(); }
-ULONG fdskDiskList(FDSKCMD *)   { return qrnFdskCmdDiskList(); }
+ULONG fdskDiskList(FDSKCMD *c)
+{
+  if (fdskOpt('?'))
+  {
+    OvPrint("\nShow compact list if all disks, including size\n\n Usage: %s\n\n", c->word);
+    return rc_ok;
+  }
+  return qrnFdskCmdDiskList();
+}
 ULONG fdskDiskSerial(FDSKCMD *) { return qrnFdskCmdDiskSerial(); }
 
 ULONG fdskCreate(FDSKCMD *)     { return qrnFdskCmdCreate(); }
@@ -558,6 +566,12 @@ ULONG fdskSetBoot(FDSKCMD *)
 
 ULONG fdskFsOnly(FDSKCMD *c)
 {
+  if (fdskOpt('?'))
+  {
+    OvPrint("\nThe '%s' command is specific to one or more of the supported filesystems\n\n"
+            " Usage: %s  (in the mode of that filesystem, see its '?' list)\n\n", c->word, c->word);
+    return rc_ok;
+  }
   OvPrint("\nThe '%s' command is NOT supported in FDISK mode.\n\n"
           "It is specific to one or more of the supported filesystems\n"
           "like HPFS, NTFS, FAT etc. Opening a partition or volume with\n"

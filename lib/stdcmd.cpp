@@ -950,6 +950,11 @@ ULONG OvStdCommand(const char *line)
       OvPrint("File '%s' does%s exist\n", ovStdArg(1), OvFileExists(ovStdArg(1)) ? "" : " NOT");
     }
   }
+  else if ((strcasecmp(word, "rc") == 0) && ovStdHelpAsked())
+  {
+    OvPrint("\nSet specified returncode, explain its meaning when known\n\n"
+            " Usage:  %s  returncode\n\n   returncode = the result to give, 0 .. n\n\n", word);
+  }
   else if (strcasecmp(word, "rc") == 0)
   {
     rc = (ULONG)OvaParseNumber(ovStdArg(1), OVA_RCLASS_RC, nullptr);
@@ -975,6 +980,10 @@ ULONG OvStdCommand(const char *line)
   else if (strcasecmp(word, "set") == 0)
   {
     rc = ovStdSetProperty();
+  }
+  else if ((strcasecmp(word, "say") == 0) && ovStdHelpAsked())
+  {
+    OvPrint("\nDisplay 'anything' on the output window AND the logfile!\n\n Usage:  %s  anything\n\n", word);
   }
   else if (strcasecmp(word, "say") == 0)
   {

@@ -496,6 +496,13 @@ ULONG qrnEfatCommand(ULN64, ULN64, char *, void *)
   {
     RETURN(fatShow(word));
   }
+  if (is(word, "findroot") && option('?'))
+  {
+    static const char *const help[] = {"\nFind and list possible EFAT root directory clusters/sectors\n",
+                                       "\n Usage:  %s\n\n", nullptr};
+
+    RETURN(usage(help, word));
+  }
   if (is(word, "findroot"))
   {
     OvPrint("\nSearching for possible rootdirectory clusters, (NOT IMPLEMENTED YET)\n\n");

@@ -18,6 +18,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/cmdusage.h"
 #include "tools/slt.h"
 #include "tools/sbfields.h"
 #include "tools/sspace.h"
@@ -196,7 +197,7 @@ static ULONG extAbg(const char *w)
   char cmd[64];
   int  width = (qrnGetDisplayMargin() <= 140) ? 64 : 128;
 
-  if (OvaGetArgc(OVA_SEL_CURRENT) > 1)
+  if ((OvaGetArgc(OVA_SEL_CURRENT) > 1) || (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
   {
     OvPrint("\nDisplay ALLOC map, with exactly one line per block-group\n");
     OvPrint("\nUsage: %s\n", w);
@@ -207,8 +208,13 @@ static ULONG extAbg(const char *w)
   return rc_pending;
 }
 
-static ULONG extBlock(const char *)
+static ULONG extBlock(const char *w)
 {
+  if (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr)
+  {
+    qrnBlockCmdUsage(w);
+    return rc_ok;
+  }
   if (OvaGetArgc(OVA_SEL_CURRENT) < 2)
   {
     qrnX10("Current block   nr: ", qrnExtLsn2Cl(nav.this_, 0, nullptr, nullptr), nullptr, "\n");
@@ -231,8 +237,15 @@ static ULONG extBlock(const char *)
   return rc_pending;
 }
 
-static ULONG extIno()
+static ULONG extIno(const char *w)
 {
+  if (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr)
+  {
+    OvPrint("\nCalculate sector+index for Inode, display contents\n");
+    OvPrint("\nUsage: %s  [-v]  ino#\n\n      ino# : Inode number, decimal or hex\n"
+            "        -v : verbose display of the inode\n", w);
+    return rc_ok;
+  }
   if (OvaGetArgc(OVA_SEL_CURRENT) < 2)
   {
     return rc_ok;
@@ -307,7 +320,12 @@ ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
     OvShowTxt((char **)qrna->modeHelp);
     RETURN(rc_ok);
   }
-  if (strcasecmp(w, "super") == 0)
+  if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  {
+    OvPrint("\nDisplay the filesystem SUPERBLOCK sector\n\nUsage: %s\n", w);
+    rc = rc_ok;
+  }
+  else if (strcasecmp(w, "super") == 0)
   {
     char cmd[64];
 
@@ -326,7 +344,7 @@ ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
   }
   else if (strcasecmp(w, "ino") == 0)
   {
-    rc = extIno();
+    rc = extIno(w);
   }
   else if (strcasecmp(w, "filefind") == 0)
   {

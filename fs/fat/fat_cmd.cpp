@@ -335,8 +335,13 @@ ULONG fcFatImage(const char *word, BOOL restore)
   return fcRewrite(cmd);
 }
 
-ULONG fcFindRoot()
+ULONG fcFindRoot(const char *word)
 {
+  if (fcOpt('?'))
+  {
+    fcUsage("\nFind and list possible FAT32 root directory clusters/sectors\n", word, "");
+    return rc_ok;
+  }
   if (fat->FatBits != 32)
   {
     fcNotFat32("FINDROOT only useful on FAT32 filesystems!");
@@ -384,12 +389,12 @@ ULONG fcFindRoot()
 
 ULONG fcSetRoot(const char *word)
 {
-  if (fat->FatBits != 32)
+  if ((fat->FatBits != 32) && !fcOpt('?'))
   {
     fcNotFat32("SETROOT is only useful on FAT32 filesystems!");
     return rc_ok;
   }
-  if (fcArgc() < 2)
+  if ((fcArgc() < 2) || fcOpt('?'))
   {
     OvPrint("\nSet rootdirectory sector (LSN) for FAT32 bootsector\n");
     OvPrint("\nUsage: %s   hex-sectornumber or .nnnn listnumber\n", word);
@@ -851,8 +856,13 @@ ULONG fcBsClear(const char *word)
   return fcWritable() ? qrnFatResetBadClus() : RC_READ_ONLY_OBJECT;
 }
 
-ULONG fcSpace()
+ULONG fcSpace(const char *word)
 {
+  if (fcOpt('?'))
+  {
+    fcUsage("\nShow allocation for specified cluster or current LSN 'this'\n", word, "  [cluster]");
+    return rc_ok;
+  }
   ULONG here = qrnFatLsn2Cl(nav.this_, 0, nullptr, nullptr);
   ULONG cl   = (fcArgc() > 1) ? (ULONG)qrnGetSymbolicSN(fcArg(1), here) : here;
 
@@ -1002,6 +1012,13 @@ ULONG fcDelFind(const char *word)
 
 ULONG fcSubFind(const char *word)
 {
+  if (fcOpt('?'))
+  {
+    fcUsage("\nFind subdirectories (.. entry) from start or current lsn\n", word,
+            "  [d | s]  [-c]\n\n   d  = non-ROOT subdirectories only\n   s  = subdirectories from ROOT only\n"
+            "   -c = search from the current sector, not from the start");
+    return rc_ok;
+  }
   char        args[FAT_CMD_SIZE] = "";
   char        cmd[64];
   const char *a = (fcArgc() > 1) ? fcArg(1) : "";
@@ -1054,7 +1071,7 @@ ULONG qrnFatCommand(ULN64, ULN64, char *, void *)
   else if (is("fatset"))                    rc = fcFatSet(w);
   else if (is("fatsim"))                    rc = fcFatImage(w, FALSE);
   else if (is("fatwrim"))                   rc = fcFatImage(w, TRUE);
-  else if (is("findroot"))                  rc = fcFindRoot();
+  else if (is("findroot"))                  rc = fcFindRoot(w);
   else if (is("setroot"))                   rc = fcSetRoot(w);
   else if (is("firstfree"))                 rc = fcFirstFree(w);
   else if (is("path"))                      rc = fcPath();
@@ -1062,7 +1079,7 @@ ULONG qrnFatCommand(ULN64, ULN64, char *, void *)
   else if (is("fixboot"))                   rc = fcFixBoot(w);
   else if (is("format"))                    rc = fcFormat();
   else if (is("bsclear") || is("nobads"))   rc = fcBsClear(w);
-  else if (is("space"))                     rc = fcSpace();
+  else if (is("space"))                     rc = fcSpace(w);
   else if (is("filefind"))                  rc = fcFileFind(w);
   else if (is("delfind"))                   rc = fcDelFind(w);
   else if (is("subfind"))                   rc = fcSubFind(w);

@@ -20,6 +20,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/cmdusage.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 
@@ -466,7 +467,12 @@ ULONG qrnHfsCommand(ULN64, ULN64, char *, void *)
     OvShowTxt((char **)qrna->modeHelp);
     RETURN(rc_ok);
   }
-  if ((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0))
+  if (((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0)) && usage())
+  {
+    qrnBlockCmdUsage(w);
+    rc = rc_ok;
+  }
+  else if ((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0))
   {
     rc = blockCmd();
   }
@@ -491,6 +497,11 @@ ULONG qrnHfsCommand(ULN64, ULN64, char *, void *)
   else if (strcasecmp(w, "node") == 0)
   {
     rc = nodeCmd(w);
+  }
+  else if ((strcasecmp(w, "super") == 0) && usage())
+  {
+    OvPrint("\nDisplay the filesystem SUPERBLOCK sector\n\n Usage:  %s\n\n", w);
+    rc = rc_ok;
   }
   else if (strcasecmp(w, "super") == 0)
   {

@@ -625,6 +625,54 @@ static ULONG hpFindBase()
   return rc_pending;
 }
 
+// Usage of the words whose bodies do not show one: their help line and
+// their arguments.
+struct HPUSAGE
+{
+  const char *word;
+  const char *title;
+  const char *args;
+};
+
+static const HPUSAGE hpUsages[] = {
+  {"super",    "Display the filesystem SPARE and SUPERBLOCK sectors", ""},
+  {"ca",       "Check Allocation integrity for (current) fnode lsn",
+               "  [lsn]\n\n   lsn = sector of the fnode, default 'this'"},
+  {"dirmap",   "Show directory band allocation and usage map", ""},
+  {"findbase", "Find the start of an HPFS partition by searching sectors",
+               "  [types  [last]]\n\n   types = sector types to search for, default 'spad'\n"
+               "   last  = last sector of the new area when no superblock size is found"},
+  {"autobase", "Find the start of an HPFS partition by searching sectors",
+               "  [types  [last]]\n\n   types = sector types to search for, default 'spad'\n"
+               "   last  = last sector of the new area when no superblock size is found"},
+  {"findcp",   "Find the Codepage info sectors (before FIXCP and FIXSPARE)", "  [-a]\n\n   -a = find all of them"},
+  {"fixroot",  "Fix superblock using found/given root LSN and partition-info",
+               "  [root]\n\n   root = LSN of the root directory fnode, default the one found"},
+  {"fixsuper", "Fix superblock using found/given root LSN and partition-info",
+               "  [root]\n\n   root = LSN of the root directory fnode, default the one found"},
+  {"fixspare", "Fix spareblock using found/given codepage LSN and superblock",
+               "  [cpi]\n\n   cpi = LSN of the codepage info sector, default the one found"},
+  {"hpfsmap",  "Show data-band allocation bitmaps, HPFS specific format",
+               "  [all]\n\n   all = any argument shows every band in detail"},
+};
+
+static BOOL hpShortUsage(const char *w)
+{
+  if (OvaGetOption(OVA_SEL_CURRENT, '?') == nullptr)
+  {
+    return FALSE;
+  }
+  for (const HPUSAGE &u : hpUsages)
+  {
+    if (strcasecmp(w, u.word) == 0)
+    {
+      OvPrint("\n%s\n\n Usage:  %s%s\n\n", u.title, w, u.args);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
 {
   const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
@@ -634,6 +682,10 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
   if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
   {
     OvShowTxt((char **)hpfs_txt);
+    RETURN(rc_ok);
+  }
+  if (hpShortUsage(w))
+  {
     RETURN(rc_ok);
   }
   if (strcasecmp(w, "super") == 0)

@@ -25,6 +25,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/sbfields.h"
+#include "tools/cmdusage.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 
@@ -836,6 +837,10 @@ ULONG qrnJfsCommand(ULN64, ULN64, char *, void *)
   {
     rc = jfsLoader(w, jfsIs(w, "fixjfldr"));
   }
+  else if ((jfsIs(w, "cl") || jfsIs(w, "bl")) && jfsUsage())
+  {
+    qrnBlockCmdUsage(w);
+  }
   else if (jfsIs(w, "cl") || jfsIs(w, "bl"))
   {
     rc = jfsBlock();
@@ -855,6 +860,10 @@ ULONG qrnJfsCommand(ULN64, ULN64, char *, void *)
   else if (jfsStarts(w, "fino"))
   {
     rc = jfsFino(w);
+  }
+  else if (jfsIs(w, "ca") && jfsUsage())
+  {
+    qrnCheckAllocUsage(w, "INODE");
   }
   else if (jfsIs(w, "ca"))
   {

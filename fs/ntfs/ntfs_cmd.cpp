@@ -27,6 +27,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/cmdusage.h"
 
 #include <cstring>
 #include <strings.h>
@@ -290,6 +291,38 @@ static ULONG ntShowRunlist(ULN64 mft, ULN64 lsn)
   return rc;
 }
 
+// The usage of the words that have no body of their own to show it; FALSE
+// for the other words.
+static BOOL ntShortUsage(const char *w)
+{
+  if (strcasecmp(w, "ca") == 0)
+  {
+    qrnCheckAllocUsage(w, "MFT");
+  }
+  else if (strcasecmp(w, "mft") == 0)
+  {
+    OvPrint("\nTranslate 'this' LSN to an MFT record nr, or an MFT record-nr to LSN and display it\n");
+    OvPrint("\n Usage:  %s  [mft-recnr]  [-v-] [-R[:id]]\n\n   mft-recnr = MFT record number to display\n"
+            "   -v-       = no verbose display\n   -R[:id]   = show the runlist of the data stream, or of\n"
+            "               the attribute with instance id\n", w);
+  }
+  else if (strcasecmp(w, "mir") == 0)
+  {
+    OvPrint("\nCalculate LSN for MFT-mirror record-nr, do default display\n");
+    OvPrint("\n Usage:  %s  [mft-recnr]\n\n   mft-recnr = MFT record number in the mirror, default 0\n", w);
+  }
+  else if (strcasecmp(w, "mftext") == 0)
+  {
+    OvPrint("\nFind all external MFT records (continuation for base-MFT)\n");
+    OvPrint("\n Usage:  %s\n\n", w);
+  }
+  else
+  {
+    return FALSE;
+  }
+  return TRUE;
+}
+
 static ULONG ntMft()
 {
   if (ntArgc() < 2)
@@ -537,7 +570,8 @@ ULONG qrnNtfsCommand(ULN64, ULN64, char *, void *)
   auto is = [w](const char *name) { return strcasecmp(w, name) == 0; };
   ULONG rc;
 
-  if (is("findroot") || is("path"))      rc = ntFindRoot(w, is("findroot"));
+  if (ntOpt('?') && ntShortUsage(w))     rc = rc_ok;
+  else if (is("findroot") || is("path")) rc = ntFindRoot(w, is("findroot"));
   else if (is("findmft"))                rc = ntFindMft(w);
   else if (is("ca"))                     rc = ntCheckAlloc();
   else if (is("dirty"))                  rc = ntDirty(w);

@@ -17,6 +17,9 @@ const char kGpt[]  = "truncate -s 32M g.img && sgdisk -n 1:2048:+4M -t 1:8300 g.
 const char kMbr[]  = "truncate -s 32M m.img && "
                      "printf 'label: dos\\n2048,4096,83\\n8192,8192,5\\n10240,2048,83\\n' | sfdisk -q m.img && "
                      "sha256sum *.img > sum.txt";
+// FAT in a primary (PID 1).
+const char kMbrFat[] = "truncate -s 32M m.img && printf 'label: dos\\n2048,16384,6\\n' | sfdisk -q m.img && "
+                       "mkfs.fat --offset 2048 m.img 8192 >/dev/null 2>&1 && sha256sum *.img > sum.txt";
 const char kSame[] = "sha256sum -c --quiet sum.txt";
 
 // Interactive line mode: the questions are asked and answered from stdin.
@@ -41,6 +44,11 @@ const qrne2e::Verified kResults[] = {
   {{"startable_on_a_logical", "attach -i:m.img#startable 2", 252,
     {"Setting a logical partition STARTABLE (ACTIVE) is not supported"}, {}, {}, nullptr, nullptr, nullptr, kMbr},
    kSame},
+  // The failed selection leaves the open volume and its mode as they were:
+  // the root listing after it still reads the FAT.
+  {{"part_unknown_pid_keeps_the_open_volume", "attach -i:m.img#part 1#part 9#\\", 0,
+    {"Executing: part 9", "Partition '9' not found", "Msg: 232", "RootDirectory LSN"}, {}, {}, "-d- -b -w- -B- -Q -E:i",
+    nullptr, nullptr, kMbrFat}, kSame},
   {{"fixchs_unknown_disk", "attach -i:m.img#fixchs 9", 232, {"Disknr is invalid : 9"}, {"CHS for"}, {}, nullptr,
     nullptr, nullptr, kMbr}, kSame},
   {{"uuid_not_a_uuid", "im -R- e.img#uuid 1234", 231, {"Invalid UUID value: '1234'"}, {}, {}, nullptr, nullptr,
