@@ -208,7 +208,7 @@ ULONG qrnNtfsReadFixIndx(ULN64 lsn, BYTE **buf)
   {
     return rc_alloc_error;
   }
-  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, ntfs->DirRecSize, rec)) != rc_ok)
+  if ((rc = qrnNtfsReadRecordSectors(lsn, ntfs->DirRecSize, rec, FALSE)) != rc_ok)
   {
     OvFreeMemory(rec);
     return rc;
@@ -657,7 +657,12 @@ static BOOL ntMft2ParentOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BO
     result     = (parent != mft);
     if (isDir)
     {
-      snprintf(comp, sizeof(comp), "%s/", (strcmp(name, ".") == 0) ? "" : name);
+      // the name fits: it is shorter than NTFS_NAME_MAX
+      size_t n = (strcmp(name, ".") == 0) ? 0 : strlen(name);
+
+      memcpy(comp, name, n);
+      comp[n]     = '/';
+      comp[n + 1] = 0;
     }
     else if ((path != nullptr) && (path[0] != 0))
     {
@@ -674,12 +679,12 @@ static BOOL ntMft2ParentOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BO
     OvPrint("\n%s  found MFT   LSN : 0x%12.12llX   %s short-name : %s%s", "", (unsigned long long)lsn,
             isDir ? "Dir." : "File", comp, "");
   }
-  if (path != nullptr)
+  if ((path != nullptr) && !ntPrepend(path, comp, 30))
   {
     char alt[64];
 
     snprintf(alt, sizeof(alt), "%12.12llX.DIR%c", (unsigned long long)lsn, '/');
-    if (!ntPrepend(path, comp, 30) && !ntPrepend(path, alt, 10))
+    if (!ntPrepend(path, alt, 10))
     {
       (void)ntPrepend(path, "x/", 0);
     }

@@ -23,6 +23,30 @@
 #include <cstring>
 #include <ctime>
 
+// The size column of a list line: the same few sizes come back for
+// nearly every entry of a folder, and formatting them is most of a line.
+static void ntSizeText(char *text, ULONG sectors)
+{
+  struct Memo
+  {
+    ULONG bps     = 0;
+    ULONG sectors = 0;
+    char  text[32];
+  };
+  static Memo memo[8];
+  ULONG       bps = ntBps();
+  Memo       &m   = memo[sectors % 8];
+
+  if ((m.bps != bps) || (m.sectors != sectors))
+  {
+    m.text[0] = 0;
+    (void)qrntrS4XiB(m.text, "", sectors, bps, "");
+    m.bps     = bps;
+    m.sectors = sectors;
+  }
+  strcpy(text, m.text);
+}
+
 // One of the standard-information times (0 creation, 8 modification, 24
 // access) as seconds since 1970 in UTC; FALSE when the record has none.
 static BOOL ntStdTime(BYTE *rec, ULONG at, time_t *t)
@@ -151,18 +175,18 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
 
     if (first == (ULN64)QRN_SPARSE_LSN)
     {
-      snprintf(lsnCol, sizeof(lsnCol), "    sparse ");
+      strcpy(lsnCol, "    sparse ");
     }
     else if (first == 0)
     {
-      snprintf(lsnCol, sizeof(lsnCol), "  resident ");
+      strcpy(lsnCol, "  resident ");
     }
     else
     {
       snprintf(lsnCol, sizeof(lsnCol), "%10llX ", (unsigned long long)first);
     }
-    (void)qrntrS4XiB(size, "", (ULONG)((total > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : total), ntBps(), "");
-    (void)qrntrS4XiB(zero, "", 0, ntBps(), "");
+    ntSizeText(size, (ULONG)((total > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : total));
+    ntSizeText(zero, 0);
     char typeLetter = isDir ? 'D' : 'F';
 
     if (full)
@@ -170,13 +194,19 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
       snprintf(columns, sizeof(columns), "%s%c %s%3u%%%s %s%s%s%s %s%s%s", ansi[13], typeLetter,
                ansi[failed ? 12 : 10], pct, ansi[OV_ANSI_RESET], lsnCol, ansi[11], size, ansi[OV_ANSI_RESET],
                ansi[8], zero, ansi[OV_ANSI_RESET]);
-      snprintf(plain, sizeof(plain), "%c %3u%% %s%s %s", typeLetter, pct, lsnCol, size, zero);
+      if (!output)
+      {
+        snprintf(plain, sizeof(plain), "%c %3u%% %s%s %s", typeLetter, pct, lsnCol, size, zero);
+      }
     }
     else
     {
       snprintf(columns, sizeof(columns), "%s%c     %s %s%s%s%s %s%s%s", ansi[13], typeLetter, ansi[OV_ANSI_RESET],
                lsnCol, ansi[11], size, ansi[OV_ANSI_RESET], ansi[8], zero, ansi[OV_ANSI_RESET]);
-      snprintf(plain, sizeof(plain), "%c      %s%s %s", typeLetter, lsnCol, size, zero);
+      if (!output)
+      {
+        snprintf(plain, sizeof(plain), "%c      %s%s %s", typeLetter, lsnCol, size, zero);
+      }
     }
   }
   if (output)

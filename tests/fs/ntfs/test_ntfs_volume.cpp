@@ -326,12 +326,143 @@ TEST(NtfsVolume, PathSearchReadsOnlyTheNodesOnItsWay)
     char        buf[64];
 
     strcpy(buf, name);
+    qrnNtfsForgetRecords();              // each search from a cold start
     gIndxReads = 0;
     (void)qrnNtfsFindPath(0, 0, buf, &f);
     EXPECT_GE(gIndxReads, 1u) << name;
     EXPECT_LE(gIndxReads, 3u) << name;
   }
   qrntIo.pread = gPread;
+}
+
+// Counts the reads that touch any sector of gSpanFirst..gSpanLast.
+ULN64 gSpanFirst = 0, gSpanLast = 0;
+ULONG gSpanReads = 0, gAllReads = 0;
+
+ssize_t spanPread(int fd, void *buf, size_t count, off_t offset)
+{
+  ULN64 first = (ULN64)offset / 512;
+  ULN64 last  = ((ULN64)offset + count - 1) / 512;
+
+  gAllReads++;
+  if ((count != 0) && (first <= gSpanLast) && (last >= gSpanFirst))
+  {
+    gSpanReads++;
+  }
+  return gPread(fd, buf, count, offset);
+}
+
+class SpanReads
+{
+public:
+  SpanReads(ULN64 lsn, ULONG sectors)
+  {
+    gSpanFirst   = lsn;
+    gSpanLast    = lsn + sectors - 1;
+    gPread       = qrntIo.pread;
+    qrntIo.pread = spanPread;
+  }
+  ~SpanReads() { qrntIo.pread = gPread; }
+  ULONG take()
+  {
+    ULONG n    = gSpanReads;
+    gSpanReads = 0;
+    return n;
+  }
+};
+
+// A record kept from one read is served again without a read, and a write
+// through the store, to it or anywhere else, makes the next read go to the
+// disk and see what is there now.
+TEST(NtfsVolume, RecordsReadBeforeAWriteAreReadAgainAfterIt)
+{
+  Volume v("n.img");
+  ULN64  file = qrnNtfsMft2Lsn(mftOf(v.path(), "small.txt"));
+  BYTE   st;
+  BYTE  *rec = nullptr;
+
+  {
+    SpanReads reads(file, ntfs->MftRecSize);
+
+    qrnNtfsForgetRecords();
+    ASSERT_EQ(qrnNtfsReadFixMft(file, &st, &rec), rc_ok);
+    EXPECT_EQ(reads.take(), 1u);
+    OvFreeMemory(rec);
+    ASSERT_EQ(qrnNtfsReadFixMft(file, &st, &rec), rc_ok);
+    EXPECT_EQ(reads.take(), 0u) << "read again while nothing was written";
+    rec[1000] ^= 0x5A;                   // slack behind the attributes
+    BYTE changed = rec[1000];
+
+    ASSERT_EQ(qrnNtfsFixWriteMft(file, rec), rc_ok);
+    OvFreeMemory(rec);
+    ASSERT_EQ(qrnNtfsReadFixMft(file, &st, &rec), rc_ok);
+    EXPECT_EQ(reads.take(), 1u) << "the write did not drop the kept record";
+    EXPECT_EQ(rec[1000], changed);
+    OvFreeMemory(rec);
+  }
+  // An index record of "many", and a write to a sector that is not it.
+  QRNISPACE s = {};
+
+  ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(mftOf(v.path(), "many")), NTFS_A_INDXALLOC, NTFS_ID_ANY, nullptr, &s),
+            rc_ok);
+  ASSERT_NE(s.chunks, 0u);
+  ULN64 indx = s.space[0].start;
+
+  ntFreeSpace(&s);
+  BYTE *node = nullptr;
+  {
+    SpanReads reads(indx, ntfs->DirRecSize);
+
+    ASSERT_EQ(qrnNtfsReadFixIndx(indx, &node), rc_ok);
+    EXPECT_EQ(reads.take(), 1u);
+    OvFreeMemory(node);
+    ASSERT_EQ(qrnNtfsReadFixIndx(indx, &node), rc_ok);
+    EXPECT_EQ(reads.take(), 0u);
+    OvFreeMemory(node);
+    ASSERT_EQ(qrnNtfsReadFixMft(file, &st, &rec), rc_ok);
+    ASSERT_EQ(qrnNtfsFixWriteMft(file, rec), rc_ok);
+    OvFreeMemory(rec);
+    ASSERT_EQ(qrnNtfsReadFixIndx(indx, &node), rc_ok);
+    EXPECT_EQ(reads.take(), 1u) << "a write elsewhere did not drop the kept index record";
+    OvFreeMemory(node);
+  }
+}
+
+// Records read in runs are the bytes the image holds at each record's own
+// place: across the break between the MFT's two fragments and up to the
+// last record, and a run is one read, not one per record.
+TEST(NtfsVolume, RecordsReadInRunsAreEachRecordsOwnBytes)
+{
+  Volume v("n.img");
+
+  ASSERT_EQ((ULONG)ntfs->MftSpace.chunks, 2u);
+  ULN64 firstOfB = ntfs->MftSpace.space[0].size / ntfs->MftRecSize;
+  ULONG bytes    = ntfs->MftRecSize * 512;
+
+  struct Range
+  {
+    const char *what;
+    ULN64       from;
+    ULN64       to;                      // last record read
+  };
+  for (const Range &r : {Range{"across the fragments", firstOfB - 21, firstOfB + 19},
+                         Range{"the last records", ntfs->MftRecords - 23, ntfs->MftRecords - 1}})
+  {
+    SCOPED_TRACE(r.what);
+    SpanReads         reads(0, 1);
+    std::vector<BYTE> got(bytes);
+
+    qrnNtfsForgetRecords();
+    gAllReads = 0;
+    for (ULN64 n = r.from; n <= r.to; n++)
+    {
+      ULN64 lsn = qrnNtfsMft2Lsn(n);
+
+      ASSERT_EQ(qrnNtfsReadRecordSectors(lsn, ntfs->MftRecSize, got.data(), TRUE), rc_ok) << n;
+      EXPECT_EQ(got, ntimg::bytesAt(v.path(), lsn * 512, bytes)) << "record " << n;
+    }
+    EXPECT_LE(gAllReads, 6u);
+  }
 }
 
 TEST(NtfsVolume, ParentClimbGivesFlsPaths)
