@@ -1,6 +1,8 @@
 // MFT records, fixups and the record / LSN / cluster conversions.
 #include "fs/ntfs/ntfs_mft.h"
 
+#include "fs/ntfs/ntfs_dir.h"
+
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -242,6 +244,7 @@ ULONG ntRecRun(ULN64 mft, ULN64 lsn)
 
 void qrnNtfsForgetRecords()
 {
+  qrnNtfsForgetClimb();
   for (NtRecSlot &slot : ntRecSlots)
   {
     slot.lsn   = QRN_NO_LSN;

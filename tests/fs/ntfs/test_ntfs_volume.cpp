@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unistd.h>
 
 namespace
 {
@@ -490,6 +491,80 @@ TEST(NtfsVolume, ParentClimbGivesFlsPaths)
       << path;
     EXPECT_EQ(root, qrnNtfsMft2Lsn(5));
   }
+}
+
+// The path of a record as a climb from nothing kept finds it.
+std::string freshPath(ULN64 mft, BOOL *ok)
+{
+  char  text[QRN_MAXPATH];
+  ULN64 root = 0;
+
+  qrnNtfsForgetClimb();
+  *ok = qrnNtfsFindRootMft(qrnNtfsMft2Lsn(mft), FALSE, FALSE, 0, text, &root);
+  return text;
+}
+
+// Entries of one folder reuse the climb of the one before them: the paths
+// are those of a climb from scratch, also where a path outgrows its limit
+// and the climb shortens it, and a folder renamed by a write shows its new
+// name in the next path.
+TEST(NtfsVolume, KeptClimbGivesTheSamePathsAsAFreshOne)
+{
+  if (access("/dev/fuse", R_OK | W_OK) != 0)
+  {
+    GTEST_SKIP() << "no /dev/fuse on this machine: the ntfs-3g mount that writes the volume cannot run";
+  }
+  // 14 folders of 45-character names, each with two files: paths pass the
+  // 512-byte limit about eleven levels down.
+  Volume v("deep.img", "truncate -s 16M \"$IMG\" && mkntfs -F -q -Q \"$IMG\" >/dev/null 2>&1 && mkdir m && "
+                       "trap 'mountpoint -q m && umount m' EXIT && ntfs-3g \"$IMG\" m && p=m && "
+                       "for i in $(seq -w 1 14); do p=$p/level${i}_abcdefghijklmnopqrstuvwxyz_0123456789; "
+                       "mkdir $p; touch $p/f1.txt $p/a_longer_file_name_$i.txt; done && umount m");
+  ULONG checked = 0;
+  BOOL  shortened = FALSE;
+
+  qrnNtfsForgetClimb();
+  for (ULN64 mft = 16; mft < ntfs->MftRecords; mft++)
+  {
+    if (!qrnNtfsMftMapped(mft))
+    {
+      continue;
+    }
+    char  text[QRN_MAXPATH];
+    ULN64 root = 0;
+    BOOL  kept = qrnNtfsFindRootMft(qrnNtfsMft2Lsn(mft), FALSE, FALSE, 0, text, &root);
+    BOOL  ok   = FALSE;
+
+    EXPECT_EQ(std::string(text), freshPath(mft, &ok)) << "record " << mft;
+    EXPECT_EQ(kept, ok) << "record " << mft;
+    shortened = shortened || (strstr(text, ".DIR/") != nullptr);
+    checked++;
+  }
+  EXPECT_GE(checked, 28u);
+  EXPECT_TRUE(shortened) << "no path reached the limit";
+
+  // A rename of the top folder in its own record, written through the store.
+  ULN64 top  = mftOf(v.path(), "level01_abcdefghijklmnopqrstuvwxyz_0123456789");
+  ULN64 file = mftOf(v.path(), "level01_abcdefghijklmnopqrstuvwxyz_0123456789/f1.txt");
+  ULN64 two  = mftOf(v.path(), "level01_abcdefghijklmnopqrstuvwxyz_0123456789/a_longer_file_name_01.txt");
+  char  text[QRN_MAXPATH];
+  ULN64 root = 0;
+
+  ASSERT_TRUE(qrnNtfsFindRootMft(qrnNtfsMft2Lsn(file), FALSE, FALSE, 0, text, &root));
+  EXPECT_EQ(std::string(text), "/level01_abcdefghijklmnopqrstuvwxyz_0123456789/f1.txt");
+  BYTE      *rec = record(top);
+  S_MFTATTR *a   = nullptr;
+
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(qrnNtfsGetMftAttrRef(rec, NTFS_A_NAME, NTFS_ID_ANY, nullptr, &a), rc_ok);
+  BYTE *name = (BYTE *)a + ((S_RESIDENT *)a)->ValueOffset + sizeof(S_FILENAME);
+
+  ASSERT_EQ(name[0], 'l');
+  name[0] = 'L';
+  ASSERT_EQ(qrnNtfsFixWriteMft(qrnNtfsMft2Lsn(top), rec), rc_ok);
+  OvFreeMemory(rec);
+  ASSERT_TRUE(qrnNtfsFindRootMft(qrnNtfsMft2Lsn(two), FALSE, FALSE, 0, text, &root));
+  EXPECT_EQ(std::string(text), "/Level01_abcdefghijklmnopqrstuvwxyz_0123456789/a_longer_file_name_01.txt");
 }
 
 TEST(NtfsVolume, AllocationFollowsTheBitmapFile)
