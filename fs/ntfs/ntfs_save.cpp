@@ -23,6 +23,18 @@
 #include <cstring>
 #include <ctime>
 
+// Copies text to at as far as end (where the terminating zero goes) and
+// returns where the copy ends.
+static char *ntAppend(char *at, const char *end, const char *text)
+{
+  while ((*text != 0) && (at < end))
+  {
+    *at++ = *text++;
+  }
+  *at = 0;
+  return at;
+}
+
 // The size column of a list line: the same few sizes come back for
 // nearly every entry of a folder, and formatting them is most of a line.
 static void ntSizeText(char *text, ULONG sectors)
@@ -191,9 +203,31 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
 
     if (full)
     {
-      snprintf(columns, sizeof(columns), "%s%c %s%3u%%%s %s%s%s%s %s%s%s", ansi[13], typeLetter,
-               ansi[failed ? 12 : 10], pct, ansi[OV_ANSI_RESET], lsnCol, ansi[11], size, ansi[OV_ANSI_RESET],
-               ansi[8], zero, ansi[OV_ANSI_RESET]);
+      char        pctText[16];
+      char        type[3] = {typeLetter, ' ', 0};
+      const char *end     = columns + sizeof(columns) - 1;
+      char       *at      = columns;
+
+      if (pct < 1000)
+      {
+        pctText[0] = (pct >= 100) ? (char)('0' + pct / 100) : ' ';
+        pctText[1] = (pct >= 10) ? (char)('0' + pct / 10 % 10) : ' ';
+        pctText[2] = (char)('0' + pct % 10);
+        pctText[3] = '%';
+        pctText[4] = 0;
+      }
+      else
+      {
+        snprintf(pctText, sizeof(pctText), "%u%%", pct);
+      }
+      // the same as one snprintf of all the parts, that costs most of a line
+      for (const char *part : {(const char *)ansi[13], (const char *)type, (const char *)ansi[failed ? 12 : 10],
+                               (const char *)pctText, (const char *)ansi[OV_ANSI_RESET], " ", (const char *)lsnCol,
+                               (const char *)ansi[11], (const char *)size, (const char *)ansi[OV_ANSI_RESET], " ",
+                               (const char *)ansi[8], (const char *)zero, (const char *)ansi[OV_ANSI_RESET]})
+      {
+        at = ntAppend(at, end, part);
+      }
       if (!output)
       {
         snprintf(plain, sizeof(plain), "%c %3u%% %s%s %s", typeLetter, pct, lsnCol, size, zero);
@@ -212,9 +246,19 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   if (output)
   {
     size_t used = strlen(lead);
+    char   line[2 * QRN_MAXPATH + 4 * OV_ANSI_SIZE];
+    char  *at   = line;
 
-    snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", columns);
-    OvPrint("%s%s%s%s%s\n", lead, ansi[14], path, ansi[OV_ANSI_RESET], ansi[OV_ANSI_CLREOL]);
+    if (used < QRN_MAXPATH)
+    {
+      (void)ntAppend(lead + used, lead + QRN_MAXPATH - 1, columns);
+    }
+    for (const char *part : {(const char *)lead, (const char *)ansi[14], (const char *)path,
+                             (const char *)ansi[OV_ANSI_RESET], (const char *)ansi[OV_ANSI_CLREOL], "\n"})
+    {
+      at = ntAppend(at, line + sizeof(line) - 1, part);
+    }
+    OvPrint("%s", line);
   }
   else
   {
