@@ -260,6 +260,10 @@ ULONG qrnNtfsReadRecordSectors(ULN64 lsn, ULONG sectors, BYTE *buf, BOOL ahead)
   ULN64  gen   = qrntWriteGeneration();
   size_t bytes = (size_t)sectors * ntBps();
 
+  if (sectors == 0)
+  {
+    return qrntReadLsn(store, lsn, sectors, buf);
+  }
   if (const BYTE *hit = ntRecFind(store, lsn, sectors, bytes, gen); hit != nullptr)
   {
     memcpy(buf, hit, bytes);
