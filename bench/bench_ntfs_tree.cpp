@@ -4,13 +4,15 @@
 // by the program beside `fls -r` printing the same names; one folder of
 // 10,000 files (qrn_bench_ntfs10k.img) listed and printed beside
 // `ntfsls -l`.  The in-process lookup-table build and browse, which no
-// peer does the same way, are timed without a ratio.
+// peer does the same way, are timed without a ratio.  Each side of a row
+// is the fastest of five runs that all print the same.
 #include "bench/bench_volume.h"
 #include "fs/ntfs/ntfs_mode.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "tools/slt.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,25 @@ bool makeFolderImage(const std::string &img)
     "umount \"$mnt\"; mv '" + part + "' '" + img + "'";
 
   return qrnbench::makeOnce(img, "ntfs-3g", script);
+}
+
+// The fastest of RUNS runs of cmd; failed when one run failed or printed
+// something else than the first.  A single run of a tenth of a second
+// says more about the other work on the machine than about the listing.
+constexpr int RUNS = 5;
+
+qrnbench::Run fastest(const std::string &cmd, const std::string &dir = "")
+{
+  qrnbench::Run best = qrnbench::run(cmd, true, dir);
+
+  for (int r = 1; r < RUNS; r++)
+  {
+    qrnbench::Run again = qrnbench::run(cmd, true, dir);
+
+    best.ok      = best.ok && again.ok && (again.output == best.output);
+    best.seconds = std::min(best.seconds, again.seconds);
+  }
+  return best;
 }
 
 size_t occurrences(const std::string &text, const std::string &what)
@@ -80,8 +101,8 @@ int main()
     }
     fclose(f);
   }
-  qrnbench::Run listed = qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'run qrn_bench_ntfs_list'", true, folder);
-  qrnbench::Run fls    = qrnbench::run("fls -r '" + img + "'", true);
+  qrnbench::Run listed = fastest(qrnbench::program() + " -d- -b -w- -B- -Q 'run qrn_bench_ntfs_list'", folder);
+  qrnbench::Run fls    = fastest("fls -r '" + img + "'");
 
   qrnbench::check(listed.ok && fls.ok, "the listing runs");
   qrnbench::check((occurrences(listed.output, "f00500.txt") == 100) && (occurrences(fls.output, "f00500.txt") == 100),
@@ -92,8 +113,8 @@ int main()
 
   if (qrnbench::check(makeFolderImage(one), "10,000-file image set-up"))
   {
-    qrnbench::Run ours  = qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'im -R " + one + "#browse /big#list -f'", true);
-    qrnbench::Run peer  = qrnbench::run("ntfsls -l -p /big '" + one + "'", true);
+    qrnbench::Run ours  = fastest(qrnbench::program() + " -d- -b -w- -B- -Q 'im -R " + one + "#browse /big#list -f'");
+    qrnbench::Run peer  = fastest("ntfsls -l -p /big '" + one + "'");
 
     qrnbench::check(ours.ok && peer.ok, "the folder listing runs");
     qrnbench::check((occurrences(ours.output, "f10000.txt") == 1) && (occurrences(peer.output, "f10000.txt") == 1) &&

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 constexpr ULONG NTFS_NAME_MAX  = NTFS_NAME_UTF8;
 constexpr ULONG NTFS_ROOT_MFT  = 5;
@@ -208,7 +209,7 @@ ULONG qrnNtfsReadFixIndx(ULN64 lsn, BYTE **buf)
   {
     return rc_alloc_error;
   }
-  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, ntfs->DirRecSize, rec)) != rc_ok)
+  if ((rc = qrnNtfsReadRecordSectors(lsn, ntfs->DirRecSize, rec, FALSE)) != rc_ok)
   {
     OvFreeMemory(rec);
     return rc;
@@ -490,6 +491,31 @@ ULONG qrnNtfsMakeBrowseList(ULN64 lsn, ULN64, char *options, void *)
   RETURN(rc);
 }
 
+// Set when a name came (or was sought) through an attribute list, whose
+// reading may report damage: such a climb is not kept for reuse.
+static BOOL ntNamesFromList = FALSE;
+
+// The climb from a folder to the root, kept from the last time: the
+// entries of one folder all climb through it.  What it put in front of
+// the path holds for the next entry when the whole path stays short of
+// every limit a prepend checks; a write to the store makes it stale.
+struct NtClimbMemo
+{
+  ULN64       from  = QRN_NO_LSN;
+  ULN64       gen   = 0;
+  ULONG       store = 0;
+  BOOL        dos   = FALSE;
+  ULN64       root  = 0;
+  std::string prefix;
+};
+static NtClimbMemo ntClimb;
+
+void qrnNtfsForgetClimb()
+{
+  ntClimb.from = QRN_NO_LSN;
+  ntClimb.prefix.clear();
+}
+
 // The name attribute of a record: the first that fits the wanted parent
 // and namespace (or the wanted entry's tag), else the last one seen.
 static BOOL ntPickName(const S_FILENAME *fn, ULONG valueLength, BOOL dos, ULN64 *parent, ULN64 *size, char *name,
@@ -566,6 +592,8 @@ ULONG qrnNtfsMft2NameInfo(BYTE *rec, BOOL dos, ULN64 *parent, ULN64 *size, char 
     // A fragmented file can have its names in an extension record only;
     // the attribute list says where.
     QRNISPACE s = {};
+
+    ntNamesFromList = TRUE;
 
     if ((qrnNtfsSpAlloc(rec, NTFS_A_NAME, NTFS_ID_ANY, nullptr, &s) == rc_ok) && (s.chunks == 0) && (s.space != nullptr))
     {
@@ -657,7 +685,12 @@ static BOOL ntMft2ParentOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BO
     result     = (parent != mft);
     if (isDir)
     {
-      snprintf(comp, sizeof(comp), "%s/", (strcmp(name, ".") == 0) ? "" : name);
+      // the name fits: it is shorter than NTFS_NAME_MAX
+      size_t n = (strcmp(name, ".") == 0) ? 0 : strlen(name);
+
+      memcpy(comp, name, n);
+      comp[n]     = '/';
+      comp[n + 1] = 0;
     }
     else if ((path != nullptr) && (path[0] != 0))
     {
@@ -674,12 +707,12 @@ static BOOL ntMft2ParentOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BO
     OvPrint("\n%s  found MFT   LSN : 0x%12.12llX   %s short-name : %s%s", "", (unsigned long long)lsn,
             isDir ? "Dir." : "File", comp, "");
   }
-  if (path != nullptr)
+  if ((path != nullptr) && !ntPrepend(path, comp, 30))
   {
     char alt[64];
 
     snprintf(alt, sizeof(alt), "%12.12llX.DIR%c", (unsigned long long)lsn, '/');
-    if (!ntPrepend(path, comp, 30) && !ntPrepend(path, alt, 10))
+    if (!ntPrepend(path, alt, 10))
     {
       (void)ntPrepend(path, "x/", 0);
     }
@@ -705,6 +738,11 @@ BOOL qrnNtfsFindRootMftOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BOO
   {
     qrnX10("Searching at  LSN : ", lsn, nullptr, "\n");
   }
+  ULN64  from  = QRN_NO_LSN;             // the folder the kept climb may start at
+  size_t below = 0;                      // path length when the climb left it
+  ULONG  store = qrntGetDefaultStore();
+  ULN64  gen   = qrntWriteGeneration();
+
   for (ULONG hops = 0; (hops < NTFS_CLIMB_MAX) && !OvAbort(); hops++)
   {
     ULN64 parent;
@@ -716,6 +754,23 @@ BOOL qrnNtfsFindRootMftOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BOO
     if (more)
     {
       at = parent;
+      if ((hops == 0) && !verbose && (path != nullptr))
+      {
+        below = strlen(path);
+        if ((ntClimb.from == at) && (ntClimb.gen == gen) && (ntClimb.store == store) && (ntClimb.dos == dos) &&
+            (ntClimb.prefix.size() + below + 30 < qrna->maxPath))
+        {
+          memmove(path + ntClimb.prefix.size(), path, below + 1);
+          memcpy(path, ntClimb.prefix.data(), ntClimb.prefix.size());
+          if (rootLsn != nullptr)
+          {
+            *rootLsn = ntClimb.root;
+          }
+          return TRUE;
+        }
+        from            = at;
+        ntNamesFromList = FALSE;
+      }
       continue;
     }
     if (parent == 0)
@@ -743,6 +798,15 @@ BOOL qrnNtfsFindRootMftOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BOO
     if ((path != nullptr) && (path[0] != '/'))
     {
       (void)ntPrepend(path, "/", 0);
+    }
+    if ((from != QRN_NO_LSN) && !ntNamesFromList && (strlen(path) + 30 < qrna->maxPath))
+    {
+      ntClimb.from   = from;
+      ntClimb.gen    = gen;
+      ntClimb.store  = store;
+      ntClimb.dos    = dos;
+      ntClimb.root   = at;
+      ntClimb.prefix.assign(path, strlen(path) - below);
     }
     return TRUE;
   }

@@ -30,6 +30,8 @@ ULN64 qrnNtfsBtree2Lsn(ULN64 dirMft, ULN64 vcn);
 
 // name receives NTFS_NAME_UTF8 bytes at most.
 ULONG qrnNtfsMft2NameInfo(BYTE *rec, BOOL dos, ULN64 *parent, ULN64 *size, char *name);
+// Drops the kept climb of the last folder to the root.
+void  qrnNtfsForgetClimb();
 BOOL  qrnNtfsMft2Parent(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *path, ULN64 *parentLsn);
 BOOL  qrnNtfsFindRootMft(ULN64 lsn, BOOL verbose, BOOL dos, ULN64 wanted, char *path, ULN64 *rootLsn);
 // The same from the record at lsn the caller has read and fixed up, of

@@ -1,6 +1,8 @@
 // MFT records, fixups and the record / LSN / cluster conversions.
 #include "fs/ntfs/ntfs_mft.h"
 
+#include "fs/ntfs/ntfs_dir.h"
+
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -10,6 +12,7 @@
 #include "store/store.h"
 
 #include <cstring>
+#include <vector>
 
 NTFSANCHOR  ntfs_anchor;
 NTFSANCHOR *ntfs = &ntfs_anchor;
@@ -159,6 +162,145 @@ static BOOL ntAreaActive()
   return qrntAreaP2Disk(qrntGetDefaultStore(), 0) != 0;
 }
 
+namespace
+{
+// Raw record sectors as read, before fixups: a listing asks for the same
+// parent records and index nodes for every entry it shows.  A slot holds
+// one record or a run of MFT records read in one call.  Any write to any
+// store moves the write counter and makes every slot stale.
+constexpr ULONG NT_REC_SLOTS = 48;
+constexpr ULONG NT_REC_AHEAD = 16;       // MFT records read in one call on a miss
+
+struct NtRecSlot
+{
+  ULN64             lsn     = QRN_NO_LSN;
+  ULN64             gen     = 0;
+  ULN64             used    = 0;
+  ULONG             store   = 0;
+  ULONG             sectors = 0;         // of one record
+  ULONG             count   = 0;         // records, back to back from lsn
+  std::vector<BYTE> data;
+};
+
+NtRecSlot ntRecSlots[NT_REC_SLOTS];
+ULN64     ntRecTick = 0;
+
+// The bytes of the record of sectors at lsn in a fresh slot, else null.
+const BYTE *ntRecFind(ULONG store, ULN64 lsn, ULONG sectors, size_t bytes, ULN64 gen)
+{
+  for (NtRecSlot &slot : ntRecSlots)
+  {
+    if ((slot.gen == gen) && (slot.store == store) && (slot.sectors == sectors) && (slot.lsn != QRN_NO_LSN) &&
+        (lsn >= slot.lsn) && (lsn - slot.lsn < (ULN64)slot.count * sectors) && ((lsn - slot.lsn) % sectors == 0) &&
+        (slot.data.size() == (size_t)slot.count * bytes))
+    {
+      slot.used = ++ntRecTick;
+      return slot.data.data() + (size_t)((lsn - slot.lsn) / sectors) * bytes;
+    }
+  }
+  return nullptr;
+}
+
+// A slot for count records: an empty or stale one first, else
+// the least recently used.
+NtRecSlot *ntRecVictim(ULONG store, ULONG sectors, ULONG count, ULN64 gen)
+{
+  auto       age    = [gen](const NtRecSlot &x) { return ((x.lsn == QRN_NO_LSN) || (x.gen != gen)) ? 0 : x.used; };
+  NtRecSlot *victim = &ntRecSlots[0];
+
+  for (NtRecSlot &slot : ntRecSlots)
+  {
+    if (age(slot) < age(*victim))
+    {
+      victim = &slot;
+    }
+  }
+  victim->lsn     = QRN_NO_LSN;          // holds nothing until the read succeeds
+  victim->gen     = gen;
+  victim->store   = store;
+  victim->sectors = sectors;
+  victim->count   = count;
+  victim->used    = ++ntRecTick;
+  victim->data.resize((size_t)count * sectors * ntBps());
+  return victim;
+}
+
+// The MFT records from mft on that lie back to back on the disk, at most
+// NT_REC_AHEAD and none past the end of the MFT or of the store.
+ULONG ntRecRun(ULN64 mft, ULN64 lsn)
+{
+  ULONG n     = 0;
+  ULN64 limit = qrntGetLogicalSize(qrntGetDefaultStore());
+
+  while ((n < NT_REC_AHEAD) && ((ntfs->MftRecords == 0) || (mft + n < ntfs->MftRecords)) &&
+         (qrnNtfsMft2Lsn(mft + n) == lsn + (ULN64)n * ntfs->MftRecSize) &&
+         (lsn + (ULN64)(n + 1) * ntfs->MftRecSize <= limit))
+  {
+    n++;
+  }
+  return n;
+}
+} // namespace
+
+void qrnNtfsForgetRecords()
+{
+  qrnNtfsForgetClimb();
+  for (NtRecSlot &slot : ntRecSlots)
+  {
+    slot.lsn   = QRN_NO_LSN;
+    slot.count = 0;
+    slot.data.clear();
+    slot.data.shrink_to_fit();
+  }
+}
+
+ULONG qrnNtfsReadRecordSectors(ULN64 lsn, ULONG sectors, BYTE *buf, BOOL ahead)
+{
+  ULONG  store = qrntGetDefaultStore();
+  ULN64  gen   = qrntWriteGeneration();
+  size_t bytes = (size_t)sectors * ntBps();
+
+  if (sectors == 0)
+  {
+    return qrntReadLsn(store, lsn, sectors, buf);
+  }
+  if (const BYTE *hit = ntRecFind(store, lsn, sectors, bytes, gen); hit != nullptr)
+  {
+    memcpy(buf, hit, bytes);
+    return rc_ok;
+  }
+  ULN64 mft = ahead ? qrnNtfsLsn2Mft(lsn) : QRN_NO_LSN;
+
+  // A miss on an MFT record reads the next ones of its fragment too: the
+  // entries of a folder mostly lie in record order.
+  if ((mft != QRN_NO_LSN) && (sectors == ntfs->MftRecSize) && (qrnNtfsMft2Lsn(mft) == lsn))
+  {
+    ULONG run = ntRecRun(mft, lsn);
+
+    if (run > 1)
+    {
+      NtRecSlot *slot = ntRecVictim(store, sectors, run, gen);
+
+      if (qrntReadLsn(store, lsn, run * sectors, slot->data.data()) == rc_ok)
+      {
+        slot->lsn = lsn;
+        memcpy(buf, slot->data.data(), bytes);
+        return rc_ok;
+      }
+    }
+  }
+  ULONG rc = qrntReadLsn(store, lsn, sectors, buf);
+
+  if (rc == rc_ok)
+  {
+    NtRecSlot *slot = ntRecVictim(store, sectors, 1, gen);
+
+    memcpy(slot->data.data(), buf, bytes);
+    slot->lsn = lsn;
+  }
+  return rc;
+}
+
 ULONG qrnNtfsReadFixMft(ULN64 lsn, BYTE *type, BYTE **rec)
 {
   ULONG rc;
@@ -172,7 +314,7 @@ ULONG qrnNtfsReadFixMft(ULN64 lsn, BYTE *type, BYTE **rec)
     *type = ST_HEX;
     RETURN(rc_alloc_error);
   }
-  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, ntfs->MftRecSize, buf)) != rc_ok)
+  if ((rc = qrnNtfsReadRecordSectors(lsn, ntfs->MftRecSize, buf, TRUE)) != rc_ok)
   {
     OvFreeMemory(buf);
     *type = ST_HEX;

@@ -11,6 +11,12 @@ ULONG qrnNtfsUnfixStructure(BYTE *rec);
 
 // One MFT record at lsn into a new buffer (OvFreeMemory), fixups applied.
 [[nodiscard]] ULONG qrnNtfsReadFixMft(ULN64 lsn, BYTE *type, BYTE **rec);
+// Sectors of an MFT or index record through the record cache, as stored
+// (no fixups); ahead lets a miss on an MFT record read the ones after it.
+[[nodiscard]] ULONG qrnNtfsReadRecordSectors(ULN64 lsn, ULONG sectors, BYTE *buf, BOOL ahead);
+// Drops every cached record and the kept climb to the root: another
+// volume or image may now sit behind the same store.
+void qrnNtfsForgetRecords();
 // Writes a record in its in-memory form back; records 0 to 3 to $MFTMirr too.
 [[nodiscard]] ULONG qrnNtfsFixWriteMft(ULN64 lsn, BYTE *rec);
 

@@ -112,6 +112,7 @@ static void ntReleaseState()
   ntFreeSpace(&ntfs->MftSpace);
   ntFreeSpace(&ntfs->DirAlloc);
   ntfs->DirAllocMft = 0;
+  qrnNtfsForgetRecords();
 }
 
 ULONG qrnNtfsInit(const char *)

@@ -23,6 +23,42 @@
 #include <cstring>
 #include <ctime>
 
+// Copies text to at as far as end (where the terminating zero goes) and
+// returns where the copy ends.
+static char *ntAppend(char *at, const char *end, const char *text)
+{
+  while ((*text != 0) && (at < end))
+  {
+    *at++ = *text++;
+  }
+  *at = 0;
+  return at;
+}
+
+// The size column of a list line: the same few sizes come back for
+// nearly every entry of a folder, and formatting them is most of a line.
+static void ntSizeText(char *text, ULONG sectors)
+{
+  struct Memo
+  {
+    ULONG bps     = 0;
+    ULONG sectors = 0;
+    char  text[32];
+  };
+  static Memo memo[8];
+  ULONG       bps = ntBps();
+  Memo       &m   = memo[sectors % 8];
+
+  if ((m.bps != bps) || (m.sectors != sectors))
+  {
+    m.text[0] = 0;
+    (void)qrntrS4XiB(m.text, "", sectors, bps, "");
+    m.bps     = bps;
+    m.sectors = sectors;
+  }
+  strcpy(text, m.text);
+}
+
 // One of the standard-information times (0 creation, 8 modification, 24
 // access) as seconds since 1970 in UTC; FALSE when the record has none.
 static BOOL ntStdTime(BYTE *rec, ULONG at, time_t *t)
@@ -151,40 +187,78 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
 
     if (first == (ULN64)QRN_SPARSE_LSN)
     {
-      snprintf(lsnCol, sizeof(lsnCol), "    sparse ");
+      strcpy(lsnCol, "    sparse ");
     }
     else if (first == 0)
     {
-      snprintf(lsnCol, sizeof(lsnCol), "  resident ");
+      strcpy(lsnCol, "  resident ");
     }
     else
     {
       snprintf(lsnCol, sizeof(lsnCol), "%10llX ", (unsigned long long)first);
     }
-    (void)qrntrS4XiB(size, "", (ULONG)((total > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : total), ntBps(), "");
-    (void)qrntrS4XiB(zero, "", 0, ntBps(), "");
+    ntSizeText(size, (ULONG)((total > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : total));
+    ntSizeText(zero, 0);
     char typeLetter = isDir ? 'D' : 'F';
 
     if (full)
     {
-      snprintf(columns, sizeof(columns), "%s%c %s%3u%%%s %s%s%s%s %s%s%s", ansi[13], typeLetter,
-               ansi[failed ? 12 : 10], pct, ansi[OV_ANSI_RESET], lsnCol, ansi[11], size, ansi[OV_ANSI_RESET],
-               ansi[8], zero, ansi[OV_ANSI_RESET]);
-      snprintf(plain, sizeof(plain), "%c %3u%% %s%s %s", typeLetter, pct, lsnCol, size, zero);
+      char        pctText[16];
+      char        type[3] = {typeLetter, ' ', 0};
+      const char *end     = columns + sizeof(columns) - 1;
+      char       *at      = columns;
+
+      if (pct < 1000)
+      {
+        pctText[0] = (pct >= 100) ? (char)('0' + pct / 100) : ' ';
+        pctText[1] = (pct >= 10) ? (char)('0' + pct / 10 % 10) : ' ';
+        pctText[2] = (char)('0' + pct % 10);
+        pctText[3] = '%';
+        pctText[4] = 0;
+      }
+      else
+      {
+        snprintf(pctText, sizeof(pctText), "%u%%", pct);
+      }
+      // the same as one snprintf of all the parts, that costs most of a line
+      for (const char *part : {(const char *)ansi[13], (const char *)type, (const char *)ansi[failed ? 12 : 10],
+                               (const char *)pctText, (const char *)ansi[OV_ANSI_RESET], " ", (const char *)lsnCol,
+                               (const char *)ansi[11], (const char *)size, (const char *)ansi[OV_ANSI_RESET], " ",
+                               (const char *)ansi[8], (const char *)zero, (const char *)ansi[OV_ANSI_RESET]})
+      {
+        at = ntAppend(at, end, part);
+      }
+      if (!output)
+      {
+        snprintf(plain, sizeof(plain), "%c %3u%% %s%s %s", typeLetter, pct, lsnCol, size, zero);
+      }
     }
     else
     {
       snprintf(columns, sizeof(columns), "%s%c     %s %s%s%s%s %s%s%s", ansi[13], typeLetter, ansi[OV_ANSI_RESET],
                lsnCol, ansi[11], size, ansi[OV_ANSI_RESET], ansi[8], zero, ansi[OV_ANSI_RESET]);
-      snprintf(plain, sizeof(plain), "%c      %s%s %s", typeLetter, lsnCol, size, zero);
+      if (!output)
+      {
+        snprintf(plain, sizeof(plain), "%c      %s%s %s", typeLetter, lsnCol, size, zero);
+      }
     }
   }
   if (output)
   {
     size_t used = strlen(lead);
+    char   line[2 * QRN_MAXPATH + 4 * OV_ANSI_SIZE];
+    char  *at   = line;
 
-    snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", columns);
-    OvPrint("%s%s%s%s%s\n", lead, ansi[14], path, ansi[OV_ANSI_RESET], ansi[OV_ANSI_CLREOL]);
+    if (used < QRN_MAXPATH)
+    {
+      (void)ntAppend(lead + used, lead + QRN_MAXPATH - 1, columns);
+    }
+    for (const char *part : {(const char *)lead, (const char *)ansi[14], (const char *)path,
+                             (const char *)ansi[OV_ANSI_RESET], (const char *)ansi[OV_ANSI_CLREOL], "\n"})
+    {
+      at = ntAppend(at, line + sizeof(line) - 1, part);
+    }
+    OvPrint("%s", line);
   }
   else
   {

@@ -50,7 +50,14 @@ inline std::string tool(const std::string &cmd)
 }
 
 using fsimg::bytesAt;
-using fsimg::patch;
+// A change made in the file behind the store's back: the records the
+// mode keeps from earlier reads are dropped, as a write through the store
+// drops them.
+inline void patch(const std::string &path, ULN64 offset, const std::vector<BYTE> &data)
+{
+  fsimg::patch(path, offset, data);
+  qrnNtfsForgetRecords();
+}
 using fsimg::sha256;
 
 // MFT number of every path that fls -r -p lists (the $OrphanFiles folder

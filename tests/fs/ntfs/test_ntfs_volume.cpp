@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <unistd.h>
 
 namespace
 {
@@ -326,12 +327,143 @@ TEST(NtfsVolume, PathSearchReadsOnlyTheNodesOnItsWay)
     char        buf[64];
 
     strcpy(buf, name);
+    qrnNtfsForgetRecords();              // each search from a cold start
     gIndxReads = 0;
     (void)qrnNtfsFindPath(0, 0, buf, &f);
     EXPECT_GE(gIndxReads, 1u) << name;
     EXPECT_LE(gIndxReads, 3u) << name;
   }
   qrntIo.pread = gPread;
+}
+
+// Counts the reads that touch any sector of gSpanFirst..gSpanLast.
+ULN64 gSpanFirst = 0, gSpanLast = 0;
+ULONG gSpanReads = 0, gAllReads = 0;
+
+ssize_t spanPread(int fd, void *buf, size_t count, off_t offset)
+{
+  ULN64 first = (ULN64)offset / 512;
+  ULN64 last  = ((ULN64)offset + count - 1) / 512;
+
+  gAllReads++;
+  if ((count != 0) && (first <= gSpanLast) && (last >= gSpanFirst))
+  {
+    gSpanReads++;
+  }
+  return gPread(fd, buf, count, offset);
+}
+
+class SpanReads
+{
+public:
+  SpanReads(ULN64 lsn, ULONG sectors)
+  {
+    gSpanFirst   = lsn;
+    gSpanLast    = lsn + sectors - 1;
+    gPread       = qrntIo.pread;
+    qrntIo.pread = spanPread;
+  }
+  ~SpanReads() { qrntIo.pread = gPread; }
+  ULONG take()
+  {
+    ULONG n    = gSpanReads;
+    gSpanReads = 0;
+    return n;
+  }
+};
+
+// A record kept from one read is served again without a read, and a write
+// through the store, to it or anywhere else, makes the next read go to the
+// disk and see what is there now.
+TEST(NtfsVolume, RecordsReadBeforeAWriteAreReadAgainAfterIt)
+{
+  Volume v("n.img");
+  ULN64  file = qrnNtfsMft2Lsn(mftOf(v.path(), "small.txt"));
+  BYTE   st;
+  BYTE  *rec = nullptr;
+
+  {
+    SpanReads reads(file, ntfs->MftRecSize);
+
+    qrnNtfsForgetRecords();
+    ASSERT_EQ(qrnNtfsReadFixMft(file, &st, &rec), rc_ok);
+    EXPECT_EQ(reads.take(), 1u);
+    OvFreeMemory(rec);
+    ASSERT_EQ(qrnNtfsReadFixMft(file, &st, &rec), rc_ok);
+    EXPECT_EQ(reads.take(), 0u) << "read again while nothing was written";
+    rec[1000] ^= 0x5A;                   // slack behind the attributes
+    BYTE changed = rec[1000];
+
+    ASSERT_EQ(qrnNtfsFixWriteMft(file, rec), rc_ok);
+    OvFreeMemory(rec);
+    ASSERT_EQ(qrnNtfsReadFixMft(file, &st, &rec), rc_ok);
+    EXPECT_EQ(reads.take(), 1u) << "the write did not drop the kept record";
+    EXPECT_EQ(rec[1000], changed);
+    OvFreeMemory(rec);
+  }
+  // An index record of "many", and a write to a sector that is not it.
+  QRNISPACE s = {};
+
+  ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(mftOf(v.path(), "many")), NTFS_A_INDXALLOC, NTFS_ID_ANY, nullptr, &s),
+            rc_ok);
+  ASSERT_NE(s.chunks, 0u);
+  ULN64 indx = s.space[0].start;
+
+  ntFreeSpace(&s);
+  BYTE *node = nullptr;
+  {
+    SpanReads reads(indx, ntfs->DirRecSize);
+
+    ASSERT_EQ(qrnNtfsReadFixIndx(indx, &node), rc_ok);
+    EXPECT_EQ(reads.take(), 1u);
+    OvFreeMemory(node);
+    ASSERT_EQ(qrnNtfsReadFixIndx(indx, &node), rc_ok);
+    EXPECT_EQ(reads.take(), 0u);
+    OvFreeMemory(node);
+    ASSERT_EQ(qrnNtfsReadFixMft(file, &st, &rec), rc_ok);
+    ASSERT_EQ(qrnNtfsFixWriteMft(file, rec), rc_ok);
+    OvFreeMemory(rec);
+    ASSERT_EQ(qrnNtfsReadFixIndx(indx, &node), rc_ok);
+    EXPECT_EQ(reads.take(), 1u) << "a write elsewhere did not drop the kept index record";
+    OvFreeMemory(node);
+  }
+}
+
+// Records read in runs are the bytes the image holds at each record's own
+// place: across the break between the MFT's two fragments and up to the
+// last record, and a run is one read, not one per record.
+TEST(NtfsVolume, RecordsReadInRunsAreEachRecordsOwnBytes)
+{
+  Volume v("n.img");
+
+  ASSERT_EQ((ULONG)ntfs->MftSpace.chunks, 2u);
+  ULN64 firstOfB = ntfs->MftSpace.space[0].size / ntfs->MftRecSize;
+  ULONG bytes    = ntfs->MftRecSize * 512;
+
+  struct Range
+  {
+    const char *what;
+    ULN64       from;
+    ULN64       to;                      // last record read
+  };
+  for (const Range &r : {Range{"across the fragments", firstOfB - 21, firstOfB + 19},
+                         Range{"the last records", ntfs->MftRecords - 23, ntfs->MftRecords - 1}})
+  {
+    SCOPED_TRACE(r.what);
+    SpanReads         reads(0, 1);
+    std::vector<BYTE> got(bytes);
+
+    qrnNtfsForgetRecords();
+    gAllReads = 0;
+    for (ULN64 n = r.from; n <= r.to; n++)
+    {
+      ULN64 lsn = qrnNtfsMft2Lsn(n);
+
+      ASSERT_EQ(qrnNtfsReadRecordSectors(lsn, ntfs->MftRecSize, got.data(), TRUE), rc_ok) << n;
+      EXPECT_EQ(got, ntimg::bytesAt(v.path(), lsn * 512, bytes)) << "record " << n;
+    }
+    EXPECT_LE(gAllReads, 6u);
+  }
 }
 
 TEST(NtfsVolume, ParentClimbGivesFlsPaths)
@@ -359,6 +491,80 @@ TEST(NtfsVolume, ParentClimbGivesFlsPaths)
       << path;
     EXPECT_EQ(root, qrnNtfsMft2Lsn(5));
   }
+}
+
+// The path of a record as a climb from nothing kept finds it.
+std::string freshPath(ULN64 mft, BOOL *ok)
+{
+  char  text[QRN_MAXPATH];
+  ULN64 root = 0;
+
+  qrnNtfsForgetClimb();
+  *ok = qrnNtfsFindRootMft(qrnNtfsMft2Lsn(mft), FALSE, FALSE, 0, text, &root);
+  return text;
+}
+
+// Entries of one folder reuse the climb of the one before them: the paths
+// are those of a climb from scratch, also where a path outgrows its limit
+// and the climb shortens it, and a folder renamed by a write shows its new
+// name in the next path.
+TEST(NtfsVolume, KeptClimbGivesTheSamePathsAsAFreshOne)
+{
+  if (access("/dev/fuse", R_OK | W_OK) != 0)
+  {
+    GTEST_SKIP() << "no /dev/fuse on this machine: the ntfs-3g mount that writes the volume cannot run";
+  }
+  // 14 folders of 45-character names, each with two files: paths pass the
+  // 512-byte limit about eleven levels down.
+  Volume v("deep.img", "truncate -s 16M \"$IMG\" && mkntfs -F -q -Q \"$IMG\" >/dev/null 2>&1 && mkdir m && "
+                       "trap 'mountpoint -q m && umount m' EXIT && ntfs-3g \"$IMG\" m && p=m && "
+                       "for i in $(seq -w 1 14); do p=$p/level${i}_abcdefghijklmnopqrstuvwxyz_0123456789; "
+                       "mkdir $p; touch $p/f1.txt $p/a_longer_file_name_$i.txt; done && umount m");
+  ULONG checked = 0;
+  BOOL  shortened = FALSE;
+
+  qrnNtfsForgetClimb();
+  for (ULN64 mft = 16; mft < ntfs->MftRecords; mft++)
+  {
+    if (!qrnNtfsMftMapped(mft))
+    {
+      continue;
+    }
+    char  text[QRN_MAXPATH];
+    ULN64 root = 0;
+    BOOL  kept = qrnNtfsFindRootMft(qrnNtfsMft2Lsn(mft), FALSE, FALSE, 0, text, &root);
+    BOOL  ok   = FALSE;
+
+    EXPECT_EQ(std::string(text), freshPath(mft, &ok)) << "record " << mft;
+    EXPECT_EQ(kept, ok) << "record " << mft;
+    shortened = shortened || (strstr(text, ".DIR/") != nullptr);
+    checked++;
+  }
+  EXPECT_GE(checked, 28u);
+  EXPECT_TRUE(shortened) << "no path reached the limit";
+
+  // A rename of the top folder in its own record, written through the store.
+  ULN64 top  = mftOf(v.path(), "level01_abcdefghijklmnopqrstuvwxyz_0123456789");
+  ULN64 file = mftOf(v.path(), "level01_abcdefghijklmnopqrstuvwxyz_0123456789/f1.txt");
+  ULN64 two  = mftOf(v.path(), "level01_abcdefghijklmnopqrstuvwxyz_0123456789/a_longer_file_name_01.txt");
+  char  text[QRN_MAXPATH];
+  ULN64 root = 0;
+
+  ASSERT_TRUE(qrnNtfsFindRootMft(qrnNtfsMft2Lsn(file), FALSE, FALSE, 0, text, &root));
+  EXPECT_EQ(std::string(text), "/level01_abcdefghijklmnopqrstuvwxyz_0123456789/f1.txt");
+  BYTE      *rec = record(top);
+  S_MFTATTR *a   = nullptr;
+
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(qrnNtfsGetMftAttrRef(rec, NTFS_A_NAME, NTFS_ID_ANY, nullptr, &a), rc_ok);
+  BYTE *name = (BYTE *)a + ((S_RESIDENT *)a)->ValueOffset + sizeof(S_FILENAME);
+
+  ASSERT_EQ(name[0], 'l');
+  name[0] = 'L';
+  ASSERT_EQ(qrnNtfsFixWriteMft(qrnNtfsMft2Lsn(top), rec), rc_ok);
+  OvFreeMemory(rec);
+  ASSERT_TRUE(qrnNtfsFindRootMft(qrnNtfsMft2Lsn(two), FALSE, FALSE, 0, text, &root));
+  EXPECT_EQ(std::string(text), "/Level01_abcdefghijklmnopqrstuvwxyz_0123456789/a_longer_file_name_01.txt");
 }
 
 TEST(NtfsVolume, AllocationFollowsTheBitmapFile)
