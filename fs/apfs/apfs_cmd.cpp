@@ -17,6 +17,7 @@
 #include "store/sectortype.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/cmdusage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -169,7 +170,12 @@ ULONG qrnApfsCommand(ULN64, ULN64, char *, void *)
     OvShowTxt((char **)qrna->modeHelp);
     RETURN(rc_ok);
   }
-  if ((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0))
+  if (((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0)) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  {
+    qrnBlockCmdUsage(w);
+    rc = rc_ok;
+  }
+  else if ((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0))
   {
     rc = apfsBlockCommand();
   }
