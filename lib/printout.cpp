@@ -17,7 +17,7 @@ constexpr size_t OV_PRINT_OUTBUF   = 64 * 1024;
 constexpr long   OV_PRINT_LATENCY  = 100;        // ms a text may wait in the buffer
 
 static BOOL                  ovPrintBuffered = FALSE;
-static volatile sig_atomic_t ovPrintBusy     = 0;  // a text is going into the stdio buffer
+static volatile sig_atomic_t ovPrintBusy     = 0;  // stdout's buffer is being changed here
 static long                  ovPrintLastMs   = 0;
 
 static long ovPrintNowMs()
@@ -43,7 +43,9 @@ void OvPrintBufferOutput()
 
 void OvPrintFlush()
 {
+  ovPrintBusy = 1;
   fflush(stdout);
+  ovPrintBusy = 0;
   if (ovPrintBuffered)
   {
     ovPrintLastMs = ovPrintNowMs();
@@ -52,8 +54,8 @@ void OvPrintFlush()
 
 void ovPrintSignalFlush()
 {
-  // Interrupted inside a write to the buffer its state is not to be trusted:
-  // the text is lost rather than written twice or torn.
+  // Interrupted while the buffer is being changed its state is not to be
+  // trusted: the text is lost rather than written twice or torn.
   if (ovPrintBuffered && ovPrintBusy == 0)
   {
     fflush(stdout);
@@ -64,19 +66,21 @@ void ovPrintScreenText(const char *text, ULONG length)
 {
   ovPrintBusy = 1;
   fwrite(text, 1, length, stdout);
-  ovPrintBusy = 0;
   if (!ovPrintBuffered)
   {
     fflush(stdout);
-    return;
   }
-  // Slow work that prints now and then still shows on a pipe while it runs.
-  long now = ovPrintNowMs();
-  if (now - ovPrintLastMs >= OV_PRINT_LATENCY)
+  else
   {
-    fflush(stdout);
-    ovPrintLastMs = now;
+    // Slow work that prints now and then still shows on a pipe while it runs.
+    long now = ovPrintNowMs();
+    if (now - ovPrintLastMs >= OV_PRINT_LATENCY)
+    {
+      fflush(stdout);
+      ovPrintLastMs = now;
+    }
   }
+  ovPrintBusy = 0;
 }
 
 BOOL ovPrintToTerminal()
