@@ -751,6 +751,7 @@ int qrnMain(int argc, char **argv)
   ULONG rc;
   char  command[QRN_CMD_SIZE] = "";
 
+  OvPrintBufferOutput();
   stuNoteInvocation(argc, argv);
   OvTraceInitMain(&argc, &argv, "QUARNTRACE", "QRN");
   qrnSetLongSwitchNames();

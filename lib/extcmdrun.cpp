@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "lib/print.h"
 #include "lib/trace.h"
 
 // Starts "/bin/sh -c command" with standard output and error on one pipe;
@@ -31,6 +32,10 @@ static ULONG ovcSpawn(const char *command, BOOL wantInput, pid_t *pid, int *inFd
     close(outPipe[1]);
     RETURN(rc_failed);
   }
+  // The command writes its own output only through the pipe, but it may
+  // ask on the inherited input: the program's text must show first, and
+  // a child must not carry a copy of the buffer.
+  OvPrintFlush();
   *pid = fork();
   if (*pid < 0)
   {

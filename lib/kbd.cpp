@@ -6,6 +6,7 @@
 // and the answer would then run as the next command.
 #include "lib/kbd.h"
 #include "lib/keys.h"
+#include "lib/print.h"
 
 #include <cerrno>
 
@@ -81,6 +82,7 @@ static BOOL ovKbdFill()
 {
   ssize_t got;
 
+  OvPrintFlush();                         // the question must show before its answer is awaited
   if (isatty(STDIN_FILENO) && !ovKbdWaitForInput())
   {
     // Ctrl-C caught as a signal while a key was awaited is that key: a

@@ -551,6 +551,10 @@ void OvSigintHandler(int signo)
 // in raw mode or with mouse reports typed into the shell.
 static void ovFatalSignalHandler(int signo)
 {
+  if (signo != SIGPIPE)                 // nobody reads it any more
+  {
+    ovPrintSignalFlush();
+  }
   ovKbdRestoreTerminal();
   ovScreenSignalRestore();
   signal(signo, SIG_DFL);
@@ -619,6 +623,10 @@ BOOL OvUnixKbhit(ULONG usec)
   if (ovKbdBuffered())
   {
     return TRUE;                        // read before, not yet taken
+  }
+  if (usec != 0)
+  {
+    OvPrintFlush();                     // a wait for a key is a wait of the user
   }
   if (tcgetattr(STDIN_FILENO, &saved) == 0)
   {

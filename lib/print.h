@@ -79,9 +79,24 @@ BYTE  OvGetAnsiMode();
 // records the number in the library anchor; other numbers give 16 colours.
 void  OvSwitchAnsiPalette(int palette);
 
-// Sends a printed text (zero-terminated at length) to the screen and
-// flushes standard output; the platform decides how.
+// Sends a printed text (zero-terminated at length) to the screen; the
+// platform decides how.  A terminal gets it at once, buffered output when
+// the buffer fills, at OvPrintFlush or within about 100 ms of printing.
 void  ovPrintScreenText(const char *text, ULONG length);
+
+// From here on standard output to a pipe or a file is written in large
+// pieces; a terminal keeps one flush per text.  The program calls it once,
+// before its first output.
+void  OvPrintBufferOutput();
+
+// Writes out what standard output holds.  Needed before input is read,
+// before another program runs, before a wait and before a window switch,
+// so that nobody waits for a text still in the buffer.
+void  OvPrintFlush();
+
+// The same from a fatal-signal handler: skipped while a text is being
+// buffered, whose state is then not to be trusted.
+void  ovPrintSignalFlush();
 
 // TRUE when standard output is a terminal (a console on Windows): colour
 // is on by default only then, and a pipe or file gets plain text.

@@ -14,6 +14,8 @@
 static void ovRebootSleep(ULONG ms)
 {
   struct timespec ts;
+
+  OvPrintFlush();
   ts.tv_sec  = ms / 1000;
   ts.tv_nsec = (long)(ms % 1000) * 1000000L;
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR)

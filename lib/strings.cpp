@@ -323,6 +323,8 @@ char *ovStrSec2hms(char *out, const char *lead, ULONG seconds, const char *tail)
 int OvSleepMsec(ULONG msec)
 {
   struct timespec ts;
+
+  OvPrintFlush();                       // what was printed shows during the wait
   ts.tv_sec  = (time_t)(msec / 1000);
   ts.tv_nsec = (long)(msec % 1000) * 1000000L;
   return nanosleep(&ts, nullptr);

@@ -40,6 +40,8 @@ static void ovTrWait(ULONG ms)
   if (ms != 0)
   {
     struct timespec ts;
+
+    OvPrintFlush();                     // slowed down to be watched
     ts.tv_sec  = ms / 1000;
     ts.tv_nsec = (long)(ms % 1000) * 1000000L;
     while (nanosleep(&ts, &ts) != 0)
