@@ -1,14 +1,81 @@
 // The APFS object scan: "dump *" over a 1 GiB container mkapfs made, beside
-// cat reading the same image in the same run (the scan reads every block
-// once, so the ratio shows what the checksums cost), and Fletcher-64 over
-// a buffer in memory, which should reach 1 GB/s or more.
+// the same decoding done plainly here (the image read 1 MiB at a time and
+// every block's Fletcher-64 checked, written apart from the program's), in
+// the same run, best of three each; both must find the same number of valid
+// objects.  Then Fletcher-64 over a buffer in memory, which should reach
+// 1 GB/s or more.
 #include "bench_util.h"
 #include "fs/apfs/apfs_mode.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace
+{
+constexpr size_t BLOCK = 4096;        // mkapfs's block size
+constexpr int    TRIES = 3;
+
+// TRUE when the block's stored checksum is the Fletcher-64 of the rest.
+bool validBlock(const BYTE *b)
+{
+  ULN64 stored;
+
+  memcpy(&stored, b, 8);
+  if ((stored == 0) || (stored == ~0ULL))
+  {
+    return false;
+  }
+  ULN64 s1 = 0, s2 = 0;
+
+  // 1022 words keep both sums far below 2^64: one reduction at the end.
+  for (size_t i = 8; i < BLOCK; i += 4)
+  {
+    ULONG w;
+
+    memcpy(&w, b + i, 4);
+    s1 += w;
+    s2 += s1;
+  }
+  s1 %= 0xFFFFFFFF;
+  s2 %= 0xFFFFFFFF;
+  ULN64 c1 = 0xFFFFFFFF - (s1 + s2) % 0xFFFFFFFF;
+  ULN64 c2 = 0xFFFFFFFF - (s1 + c1) % 0xFFFFFFFF;
+
+  return stored == ((c2 << 32) | c1);
+}
+
+// Valid objects in the image, -1 when it cannot be read.
+long long plainScan(const std::string &path)
+{
+  int fd = open(path.c_str(), O_RDONLY);
+
+  if (fd < 0)
+  {
+    return -1;
+  }
+  std::vector<BYTE> piece(256 * BLOCK);
+  long long         valid = 0;
+  off_t             at    = 0;
+  ssize_t           got;
+
+  while ((got = pread(fd, piece.data(), piece.size(), at)) > 0)
+  {
+    for (size_t i = 0; i + BLOCK <= (size_t)got; i += BLOCK)
+    {
+      valid += validBlock(piece.data() + i) ? 1 : 0;
+    }
+    at += got;
+  }
+  close(fd);
+  return (got < 0) ? -1 : valid;
+}
+} // namespace
 
 int main()
 {
@@ -22,14 +89,32 @@ int main()
   {
     return 1;
   }
-  // The scan ends with the failing read past the container's end, so its
-  // exit status says nothing: what it printed has to show the objects.
-  qrnbench::Run scan =
-    qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'im a.img#dump *'; true", true, dir.path());
-  double        cat  = qrnbench::timed("cat a.img", dir.path());
+  double      ours = 0, theirs = 0;
+  std::string output;
+  long long   valid = -1;
 
-  qrnbench::check(scan.output.size() > 1000, "dump * printed next to nothing");
-  qrnbench::report("dump * over 1 GiB", scan.seconds, "cat", cat);
+  for (int i = 0; i < TRIES; i++)
+  {
+    // The scan ends with the failing read past the container's end, so its
+    // exit status says nothing: what it printed has to show the objects.
+    qrnbench::Run scan =
+      qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'im a.img#dump *'; true", true, dir.path());
+    auto          t0 = std::chrono::steady_clock::now();
+    long long     n  = plainScan(dir.path() + "/a.img");
+    double        s  = qrnbench::seconds(t0);
+
+    ours   = (i == 0) ? scan.seconds : std::min(ours, scan.seconds);
+    theirs = (i == 0) ? s : std::min(theirs, s);
+    output = scan.output;
+    valid  = n;
+  }
+  char expect[96];
+
+  snprintf(expect, sizeof(expect), "Recognized blocks dumped: %lld, last block analysed: ", valid);
+  qrnbench::check(valid > 0, "the plain scan found no valid object");
+  qrnbench::check(output.find(expect) != std::string::npos, std::string("dump * did not report ") + expect);
+  printf("valid objects: %lld\n", valid);
+  qrnbench::report("dump * over 1 GiB", ours, "plain checksum scan", theirs);
 
   std::vector<ULONG> words(64 << 20 >> 2, 0x12345678);
   ULN64              sink = 0;

@@ -3,7 +3,8 @@
 //   - the allocation map ('alloc') through the one-band bitmap cache,
 //     beside reading the band bitmaps and counting their sectors in use;
 //   - delfind's volume scan for deleted fnodes, beside dd reading the
-//     whole volume.
+//     whole volume;
+// each side best of five, taken in turn.
 #include "bench/bench_volume.h"
 #include "fs/hpfs/hpfs_int.h"
 #include "fs/hpfs/hpfs_mode.h"
@@ -11,6 +12,7 @@
 #include "tests/fs/hpfs/hpfsgen.h"
 #include "tools/sspace.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -61,44 +63,56 @@ int main()
     fprintf(stderr, "HPFS set-up failed\n");
     return 1;
   }
-  auto  t0      = std::chrono::steady_clock::now();
-  char  quiet[] = "@";
-  ULONG rcMap   = qrnHpfsAllocMap(0, 0, quiet, nullptr);
-  double map    = qrnbench::seconds(t0);
-  ULN64  mapUsed = hpSuper()->Sectors - qrna->freeSectors;
+  // Each side best of TRIES, taken in turn in the same run: a millisecond
+  // row moves more with the machine's load than with the work.
+  constexpr int TRIES = 5;
+  auto   best = [](double &b, double s, int i) { b = (i == 0) ? s : std::min(b, s); };
+  double map = 0, raw = 0, scan = 0, dd = 0;
+  ULONG  rcMap = rc_ok, rcRaw = rc_ok, rcScan = rc_ok, count = 0;
+  ULN64  mapUsed = 0, inUse = 0;
 
-  t0 = std::chrono::steady_clock::now();
-  std::vector<BYTE> bitmap(4 * 512);
-  ULONG             rcRaw = rc_ok;
-  ULN64             inUse = 0;
-
-  // The same decoding done plainly: every band bitmap read where the
-  // table says and its sectors in use counted.
-  for (ULONG b = 0; b < bands; b++)
+  for (int t = 0; t < TRIES; t++)
   {
-    ULONG at;
+    auto t0      = std::chrono::steady_clock::now();
+    char quiet[] = "@";
 
-    memcpy(&at, hpfs->bmt + 4 * (size_t)b, 4);
-    rcRaw |= qrntReadLsn(1, at, 4, bitmap.data());
-    for (size_t i = 0; i < bitmap.size(); i += 8)
+    rcMap |= qrnHpfsAllocMap(0, 0, quiet, nullptr);
+    best(map, qrnbench::seconds(t0), t);
+    mapUsed = hpSuper()->Sectors - qrna->freeSectors;
+
+    t0 = std::chrono::steady_clock::now();
+    std::vector<BYTE> bitmap(4 * 512);
+
+    // The same decoding done plainly: every band bitmap read where the
+    // table says and its sectors in use counted.
+    inUse = 0;
+    for (ULONG b = 0; b < bands; b++)
     {
-      ULN64 w;
+      ULONG at;
 
-      memcpy(&w, bitmap.data() + i, 8);
-      inUse += 64 - (ULN64)std::popcount(w);
+      memcpy(&at, hpfs->bmt + 4 * (size_t)b, 4);
+      rcRaw |= qrntReadLsn(1, at, 4, bitmap.data());
+      for (size_t i = 0; i < bitmap.size(); i += 8)
+      {
+        ULN64 w;
+
+        memcpy(&w, bitmap.data() + i, 8);
+        inUse += 64 - (ULN64)std::popcount(w);
+      }
     }
+    best(raw, qrnbench::seconds(t0), t);
   }
-  double raw = qrnbench::seconds(t0);
+  for (int t = 0; t < TRIES; t++)
+  {
+    auto     t0    = std::chrono::steady_clock::now();
+    S_SPACE *space = nullptr;
 
-  t0 = std::chrono::steady_clock::now();
-  ULONG    count  = 0;
-  S_SPACE *space  = nullptr;
-  ULONG    rcScan = qrnHpfsDelFnodes2Space(TRUE, &count, &space);
-  double   scan   = qrnbench::seconds(t0);
-
-  OvFreeMemory(space);
+    rcScan |= qrnHpfsDelFnodes2Space(TRUE, &count, &space);
+    best(scan, qrnbench::seconds(t0), t);
+    OvFreeMemory(space);
+    best(dd, qrnbench::timed("dd if='" + img + "' of=/dev/null bs=1M status=none"), t);
+  }
   qrnbench::closeVolume();
-  double dd = qrnbench::timed("dd if='" + img + "' of=/dev/null bs=1M status=none");
 
   printf("HPFS %u sectors (%u bands), %u deleted fnodes: map rc %u, scan rc %u, found %u\n", SECTORS, bands,
          DELETED, rcMap, rcScan, count);

@@ -92,6 +92,7 @@ static ULONG apfsDump(const char *word)
   std::vector<BYTE> piece;
   ULN64             pieceFirst = 0, pieceBlocks = 0, singleUntil = 0;
   size_t            bytes      = (size_t)apfs->sectPerBlock * qrntGetSectorSize(store);
+  const BYTE       *last       = nullptr;   // the block in the piece not yet in rbuf
 
   qrnProgressInit(start, (apfs->blocks > start) ? apfs->blocks - start : 0, 0, "Block:", "analysed", 0, 1);
   for (block = start; (shown < limit) && !OvAbort(); block++)
@@ -120,16 +121,27 @@ static ULONG apfsDump(const char *word)
         }
       }
     }
+    // Most blocks are not objects: a block is copied to the sector buffer
+    // only to be shown, and the last one analysed at the end.
     if (pieceBlocks != 0)
     {
-      memcpy(rbuf, piece.data() + (size_t)(block - pieceFirst) * bytes, bytes);
+      last = piece.data() + (size_t)(block - pieceFirst) * bytes;
     }
-    else if ((rc = qrntReadLsn(store, lsn, apfs->sectPerBlock, rbuf)) != rc_ok)
+    else
     {
-      break;
+      last = nullptr;
+      if ((rc = qrntReadLsn(store, lsn, apfs->sectPerBlock, rbuf)) != rc_ok)
+      {
+        break;
+      }
     }
-    if (qrnApfsValidBlock(rbuf, apfs->blockSize))
+    if (qrnApfsValidBlock((last != nullptr) ? last : rbuf, apfs->blockSize))
     {
+      if (last != nullptr)
+      {
+        memcpy(rbuf, last, bytes);
+        last = nullptr;
+      }
       char letter = qrnApfsBlock2SecType(((const S_APFS_OBJHDR *)rbuf)->type);
 
       if ((types == nullptr) || (strchr(types, letter) != nullptr))
@@ -152,6 +164,10 @@ static ULONG apfsDump(const char *word)
     {
       qrnProgressShow(block, 0, shown, "Displayed:");
     }
+  }
+  if (last != nullptr)
+  {
+    memcpy(rbuf, last, bytes);
   }
   OvPrint("\nRecognized blocks dumped: %u, last block analysed: 0x0%llx of 0x0%llx\n", shown,
           (unsigned long long)block, (unsigned long long)apfs->blocks);

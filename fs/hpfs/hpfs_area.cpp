@@ -35,6 +35,7 @@ ULONG qrnHpfsReadBmTable()
 
   hpFree(&hpfs->bmt);
   qrnHpfsForgetBand();
+  qrnHpfsForgetNodes();
   if (hpfs->super == nullptr)
   {
     return rc_alloc_error;
@@ -61,6 +62,7 @@ ULONG qrnHpfsAreaInit()
   hpfs->super = (BYTE *)OvAllocMemory(1, bps);
   hpfs->bmc   = (BYTE *)OvAllocMemory(HPFS_DIRBLOCK, bps);
   qrnHpfsForgetBand();
+  qrnHpfsForgetNodes();
   if ((hpfs->super == nullptr) || (hpfs->bmc == nullptr))
   {
     hpFree(&hpfs->super);
@@ -82,5 +84,6 @@ ULONG qrnHpfsAreaClose(ULN64, ULN64, char *, void *)
   hpFree(&hpfs->bmc);
   hpFree(&hpfs->bmt);
   qrnHpfsForgetBand();
+  qrnHpfsForgetNodes();
   return rc_ok;
 }

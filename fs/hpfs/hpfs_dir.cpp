@@ -90,10 +90,80 @@ static int hpCompare(const char *a, const char *b, size_t limit)
   return 0;
 }
 
+// A walk names every file by climbing to the root and finding it in its
+// parent's blocks, so the same fnodes and directory blocks come back for
+// each entry.  The last ones read are kept, only while no write went to any
+// store since, and until the volume is closed or opened again.
+namespace
+{
+struct HpNodeSlot
+{
+  ULONG             lsn   = 0;
+  ULONG             count = 0;            // sectors; 0 for an empty slot
+  ULONG             store = 0;
+  ULN64             gen   = 0;
+  ULN64             used  = 0;
+  std::vector<BYTE> data;
+};
+constexpr size_t HPFS_NODE_SLOTS = 64;    // 128 KiB at most with 2 KiB blocks
+HpNodeSlot       hpNodeSlots[HPFS_NODE_SLOTS];
+ULN64            hpNodeTick = 0;
+} // namespace
+
+void qrnHpfsForgetNodes()
+{
+  for (HpNodeSlot &slot : hpNodeSlots)
+  {
+    slot.count = 0;
+    slot.data.clear();
+    slot.data.shrink_to_fit();
+  }
+}
+
+// Reads count sectors at lsn of the current store through the cache; a
+// failed read is not kept, so the next one goes to the disk again.
+static ULONG hpReadNode(ULONG lsn, ULONG count, BYTE *buf)
+{
+  ULONG       store = qrntGetDefaultStore();
+  ULN64       gen   = qrntWriteGeneration();
+  size_t      bytes = (size_t)count * hpBps();
+  HpNodeSlot *victim = &hpNodeSlots[0];
+
+  for (HpNodeSlot &slot : hpNodeSlots)
+  {
+    if ((slot.count == count) && (slot.lsn == lsn) && (slot.gen == gen) && (slot.store == store) &&
+        (slot.data.size() == bytes))
+    {
+      memcpy(buf, slot.data.data(), bytes);
+      slot.used = ++hpNodeTick;
+      return rc_ok;
+    }
+    // an empty or stale slot goes first, else the least recently used
+    auto age = [gen](const HpNodeSlot &x) { return ((x.count == 0) || (x.gen != gen)) ? 0 : x.used; };
+
+    if (age(slot) < age(*victim))
+    {
+      victim = &slot;
+    }
+  }
+  ULONG rc = qrntReadLsn(store, lsn, count, buf);
+
+  if (rc == rc_ok)
+  {
+    victim->data.assign(buf, buf + bytes);
+    victim->lsn   = lsn;
+    victim->count = count;
+    victim->store = store;
+    victim->gen   = gen;
+    victim->used  = ++hpNodeTick;
+  }
+  return rc;
+}
+
 // Reads a directory block; FALSE when unreadable or not a directory block.
 static BOOL hpReadBlock(ULONG lsn, BYTE *block)
 {
-  return (lsn != 0) && (qrntReadLsn(qrntGetDefaultStore(), lsn, HPFS_DIRBLOCK, block) == rc_ok) &&
+  return (lsn != 0) && (hpReadNode(lsn, HPFS_DIRBLOCK, block) == rc_ok) &&
          (qrnIdentifySector(lsn, 0, block) == ST_DIRBL);
 }
 
@@ -108,7 +178,7 @@ ULONG qrnHpfsReadChkFnode(ULONG lsn, char *type, BYTE **fnode)
   {
     return rc_alloc_error;
   }
-  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec)) != rc_ok)
+  if ((rc = hpReadNode(lsn, 1, sec)) != rc_ok)
   {
     OvFreeMemory(sec);
     return rc;
@@ -431,7 +501,7 @@ BOOL qrnHpfsFnode2Parent(ULONG lsn, BOOL loud, char *path, ULONG size, ULONG *pa
   {
     return FALSE;
   }
-  if (qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec) != rc_ok)
+  if (hpReadNode(lsn, 1, sec) != rc_ok)
   {
     OvFreeMemory(sec);
     return FALSE;

@@ -25,7 +25,7 @@
 #include <cstring>
 #include <vector>
 
-constexpr ULONG HPFS_SCAN_SECTORS = 512;  // sectors read per step of the volume scan
+constexpr ULONG HPFS_SCAN_SECTORS = 2048; // sectors read per step of the volume scan, 1 MiB
 
 // One-sector chunks; a sector that continues the last chunk lengthens it.
 static void hpAddSector(std::vector<S_SPACE> *chunks, ULONG lsn)
@@ -84,9 +84,18 @@ ULONG qrnHpfsDelFnodes2Space(BOOL deletedOnly, ULONG *count, S_SPACE **space)
     }
     for (ULONG i = 0; i < n; i++)
     {
-      char t = 0;
+      const BYTE *sec = buf + (size_t)i * HPFS_SECTOR;
+      ULONG       first;
+      char        t = 0;
 
-      (void)qrnHpfsIdent(at + i, 0, &t, buf + (size_t)i * HPFS_SECTOR);
+      // Only these first words can make an fnode (a code-page sector is
+      // still identified: that records where the volume keeps it).
+      memcpy(&first, sec, 4);
+      if ((first != sg_fnode) && (first != sg_fndel) && (first != sg_fd386) && (first != sg_cpinf))
+      {
+        continue;
+      }
+      (void)qrnHpfsIdent(at + i, 0, &t, (void *)sec);
       if ((t == (char)ST_FNDDE) || (t == (char)ST_FNDDF) ||
           (!deletedOnly && ((t == (char)ST_FNODE) || (t == (char)ST_FNDIR))))
       {

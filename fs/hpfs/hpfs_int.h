@@ -38,5 +38,6 @@ inline void hpFreeAll()
   hpFree(&hpfs->bmc);
   hpFree(&hpfs->bmt);
   qrnHpfsForgetBand();
+  qrnHpfsForgetNodes();
 }
 

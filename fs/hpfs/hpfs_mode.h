@@ -43,6 +43,8 @@ BOOL  qrnInBitMapArea(ULONG lsn);
 ULONG qrnHpfsSetAlloc(ULN64 lsn, ULN64, char *set, void *);
 // Forgets the cached band bitmap; whenever bmc or bmt change.
 void  qrnHpfsForgetBand();
+// Drops the fnodes and directory blocks the walks keep.
+void  qrnHpfsForgetNodes();
 
 // The allocation map (hpfs_map.cpp); "@" one line without the legend.
 ULONG qrnHpfsAllocMap(ULN64, ULN64, char *param, void *);

@@ -9,6 +9,7 @@
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/readdisplay.h"
+#include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/fs/hpfs/hpfsgen.h"
 #include "tests/store/store_reset.h"
@@ -20,10 +21,19 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 namespace
 {
 using hpfsgen::Writer;
+
+// Every positioned read of the store, counted by byte offset.
+std::map<off_t, int> readsAt;
+ssize_t countingRead(int fd, void *b, size_t n, off_t o)
+{
+  readsAt[o]++;
+  return ::pread(fd, b, n, o);
+}
 
 const std::string kLong   = "A_TWENTY_CHAR_NAME.X";      // 20 characters
 const std::string kTwinA  = "SHARED_FIFTEEN_A.DAT";      // the first 15 in common
@@ -335,6 +345,66 @@ TEST_F(HpfsDir, RenameChangesOnlyTheNameBytes)
   // The root has no parent to rename it in.
   std::string r = "X", s = "Y";
   EXPECT_EQ(qrnHpfsUpdateFileName(m.root, 0, r.data(), s.data()), rc_st_mismatch);
+}
+
+TEST_F(HpfsDir, WalksReadEachNodeOnceUntilAWrite)
+{
+  Writer w(16384);
+
+  populate(w, 40);
+  open(w);
+  const hpfsgen::Manifest &m = w.manifest();
+  ULONG                    f = m.find("MANY/F07.TXT")->fnode;
+
+  readsAt.clear();
+  qrntIo = {countingRead, ::pwrite};
+  for (int pass = 0; pass < 2; pass++)
+  {
+    for (const hpfsgen::Entry &e : m.entries)
+    {
+      EXPECT_EQ(climb(e.fnode), "/" + e.path + (e.dir ? "/" : "")) << e.path;
+    }
+  }
+  qrntIo = {::pread, ::pwrite};
+  ASSERT_FALSE(readsAt.empty());
+  for (const auto &[at, n] : readsAt)
+  {
+    EXPECT_EQ(n, 1) << "offset " << at;
+  }
+  // A rename writes the fnode and its parent's block: the next climb has
+  // to read both again and see the new name, also after a reopen.
+  char from[] = "F07.TXT";
+  char to[]   = "F07.TXU";
+
+  ASSERT_EQ(qrnHpfsUpdateFileName(f, 0, from, to), rc_ok);
+  readsAt.clear();
+  qrntIo = {countingRead, ::pwrite};
+  EXPECT_EQ(climb(f), "/MANY/F07.TXU");
+  qrntIo = {::pread, ::pwrite};
+  EXPECT_EQ(readsAt.count((off_t)f * 512), 1u);
+
+  (void)qrnHpfsClose(0, 0, nullptr, nullptr);
+  qrntest::closeStoresAndMappings();
+  std::vector<BYTE> img = image();
+  S_FNODE          *fn  = (S_FNODE *)(img.data() + (size_t)f * 512);
+
+  fn->Name[6] = 'V';                      // behind the store's back
+  {
+    std::ofstream out(dir_.file("h.img"), std::ios::binary | std::ios::trunc);
+
+    out.write((const char *)img.data(), (std::streamsize)img.size());
+  }
+  ULONG files = 0;
+
+  ASSERT_EQ(qrntOpenImageFile(1, dir_.file("h.img").c_str(), FALSE, FALSE, FALSE, &files), rc_ok);
+  ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+  ASSERT_EQ(qrnHpfsInit(""), rc_ok);
+  BYTE *node = nullptr;
+  char  type = 0;
+
+  ASSERT_EQ(qrnHpfsReadChkFnode(f, &type, &node), rc_ok);
+  EXPECT_EQ(std::string((const char *)((S_FNODE *)node)->Name, 7), "F07.TXV");
+  OvFreeMemory(node);
 }
 
 TEST_F(HpfsDir, CyclicDownPointersEndEveryWalk)
