@@ -22,6 +22,7 @@
 #include "store/geometry.h"
 #include "store/store.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,7 @@ struct IcAhead
 {
   std::thread worker;
   bool        busy  = false;            // worker started, not joined
+  std::atomic<bool> finished{false};    // set by the worker as its last step
   bool        valid = false;            // buf holds unit (when rc is 0)
   ULONG       unit  = 0;
   ULONG       rc    = 0;
@@ -530,6 +532,18 @@ void icReadAhead(QRNIMZROOT *r, ULONG unit)
   }
   ULONG started = 0;
 
+  // a thread whose unit was never asked for is joined once it is done, so
+  // that a jump never leaves it taken for good
+  for (ULONG k = 0; k < IC_AHEAD; k++)
+  {
+    IcAhead *a = &r->ahead[k];
+
+    if (a->busy && a->finished.load(std::memory_order_acquire))
+    {
+      a->worker.join();
+      a->busy = false;
+    }
+  }
   for (ULONG next = unit + 1; (next < r->units) && (next <= unit + 2 * IC_AHEAD) && (started < IC_AHEAD); next++)
   {
     if ((r->index[next].file != r->curFile))
@@ -561,9 +575,9 @@ void icReadAhead(QRNIMZROOT *r, ULONG unit)
     }
     for (ULONG k = 0; (k < IC_AHEAD) && (a == nullptr); k++)
     {
-      if (!r->ahead[k].busy && (r->ahead[k].unit <= unit))
+      if (!r->ahead[k].busy && ((r->ahead[k].unit <= unit) || (r->ahead[k].unit > unit + 2 * IC_AHEAD)))
       {
-        a = &r->ahead[k];               // a result the read has gone past
+        a = &r->ahead[k];               // a result the read has gone past, or jumped away from
       }
     }
     if (a == nullptr)
@@ -579,7 +593,11 @@ void icReadAhead(QRNIMZROOT *r, ULONG unit)
     a->unit   = next;
     a->valid  = true;
     a->busy   = true;
-    a->worker = std::thread([r, a, e, fd] { a->rc = icExpand(r, e, fd, a->read, a->lzw, a->buf); });
+    a->finished.store(false, std::memory_order_relaxed);
+    a->worker = std::thread([r, a, e, fd] {
+      a->rc = icExpand(r, e, fd, a->read, a->lzw, a->buf);
+      a->finished.store(true, std::memory_order_release);
+    });
     started++;
   }
 }
