@@ -45,7 +45,7 @@ constexpr USHORT IC_REPAIRED = 0x0080;  // full plain buffer whose data starts a
 constexpr ULONG  IC_GROUP    = 8;       // units per "ImzS" record
 constexpr ULONG  IC_SREC     = 40;
 constexpr ULONG  IC_MREC     = 8;
-constexpr ULONG  IC_AHEAD    = 4;       // units expanded ahead of a sequential read, a thread each
+constexpr ULONG  IC_AHEAD    = 8;       // units expanded ahead of a sequential read, a thread each
 }
 
 struct QRNIMZUNIT
