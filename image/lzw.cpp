@@ -375,14 +375,14 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
 
     // a literal is a string of one byte in ulLiterals, so that a string of
     // any kind takes the same path
-    const bool  self = (code == next);
-    const BYTE *from = self ? out + oldPos : start[code];
-    ULONG       n    = self ? oldLen : length[code];
-    ULONG       len  = n + self;
+    const bool self = (code == next);
+    ULONG      n    = self ? oldLen : length[code];
+    ULONG      len  = n + self;
 
     if ((ULN64)done + n + 17 <= room)
     {
-      BYTE *to = out + done;
+      BYTE       *to   = out + done;
+      const BYTE *from = self ? out + oldPos : start[code];
 
       first = *from;
       ulChunks(to, from, n);
@@ -390,7 +390,8 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
     }
     else if (direct && ((ULN64)done + len <= outSize))
     {
-      BYTE *to = out + done;
+      BYTE       *to   = out + done;
+      const BYTE *from = self ? out + oldPos : start[code];
 
       first = *from;
       memcpy(to, from, n);
