@@ -502,6 +502,7 @@ void qrnImageInit()
   qrntImage.imzInit   = qrnImzInitCacheIndex;
   qrntImage.imzFree   = qrnImzFreeCacheIndex;
   qrntImage.imzRead   = qrnImzReadSector;
+  qrntImage.imzReadRun = qrnImzReadSectors;
   qrntImage.vdiInfo   = qrnGetVdiImageInfo;
   qrntImage.vdiInit   = qrnVdiInitCacheIndex;
   qrntImage.vdiAdd    = qrnVdiAdd2CacheIndex;

@@ -22,6 +22,7 @@
 #include "store/geometry.h"
 #include "store/store.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +45,7 @@ constexpr USHORT IC_REPAIRED = 0x0080;  // full plain buffer whose data starts a
 constexpr ULONG  IC_GROUP    = 8;       // units per "ImzS" record
 constexpr ULONG  IC_SREC     = 40;
 constexpr ULONG  IC_MREC     = 8;
-constexpr ULONG  IC_AHEAD    = 3;       // units expanded ahead of a sequential read, a thread each
+constexpr ULONG  IC_AHEAD    = 8;       // units expanded ahead of a sequential read, a thread each
 }
 
 struct QRNIMZUNIT
@@ -69,6 +70,7 @@ struct IcAhead
 {
   std::thread worker;
   bool        busy  = false;            // worker started, not joined
+  std::atomic<bool> finished{false};    // set by the worker as its last step
   bool        valid = false;            // buf holds unit (when rc is 0)
   ULONG       unit  = 0;
   ULONG       rc    = 0;
@@ -514,61 +516,89 @@ QRNIMZSLOT *icGetCache(QRNIMZROOT *r, ULONG unit, BOOL *hit)
   return pick;
 }
 
-// On a sequential read the file system is asked for the next unit's
-// bytes, and the next unit is expanded on the second thread, while the
-// reader uses this one.
+// A read that goes on from the unit before (just expanded, or still in
+// the cache: a walk passes over the units of metadata it read earlier) is
+// sequential: the file system is asked for the next units' bytes and the
+// next units not yet at hand are expanded on threads of their own while
+// the reader uses this one.
 void icReadAhead(QRNIMZROOT *r, ULONG unit)
 {
-  bool sequential = (unit > 0) && (r->lastMiss == unit - 1);
+  bool sequential = (unit > 0) && ((r->lastMiss == unit - 1) || (icCached(r, unit - 1) != nullptr));
 
   r->lastMiss = unit;
-  if (sequential && (unit + 1 < r->units) && (r->index[unit + 1].file == r->curFile) &&
-      (r->index[unit + 1].code < QRN_IMZ_SMART4))
+  if (!sequential || (r->ahead == nullptr))
   {
-#ifdef POSIX_FADV_WILLNEED
-    (void)posix_fadvise(r->curFd, (off_t)r->index[unit + 1].offset, (off_t)r->unitBytes + 16, POSIX_FADV_WILLNEED);
-#endif
-    for (ULONG i = 0; (r->ahead != nullptr) && (i < IC_AHEAD); i++)
+    return;
+  }
+  ULONG started = 0;
+
+  // a thread whose unit was never asked for is joined once it is done, so
+  // that a jump never leaves it taken for good
+  for (ULONG k = 0; k < IC_AHEAD; k++)
+  {
+    IcAhead *a = &r->ahead[k];
+
+    if (a->busy && a->finished.load(std::memory_order_acquire))
     {
-      ULONG next = unit + 1 + i;
-      BOOL  known = (icCached(r, next) != nullptr);
-
-      for (ULONG k = 0; (k < IC_AHEAD) && !known; k++)
-      {
-        known = r->ahead[k].valid && (r->ahead[k].unit == next);
-      }
-      if (known || (next >= r->units) || (r->index[next].file != r->curFile) || (r->index[next].code >= QRN_IMZ_SMART4))
-      {
-        continue;
-      }
-      IcAhead *a = nullptr;
-
-      for (ULONG k = 0; (k < IC_AHEAD) && (a == nullptr); k++)
-      {
-        if (!r->ahead[k].busy && !r->ahead[k].valid)
-        {
-          a = &r->ahead[k];
-        }
-      }
-      for (ULONG k = 0; (k < IC_AHEAD) && (a == nullptr); k++)
-      {
-        if (!r->ahead[k].busy && (r->ahead[k].unit <= unit))
-        {
-          a = &r->ahead[k];                // a result the read has gone past
-        }
-      }
-      if (a == nullptr)
-      {
-        break;
-      }
-      const QRNIMZUNIT *e  = &r->index[next];
-      int               fd = r->curFd;
-
-      a->unit   = next;
-      a->valid  = true;
-      a->busy   = true;
-      a->worker = std::thread([r, a, e, fd] { a->rc = icExpand(r, e, fd, a->read, a->lzw, a->buf); });
+      a->worker.join();
+      a->busy = false;
     }
+  }
+  for (ULONG next = unit + 1; (next < r->units) && (next <= unit + 2 * IC_AHEAD) && (started < IC_AHEAD); next++)
+  {
+    if ((r->index[next].file != r->curFile))
+    {
+      break;
+    }
+    if ((r->index[next].code >= QRN_IMZ_SMART4) && (r->index[next].code != IC_REPAIRED))
+    {
+      continue;                         // answered without the file
+    }
+    BOOL known = (icCached(r, next) != nullptr);
+
+    for (ULONG k = 0; (k < IC_AHEAD) && !known; k++)
+    {
+      known = r->ahead[k].valid && (r->ahead[k].unit == next);
+    }
+    if (known)
+    {
+      continue;
+    }
+    IcAhead *a = nullptr;
+
+    for (ULONG k = 0; (k < IC_AHEAD) && (a == nullptr); k++)
+    {
+      if (!r->ahead[k].busy && !r->ahead[k].valid)
+      {
+        a = &r->ahead[k];
+      }
+    }
+    for (ULONG k = 0; (k < IC_AHEAD) && (a == nullptr); k++)
+    {
+      if (!r->ahead[k].busy && ((r->ahead[k].unit <= unit) || (r->ahead[k].unit > unit + 2 * IC_AHEAD)))
+      {
+        a = &r->ahead[k];               // a result the read has gone past, or jumped away from
+      }
+    }
+    if (a == nullptr)
+    {
+      break;
+    }
+    const QRNIMZUNIT *e  = &r->index[next];
+    int               fd = r->curFd;
+
+#ifdef POSIX_FADV_WILLNEED
+    (void)posix_fadvise(fd, (off_t)e->offset, (off_t)r->unitBytes + 16, POSIX_FADV_WILLNEED);
+#endif
+    a->unit   = next;
+    a->valid  = true;
+    a->busy   = true;
+    a->finished.store(false, std::memory_order_relaxed);
+    a->worker = std::thread([r, a, e, fd] {
+      a->rc = icExpand(r, e, fd, a->read, a->lzw, a->buf);
+      a->finished.store(true, std::memory_order_release);
+    });
+    started++;
   }
 }
 
@@ -881,16 +911,51 @@ ULONG qrnImzFreeCacheIndex(void **root)
   return rc_ok;
 }
 
+namespace
+{
+// Sectors [within, within + n) of one unit into buf.  An RLE or smart unit
+// is answered without the cache (a code of neither kind fills its first
+// sector alone and fails); any other comes from a slot, expanded first on
+// a miss.  A failed expansion leaves buf as it was, or with its first
+// sector set to fill when one is given.
+ULONG icReadUnit(QRNIMZROOT *r, ULONG unit, ULONG within, ULONG n, BYTE *buf, const BYTE *fill)
+{
+  USHORT      code = r->index[unit].code;
+  size_t      bps  = r->bps;
+  QRNIMZSLOT *slot;
+  BOOL        hit;
+  ULONG       rc;
+
+  if ((code >= QRN_IMZ_SMART4) && (code != IC_REPAIRED))
+  {
+    BOOL known = (code >> 8) == 0xEE || (code >> 8) == 0xFB || (code >> 8) == 0xFC || (code >> 8) == 0xFF;
+
+    memset(buf, ((code >> 8) == 0xEE) ? 0 : (code & 0xFF), known ? n * bps : bps);
+    return known ? rc_ok : rc_st_mismatch;
+  }
+  slot = icGetCache(r, unit, &hit);
+  if (!hit)
+  {
+    if (!icTakeAhead(r, unit, slot) && ((rc = icFile2Cache(r, &r->index[unit], slot->buf)) != rc_ok))
+    {
+      if (fill != nullptr)
+      {
+        memset(buf, *fill, bps);
+      }
+      return rc;
+    }
+    icReadAhead(r, unit);
+  }
+  memcpy(buf, slot->buf + within * bps, n * bps);
+  slot->lastUse = ++r->clock;
+  return rc_ok;
+}
+}
+
 ULONG qrnImzReadSector(ULN64 sector, USHORT bps, void *root, BYTE *buf)
 {
   QRNIMZROOT *r = (QRNIMZROOT *)root;
   ULN64       rel;
-  ULONG       unit;
-  ULONG       within;
-  USHORT      code;
-  QRNIMZSLOT *slot;
-  BOOL        hit;
-  ULONG       rc;
 
   if ((r == nullptr) || (r->tag != IC_TAG) || (bps != r->bps))
   {
@@ -900,28 +965,48 @@ ULONG qrnImzReadSector(ULN64 sector, USHORT bps, void *root, BYTE *buf)
   {
     return rc_psn_limit;
   }
-  rel    = sector - r->first;
-  unit   = (ULONG)(rel / r->unitSecs);
-  within = (ULONG)(rel % r->unitSecs);
-  code   = r->index[unit].code;
-  if ((code >= QRN_IMZ_SMART4) && (code != IC_REPAIRED))
+  rel = sector - r->first;
+  return icReadUnit(r, (ULONG)(rel / r->unitSecs), (ULONG)(rel % r->unitSecs), 1, buf, nullptr);
+}
+
+ULONG qrnImzReadSectors(ULN64 sector, ULONG count, USHORT bps, void *root, BYTE *buf, BYTE fill, ULONG *done)
+{
+  QRNIMZROOT *r  = (QRNIMZROOT *)root;
+  ULONG       rc = rc_ok;
+
+  *done = 0;
+  if ((r == nullptr) || (r->tag != IC_TAG) || (bps != r->bps))
   {
-    memset(buf, ((code >> 8) == 0xEE) ? 0 : (code & 0xFF), bps);
-    return ((code >> 8) == 0xEE || (code >> 8) == 0xFB || (code >> 8) == 0xFC || (code >> 8) == 0xFF)
-             ? rc_ok : rc_st_mismatch;
+    rc = rc_invalid_data;
   }
-  slot = icGetCache(r, unit, &hit);
-  if (!hit)
+  while ((rc == rc_ok) && (*done < count))
   {
-    if (!icTakeAhead(r, unit, slot) && ((rc = icFile2Cache(r, &r->index[unit], slot->buf)) != rc_ok))
+    ULN64 at = sector + *done;
+    BYTE *to = buf + (size_t)*done * bps;
+
+    if ((at < r->first) || (at - r->first >= r->sectors))
     {
-      return rc;
+      rc = rc_psn_limit;
     }
-    icReadAhead(r, unit);
+    else
+    {
+      ULN64 rel    = at - r->first;
+      ULONG within = (ULONG)(rel % r->unitSecs);
+      ULONG n      = r->unitSecs - within;
+
+      n = (n < count - *done) ? n : count - *done;
+      n = ((ULN64)n < r->sectors - rel) ? n : (ULONG)(r->sectors - rel);
+      if ((rc = icReadUnit(r, (ULONG)(rel / r->unitSecs), within, n, to, &fill)) == rc_ok)
+      {
+        *done += n;
+      }
+    }
   }
-  memcpy(buf, slot->buf + (size_t)within * bps, bps);
-  slot->lastUse = ++r->clock;
-  return rc_ok;
+  if ((rc == rc_invalid_data) || (rc == rc_psn_limit))
+  {
+    memset(buf + (size_t)*done * bps, fill, bps);
+  }
+  return rc;
 }
 
 ULONG qrnImzGenerateIndex(const char *name, BOOL verbose, BOOL remove)

@@ -19,6 +19,12 @@ ULONG qrnImzFreeCacheIndex(void **root);
 // the image; 23 CRC mismatch; 246 unknown block code; 1 read failure.
 [[nodiscard]] ULONG qrnImzReadSector(ULN64 sector, USHORT bps, void *root, BYTE *buf);
 
+// count sectors from sector on, a unit at a time; *done of them read.  On
+// a failure the sector at *done is left as a read of it alone leaves a
+// buffer of fill bytes, and the sectors after it are not touched.
+[[nodiscard]] ULONG qrnImzReadSectors(ULN64 sector, ULONG count, USHORT bps, void *root, BYTE *buf, BYTE fill,
+                                      ULONG *done);
+
 // Builds (or reads) the index of the image, removing an old one first
 // when remove is set.
 ULONG qrnImzGenerateIndex(const char *name, BOOL verbose, BOOL remove);

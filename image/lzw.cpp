@@ -39,7 +39,7 @@ void ulFreeTables(QRNULWORK *h)
   OvFreeMemory(h->append);
   OvFreeMemory(h->stack);
   OvFreeMemory(h->length);
-  OvFreeMemory(h->start);
+  OvFreeMemory((void *)h->start);
   h->length    = nullptr;
   h->start     = nullptr;
   h->dict      = nullptr;
@@ -233,93 +233,117 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
   return ((w.pos < outSize) && (w.pos < inSize)) ? rc_ok : rc_no_compress;
 }
 
-// Short strings byte by byte: most are a few bytes, below a call's cost.
-inline void ulCopy(BYTE *to, const BYTE *from, ULONG n)
+// The code of width bits at bit position bit, most significant bit first;
+// bytes past the end read as zeros, as the writer's padding does.
+inline ULONG ulCodeAt(const BYTE *in, ULONG inSize, ULN64 bit, ULONG width)
 {
-  if (n > 16)
+  size_t at = (size_t)(bit >> 3);
+  ULONG  v;
+
+  if (at + 4 <= inSize)
   {
-    memcpy(to, from, n);
-    return;
+    v = ((ULONG)in[at] << 24) | ((ULONG)in[at + 1] << 16) | ((ULONG)in[at + 2] << 8) | in[at + 3];
   }
-  for (ULONG i = 0; i < n; i++)
+  else
   {
-    to[i] = from[i];
+    v = 0;
+    for (size_t k = 0; k < 4; k++)
+    {
+      v = (v << 8) | ((at + k < inSize) ? in[at + k] : 0);
+    }
+  }
+  return (v << (bit & 7)) >> (32 - width);
+}
+
+// A string copied 16 bytes at a time from where it came out before.  The
+// caller leaves 16 bytes of room past it: the copy may spill garbage there,
+// which later strings overwrite.  from + n never passes to, so every byte
+// of the string is read before anything stores over it.
+inline void ulChunks(BYTE *to, const BYTE *from, ULONG n)
+{
+  for (ULONG k = 0; k < n; k += 16)
+  {
+    BYTE t[16];
+
+    memcpy(t, from + k, 16);
+    memcpy(to + k, t, 16);
   }
 }
 
-// Defines the next table entry, old's string and first after it, and
-// widens the codes when the table reaches the current width's end.
-inline void ulDefine(QRNULWORK *h, ULONG *next, ULONG old, BYTE first, ULONG oldLen, ULONG oldPos)
+// Every byte value with 16 bytes after it, the source of literal codes.
+struct UlLiterals
 {
-  if (*next <= h->maxCode)
+  BYTE b[256 + 16];
+  constexpr UlLiterals() : b()
   {
-    h->prefix[*next] = (USHORT)old;
-    h->append[*next] = first;
-    h->length[*next] = (USHORT)(oldLen + 1);
-    h->start[*next]  = oldPos;
-    (*next)++;
-    if ((*next == h->maxCode) && (h->width < h->maxWidth))
+    for (int i = 0; i < 256; i++)
     {
-      h->width++;
-      h->maxCode = (USHORT)((1u << h->width) - 1);
+      b[i] = (BYTE)i;
     }
   }
-}
+};
+constexpr UlLiterals ulLiterals;
 
-// The decoder proper, always inlined into ulUncompress on a copy of the
-// handle that lives on its stack: the output's byte stores then cannot
-// alias the bit buffer, the code width and the table pointers, which stay
-// in registers instead of being reloaded after every byte written.
-__attribute__((always_inline)) inline ULONG ulUncompressOn(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out,
-                                                            ULONG outSize, ULONG *produced)
+// Every string is an earlier string and one byte, so while the output
+// holds everything decoded so far a string is copied from where it first
+// came out instead of walked through the prefix table.  Once a string does
+// not fit (or only counting is asked), strings are unfolded on the decode
+// stack, as they may start beyond what the output holds.  The state lives
+// in locals: the output's byte stores cannot alias it.
+ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
 {
-  ULONG  pos   = 0;                     // input bytes taken
-  ULONG  done  = 0;                     // output bytes produced
-  ULONG  next  = QRN_UL_FIRST;
-  ULONG  old   = 0;
-  ULONG  oldLen = 0;                    // bytes of old's string
-  ULONG  oldPos = 0;                    // where old's string came out
-  BYTE   first = 0;
-  BOOL   start = TRUE;
+  USHORT     *prefix    = h->prefix;
+  BYTE       *append    = h->append;
+  USHORT     *length    = h->length;
+  const BYTE **start    = h->start;
+  BYTE       *stack     = h->stack;
+  const ULONG tableSize = h->tableSize;
+  const ULONG maxWidth  = h->maxWidth;
+  const ULN64 bits      = (ULN64)inSize * 8;
+  ULN64       bit       = 0;
+  ULONG       width     = 9;
+  ULONG       maxCode   = 511;
+  ULONG       next      = QRN_UL_FIRST;
+  ULONG       old       = 0;
+  ULONG       oldLen    = 0;            // bytes of old's string
+  ULONG       oldPos    = 0;            // where old's string came out
+  ULONG       done      = 0;            // output bytes produced
+  BYTE        first     = 0;
+  bool        fresh     = true;         // the next code is the first after a start or clear
+  bool        direct    = (out != nullptr);
+  ULN64       room      = direct ? outSize : 0;   // strings fit with 16 bytes to spare below it
+  ULONG       rc        = rc_ok;
 
-  h->width   = 9;
-  h->maxCode = 511;
-  for (;;)
+  for (ULONG c = 0; c < 256; c++)
   {
-    ULONG code;
+    start[c]  = ulLiterals.b + c;
+    length[c] = 1;
+  }
 
-    while (h->inBits <= 24)
-    {
-      if (pos >= inSize)
-      {
-        *produced = done;
-        return ((out != nullptr) && (done > outSize)) ? rc_failed : rc_ok;
-      }
-      h->inBuf  |= (ULONG)in[pos++] << (24 - h->inBits);
-      h->inBits += 8;
-    }
-    code        = h->inBuf >> (32 - h->width);
-    h->inBuf  <<= h->width;
-    h->inBits  -= h->width;
+  // a reader that keeps 24 bits in hand stops when no more than that is left
+  while (bits - bit >= 25)
+  {
+    ULONG code = ulCodeAt(in, inSize, bit, width);
 
+    bit += width;
     if (code == QRN_UL_END)
     {
       break;
     }
     if (code == QRN_UL_CLEAR)
     {
-      h->width   = 9;
-      h->maxCode = 511;
-      next       = QRN_UL_FIRST;
-      start      = TRUE;
+      width   = 9;
+      maxCode = 511;
+      next    = QRN_UL_FIRST;
+      fresh   = true;
       continue;
     }
-    if (start)
+    if (fresh)
     {
       if (code > 255)                   // a string before any was defined
       {
-        *produced = done;
-        return rc_aborted;
+        rc = rc_aborted;
+        break;
       }
       if ((out != nullptr) && (done < outSize))
       {
@@ -330,114 +354,124 @@ __attribute__((always_inline)) inline ULONG ulUncompressOn(QRNULWORK *h, const B
       old    = code;
       oldLen = 1;
       first  = (BYTE)code;
-      start  = FALSE;
+      fresh  = false;
       continue;
     }
-    if (code >= h->tableSize)
+    if (code >= tableSize)
     {
-      OvPrint("\nDecompress code %hu exceeds current table limit %hu!\n", (USHORT)code, h->tableSize);
+      OvPrint("\nDecompress code %hu exceeds current table limit %hu!\n", (USHORT)code, (USHORT)tableSize);
       if (out != nullptr)
       {
         OvPrint("Internal decode-stack overflow error uncompressing the data!\n");
       }
-      *produced = done;
-      return rc_aborted;
+      rc = rc_aborted;
+      break;
     }
     if (code > next)                    // the writer never refers ahead of its table
     {
-      *produced = done;
-      return rc_aborted;
+      rc = rc_aborted;
+      break;
     }
 
-    // Every entry is old's string and the byte after it, so each string
-    // already stands in the output where it first came out: while the
-    // output fits, strings are copied from there instead of walked.
-    ULONG len = (code == next) ? oldLen + 1 : (code > 255) ? h->length[code] : 1;
+    // a literal is a string of one byte in ulLiterals, so that a string of
+    // any kind takes the same path
+    const bool self = (code == next);
+    ULONG      n    = self ? oldLen : length[code];
+    ULONG      len  = n + self;
 
-    if ((out != nullptr) && (done + len <= outSize))
+    if ((ULN64)done + n + 17 <= room)
     {
-      BYTE *to = out + done;
+      BYTE       *to   = out + done;
+      const BYTE *from = self ? out + oldPos : start[code];
 
-      if (code == next)
-      {
-        ulCopy(to, out + oldPos, oldLen);
-        to[oldLen] = first;
-      }
-      else if (code > 255)
-      {
-        ulCopy(to, out + h->start[code], len);
-      }
-      else
-      {
-        *to = (BYTE)code;
-      }
-      first = *to;
-      ulDefine(h, &next, old, first, oldLen, oldPos);
-      oldPos = done;
-      done  += len;
-      old    = code;
-      oldLen = len;
-      continue;
+      first = *from;
+      ulChunks(to, from, n);
+      to[n] = first;                    // the string defined by its own use; else spill
     }
-
-    ULONG at     = done;
-    ULONG sp     = 0;
-    ULONG string = code;
-
-    if (code == next)
+    else if (direct && ((ULN64)done + len <= outSize))
     {
-      h->stack[sp++] = first;
-      string         = old;
-    }
-    while (string > 255)
-    {
-      if (sp >= QRN_UL_STACK - 1)
+      BYTE       *to   = out + done;
+      const BYTE *from = self ? out + oldPos : start[code];
+
+      first = *from;
+      memcpy(to, from, n);
+      if (self)
       {
-        if (out != nullptr)
-        {
-          OvPrint("Internal decode-stack overflow error uncompressing the data!\n");
-        }
-        *produced = done;
-        return rc_aborted;
+        to[n] = first;
       }
-      h->stack[sp++] = h->append[string];
-      string         = h->prefix[string];
-    }
-    first = (BYTE)string;
-    h->stack[sp++] = first;
-    if (out == nullptr)
-    {
-      done += sp;
     }
     else
     {
-      while (sp > 0)
-      {
-        BYTE b = h->stack[--sp];
+      ULONG sp     = 0;
+      ULONG string = code;
 
-        if (done < outSize)
+      direct = false;
+      room   = 0;
+      if (code == next)
+      {
+        stack[sp++] = first;
+        string      = old;
+      }
+      while (string > 255)
+      {
+        if (sp >= QRN_UL_STACK - 1)
         {
-          out[done] = b;
+          if (out != nullptr)
+          {
+            OvPrint("Internal decode-stack overflow error uncompressing the data!\n");
+          }
+          rc = rc_aborted;
+          break;
         }
-        done++;
+        stack[sp++] = append[string];
+        string      = prefix[string];
+      }
+      if (rc != rc_ok)
+      {
+        break;
+      }
+      first       = (BYTE)string;
+      stack[sp++] = first;
+      if (out == nullptr)
+      {
+        sp = 0;
+      }
+      for (ULONG at = done; sp > 0; at++)
+      {
+        BYTE b = stack[--sp];
+
+        if (at < outSize)
+        {
+          out[at] = b;
+        }
       }
     }
-    ulDefine(h, &next, old, first, oldLen, oldPos);
-    oldPos = at;
+    if (next <= maxCode)
+    {
+      prefix[next] = (USHORT)old;
+      append[next] = first;
+      length[next] = (USHORT)(oldLen + 1);
+      start[next]  = direct ? out + oldPos : nullptr;   // used only while the output holds it
+      next++;
+      if ((next == maxCode) && (width < maxWidth))
+      {
+        width++;
+        maxCode = (1u << width) - 1;
+      }
+    }
+    oldPos = done;
+    done  += len;
     old    = code;
     oldLen = len;
   }
-  *produced = done;
+  h->width   = (USHORT)width;
+  h->maxCode = (USHORT)maxCode;
+  *produced  = done;
+  if (rc != rc_ok)
+  {
+    return rc;
+  }
   return ((out != nullptr) && (done > outSize)) ? rc_failed : rc_ok;
-}
-
-ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
-{
-  QRNULWORK w  = *h;
-  ULONG     rc = ulUncompressOn(&w, in, inSize, out, outSize, produced);
-
-  *h = w;
-  return rc;
 }
 
 ULONG ulCheck(QRNULWORK *h, ULONG method)
@@ -524,7 +558,7 @@ ULONG qrnLzwInitialize(QRNULWORK *h, BOOL compress)
   {
     // as long as prefix, which a handle keeps from a wider width
     h->length = (USHORT *)OvAllocMemory((h->tableSize > size) ? h->tableSize : size, sizeof(USHORT));
-    h->start  = (ULONG *)OvAllocMemory((h->tableSize > size) ? h->tableSize : size, sizeof(ULONG));
+    h->start  = (const BYTE **)OvAllocMemory((h->tableSize > size) ? h->tableSize : size, sizeof(BYTE *));
   }
   if ((h->prefix == nullptr) || (h->append == nullptr) || (compress && (h->dict == nullptr)) ||
       (!compress && ((h->stack == nullptr) || (h->length == nullptr) || (h->start == nullptr))))

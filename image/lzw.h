@@ -37,7 +37,7 @@ struct QRNULWORK
   BYTE   *append;
   BYTE   *stack;                                 // decompressor only
   USHORT *length;                                // decompressor: bytes of each code's string
-  ULONG  *start;                                 // decompressor: where it first came out
+  const BYTE **start;                            // decompressor: where it first came out
 };
 
 // 0, or 208 (handle then NULL).

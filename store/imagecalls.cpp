@@ -1,6 +1,8 @@
 // Calls into the image layer through the table it fills at start-up.
 #include "store/imagecalls.h"
 
+#include <cstring>
+
 QRNIMAGECALLS qrntImage = {};
 
 BOOL qrntImzInfo(const char *path, ULONG handle, ULONG fill, ULN64 *totalBytes, ULONG *files, ULN64 *first,
@@ -29,6 +31,17 @@ ULONG qrntImzFree(void **access)
 ULONG qrntImzRead(ULN64 psn, USHORT bps, void *access, BYTE *buf)
 {
   return (qrntImage.imzRead != nullptr) ? qrntImage.imzRead(psn, bps, access, buf) : rc_no_device;
+}
+
+ULONG qrntImzReadRun(ULN64 psn, ULONG count, USHORT bps, void *access, BYTE *buf, BYTE fill, ULONG *done)
+{
+  *done = 0;
+  if (qrntImage.imzReadRun == nullptr)
+  {
+    memset(buf, fill, bps);
+    return rc_no_device;
+  }
+  return qrntImage.imzReadRun(psn, count, bps, access, buf, fill, done);
 }
 
 BOOL qrntVdiInfo(const char *path, ULONG handle, BYTE *uuid, BYTE *parent, ULONG *allocated, ULONG *table,

@@ -14,6 +14,9 @@ struct QRNIMAGECALLS
   ULONG (*imzInit)(ULONG handle, const char *path, BOOL verbose, void **access);
   ULONG (*imzFree)(void **access);
   ULONG (*imzRead)(ULN64 psn, USHORT bps, void *access, BYTE *buf);
+  // count sectors, *done of them read; on a failure the sector at *done
+  // is as imzRead leaves a buffer of fill bytes, the ones after untouched
+  ULONG (*imzReadRun)(ULN64 psn, ULONG count, USHORT bps, void *access, BYTE *buf, BYTE fill, ULONG *done);
 
   // TRUE for a VDI file: own and parent UUID (16 bytes each), allocated
   // blocks, block-table and data offsets, sectors, block size, sector size.
@@ -35,6 +38,7 @@ BOOL  qrntImzInfo(const char *path, ULONG handle, ULONG fill, ULN64 *totalBytes,
 ULONG qrntImzInit(ULONG handle, const char *path, BOOL verbose, void **access);
 ULONG qrntImzFree(void **access);
 ULONG qrntImzRead(ULN64 psn, USHORT bps, void *access, BYTE *buf);
+ULONG qrntImzReadRun(ULN64 psn, ULONG count, USHORT bps, void *access, BYTE *buf, BYTE fill, ULONG *done);
 BOOL  qrntVdiInfo(const char *path, ULONG handle, BYTE *uuid, BYTE *parent, ULONG *allocated, ULONG *table,
                   ULONG *data, ULN64 *sectors, ULONG *blockSize, ULONG *bps);
 ULONG qrntVdiInit(ULONG handle, const char *path, BOOL verbose, void **access);

@@ -254,11 +254,11 @@ ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *b
   }
   bps = qrntGetSectorSize(store);
   // the whole buffer: sectors cut off at the area's end keep the fill too;
-  // a read from a file or device fills what it did not read itself, so a
-  // large read passes over its buffer once
+  // a read from a file, a device or an IMZ image fills what it did not
+  // read itself, so a large read passes over its buffer once
   size_t asked = (size_t)count * bps;
   BOOL   fdRead = (si->Type == QRNST_PHYSDISK) || (si->Type == QRNST_RAWFILE) || (si->Type == QRNST_DEVICE) ||
-                  (si->Type == QRNST_RAWDISK);
+                  (si->Type == QRNST_RAWDISK) || (si->Type == QRNST_IMZFILE) || (si->Type == QRNST_IMZDISK);
 
   if ((count != 0) && ((ULN64)count - 1 > si->FinalPsn - psn))
   {
@@ -276,11 +276,17 @@ ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *b
   {
     case QRNST_IMZFILE:
     case QRNST_IMZDISK:
-      for (i = 0; (i < count) && (rc == rc_ok); i++)
+    {
+      // a unit at a time; what a failure leaves unread keeps the fill
+      ULONG got = 0;
+
+      rc = qrntImzReadRun(psn, count, (USHORT)bps, si->ImageInfo, buf, QRNT_FILL_BYTE, &got);
+      if ((rc != rc_ok) && (got + 1 < count))
       {
-        rc = qrntImzRead(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
+        memset(buf + (size_t)(got + 1) * bps, QRNT_FILL_BYTE, (size_t)(count - got - 1) * bps);
       }
       break;
+    }
 
     case QRNST_VDIDISK:
       for (i = 0; (i < count) && (rc == rc_ok); i++)

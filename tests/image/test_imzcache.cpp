@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <fstream>
 #include <random>
 #include <unistd.h>
 #include <vector>
@@ -186,4 +187,76 @@ TEST_F(ImzStore, RunsAndSmartUnitsReadWithoutTheFile)
   EXPECT_EQ(std::string((char *)buf, 512), std::string(512, '\xE5'));
   ASSERT_EQ(qrntReadLsn(1, 60000, 1, buf), rc_ok);
   EXPECT_EQ(std::string((char *)buf, 512), std::string(512, '\0'));
+}
+
+// A read of several units stops at a damaged one as reading its sectors
+// one by one does: the units before come back, the damaged unit and all
+// after it keep the fill, and the error is the one a read of its sector
+// alone gives.  Reads of the
+// damaged unit's sectors alone fail each time (nothing half-expanded stays
+// cached), while the units around it read fine.
+TEST_F(ImzStore, MultiUnitReadStopsAtADamagedUnit)
+{
+  auto r = quarn("attach -i:disk1.raw#disk 1#image dmg -z -b:16");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  constexpr ULONG kUnitSecs = 16;
+  std::string     imz       = read("dmg.imz");
+  imgtest::Stream s         = imgtest::walk(imz);
+  size_t          bad       = 0;
+
+  for (size_t k = 1; (bad == 0) && (k + 1 < s.blocks.size()); k++)
+  {
+    bad = ((s.blocks[k - 1].code == 0x001C) && (s.blocks[k].code == 0x001C) && (s.blocks[k + 1].code == 0x001C))
+            ? k : 0;
+  }
+  ASSERT_NE(bad, 0u) << "three compressed units in a row";
+  imz[s.blocks[bad].dataAt + s.blocks[bad].length / 2] ^= 0x10;
+  ASSERT_EQ(sh("rm -f dmg.xmz").exitCode, 0);
+  {
+    std::ofstream out(file("dmg.imz"), std::ios::binary | std::ios::trunc);
+    out << imz;
+  }
+  open("dmg.imz");
+
+  int               fd    = ::open(file("disk1.raw").c_str(), O_RDONLY);
+  ULN64             first = (ULN64)(bad - 1) * kUnitSecs;
+  std::vector<BYTE> want(3 * kUnitSecs * 512);
+  std::vector<BYTE> fill(kUnitSecs * 512, QRNT_FILL_BYTE);
+  BYTE              one[512];
+
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pread(fd, want.data(), want.size(), (off_t)(first * 512)), (ssize_t)want.size());
+  close(fd);
+  ULONG damage = qrntReadLsn(1, first + kUnitSecs, 1, one);
+
+  ASSERT_NE(damage, rc_ok);
+  struct Case
+  {
+    const char *what;
+    ULN64       lsn;          // first sector read
+    ULONG       count;
+    ULONG       good;         // sectors that come back before the damage
+  } cases[] = {
+    {"from the unit before",       first,                 3 * kUnitSecs, kUnitSecs},
+    {"from inside the unit before", first + 5,            2 * kUnitSecs, kUnitSecs - 5},
+    {"from the damaged unit",      first + kUnitSecs,     2 * kUnitSecs, 0},
+    {"from inside the damaged one", first + kUnitSecs + 9, kUnitSecs,    0},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> got(c.count * 512, 0);
+
+    EXPECT_EQ(qrntReadLsn(1, c.lsn, c.count, got.data()), damage);
+    EXPECT_EQ(memcmp(got.data(), want.data() + (c.lsn - first) * 512, (size_t)c.good * 512), 0);
+    EXPECT_TRUE(std::all_of(got.begin() + c.good * 512, got.end(), [](BYTE b) { return b == QRNT_FILL_BYTE; }));
+  }
+  for (ULONG i = 0; i < 3 * kUnitSecs; i++)
+  {
+    bool damaged = (i >= kUnitSecs) && (i < 2 * kUnitSecs);
+
+    ASSERT_EQ(qrntReadLsn(1, first + i, 1, one), damaged ? damage : rc_ok) << "sector " << i;
+    EXPECT_EQ(memcmp(one, damaged ? fill.data() : want.data() + (size_t)i * 512, 512), 0) << "sector " << i;
+  }
 }

@@ -241,3 +241,192 @@ TEST_F(Lzw, FlippedBitsNeverCrash)
   }
   EXPECT_GT(decoded * 2, flips);
 }
+
+namespace
+{
+// The decoder as the code rules tell it, a string at a time unfolded
+// through the prefix table: what the fast decoder must give byte for byte,
+// also for damaged and cut streams.
+struct Reference
+{
+  ULONG             rc = rc_ok;
+  ULONG             produced = 0;
+  std::vector<BYTE> out;
+};
+
+Reference referenceDecode(const std::vector<BYTE> &in, ULONG room, ULONG maxWidth = 12, ULONG tableSize = 4799)
+{
+  Reference           r;
+  std::vector<USHORT> prefix(tableSize);
+  std::vector<BYTE>   append(tableSize);
+  ULONG               acc = 0, bits = 0, pos = 0, width = 9, maxCode = 511, next = 258, old = 0;
+  BYTE                first = 0;
+  bool                fresh = true;
+  auto                put = [&](BYTE b) {
+    if (r.produced++ < room)
+    {
+      r.out.push_back(b);
+    }
+  };
+
+  for (;;)
+  {
+    while (bits <= 24)
+    {
+      if (pos >= in.size())
+      {
+        r.rc = (r.produced > room) ? rc_failed : rc_ok;
+        return r;
+      }
+      acc |= (ULONG)in[pos++] << (24 - bits);
+      bits += 8;
+    }
+    ULONG code = acc >> (32 - width);
+
+    acc <<= width;
+    bits -= width;
+    if (code == 257)
+    {
+      break;
+    }
+    if (code == 256)
+    {
+      width = 9, maxCode = 511, next = 258, fresh = true;
+      continue;
+    }
+    if (fresh)
+    {
+      if (code > 255)
+      {
+        r.rc = rc_aborted;
+        return r;
+      }
+      put((BYTE)code);
+      old = code, first = (BYTE)code, fresh = false;
+      continue;
+    }
+    if ((code >= tableSize) || (code > next))
+    {
+      r.rc = rc_aborted;
+      return r;
+    }
+    std::vector<BYTE> stack;
+    ULONG             s = code;
+
+    if (code == next)
+    {
+      stack.push_back(first);
+      s = old;
+    }
+    while (s > 255)
+    {
+      stack.push_back(append[s]);
+      s = prefix[s];
+    }
+    stack.push_back((BYTE)s);
+    first = (BYTE)s;
+    for (size_t i = stack.size(); i-- > 0;)
+    {
+      put(stack[i]);
+    }
+    if (next <= maxCode)
+    {
+      prefix[next] = (USHORT)old;
+      append[next] = first;
+      if ((++next == maxCode) && (width < maxWidth))
+      {
+        maxCode = (1u << ++width) - 1;
+      }
+    }
+    old = code;
+  }
+  r.rc = (r.produced > room) ? rc_failed : rc_ok;
+  return r;
+}
+}
+
+// The decoder against the rules on the inputs that reach its corners: long
+// runs of one byte and of two (strings defined by their own use, over and
+// over), text that fills the 12-bit table and data that makes the writer
+// clear it, each into an output of exactly its size, a little less and
+// a little more, with guard bytes after the output that must stay as they
+// were; and every cut of a stream, which ends early but cleanly.
+TEST_F(Lzw, DecoderAgreesWithTheRules)
+{
+  std::vector<BYTE> pairs;
+
+  for (int i = 0; i < 50000; i++)
+  {
+    pairs.push_back((BYTE)"ab"[i % 2]);
+  }
+  std::vector<BYTE> mixed = text(70000, 9);
+  std::vector<BYTE> noise = randomBytes(20000, 10);
+
+  mixed.insert(mixed.end(), noise.begin(), noise.end());
+  mixed.insert(mixed.end(), pairs.begin(), pairs.begin() + 3000);
+  struct Case
+  {
+    const char       *what;
+    std::vector<BYTE> input;
+  } cases[] = {
+    {"one byte repeated", std::vector<BYTE>(100000, 0x00)},
+    {"two bytes in turn", pairs},
+    {"text, noise, a run", mixed},
+    {"short text", text(300, 11)},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> z;
+    ULONG             size = (ULONG)c.input.size();
+
+    ASSERT_EQ(compress(c.input, z), rc_ok);
+    for (ULONG room : {size, size - 1, size - 15, size - 16, size - 17, size + 1, size + 16, size / 2, 0u})
+    {
+      SCOPED_TRACE(room);
+      std::vector<BYTE> out(room + 64, 0xA5);
+      ULONG             produced = 0;
+      Reference         want = referenceDecode(z, room);
+
+      EXPECT_EQ(qrnUlBufUncompress(work, QRN_UL_METHOD, z.data(), (ULONG)z.size(), out.data(), room, &produced),
+                want.rc);
+      EXPECT_EQ(produced, want.produced);
+      EXPECT_TRUE(std::equal(want.out.begin(), want.out.end(), out.begin()));
+      EXPECT_TRUE(std::all_of(out.begin() + room, out.end(), [](BYTE b) { return b == 0xA5; })) << "past the output";
+      if (room == size)
+      {
+        EXPECT_TRUE(std::equal(c.input.begin(), c.input.end(), out.begin()));
+      }
+    }
+    for (size_t cut = 0; cut <= z.size(); cut += 1 + z.size() / 97)
+    {
+      std::vector<BYTE> part(z.begin(), z.begin() + cut);
+      std::vector<BYTE> out;
+      Reference         want = referenceDecode(part, size);
+
+      ASSERT_EQ(expand(part, out, size), want.rc) << "cut at " << cut;
+      ASSERT_TRUE(out == want.out) << "cut at " << cut;
+    }
+  }
+}
+
+// Damaged streams decode to what the rules give, bytes, count and result.
+TEST_F(Lzw, DamagedStreamsAgreeWithTheRules)
+{
+  std::vector<BYTE> in = text(6000, 12);
+  std::vector<BYTE> z;
+
+  ASSERT_EQ(compress(in, z), rc_ok);
+  for (size_t bit = 1; bit < z.size() * 8; bit += 5)
+  {
+    std::vector<BYTE> bad = z;
+    std::vector<BYTE> out;
+
+    bad[bit / 8] ^= (BYTE)(0x80 >> (bit % 8));
+    Reference want = referenceDecode(bad, 6000);
+    ULONG     rc   = expand(bad, out, 6000);
+
+    ASSERT_EQ(rc, want.rc) << "bit " << bit;
+    ASSERT_TRUE(out == want.out) << "bit " << bit;
+  }
+}
