@@ -11,6 +11,11 @@ void qrnBlockCmdUsage(const char *word)
           "             without block, 'this' LSN is shown as a block number\n", word);
 }
 
+void qrnSuperCmdUsage(const char *word)
+{
+  OvPrint("\nDisplay the filesystem SUPERBLOCK sector\n\nUsage: %s\n", word);
+}
+
 void qrnCheckAllocUsage(const char *word, const char *what)
 {
   OvPrint("\nCheck Allocation integrity for (current) %s lsn\n", what);

@@ -199,6 +199,11 @@ ULONG qrnApfsCommand(ULN64, ULN64, char *, void *)
   {
     rc = apfsDump(w);
   }
+  else if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  {
+    qrnSuperCmdUsage(w);
+    rc = rc_ok;
+  }
   else if (strcasecmp(w, "super") == 0)
   {
     (void)OvaReParseCommand("0x0");

@@ -322,7 +322,7 @@ ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
   }
   if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
   {
-    OvPrint("\nDisplay the filesystem SUPERBLOCK sector\n\nUsage: %s\n", w);
+    qrnSuperCmdUsage(w);
     rc = rc_ok;
   }
   else if (strcasecmp(w, "super") == 0)

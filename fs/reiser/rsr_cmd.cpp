@@ -9,6 +9,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/cmdusage.h"
 #include "tools/sbfields.h"
 
 #include <cstdio>
@@ -55,7 +56,12 @@ ULONG qrnRsrCommand(ULN64, ULN64, char *, void *)
     OvShowTxt((char **)qrna->modeHelp);
     RETURN(rc_ok);
   }
-  if (strcasecmp(w, "super") == 0)
+  if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  {
+    qrnSuperCmdUsage(w);
+    rc = rc_ok;
+  }
+  else if (strcasecmp(w, "super") == 0)
   {
     char cmd[32];
 

@@ -12,6 +12,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/cmdusage.h"
 
 #include <cstdio>
 #include <cstring>
@@ -93,6 +94,11 @@ ULONG qrnSwapCommand(ULN64, ULN64, char *, void *)
   if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
   {
     OvShowTxt((char **)swap_txt);
+    RETURN(rc_ok);
+  }
+  if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  {
+    qrnSuperCmdUsage(w);
     RETURN(rc_ok);
   }
   if (strcasecmp(w, "super") == 0)

@@ -86,10 +86,9 @@ const char kToShell[] = "listed, but the mode does not handle it";
 const Word kWords[] = {
   // XFS, REISER, APFS, SWAP, DUMPFS and AUX: rows that hold for these modes
   // only, ahead of the rows of all modes so that they are found first.
-  // "super" turns into the display of the superblock sector, so "-?" shows
-  // that sector instead of a usage text; with or without an argument the
-  // display succeeds on these clean volumes.
-  {"super", nullptr, 0, 0, 5.0, ",XFS,REISER,APFS,SWAP,DUMPFS,", false, nullptr},
+  // "super" turns into the display of the superblock sector; with or
+  // without an argument the display succeeds on these clean volumes.
+  {"super", nullptr, 0, 0, 5.0, ",XFS,REISER,APFS,SWAP,DUMPFS,", true, nullptr},
   // A valid UUID is a write: "n" declines it (250) and the volume stays;
   // bare in line mode it shows the UUID and writes nothing.
   {"uuid", "12345678-abcd-0123-4567-0123456789ab", 0, 250, 5.0, ",REISER,XFS,", true, nullptr},
