@@ -668,56 +668,25 @@ void qrntGeoAnalyseSectors(ULONG store, const BYTE *buf, BOOL verbose, QRNGEOINF
   VRETURN();
 }
 
-// The scan runs at every open of a disk, several times in one command: its
-// buffer is taken once for the run, in the largest size asked so far.
-static BYTE  *geoScanBuf   = NULL;
-static size_t geoScanBytes = 0;
-
-static BYTE *geoScanBuffer(size_t bytes)
-{
-  if (bytes > geoScanBytes)
-  {
-    BYTE *fresh = (BYTE *)OvAllocMemory(bytes, 1);
-
-    if (fresh == NULL)
-    {
-      return NULL;
-    }
-    OvFreeMemory(geoScanBuf);
-    (void)ovMemoryKeptForRun(fresh, "geometry scan");
-    geoScanBuf   = fresh;
-    geoScanBytes = bytes;
-  }
-  return geoScanBuf;
-}
-
 ULONG qrntCalculateGeometry(ULONG store, BOOL verbose, QRNGEOINFO *geo)
 {
-  USHORT bps = qrntGetSectorSize(store);
-  // at least 512 bytes a sector, so the 512-byte view of the scan always fits
-  size_t view = (size_t)QRNT_GEO_SCAN * ((bps > 512) ? bps : 512);
-  size_t read = (size_t)QRNT_GEO_SCAN * bps;
   BYTE  *buf;
   ULONG  rc;
 
   ENTER();
   geoDefaults(store, geo);
-  if ((buf = geoScanBuffer(view)) == NULL)
+  // at least 512 bytes a sector, so the 512-byte view of the scan always fits
+  buf = (BYTE *)OvAllocMemory(QRNT_GEO_SCAN, (qrntGetSectorSize(store) > 512) ? qrntGetSectorSize(store) : 512);
+  if (buf == NULL)
   {
     RETURN(rc_alloc_error);
-  }
-  // the read fills all it was asked for (the fill byte where it got no
-  // data); only the view past a sector size below 512 is zeroed here, as
-  // the earlier scans may have left bytes there
-  if (read < view)
-  {
-    memset(buf + read, 0, view - read);
   }
   rc = qrntPsnReadCount(store, 0, QRNT_GEO_SCAN, NULL, buf);
   if (rc == rc_ok)
   {
     qrntGeoAnalyseSectors(store, buf, verbose, geo);
   }
+  OvFreeMemory(buf);
   RETURN(rc);
 }
 
