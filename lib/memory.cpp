@@ -3,6 +3,7 @@
 #include "lib/memory.h"
 #include "lib/trace.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 static long ov_blocks_in_use = 0;
@@ -54,6 +55,49 @@ void OvFreeMemory(void *ptr)
   }
   ov_blocks_in_use--;
   free(ptr);
+}
+
+// The block from calloc sits just past the alignment gap; its own address
+// is kept in the word before the aligned start.  calloc maps a large block
+// afresh, so its pages are zero without being cleared.
+constexpr size_t OV_ALIGN = 4096;
+
+void *OvAllocAligned(size_t count, size_t size)
+{
+  if (size != 0 && count > SIZE_MAX / size)
+  {
+    return nullptr;
+  }
+  size_t bytes = count * size;
+
+  if (bytes > SIZE_MAX - OV_ALIGN - sizeof(void *))
+  {
+    return nullptr;
+  }
+  BYTE *raw = (BYTE *)calloc(1, bytes + OV_ALIGN + sizeof(void *));
+
+  if (raw == nullptr)
+  {
+    return nullptr;
+  }
+  uintptr_t at = ((uintptr_t)raw + sizeof(void *) + OV_ALIGN - 1) & ~(uintptr_t)(OV_ALIGN - 1);
+  void    **p  = (void **)at;
+
+  p[-1] = raw;
+  ov_blocks_in_use++;
+  TRACES(70, "OvAllocAligned: %u bytes, to: %p\n", (unsigned)bytes, (void *)p);
+  return p;
+}
+
+void OvFreeAligned(void *ptr)
+{
+  if (ptr == nullptr)
+  {
+    return;
+  }
+  TRACES(70, "OvFreeAligned: %p\n", ptr);
+  ov_blocks_in_use--;
+  free(((void **)ptr)[-1]);
 }
 
 long ovMemoryBlocksInUse()

@@ -9,6 +9,14 @@
 // Frees a block of OvAllocMemory; NULL is ignored.
 void OvFreeMemory(void *ptr);
 
+// A block of count * size zero bytes that starts on a page boundary, for
+// the bulk transfers (the host copies to and from such a buffer fastest);
+// NULL as OvAllocMemory.  A large block stays untouched until it is used.
+[[nodiscard]] void *OvAllocAligned(size_t count, size_t size);
+
+// Frees a block of OvAllocAligned; NULL is ignored.
+void OvFreeAligned(void *ptr);
+
 // Number of blocks taken and not yet given back, not counting the buffers
 // kept for the whole run; tests compare it around a run.
 long ovMemoryBlocksInUse();

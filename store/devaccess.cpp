@@ -441,15 +441,16 @@ ULONG qrntOpenDisk(ULONG store, USHORT diskId, BOOL verbose, BOOL reset)
       si->IgnoreLock = 1;
       si->Bpsector   = 512;
       rc = qrnGetImageDiskInfo(real, si->Name, &handle, &si->ImageInfo, &si->GeoCyls, &si->GeoHeads, &si->GeoSecs);
-      si->FileHandle = handle;
+      si->FileHandle  = handle;
+      si->RegularFile = FALSE;
       if (rc == rc_ok)
       {
         struct stat st;
 
         // a RAW file is measured at each open: it may have been enlarged
         // or cut since it was attached
-        si->Sectors = ((type == QRNM_IRAW) && (fstat((int)handle, &st) == 0) && S_ISREG(st.st_mode))
-                      ? (ULN64)st.st_size / 512 : qrnidisk[real].sectors;
+        si->RegularFile = (type == QRNM_IRAW) && (fstat((int)handle, &st) == 0) && S_ISREG(st.st_mode);
+        si->Sectors     = si->RegularFile ? (ULN64)st.st_size / 512 : qrnidisk[real].sectors;
       }
       if ((si->GeoHeads == 0) || (si->GeoSecs == 0))
       {

@@ -463,7 +463,8 @@ ULONG qrntPsnWriteCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, const 
       {
         si->ByteSize = grown;
       }
-      if ((rc == rc_ok) && (si->Type == QRNST_RAWDISK))
+      // a regular image file is no block device: no fstat for each pass of a clone or wipe
+      if ((rc == rc_ok) && (si->Type == QRNST_RAWDISK) && !si->RegularFile)
       {
         qrntMarkDeviceWritten((int)si->FileHandle, si->Name);   // a block device attached as an image
       }

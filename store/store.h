@@ -82,6 +82,7 @@ struct QRNSTOREINFO
   ULN64        LastPsn;         // last sector transferred or refused
   ULN64        Sectors;         // raw size of the medium, all ones when not known
   ULONG        FileHandle;      // image file or device descriptor (types 1..3), 0 when none
+  ULONG        RegularFile;     // an attached RAW image found a regular file at open: no block device to mark written
   void        *ImageInfo;       // IMZ index cache or VDI chain record, owned by the image code
   ULN64        ReadOnly;        // writes are refused
   ULONG        Retries;         // failed read attempts; survives re-initialisation

@@ -45,7 +45,7 @@ constexpr ULONG CL_PIECE_BYTES = 4 * 1024 * 1024;
 struct ClBuffer
 {
   BYTE *data = nullptr;
-  ~ClBuffer() { OvFreeMemory(data); }
+  ~ClBuffer() { OvFreeAligned(data); }
 };
 
 BOOL clDiskBacked(ULONG store)
@@ -226,7 +226,7 @@ ULN64 clListed()
 // Buffers of the clone or compare: one or two passes.
 BYTE *clAlloc(ClBuffer &own, ULONG sectors, ULONG bps, ULONG count)
 {
-  own.data = (BYTE *)OvAllocMemory((size_t)sectors * count, bps);
+  own.data = (BYTE *)OvAllocAligned((size_t)sectors * count, bps);
   if (own.data == nullptr)
   {
     OvPrint("\nNot enough memory for a buffer of %u sectors\n", sectors * count);

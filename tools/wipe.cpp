@@ -76,7 +76,7 @@ ULONG wpBlockSectors(ULONG sectors, USHORT bps, ULONG length)
 BYTE *wpPatternBuffer(ULONG sectors, USHORT bps, const BYTE *pattern, ULONG length)
 {
   size_t bytes = (size_t)sectors * bps;
-  BYTE  *buf   = (BYTE *)OvAllocMemory(sectors, bps);
+  BYTE  *buf   = (BYTE *)OvAllocAligned(sectors, bps);
   static const BYTE zero[16] = {};
 
   if (buf == nullptr)
@@ -267,9 +267,9 @@ ULONG qrnWipeArea(ULN64 first, ULN64 count, ULONG progress, const char *text, BO
   {
     RETURN(rc_alloc_error);
   }
-  if (verify && ((check = (BYTE *)OvAllocMemory(block, bps)) == nullptr))
+  if (verify && ((check = (BYTE *)OvAllocAligned(block, bps)) == nullptr))
   {
-    OvFreeMemory(buf);
+    OvFreeAligned(buf);
     RETURN(rc_alloc_error);
   }
   if (progress & QRN_WIPE_SUMMARY)
@@ -302,8 +302,8 @@ ULONG qrnWipeArea(ULN64 first, ULN64 count, ULONG progress, const char *text, BO
     qrnDisByteThroughput((last - first + 1) * bps, "Wiped",
                          (double)(OvTmrGetNanoSecStamp() - start) / 1e9);
   }
-  OvFreeMemory(check);
-  OvFreeMemory(buf);
+  OvFreeAligned(check);
+  OvFreeAligned(buf);
   RETURN(rc);
 }
 
@@ -400,7 +400,7 @@ ULONG qrnWipeFree(ULN64 first, ULN64 count, ULONG progress, const BYTE *pattern,
     qrnSz64Bps("out of : ", (wiped != 0) ? last - first + 1 : 0, bps, "\n");
     qrnDisByteThroughput(wiped * bps, "Wiped", (double)(OvTmrGetNanoSecStamp() - start) / 1e9);
   }
-  OvFreeMemory(buf);
+  OvFreeAligned(buf);
   RETURN(rc);
 }
 

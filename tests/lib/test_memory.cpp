@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 TEST(Memory, BlocksAreZeroFilledAndCounted)
@@ -53,4 +54,41 @@ TEST(Memory, KeptBuffersAreExemptByName)
   {
     EXPECT_STRNE(ovMemoryKeptName(i), "test table");
   }
+}
+
+// Bulk buffers start on a page and read as zeros also where the heap hands
+// out a block that an earlier one dirtied; the count sees them as blocks.
+TEST(Memory, AlignedBlocksStartOnAPageAndAreZero)
+{
+  struct Case
+  {
+    size_t count, size;
+  };
+  const Case cases[] = {{1, 7}, {200, 512}, {2048, 512}, {131072, 512}};
+
+  for (const Case &c : cases)
+  {
+    size_t bytes  = c.count * c.size;
+    long   before = ovMemoryBlocksInUse();
+
+    for (int round = 0; round < 2; round++)        // the second gets what the first dirtied, where reused
+    {
+      auto *p = static_cast<unsigned char *>(OvAllocAligned(c.count, c.size));
+      ASSERT_NE(p, nullptr) << bytes;
+      EXPECT_EQ((uintptr_t)p % 4096, 0u) << bytes;
+      EXPECT_EQ(ovMemoryBlocksInUse(), before + 1);
+      size_t nonzero = 0;
+      for (size_t i = 0; i < bytes; i++)
+      {
+        nonzero += (p[i] != 0);
+      }
+      EXPECT_EQ(nonzero, 0u) << bytes << " bytes, round " << round;
+      memset(p, 0xAA, bytes);
+      OvFreeAligned(p);
+      EXPECT_EQ(ovMemoryBlocksInUse(), before);
+    }
+  }
+  OvFreeAligned(nullptr);
+  EXPECT_EQ(OvAllocAligned(SIZE_MAX / 2, 4), nullptr) << "count * size overflow must fail";
+  EXPECT_EQ(OvAllocAligned(SIZE_MAX - 16, 1), nullptr) << "the alignment gap must not wrap the size";
 }

@@ -452,4 +452,48 @@ TEST(GeometryAnalysis, ReadsTheImageItself)
   EXPECT_EQ(geo.calcSecs, 63u);
   EXPECT_EQ(geo.calcCyls, 1024u);
 }
+
+// Each open scans into one buffer kept for the run: a disk shorter than the
+// scan must not find what a longer one left past its end (here an LVM
+// geometry record of 128 heads), in either order.
+TEST(GeometryAnalysis, ShortDiskAfterALongOneSeesOnlyItsOwnSectors)
+{
+  qrntest::TempDir  dir;
+  std::vector<BYTE> lvm = firstSectors("geo_mbr63.img");
+  std::vector<BYTE> mib = firstSectors("geo_mib.img");
+
+  putDlat(lvm, 62, 8, 128, 63);
+  mib.resize(40 * 512);                         // ends before the record's sector
+  auto scan = [&](const std::vector<BYTE> &bytes, const char *name) {
+    std::string path = dir.path() + "/" + name;
+    FILE       *fp   = fopen(path.c_str(), "wb");
+
+    EXPECT_NE(fp, nullptr) << path;
+    if (fp != nullptr)
+    {
+      EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), fp), bytes.size());
+      fclose(fp);
+    }
+    resetStores();
+    int fd = open(path.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0) << path;
+    sti[1].Type       = QRNST_RAWFILE;
+    sti[1].FileHandle = (ULONG)fd;
+    sti[1].ByteSize   = bytes.size();
+    sti[1].Sectors    = bytes.size() / 512;
+    (void)qrntLogicalLimits(1, 0, sti[1].Sectors - 1);
+    QRNGEOINFO geo = {};
+    EXPECT_EQ(qrntCalculateGeometry(1, FALSE, &geo), rc_ok) << name;
+    close(fd);
+    sti[1].FileHandle = 0;
+    return std::make_pair(geo.calcHeads, geo.calcSecs);
+  };
+  auto shortAlone = scan(mib, "short.img");
+  auto longOne    = scan(lvm, "long.img");
+  auto shortAfter = scan(mib, "short.img");
+
+  EXPECT_EQ(longOne, std::make_pair(128u, 63u)) << "the record is not seen at all";
+  EXPECT_EQ(shortAfter, shortAlone);
+  EXPECT_NE(shortAfter.first, 128u);
+}
 }
