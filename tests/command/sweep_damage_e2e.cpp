@@ -83,6 +83,7 @@ struct Image
 {
   std::string name;
   std::string source;                  // the file it is copied from
+  std::string maker;                   // else the program that writes it from the source
   off_t       pad = 0;                 // made up to this size with zeros
   std::string container;               // vol, logical, gpt, or disk (FDISK mode)
   long long   start = 0;               // sector of the volume in its container
@@ -97,6 +98,7 @@ struct Mode
   std::vector<std::string>   kept;     // kept fuzz inputs (under tests/), files or folders
   off_t                      keptPad;  // their image size
   const char                *keptPath; // a file of the kept inputs' tree
+  const char                *keptMaker = nullptr;  // the variable naming the program that makes their images
 };
 
 void PrintTo(const Mode &m, std::ostream *os)
@@ -258,6 +260,7 @@ std::vector<Image> imagesOf(const Mode &m, unsigned seed)
 
       img.name      = "kept_" + file.substr(file.rfind('/') + 1);
       img.source    = file;
+      img.maker     = (m.keptMaker && getenv(m.keptMaker)) ? getenv(m.keptMaker) : "";
       img.pad       = m.keptPad;
       img.container = disk ? "disk" : "vol";
       img.path      = m.keptPath ? m.keptPath : "";
@@ -277,14 +280,20 @@ const Mode kModes[] = {
   {"EXT", {"ext2", "ext3", "ext4"}, {"fs/ext/corpus_ext"}, 256 * 1024, "\\dir1\\big.bin"},
   {"HFSPLUS", {"hfsplus"}, {}, 0, nullptr},
   {"JFS", {"jfs"}, {}, 0, nullptr},
-  {"HPFS", {"hpfs"}, {}, 0, nullptr},
+  // The HPFS fuzz entry's inputs name a generated volume and its damage:
+  // the entry writes that volume out.
+  {"HPFS", {"hpfs"}, {"fs/hpfs/corpus"}, 0, nullptr, "QRN_FUZZ_HPFS"},
 };
 
 // Makes the image in its folder: the source copied (sparse), made up to
 // its size and patched.
 bool makeImage(const Image &img, const std::string &file)
 {
-  if (qrntest::run("cp --sparse=always " + shellQuote(img.source) + " " + shellQuote(file)).exitCode != 0)
+  std::string make = img.maker.empty()
+                       ? "cp --sparse=always " + shellQuote(img.source) + " " + shellQuote(file)
+                       : "QRN_FUZZ_HPFS_IMAGE=" + shellQuote(file) + " " + shellQuote(img.maker) + " " + shellQuote(img.source);
+
+  if (qrntest::run(make).exitCode != 0)
     return false;
   int fd = open(file.c_str(), O_RDWR);
 
@@ -321,6 +330,10 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
   const Mode &m = GetParam();
   bool        disk = (std::string(m.name) == "FDISK");
 
+  if (m.keptMaker != nullptr)
+  {
+    ASSERT_NE(nullptr, getenv(m.keptMaker)) << m.keptMaker << " names the program that makes the kept images";
+  }
   for (const std::string &fs : m.fs)
   {
     if (!qrncorpus::skipped(fs).empty())
