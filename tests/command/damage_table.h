@@ -24,6 +24,7 @@ const Damage kDamage[] = {
   {"ext4_inodes_per_group_all_ones", "ext4", 1024 + 40, "ffffffff", "EXT s_inodes_per_group : 4294967295"},
   {"ntfs_mft_lcn_top_byte", "ntfs", 0x37, "01", "NTFS MFT LCN : 0x1000000"},
   {"hfsplus_total_blocks_all_ones", "hfsplus", 1024 + 44, "ffffffff", "HFS+ totalBlocks : 4294967295 blocks"},
+  {"fat32_total_sectors_top_byte", "fat32", 32, "000001aa", "unmapped clusters!"},
   {"hpfs_superblock_zeroed", "hpfs", 16 * 512, "", "No valid HPFS Super-block found"},
 };
 

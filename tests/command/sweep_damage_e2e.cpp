@@ -1,11 +1,12 @@
 // The reading words of each mode, run from the outside on damaged images:
-// every row of the damage table, the kept inputs of the fuzz entries that
-// are images, and volumes of the corpus with a few structure fields
-// patched from a fixed seed (the same images every run).  Each run must end
-// by itself within its allowance, without a sanitizer report, write plain
-// text into the pipe and leave the image byte for byte as it was; where
-// the program settles what a word gives on a volume it cannot read, a
-// result of 0 must show what it claims.
+// every row of the damage table, the kept inputs of the fuzz entries (as
+// images, or as the volumes the HPFS entry writes from them), and volumes
+// of the corpus with a few structure fields patched from a fixed seed (the
+// same images every run).  Each run must end by itself within its
+// allowance, without a sanitizer report, write plain text into the pipe
+// and leave the image byte for byte as it was; where the program settles
+// what a word gives on a volume it cannot read, a result of 0 must show
+// what it claims.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -49,7 +50,6 @@ constexpr unsigned kPatchedImages = 40;
 // the handler answers 0 with its "not implemented" line).
 struct Word
 {
-  const char *name;
   const char *command;      // "" opens only; "PATH" stands for the image's file path
   double      allowance;    // seconds a run may take
   const char *shows;        // texts, '|' apart, one of which a 0 result prints; nullptr: not settled
@@ -58,24 +58,25 @@ struct Word
 };
 
 const Word kWords[] = {
-  {"open", "", 5.0, nullptr, false, true},
-  {"open", "", 5.0, nullptr, false, false},
-  {"part", "part", 5.0, nullptr, false, true},
-  {"map", "map", 5.0, nullptr, false, true},
+  // The open alone: the set-up walks what it trusts.
+  {"", 5.0, nullptr, false, true},
+  {"", 5.0, nullptr, false, false},
+  {"part", 5.0, nullptr, false, true},
+  {"map", 5.0, nullptr, false, true},
   // A listing that ends 0 listed the root, or said the mode has no listing.
-  {"browse", "browse /", 5.0, "Listed files/dirs :|not implemented for", false, false},
-  {"slt", "slt", 5.0, nullptr, false, true},
-  {"slt", "slt", 5.0, nullptr, false, false},
-  {"check", "check", 5.0, nullptr, false, true},
-  {"check", "check", 5.0, nullptr, false, false},
-  {"alloc", "alloc", 5.0, nullptr, false, true},
-  {"alloc", "alloc", 5.0, nullptr, false, false},
-  // What 'this' is after the open depends on the damage: only the end counts.
-  {"saveto", "saveto out", 5.0, nullptr, true, true},
-  {"saveto", "saveto out", 5.0, nullptr, true, false},
+  {"browse /", 5.0, "Listed files/dirs :|not implemented for", false, false},
+  {"slt", 5.0, nullptr, false, true},
+  {"slt", 5.0, nullptr, false, false},
+  {"check", 5.0, nullptr, false, true},
+  {"check", 5.0, nullptr, false, false},
+  {"alloc", 5.0, nullptr, false, true},
+  {"alloc", 5.0, nullptr, false, false},
+  // What 'this' is after the open depends on the damage; a 0 result saved it.
+  {"saveto out", 5.0, nullptr, true, true},
+  {"saveto out", 5.0, nullptr, true, false},
   // A path the tree holds, found and saved: 0 only with the file saved
   // (a path the damage hides is "Path not found").
-  {"\\path saveto", "PATH#saveto out", 5.0, nullptr, true, false},
+  {"PATH#saveto out", 5.0, nullptr, true, false},
 };
 
 // An image of the sweep: how it is made and opened.
@@ -384,6 +385,21 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
                            : "im -R disk.img";
 
       bool        dead = false;
+      std::string patchText;
+
+      for (const auto &p : img.patches)
+      {
+        std::string hex;
+
+        for (unsigned char c : p.second.substr(0, 16))
+        {
+          char two[3];
+
+          snprintf(two, sizeof(two), "%02x", c);
+          hex += two;
+        }
+        patchText += " [" + std::to_string(p.first) + ": " + hex + "]";
+      }
 
       for (const Word *w : words)
       {
@@ -401,17 +417,17 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
         Ran         r = runProgram({program, "-d-", "-b", "-w-", "-B-", "-Q", line}, cwd, dir.file("answers"),
                                    "/usr/sbin:/usr/bin:/sbin:/bin", std::max(30.0, w->allowance * kSlowdown * 4));
         Stamp       after = stampOf(file);
-        std::string where = img.name + ": " + line;
+        std::string where = img.name + patchText + ": " + line;
         std::string tail = r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
 
         if (r.result < 0)
           fail(where, "killed or signalled after " + std::to_string(r.seconds) + " s\n" + tail + r.err);
+        else if (r.seconds > w->allowance * kSlowdown)
+          fail(where, "took " + std::to_string(r.seconds) + " s\n" + tail);
         // An open that does not end leaves nothing for the words after it
         // to show but the same hang, at the hard limit's cost each.
         if ((r.result < 0) && command.empty())
           dead = true;
-        else if (r.seconds > w->allowance * kSlowdown)
-          fail(where, "took " + std::to_string(r.seconds) + " s\n" + tail);
         for (const char *fault : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
         {
           size_t at = r.err.find(fault);
