@@ -25,6 +25,7 @@ const Damage kDamage[] = {
   {"ntfs_mft_lcn_top_byte", "ntfs", 0x37, "01", "NTFS MFT LCN : 0x1000000"},
   {"hfsplus_total_blocks_all_ones", "hfsplus", 1024 + 44, "ffffffff", "HFS+ totalBlocks : 4294967295 blocks"},
   {"fat32_total_sectors_top_byte", "fat32", 32, "000001aa", "unmapped clusters!"},
+  {"fat32_fat_sectors_all_ones", "fat32", 36, "ffffffff", "FAT FatSectors : 4294967295 sectors"},
   {"hpfs_superblock_zeroed", "hpfs", 16 * 512, "", "No valid HPFS Super-block found"},
 };
 
