@@ -131,9 +131,11 @@ ULN64 fmCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark)
 
     if (cl >= fat->MapClust)
     {
-      c->unmapped++;
+      // The rest of the cell lies past the FAT's entries too: one run, not
+      // a loop over the clusters a damaged boot sector counts.
+      c->unmapped += (ULONG)(last - i + 1);
       *mark = 'X';
-      continue;
+      break;
     }
     v = qrnFatValue(cl);
     if (v >= QRNFAT_RESERVED)

@@ -15,6 +15,7 @@
 #include "store/store.h"
 #include "tools/sspace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -74,9 +75,17 @@ BOOL inRootArea(ULN64 lsn)
   return (fat->FatBits != 32) && (fat->Root != 0) && (lsn >= fat->Root) && (lsn < fat->Root + fat->Roots);
 }
 
+// A boot sector may count more clusters than its FAT has entries for: past
+// the FAT a chain has no links, and a chain longer than the FAT's entries
+// has come back on itself.
 BOOL validCluster(ULONG cl)
 {
-  return (cl >= 2) && (cl < fat->RawClust);
+  return (cl >= 2) && (cl < fat->RawClust) && (cl <= fat->MapClust);
+}
+
+ULONG chainHops()
+{
+  return std::min<ULONG>(fat->RawClust, fat->MapClust + 1);
 }
 
 BOOL readSector(ULN64 lsn, std::vector<BYTE> *sec)
@@ -109,7 +118,7 @@ BOOL chainHolds(ULONG first, ULONG cl)
 {
   ULONG at = first;
 
-  for (ULONG hops = 0; validCluster(at) && (hops < fat->RawClust); hops++)
+  for (ULONG hops = 0; validCluster(at) && (hops < chainHops()); hops++)
   {
     if (at == cl)
     {
@@ -218,7 +227,7 @@ void entryName(ULONG dir, ULN64 lsn, ULONG index, char *name, ULONG size)
       std::deque<ULONG> before;
       ULONG             at = isRoot(dir) ? rootCluster() : dir;
 
-      for (ULONG hops = 0; validCluster(at) && (at != cl) && (hops < fat->RawClust); hops++)
+      for (ULONG hops = 0; validCluster(at) && (at != cl) && (hops < chainHops()); hops++)
       {
         before.push_back(at);
         if (before.size() > back)
@@ -360,7 +369,7 @@ void qrnFatNoteDirChain(ULONG first)
   ULONG at = first;
 
   memo.check();
-  for (ULONG hops = 0; validCluster(at) && (hops < fat->RawClust); hops++)
+  for (ULONG hops = 0; validCluster(at) && (hops < chainHops()); hops++)
   {
     memo.start[at] = first;
     at = qrnFatValue(at);

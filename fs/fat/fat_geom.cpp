@@ -7,6 +7,8 @@
 #include "fs/fat/fat_layout.h"
 #include "lib/memory.h"
 #include "lib/print.h"
+#include "store/store.h"
+#include "tools/diskcount.h"
 
 USHORT qrnFatBitsFromClusters(ULONG rawClust)
 {
@@ -116,7 +118,16 @@ void fatRawClusters(BOOL warn)
 
 void fatMapClusters()
 {
-  fat->MapClust = fat->FatSectors * ((ULONG)qrnFatBps() * 8 / fat->FatBits);
+  ULN64 sectors = fat->FatSectors;
+  ULN64 store   = qrntGetLogicalSize(qrntGetDefaultStore());
+
+  // A FAT that would reach past the store has no entries there: every scan
+  // of the FAT would read past the end, a failure a window.
+  if (store > fat->Fat1)
+  {
+    sectors = qrnClipDiskCount("FAT", "FatSectors", sectors, store - fat->Fat1, "sectors");
+  }
+  fat->MapClust = (ULONG)(sectors * ((ULONG)qrnFatBps() * 8 / fat->FatBits));
 }
 
 // FAT32 boot records start their FAT with the media byte and 28-bit end

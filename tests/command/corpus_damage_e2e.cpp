@@ -11,48 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/command/damage_table.h"
 #include "tests/command/e2e_harness.h"
 #include "tests/fixtures/corpus/corpus.h"
 #include "tests/support/testutil.h"
 
 namespace
 {
+using qrndamage::Container;
+using qrndamage::Damage;
+using qrndamage::kContainers;
+using qrndamage::kDamage;
 using qrntest::shellQuote;
-
-struct Damage
-{
-  const char *name;
-  const char *fs;        // corpus volume the patch is applied to
-  long long   offset;    // byte offset of the patched field in the volume
-  const char *bytes;     // what is written there, as hex; "" zeroes a sector
-  const char *warning;   // what the set-up says about it
-};
-
-const Damage kDamage[] = {
-  {"jfs_size_2_pow_40", "jfs", 32768 + 8, "0000000000010000", "JFS s_size : "},
-  {"ext2_blocks_count_all_ones", "ext2", 1024 + 4, "ffffffff", "EXT s_blocks_count : 4294967295 blocks"},
-  {"ext4_blocks_count_all_ones", "ext4", 1024 + 4, "ffffffff", "EXT s_blocks_count : 4294967295 blocks"},
-  {"ext2_inodes_per_group_all_ones", "ext2", 1024 + 40, "ffffffff", "EXT s_inodes_per_group : 4294967295"},
-  {"ext4_inodes_per_group_all_ones", "ext4", 1024 + 40, "ffffffff", "EXT s_inodes_per_group : 4294967295"},
-  {"ntfs_mft_lcn_top_byte", "ntfs", 0x37, "01", "NTFS MFT LCN : 0x1000000"},
-  {"hfsplus_total_blocks_all_ones", "hfsplus", 1024 + 44, "ffffffff", "HFS+ totalBlocks : 4294967295 blocks"},
-  {"hpfs_superblock_zeroed", "hpfs", 16 * 512, "", "No valid HPFS Super-block found"},
-};
-
-// The containers of the corpus a damaged volume is opened in, with the
-// sector the volume starts at there (tests/fixtures/corpus/build.sh).
-struct Container
-{
-  const char *name;
-  long long   start;
-  const char *open;      // opens damaged.img read-only, the volume selected
-};
-
-const Container kContainers[] = {
-  {"vol", 0, "im -R damaged.img"},
-  {"logical", 4096, "attach -i:damaged.img#part 1"},
-  {"gpt", 2048, "attach -i:damaged.img#part 1"},
-};
 
 struct Row
 {

@@ -372,6 +372,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   }
   ULONG files = 0;
 
+  // Only the damaged volume, written where the variable says: the sweep
+  // that runs the program itself from the outside opens it as an image.
+  if (const char *keep = getenv("QRN_FUZZ_HPFS_IMAGE"))
+  {
+    return w->write(keep) ? 0 : -1;
+  }
   (void)qrntClose(1);
   if (!w->write(name) || (qrntOpenImageFile(1, name, FALSE, TRUE, FALSE, &files) != rc_ok))
   {

@@ -1,0 +1,499 @@
+// The reading words of each mode, run from the outside on damaged images:
+// every row of the damage table, the kept inputs of the fuzz entries (as
+// images, or as the volumes the HPFS entry writes from them), and volumes
+// of the corpus with a few structure fields patched from a fixed seed (the
+// same images every run).  Each run must end by itself within its
+// allowance, without a sanitizer report, write plain text into the pipe
+// and leave the image byte for byte as it was; where the program settles
+// what a word gives on a volume it cannot read, a result of 0 must show
+// what it claims.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/command/damage_table.h"
+#include "tests/command/e2e_harness.h"
+#include "tests/command/sweep_run.h"
+#include "tests/fixtures/corpus/corpus.h"
+#include "tests/support/testutil.h"
+
+namespace
+{
+using qrntest::shellQuote;
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer build sweeps a fixed sample, every fourth image of each
+// mode, with three times the time per run.
+constexpr size_t kSample   = 4;
+constexpr double kSlowdown = 3.0;
+#else
+constexpr size_t kSample   = 1;
+constexpr double kSlowdown = 1.0;
+#endif
+
+// Patched corpus volumes made per mode.
+constexpr unsigned kPatchedImages = 40;
+
+// The words run on each image, after the command that opens it.  A word
+// whose result on a damaged volume the program settles names what a 0
+// result must show; the others need only end (check counts what it found,
+// alloc and slt answer 0 with whatever they could walk, and a mode without
+// the handler answers 0 with its "not implemented" line).
+struct Word
+{
+  const char *command;      // "" opens only; "PATH" stands for the image's file path
+  double      allowance;    // seconds a run may take
+  const char *shows;        // texts, '|' apart, one of which a 0 result prints; nullptr: not settled
+  bool        saves;        // a 0 result leaves a file under out/
+  bool        disk;         // for the disk images of FDISK mode, else for the volumes
+};
+
+const Word kWords[] = {
+  // The open alone: the set-up walks what it trusts.
+  {"", 5.0, nullptr, false, true},
+  {"", 5.0, nullptr, false, false},
+  {"part", 5.0, nullptr, false, true},
+  {"map", 5.0, nullptr, false, true},
+  // A listing that ends 0 listed the root, or said the mode has no listing.
+  {"browse /", 5.0, "Listed files/dirs :|not implemented for", false, false},
+  {"slt", 5.0, nullptr, false, true},
+  {"slt", 5.0, nullptr, false, false},
+  {"check", 5.0, nullptr, false, true},
+  {"check", 5.0, nullptr, false, false},
+  {"alloc", 5.0, nullptr, false, true},
+  {"alloc", 5.0, nullptr, false, false},
+  // What 'this' is after the open depends on the damage; a 0 result saved it.
+  {"saveto out", 5.0, nullptr, true, true},
+  {"saveto out", 5.0, nullptr, true, false},
+  // A path the tree holds, found and saved: 0 only with the file saved
+  // (a path the damage hides is "Path not found").
+  {"PATH#saveto out", 5.0, nullptr, true, false},
+};
+
+// An image of the sweep: how it is made and opened.
+struct Image
+{
+  std::string name;
+  std::string source;                  // the file it is copied from
+  std::string maker;                   // else the program that writes it from the source
+  off_t       pad = 0;                 // made up to this size with zeros
+  std::string container;               // vol, logical, gpt, or disk (FDISK mode)
+  long long   start = 0;               // sector of the volume in its container
+  std::vector<std::pair<long long, std::string>> patches;  // byte offset in the image, bytes
+  std::string path;                    // a file of its tree, as '\' path; "" none
+};
+
+struct Mode
+{
+  const char                *name;     // the CTest case's name
+  std::vector<std::string>   fs;       // corpus volumes of the mode
+  std::vector<std::string>   kept;     // kept fuzz inputs (under tests/), files or folders
+  off_t                      keptPad;  // their image size
+  const char                *keptPath; // a file of the kept inputs' tree
+  const char                *keptMaker = nullptr;  // the variable naming the program that makes their images
+};
+
+void PrintTo(const Mode &m, std::ostream *os)
+{
+  *os << m.name;
+}
+
+// Structure fields sit in these byte ranges of a volume (offset, length):
+// the patched images put most of their patches there.
+std::vector<std::pair<long long, long long>> structureRanges(const std::string &fs, const std::string &volume)
+{
+  if (fs.rfind("fat", 0) == 0)
+    return {{11, 80}, {512, 64 * 1024}};
+  if (fs == "exfat")
+    return {{64, 56}, {512, 23 * 512}, {24 * 512, 64 * 1024}};
+  if (fs == "ntfs")
+  {
+    // The boot sector and the first MFT records, where the boot sector says.
+    std::string boot = fileText(volume).substr(0, 512);
+    long long   mft = 0;
+
+    if (boot.size() == 512)
+    {
+      long long cluster = (long long)(unsigned char)boot[13] * ((unsigned char)boot[11] | ((unsigned char)boot[12] << 8));
+
+      for (int i = 7; i >= 0; i--)
+        mft = (mft << 8) | (unsigned char)boot[0x30 + i];
+      mft *= cluster;
+    }
+    return {{11, 70}, {mft, 16 * 1024}};
+  }
+  if (fs.rfind("ext", 0) == 0)
+    return {{1024, 1024}, {2048, 512}, {4096, 512}};
+  if (fs == "hfsplus")
+    return {{1024, 512}};
+  if (fs == "jfs")
+    return {{32768, 4096}};
+  if (fs == "hpfs")
+    return {{16 * 512, 1024}};
+  return {{0, 1024 * 1024}};
+}
+
+// Partition tables of the corpus disks: the MBR, the first EBR of the
+// logical disk, the GPT header and entries.
+std::vector<std::pair<long long, long long>> tableRanges(const std::string &container)
+{
+  if (container == "logical")
+    return {{446, 66}, {2048 * 512 + 446, 66}};
+  if (container == "gpt")
+    return {{446, 66}, {512, 92}, {1024, 4 * 128}};
+  return {{446, 66}};
+}
+
+std::string hexOf(unsigned long long value, int width)
+{
+  std::string bytes;
+
+  for (int i = 0; i < width; i++)
+    bytes.push_back((char)(value >> (8 * i)));
+  return bytes;
+}
+
+// Volumes (or, for FDISK mode, disks) of the corpus with one to three
+// patched fields each.  The generator's own numbers, not a library
+// distribution, pick them: the same images on every build.
+std::vector<Image> patchedImages(const Mode &m, unsigned seed)
+{
+  static const char *const volumeIn[] = {"vol", "logical", "gpt"};
+  static const long long   startIn[]  = {0, 4096, 2048};
+  std::mt19937             rng(seed);
+  std::vector<Image>       images;
+  bool                     disk = (std::string(m.name) == "FDISK");
+
+  for (unsigned i = 0; i < kPatchedImages; i++)
+  {
+    Image       img;
+    unsigned    c = rng() % 3;
+    std::string fs = m.fs[rng() % m.fs.size()];
+
+    img.container = disk ? "disk" : volumeIn[c];
+    img.start     = disk ? 0 : startIn[c];
+    img.source    = qrncorpus::image(fs, volumeIn[c]);
+    img.path      = "\\A\\file1.txt";
+    img.name      = "patched_" + std::to_string(i) + "_" + fs + "_" + volumeIn[c];
+    auto ranges   = disk ? tableRanges(volumeIn[c]) : structureRanges(fs, qrncorpus::image(fs, "vol"));
+
+    for (unsigned n = 1 + rng() % 3; n > 0; n--)
+    {
+      static const int widths[] = {1, 2, 4, 8};
+      int              width = widths[rng() % 4];
+      unsigned long long value;
+
+      switch (rng() % 5)
+      {
+        case 0: value = 0; break;
+        case 1: value = ~0ULL; break;
+        case 2: value = 1ULL << 40; break;
+        case 3: value = rng() % 16; break;
+        default: value = ((unsigned long long)rng() << 32) | rng(); break;
+      }
+      auto      range = ranges[rng() % ranges.size()];
+      long long at = range.first + (long long)(rng() % (unsigned)std::max(1LL, range.second - width));
+
+      img.patches.push_back({img.start * 512 + at, hexOf(value, width)});
+    }
+    images.push_back(img);
+  }
+  return images;
+}
+
+std::vector<std::string> filesOf(const std::string &path)
+{
+  std::vector<std::string> files;
+  DIR                     *d = opendir(path.c_str());
+
+  if (d == nullptr)
+    return {path};
+  while (struct dirent *e = readdir(d))
+  {
+    if (e->d_name[0] != '.')
+      files.push_back(path + "/" + e->d_name);
+  }
+  closedir(d);
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Every image of a mode, in a fixed order.
+std::vector<Image> imagesOf(const Mode &m, unsigned seed)
+{
+  std::vector<Image> images;
+  bool               disk = (std::string(m.name) == "FDISK");
+
+  for (const qrndamage::Damage &d : qrndamage::kDamage)
+  {
+    if (std::find(m.fs.begin(), m.fs.end(), d.fs) == m.fs.end() || disk)
+      continue;
+    for (const qrndamage::Container &c : qrndamage::kContainers)
+    {
+      Image img;
+      std::string bytes;
+
+      for (size_t i = 0; i + 1 < strlen(d.bytes); i += 2)
+        bytes.push_back((char)std::stoi(std::string(d.bytes + i, 2), nullptr, 16));
+      img.name      = std::string(d.name) + "_" + c.name;
+      img.source    = qrncorpus::image(d.fs, c.name);
+      img.container = c.name;
+      img.start     = c.start;
+      img.patches.push_back({c.start * 512 + d.offset, bytes.empty() ? std::string(512, '\0') : bytes});
+      img.path      = "\\A\\file1.txt";
+      images.push_back(img);
+    }
+  }
+  for (const std::string &kept : m.kept)
+  {
+    for (const std::string &file : filesOf(std::string(QRN_SOURCE_DIR) + "/tests/" + kept))
+    {
+      Image img;
+
+      img.name      = "kept_" + file.substr(file.rfind('/') + 1);
+      img.source    = file;
+      img.maker     = (m.keptMaker && getenv(m.keptMaker)) ? getenv(m.keptMaker) : "";
+      img.pad       = m.keptPad;
+      img.container = disk ? "disk" : "vol";
+      img.path      = m.keptPath ? m.keptPath : "";
+      images.push_back(img);
+    }
+  }
+  for (const Image &img : patchedImages(m, seed))
+    images.push_back(img);
+  return images;
+}
+
+const Mode kModes[] = {
+  {"FDISK", {"fat16"}, {"command/corpus_wholeimage", "partition/corpus_sectorviews"}, 1024 * 1024, nullptr},
+  {"FAT", {"fat12", "fat16", "fat32"}, {"partition/corpus_sectorviews/fat16_boot", "partition/corpus_sectorviews/fat32_boot"}, 1024 * 1024, nullptr},
+  {"EXFAT", {"exfat"}, {"partition/corpus_sectorviews/exfat_boot", "partition/corpus_sectorviews/exfat_bad_shifts"}, 1024 * 1024, nullptr},
+  {"NTFS", {"ntfs"}, {"partition/corpus_sectorviews/ntfs_boot"}, 1024 * 1024, nullptr},
+  {"EXT", {"ext2", "ext3", "ext4"}, {"fs/ext/corpus_ext"}, 256 * 1024, "\\dir1\\big.bin"},
+  {"HFSPLUS", {"hfsplus"}, {}, 0, nullptr},
+  {"JFS", {"jfs"}, {}, 0, nullptr},
+  // The HPFS fuzz entry's inputs name a generated volume and its damage:
+  // the entry writes that volume out.
+  {"HPFS", {"hpfs"}, {"fs/hpfs/corpus"}, 0, nullptr, "QRN_FUZZ_HPFS"},
+};
+
+// Makes the image in its folder: the source copied (sparse), made up to
+// its size and patched.
+bool makeImage(const Image &img, const std::string &file)
+{
+  std::string make = img.maker.empty()
+                       ? "cp --sparse=always " + shellQuote(img.source) + " " + shellQuote(file)
+                       : "QRN_FUZZ_HPFS_IMAGE=" + shellQuote(file) + " " + shellQuote(img.maker) + " " + shellQuote(img.source);
+
+  if (qrntest::run(make).exitCode != 0)
+    return false;
+  int fd = open(file.c_str(), O_RDWR);
+
+  if (fd < 0)
+    return false;
+  struct stat st{};
+  bool        ok = (fstat(fd, &st) == 0);
+
+  if (ok && (st.st_size < img.pad))
+    ok = (ftruncate(fd, img.pad) == 0);
+  for (const auto &p : img.patches)
+    ok = ok && (pwrite(fd, p.second.data(), p.second.size(), p.first) == (ssize_t)p.second.size());
+  close(fd);
+  return ok;
+}
+
+bool anyFileUnder(const std::string &folder)
+{
+  return qrntest::run("test -n \"$(find " + shellQuote(folder) + " -type f | head -1)\"").exitCode == 0;
+}
+
+struct Failure
+{
+  std::string where;
+  std::string what;
+};
+
+class DamagedSweep : public ::testing::TestWithParam<Mode>
+{
+};
+
+TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
+{
+  const Mode &m = GetParam();
+  bool        disk = (std::string(m.name) == "FDISK");
+
+  if (m.keptMaker != nullptr)
+  {
+    ASSERT_NE(nullptr, getenv(m.keptMaker)) << m.keptMaker << " names the program that makes the kept images";
+  }
+  for (const std::string &fs : m.fs)
+  {
+    if (!qrncorpus::skipped(fs).empty())
+      GTEST_SKIP() << fs << ": " << qrncorpus::skipped(fs);
+  }
+  qrntest::TempDir   dir;
+  std::string        program = qrne2e::program();
+  std::vector<Image> all = imagesOf(m, 20261229u + (unsigned)std::hash<std::string>{}(m.name) % 1000);
+  std::vector<Image> images;
+
+  for (size_t i = 0; i < all.size(); i++)
+    if ((i % kSample) == 0)
+      images.push_back(all[i]);
+  std::vector<const Word *> words;
+
+  for (const Word &w : kWords)
+    if (w.disk == disk)
+      words.push_back(&w);
+  qrntest::writeFile(dir.file("answers"), "");
+
+  std::mutex           lock;
+  std::vector<Failure> failures;
+  std::atomic<size_t>  next{0};
+  int                  runs = 0;
+  int                  failed = 0;
+  double               slowest = 0;
+  std::string          slowestRun;
+  auto                 fail = [&](const std::string &where, const std::string &what) {
+    std::lock_guard<std::mutex> g(lock);
+
+    failures.push_back({where, what});
+  };
+  auto work = [&]() {
+    for (size_t i; (i = next++) < images.size();)
+    {
+      const Image &img = images[i];
+      std::string  cwd = dir.file("i" + std::to_string(i));
+      std::string  file = cwd + "/disk.img";
+
+      if ((qrntest::run("mkdir -p " + shellQuote(cwd)).exitCode != 0) || !makeImage(img, file))
+      {
+        fail(img.name, "could not make the image from " + img.source);
+        continue;
+      }
+      std::string original = fileText(file);
+      std::string open = ((img.container == "logical") || (img.container == "gpt"))
+                           ? "attach -i:disk.img#part 1#store a -R"
+                           : "im -R disk.img";
+
+      bool        dead = false;
+      std::string patchText;
+
+      for (const auto &p : img.patches)
+      {
+        std::string hex;
+
+        for (unsigned char c : p.second.substr(0, 16))
+        {
+          char two[3];
+
+          snprintf(two, sizeof(two), "%02x", c);
+          hex += two;
+        }
+        patchText += " [" + std::to_string(p.first) + ": " + hex + "]";
+      }
+
+      for (const Word *w : words)
+      {
+        std::string command = w->command;
+
+        if (dead)
+          break;
+        if ((command.rfind("PATH", 0) == 0) && img.path.empty())
+          continue;
+        if (command.rfind("PATH", 0) == 0)
+          command = img.path + command.substr(4);
+        qrntest::run("rm -rf " + shellQuote(cwd + "/out") + " && mkdir " + shellQuote(cwd + "/out"));
+        std::string line = command.empty() ? open : open + "#" + command;
+        Stamp       before = stampOf(file);
+        Ran         r = runProgram({program, "-d-", "-b", "-w-", "-B-", "-Q", line}, cwd, dir.file("answers"),
+                                   "/usr/sbin:/usr/bin:/sbin:/bin", std::max(30.0, w->allowance * kSlowdown * 4));
+        Stamp       after = stampOf(file);
+        std::string where = img.name + patchText + ": " + line;
+        std::string tail = r.out.substr(r.out.size() > 1500 ? r.out.size() - 1500 : 0);
+
+        if (r.result < 0)
+          fail(where, "killed or signalled after " + std::to_string(r.seconds) + " s\n" + tail + r.err);
+        else if (r.seconds > w->allowance * kSlowdown)
+          fail(where, "took " + std::to_string(r.seconds) + " s\n" + tail);
+        // An open that does not end leaves nothing for the words after it
+        // to show but the same hang, at the hard limit's cost each.
+        if ((r.result < 0) && command.empty())
+          dead = true;
+        for (const char *fault : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
+        {
+          size_t at = r.err.find(fault);
+
+          if (at != std::string::npos)
+            fail(where, "sanitizer report: " + r.err.substr(at, 3000));
+        }
+        for (size_t b = 0; b < r.out.size(); b++)
+        {
+          unsigned char c = (unsigned char)r.out[b];
+
+          if ((c < 0x20) && (c != '\t') && (c != '\n') && (c != '\r'))
+          {
+            fail(where, "control byte " + std::to_string(c) + " at stdout offset " + std::to_string(b) + ": " +
+                          r.out.substr(b > 60 ? b - 60 : 0, 120));
+            break;
+          }
+        }
+        if ((before.size != after.size) || (before.mtime.tv_sec != after.mtime.tv_sec) ||
+            (before.mtime.tv_nsec != after.mtime.tv_nsec))
+          fail(where, "touched the image under -R");
+        if (r.result == 0)
+        {
+          bool shown = (w->shows == nullptr);
+
+          for (std::string rest = w->shows ? w->shows : ""; !shown && !rest.empty();)
+          {
+            std::string one = rest.substr(0, rest.find('|'));
+
+            shown = (r.out.find(one) != std::string::npos);
+            rest  = (rest.find('|') == std::string::npos) ? "" : rest.substr(rest.find('|') + 1);
+          }
+          if (!shown)
+            fail(where, "ended 0 without showing any of \"" + std::string(w->shows) + "\"\n" + tail);
+          if (w->saves && !anyFileUnder(cwd + "/out"))
+            fail(where, "ended 0 without saving a file\n" + tail);
+        }
+        std::lock_guard<std::mutex> g(lock);
+
+        runs++;
+        failed += (r.result != 0);
+        if (r.seconds > slowest)
+        {
+          slowest    = r.seconds;
+          slowestRun = where;
+        }
+      }
+      // The whole file, once the image's words have all run: a write the
+      // stamps could not show.
+      if (fileText(file) != original)
+        fail(img.name, "the image differs after its runs under -R");
+      qrntest::run("rm -rf " + shellQuote(cwd));
+    }
+  };
+  std::vector<std::thread> threads;
+
+  for (unsigned t = 0; t < 4; t++)
+    threads.emplace_back(work);
+  for (std::thread &t : threads)
+    t.join();
+  printf("damaged sweep %s: %zu images, %d runs (%d ended non-zero), slowest %.2f s (%s), %zu failures\n", m.name,
+         images.size(), runs, failed, slowest, slowestRun.c_str(), failures.size());
+  for (const Failure &f : failures)
+    ADD_FAILURE() << m.name << " " << f.where << ": " << f.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, DamagedSweep, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Mode> &info) { return std::string(info.param.name); });
+}
