@@ -35,6 +35,7 @@
 #include "lib/window/ovwindow.h"
 #include "lib/window/selist.h"
 #include "partition/diskinfo.h"              // qrnFreeDiskInfo
+#include "partition/snlist.h"                // qrnListInfoFresh
 #include "partition/snnumber.h"              // qrnGetChsStyle
 #include "store/anchor.h"
 #include "store/imgdisk.h"                   // qrnmDetachMedium
@@ -665,6 +666,7 @@ static ULONG stuSettings(char *command)
     qrna->snlist = (ULN64 *)OvAllocMemory(qrna->snSize, sizeof(ULN64));
   }
   qrna->sninfo = (USHORT *)OvAllocMemory(qrna->snSize, sizeof(USHORT));
+  qrnListInfoFresh();
   if ((rbuf == nullptr) || (brec == nullptr) || (qrna->snlist == nullptr) || (qrna->sninfo == nullptr))
   {
     OvPrint("\nError allocating minimum buffer memory\n");

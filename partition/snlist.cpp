@@ -460,6 +460,11 @@ ULONG qrnExportData(const char *dataFile)
 // count the list had.
 static ULN64 snInfoUsed = ~0ULL;
 
+void qrnListInfoFresh()
+{
+  snInfoUsed = 0;
+}
+
 ULONG qrnInitList(ULN64 count, const char *compact, const char *detail)
 {
   ENTER();

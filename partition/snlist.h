@@ -15,6 +15,10 @@ constexpr USHORT QRN_SNI_INDEX      = 0x7FFF;  //       entry index within it
 constexpr ULONG  QRN_SN_LINE        = 512;     // longest line of a list file, terminator included
 constexpr ULONG  QRN_RECOVER_DEPTH  = 256;     // directory levels a recursive recovery descends (deeper fails, named)
 
+// Tells the list that its info array was just allocated zeroed, so the
+// first reset need not clear it (8 MiB the run may never touch).
+void qrnListInfoFresh();
+
 // Resets the list to count entries (normally 0) with zeroed infos; 252
 // when the count does not fit or list updates are off.
 ULONG qrnInitList(ULN64 count, const char *compact, const char *detail);
