@@ -30,15 +30,6 @@ namespace
 {
 using qrntest::shellQuote;
 
-#ifdef __SANITIZE_ADDRESS__
-// The sanitizer build sweeps a fixed sample, every fourth image of each
-// mode, with three times the time per run.
-constexpr size_t kSample   = 4;
-constexpr double kSlowdown = 3.0;
-#else
-constexpr size_t kSample   = 1;
-constexpr double kSlowdown = 1.0;
-#endif
 
 // Patched corpus volumes made per mode.
 constexpr unsigned kPatchedImages = 40;

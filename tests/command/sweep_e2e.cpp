@@ -39,17 +39,6 @@ namespace
 {
 using qrntest::shellQuote;
 
-#ifdef __SANITIZE_ADDRESS__
-// The sanitizer build sweeps a fixed sample, every fourth word of each
-// mode, and gives each run three times the time: its runs start slowly and
-// share the machine with the rest of that suite.  The Release build sweeps
-// every word.
-constexpr size_t kSample   = 4;
-constexpr double kSlowdown = 3.0;
-#else
-constexpr size_t kSample   = 1;
-constexpr double kSlowdown = 1.0;
-#endif
 
 // Expected results.  kAnyEnd: the run must only end by itself (the result
 // depends on the volume or is not settled yet); kFailed: any non-zero.

@@ -23,6 +23,18 @@
 // when they lived in the one program.
 namespace
 {
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer build sweeps a fixed sample, every fourth word or image of
+// each mode, and gives each run three times the time: its runs start
+// slowly and share the machine with the rest of that suite.  The Release
+// build sweeps all of them.
+constexpr size_t kSample   = 4;
+constexpr double kSlowdown = 3.0;
+#else
+constexpr size_t kSample   = 1;
+constexpr double kSlowdown = 1.0;
+#endif
+
 struct Ran
 {
   int         result = 0;     // exit status, -1 when killed or signalled
