@@ -419,13 +419,8 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
         // to show but the same hang, at the hard limit's cost each.
         if ((r.result < 0) && command.empty())
           dead = true;
-        for (const char *fault : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
-        {
-          size_t at = r.err.find(fault);
-
-          if (at != std::string::npos)
-            fail(where, "sanitizer report: " + r.err.substr(at, 3000));
-        }
+        if (!sanitizerReport(r.err).empty())
+          fail(where, "sanitizer report: " + sanitizerReport(r.err));
         for (size_t b = 0; b < r.out.size(); b++)
         {
           unsigned char c = (unsigned char)r.out[b];

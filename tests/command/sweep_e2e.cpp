@@ -428,6 +428,8 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
             found.push_back("killed or signalled after " + std::to_string(r.seconds) + " s");
           else if (r.seconds > row.allowance * kSlowdown)
             found.push_back("took " + std::to_string(r.seconds) + " s");
+          if (!sanitizerReport(r.err).empty())
+            found.push_back("sanitizer report: " + sanitizerReport(r.err));
           std::string wrong;
 
           if ((way.expect == kFailed) && (r.result == 0))

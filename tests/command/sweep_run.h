@@ -142,6 +142,21 @@ Ran runProgram(const std::vector<std::string> &args, const std::string &cwd, con
   return ran;
 }
 
+// The sanitizer's report in a run's stderr, "" when there is none: a
+// report that does not abort (undefined behaviour) still ends the run with
+// a result the tables may accept.
+std::string sanitizerReport(const std::string &err)
+{
+  for (const char *fault : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
+  {
+    size_t at = err.find(fault);
+
+    if (at != std::string::npos)
+      return err.substr(at, 3000);
+  }
+  return "";
+}
+
 std::string fileText(const std::string &path)
 {
   std::ifstream      f(path, std::ios::binary);
