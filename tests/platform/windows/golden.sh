@@ -98,7 +98,8 @@ timeout 120 wine "$exe" $sw 'attach -i:mbr.img#part#part 1' >win.out 2>&1 </dev/
 for text in "<Iraw D1      MBR disk  1>" "UNIX devicename: Iraw D1p1" \
             " Volume info on   : Iraw D1p1           no volume, a partition of an image disk"; do
   if ! tr -d '\r' <win.out | grep -qF -- "$text"; then
-    echo "FAIL: no '$text' in the Windows partition listing"
+    echo "FAIL: no '$text' in the Windows partition listing:"
+    tr -d '\r' <win.out | cat -A | head -60
     fail=1
   fi
 done
