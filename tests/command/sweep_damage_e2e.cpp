@@ -46,6 +46,7 @@ struct Word
   const char *shows;        // texts, '|' apart, one of which a 0 result prints; nullptr: not settled
   bool        saves;        // a 0 result leaves a file under out/
   bool        disk;         // for the disk images of FDISK mode, else for the volumes
+  const char *only = nullptr;  // runs only on the images whose name starts so
 };
 
 const Word kWords[] = {
@@ -68,6 +69,9 @@ const Word kWords[] = {
   // A path the tree holds, found and saved: 0 only with the file saved
   // (a path the damage hides is "Path not found").
   {"PATH#saveto out", 5.0, nullptr, true, false},
+  // The label as the word shows it before it asks for a new one; under -R
+  // nothing is written whatever it does next.
+  {"label", 5.0, nullptr, false, false, "label_"},
 };
 
 // An image of the sweep: how it is made and opened.
@@ -218,6 +222,50 @@ std::vector<std::string> filesOf(const std::string &path)
   return files;
 }
 
+// The corpus writers name every volume CORPUS: wherever a container holds
+// that name (boot records, root entries, superblocks and their copies, as
+// 8-bit text, UTF-16LE or UTF-16BE) it is turned into terminal controls of
+// the same length, so that every display of a label is fed disk bytes that
+// must not reach the pipe.
+std::vector<Image> labelImages(const std::string &fs)
+{
+  static const char      controls[] = "\x1b[2J\x07\x01";   // clear the screen, bell, SOH
+  std::vector<Image>     images;
+  std::vector<std::pair<std::string, std::string>> forms;
+  const std::string      name = "CORPUS";
+
+  forms.push_back({name, std::string(controls, 6)});
+  for (bool big : {false, true})
+  {
+    std::string from, to;
+
+    for (size_t i = 0; i < name.size(); i++)
+    {
+      from += big ? std::string{'\0', name[i]} : std::string{name[i], '\0'};
+      to += big ? std::string{'\0', controls[i]} : std::string{controls[i], '\0'};
+    }
+    forms.push_back({from, to});
+  }
+  for (const char *container : {"vol", "logical"})
+  {
+    Image       img;
+    std::string bytes = fileText(qrncorpus::image(fs, container));
+
+    for (const auto &[from, to] : forms)
+      for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+        img.patches.push_back({(long long)at, to});
+    if (img.patches.empty())
+      continue;
+    img.name      = "label_" + fs + "_" + container;
+    img.source    = qrncorpus::image(fs, container);
+    img.container = container;
+    img.start     = (std::string(container) == "vol") ? 0 : 4096;
+    img.path      = "\\A\\file1.txt";
+    images.push_back(img);
+  }
+  return images;
+}
+
 // Every image of a mode, in a fixed order.
 std::vector<Image> imagesOf(const Mode &m, unsigned seed)
 {
@@ -243,6 +291,11 @@ std::vector<Image> imagesOf(const Mode &m, unsigned seed)
       img.path      = "\\A\\file1.txt";
       images.push_back(img);
     }
+  }
+  for (const std::string &fs : m.fs)
+  {
+    for (const Image &img : disk ? std::vector<Image>{} : labelImages(fs))
+      images.push_back(img);
   }
   for (const std::string &kept : m.kept)
   {
@@ -399,6 +452,8 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
         if (dead)
           break;
         if ((command.rfind("PATH", 0) == 0) && img.path.empty())
+          continue;
+        if ((w->only != nullptr) && (img.name.rfind(w->only, 0) != 0))
           continue;
         if (command.rfind("PATH", 0) == 0)
           command = img.path + command.substr(4);
