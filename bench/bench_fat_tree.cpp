@@ -1,11 +1,13 @@
 // FAT directory work on a FAT32 volume of 100,000 files in 1,000
-// directories (one mcopy -s): the lookup-table build, the walk of the
-// whole tree and the path search of a file in the largest directory, each
-// beside mdir -/ -b and fsck.fat -n on the same image; and the allocation
-// map over 2 million clusters beside fsck.fat -n.  Every figure is the
-// program's run with the command less its run without it.
+// directories (one mcopy -s): the lookup-table build and the walk of the
+// whole tree beside fsck.fat -n and mdir -/ -b on the same image, and the
+// allocation map over 2 million clusters beside fsck.fat -n, each figure
+// the program's run with the command less its run without it; and the path
+// search of a file in the largest directory beside mdir looking up the same
+// path, each a whole run, best of five.
 #include "bench/bench_volume.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +54,23 @@ int main(int, char **argv)
 
   report("slt build", quarn("-R-", img, "slt"), "fsck.fat -n", timedQuiet("fsck.fat -n " + img));
   report("dirfind of the whole tree", quarn("-R-", img, "dirfind"), "mdir -/ -b", timedQuiet(mdir));
-  report("path to a file in the largest dir", quarn("-R-", img, "findpath /d1000/f200"), "mdir -/ -b", timedQuiet(mdir));
+  // One path takes less than the spread of a start-up: the rows above
+  // subtract an open-only run, which left this one at or below zero.
+  std::string find = qrnbench::program() + " -d- -w- -b -Q \"im -R " + img + " -q#findpath /d1000/f200\"";
+  std::string look = "MTOOLS_SKIP_CHECK=1 mdir -b -i " + img + " ::/d1000/f200";
+  double      ours = 1e9, theirs = 1e9;
+
+  for (int r = 0; r < 5; r++)
+  {
+    qrnbench::Run a = qrnbench::run(find, true);
+    qrnbench::Run b = qrnbench::run(look, true);
+
+    qrnbench::check(a.ok, find);
+    qrnbench::check(b.ok && (b.output.find("f200") != std::string::npos), look);
+    ours   = std::min(ours, a.seconds);
+    theirs = std::min(theirs, b.seconds);
+  }
+  report("path to a file in the largest dir", ours, "mdir of the path", theirs);
   report("alloc over 2 million clusters", quarn("-R-", map, "alloc"), "fsck.fat -n", timedQuiet("fsck.fat -n " + map));
   (void)system(("rm -rf " + dir).c_str());
   return qrnbench::exitStatus();
