@@ -6,6 +6,7 @@
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
+#include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -496,7 +497,11 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
                            ULN64 limit, ULN64 *lsnOut, BYTE *found, ULONG *offset)
 {
   static std::vector<BYTE> buf;
-  static std::vector<BYTE> run;               // forward runs, read once per FD_RUN sectors
+  // Forward runs, read once per FD_RUN sectors, into a page-aligned block:
+  // a large heap block starts 16 bytes past a page, and a read of whole
+  // pages into such a buffer copies several times slower on some hosts.
+  static BYTE  *run     = nullptr;
+  static size_t runSize = 0;
   ULN64  runLsn   = 0;
   ULONG  runCount = 0;
   ULN64  runFailEnd = 0;                       // step by step up to here after a failing run
@@ -524,9 +529,11 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
   BOOL   skimRun = useRun && (plen != 0) && (plen <= bps) && (types[0] == '*') && !o.atPos && !o.unicode &&
                    !o.nocase && !o.fat && !o.invert && (alen == 0) && (o.freeOnly == o.allocOnly);
 
-  if (useRun && (run.size() < (size_t)FD_RUN * bps))
+  if (useRun && (runSize < (size_t)FD_RUN * bps))
   {
-    run.assign((size_t)FD_RUN * bps, 0);
+    OvFreeAligned(run);
+    runSize = ((run = (BYTE *)OvAllocAligned(FD_RUN, bps)) != nullptr) ? (size_t)FD_RUN * bps : 0;
+    useRun  = (run != nullptr);
   }
   if (step == 0)
   {
@@ -626,7 +633,7 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
       {
         runLsn   = lsn;
         runCount = (ULONG)std::min<ULN64>(FD_RUN, size - lsn);
-        if (qrntReadLsn(store, lsn, runCount, run.data()) != rc_ok)
+        if (qrntReadLsn(store, lsn, runCount, run) != rc_ok)
         {
           runFailEnd = lsn + runCount;         // read again step by step below
           runCount   = 0;
@@ -634,7 +641,7 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
       }
       if ((lsn >= runLsn) && (lsn + have <= runLsn + runCount))
       {
-        data    = run.data() + (size_t)(lsn - runLsn) * bps;
+        data    = run + (size_t)(lsn - runLsn) * bps;
         fromRun = TRUE;
       }
     }
@@ -655,7 +662,7 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
 
     if (skimRun && fromRun && (begin == 0))
     {
-      ULN64 next = fdSkimRun(run.data(), runLsn, runCount, lsn, count, bps, size, limit, pattern, plen, o.single);
+      ULN64 next = fdSkimRun(run, runLsn, runCount, lsn, count, bps, size, limit, pattern, plen, o.single);
 
       if (next > lsn)
       {
