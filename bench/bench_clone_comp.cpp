@@ -43,7 +43,9 @@ int main()
     return 1;
   }
   dir = scratch.path();
-  if (!qrnbench::check(qrnbench::run("head -c 1G /dev/urandom > a.img && truncate -s 1G b.img && cat a.img b.img > "
+  // The target is written whole first: into a sparse file the first row
+  // alone would pay for allocating its blocks.
+  if (!qrnbench::check(qrnbench::run("head -c 1G /dev/urandom > a.img && head -c 1G /dev/zero > b.img && cat a.img b.img > "
                                      "/dev/null",
                                      false, dir)
                          .ok,
