@@ -13,6 +13,7 @@
 #include "image/imzformat.h"
 #include "image/imzrestore.h"
 #include "image/imzwrite.h"
+#include "lib/memory.h"
 #include "lib/print.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -217,44 +219,66 @@ void BM_VdiSequential(benchmark::State &state)
   {
     return;
   }
-  std::string vdi = dir + "/seq.vdi";
-  std::string raw = dir + "/ext.raw";
-  std::vector<BYTE> buf(512 * 512);
+  std::string vdi  = dir + "/seq.vdi";
+  std::string raw  = dir + "/ext.raw";
+  std::string peer = dir + "/peer.vdi";
+  // Page-aligned, as the peer's own buffers are: on some hosts a read of
+  // whole pages into a heap block, which starts 16 bytes past a page,
+  // copies several times slower, and that read is timed on this side.
+  BYTE             *buf = (BYTE *)OvAllocAligned(512, 512);
   int               fd = open(raw.c_str(), O_RDONLY);
-  double            wSec = 0, rSec = 0;
+  double            wSec = 1e9, rSec = 1e9, pSec = 1e9;
+  if ((buf == nullptr) || (fd < 0))
+  {
+    biFail(state, "no buffer or no raw image");
+    OvFreeAligned(buf);
+    if (fd >= 0)
+      close(fd);
+    return;
+  }
   for (auto _ : state)
   {
-    if (system(("rm -f " + vdi + " && qemu-img create -q -f vdi " + vdi + " 512M").c_str()) != 0 ||
-        (qrnmCreateImageDisk(vdi.c_str()) != rc_ok) || (qrntOpenDisk(1, pMediaMapped, FALSE, FALSE) != rc_ok))
+    // Best of three on each side in turn, each after the dirty pages of
+    // the run before (and of the image's making) are on disk: writeback
+    // left over from one side throttled the other's writes.
+    for (int r = 0; r < 3; r++)
     {
-      biFail(state, "vdi not attached");
-      return;
+      if (system(("rm -f " + vdi + " " + peer + " && qemu-img create -q -f vdi " + vdi + " 512M && sync").c_str()) != 0 ||
+          (qrnmCreateImageDisk(vdi.c_str()) != rc_ok) || (qrntOpenDisk(1, pMediaMapped, FALSE, FALSE) != rc_ok))
+      {
+        biFail(state, "vdi not attached");
+        close(fd);
+        OvFreeAligned(buf);
+        return;
+      }
+      auto t0 = std::chrono::steady_clock::now();
+      for (ULN64 lsn = 0; lsn < BI_SECTORS; lsn += 512)
+      {
+        (void)!pread(fd, buf, (size_t)512 * 512, (off_t)(lsn * 512));
+        benchmark::DoNotOptimize(qrntWriteLsn(1, lsn, 512, buf));
+      }
+      auto t1 = std::chrono::steady_clock::now();
+      for (ULN64 lsn = 0; lsn < BI_SECTORS; lsn += 512)
+      {
+        benchmark::DoNotOptimize(qrntReadLsn(1, lsn, 512, buf));
+      }
+      auto t2 = std::chrono::steady_clock::now();
+      (void)qrntClose(1);                       // the last blocks and the block table go out here
+      (void)qrnmDetachMedium(0, 0);
+      auto t3 = std::chrono::steady_clock::now();
+      wSec = std::min(wSec, std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count());
+      rSec = std::min(rSec, std::chrono::duration<double>(t2 - t1).count());
+      (void)!system("sync");
+      pSec = std::min(pSec, biSeconds("qemu-img convert -O vdi " + raw + " " + peer));
     }
-    auto t0 = std::chrono::steady_clock::now();
-    for (ULN64 lsn = 0; lsn < BI_SECTORS; lsn += 512)
-    {
-      (void)!pread(fd, buf.data(), buf.size(), (off_t)(lsn * 512));
-      benchmark::DoNotOptimize(qrntWriteLsn(1, lsn, 512, buf.data()));
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    for (ULN64 lsn = 0; lsn < BI_SECTORS; lsn += 512)
-    {
-      benchmark::DoNotOptimize(qrntReadLsn(1, lsn, 512, buf.data()));
-    }
-    auto t2 = std::chrono::steady_clock::now();
-    (void)qrntClose(1);
-    (void)qrnmDetachMedium(0, 0);
-    wSec += std::chrono::duration<double>(t1 - t0).count();
-    rSec += std::chrono::duration<double>(t2 - t1).count();
   }
   close(fd);
-  double n    = (double)state.iterations();
-  double peer = biSeconds("qemu-img convert -O vdi " + raw + " " + dir + "/peer.vdi");
-  state.counters["vdi_write_MBps"]     = 512.0 / (wSec / n);
-  state.counters["vdi_read_MBps"]      = 512.0 / (rSec / n);
-  state.counters["qemu_convert_MBps"]  = (peer > 0) ? 512.0 / peer : 0;
-  state.counters["write_vs_qemu"]      = (peer > 0) ? (wSec / n) / peer : 0;
-  qrnbench::report("VDI write of 512 MiB", wSec / n, "qemu-img convert -O vdi", peer);
+  OvFreeAligned(buf);
+  state.counters["vdi_write_MBps"]     = 512.0 / wSec;
+  state.counters["vdi_read_MBps"]      = 512.0 / rSec;
+  state.counters["qemu_convert_MBps"]  = (pSec > 0) ? 512.0 / pSec : 0;
+  state.counters["write_vs_qemu"]      = (pSec > 0) ? wSec / pSec : 0;
+  qrnbench::report("VDI write of 512 MiB", wSec, "qemu-img convert -O vdi", pSec);
 }
 BENCHMARK(BM_VdiSequential)->Unit(benchmark::kMillisecond)->Iterations(1);
 }

@@ -508,6 +508,7 @@ void qrnImageInit()
   qrntImage.vdiAdd    = qrnVdiAdd2CacheIndex;
   qrntImage.vdiIsNext = qrnVdiIsNextSnapShot;
   qrntImage.vdiRead   = qrnVdiReadSector;
+  qrntImage.vdiWriteRun = qrnVdiWriteRun;
   qrntImage.vdiWrite  = qrnVdiWriteSector;
   qrntImage.vdiFree   = qrnVdiFreeCacheIndex;
 }

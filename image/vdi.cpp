@@ -7,12 +7,11 @@
 #include "lib/memory.h"
 #include "lib/args.h"
 #include "lib/print.h"
-#include "lib/timer.h"
-#include "lib/timer.h"
 #include "lib/trace.h"
 #include "store/anchor.h"
 #include "store/sizefmt.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -320,11 +319,13 @@ ULONG vdGetCache(QRNVDIROOT *r, ULONG block, VdiCache **out)
   return rc;
 }
 
+// The order of use of the cache blocks: a counter, not the clock, which
+// every sector read or written asked twice.  0 stays "unused".
 ULN64 vdStamp()
 {
-  ULN64 now = OvTmrSetTimer(0);
+  static ULN64 uses = 0;
 
-  return (now == 0) ? 1 : now;
+  return ++uses;
 }
 
 BOOL vdValid(const QRNVDIROOT *r)
@@ -631,6 +632,67 @@ ULONG qrnVdiWriteSector(ULN64 sector, USHORT bps, void *root, const BYTE *buf)
   }
   c->lastUse = vdStamp();
   return rc_ok;
+}
+
+ULONG qrnVdiWriteRun(ULN64 sector, ULONG count, USHORT bps, void *root, const BYTE *buf, ULONG *done)
+{
+  QRNVDIROOT *r    = (QRNVDIROOT *)root;
+  ULONG       rc   = rc_ok;
+  ULONG       gone = 0;
+
+  while ((gone < count) && (rc == rc_ok))
+  {
+    ULONG     block;
+    ULONG     offset;
+    VdiCache *c;
+
+    if ((rc = vdLocate(r, sector + gone, bps, &block, &offset)) != rc_ok)
+    {
+      break;
+    }
+    // the piece in this block, never past the disk's last sector
+    ULN64       left  = std::min<ULN64>((ULN64)(count - gone), r->sectors - (sector + gone));
+    ULONG       piece = (ULONG)std::min<ULN64>(left, (ULN64)(r->spb - offset));
+    const BYTE *from  = buf + (size_t)gone * bps;
+    VdiBlock   *e     = &r->index[block];
+
+    if ((rc = vdGetCache(r, block, &c)) != rc_ok)
+    {
+      break;
+    }
+    if (c->lastUse == 0)
+    {
+      if ((e->file == VDI_NOFILE) || (e->index < 0))
+      {
+        memset(c->buf, 0, vdBlockBytes(r));
+      }
+      else if ((rc = vdTransfer(r, c, FALSE)) != rc_ok)
+      {
+        break;
+      }
+      c->lastUse = vdStamp();
+    }
+    // Sectors equal to what the block holds change nothing: a block of
+    // zeros written to an unallocated block stays unallocated.
+    if (memcmp(c->buf + (size_t)offset * bps, from, (size_t)piece * bps) != 0)
+    {
+      if ((e->file != r->files - 1) || (e->index < 0))
+      {
+        e->file         = (USHORT)(r->files - 1);
+        e->index        = (int32_t)r->nextBlock;
+        r->blat[block]  = r->nextBlock;
+        r->nextBlock++;
+        r->newBlocks++;
+        c->dirty++;                     // the old contents go to the new place too
+      }
+      memcpy(c->buf + (size_t)offset * bps, from, (size_t)piece * bps);
+      c->dirty++;
+    }
+    c->lastUse = vdStamp();
+    gone += piece;
+  }
+  *done = gone;
+  return rc;
 }
 
 ULONG qrnVdiFreeCacheIndex(void **root)

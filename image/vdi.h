@@ -24,6 +24,9 @@ BOOL  qrnVdiIsNextSnapShot(const BYTE *parent, void **root);
 
 [[nodiscard]] ULONG qrnVdiReadSector(ULN64 sector, USHORT bps, void *root, BYTE *buf);
 [[nodiscard]] ULONG qrnVdiWriteSector(ULN64 sector, USHORT bps, void *root, const BYTE *buf);
+// count sectors from sector on, a cache block at a time; *done of them
+// written (a failure stops at its sector, as sector by sector).
+[[nodiscard]] ULONG qrnVdiWriteRun(ULN64 sector, ULONG count, USHORT bps, void *root, const BYTE *buf, ULONG *done);
 
 // Writes back and closes the chain (the base file's handle stays open);
 // the pointer becomes NULL.  1 when a write failed.

@@ -77,6 +77,23 @@ ULONG qrntVdiWrite(ULN64 psn, USHORT bps, void *access, const BYTE *buf)
   return (qrntImage.vdiWrite != nullptr) ? qrntImage.vdiWrite(psn, bps, access, buf) : rc_no_device;
 }
 
+ULONG qrntVdiWriteRun(ULN64 psn, ULONG count, USHORT bps, void *access, const BYTE *buf, ULONG *done)
+{
+  ULONG rc = rc_ok;
+  ULONG i  = 0;
+
+  if (qrntImage.vdiWriteRun != nullptr)
+  {
+    return qrntImage.vdiWriteRun(psn, count, bps, access, buf, done);
+  }
+  for (; (i < count) && (rc == rc_ok); i++)
+  {
+    rc = qrntVdiWrite(psn + i, bps, access, buf + (size_t)i * bps);
+  }
+  *done = (rc == rc_ok) ? i : i - 1;
+  return rc;
+}
+
 ULONG qrntVdiFree(void **access)
 {
   if (qrntImage.vdiFree == nullptr)

@@ -28,6 +28,9 @@ struct QRNIMAGECALLS
   ULONG (*vdiRead)(ULN64 psn, USHORT bps, void *access, BYTE *buf);
   ULONG (*vdiWrite)(ULN64 psn, USHORT bps, void *access, const BYTE *buf);
   ULONG (*vdiFree)(void **access);
+  // count sectors from psn, *done of them written; stops at the first
+  // sector that fails, as vdiWrite sector by sector would
+  ULONG (*vdiWriteRun)(ULN64 psn, ULONG count, USHORT bps, void *access, const BYTE *buf, ULONG *done);
 };
 
 extern QRNIMAGECALLS qrntImage;
@@ -46,4 +49,5 @@ ULONG qrntVdiAdd(ULONG handle, const char *path, BOOL verbose, void *access, ULO
 BOOL  qrntVdiIsNext(const BYTE *parent, void **access);
 ULONG qrntVdiRead(ULN64 psn, USHORT bps, void *access, BYTE *buf);
 ULONG qrntVdiWrite(ULN64 psn, USHORT bps, void *access, const BYTE *buf);
+ULONG qrntVdiWriteRun(ULN64 psn, ULONG count, USHORT bps, void *access, const BYTE *buf, ULONG *done);
 ULONG qrntVdiFree(void **access);

@@ -421,11 +421,12 @@ ULONG qrntPsnWriteCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, const 
       break;
 
     case QRNST_VDIDISK:
-      for (i = 0; (i < count) && (rc == rc_ok); i++)
-      {
-        rc = qrntVdiWrite(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
-      }
+    {
+      ULONG written = 0;                  // a block at a time, not a call per sector
+
+      rc = qrntVdiWriteRun(psn, count, (USHORT)bps, si->ImageInfo, buf, &written);
       break;
+    }
 
     case QRNST_RAWFILE:
     case QRNST_DEVICE:
