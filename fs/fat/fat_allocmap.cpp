@@ -22,6 +22,7 @@
 #include "store/store.h"
 #include "tools/sspace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -124,10 +125,9 @@ ULN64 fmCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark)
   FatMapCounts *c    = static_cast<FatMapCounts *>(g->ctx);
   ULN64         used = 0;
 
-  for (ULN64 i = first; i <= last; i++)
+  for (ULN64 i = first; i <= last;)
   {
     ULONG cl = (ULONG)i + 2;
-    ULONG v;
 
     if (cl >= fat->MapClust)
     {
@@ -137,28 +137,57 @@ ULN64 fmCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark)
       *mark = 'X';
       break;
     }
-    v = qrnFatValue(cl);
-    if (v >= QRNFAT_RESERVED)
+    // A window's values at a time; a window that cannot be read answers
+    // cluster by cluster, as bad.
+    ULONG        have   = 0;
+    const ULONG *values = qrnFatValueRun(cl, &have);
+    ULONG        one    = 0;
+
+    if (values == nullptr)
     {
-      used++;
-      if ((v == QRNFAT_RESERVED) || (v == QRNFAT_BAD))
+      one    = qrnFatValue(cl);
+      values = &one;
+      have   = 1;
+    }
+    have = (ULONG)std::min<ULN64>({(ULN64)have, last - i + 1, (ULN64)(fat->MapClust - cl)});
+
+    ULN64 freeRun = 0;
+
+    for (ULONG k = 0; k < have; k++, i++)
+    {
+      ULONG v = values[k];
+
+      if (v == QRNFAT_FREE)
       {
-        c->bad++;
+        freeRun++;
+        continue;
+      }
+      if (freeRun != 0)
+      {
+        qrnMapGridFree(g, freeRun * fat->ClustSize);
+        freeRun = 0;
+      }
+      used++;
+      if (v >= QRNFAT_RESERVED)
+      {
+        if ((v == QRNFAT_RESERVED) || (v == QRNFAT_BAD))
+        {
+          c->bad++;
+        }
+        else
+        {
+          g->lastUsed = i;
+          g->anyUsed  = TRUE;
+        }
       }
       else
       {
-        g->lastUsed = i;
-        g->anyUsed  = TRUE;
+        qrnMapGridUsed(g, i);
       }
     }
-    else if (v == QRNFAT_FREE)
+    if (freeRun != 0)
     {
-      qrnMapGridFree(g, fat->ClustSize);
-    }
-    else
-    {
-      used++;
-      qrnMapGridUsed(g, i);
+      qrnMapGridFree(g, freeRun * fat->ClustSize);
     }
   }
   return used;

@@ -364,6 +364,19 @@ ULONG qrnFatValue(ULONG cluster)
   return w->Value[cluster & (QRNFAT_WINDOW - 1)];
 }
 
+const ULONG *qrnFatValueRun(ULONG cluster, ULONG *count)
+{
+  QRNFATCACHE *w;
+
+  *count = 0;
+  if (findWindow(cluster, FALSE, &w) != rc_ok)
+  {
+    return nullptr;
+  }
+  *count = QRNFAT_WINDOW - (cluster & (QRNFAT_WINDOW - 1));
+  return &w->Value[cluster & (QRNFAT_WINDOW - 1)];
+}
+
 ULONG qrnFatSetCluster(ULONG cluster, ULONG value)
 {
   QRNFATCACHE *w;

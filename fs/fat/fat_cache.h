@@ -13,6 +13,12 @@
 // the FAT cannot be read.
 ULONG qrnFatValue(ULONG cluster);
 
+// The normalised values from the cluster's on to the end of its cache
+// window, *count of them, for walks that pass over every entry; valid
+// until the next call into the cache.  nullptr when the window cannot be
+// had: qrnFatValue then answers for each cluster.
+const ULONG *qrnFatValueRun(ULONG cluster, ULONG *count);
+
 // 0; 250 when the entry holds the value already; the error of a load or of
 // the write-back that would have made room.
 [[nodiscard]] ULONG qrnFatSetCluster(ULONG cluster, ULONG value);
