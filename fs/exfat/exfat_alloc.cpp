@@ -18,6 +18,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -88,30 +89,55 @@ ULN64 countClusters(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark)
     used += qrnMapGridBitmap(g, efat->Bm.Buffer, from, count, i);
     i    += count;
   }
-  for (ULN64 i = first; c->byFat && (i <= last); i++)
+  // By the FAT: a cache window's values at a time, each free run added at
+  // once; past the FAT's entries the rest of the cell is one run.
+  for (ULN64 i = first; c->byFat && (i <= last);)
   {
     ULONG cl = (ULONG)i + 2;
 
     if (cl > efat->MapClust)
     {
-      c->unmapped++;
+      c->unmapped += (ULONG)(last - i + 1);
       *mark = 'X';
-      continue;
+      break;
     }
-    ULONG v = qrnEfatValue(cl);
+    ULONG        have   = 0;
+    const ULONG *values = qrnEfatValueRun(cl, &have);
+    ULONG        one    = QRNEX_BAD;
 
-    if ((v == 0xFFFFFFF6) || (v == QRNEX_BAD))
+    if (values == nullptr)
     {
-      c->bad++;
+      values = &one;
+      have   = 1;
     }
-    if (v != QRNEX_FREE)
+    have = (ULONG)std::min<ULN64>({(ULN64)have, last - i + 1, (ULN64)efat->MapClust - cl + 1});
+
+    ULN64 freeRun = 0;
+
+    for (ULONG k = 0; k < have; k++, i++)
     {
+      ULONG v = values[k];
+
+      if (v == QRNEX_FREE)
+      {
+        freeRun++;
+        continue;
+      }
+      if (freeRun != 0)
+      {
+        qrnMapGridFree(g, freeRun * efat->ClustSize);
+        freeRun = 0;
+      }
+      if ((v == 0xFFFFFFF6) || (v == QRNEX_BAD))
+      {
+        c->bad++;
+      }
       used++;
       qrnMapGridUsed(g, i);
     }
-    else
+    if (freeRun != 0)
     {
-      qrnMapGridFree(g, efat->ClustSize);
+      qrnMapGridFree(g, freeRun * efat->ClustSize);
     }
   }
   return used;

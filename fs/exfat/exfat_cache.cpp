@@ -253,6 +253,19 @@ ULONG qrnEfatValue(ULONG cluster)
   return w->Value[cluster - w->First];
 }
 
+const ULONG *qrnEfatValueRun(ULONG cluster, ULONG *count)
+{
+  QRNFATCACHE *w;
+
+  *count = 0;
+  if (findWindow(cluster, FALSE, &w) != rc_ok)
+  {
+    return nullptr;
+  }
+  *count = QRNFAT_WINDOW - (cluster - w->First);
+  return &w->Value[cluster - w->First];
+}
+
 ULONG qrnEfatSetCluster(ULONG cluster, ULONG value)
 {
   QRNFATCACHE *w;

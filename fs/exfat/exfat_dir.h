@@ -19,6 +19,10 @@ constexpr ULONG QRNEX_EOF  = 0xFFFFFFFF;
 // The FAT cache: the value of a cluster (QRNEX_BAD when its part of the
 // FAT cannot be read), loads, write-backs mirrored to the other copy.
 ULONG qrnEfatValue(ULONG cluster);
+// The values from the cluster's on to the end of its cache window, *count
+// of them, valid until the next call into the cache; nullptr when the
+// window cannot be had (qrnEfatValue then answers, as bad).
+const ULONG *qrnEfatValueRun(ULONG cluster, ULONG *count);
 [[nodiscard]] ULONG qrnEfatSetCluster(ULONG cluster, ULONG value);
 [[nodiscard]] ULONG qrnEfatGetFAT(ULONG cluster, QRNFATCACHE *window);
 [[nodiscard]] ULONG qrnEfatFlushFAT(QRNFATCACHE *window);
