@@ -175,7 +175,7 @@ void vdFreeRoot(QRNVDIROOT *r)
   {
     for (ULONG i = 0; i < r->cacheCount; i++)
     {
-      OvFreeMemory(r->cache[i].buf);
+      OvFreeAligned(r->cache[i].buf);
     }
   }
   if ((r->slot >= 0) && (vdiDiskDB[r->slot] == r))
@@ -458,7 +458,10 @@ ULONG qrnVdiInitCacheIndex(ULONG handle, const char *name, BOOL verbose, void **
                (r->cache == nullptr)) ? rc_alloc_error : rc_ok;
   for (ULONG i = 0; (i < VDI_CACHES) && (rc == rc_ok); i++)
   {
-    if ((r->cache[i].buf = (BYTE *)OvAllocMemory(v.blockSize, 1)) == nullptr)
+    // Page-aligned: a large heap block starts 16 bytes past a page, and a
+    // copy of many pages between such a block and a page-aligned buffer
+    // (a clone's pass, the page cache) runs several times slower.
+    if ((r->cache[i].buf = (BYTE *)OvAllocAligned(v.blockSize, 1)) == nullptr)
     {
       rc = rc_alloc_error;
     }
