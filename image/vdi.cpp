@@ -591,50 +591,9 @@ ULONG qrnVdiReadSector(ULN64 sector, USHORT bps, void *root, BYTE *buf)
 
 ULONG qrnVdiWriteSector(ULN64 sector, USHORT bps, void *root, const BYTE *buf)
 {
-  QRNVDIROOT *r = (QRNVDIROOT *)root;
-  ULONG       block;
-  ULONG       offset;
-  VdiCache   *c;
-  VdiBlock   *e;
-  ULONG       rc;
+  ULONG done = 0;
 
-  if ((rc = vdLocate(r, sector, bps, &block, &offset)) != rc_ok)
-  {
-    return rc;
-  }
-  e = &r->index[block];
-  if ((rc = vdGetCache(r, block, &c)) != rc_ok)
-  {
-    return rc;
-  }
-  if (c->lastUse == 0)
-  {
-    if ((e->file == VDI_NOFILE) || (e->index < 0))
-    {
-      memset(c->buf, 0, vdBlockBytes(r));
-    }
-    else if ((rc = vdTransfer(r, c, FALSE)) != rc_ok)
-    {
-      return rc;
-    }
-    c->lastUse = vdStamp();
-  }
-  if (memcmp(c->buf + (size_t)offset * bps, buf, bps) != 0)
-  {
-    if ((e->file != r->files - 1) || (e->index < 0))
-    {
-      e->file         = (USHORT)(r->files - 1);
-      e->index        = (int32_t)r->nextBlock;
-      r->blat[block]  = r->nextBlock;
-      r->nextBlock++;
-      r->newBlocks++;
-      c->dirty++;                       // the old contents go to the new place too
-    }
-    memcpy(c->buf + (size_t)offset * bps, buf, bps);
-    c->dirty++;
-  }
-  c->lastUse = vdStamp();
-  return rc_ok;
+  return qrnVdiWriteRun(sector, 1, bps, root, buf, &done);
 }
 
 ULONG qrnVdiWriteRun(ULN64 sector, ULONG count, USHORT bps, void *root, const BYTE *buf, ULONG *done)

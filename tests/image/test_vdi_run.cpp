@@ -1,6 +1,7 @@
 // Runs of sectors written into a VDI disk a cache block at a time: the file
-// they leave must be byte for byte the one sector-by-sector writes leave,
-// and a run must stop where the sector-by-sector writes would.
+// they leave must be byte for byte the one sector-by-sector writes leave, a
+// run must stop where the sector-by-sector writes would, and sectors that
+// change nothing must not give a block its place in the file.
 #include "image/vdi.h"
 #include "tests/support/testutil.h"
 
@@ -129,5 +130,29 @@ TEST_F(VdiRun, LeavesTheFileSectorWritesLeave)
 
   memcpy(&allocated, runs.data() + 0x184, 4);
   EXPECT_EQ(allocated, 4u);
+}
+
+// Each row alone on a blank disk: the blocks it gives a place in the file.
+TEST_F(VdiRun, OnlyChangedBlocksAreAllocated)
+{
+  const struct
+  {
+    Write    write;
+    uint32_t blocks;
+  } rows[] = {
+    {{"zeros over three blocks", 0, 3 * kSpb, 0, rc_ok, 3 * kSpb}, 0},
+    {{"three sectors of data across a block boundary", kSpb - 1, 3, -1, rc_ok, 3}, 2},
+    {{"a block and a half of data", 0, kSpb + kSpb / 2, 0x5A, rc_ok, kSpb + kSpb / 2}, 2},
+  };
+  for (const auto &row : rows)
+  {
+    SCOPED_TRACE(row.write.what);
+    std::string file      = apply({row.write}, true);
+    uint32_t    allocated = ~0u;
+
+    ASSERT_GE(file.size(), 0x188u);
+    memcpy(&allocated, file.data() + 0x184, 4);
+    EXPECT_EQ(allocated, row.blocks);
+  }
 }
 }
