@@ -51,6 +51,49 @@ inline std::string sh(const std::string &cmd)
   return qrntest::run(cmd).output;
 }
 
+// The row's volume as a file of its own, for peers that read only a bare
+// volume (the corpus puts it at sector 2048, or 4096 in the logical).
+inline std::string bareVolume(const qrntest::TempDir &dir, const Row &row)
+{
+  std::string start = (row.container == "vol") ? "0" : (row.container == "logical") ? "4096" : "2048";
+  std::string out   = dir.file("bare.img");
+
+  (void)qrntest::run("dd if=" + shellQuote(qrncorpus::image(row.fs, row.container)) + " of=" + shellQuote(out) +
+                     " bs=512 skip=" + start + " status=none");
+  return out;
+}
+
+// The last allocation map's unallocated sectors ("Unallocated sects :
+// 0x...") and free bytes ("Unallocated space : ... = N bytes free"); -1
+// when the line is missing.
+inline std::string allocLine(const std::string &output, const std::string &label)
+{
+  size_t at = output.rfind(label);
+
+  return (at == std::string::npos) ? "" : output.substr(at + label.size(), output.find('\n', at) - at - label.size());
+}
+
+inline long long allocSectors(const std::string &output)
+{
+  std::string line = allocLine(output, "Unallocated sects : 0x");
+
+  return line.empty() ? -1 : std::stoll(line, nullptr, 16);
+}
+
+inline long long allocFreeBytes(const std::string &output)
+{
+  std::string line = allocLine(output, "Unallocated space : ");
+  size_t      eq   = line.rfind(" = ");
+  std::string digits;
+
+  for (char c : line.substr((eq == std::string::npos) ? line.size() : eq))
+  {
+    if (isdigit((unsigned char)c))
+      digits += c;
+  }
+  return digits.empty() ? -1 : std::stoll(digits);
+}
+
 // Files below the folder with their modification times, one per line.
 inline std::string fileTimes(const std::string &folder)
 {
