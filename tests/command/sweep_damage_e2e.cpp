@@ -476,17 +476,8 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
           dead = true;
         if (!sanitizerReport(r.err).empty())
           fail(where, "sanitizer report: " + sanitizerReport(r.err));
-        for (size_t b = 0; b < r.out.size(); b++)
-        {
-          unsigned char c = (unsigned char)r.out[b];
-
-          if ((c < 0x20) && (c != '\t') && (c != '\n') && (c != '\r'))
-          {
-            fail(where, "control byte " + std::to_string(c) + " at stdout offset " + std::to_string(b) + ": " +
-                          r.out.substr(b > 60 ? b - 60 : 0, 120));
-            break;
-          }
-        }
+        if (!controlByte(r.out).empty())
+          fail(where, controlByte(r.out));
         if ((before.size != after.size) || (before.mtime.tv_sec != after.mtime.tv_sec) ||
             (before.mtime.tv_nsec != after.mtime.tv_nsec))
           fail(where, "touched the image under -R");

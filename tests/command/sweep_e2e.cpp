@@ -457,17 +457,8 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
             if ((after.find("sage") == std::string::npos) && (after.find("\n" + upper) == std::string::npos))
               found.push_back("no usage text for -?");
           }
-          for (size_t b = 0; b < r.out.size(); b++)
-          {
-            unsigned char c = (unsigned char)r.out[b];
-
-            if ((c < 0x20) && (c != '\t') && (c != '\n') && (c != '\r'))
-            {
-              found.push_back("control byte " + std::to_string(c) + " at stdout offset " + std::to_string(b) + ": " +
-                              r.out.substr(b > 60 ? b - 60 : 0, 120));
-              break;
-            }
-          }
+          if (!controlByte(r.out).empty())
+            found.push_back(controlByte(r.out));
           if ((before.size != after.size) || (before.mtime.tv_sec != after.mtime.tv_sec) ||
               (before.mtime.tv_nsec != after.mtime.tv_nsec))
           {

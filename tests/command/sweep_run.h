@@ -157,6 +157,21 @@ std::string sanitizerReport(const std::string &err)
   return "";
 }
 
+// The first byte below 0x20 but TAB, LF and CR in what a run wrote to the
+// pipe, with the text around it; "" when the output is plain.
+std::string controlByte(const std::string &out)
+{
+  for (size_t b = 0; b < out.size(); b++)
+  {
+    unsigned char c = (unsigned char)out[b];
+
+    if ((c < 0x20) && (c != '\t') && (c != '\n') && (c != '\r'))
+      return "control byte " + std::to_string(c) + " at stdout offset " + std::to_string(b) + ": " +
+             out.substr(b > 60 ? b - 60 : 0, 120);
+  }
+  return "";
+}
+
 std::string fileText(const std::string &path)
 {
   std::ifstream      f(path, std::ios::binary);
