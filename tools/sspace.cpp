@@ -747,7 +747,7 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
     {
       if (fullName != nullptr)
       {
-        snprintf(fullName, QRN_MAXPATH, "%s", dir);
+        snprintf(fullName, QRN_MAXPATH, "%.*s", (int)(QRN_MAXPATH - 1), dir);
       }
       RETURN(rc_ok);
     }
