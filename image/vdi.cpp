@@ -617,16 +617,30 @@ ULONG qrnVdiWriteRun(ULN64 sector, ULONG count, USHORT bps, void *root, const BY
     ULONG       piece = (ULONG)std::min<ULN64>(left, (ULN64)(r->spb - offset));
     const BYTE *from  = buf + (size_t)gone * bps;
     VdiBlock   *e     = &r->index[block];
+    BOOL        none  = (e->file == VDI_NOFILE) || (e->index < 0);
 
+    // Zeros into a block that has none of its own change nothing: any
+    // change would have given it a place.  Not even a cache slot is taken,
+    // so that the empty stretches of a disk cost one look at the data.
+    if (none && (from[0] == 0) && (memcmp(from, from + 1, (size_t)piece * bps - 1) == 0))
+    {
+      gone += piece;
+      continue;
+    }
     if ((rc = vdGetCache(r, block, &c)) != rc_ok)
     {
       break;
     }
     if (c->lastUse == 0)
     {
-      if ((e->file == VDI_NOFILE) || (e->index < 0))
+      if (none)
       {
-        memset(c->buf, 0, vdBlockBytes(r));
+        // the piece itself is copied in below: it is not all zeros
+        size_t head = (size_t)offset * bps;
+        size_t tail = head + (size_t)piece * bps;
+
+        memset(c->buf, 0, head);
+        memset(c->buf + tail, 0, vdBlockBytes(r) - tail);
       }
       else if ((rc = vdTransfer(r, c, FALSE)) != rc_ok)
       {
@@ -634,9 +648,9 @@ ULONG qrnVdiWriteRun(ULN64 sector, ULONG count, USHORT bps, void *root, const BY
       }
       c->lastUse = vdStamp();
     }
-    // Sectors equal to what the block holds change nothing: a block of
-    // zeros written to an unallocated block stays unallocated.
-    if (memcmp(c->buf + (size_t)offset * bps, from, (size_t)piece * bps) != 0)
+    // Sectors equal to what the block holds change nothing.  A block with
+    // no place of its own holds zeros, which the piece is not.
+    if (none || (memcmp(c->buf + (size_t)offset * bps, from, (size_t)piece * bps) != 0))
     {
       if ((e->file != r->files - 1) || (e->index < 0))
       {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,14 +53,14 @@ protected:
   qrntest::TempDir dir;
 
   // Both files are copies of one blank VDI, so that they share its UUIDs.
-  std::string make(const std::string &name)
+  std::string make(const std::string &name, const char *size = "4M")
   {
-    std::string blank = dir.file("blank.vdi");
+    std::string blank = dir.file(std::string("blank") + size + ".vdi");
     std::string path  = dir.file(name);
 
     if (access(blank.c_str(), F_OK) != 0)
     {
-      EXPECT_EQ(qrntest::run("qemu-img create -q -f vdi " + qrntest::shellQuote(blank) + " 4M").exitCode, 0);
+      EXPECT_EQ(qrntest::run("qemu-img create -q -f vdi " + qrntest::shellQuote(blank) + " " + size).exitCode, 0);
     }
     EXPECT_EQ(qrntest::run("cp " + qrntest::shellQuote(blank) + " " + qrntest::shellQuote(path)).exitCode, 0);
     return path;
@@ -153,6 +154,50 @@ TEST_F(VdiRun, OnlyChangedBlocksAreAllocated)
     ASSERT_GE(file.size(), 0x188u);
     memcpy(&allocated, file.data() + 0x184, 4);
     EXPECT_EQ(allocated, row.blocks);
+  }
+}
+
+// More blocks than the cache has slots, so that a block new to the file
+// lands in a slot another block's data filled: a few sectors written into
+// it must leave the rest of the block reading as zeros, as qemu-img reads
+// the file back.
+TEST_F(VdiRun, APartlyWrittenNewBlockHoldsZerosBesideThePiece)
+{
+  constexpr ULONG   blocks = 8;
+  std::string       path   = make("reused.vdi", "8M");
+  std::vector<BYTE> disk((size_t)blocks * kSpb * kBps, 0);
+  int               fd   = open(path.c_str(), O_RDWR);
+  void             *root = nullptr;
+
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(qrnVdiInitCacheIndex((ULONG)fd, path.c_str(), FALSE, &root), rc_ok);
+  const Write writes[] = {
+    {"six whole blocks of data", 0, 6 * kSpb, 0xA5, rc_ok, 6 * kSpb},
+    {"a few sectors in the middle of a new block", 7 * kSpb + 100, 3, -1, rc_ok, 3},
+    {"zeros at the start of another new block", 6 * kSpb, 8, 0, rc_ok, 8},
+    {"and one sector of data after them", 6 * kSpb + 8, 1, 0x3C, rc_ok, 1},
+  };
+  for (const Write &w : writes)
+  {
+    SCOPED_TRACE(w.what);
+    std::vector<BYTE> b    = content(w.sector, w.count, w.fill);
+    ULONG             done = 0;
+
+    EXPECT_EQ(qrnVdiWriteRun(w.sector, w.count, kBps, root, b.data(), &done), w.rc);
+    EXPECT_EQ(done, w.done);
+    std::copy(b.begin(), b.end(), disk.begin() + (ptrdiff_t)(w.sector * kBps));
+  }
+  EXPECT_EQ(qrnVdiFreeCacheIndex(&root), rc_ok);
+  close(fd);
+  std::string raw = dir.file("reused.raw");
+
+  ASSERT_EQ(qrntest::run("qemu-img convert -O raw " + qrntest::shellQuote(path) + " " + qrntest::shellQuote(raw)).exitCode, 0);
+  std::string back = qrntest::readFile(raw);
+
+  ASSERT_EQ(back.size(), disk.size());
+  for (ULONG s = 0; s < blocks * kSpb; s++)
+  {
+    ASSERT_EQ(0, memcmp(back.data() + (size_t)s * kBps, disk.data() + (size_t)s * kBps, kBps)) << "sector " << s;
   }
 }
 }
