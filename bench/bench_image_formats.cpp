@@ -7,7 +7,9 @@
 //   - 100,000 random one-sector reads through an IMZ store, against pread
 //     of the RAW image
 //   - 512 MiB sequential write and read through a dynamic VDI made by
-//     qemu-img, against qemu-img convert of the same data
+//     qemu-img, against qemu-img convert of the same data; both read the
+//     raw image's data and skip its holes, and qemu-img compare checks
+//     what was written
 #include "bench_util.h"
 #include "image/imgcmd.h"
 #include "image/imzformat.h"
@@ -251,10 +253,23 @@ void BM_VdiSequential(benchmark::State &state)
         OvFreeAligned(buf);
         return;
       }
-      auto t0 = std::chrono::steady_clock::now();
+      auto  t0   = std::chrono::steady_clock::now();
+      off_t data = 0;                           // where the next data of the raw image starts
       for (ULN64 lsn = 0; lsn < BI_SECTORS; lsn += 512)
       {
-        (void)!pread(fd, buf, (size_t)512 * 512, (off_t)(lsn * 512));
+        off_t at  = (off_t)(lsn * 512);
+        off_t end = at + (off_t)512 * 512;
+        // The peer reads the source's data and skips its holes; so does
+        // this side, so that both hand their writers the same stretches.
+        if ((data >= 0) && (data < end))
+        {
+          data = (data > at) ? data : lseek(fd, at, SEEK_DATA);
+        }
+        if ((data < 0) || (data >= end))
+        {
+          continue;
+        }
+        (void)!pread(fd, buf, (size_t)512 * 512, at);
         benchmark::DoNotOptimize(qrntWriteLsn(1, lsn, 512, buf));
       }
       auto t1 = std::chrono::steady_clock::now();
@@ -266,6 +281,13 @@ void BM_VdiSequential(benchmark::State &state)
       (void)qrntClose(1);                       // the last blocks and the block table go out here
       (void)qrnmDetachMedium(0, 0);
       auto t3 = std::chrono::steady_clock::now();
+      if ((r == 0) && (system(("qemu-img compare -q " + vdi + " " + raw).c_str()) != 0))
+      {
+        biFail(state, "the VDI written does not hold the raw image");
+        close(fd);
+        OvFreeAligned(buf);
+        return;
+      }
       wSec = std::min(wSec, std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count());
       rSec = std::min(rSec, std::chrono::duration<double>(t2 - t1).count());
       (void)!system("sync");
