@@ -4,6 +4,7 @@
 // of it about a tenth of the full clone's time).
 #include "bench_util.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -16,7 +17,9 @@ std::string quarn(const std::string &commands)
 }
 
 // Each clone row starts from a target unlike the source, so that a clone
-// that wrote nothing fails the cmp that follows it.
+// that wrote nothing fails the cmp that follows it.  Best of three runs on
+// each side in turn: one run of 1 GiB swings by a tenth with the writeback
+// the run before left.
 void cloneRow(const char *what, const std::string &ours, const char *peer, const std::string &theirs)
 {
   auto cloned = [what](const std::string &cmd) {
@@ -27,9 +30,13 @@ void cloneRow(const char *what, const std::string &ours, const char *peer, const
     qrnbench::check(qrnbench::run("cmp -s a.img b.img", false, dir).ok, std::string(what) + ": target differs after " + cmd);
     return r.seconds;
   };
-  double a = cloned(ours);
-  double b = cloned(theirs);
+  double a = 1e9, b = 1e9;
 
+  for (int r = 0; r < 3; r++)
+  {
+    a = std::min(a, cloned(ours));
+    b = std::min(b, cloned(theirs));
+  }
   qrnbench::report(what, a, peer, b);
 }
 }
