@@ -7,6 +7,7 @@
 
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
+#include "lib/memory.h"
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tools/sspace.h"
@@ -30,6 +31,18 @@ constexpr size_t JFS_RUN_SLOTS = 32;        // 512 KiB at most: extents are 16 K
 constexpr ULONG  JFS_RUN_MAX   = 32;        // sectors of the longest run kept
 JfsRunSlot       jfsRunSlots[JFS_RUN_SLOTS];
 ULN64            jfsRunTick = 0;
+
+// The long run of a scan over the whole inode map, kept as the others
+// are; page-aligned, as bulk reads want their buffers.
+struct JfsSpan
+{
+  ULN64 lsn     = QRN_NO_LSN;
+  ULONG sectors = 0;
+  ULN64 gen     = 0;
+  ULONG store   = 0;
+  BYTE *data    = nullptr;           // QRN_JFS_SPAN_MAX sectors
+};
+JfsSpan jfsSpan;
 
 // The allocated extents of fileset 1 by LSN, with their index in the map,
 // for finding the extent of an inode sector.  Rebuilt when the map's table
@@ -90,13 +103,70 @@ ULN64 jfsExtentOf(ULN64 lsn)
   }
   return QRN_NO_LSN;
 }
+
+// The index of the extent starting at lsn in jfsExtents, -1 for none.
+long jfsExtentAt(ULN64 lsn)
+{
+  const QRNJFSIMAP *map = &jfs->fs1Imap;
+
+  if (map->extLsn == nullptr)
+  {
+    return -1;
+  }
+  if ((jfsExtentTable != map->extLsn) || (jfsExtentCount != map->maxInodes / JFS_INODE_EXTENT))
+  {
+    jfsIndexExtents(map);
+  }
+  for (int pass = 0; pass < 2; pass++)
+  {
+    auto at = std::lower_bound(jfsExtents.begin(), jfsExtents.end(), lsn,
+                               [](const JfsExtent &x, ULN64 v) { return x.lsn < v; });
+
+    if ((at == jfsExtents.end()) || (at->lsn != lsn))
+    {
+      return -1;
+    }
+    if (map->extLsn[at->index] == at->lsn)
+    {
+      return at - jfsExtents.begin();
+    }
+    jfsIndexExtents(map);
+  }
+  return -1;
+}
 }  // namespace
+
+ULONG qrnJfsExtentsOnDisk(ULN64 lsn, ULONG max, ULONG *index)
+{
+  long  at = jfsExtentAt(lsn);
+  ULONG n  = 0;
+
+  for (size_t i = (size_t)at; (at >= 0) && (i < jfsExtents.size()) && (n < max); i++, n++)
+  {
+    // the next one must start where this one ends, and the map must still
+    // hold it there
+    if ((jfsExtents[i].lsn != lsn + (ULN64)n * JFS_INODE_EXTENT) ||
+        (jfs->fs1Imap.extLsn[jfsExtents[i].index] != jfsExtents[i].lsn))
+    {
+      break;
+    }
+    index[n] = jfsExtents[i].index;
+  }
+  return n;
+}
 
 // The sectors from a kept run that is still good, FALSE when none holds them.
 static BOOL jfsKept(ULN64 lsn, ULONG count, BYTE *buf)
 {
   ULONG store = qrntGetDefaultStore();
   ULN64 gen   = qrntWriteGeneration();
+
+  if ((jfsSpan.lsn != QRN_NO_LSN) && (jfsSpan.gen == gen) && (jfsSpan.store == store) && (jfsSpan.lsn <= lsn) &&
+      (lsn + count <= jfsSpan.lsn + jfsSpan.sectors))
+  {
+    memcpy(buf, jfsSpan.data + (size_t)(lsn - jfsSpan.lsn) * 512, (size_t)count * 512);
+    return TRUE;
+  }
 
   for (JfsRunSlot &slot : jfsRunSlots)
   {
@@ -157,6 +227,31 @@ ULONG qrnJfsCachedRead(ULN64 lsn, ULONG count, ULN64 runLsn, ULONG runSectors, B
   return rc_ok;
 }
 
+const BYTE *qrnJfsReadSpan(ULN64 lsn, ULONG sectors)
+{
+  ULONG store = qrntGetDefaultStore();
+
+  jfsSpan.lsn = QRN_NO_LSN;
+  if ((sectors == 0) || (sectors > QRN_JFS_SPAN_MAX) || (lsn + sectors < lsn) ||
+      (lsn + sectors > qrntGetLogicalSize(store)))
+  {
+    return nullptr;
+  }
+  if ((jfsSpan.data == nullptr) && ((jfsSpan.data = (BYTE *)OvAllocAligned(QRN_JFS_SPAN_MAX, 512)) == nullptr))
+  {
+    return nullptr;
+  }
+  if (qrntReadLsn(store, lsn, sectors, jfsSpan.data) != rc_ok)
+  {
+    return nullptr;
+  }
+  jfsSpan.lsn     = lsn;
+  jfsSpan.sectors = sectors;
+  jfsSpan.gen     = qrntWriteGeneration();
+  jfsSpan.store   = store;
+  return jfsSpan.data;
+}
+
 ULONG qrnJfsReadInodeSector(ULN64 lsn, BYTE *buf, BOOL extent)
 {
   ULN64 ext = extent ? jfsExtentOf(lsn) : QRN_NO_LSN;
@@ -182,6 +277,9 @@ void qrnJfsForgetNodes()
     slot.data.clear();
     slot.data.shrink_to_fit();
   }
+  jfsSpan.lsn = QRN_NO_LSN;
+  OvFreeAligned(jfsSpan.data);
+  jfsSpan.data = nullptr;
   jfsExtents.clear();
   jfsExtents.shrink_to_fit();
   jfsExtentTable = nullptr;

@@ -15,5 +15,18 @@
 // read and kept with it when lsn lies in one.
 [[nodiscard]] ULONG qrnJfsReadInodeSector(ULN64 lsn, BYTE *buf, BOOL extent);
 
+// Sectors of the longest run qrnJfsReadSpan reads: 64 inode extents.
+constexpr ULONG QRN_JFS_SPAN_MAX = 64 * 32;
+
+// sectors at lsn of the default store, read in one piece and kept as the
+// other runs are until the next span is read; nullptr when the read failed
+// or the run lies past the store's end.  The data stays valid until then.
+[[nodiscard]] const BYTE *qrnJfsReadSpan(ULN64 lsn, ULONG sectors);
+
+// The map indices of the allocated fileset-1 extents that follow each
+// other on disk from the one starting at lsn, that one first: at most max
+// of them into index, their count; 0 when no extent starts at lsn.
+ULONG qrnJfsExtentsOnDisk(ULN64 lsn, ULONG max, ULONG *index);
+
 // Drops every kept run (a volume closed or opened again).
 void qrnJfsForgetNodes();

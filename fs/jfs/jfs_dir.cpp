@@ -1354,9 +1354,10 @@ static ULONG jfsDirWalk(const JFSDWALK *w, const JFSDNODE *node, JFSDPATH *path)
 // ------------------------------------------------------------ name cache
 
 // What the name cache needs of an inode it does not descend: its letter
-// and the number it holds.  Taken a whole inode extent at a time, so that
+// and the number it holds.  Taken many inode extents at a time, so that
 // the entries of a directory, met in name order all over the inode map,
-// do not read their inodes one sector a call.
+// do not read their inodes one sector a call, and the scan of the whole
+// map reads a run of extents per call.
 struct JFSNPKIND
 {
   BYTE  state;                         // 0 not taken yet, 1 taken, 2 to be read in place
@@ -1364,15 +1365,77 @@ struct JFSNPKIND
   ULONG number;
 };
 
+constexpr ULONG JFS_NP_SPAN = QRN_JFS_SPAN_MAX / JFS_INODE_EXTENT;   // extents read in one piece
+
 struct JFSNPWALK
 {
   BOOL                   debug;
   BOOL                   tree;
   ULONG                  counter;
   std::vector<JFSNPKIND> kinds;        // by inode number, empty when it could not be had
+  ULN64                  failed;       // [failed, failedEnd): sectors of a span that could not be read
+  ULN64                  failedEnd;
 };
 
 static ULONG jfsNpInode(JFSNPWALK *w, ULONG depth, ULN64 lsn, ULONG parent, ULONG m);
+
+// The kinds of the inodes of one extent from its sectors.
+static void jfsNpKindsOf(JFSNPWALK *w, ULONG first, const BYTE *run)
+{
+  for (ULONG n = first; n < first + JFS_INODE_EXTENT; n++)
+  {
+    const BYTE *sec  = run + (size_t)(n - first) * 512;
+    BYTE        type = qrnIdentifySector(jfsIno2Lsn(n), 0, sec);
+    JFSNPKIND  &k    = w->kinds[n];
+
+    k = {1, 0, 0};
+    if ((type != 0) && (strchr("Dfyz", type) != nullptr))
+    {
+      k.type   = type;
+      k.number = ((const S_JINODE *)sec)->number;
+    }
+  }
+}
+
+// Extents that follow the one of inode first on disk, none taken yet,
+// read in one piece: their count, 0 when that read could not be made.  A
+// failed read is not tried again over the same sectors: on a bad disk each
+// try can take seconds.
+static ULONG jfsNpSpan(JFSNPWALK *w, ULONG first, ULN64 ext)
+{
+  ULONG index[JFS_NP_SPAN];
+  ULONG span = 0;
+  ULONG have = qrnJfsExtentsOnDisk(ext, JFS_NP_SPAN, index);
+
+  if ((have == 0) || (index[0] != first / JFS_INODE_EXTENT) || ((ext >= w->failed) && (ext < w->failedEnd)))
+  {
+    return 0;
+  }
+  while ((span < have) && ((index[span] + 1) * JFS_INODE_EXTENT <= w->kinds.size()) &&
+         (w->kinds[index[span] * JFS_INODE_EXTENT].state == 0))
+  {
+    span++;
+  }
+  ULN64 end = ext + (ULN64)span * JFS_INODE_EXTENT;
+
+  if ((span < 2) || (end > qrntGetLogicalSize(qrntGetDefaultStore())))
+  {
+    return 0;
+  }
+  const BYTE *run = qrnJfsReadSpan(ext, span * JFS_INODE_EXTENT);
+
+  if (run == nullptr)
+  {
+    w->failed    = ext;
+    w->failedEnd = end;
+    return 0;
+  }
+  for (ULONG e = 0; e < span; e++)
+  {
+    jfsNpKindsOf(w, index[e] * JFS_INODE_EXTENT, run + (size_t)e * JFS_INODE_EXTENT * 512);
+  }
+  return span;
+}
 
 // The kind of inode m, its extent taken when it was not; nullptr when
 // there is no table.  An inode that could not be read is left to be read
@@ -1387,35 +1450,33 @@ static const JFSNPKIND *jfsNpKind(JFSNPWALK *w, ULONG m)
   {
     ULONG first = m - m % JFS_INODE_EXTENT;
     ULN64 ext   = jfsIno2Lsn(first);
+    BOOL  valid = (ext != 0) && (ext != ~0ULL);
+
+    if (valid && (jfsNpSpan(w, first, ext) != 0))
+    {
+      return &w->kinds[m];
+    }
     BYTE  run[JFS_INODE_EXTENT * 512];
     // the extent in one piece, else inode by inode so that a bad sector
     // fails its own inode only
-    BOOL  whole = (ext != 0) && (ext != ~0ULL) && (first + JFS_INODE_EXTENT <= w->kinds.size()) &&
+    BOOL  whole = valid && (first + JFS_INODE_EXTENT <= w->kinds.size()) &&
                  (ext + JFS_INODE_EXTENT <= qrntGetLogicalSize(qrntGetDefaultStore())) &&
                  (qrnJfsCachedRead(ext, JFS_INODE_EXTENT, ext, JFS_INODE_EXTENT, run) == rc_ok);
 
+    if (whole)
+    {
+      jfsNpKindsOf(w, first, run);
+      return &w->kinds[m];
+    }
     for (ULONG n = first; (n < first + JFS_INODE_EXTENT) && (n < w->kinds.size()); n++)
     {
       JFSNPKIND &k   = w->kinds[n];
       ULN64      lsn = jfsIno2Lsn(n);
+      S_JINODE  *ino = nullptr;
+      BYTE       type;
+      ULONG      rc  = ((lsn == 0) || (lsn == ~0ULL)) ? rc_st_mismatch : jfsReadChkInode(lsn, &type, &ino, TRUE);
 
       k = {1, 0, 0};
-      if (whole)
-      {
-        const BYTE *sec  = run + (size_t)(n - first) * 512;
-        BYTE        type = qrnIdentifySector(lsn, 0, sec);
-
-        if ((type != 0) && (strchr("Dfyz", type) != nullptr))
-        {
-          k.type   = type;
-          k.number = ((const S_JINODE *)sec)->number;
-        }
-        continue;
-      }
-      S_JINODE *ino = nullptr;
-      BYTE      type;
-      ULONG     rc  = ((lsn == 0) || (lsn == ~0ULL)) ? rc_st_mismatch : jfsReadChkInode(lsn, &type, &ino, TRUE);
-
       if (rc == rc_ok)
       {
         k.type   = (strchr("Dfyz", type) != nullptr) ? type : 0;
@@ -1437,10 +1498,11 @@ static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
   {
     return;
   }
-  char  name[JFS_MAX_UNITS * 3 + 1] = "";
+  char  name[JFS_MAX_UNITS * 3 + 1];
   char *copy;
 
   // Paths and saves take the cached name: the name as stored, in UTF-8.
+  name[0] = 0;
   (void)qrnJfsFileNameUtf8(node->slot, name, sizeof(name), index, node->maxslot);
   if ((copy = (char *)OvAllocMemory(1, (ULONG)strlen(name) + 1)) != nullptr)
   {
@@ -1564,7 +1626,7 @@ static BOOL jfsNamesAlloc();
 
 ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
 {
-  JFSNPWALK w   = {jfsLongOption("debug"), jfsLongOption("tree"), 0, {}};
+  JFSNPWALK w   = {jfsLongOption("debug"), jfsLongOption("tree"), 0, {}, 0, 0};
   ULONG     max = jfs->fs1Imap.maxInodes;
   ULONG     rc  = rc_ok;
 
@@ -1586,6 +1648,7 @@ ULONG qrnJfsNpBuild(ULN64, ULN64, char *, void *)
   {
     w.kinds.clear();                   // every inode is then read in place
   }
+
   OVA_OPTION *l    = OvaGetOption(OVA_SEL_CURRENT, 'L');
   ULN64       root = ((l != nullptr) && (l->type == OVA_NUMBER)) ? l->value.number : jfsIno2Lsn(JFS_ROOT_INO);
   ULONG       flags = w.debug ? 7 : 55;

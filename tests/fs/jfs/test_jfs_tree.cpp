@@ -878,6 +878,42 @@ TEST_F(JfsTree, NameCacheReadsEachInodeExtentOnce)
   }
 }
 
+// An unreadable sector among the inode extents: the run of extents
+// holding it is read again an extent at a time, and every inode keeps the
+// name and parent the writer gave it.  The sector is a free inode's, so
+// that no directory walk meets the failure.
+TEST_F(JfsTree, NameCacheReadsAroundAnUnreadableInodeSector)
+{
+  open();
+  ULONG first = tree_.far - tree_.far % JFS_INODE_EXTENT;
+  ULONG free  = first;
+
+  while ((free < first + JFS_INODE_EXTENT) && (tree_.nodes.count(free) != 0))
+  {
+    free++;
+  }
+  ASSERT_LT(free, first + JFS_INODE_EXTENT) << "a free inode beside far-inode";
+  {
+    PreadHook             hook;
+    qrntest::PrintCapture quiet;
+
+    gBadBytes = qrnJfsInode2Lsn(free, &jfs->fs1Imap) * 512;
+    qrnJfsForgetNodes();
+    qrnJfsFreeNames();
+    ASSERT_EQ(qrnJfsNpBuild(0, 0, nullptr, nullptr), rc_ok);
+  }
+  for (auto &[n, node] : tree_.nodes)
+  {
+    if ((n == 2) || (node.nlink == 0))
+    {
+      continue;
+    }
+    ASSERT_NE(jfs->names[n].name, nullptr) << n;
+    EXPECT_EQ(jfs->names[n].name, nameOf(node.parent, n)) << n;
+    EXPECT_EQ(jfs->names[n].parent, node.parent) << n;
+  }
+}
+
 TEST_F(JfsTree, ProgramFindsFilesByName)
 {
   qrntest::TempDir dir;
