@@ -15,8 +15,8 @@
 // read and kept with it when lsn lies in one.
 [[nodiscard]] ULONG qrnJfsReadInodeSector(ULN64 lsn, BYTE *buf, BOOL extent);
 
-// Sectors of the longest run qrnJfsReadSpan reads: 64 inode extents.
-constexpr ULONG QRN_JFS_SPAN_MAX = 64 * 32;
+// Sectors of the longest run qrnJfsReadSpan reads: 16 inode extents.
+constexpr ULONG QRN_JFS_SPAN_MAX = 16 * 32;
 
 // sectors at lsn of the default store, read in one piece and kept as the
 // other runs are until the next span is read; nullptr when the read failed
