@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <new>
+#include <unordered_set>
 
 static long ov_blocks_in_use = 0;
 
@@ -19,6 +22,48 @@ struct OV_KEPT
 static OV_KEPT ov_kept[OV_KEPT_MAX];
 static int     ov_kept_count = 0;
 
+// The block from calloc sits just past the alignment gap; its own address
+// is kept in the word before the aligned start.  calloc maps a large block
+// afresh, so its pages are zero without being cleared.
+constexpr size_t OV_ALIGN = 4096;
+
+// Blocks this large are the sector buffers of bulk reads and writes: they
+// are handed out page-aligned, as the host copies to and from a block that
+// starts just past a page (where the heap puts large blocks) several times
+// slower.  Such a block is known by its address, so that OvFreeMemory gives
+// back the block calloc made; the image writer's threads allocate too.
+constexpr size_t OV_BULK = 64 * 1024;
+
+static std::mutex ov_bulk_lock;
+
+// Made on first use and never destroyed: blocks are taken during static
+// set-up and given back at exit, before and after any destructor order.
+static std::unordered_set<void *> &ovBulk()
+{
+  static auto *blocks = new std::unordered_set<void *>;
+
+  return *blocks;
+}
+
+static void *ovAlignedBlock(size_t bytes)
+{
+  if (bytes > SIZE_MAX - OV_ALIGN - sizeof(void *))
+  {
+    return nullptr;
+  }
+  BYTE *raw = (BYTE *)calloc(1, bytes + OV_ALIGN + sizeof(void *));
+
+  if (raw == nullptr)
+  {
+    return nullptr;
+  }
+  uintptr_t at = ((uintptr_t)raw + sizeof(void *) + OV_ALIGN - 1) & ~(uintptr_t)(OV_ALIGN - 1);
+  void    **p  = (void **)at;
+
+  p[-1] = raw;
+  return p;
+}
+
 // Not traced on entry: the print routine allocates its buffer through here.
 void *OvAllocMemory(size_t count, size_t size)
 {
@@ -27,7 +72,29 @@ void *OvAllocMemory(size_t count, size_t size)
     return nullptr;
   }
   size_t bytes = count * size;
-  void *p = calloc(bytes ? count : 1, bytes ? size : 1);  // count 0 still gives a freeable block
+  void  *p     = nullptr;
+
+  if (bytes >= OV_BULK)
+  {
+    if ((p = ovAlignedBlock(bytes)) != nullptr)
+    {
+      std::lock_guard<std::mutex> hold(ov_bulk_lock);
+
+      try
+      {
+        ovBulk().insert(p);
+      }
+      catch (const std::bad_alloc &)
+      {
+        free(((void **)p)[-1]);
+        p = nullptr;
+      }
+    }
+  }
+  else
+  {
+    p = calloc(bytes ? count : 1, bytes ? size : 1);  // count 0 still gives a freeable block
+  }
   if (p != nullptr)
   {
     ov_blocks_in_use++;
@@ -54,13 +121,18 @@ void OvFreeMemory(void *ptr)
     }
   }
   ov_blocks_in_use--;
+  if (((uintptr_t)ptr & (OV_ALIGN - 1)) == 0)
+  {
+    std::lock_guard<std::mutex> hold(ov_bulk_lock);
+
+    if (ovBulk().erase(ptr) != 0)
+    {
+      free(((void **)ptr)[-1]);
+      return;
+    }
+  }
   free(ptr);
 }
-
-// The block from calloc sits just past the alignment gap; its own address
-// is kept in the word before the aligned start.  calloc maps a large block
-// afresh, so its pages are zero without being cleared.
-constexpr size_t OV_ALIGN = 4096;
 
 void *OvAllocAligned(size_t count, size_t size)
 {
@@ -70,22 +142,14 @@ void *OvAllocAligned(size_t count, size_t size)
   }
   size_t bytes = count * size;
 
-  if (bytes > SIZE_MAX - OV_ALIGN - sizeof(void *))
+  void *p = ovAlignedBlock(bytes);
+
+  if (p == nullptr)
   {
     return nullptr;
   }
-  BYTE *raw = (BYTE *)calloc(1, bytes + OV_ALIGN + sizeof(void *));
-
-  if (raw == nullptr)
-  {
-    return nullptr;
-  }
-  uintptr_t at = ((uintptr_t)raw + sizeof(void *) + OV_ALIGN - 1) & ~(uintptr_t)(OV_ALIGN - 1);
-  void    **p  = (void **)at;
-
-  p[-1] = raw;
   ov_blocks_in_use++;
-  TRACES(70, "OvAllocAligned: %u bytes, to: %p\n", (unsigned)bytes, (void *)p);
+  TRACES(70, "OvAllocAligned: %u bytes, to: %p\n", (unsigned)bytes, p);
   return p;
 }
 

@@ -4,6 +4,7 @@
 #include "lib/ovtypes.h"
 
 // A block of count * size zero bytes, or NULL (also on overflow of the product).
+// A block of 64 KiB or more starts on a page boundary, as OvAllocAligned's.
 [[nodiscard]] void *OvAllocMemory(size_t count, size_t size);
 
 // Frees a block of OvAllocMemory; NULL is ignored.

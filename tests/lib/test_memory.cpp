@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 TEST(Memory, BlocksAreZeroFilledAndCounted)
 {
@@ -91,4 +92,56 @@ TEST(Memory, AlignedBlocksStartOnAPageAndAreZero)
   OvFreeAligned(nullptr);
   EXPECT_EQ(OvAllocAligned(SIZE_MAX / 2, 4), nullptr) << "count * size overflow must fail";
   EXPECT_EQ(OvAllocAligned(SIZE_MAX - 16, 1), nullptr) << "the alignment gap must not wrap the size";
+}
+
+// The blocks of bulk reads come page-aligned from OvAllocMemory itself, are
+// zero also where one that an earlier block dirtied is handed out again,
+// and are given back whichever order they go in among small blocks.
+TEST(Memory, LargeBlocksStartOnAPage)
+{
+  struct Case
+  {
+    size_t count, size;
+    bool   aligned;
+  };
+  const Case cases[] = {{1, 65535, false}, {1, 65536, true}, {128, 512, true}, {2048, 512, true}, {131072, 512, true}};
+  long       before = ovMemoryBlocksInUse();
+
+  for (int round = 0; round < 2; round++)
+  {
+    std::vector<unsigned char *> taken;
+
+    for (const Case &c : cases)
+    {
+      size_t bytes = c.count * c.size;
+      auto  *p     = static_cast<unsigned char *>(OvAllocMemory(c.count, c.size));
+      auto  *small = static_cast<unsigned char *>(OvAllocMemory(1, 48));
+
+      ASSERT_NE(p, nullptr) << bytes;
+      ASSERT_NE(small, nullptr);
+      if (c.aligned)
+      {
+        EXPECT_EQ((uintptr_t)p % 4096, 0u) << bytes;
+      }
+      size_t nonzero = 0;
+      for (size_t i = 0; i < bytes; i++)
+      {
+        nonzero += (p[i] != 0);
+      }
+      EXPECT_EQ(nonzero, 0u) << bytes << " bytes, round " << round;
+      memset(p, 0xAA, bytes);
+      taken.push_back(p);
+      taken.push_back(small);
+    }
+    EXPECT_EQ(ovMemoryBlocksInUse(), before + (long)taken.size());
+    for (size_t i = 0; i < taken.size(); i += 2)       // the small ones last
+    {
+      OvFreeMemory(taken[i]);
+    }
+    for (size_t i = 1; i < taken.size(); i += 2)
+    {
+      OvFreeMemory(taken[i]);
+    }
+    EXPECT_EQ(ovMemoryBlocksInUse(), before);
+  }
 }
