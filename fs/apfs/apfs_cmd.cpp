@@ -6,6 +6,7 @@
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
+#include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/snnumber.h"
@@ -24,7 +25,7 @@
 #include <cstring>
 #include <strings.h>
 #include <algorithm>
-#include <vector>
+#include <memory>
 
 static const char *apArg(int n) { return OvaGetArgv(OVA_SEL_CURRENT, n); }
 static int         apArgc()     { return OvaGetArgc(OVA_SEL_CURRENT); }
@@ -89,9 +90,11 @@ static ULONG apfsDump(const char *word)
   // that cannot be read whole, or one past its end, goes block by block,
   // so the scan stops at the very block it always stopped at.
   const ULN64       PIECE = 256;
-  std::vector<BYTE> piece;
   ULN64             pieceFirst = 0, pieceBlocks = 0, singleUntil = 0;
   size_t            bytes      = (size_t)apfs->sectPerBlock * qrntGetSectorSize(store);
+  // Page-aligned: the host copies a read into a heap block, which starts
+  // just past a page, several times slower.
+  std::unique_ptr<BYTE, void (*)(void *)> piece((BYTE *)OvAllocAligned(PIECE, bytes), OvFreeAligned);
   const BYTE       *last       = nullptr;   // the block in the piece not yet in rbuf
 
   qrnProgressInit(start, (apfs->blocks > start) ? apfs->blocks - start : 0, 0, "Block:", "analysed", 0, 1);
@@ -107,10 +110,10 @@ static ULONG apfsDump(const char *word)
         ULN64 n = (block < apfs->blocks) ? std::min(PIECE, apfs->blocks - block) : 0;
 
         pieceFirst = block;
-        if ((n > 1) && (qrnApfsCl2Lsn(block + n - 1, 0, nullptr, nullptr) == lsn + (n - 1) * apfs->sectPerBlock))
+        if ((n > 1) && (piece != nullptr) &&
+            (qrnApfsCl2Lsn(block + n - 1, 0, nullptr, nullptr) == lsn + (n - 1) * apfs->sectPerBlock))
         {
-          piece.resize(n * bytes);
-          if (qrntReadLsn(store, lsn, (ULONG)(n * apfs->sectPerBlock), piece.data()) == rc_ok)
+          if (qrntReadLsn(store, lsn, (ULONG)(n * apfs->sectPerBlock), piece.get()) == rc_ok)
           {
             pieceBlocks = n;
           }
@@ -125,7 +128,7 @@ static ULONG apfsDump(const char *word)
     // only to be shown, and the last one analysed at the end.
     if (pieceBlocks != 0)
     {
-      last = piece.data() + (size_t)(block - pieceFirst) * bytes;
+      last = piece.get() + (size_t)(block - pieceFirst) * bytes;
     }
     else
     {
