@@ -3,7 +3,8 @@
 // page cache, each row the best of three runs on both sides taken in turns:
 //   - find with each -o: form of two absent strings, against grep -c -F -a,
 //     on the mixed disk and on 1 GiB of text;
-//   - image -z of the mixed disk against gzip -1 (the size ratio beside);
+//   - image -z of the mixed disk against gzip -1 (the size ratio beside),
+//     and the plain image against dd;
 //   - recovery of a 2,000-file ext4 tree from its IMZ image against the
 //     same recovery from the raw volume;
 //   - a VDI written by clone against qemu-img convert -O vdi;
@@ -116,6 +117,13 @@ void imageRow()
   }
   qrnbench::report("image -z, mixed disk", t.ours, "gzip -1", t.theirs);
   (void)qrnbench::run("rm -f mz.imz mz.gz", false, dir);
+
+  // The plain image: the same bytes out as in, 256 KiB a pass as dd's.
+  t = best("rm -f mr.img && " + quarn("im -R mixed.img#image mr"),
+           "rm -f mr.dd && dd if=mixed.img of=mr.dd bs=256K status=none", "sync", "cmp -s mixed.img mr.img",
+           "cmp -s mixed.img mr.dd");
+  qrnbench::report("image (plain), mixed disk", t.ours, "dd bs=256K", t.theirs);
+  (void)qrnbench::run("rm -f mr.img mr.dd", false, dir);
 }
 
 void recoverRow()
