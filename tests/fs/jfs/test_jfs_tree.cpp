@@ -908,9 +908,12 @@ TEST_F(JfsTree, NameCacheReadsAroundAnUnreadableInodeSector)
     {
       continue;
     }
-    ASSERT_NE(jfs->names[n].name, nullptr) << n;
-    EXPECT_EQ(jfs->names[n].name, nameOf(node.parent, n)) << n;
-    EXPECT_EQ(jfs->names[n].parent, node.parent) << n;
+    const char *name   = jfs->names[n].name;     // the cache's records are packed
+    ULONG       parent = jfs->names[n].parent;
+
+    ASSERT_NE(name, nullptr) << n;
+    EXPECT_EQ(name, nameOf(node.parent, n)) << n;
+    EXPECT_EQ(parent, node.parent) << n;
   }
 }
 
