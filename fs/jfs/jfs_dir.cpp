@@ -129,6 +129,11 @@ ULONG qrnJfsReadChkInode(ULN64 lsn, BYTE *type, S_JINODE **inode)
   return jfsReadChkInode(lsn, type, inode, FALSE);
 }
 
+ULONG qrnJfsReadChkInodeKept(ULN64 lsn, BYTE *type, S_JINODE **inode)
+{
+  return jfsReadChkInode(lsn, type, inode, TRUE);
+}
+
 JFSDNODE qrnJfsRootNode(S_JINODE *ino)
 {
   S_DTROOT &r = ino->dtroot;
@@ -1066,7 +1071,7 @@ BOOL qrnJfsInode2Parent(ULN64 lsn, char *path, ULN64 *parentLsn)
   BOOL      result;
 
   *parentLsn = ~0ULL;
-  if (qrnJfsReadChkInode(lsn, &type, &ino) != rc_ok)
+  if (qrnJfsReadChkInodeKept(lsn, &type, &ino) != rc_ok)
   {
     return FALSE;
   }

@@ -16,6 +16,11 @@ ULONG qrnJfsLsn2Inode(ULN64 lsn, const QRNJFSIMAP *map);
 // nothing was read.
 ULONG qrnJfsReadChkInode(ULN64 lsn, BYTE *type, S_JINODE **inode);
 
+// The same, the inode's whole extent read and kept with it: for the file
+// information of a listing and the climb to the root of its paths, which
+// visit the entries of one folder and the same few folders again.
+ULONG qrnJfsReadChkInodeKept(ULN64 lsn, BYTE *type, S_JINODE **inode);
+
 // The dtree node arguments of every slot routine: slot points at slot 1.
 struct JFSDNODE
 {

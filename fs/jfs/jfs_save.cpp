@@ -282,7 +282,7 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   }
   BOOL output = (lead[0] != 0) && check && !terse;
 
-  if ((rc = qrnJfsReadChkInode(lsn, &type, &ino)) != rc_ok)
+  if ((rc = qrnJfsReadChkInodeKept(lsn, &type, &ino)) != rc_ok)
   {
     RETURN(rc);
   }

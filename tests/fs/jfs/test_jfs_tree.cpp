@@ -917,6 +917,38 @@ TEST_F(JfsTree, NameCacheReadsAroundAnUnreadableInodeSector)
   }
 }
 
+// The file information of a listing reads each inode extent once: the
+// entries of one folder, and the folders of their paths again and again.
+TEST_F(JfsTree, FileInfoOfAFolderReadsEachInodeExtentOnce)
+{
+  open();
+  std::vector<ULONG> entries = tree_.subFiles;
+  std::set<ULONG>    extents = {2 / JFS_INODE_EXTENT, tree_.sub / JFS_INODE_EXTENT};   // the root is inode 2
+
+  entries.insert(entries.end(), {tree_.far, tree_.farIag, tree_.sparse});
+  for (ULONG n : entries)
+  {
+    extents.insert(n / JFS_INODE_EXTENT);
+  }
+  {
+    qrntest::PrintCapture quiet;
+
+    ASSERT_EQ(qrnJfsNpBuild(0, 0, nullptr, nullptr), rc_ok);
+    qrnJfsForgetNodes();
+    PreadHook hook;
+
+    for (ULONG n : entries)
+    {
+      char lead[QRN_MAXPATH] = ".";
+      char sel[8]            = "";
+
+      EXPECT_EQ(qrnJfsFileInfo(qrnJfsInode2Lsn(n, &jfs->fs1Imap), 0, sel, lead), rc_ok) << n;
+    }
+    // the block map's pages of the allocation checks come on top
+    EXPECT_LE(gPreads, extents.size() + 4) << extents.size() << " extents";
+  }
+}
+
 TEST_F(JfsTree, ProgramFindsFilesByName)
 {
   qrntest::TempDir dir;
