@@ -132,11 +132,17 @@ int OvPClip(char *str, int len, char fill)
   return len - oldlen;
 }
 
+// The program runs in the C locale, where only a-z have other cases:
+// converted here without a call per character, as name searches convert
+// every name they pass.
 char *OvStrToUpper(char *str)
 {
   for (char *p = str; *p != 0; p++)
   {
-    *p = (char)toupper((unsigned char)*p);
+    if ((*p >= 'a') && (*p <= 'z'))
+    {
+      *p = (char)(*p - 'a' + 'A');
+    }
   }
   return str;
 }
@@ -145,7 +151,10 @@ char *OvStrToLower(char *str)
 {
   for (char *p = str; *p != 0; p++)
   {
-    *p = (char)tolower((unsigned char)*p);
+    if ((*p >= 'A') && (*p <= 'Z'))
+    {
+      *p = (char)(*p - 'A' + 'a');
+    }
   }
   return str;
 }
