@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 static_assert(HPFS_CLIMB_PATH == QRN_MAXPATH / 2, "a path of QRN_MAXPATH bytes holds no more levels");
@@ -70,6 +72,17 @@ static void hpEntryKey(const S_DIRENT *e, char *out)
   OvStrToUpper(out);
 }
 
+// The key cut at limit characters, all that a comparison of limit reads:
+// a search by an fnode's 15 characters passes every name sharing them.
+static void hpEntryKeyUpTo(const S_DIRENT *e, char *out, size_t limit)
+{
+  size_t n = std::min<size_t>(e->NameLength, limit);
+
+  memcpy(out, e->Name, n);
+  out[n] = 0;
+  OvStrToUpper(out);
+}
+
 // Unsigned byte order; a text that ends first sorts first.
 static int hpCompare(const char *a, const char *b, size_t limit)
 {
@@ -108,6 +121,24 @@ struct HpNodeSlot
 constexpr size_t HPFS_NODE_SLOTS = 64;    // 128 KiB at most with 2 KiB blocks
 HpNodeSlot       hpNodeSlots[HPFS_NODE_SLOTS];
 ULN64            hpNodeTick = 0;
+
+// An fnode holds a name's first 15 characters only: its entry is found by
+// passing every name of the folder that shares them.  Listing a folder of
+// such names searches the same group once or twice per entry, so the
+// group's entries, by fnode, are kept from the last search through it, as
+// the blocks are kept.
+struct HpGroup
+{
+  BOOL                                          valid    = FALSE;
+  ULONG                                         dirblock = 0;
+  ULONG                                         store    = 0;
+  ULN64                                         gen      = 0;
+  size_t                                        limit    = 0;
+  std::string                                   key;
+  std::unordered_map<ULONG, std::vector<BYTE>>  entries;   // the first entry of each fnode met
+};
+constexpr size_t HPFS_GROUP_MAX = 65536;  // entries kept of one group
+HpGroup          hpGroup;
 } // namespace
 
 void qrnHpfsForgetNodes()
@@ -118,6 +149,9 @@ void qrnHpfsForgetNodes()
     slot.data.clear();
     slot.data.shrink_to_fit();
   }
+  hpGroup.valid = FALSE;
+  hpGroup.entries.clear();
+  hpGroup.key.clear();
 }
 
 // Reads count sectors at lsn of the current store through the cache; a
@@ -322,7 +356,7 @@ static S_DIRENT *hpFindFnodeEntry(ULONG lsn, const char *key, size_t limit, ULON
 
       if (!end)
       {
-        hpEntryKey(e, entryName);
+        hpEntryKeyUpTo(e, entryName, limit);
         cmp = hpCompare(key, entryName, limit);
       }
       if ((cmp <= 0) && (e->Flags & HPFS_DE_DOWN))
@@ -348,6 +382,96 @@ static S_DIRENT *hpFindFnodeEntry(ULONG lsn, const char *key, size_t limit, ULON
   return copy;
 }
 
+// Every entry of the group of names sharing key's first limit characters
+// below lsn, the first of each fnode kept, met in the order the search of
+// one fnode meets them; FALSE when the group is larger than is kept.
+static BOOL hpCollectGroup(ULONG lsn, const char *key, size_t limit, std::vector<ULONG> *path)
+{
+  BYTE *block;
+  BOOL  ok = TRUE;
+
+  if ((path->size() > HPFS_DEPTH_MAX) || (std::find(path->begin(), path->end(), lsn) != path->end()) ||
+      ((block = hpAllocBlock()) == nullptr))
+  {
+    return TRUE;
+  }
+  if (hpReadBlock(lsn, block))
+  {
+    const S_DIRENT *e;
+    char            entryName[HPFS_NAME_MAX + 1];
+
+    path->push_back(lsn);
+    for (ULONG off = 0x14; ok && ((e = qrnHpfsEntryAt(block, off)) != nullptr); off += e->Length)
+    {
+      BOOL end = (e->Flags & HPFS_DE_END) != 0;
+      int  cmp = -1;
+
+      if (!end)
+      {
+        hpEntryKeyUpTo(e, entryName, limit);
+        cmp = hpCompare(key, entryName, limit);
+      }
+      if ((cmp <= 0) && (e->Flags & HPFS_DE_DOWN))
+      {
+        ok = hpCollectGroup(qrnHpfsEntryDown(e), key, limit, path);
+      }
+      if (ok && (cmp == 0))
+      {
+        const BYTE *from = (const BYTE *)e;
+
+        ok = (hpGroup.entries.size() < HPFS_GROUP_MAX);
+        if (ok)
+        {
+          (void)hpGroup.entries.emplace(e->Fnode, std::vector<BYTE>(from, from + 0x1F + e->NameLength));
+        }
+      }
+      if (end || (cmp < 0))
+      {
+        break;
+      }
+    }
+    path->pop_back();
+  }
+  OvFreeMemory(block);
+  return ok;
+}
+
+// The entry of fnode in its group below dirblock, from the kept group when
+// it is still good; a copy, or null.
+static S_DIRENT *hpGroupEntry(ULONG dirblock, const char *key, size_t limit, ULONG fnode)
+{
+  ULONG       store = qrntGetDefaultStore();
+  ULN64       gen   = qrntWriteGeneration();
+  std::string k(key, strnlen(key, limit));
+
+  if (!hpGroup.valid || (hpGroup.dirblock != dirblock) || (hpGroup.store != store) || (hpGroup.gen != gen) ||
+      (hpGroup.limit != limit) || (hpGroup.key != k))
+  {
+    std::vector<ULONG> path;
+
+    hpGroup.valid = FALSE;
+    hpGroup.entries.clear();
+    if (!hpCollectGroup(dirblock, key, limit, &path))
+    {
+      // too large to keep: searched for this fnode alone
+      hpGroup.entries.clear();
+      path.clear();
+      return hpFindFnodeEntry(dirblock, key, limit, fnode, &path);
+    }
+    hpGroup = {TRUE, dirblock, store, gen, limit, k, std::move(hpGroup.entries)};
+  }
+  auto      at   = hpGroup.entries.find(fnode);
+  S_DIRENT *copy = nullptr;
+
+  if ((at != hpGroup.entries.end()) &&
+      ((copy = (S_DIRENT *)OvAllocMemory(1, sizeof(S_DIRENT) + at->second.size())) != nullptr))
+  {
+    memcpy(copy, at->second.data(), at->second.size());
+    copy->Name[copy->NameLength] = 0;
+  }
+  return copy;
+}
+
 S_DIRENT *qrnHpfsDirblockFindEntry(BOOL loud, const char *newName, const char *name, ULONG fnode, ULONG dirblock)
 {
   char               key[HPFS_NAME_MAX + 1];
@@ -370,14 +494,17 @@ S_DIRENT *qrnHpfsDirblockFindEntry(BOOL loud, const char *newName, const char *n
   }
   strcpy(key, name);
   OvStrToUpper(key);
-  size_t limit = ((fnode != 0) && (nameLength >= 16)) ? 15 : HPFS_NAME_MAX + 1;
+  // A rename is given the whole current name, not an fnode's 15
+  // characters: compared whole, it leads down the one branch that holds
+  // it, where 15 characters shared by names in other blocks would not.
+  size_t limit = ((fnode != 0) && (nameLength >= 16) && (newName == nullptr)) ? 15 : HPFS_NAME_MAX + 1;
   ULONG  lsn   = dirblock;
 
   if ((limit == 15) && (newName == nullptr) && !loud)
   {
     // Only the fnode's 15 characters are known: many names can share them.
     OvFreeMemory(block);
-    return hpFindFnodeEntry(dirblock, key, limit, fnode, &path);
+    return hpGroupEntry(dirblock, key, limit, fnode);
   }
 
   while ((copy == nullptr) && (path.size() <= HPFS_DEPTH_MAX) && hpReadBlock(lsn, block))

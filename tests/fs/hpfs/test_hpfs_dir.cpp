@@ -201,6 +201,49 @@ TEST_F(HpfsDir, ClimbBuildsFullPaths)
   EXPECT_EQ(f, nullptr);
 }
 
+// Names whose first 15 characters are the same, the fnode's whole name
+// for each, spread over a B-tree of several levels: every climb names its
+// own file, in either order, and a rename shows in the next climb.
+TEST_F(HpfsDir, ClimbNamesEveryNameOfAGroupSharingFifteen)
+{
+  Writer                   w(16384);
+  std::vector<std::string> names;
+
+  w.build();
+  w.addDir("", "TWINS");
+  w.addFile("", kLong, "l");
+  for (int i = 0; i < 40; i++)
+  {
+    char name[32];
+
+    snprintf(name, sizeof(name), "SHARED_FIFTEEN_%02d.DAT", i);
+    names.push_back(name);
+    w.addFile("TWINS", name, std::string((size_t)i + 1, 'x'));
+  }
+  w.finish(3);
+  open(w);
+  const hpfsgen::Manifest &m = w.manifest();
+
+  for (int pass = 0; pass < 2; pass++)
+  {
+    for (size_t k = 0; k < names.size(); k++)
+    {
+      const std::string &name = names[(pass == 0) ? k : names.size() - 1 - k];
+
+      EXPECT_EQ(climb(m.find("TWINS/" + name)->fnode), "/TWINS/" + name);
+      // another group between two of this one
+      EXPECT_EQ(climb(m.find(kLong)->fnode), "/" + kLong);
+    }
+  }
+  ULONG f      = m.find("TWINS/" + names[5])->fnode;
+  char  from[] = "SHARED_FIFTEEN_05.DAT";
+  char  to[]   = "SHARED_FIFTEEN_05.DAU";
+
+  ASSERT_EQ(qrnHpfsUpdateFileName(f, 0, from, to), rc_ok);
+  EXPECT_EQ(climb(f), std::string("/TWINS/") + to);
+  EXPECT_EQ(climb(m.find("TWINS/" + names[6])->fnode), "/TWINS/" + names[6]);
+}
+
 TEST_F(HpfsDir, BrokenAndLoopingParentChains)
 {
   Writer w(16384);
