@@ -19,6 +19,7 @@
 #include "store/store.h"
 #include "tools/sspace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -29,6 +30,11 @@ static ULONG lastCacheStamp = 0;
 // a load succeeds, so a scan does not retry an unreadable part 4,096 times.
 static ULONG failedFirst = QRNFAT_EMPTY;
 static ULONG failedRc    = rc_ok;
+
+// Counts the changes of what the FAT says (a value set, the other copy
+// taken, a volume set up or closed): an answer kept from a pass over the
+// FAT holds while this, and every store's writes, stand still.
+static ULN64 fatEpoch = 0;
 
 namespace
 {
@@ -281,23 +287,67 @@ ULONG qrnEfatSetCluster(ULONG cluster, ULONG value)
   }
   w->Value[cluster - w->First] = value;
   w->Dirty                     = TRUE;
+  fatEpoch++;
   return rc_ok;
 }
 
 ULONG qrnEfatFindReference(ULONG cluster)
 {
-  for (ULONG c = 2; (c <= efat->MapClust) && (c - 2 < efat->RawClust); c++)
+  // Each answer is a pass over the whole FAT, and a listing asks for the
+  // same few clusters again and again: the last answers are kept.
+  struct Kept
   {
-    if (qrnEfatValue(c) == cluster)
+    ULONG cluster;
+    ULONG from;
+  };
+  static Kept  kept[8];
+  static ULONG keptCount = 0, keptNext = 0;
+  static ULN64 keptEpoch = ~0ULL, keptGen = ~0ULL;
+  ULN64        gen = qrntWriteGeneration();
+
+  if ((keptEpoch != fatEpoch) || (keptGen != gen))
+  {
+    keptCount = 0;
+    keptEpoch = fatEpoch;
+    keptGen   = gen;
+  }
+  for (ULONG i = 0; i < keptCount; i++)
+  {
+    if (kept[i].cluster == cluster)
     {
-      return c;
-    }
-    if (((c & 0xFFFF) == 0) && OvAbort())
-    {
-      break;
+      return kept[i].from;
     }
   }
-  return 0;
+  ULN64 last    = std::min<ULN64>(efat->MapClust, (ULN64)efat->RawClust + 1);
+  ULONG from    = 0;
+  BOOL  aborted = FALSE;
+
+  // A window of values at a time; one that cannot be read holds no link.
+  for (ULN64 c = 2; (c <= last) && (from == 0) && !aborted;)
+  {
+    ULONG        n;
+    const ULONG *v    = qrnEfatValueRun((ULONG)c, &n);
+    ULN64        next = (v != nullptr) ? c + std::min<ULN64>(n, last - c + 1) : (c | (QRNFAT_WINDOW - 1)) + 1;
+
+    for (ULN64 i = c; (v != nullptr) && (i < next); i++)
+    {
+      if (v[i - c] == cluster)
+      {
+        from = (ULONG)i;
+        break;
+      }
+    }
+    // the abort is polled every 65,536 clusters, as one at a time did
+    aborted = (from == 0) && ((next >> 16) != (c >> 16)) && OvAbort();
+    c       = next;
+  }
+  if (!aborted)
+  {
+    kept[keptNext] = {cluster, from};
+    keptNext       = (keptNext + 1) % 8;
+    keptCount      = std::min<ULONG>(keptCount + 1, 8);
+  }
+  return from;
 }
 
 void qrnEfatSetFatInUse(ULN64 fatLsn)
@@ -315,6 +365,7 @@ void qrnEfatSetFatInUse(ULN64 fatLsn)
     }
     failedFirst    = QRNFAT_EMPTY;
     efat->FatInUse = fatLsn;
+    fatEpoch++;
   }
 }
 
@@ -402,6 +453,7 @@ ULONG efatAllocWindows()
   efat->CacheA.Dirty = FALSE;
   efat->CacheB.Dirty = FALSE;
   failedFirst        = QRNFAT_EMPTY;
+  fatEpoch++;
   if ((efat->CacheA.Value == nullptr) || (efat->CacheB.Value == nullptr))
   {
     efatFreeWindows();
@@ -432,6 +484,7 @@ void efatFreeWindows()
   efat->CacheB.Value = nullptr;
   efat->CacheA.First = QRNFAT_EMPTY;
   efat->CacheB.First = QRNFAT_EMPTY;
+  fatEpoch++;
 }
 
 // Appends a run start for the cluster, growing the array by the factor the

@@ -28,40 +28,63 @@ constexpr ULONG EFAT_WALK_ABORT = 0x100000;   // the table build was asked to st
 // Reads each sector of the space, handing its entries to fn with their
 // sector and index; a read error, or a non-zero result of fn, ends it.
 template <class F>
+// A directory's sectors are read a run at a time.  A run that fails, or
+// that reaches past the store's end (where a read is filled, not failed),
+// is read sector by sector, so that the walk ends at the very sector where
+// one read at a time ended it.
 ULONG eachEntry(ULONG chunks, const S_SPACE *space, F fn)
 {
-  ULONG bps = qrnEfatBps();
-  ULONG per = qrnEfatEntriesPerSector();
-  BYTE *sec = (BYTE *)OvAllocMemory(1, bps);
-  ULONG rc  = rc_ok;
+  const ULONG RUN   = 32;        // 16 KiB: a walk 255 folders deep holds one run each
+  ULONG       bps   = qrnEfatBps();
+  ULONG       per   = qrnEfatEntriesPerSector();
+  ULONG       store = qrntGetDefaultStore();
+  ULN64       size  = qrntGetLogicalSize(store);
+  BYTE       *buf   = (BYTE *)OvAllocMemory(RUN, bps);
+  ULONG       rc    = rc_ok;
 
-  if (sec == nullptr)
+  if (buf == nullptr)
   {
     return rc_ok;
   }
   for (ULONG c = 0; (c < chunks) && (rc == rc_ok); c++)
   {
-    for (ULN64 s = 0; (s < space[c].size) && (rc == rc_ok); s++)
+    for (ULN64 s = 0; (s < space[c].size) && (rc == rc_ok);)
     {
-      ULN64 sn = (ULN64)space[c].start + s;
+      ULN64 first = (ULN64)space[c].start + s;
+      ULONG n     = (ULONG)std::min<ULN64>(RUN, space[c].size - s);
+      ULONG good  = n;
+      ULONG bad   = rc_ok;
 
-      if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) != rc_ok)
+      if ((first + n > size) || (first + n < first) || (qrntReadLsn(store, first, n, buf) != rc_ok))
       {
-        break;
-      }
-      for (ULONG i = 0; (i < per) && (rc == rc_ok); i++)
-      {
-        const S_EFATDIR *e = reinterpret_cast<const S_EFATDIR *>(sec) + i;
-
-        if (e->EntryType == 0)
+        for (good = 0; (good < n) && ((bad = qrntReadLsn(store, first + good, 1, buf + (size_t)good * bps)) == rc_ok);
+             good++)
         {
-          break;      // the rest of this sector is unused
         }
-        rc = fn(sn, i, e);
       }
+      for (ULONG k = 0; (k < good) && (rc == rc_ok); k++)
+      {
+        const BYTE *sec = buf + (size_t)k * bps;
+
+        for (ULONG i = 0; (i < per) && (rc == rc_ok); i++)
+        {
+          const S_EFATDIR *e = reinterpret_cast<const S_EFATDIR *>(sec) + i;
+
+          if (e->EntryType == 0)
+          {
+            break;      // the rest of this sector is unused
+          }
+          rc = fn(first + k, i, e);
+        }
+      }
+      if ((rc == rc_ok) && (good < n))
+      {
+        rc = bad;
+      }
+      s += n;
     }
   }
-  OvFreeMemory(sec);
+  OvFreeMemory(buf);
   return rc;
 }
 

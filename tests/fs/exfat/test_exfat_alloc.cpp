@@ -13,12 +13,14 @@
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "partition/snlist.h"
+#include "store/sectorio.h"
 #include "tests/fs/exfat/efdecode.h"
 #include "tests/fs/exfat/efimage.h"
 #include "tests/store/capture.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <sstream>
 
@@ -264,6 +266,38 @@ TEST_F(EfatAlloc, ChainWalkCases)
     }
     OvFreeMemory(space);
   }
+  efat->CacheA.Value = nullptr;
+  efat->CacheB.Value = nullptr;
+}
+
+// The cluster whose link leads to a cluster, on the same small FAT: only
+// the clusters of the heap count, and an answer kept from an earlier pass
+// gives way to a link changed since.
+TEST_F(EfatAlloc, FindReferenceFollowsChangedLinks)
+{
+  std::vector<ULONG> a(QRNFAT_WINDOW, 0);
+  std::vector<ULONG> b(QRNFAT_WINDOW, 0);
+
+  efat->ClustSize    = 1;
+  efat->ClHeap       = 100;
+  efat->Root         = 0;
+  efat->MapClust     = 20;
+  efat->RawClust     = 18;
+  efat->CacheA.Value = a.data();
+  efat->CacheB.Value = b.data();
+  efat->CacheA.First = 0;
+  efat->CacheB.First = QRNFAT_EMPTY;
+  a[5]  = 9;
+  a[9]  = QRNEX_EOF;
+  a[20] = 11;                          // the map's last entry, past the heap's last cluster (19)
+  EXPECT_EQ(qrnEfatFindReference(9), 5u);
+  EXPECT_EQ(qrnEfatFindReference(3), 0u);
+  EXPECT_EQ(qrnEfatFindReference(11), 0u);
+  EXPECT_EQ(qrnEfatFindReference(9), 5u) << "asked again";
+  ASSERT_EQ(qrnEfatSetCluster(5, QRNEX_EOF), rc_ok);
+  ASSERT_EQ(qrnEfatSetCluster(7, 9), rc_ok);
+  EXPECT_EQ(qrnEfatFindReference(9), 7u) << "after the links changed";
+  efat->CacheA.Dirty = FALSE;
   efat->CacheA.Value = nullptr;
   efat->CacheB.Value = nullptr;
 }
@@ -532,6 +566,60 @@ TEST_F(EfatAlloc, BrowseListStartsWithTheParent)
 
 // Sets the pending abort once the build has reported (with -debug) its
 // n-th item.
+// Reads of the image that fail where they touch one byte offset.
+ssize_t (*gPlainPread)(int, void *, size_t, off_t) = nullptr;
+ULN64 gBadByte = 0;
+
+ssize_t failingPread(int fd, void *buf, size_t count, off_t offset)
+{
+  if (((ULN64)offset <= gBadByte) && (gBadByte < (ULN64)offset + count))
+  {
+    errno = EIO;
+    return -1;
+  }
+  return gPlainPread(fd, buf, count, offset);
+}
+
+// An unreadable sector in the root directory, just after a subdirectory's
+// entry: the directory is read in runs, and the run that fails is read
+// again sector by sector, so the walk still meets the entries before the
+// bad sector, and ends there with the read's error.
+TEST_F(EfatAlloc, ParentCacheWalkEndsAtAnUnreadableSector)
+{
+  std::string        path = fixture("ex64.img");      // clusters of 8 sectors
+  fsimg::Image       img(path, 512, true, true);
+  efdec::Volume      d(path);
+  const efdec::Item *first = nullptr;
+
+  for (const efdec::Item &i : d.items)
+  {
+    if (i.dir && !i.deleted && !i.system && (i.path.find('/') == std::string::npos) && (i.lsn % d.spc != d.spc - 1) &&
+        ((first == nullptr) || (i.lsn < first->lsn)))
+    {
+      first = &i;
+    }
+  }
+  ASSERT_NE(first, nullptr) << "a subdirectory of the root that is not in its cluster's last sector";
+  ASSERT_EQ(init(), rc_ok) << said_;
+  ULONG rc;
+  {
+    Command cmd("npbuild -reset");
+
+    gPlainPread  = qrntIo.pread;
+    gBadByte     = (first->lsn + 1) * d.bps;
+    qrntIo.pread = failingPread;
+    rc           = qrnEfatInitDpCache(0, 0, nullptr, nullptr);
+    qrntIo.pread = gPlainPread;
+  }
+  uint32_t root = (uint32_t)((first->lsn - d.heap) / d.spc + 2);
+
+  EXPECT_NE(rc, rc_ok) << "the failed read is the build's result";
+  ASSERT_NE(efat->DpCache, nullptr);
+  EXPECT_TRUE(std::any_of(efat->DpCache, efat->DpCache + efat->DpCount,
+                          [root](const QRNEXDPITEM &x) { return x.Cluster == root; }))
+    << "the root's cluster, named by the entry before the bad sector";
+}
+
 class AbortAfterItems
 {
 public:
