@@ -4,12 +4,16 @@
 // entry indexes that lie beyond their sector.
 #include "fs/ext/ext_mode.h"
 #include "store/anchor.h"
+#include "store/sectorio.h"
+#include "store/store.h"
 #include "tools/sspace.h"
 #include "tests/fs/volumes.h"
 #include "tests/identify/identutil.h"
 #include "tests/store/capture.h"
 #include "tests/store/store_reset.h"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -75,6 +79,82 @@ TEST(ExtInode, LocationsAndTheWayBack)
     EXPECT_EQ(qrnExtShowInodeRecord(sector.data(), table, 1), (ULONG)rc_ok);
     EXPECT_NE(out.text().find("The Inode contents is all ZERO"), std::string::npos) << out.text();
   }
+  EXPECT_EQ(qrnExtClose(0, 0, nullptr, nullptr), rc_ok);
+  qrntest::closeStoresAndMappings();
+}
+
+// Reads of the image, counted, and failed where they touch one byte.
+ssize_t (*gPlain)(int, void *, size_t, off_t) = nullptr;
+ULONG gReads   = 0;
+ULN64 gBadByte = ~0ULL;
+
+ssize_t countingRead(int fd, void *buf, size_t count, off_t offset)
+{
+  gReads++;
+  if ((gBadByte != ~0ULL) && ((ULN64)offset <= gBadByte) && (gBadByte < (ULN64)offset + count))
+  {
+    errno = EIO;
+    return -1;
+  }
+  return gPlain(fd, buf, count, offset);
+}
+
+// The records of a walk's inodes, neighbours in one table block, come a
+// run of the table at a time; a write through any store shows in the next
+// read, and an unreadable sector in a run fails only its own inodes.
+TEST(ExtInode, RecordsAreReadARunOfTheTableAtATime)
+{
+  qrntest::TempDir dir;
+  std::string      img = dir.file("x.img");
+
+  tool("truncate -s 64M " + shellQuote(img));
+  tool("mke2fs -q -F -t ext4 -b 4096 -I 256 " + shellQuote(img));
+  qrnid::resetStores();
+  ASSERT_EQ(qrnid::openImage(img), rc_ok);
+  {
+    qrntest::PrintCapture out;
+
+    ASSERT_EQ(qrnExtInit("EXT"), rc_ok) << out.text();
+  }
+  ULONG       store = qrntGetDefaultStore();
+  S_EXT_INODE rec, disk;
+  BYTE        sec[512];
+  USHORT      index = 0;
+  auto        raw   = [&](ULONG inode) {
+    ULN64 lsn = qrnExtInode2LsnIndex(inode, &index);
+
+    EXPECT_EQ(qrntReadLsn(store, lsn, 1, sec), rc_ok);
+    memcpy(&disk, sec + index * 256, sizeof(disk));
+    return lsn;
+  };
+
+  gPlain       = qrntIo.pread;
+  qrntIo.pread = countingRead;
+  qrnExtForgetInodeTables();
+  gReads = 0;
+  for (ULONG n = 1; n <= 64; n++)      // 64 records of 256 bytes: one 16 KiB run
+  {
+    ASSERT_EQ(qrnExtReadInode(n, &rec), rc_ok) << n;
+  }
+  EXPECT_LE(gReads, 2u);
+  // The root's record changed through the store is read again.
+  ULN64 lsn = raw(2);
+
+  sec[index * 256 + 0x20] ^= 0xFF;
+  ASSERT_EQ(qrntSetReadOnly(store, FALSE, FALSE), rc_ok);
+  ASSERT_EQ(qrntWriteLsn(store, lsn, 1, sec), rc_ok);
+  raw(2);
+  ASSERT_EQ(qrnExtReadInode(2, &rec), rc_ok);
+  EXPECT_EQ(memcmp(&rec, &disk, sizeof(rec)), 0) << "the record as written";
+  // A bad sector in the run: the other sectors still read, it fails alone.
+  qrnExtForgetInodeTables();
+  gBadByte = qrnExtInode2LsnIndex(7, nullptr) * 512;
+  EXPECT_EQ(qrnExtReadInode(3, &rec), rc_ok);
+  raw(3);
+  EXPECT_EQ(memcmp(&rec, &disk, sizeof(rec)), 0);
+  EXPECT_NE(qrnExtReadInode(7, &rec), rc_ok);
+  qrntIo.pread = gPlain;
+  gBadByte     = ~0ULL;
   EXPECT_EQ(qrnExtClose(0, 0, nullptr, nullptr), rc_ok);
   qrntest::closeStoresAndMappings();
 }
