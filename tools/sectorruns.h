@@ -1,0 +1,44 @@
+// Single sectors read through runs kept across calls, for the lookups and
+// walks that read the sectors of a directory one at a time: a sector not
+// kept is read with the run around it, and the last runs are kept, only
+// while no write went to any store since.  A run that cannot be read whole
+// is not kept: then the sector alone is read, and that read's result is
+// the answer.  Each module keeps its own and forgets it whenever its
+// volume is set up or closed.
+#pragma once
+
+#include "lib/ovtypes.h"
+
+#include <cstddef>
+
+class QrnSectorRuns
+{
+public:
+  QrnSectorRuns() = default;
+  ~QrnSectorRuns() { forget(); }
+  QrnSectorRuns(const QrnSectorRuns &)            = delete;
+  QrnSectorRuns &operator=(const QrnSectorRuns &) = delete;
+
+  // One sector at lsn of the store into buf.
+  [[nodiscard]] ULONG read(ULONG store, ULN64 lsn, BYTE *buf);
+
+  // Drops every run and its buffer.
+  void forget();
+
+private:
+  static constexpr size_t SLOTS     = 16;
+  static constexpr size_t RUN_BYTES = 16384;
+
+  struct Run
+  {
+    ULN64 lsn     = 0;
+    ULONG sectors = 0;               // 0: empty
+    ULONG store   = 0;
+    ULONG bps     = 0;
+    ULN64 gen     = 0;
+    ULN64 used    = 0;
+    BYTE *data    = nullptr;         // page-aligned, RUN_BYTES
+  };
+  Run   runs_[SLOTS];
+  ULN64 tick_ = 0;
+};
