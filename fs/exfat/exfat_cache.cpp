@@ -476,8 +476,16 @@ ULONG efatFlushWindows()
   return rc;
 }
 
+QrnSectorRuns &qrnEfatRuns()
+{
+  static QrnSectorRuns runs;
+
+  return runs;
+}
+
 void efatFreeWindows()
 {
+  qrnEfatRuns().forget();               // a volume set up or closed
   OvFreeMemory(efat->CacheA.Value);
   OvFreeMemory(efat->CacheB.Value);
   efat->CacheA.Value = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "fs/exfat/exfat_ondisk.h"
+#include "tools/sectorruns.h"
 
 struct QRNFINDINFO;
 struct QRNISPACE;
@@ -34,6 +35,10 @@ void  qrnEfatShowFAT(ULONG count, ULONG first);
 ULONG efatAllocWindows();                   // 0 or 208, both freed on failure
 ULONG efatFlushWindows();
 void  efatFreeWindows();
+
+// The directory sectors the lookups and walks read one at a time come
+// through these runs, forgotten with the FAT windows.
+QrnSectorRuns &qrnEfatRuns();
 
 // LSN of a cluster in 64 bits (clusters 0 and 1 give Root when it is set).
 ULN64 qrnEfatClusterLsn(ULONG cluster);

@@ -127,37 +127,22 @@ ULONG EfatSectors::read(ULN64 lsn, ULONG before, ULONG after)
   }
   ULONG rc = rc_ok;
 
-  for (ULONG i = 0; i < n;)
+  // Each sector through the kept runs: the entries of one directory read
+  // the same sectors again and again.  Sectors after the entry's that
+  // cannot be read (past the volume's end) read as no entries: a directory
+  // in the last sectors must still be readable.
+  for (ULONG i = 0; i < n; i++)
   {
-    ULONG run = 1;
+    ULONG r = qrnEfatRuns().read(qrntGetDefaultStore(), at[i], buf + (size_t)i * bps);
 
-    while ((i + run < n) && (at[i + run] == at[i] + run))
+    if (r != rc_ok)
     {
-      run++;
-    }
-    ULONG r = qrntReadLsn(qrntGetDefaultStore(), at[i], run, buf + (size_t)i * bps);
-
-    // Sectors past the volume's end read as no entries: a directory in the
-    // last sectors must still be readable.
-    if ((r != rc_ok) && (i + run > middle))
-    {
-      for (ULONG k = 0; k < run; k++)
+      memset(buf + (size_t)i * bps, 0, bps);
+      if (i <= middle)
       {
-        if (qrntReadLsn(qrntGetDefaultStore(), at[i + k], 1, buf + (size_t)(i + k) * bps) != rc_ok)
-        {
-          memset(buf + (size_t)(i + k) * bps, 0, bps);
-          if (i + k <= middle)
-          {
-            rc = r;
-          }
-        }
+        rc = r;
       }
     }
-    else if (r != rc_ok)
-    {
-      rc = r;
-    }
-    i += run;
   }
   return rc;
 }

@@ -109,7 +109,7 @@ void walkTree()
       {
         ULN64 sn = (ULN64)dir.space[c].start + s;
 
-        if (qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec.data()) != rc_ok)
+        if (qrnEfatRuns().read(qrntGetDefaultStore(), sn, sec.data()) != rc_ok)
         {
           continue;
         }
@@ -172,7 +172,7 @@ BOOL inUseDirEntry(const DirRef &ref)
   std::vector<BYTE> sec(qrnEfatBps());
 
   if ((ref.index >= qrnEfatEntriesPerSector()) ||
-      (qrntReadLsn(qrntGetDefaultStore(), ref.sn, 1, sec.data()) != rc_ok))
+      (qrnEfatRuns().read(qrntGetDefaultStore(), ref.sn, sec.data()) != rc_ok))
   {
     return FALSE;
   }

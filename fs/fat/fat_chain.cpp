@@ -661,7 +661,7 @@ BOOL qrnFatDirSpace2Entry(const char *name, ULONG chunks, const S_SPACE *space, 
     {
       ULN64 sn = (ULN64)space[c].start + s;
 
-      if (qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec) != rc_ok)
+      if (qrnFatRuns().read(qrntGetDefaultStore(), sn, sec) != rc_ok)
       {
         continue;
       }

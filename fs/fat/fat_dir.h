@@ -5,8 +5,13 @@
 #pragma once
 
 #include "fs/fat/fat_ondisk.h"
+#include "tools/sectorruns.h"
 
 struct QRNFINDINFO;
+
+// The directory sectors the lookups and walks read one at a time come
+// through these runs, forgotten with the FAT windows.
+QrnSectorRuns &qrnFatRuns();
 
 // Chain error flags, ORed into the walker's flag word.
 constexpr ULONG QRNFAT_CH_FREE    = 0x04;   // ends in a free cluster

@@ -91,7 +91,7 @@ ULONG chainHops()
 BOOL readSector(ULN64 lsn, std::vector<BYTE> *sec)
 {
   sec->assign(qrnFatBps(), 0);
-  return qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec->data()) == rc_ok;
+  return qrnFatRuns().read(qrntGetDefaultStore(), lsn, sec->data()) == rc_ok;
 }
 
 BOOL isDotEntry(const S_FATDIR *e, BOOL twoDots)
@@ -266,7 +266,7 @@ void entryName(ULONG dir, ULN64 lsn, ULONG index, char *name, ULONG size)
 
   for (size_t i = 0; i < order.size(); i++)
   {
-    if (qrntReadLsn(qrntGetDefaultStore(), order[i], 1, buf.data() + i * bps) != rc_ok)
+    if (qrnFatRuns().read(qrntGetDefaultStore(), order[i], buf.data() + i * bps) != rc_ok)
     {
       // what lies before an unreadable sector cannot continue a name
       std::fill(buf.begin(), buf.begin() + (long)((i + 1) * bps), 0);

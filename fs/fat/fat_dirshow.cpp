@@ -78,7 +78,18 @@ struct ThreeSectors
     {
       return rc_alloc_error;
     }
-    return qrntReadLsn(qrntGetDefaultStore(), from, third + 1, buf);
+    // each sector through the kept runs: a listing reads the same
+    // directory sectors for every entry
+    for (ULONG i = 0; i <= third; i++)
+    {
+      ULONG rc = qrnFatRuns().read(qrntGetDefaultStore(), from + i, buf + (size_t)i * bps);
+
+      if (rc != rc_ok)
+      {
+        return rc;
+      }
+    }
+    return rc_ok;
   }
   const BYTE     *sector() const { return buf + (size_t)third * qrnFatBps(); }
   const S_FATDIR *entry(ULONG index) const { return reinterpret_cast<const S_FATDIR *>(sector()) + index; }
@@ -628,7 +639,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     RETURN(rc_alloc_error);
   }
-  if ((rc = qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec)) != rc_ok)
+  if ((rc = qrnFatRuns().read(qrntGetDefaultStore(), lsn, sec)) != rc_ok)
   {
     if (lsn < fat->Sectors)
     {

@@ -1,6 +1,7 @@
 // The layout pieces Init and the FDISK map's area set-up share: the cache
 // windows, the positions from the boot record and the cluster counts.  Kept
 // apart from Init so that the map pulls in nothing of the command layer.
+#include "fs/fat/fat_dir.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_init.h"
 #include "fs/fat/fat_init_int.h"
@@ -33,8 +34,16 @@ USHORT qrnFatFitClusterSize(USHORT bits, ULN64 dataSectors, ULONG fatSectors, US
   return 0;
 }
 
+QrnSectorRuns &qrnFatRuns()
+{
+  static QrnSectorRuns runs;
+
+  return runs;
+}
+
 void fatFreeWindows()
 {
+  qrnFatRuns().forget();                // a volume set up or closed
   OvFreeMemory(fat->CacheA.Value);
   OvFreeMemory(fat->CacheB.Value);
   fat->CacheA = {QRNFAT_EMPTY, nullptr, 0, FALSE, 'A'};

@@ -95,7 +95,7 @@ ULONG eachDirSector(ULONG chunks, const S_SPACE *space, BYTE *sec, F fn)
     {
       ULN64 sn = (ULN64)space[c].start + s;
 
-      if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) == rc_ok)
+      if ((rc = qrnFatRuns().read(qrntGetDefaultStore(), sn, sec)) == rc_ok)
       {
         if ((c == 0) && (s == 0))
         {
@@ -195,7 +195,7 @@ ULONG iterWalk(ULN64 depth, ULONG chunks, const S_SPACE *space, ULONG level, Ite
       {
         st->done++;
       }
-      if ((rc = qrntReadLsn(qrntGetDefaultStore(), sn, 1, sec)) != rc_ok)
+      if ((rc = qrnFatRuns().read(qrntGetDefaultStore(), sn, sec)) != rc_ok)
       {
         break;
       }
@@ -609,7 +609,7 @@ ULONG qrnFatDirUsed(ULONG chunks, const S_SPACE *space)
         OvFreeMemory(sec);
         return used;
       }
-      if (qrntReadLsn(qrntGetDefaultStore(), (ULN64)space[c].start + s, 1, sec) != rc_ok)
+      if (qrnFatRuns().read(qrntGetDefaultStore(), (ULN64)space[c].start + s, sec) != rc_ok)
       {
         continue;
       }
