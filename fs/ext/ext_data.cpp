@@ -10,6 +10,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/sectorruns.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,103 +95,10 @@ const std::vector<TableRange> &inodeTables()
   return tables;
 }
 
-// The inode table holding lsn: its first sector and the sector past it;
-// FALSE when lsn lies in none.
-BOOL tableOf(ULN64 lsn, ULN64 *start, ULN64 *end)
-{
-  const std::vector<TableRange> &t    = inodeTables();
-  ULN64                          size = (ULN64)ext->itBlocks * ext->sectsPerBlock;
-  auto                           it   = std::upper_bound(t.begin(), t.end(), lsn,
-                                                         [](ULN64 v, const TableRange &r) { return v < r.start; });
-
-  for (int steps = 0; (it != t.begin()) && (steps < 64); steps++)
-  {
-    --it;
-    if (lsn - it->start < size)
-    {
-      *start = it->start;
-      *end   = it->start + size;
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
 // The walks read the inode of every entry of a folder, one record a call,
 // and the inodes of one folder mostly lie in a few blocks of its group's
-// table: the table is read 16 KiB at a time, and the last runs are kept,
-// only while no write went to any store since, until the volume is closed
-// or opened again.  A run that cannot be read whole is not kept: then only
-// the sector asked for is read.
-struct InodeRun
-{
-  ULN64 lsn     = QRN_NO_LSN;
-  ULONG sectors = 0;
-  ULONG store   = 0;
-  ULN64 gen     = 0;
-  ULN64 used    = 0;
-  BYTE *data    = nullptr;         // page-aligned, RUN_BYTES
-};
-constexpr size_t RUN_BYTES = 16384;
-constexpr size_t RUN_SLOTS = 16;
-InodeRun         runs[RUN_SLOTS];
-ULN64            runTick = 0;
-
-ULONG readInodeSector(ULN64 lsn, BYTE *sec)
-{
-  ULONG  store = qrntGetDefaultStore();
-  ULN64  gen   = qrntWriteGeneration();
-  USHORT bps   = qrnExtBps();
-  ULN64  start, end;
-
-  for (InodeRun &r : runs)
-  {
-    if ((r.lsn != QRN_NO_LSN) && (r.store == store) && (r.gen == gen) && (lsn >= r.lsn) && (lsn - r.lsn < r.sectors))
-    {
-      memcpy(sec, r.data + (size_t)(lsn - r.lsn) * bps, bps);
-      r.used = ++runTick;
-      return rc_ok;
-    }
-  }
-  ULONG per = (ULONG)std::max<size_t>(1, RUN_BYTES / bps);
-
-  if ((bps == 0) || (bps > RUN_BYTES) || !tableOf(lsn, &start, &end))
-  {
-    return qrntReadLsn(store, lsn, 1, sec);
-  }
-  ULN64     first  = lsn - (lsn - start) % per;
-  ULN64     last   = std::min<ULN64>({first + per, end, qrntGetLogicalSize(store)});
-  InodeRun *victim = &runs[0];
-
-  for (InodeRun &r : runs)
-  {
-    // an empty or stale slot goes first, else the least recently used
-    auto age = [gen, store](const InodeRun &x) {
-      return ((x.lsn == QRN_NO_LSN) || (x.gen != gen) || (x.store != store)) ? 0 : x.used;
-    };
-
-    if (age(r) < age(*victim))
-    {
-      victim = &r;
-    }
-  }
-  if ((last <= lsn) || ((victim->data == nullptr) && ((victim->data = (BYTE *)OvAllocAligned(RUN_BYTES, 1)) == nullptr)))
-  {
-    return qrntReadLsn(store, lsn, 1, sec);
-  }
-  victim->lsn = QRN_NO_LSN;
-  if (qrntReadLsn(store, first, (ULONG)(last - first), victim->data) != rc_ok)
-  {
-    return qrntReadLsn(store, lsn, 1, sec);
-  }
-  victim->lsn     = first;
-  victim->sectors = (ULONG)(last - first);
-  victim->store   = store;
-  victim->gen     = gen;
-  victim->used    = ++runTick;
-  memcpy(sec, victim->data + (size_t)(lsn - first) * bps, bps);
-  return rc_ok;
-}
+// table: they come through kept runs, forgotten with the table index.
+QrnSectorRuns runs;
 }  // namespace
 
 void qrnExtForgetInodeTables()
@@ -198,12 +106,7 @@ void qrnExtForgetInodeTables()
   tables.clear();
   tables.shrink_to_fit();
   tablesBuilt = FALSE;
-  for (InodeRun &r : runs)
-  {
-    r.lsn = QRN_NO_LSN;
-    OvFreeAligned(r.data);
-    r.data = nullptr;
-  }
+  runs.forget();
 }
 
 ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info)
@@ -259,7 +162,7 @@ ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
   {
     return rc_alloc_error;
   }
-  if ((rc = readInodeSector(lsn, sec)) == rc_ok)
+  if ((rc = runs.read(qrntGetDefaultStore(), lsn, sec)) == rc_ok)
   {
     memcpy(inode, sec + index * ext->inodeSize, (ext->inodeSize < sizeof(*inode)) ? ext->inodeSize : sizeof(*inode));
   }
