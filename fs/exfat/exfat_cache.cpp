@@ -300,7 +300,7 @@ ULONG qrnEfatFindReference(ULONG cluster)
     ULONG cluster;
     ULONG from;
   };
-  static Kept  kept[8];
+  static Kept  kept[64];
   static ULONG keptCount = 0, keptNext = 0;
   static ULN64 keptEpoch = ~0ULL, keptGen = ~0ULL;
   ULN64        gen = qrntWriteGeneration();
@@ -344,8 +344,8 @@ ULONG qrnEfatFindReference(ULONG cluster)
   if (!aborted)
   {
     kept[keptNext] = {cluster, from};
-    keptNext       = (keptNext + 1) % 8;
-    keptCount      = std::min<ULONG>(keptCount + 1, 8);
+    keptNext       = (keptNext + 1) % 64;
+    keptCount      = std::min<ULONG>(keptCount + 1, 64);
   }
   return from;
 }
