@@ -1,7 +1,8 @@
 // exFAT mode on a 1 GiB volume of 20,000 files written through exfat-fuse:
 // the tree walk followed by the save of every file, beside cp -a from the
-// mount; and the allocation map of a 3 TiB volume, beside a dd read of its
-// bitmap.  The program's figure is its run with the
+// mount; a folder of 1,500 whose clusters lie apart on a 64 GiB volume,
+// listed and printed beside fls; and the allocation map of a 3 TiB volume,
+// beside a dd read of its bitmap.  The program's figure is its run with the
 // commands less its run without them.
 #include "bench/bench_volume.h"
 #include "command/command.h"
@@ -14,6 +15,7 @@
 #include "store/geometry.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +94,51 @@ int main()
   qrnbench::check(qrnbench::run("test $(find " + dir + "/copy -type f | wc -l) -eq 20000").ok,
                   "cp -a did not copy all 20,000 files");
   report("dirfind and recover of 20,000", ours, "cp -a from the mount", cp);
+
+  // A folder of 1,500 grown between the files of another, on a 64 GiB
+  // volume of 4 KiB clusters: its clusters lie apart, and a listing looks
+  // up the cluster before each one in a FAT of 16 million entries.
+  std::string frag = dir + "/frag.img";
+
+  script(dir + "/frag.sh",
+         "set -e\ntruncate -s 64G " + frag + "\nmkfs.exfat -c 4096 " + frag + " >/dev/null\nmkdir -p " + mnt +
+           "\ndev=$(losetup -f --show " + frag + ")\ntrap 'cd /; umount " + mnt + " 2>/dev/null; losetup -d $dev' EXIT\n"
+           "mount.exfat-fuse $dev " + mnt + "\ncd " + mnt + "\nmkdir big other\n"
+           "for i in $(seq 1 1500); do : > big/entry-with-a-longer-name-$i.txt; echo $i > other/f$i; done\n");
+  if (qrnbench::check(system(("bash " + dir + "/frag.sh").c_str()) == 0, "the fragmented folder"))
+  {
+    qrnbench::Run inode = qrnbench::run("fls " + frag + " | awk '$NF==\"big\"{sub(\":\",\"\",$2); print $2}'", true);
+    std::string   ino   = inode.output.substr(0, inode.output.find('\n'));
+    std::string   ls    = qrnbench::program() + " -d- -b -w- -B- -Q -a- 'im " + frag + "#browse /big#list -f'";
+    double        a = 1e9, b = 1e9;
+    size_t        shown = 0, listed = 0;
+
+    for (int r = 0; (r < 3) && !ino.empty(); r++)
+    {
+      qrnbench::Run x = qrnbench::run(ls, true);
+      qrnbench::Run y = qrnbench::run("fls " + frag + " " + ino, true);
+
+      qrnbench::check(x.ok && y.ok, "the listing or fls of the folder failed");
+      a      = std::min(a, x.seconds);
+      b      = std::min(b, y.seconds);
+      shown  = 0;
+      listed = 0;
+      // the program names each entry, fls puts a tab before each name
+      for (size_t at = x.output.find("entry-with"); at != std::string::npos; at = x.output.find("entry-with", at + 1))
+      {
+        shown++;
+      }
+      for (size_t at = y.output.find("\tentry-with"); at != std::string::npos; at = y.output.find("\tentry-with", at + 1))
+      {
+        listed++;
+      }
+    }
+    qrnbench::check(!ino.empty() && (shown == 1500) && (listed == 1500),
+                    "the listings do not both show 1,500 entries: " + std::to_string(shown) + " and " +
+                      std::to_string(listed) + " (folder " + ino + ")");
+    report("folder of 1,500 apart, 64 GiB, printed", a, "fls of the folder", b);
+  }
+  (void)system(("rm -f " + frag).c_str());
 
   ULN64 allocated = 0;
   if (system(("truncate -s 3T " + big + " && mkfs.exfat " + big + " >/dev/null").c_str()) == 0)
