@@ -330,65 +330,15 @@ static BOOL hpRenameEntry(BYTE *block, ULONG lsn, S_DIRENT *e, const char *newNa
   return qrntWriteLsn(qrntGetDefaultStore(), lsn, HPFS_DIRBLOCK, block) == rc_ok;
 }
 
-// The entry of fnode among the names that share key's first limit
-// characters: they can lie in several blocks of the tree, below entries
-// that compare equal, so every such branch is searched.  A copy, or null.
-static S_DIRENT *hpFindFnodeEntry(ULONG lsn, const char *key, size_t limit, ULONG fnode, std::vector<ULONG> *path)
-{
-  BYTE     *block;
-  S_DIRENT *copy = nullptr;
-
-  if ((path->size() > HPFS_DEPTH_MAX) || (std::find(path->begin(), path->end(), lsn) != path->end()) ||
-      ((block = hpAllocBlock()) == nullptr))
-  {
-    return nullptr;
-  }
-  if (hpReadBlock(lsn, block))
-  {
-    const S_DIRENT *e;
-    char            entryName[HPFS_NAME_MAX + 1];
-
-    path->push_back(lsn);
-    for (ULONG off = 0x14; (copy == nullptr) && ((e = qrnHpfsEntryAt(block, off)) != nullptr); off += e->Length)
-    {
-      BOOL end = (e->Flags & HPFS_DE_END) != 0;
-      int  cmp = -1;
-
-      if (!end)
-      {
-        hpEntryKeyUpTo(e, entryName, limit);
-        cmp = hpCompare(key, entryName, limit);
-      }
-      if ((cmp <= 0) && (e->Flags & HPFS_DE_DOWN))
-      {
-        copy = hpFindFnodeEntry(qrnHpfsEntryDown(e), key, limit, fnode, path);
-      }
-      if ((copy == nullptr) && (cmp == 0) && (e->Fnode == fnode))
-      {
-        if ((copy = (S_DIRENT *)OvAllocMemory(1, sizeof(S_DIRENT) + e->NameLength)) != nullptr)
-        {
-          memcpy(copy, e, 0x1F + e->NameLength);
-          copy->Name[e->NameLength] = 0;
-        }
-      }
-      if (end || (cmp < 0))
-      {
-        break;
-      }
-    }
-    path->pop_back();
-  }
-  OvFreeMemory(block);
-  return copy;
-}
-
-// Every entry of the group of names sharing key's first limit characters
-// below lsn, the first of each fnode kept, met in the order the search of
-// one fnode meets them; FALSE when the group is larger than is kept.
-static BOOL hpCollectGroup(ULONG lsn, const char *key, size_t limit, std::vector<ULONG> *path)
+// Visits the entries of the names that share key's first limit characters
+// below lsn, in tree order: they can lie in several blocks of the tree,
+// below entries that compare equal, so every such branch is walked.  visit
+// returns FALSE to stop the walk; so does the walk then.
+template <typename F>
+static BOOL hpWalkGroup(ULONG lsn, const char *key, size_t limit, std::vector<ULONG> *path, F &visit)
 {
   BYTE *block;
-  BOOL  ok = TRUE;
+  BOOL  more = TRUE;
 
   if ((path->size() > HPFS_DEPTH_MAX) || (std::find(path->begin(), path->end(), lsn) != path->end()) ||
       ((block = hpAllocBlock()) == nullptr))
@@ -401,7 +351,7 @@ static BOOL hpCollectGroup(ULONG lsn, const char *key, size_t limit, std::vector
     char            entryName[HPFS_NAME_MAX + 1];
 
     path->push_back(lsn);
-    for (ULONG off = 0x14; ok && ((e = qrnHpfsEntryAt(block, off)) != nullptr); off += e->Length)
+    for (ULONG off = 0x14; more && ((e = qrnHpfsEntryAt(block, off)) != nullptr); off += e->Length)
     {
       BOOL end = (e->Flags & HPFS_DE_END) != 0;
       int  cmp = -1;
@@ -413,17 +363,11 @@ static BOOL hpCollectGroup(ULONG lsn, const char *key, size_t limit, std::vector
       }
       if ((cmp <= 0) && (e->Flags & HPFS_DE_DOWN))
       {
-        ok = hpCollectGroup(qrnHpfsEntryDown(e), key, limit, path);
+        more = hpWalkGroup(qrnHpfsEntryDown(e), key, limit, path, visit);
       }
-      if (ok && (cmp == 0))
+      if (more && (cmp == 0))
       {
-        const BYTE *from = (const BYTE *)e;
-
-        ok = (hpGroup.entries.size() < HPFS_GROUP_MAX);
-        if (ok)
-        {
-          (void)hpGroup.entries.emplace(e->Fnode, std::vector<BYTE>(from, from + 0x1F + e->NameLength));
-        }
+        more = visit(e);
       }
       if (end || (cmp < 0))
       {
@@ -433,7 +377,59 @@ static BOOL hpCollectGroup(ULONG lsn, const char *key, size_t limit, std::vector
     path->pop_back();
   }
   OvFreeMemory(block);
-  return ok;
+  return more;
+}
+
+// A copy of an entry's fixed bytes and name, the name terminated; or null.
+static S_DIRENT *hpCopyEntry(const void *entry, size_t bytes)
+{
+  S_DIRENT *copy = (S_DIRENT *)OvAllocMemory(1, sizeof(S_DIRENT) + bytes);
+
+  if (copy != nullptr)
+  {
+    memcpy(copy, entry, bytes);
+    copy->Name[copy->NameLength] = 0;
+  }
+  return copy;
+}
+
+// The entry of fnode in its group, searched for it alone.  A copy, or null.
+static S_DIRENT *hpFindFnodeEntry(ULONG lsn, const char *key, size_t limit, ULONG fnode)
+{
+  std::vector<ULONG> path;
+  S_DIRENT          *copy  = nullptr;
+  auto               visit = [&](const S_DIRENT *e) {
+    if (e->Fnode != fnode)
+    {
+      return TRUE;
+    }
+    copy = hpCopyEntry(e, 0x1F + e->NameLength);
+    return FALSE;
+  };
+
+  (void)hpWalkGroup(lsn, key, limit, &path, visit);
+  return copy;
+}
+
+// Every entry of the group below lsn into the kept group, the first of
+// each fnode; FALSE when the group is larger than is kept.
+static BOOL hpCollectGroup(ULONG lsn, const char *key, size_t limit)
+{
+  std::vector<ULONG> path;
+  BOOL               fits  = TRUE;
+  auto               visit = [&](const S_DIRENT *e) {
+    const BYTE *from = (const BYTE *)e;
+
+    fits = (hpGroup.entries.size() < HPFS_GROUP_MAX);
+    if (fits)
+    {
+      (void)hpGroup.entries.emplace(e->Fnode, std::vector<BYTE>(from, from + 0x1F + e->NameLength));
+    }
+    return fits;
+  };
+
+  (void)hpWalkGroup(lsn, key, limit, &path, visit);
+  return fits;
 }
 
 // The entry of fnode in its group below dirblock, from the kept group when
@@ -447,29 +443,19 @@ static S_DIRENT *hpGroupEntry(ULONG dirblock, const char *key, size_t limit, ULO
   if (!hpGroup.valid || (hpGroup.dirblock != dirblock) || (hpGroup.store != store) || (hpGroup.gen != gen) ||
       (hpGroup.limit != limit) || (hpGroup.key != k))
   {
-    std::vector<ULONG> path;
-
     hpGroup.valid = FALSE;
     hpGroup.entries.clear();
-    if (!hpCollectGroup(dirblock, key, limit, &path))
+    if (!hpCollectGroup(dirblock, key, limit))
     {
       // too large to keep: searched for this fnode alone
       hpGroup.entries.clear();
-      path.clear();
-      return hpFindFnodeEntry(dirblock, key, limit, fnode, &path);
+      return hpFindFnodeEntry(dirblock, key, limit, fnode);
     }
     hpGroup = {TRUE, dirblock, store, gen, limit, k, std::move(hpGroup.entries)};
   }
-  auto      at   = hpGroup.entries.find(fnode);
-  S_DIRENT *copy = nullptr;
+  auto at = hpGroup.entries.find(fnode);
 
-  if ((at != hpGroup.entries.end()) &&
-      ((copy = (S_DIRENT *)OvAllocMemory(1, sizeof(S_DIRENT) + at->second.size())) != nullptr))
-  {
-    memcpy(copy, at->second.data(), at->second.size());
-    copy->Name[copy->NameLength] = 0;
-  }
-  return copy;
+  return (at != hpGroup.entries.end()) ? hpCopyEntry(at->second.data(), at->second.size()) : nullptr;
 }
 
 S_DIRENT *qrnHpfsDirblockFindEntry(BOOL loud, const char *newName, const char *name, ULONG fnode, ULONG dirblock)
