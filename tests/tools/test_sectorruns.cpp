@@ -5,36 +5,16 @@
 // and the sectors at the store's end read as they do without the runs.
 #include "tests/tools/testmode.h"
 
+#include "tests/store/preadfault.h"
 #include "tools/sectorruns.h"
 
-#include <cerrno>
 #include <vector>
 
 namespace
 {
-ULONG gReads   = 0;
-off_t gBadByte = -1;
-
-ssize_t countingRead(int fd, void *buf, size_t count, off_t offset)
-{
-  gReads++;
-  if ((gBadByte >= 0) && (offset <= gBadByte) && (gBadByte < offset + (off_t)count))
-  {
-    errno = EIO;
-    return -1;
-  }
-  return ::pread(fd, buf, count, offset);
-}
-
 class SectorRuns : public qrntest::ToolTest
 {
 protected:
-  void TearDown() override
-  {
-    qrntIo   = {::pread, ::pwrite};
-    gBadByte = -1;
-    qrntest::ToolTest::TearDown();
-  }
   // The sector as the store reads it, the seam left as it is.
   std::vector<BYTE> plain(ULN64 lsn)
   {
@@ -52,18 +32,18 @@ TEST_F(SectorRuns, ReadAsTheStoreReads)
   BYTE            got[512];
 
   openImage(kSectors);
-  qrntIo = {countingRead, ::pwrite};
-  gReads = 0;
+  qrntest::PreadFault io;
+
   for (ULN64 lsn = 0; lsn < kSectors; lsn++)
   {
     ASSERT_EQ(runs.read(store_, lsn, got), rc_ok) << lsn;
     ASSERT_EQ(0, memcmp(got, plain(lsn).data(), 512)) << lsn;
   }
-  EXPECT_EQ(gReads, 4u + kSectors) << "4 runs of 32, and the plain reads beside them";
-  ULONG before = gReads;
+  EXPECT_EQ(qrntest::PreadFault::reads, 4u + kSectors) << "4 runs of 32, and the plain reads beside them";
+  ULONG before = qrntest::PreadFault::reads;
 
   ASSERT_EQ(runs.read(store_, 5, got), rc_ok);
-  EXPECT_EQ(gReads, before) << "a kept run is not read again";
+  EXPECT_EQ(qrntest::PreadFault::reads, before) << "a kept run is not read again";
   EXPECT_NE(runs.read(store_, kSectors, got), rc_ok) << "past the end, as a plain read";
 
   // A write through the store, to another sector even, drops every run.
@@ -77,11 +57,11 @@ TEST_F(SectorRuns, ReadAsTheStoreReads)
 
   // An unreadable sector: its neighbours in the run still read.
   runs.forget();
-  gBadByte = 40 * 512;
+  qrntest::PreadFault::badByte = 40 * 512;
   ASSERT_EQ(runs.read(store_, 41, got), rc_ok);
   EXPECT_EQ(0, memcmp(got, plain(41).data(), 512));
   EXPECT_NE(runs.read(store_, 40, got), rc_ok);
-  gBadByte = -1;
+  qrntest::PreadFault::badByte = -1;
   ASSERT_EQ(runs.read(store_, 40, got), rc_ok) << "a failed run is not kept";
 }
 }

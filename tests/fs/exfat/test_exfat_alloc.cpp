@@ -13,14 +13,13 @@
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "partition/snlist.h"
-#include "store/sectorio.h"
 #include "tests/fs/exfat/efdecode.h"
 #include "tests/fs/exfat/efimage.h"
 #include "tests/store/capture.h"
+#include "tests/store/preadfault.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <sstream>
 
@@ -210,8 +209,22 @@ TEST_F(EfatAlloc, SetBmClusterReachesTheBitmapOnWriteBack)
   EXPECT_TRUE(std::equal(after.begin() + 2, after.end(), before.begin() + 2));
 }
 
-// The walk on a FAT held in the cache window: heap at 100, one sector per
-// cluster, 20 clusters mapped.
+// A FAT held in the cache windows a and b: heap at 100, one sector per
+// cluster, 20 clusters mapped, 18 of them in the heap.
+void smallFat(std::vector<ULONG> &a, std::vector<ULONG> &b)
+{
+  efat->ClustSize    = 1;
+  efat->ClHeap       = 100;
+  efat->Root         = 0;
+  efat->MapClust     = 20;
+  efat->RawClust     = 18;
+  efat->CacheA.Value = a.data();
+  efat->CacheB.Value = b.data();
+  efat->CacheA.First = 0;
+  efat->CacheB.First = QRNFAT_EMPTY;
+}
+
+// The walk on the small FAT.
 TEST_F(EfatAlloc, ChainWalkCases)
 {
   struct Case
@@ -234,15 +247,7 @@ TEST_F(EfatAlloc, ChainWalkCases)
   std::vector<ULONG> a(QRNFAT_WINDOW);
   std::vector<ULONG> b(QRNFAT_WINDOW);
 
-  efat->ClustSize    = 1;
-  efat->ClHeap       = 100;
-  efat->Root         = 0;
-  efat->MapClust     = 20;
-  efat->RawClust     = 18;
-  efat->CacheA.Value = a.data();
-  efat->CacheB.Value = b.data();
-  efat->CacheA.First = 0;
-  efat->CacheB.First = QRNFAT_EMPTY;
+  smallFat(a, b);
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -278,15 +283,7 @@ TEST_F(EfatAlloc, FindReferenceFollowsChangedLinks)
   std::vector<ULONG> a(QRNFAT_WINDOW, 0);
   std::vector<ULONG> b(QRNFAT_WINDOW, 0);
 
-  efat->ClustSize    = 1;
-  efat->ClHeap       = 100;
-  efat->Root         = 0;
-  efat->MapClust     = 20;
-  efat->RawClust     = 18;
-  efat->CacheA.Value = a.data();
-  efat->CacheB.Value = b.data();
-  efat->CacheA.First = 0;
-  efat->CacheB.First = QRNFAT_EMPTY;
+  smallFat(a, b);
   a[5]  = 9;
   a[9]  = QRNEX_EOF;
   a[20] = 11;                          // the map's last entry, past the heap's last cluster (19)
@@ -566,20 +563,6 @@ TEST_F(EfatAlloc, BrowseListStartsWithTheParent)
 
 // Sets the pending abort once the build has reported (with -debug) its
 // n-th item.
-// Reads of the image that fail where they touch one byte offset.
-ssize_t (*gPlainPread)(int, void *, size_t, off_t) = nullptr;
-ULN64 gBadByte = 0;
-
-ssize_t failingPread(int fd, void *buf, size_t count, off_t offset)
-{
-  if (((ULN64)offset <= gBadByte) && (gBadByte < (ULN64)offset + count))
-  {
-    errno = EIO;
-    return -1;
-  }
-  return gPlainPread(fd, buf, count, offset);
-}
-
 // An unreadable sector in the root directory, just after a subdirectory's
 // entry: the directory is read in runs, and the run that fails is read
 // again sector by sector, so the walk still meets the entries before the
@@ -603,13 +586,11 @@ TEST_F(EfatAlloc, ParentCacheWalkEndsAtAnUnreadableSector)
   ASSERT_EQ(init(), rc_ok) << said_;
   ULONG rc;
   {
-    Command cmd("npbuild -reset");
+    Command             cmd("npbuild -reset");
+    qrntest::PreadFault bad;
 
-    gPlainPread  = qrntIo.pread;
-    gBadByte     = (first->lsn + 1) * d.bps;
-    qrntIo.pread = failingPread;
-    rc           = qrnEfatInitDpCache(0, 0, nullptr, nullptr);
-    qrntIo.pread = gPlainPread;
+    qrntest::PreadFault::badByte = (long long)((first->lsn + 1) * d.bps);
+    rc                           = qrnEfatInitDpCache(0, 0, nullptr, nullptr);
   }
   uint32_t root = (uint32_t)((first->lsn - d.heap) / d.spc + 2);
 

@@ -10,6 +10,7 @@
 #include "tests/fs/volumes.h"
 #include "tests/identify/identutil.h"
 #include "tests/store/capture.h"
+#include "tests/store/preadfault.h"
 #include "tests/store/store_reset.h"
 
 #include <cerrno>
@@ -21,20 +22,24 @@ namespace
 using fsvol::shellQuote;
 using fsvol::tool;
 
-TEST(ExtInode, LocationsAndTheWayBack)
+// A fresh 64 MiB EXT4 of 4 KiB blocks and 256-byte inodes, set up as the
+// current mode.
+void openFresh(const std::string &img)
 {
-  qrntest::TempDir dir;
-  std::string      img = dir.file("x.img");
-
   tool("truncate -s 64M " + shellQuote(img));
   tool("mke2fs -q -F -t ext4 -b 4096 -I 256 " + shellQuote(img));
   qrnid::resetStores();
   ASSERT_EQ(qrnid::openImage(img), rc_ok);
-  {
-    qrntest::PrintCapture out;
+  qrntest::PrintCapture out;
 
-    ASSERT_EQ(qrnExtInit("EXT"), rc_ok) << out.text();
-  }
+  ASSERT_EQ(qrnExtInit("EXT"), rc_ok) << out.text();
+}
+
+TEST(ExtInode, LocationsAndTheWayBack)
+{
+  qrntest::TempDir dir;
+
+  ASSERT_NO_FATAL_FAILURE(openFresh(dir.file("x.img")));
   ULN64  table = qrnExtGdInodeTable(qrnExtGroupDesc(0)) * ext->sectsPerBlock;
   USHORT index = 99;
 
@@ -83,39 +88,14 @@ TEST(ExtInode, LocationsAndTheWayBack)
   qrntest::closeStoresAndMappings();
 }
 
-// Reads of the image, counted, and failed where they touch one byte.
-ssize_t (*gPlain)(int, void *, size_t, off_t) = nullptr;
-ULONG gReads   = 0;
-ULN64 gBadByte = ~0ULL;
-
-ssize_t countingRead(int fd, void *buf, size_t count, off_t offset)
-{
-  gReads++;
-  if ((gBadByte != ~0ULL) && ((ULN64)offset <= gBadByte) && (gBadByte < (ULN64)offset + count))
-  {
-    errno = EIO;
-    return -1;
-  }
-  return gPlain(fd, buf, count, offset);
-}
-
 // The records of a walk's inodes, neighbours in one table block, come a
 // run of the table at a time; a write through any store shows in the next
 // read, and an unreadable sector in a run fails only its own inodes.
 TEST(ExtInode, RecordsAreReadARunOfTheTableAtATime)
 {
   qrntest::TempDir dir;
-  std::string      img = dir.file("x.img");
 
-  tool("truncate -s 64M " + shellQuote(img));
-  tool("mke2fs -q -F -t ext4 -b 4096 -I 256 " + shellQuote(img));
-  qrnid::resetStores();
-  ASSERT_EQ(qrnid::openImage(img), rc_ok);
-  {
-    qrntest::PrintCapture out;
-
-    ASSERT_EQ(qrnExtInit("EXT"), rc_ok) << out.text();
-  }
+  ASSERT_NO_FATAL_FAILURE(openFresh(dir.file("x.img")));
   ULONG       store = qrntGetDefaultStore();
   S_EXT_INODE rec, disk;
   BYTE        sec[512];
@@ -128,15 +108,14 @@ TEST(ExtInode, RecordsAreReadARunOfTheTableAtATime)
     return lsn;
   };
 
-  gPlain       = qrntIo.pread;
-  qrntIo.pread = countingRead;
+  qrntest::PreadFault reads;
+
   qrnExtForgetInodeTables();
-  gReads = 0;
   for (ULONG n = 1; n <= 64; n++)      // 64 records of 256 bytes: one 16 KiB run
   {
     ASSERT_EQ(qrnExtReadInode(n, &rec), rc_ok) << n;
   }
-  EXPECT_LE(gReads, 2u);
+  EXPECT_LE(qrntest::PreadFault::reads, 2u);
   // The root's record changed through the store is read again.
   ULN64 lsn = raw(2);
 
@@ -148,13 +127,12 @@ TEST(ExtInode, RecordsAreReadARunOfTheTableAtATime)
   EXPECT_EQ(memcmp(&rec, &disk, sizeof(rec)), 0) << "the record as written";
   // A bad sector in the run: the other sectors still read, it fails alone.
   qrnExtForgetInodeTables();
-  gBadByte = qrnExtInode2LsnIndex(7, nullptr) * 512;
+  qrntest::PreadFault::badByte = (long long)(qrnExtInode2LsnIndex(7, nullptr) * 512);
   EXPECT_EQ(qrnExtReadInode(3, &rec), rc_ok);
   raw(3);
   EXPECT_EQ(memcmp(&rec, &disk, sizeof(rec)), 0);
   EXPECT_NE(qrnExtReadInode(7, &rec), rc_ok);
-  qrntIo.pread = gPlain;
-  gBadByte     = ~0ULL;
+  qrntest::PreadFault::badByte = -1;
   EXPECT_EQ(qrnExtClose(0, 0, nullptr, nullptr), rc_ok);
   qrntest::closeStoresAndMappings();
 }

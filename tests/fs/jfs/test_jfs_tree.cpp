@@ -22,6 +22,7 @@
 #include "tests/command/image_cases.h"
 #include "tests/fs/jfs/jfstree.h"
 #include "tests/store/capture.h"
+#include "tests/store/preadfault.h"
 #include "tests/store/store_reset.h"
 
 #include <algorithm>
@@ -43,37 +44,8 @@ std::string debugfs(const std::string &img, const std::string &cmds)
   return jfsimg::tool("printf '" + cmds + "quit\\n' | jfs_debugfs " + shellQuote(img));
 }
 
-// Reads of the image, and a sector whose reads fail (~0 for none).
-ssize_t (*gPread)(int, void *, size_t, off_t) = nullptr;
-ULONG gPreads   = 0;
-ULN64 gBadBytes = ~0ULL;
-
-ssize_t countingPread(int fd, void *buf, size_t count, off_t offset)
-{
-  gPreads++;
-  if ((gBadBytes != ~0ULL) && ((ULN64)offset <= gBadBytes) && (gBadBytes < (ULN64)offset + count))
-  {
-    errno = EIO;
-    return -1;
-  }
-  return gPread(fd, buf, count, offset);
-}
-
-// Puts the counting reads in place for one scope.
-struct PreadHook
-{
-  PreadHook()
-  {
-    gPread       = qrntIo.pread;
-    qrntIo.pread = countingPread;
-    gPreads      = 0;
-  }
-  ~PreadHook()
-  {
-    qrntIo.pread = gPread;
-    gBadBytes    = ~0ULL;
-  }
-};
+// Reads of the image counted, one sector failing, for one scope.
+using PreadHook = qrntest::PreadFault;
 
 std::vector<BYTE> fileBytes(const std::string &path)
 {
@@ -167,6 +139,25 @@ protected:
       r.push_back(qrna->snlist[i]);
     }
     return r;
+  }
+
+  // Every linked inode but the root has in the name cache the name and
+  // parent the writer gave it.
+  static void expectNamesAsWritten()
+  {
+    for (auto &[n, node] : tree_.nodes)
+    {
+      if ((n == 2) || (node.nlink == 0))
+      {
+        continue;
+      }
+      const char *name   = jfs->names[n].name;      // the cache record is packed: copied out first
+      ULONG       parent = jfs->names[n].parent;
+
+      ASSERT_NE(name, nullptr) << n;
+      EXPECT_EQ(name, nameOf(node.parent, n)) << n;
+      EXPECT_EQ(parent, node.parent) << n;
+    }
   }
 
   static std::string nameOf(ULONG dir, ULONG ino)
@@ -748,19 +739,7 @@ TEST_F(JfsTree, NameCacheGivesEveryLinkedInodeItsName)
   QRNJFSINAME *cache = jfs->names;
 
   ASSERT_NE(cache, nullptr);
-  for (auto &[n, node] : tree_.nodes)
-  {
-    if ((n == 2) || (node.nlink == 0))
-    {
-      continue;
-    }
-    const char *name   = jfs->names[n].name;      // the cache record is packed: copied out first
-    ULONG       parent = jfs->names[n].parent;
-
-    ASSERT_NE(name, nullptr) << n;
-    EXPECT_EQ(name, nameOf(node.parent, n)) << n;
-    EXPECT_EQ(parent, node.parent) << n;
-  }
+  ASSERT_NO_FATAL_FAILURE(expectNamesAsWritten());
   const char *acl = jfs->names[3].name;
   EXPECT_STREQ(acl, "   Fs1 ACL file");
   // With the cache, the quick search finds files by name.
@@ -786,9 +765,9 @@ TEST_F(JfsTree, KeptInodeExtentsGoStaleWithAnyWrite)
     PreadHook hook;
 
     ASSERT_EQ(qrnJfsReadInodeSector(readme, a, TRUE), rc_ok);
-    ASSERT_EQ(gPreads, 1u);
+    ASSERT_EQ(PreadHook::reads, 1u);
     ASSERT_EQ(qrnJfsReadInodeSector(readme + 1, b, FALSE), rc_ok);
-    EXPECT_EQ(gPreads, 1u) << "the neighbour comes from the extent read";
+    EXPECT_EQ(PreadHook::reads, 1u) << "the neighbour comes from the extent read";
   }
   ASSERT_EQ(qrntReadLsn(store, readme, 1, disk), rc_ok);
   EXPECT_EQ(memcmp(a, disk, 512), 0);
@@ -801,7 +780,7 @@ TEST_F(JfsTree, KeptInodeExtentsGoStaleWithAnyWrite)
     PreadHook hook;
 
     ASSERT_EQ(qrnJfsReadInodeSector(readme, a, TRUE), rc_ok);
-    EXPECT_EQ(gPreads, 1u);
+    EXPECT_EQ(PreadHook::reads, 1u);
     EXPECT_EQ(memcmp(a, b, 512), 0);
   }
   // A write elsewhere makes the kept extent stale too: a change made behind
@@ -823,7 +802,7 @@ TEST_F(JfsTree, KeptInodeExtentsGoStaleWithAnyWrite)
   {
     PreadHook hook;
 
-    gBadBytes = (readme + 1) * 512;
+    PreadHook::badByte = (long long)((readme + 1) * 512);
     EXPECT_EQ(qrnJfsReadInodeSector(readme, a, TRUE), rc_ok);
     EXPECT_EQ(memcmp(a, b, 512), 0);
     EXPECT_NE(qrnJfsReadInodeSector(readme + 1, a, TRUE), rc_ok);
@@ -861,21 +840,9 @@ TEST_F(JfsTree, NameCacheReadsEachInodeExtentOnce)
     qrnJfsFreeNames();
     ASSERT_EQ(qrnJfsNpBuild(0, 0, nullptr, nullptr), rc_ok);
     // one read per extent, the dtree pages and the directories read again
-    EXPECT_LE(gPreads, extents + 16) << extents << " extents";
+    EXPECT_LE(PreadHook::reads, extents + 16) << extents << " extents";
   }
-  for (auto &[n, node] : tree_.nodes)
-  {
-    if ((n == 2) || (node.nlink == 0))
-    {
-      continue;
-    }
-    const char *name   = jfs->names[n].name;
-    ULONG       parent = jfs->names[n].parent;
-
-    ASSERT_NE(name, nullptr) << n;
-    EXPECT_EQ(name, nameOf(node.parent, n)) << n;
-    EXPECT_EQ(parent, node.parent) << n;
-  }
+  ASSERT_NO_FATAL_FAILURE(expectNamesAsWritten());
 }
 
 // An unreadable sector among the inode extents: the run of extents
@@ -897,24 +864,12 @@ TEST_F(JfsTree, NameCacheReadsAroundAnUnreadableInodeSector)
     PreadHook             hook;
     qrntest::PrintCapture quiet;
 
-    gBadBytes = qrnJfsInode2Lsn(free, &jfs->fs1Imap) * 512;
+    PreadHook::badByte = (long long)(qrnJfsInode2Lsn(free, &jfs->fs1Imap) * 512);
     qrnJfsForgetNodes();
     qrnJfsFreeNames();
     ASSERT_EQ(qrnJfsNpBuild(0, 0, nullptr, nullptr), rc_ok);
   }
-  for (auto &[n, node] : tree_.nodes)
-  {
-    if ((n == 2) || (node.nlink == 0))
-    {
-      continue;
-    }
-    const char *name   = jfs->names[n].name;     // the cache's records are packed
-    ULONG       parent = jfs->names[n].parent;
-
-    ASSERT_NE(name, nullptr) << n;
-    EXPECT_EQ(name, nameOf(node.parent, n)) << n;
-    EXPECT_EQ(parent, node.parent) << n;
-  }
+  ASSERT_NO_FATAL_FAILURE(expectNamesAsWritten());
 }
 
 // The file information of a listing reads each inode extent once: the
@@ -945,7 +900,7 @@ TEST_F(JfsTree, FileInfoOfAFolderReadsEachInodeExtentOnce)
       EXPECT_EQ(qrnJfsFileInfo(qrnJfsInode2Lsn(n, &jfs->fs1Imap), 0, sel, lead), rc_ok) << n;
     }
     // the block map's pages of the allocation checks come on top
-    EXPECT_LE(gPreads, extents.size() + 4) << extents.size() << " extents";
+    EXPECT_LE(PreadHook::reads, extents.size() + 4) << extents.size() << " extents";
   }
 }
 
