@@ -121,17 +121,9 @@ int main()
       qrnbench::check(x.ok && y.ok, "the listing or fls of the folder failed");
       a      = std::min(a, x.seconds);
       b      = std::min(b, y.seconds);
-      shown  = 0;
-      listed = 0;
       // the program names each entry, fls puts a tab before each name
-      for (size_t at = x.output.find("entry-with"); at != std::string::npos; at = x.output.find("entry-with", at + 1))
-      {
-        shown++;
-      }
-      for (size_t at = y.output.find("\tentry-with"); at != std::string::npos; at = y.output.find("\tentry-with", at + 1))
-      {
-        listed++;
-      }
+      shown  = qrnbench::occurrences(x.output, "entry-with");
+      listed = qrnbench::occurrences(y.output, "\tentry-with");
     }
     qrnbench::check(!ino.empty() && (shown == 1500) && (listed == 1500),
                     "the listings do not both show 1,500 entries: " + std::to_string(shown) + " and " +

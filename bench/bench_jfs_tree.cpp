@@ -120,17 +120,6 @@ struct Listing
   size_t listed = 0;   // and in the peer's
 };
 
-size_t count(const std::string &text, const std::string &what)
-{
-  size_t n = 0;
-
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-  {
-    n++;
-  }
-  return n;
-}
-
 Listing listing(const std::string &dir, const std::string &img, ULONG big)
 {
   Listing     l;
@@ -147,8 +136,8 @@ Listing listing(const std::string &dir, const std::string &img, ULONG big)
     l.ours   = std::min(l.ours, a.seconds);
     l.theirs = std::min(l.theirs, b.seconds);
     // "/big/entry-N" in the program's list, "<inode> TAB entry-N" in the peer's
-    l.shown  = count(a.output, "/big/entry-");
-    l.listed = count(b.output, "\tentry-");
+    l.shown  = qrnbench::occurrences(a.output, "/big/entry-");
+    l.listed = qrnbench::occurrences(b.output, "\tentry-");
     qrnbench::check((l.shown == BIG) && (l.listed == BIG), "the listings do not both show the folder's entries");
   }
   return l;

@@ -72,6 +72,18 @@ inline std::string exeDir()
   return path.substr(0, path.rfind('/'));
 }
 
+// How often what stands in text, overlaps counted.
+inline size_t occurrences(const std::string &text, const std::string &what)
+{
+  size_t n = 0;
+
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+  {
+    n++;
+  }
+  return n;
+}
+
 // The program of this build: bin/qrnlinx beside the benchmark's folder.
 inline const std::string &program()
 {
