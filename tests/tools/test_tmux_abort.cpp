@@ -147,7 +147,15 @@ TEST_P(TmuxAbortWindowed, EscStopsTheRun)
     qrntest::pause(300);
     tmux.send("z q x");
     qrntest::pause(300);
+    // On a loaded machine the progress line can take a while to be drawn
+    // after the run's first lines: it is looked at for up to 5 s.
     std::string during = progressRow(tmux.capture());
+
+    for (int i = 0; (i < 50) && (during.find("Sector:") == std::string::npos); i++)
+    {
+      qrntest::pause(100);
+      during = progressRow(tmux.capture());
+    }
     EXPECT_NE(during.find("Sector:"), std::string::npos) << during;
     EXPECT_EQ(during.find("zqx"), std::string::npos) << during;
     tmux.send("Escape");
