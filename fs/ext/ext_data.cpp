@@ -4,6 +4,7 @@
 
 #include "lib/filetime.h"
 #include "lib/memory.h"
+#include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "store/anchor.h"
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <vector>
 
-constexpr ULONG  EXT_FL_EXTENTS = 0x80000;
 constexpr USHORT EXT_EXT_MAGIC  = 0xF30A;
 constexpr ULONG  EXT_EXT_DEPTH  = 8;
 
@@ -168,6 +168,76 @@ ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
   }
   OvFreeMemory(sec);
   return rc;
+}
+
+BOOL qrnExtInodeInline(const S_EXT_INODE *inode)
+{
+  return (inode->i_flags & EXT_FL_INLINE) != 0;
+}
+
+// As the kernel tells one: a link whose only allocated block, if any, is
+// its attribute block; its i_block holds the text, not a map.
+BOOL qrnExtFastSymlink(const S_EXT_INODE *inode)
+{
+  ULN64 ea = ((inode->i_file_acl_lo != 0) || (inode->i_file_acl_high != 0)) ? ext->blockSize / 512 : 0;
+
+  return ((inode->i_mode & 0xF000) == 0xA000) && !qrnExtInodeInline(inode) &&
+         (inode->i_blocks_high == 0) && (inode->i_blocks_lo == ea) && (qrnExtInodeSize(inode) < 60);
+}
+
+ULONG qrnExtInlineData(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, std::vector<BYTE> *data)
+{
+  USHORT bps = qrnExtBps();
+  ULONG  rc;
+
+  data->assign(inode->i_block.raw, inode->i_block.raw + sizeof(inode->i_block.raw));
+  if (!qrnExtInodeInline(inode) || (ext->inodeSize <= 128) || (ext->inodeSize > bps) ||
+      (index >= bps / ext->inodeSize))
+  {
+    return rc_ok;
+  }
+  // The attribute area reaches to the record's end, which can lie past
+  // what an S_EXT_INODE holds.
+  std::vector<BYTE> sec(bps);
+
+  if ((rc = runs.read(qrntGetDefaultStore(), lsn, sec.data())) != rc_ok)
+  {
+    return rc;
+  }
+  const BYTE *raw  = sec.data() + (size_t)index * ext->inodeSize;
+  ULONG       size = ext->inodeSize;
+  ULONG       base = 128 + *(const USHORT *)(raw + 0x80);
+
+  if ((base + 8 > size) || (*(const ULONG *)(raw + base) != EXT_XATTR_MAGIC))
+  {
+    return rc_ok;
+  }
+  ULONG first = base + 4;
+
+  for (ULONG off = first; (off + 16 <= size) && (*(const ULONG *)(raw + off) != 0);)
+  {
+    ULONG nameLen = raw[off];
+    ULONG valOff  = *(const USHORT *)(raw + off + 2);
+    ULONG valIno  = *(const ULONG *)(raw + off + 4);
+    ULONG valSize = *(const ULONG *)(raw + off + 8);
+
+    if (off + 16 + nameLen > size)
+    {
+      break;
+    }
+    if ((raw[off + 1] == EXT_XATTR_SYSTEM) && (nameLen == 4) && (memcmp(raw + off + 16, "data", 4) == 0) &&
+        (valIno == 0))
+    {
+      // A value that would leave the record is damage: i_block is all there is.
+      if ((valSize <= size) && (first + valOff <= size - valSize))
+      {
+        data->insert(data->end(), raw + first + valOff, raw + first + valOff + valSize);
+      }
+      break;
+    }
+    off += (16 + nameLen + 3) & ~3U;
+  }
+  return rc_ok;
 }
 
 ULONG qrnExtReadInode(ULONG inode, S_EXT_INODE *record)
@@ -452,7 +522,10 @@ ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE
     memset(meta2, 0, sizeof(*meta2));
     m.meta = TRUE;
   }
-  if (((inode->i_blocks_lo == 0) && (inode->i_blocks_high == 0)) || (ext->blockSize == 0) || (ext->sectsPerBlock == 0))
+  // Inline data and a fast link's text are no map, whatever i_blocks says
+  // (an attribute block counts there).
+  if (((inode->i_blocks_lo == 0) && (inode->i_blocks_high == 0)) || qrnExtInodeInline(inode) ||
+      qrnExtFastSymlink(inode) || (ext->blockSize == 0) || (ext->sectsPerBlock == 0))
   {
     return rc_ok;
   }
@@ -538,14 +611,33 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
     OvFreeMemory(is.space);
     RETURN(rc);
   }
-  if (!dir && (is.chunks == 0) && (size > 0) && (size < 60))
+  BOOL  shortData = FALSE;
+
+  if (!dir && (size > 0) && (qrnExtInodeInline(&inode) || qrnExtFastSymlink(&inode)))
   {
-    // Fast symbolic link text or inline data: held in the inode itself.
-    if ((resident = (BYTE *)OvAllocMemory(1, (ULONG)size)) == nullptr)
+    // Held in the inode itself.  Any other file without blocks is a hole:
+    // its i_block may hold an empty extent header, which is no data.
+    std::vector<BYTE> held;
+
+    if ((rc = qrnExtInlineData(lsn, index, &inode, &held)) != rc_ok)
+    {
+      RETURN(rc);
+    }
+    if (held.size() < size)
+    {
+      OvPrint("Inline data of %llu bytes for a file size of %llu: saved %llu\n", (unsigned long long)held.size(),
+              (unsigned long long)size, (unsigned long long)held.size());
+      size      = held.size();
+      shortData = TRUE;
+    }
+    if ((size > 0) && ((resident = (BYTE *)OvAllocMemory(1, (ULONG)size)) == nullptr))
     {
       RETURN(rc_alloc_error);
     }
-    memcpy(resident, inode.i_block.raw, (size_t)size);
+    if (size > 0)
+    {
+      memcpy(resident, held.data(), (size_t)size);
+    }
     is.space = (S_SPACE *)resident;
   }
   else if (is.chunks != 0)
@@ -621,6 +713,10 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
     if ((opt != nullptr) && (opt->savedPath != nullptr))
     {
       OvCopy(opt->savedPath, full, QRN_MAXPATH);
+    }
+    if (shortData)
+    {
+      rc = rc_invalid_data;
     }
   }
   OvFreeMemory(is.space);

@@ -11,6 +11,7 @@
 #include "tools/sspace.h"
 
 #include <cstring>
+#include <vector>
 
 struct QRNEXTDIRENT
 {
@@ -20,6 +21,42 @@ struct QRNEXTDIRENT
   ULONG  offset;           // byte offset in the block
   ULONG  number;           // entry number over the directory, from 0
 };
+
+// The entries chained in one piece of len bytes (a block, or a part of an
+// inline folder); n counts entries over the directory.  FALSE when the
+// walk is to end: visit said so, an abort, or the end-of-directory mark.
+template <typename F> BOOL qrnExtWalkEntries(const BYTE *buf, ULONG len, ULN64 rsn, ULONG &n, F &visit)
+{
+  for (ULONG off = 0; off + 8 <= len;)
+  {
+    const S_EXT_DIRENTRY *e = (const S_EXT_DIRENTRY *)(buf + off);
+
+    if (OvAbort())
+    {
+      return FALSE;
+    }
+    if ((e->inode == 0) && (e->rec_len == 0))
+    {
+      TRACES(70, "Aborting dirwalk on de->Inode 0 and RecLen 0\n");
+      return FALSE;
+    }
+    if ((e->rec_len < 8) || (e->rec_len % 4) || (off + e->rec_len > len))
+    {
+      break;
+    }
+    if (e->inode != 0)
+    {
+      QRNEXTDIRENT d = {e, (e->name_len <= e->rec_len - 8U) ? e->name_len : e->rec_len - 8U, rsn, off, n++};
+
+      if (!visit(d))
+      {
+        return FALSE;
+      }
+    }
+    off += e->rec_len;
+  }
+  return TRUE;
+}
 
 // visit (const QRNEXTDIRENT &) returns TRUE to go on.  Entries with inode 0
 // are skipped; an inode 0 with record length 0 ends the directory.  The
@@ -52,40 +89,65 @@ template <typename F> ULONG qrnExtWalkDir(ULONG chunks, const S_SPACE *space, F 
     {
       continue;
     }
-    for (ULONG off = 0; off + 8 <= ext->blockSize;)
+    if (!qrnExtWalkEntries(buf, ext->blockSize, rsn, n, visit))
     {
-      const S_EXT_DIRENTRY *e = (const S_EXT_DIRENTRY *)(buf + off);
-
-      if (OvAbort())
-      {
-        OvFreeMemory(buf);
-        return rc_ok;
-      }
-      if ((e->inode == 0) && (e->rec_len == 0))
-      {
-        TRACES(70, "Aborting dirwalk on de->Inode 0 and RecLen 0\n");
-        OvFreeMemory(buf);
-        return rc_ok;
-      }
-      if ((e->rec_len < 8) || (e->rec_len % 4) || (off + e->rec_len > ext->blockSize))
-      {
-        break;
-      }
-      if (e->inode != 0)
-      {
-        QRNEXTDIRENT d = {e, (e->name_len <= e->rec_len - 8U) ? e->name_len : e->rec_len - 8U, rsn, off, n++};
-
-        if (!visit(d))
-        {
-          OvFreeMemory(buf);
-          return rc_ok;
-        }
-      }
-      off += e->rec_len;
+      break;
     }
   }
   OvFreeMemory(buf);
   return rc_ok;
+}
+
+// The walk of the folder whose inode is rec (number self, at lsn and index),
+// its blocks in data: an inline folder's entries come from the inode, after
+// a "." and a ".." made from self and the parent it records.
+template <typename F>
+ULONG qrnExtWalkDirInode(ULONG self, ULN64 lsn, ULONG index, const S_EXT_INODE &rec, const QRNISPACE &data, F visit)
+{
+  if (!qrnExtInodeInline(&rec))
+  {
+    return qrnExtWalkDir(data.chunks, data.space, visit);
+  }
+  std::vector<BYTE> held;
+  ULONG             rc;
+  ULONG             n = 0;
+
+  if ((rc = qrnExtInlineData(lsn, index, &rec, &held)) != rc_ok)
+  {
+    return rc;
+  }
+  BYTE dots[24] = {};
+
+  memcpy(dots, &self, 4);
+  memcpy(dots + 12, held.data(), 4);
+  dots[4]  = 12;
+  dots[6]  = 1;
+  dots[7]  = 2;
+  dots[8]  = '.';
+  dots[16] = 12;
+  dots[18] = 2;
+  dots[19] = 2;
+  dots[20] = '.';
+  dots[21] = '.';
+  if (qrnExtWalkEntries(dots, sizeof(dots), 0, n, visit) && qrnExtWalkEntries(held.data() + 4, 56, 0, n, visit) &&
+      (held.size() > 60))
+  {
+    (void)qrnExtWalkEntries(held.data() + 60, (ULONG)(held.size() - 60), 0, n, visit);
+  }
+  return rc_ok;
+}
+
+// The same by inode number.
+template <typename F> ULONG qrnExtWalkDirInode(ULONG self, const S_EXT_INODE &rec, const QRNISPACE &data, F visit)
+{
+  USHORT index = 0;
+  ULN64  lsn   = qrnExtInode2LsnIndex(self, &index);
+
+  if (qrnExtInodeInline(&rec) && (lsn == QRN_NO_LSN))
+  {
+    return rc_invalid_data;
+  }
+  return qrnExtWalkDirInode(self, lsn, index, rec, data, visit);
 }
 
 // "." and "..": a name of one or two dots.

@@ -5,6 +5,8 @@
 #include "fs/ext/ext_ondisk.h"
 #include "lib/ovtypes.h"
 
+#include <vector>
+
 struct S_SPACE;
 struct QRNISPACE;
 
@@ -163,6 +165,12 @@ ULONG qrnExtQuickFindInodes(BOOL verbose, ULONG first, const char *filter, const
 ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE *meta1, QRNISPACE *meta2,
                             ULN64 *triple = nullptr, ULONG number = 0);
 ULN64 qrnExtBlockLsn(ULN64 block);
+// Data held in the inode itself: with the inline-data flag the 60 bytes of
+// i_block followed by the value of its system.data attribute, for a fast
+// symbolic link its text.  FALSE for an inode whose i_block maps blocks.
+BOOL  qrnExtInodeInline(const S_EXT_INODE *inode);
+BOOL  qrnExtFastSymlink(const S_EXT_INODE *inode);
+ULONG qrnExtInlineData(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, std::vector<BYTE> *data);
 ULONG qrnExtAllocReadBlk(ULN64 block, ULONG count, BYTE **buffer);
 ULONG qrnExtGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data);
 ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data);

@@ -31,6 +31,23 @@ constexpr ULONG  EXT_RO_SPARSE_SUPER = 0x0001;
 constexpr ULONG  EXT_RO_BIGALLOC    = 0x0200;
 constexpr ULONG  EXT_RO_EXT4        = 0x0060;
 
+constexpr ULONG  EXT_INCOMPAT_INLINE = 0x8000;
+
+// Inode flags.
+constexpr ULONG  EXT_FL_EXTENTS     = 0x80000;
+constexpr ULONG  EXT_FL_INLINE      = 0x10000000;
+
+// In-inode extended attributes, after the inode's extra fields:
+//   0x00 magic 0xEA020000, then entries from 0x04, each
+//   0x00 name length  0x01 name index (7 system.)  0x02 value offset
+//   (from the first entry)  0x04 value inode  0x08 value size  0x0C hash
+//   0x10 name, the entry padded to 4 bytes; a zero word ends the list.
+// Inline data: i_block, then the value of system.data.  An inline folder
+// holds its parent's inode number in i_block's first word and entries in
+// the 56 bytes after it and in the value, no "." or "..".
+constexpr ULONG  EXT_XATTR_MAGIC    = 0xEA020000;
+constexpr BYTE   EXT_XATTR_SYSTEM   = 7;
+
 constexpr USHORT EXT_BG_INODE_UNINIT  = 0x1;
 constexpr USHORT EXT_BG_BLOCK_UNINIT  = 0x2;
 constexpr USHORT EXT_BG_ITABLE_ZEROED = 0x4;

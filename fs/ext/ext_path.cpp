@@ -284,7 +284,7 @@ ULONG extSearchDir(ULONG dir, const char *name, BOOL loud, std::string *found)
   {
     OvPrint("\nDirblock, 1st LSN : 0x%8.8llX", (unsigned long long)data.space[0].start);
   }
-  (void)qrnExtWalkDir(data.chunks, data.space, [&](const QRNEXTDIRENT &d) {
+  (void)qrnExtWalkDirInode(dir, rec, data, [&](const QRNEXTDIRENT &d) {
     if ((d.nameLen == len) && (len != 0))
     {
       if (memcmp(d.entry->name, name, len) == 0)
@@ -581,7 +581,7 @@ ULONG qrnExtMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
   (void)qrnInitList(0, "-f -P", "-d");
   ULONG added = 0;
 
-  rc = qrnExtWalkDir(data.chunks, data.space, [&](const QRNEXTDIRENT &d) {
+  rc = qrnExtWalkDirInode(n, rec, data, [&](const QRNEXTDIRENT &d) {
     USHORT index;
     ULN64  at;
 

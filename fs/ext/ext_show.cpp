@@ -24,7 +24,6 @@
 #include <cstring>
 #include <ctime>
 
-constexpr ULONG EXT_FL_EXTENTS = 0x80000;
 
 namespace
 {

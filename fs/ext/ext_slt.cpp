@@ -19,7 +19,6 @@
 #include <cstring>
 #include <vector>
 
-constexpr ULONG EXT_FL_EXTENTS = 0x80000;
 // Only the stack bounds the tree walks (the visited set ends loops): a path
 // of QRN_MAXPATH bytes cannot hold more levels than this.
 constexpr ULONG EXT_TREE_DEPTH = QRN_MAXPATH / 2;
@@ -147,7 +146,7 @@ ULONG sltInode(ULONG guard, BYTE type, ULONG inode, ULONG parent, Visited &visit
   rc = rc_ok;
   if (qrnExtIsDir(&rec) && (guard > 0) && visited.enter(inode))
   {
-    (void)qrnExtWalkDir(data.chunks, data.space, [&](const QRNEXTDIRENT &d) {
+    (void)qrnExtWalkDirInode(inode, lsn, index, rec, data, [&](const QRNEXTDIRENT &d) {
       if (qrnExtDotEntry(d))
       {
         return TRUE;
@@ -187,7 +186,7 @@ ULONG npInode(ULONG guard, ULONG inode, ULN64 *counter, BOOL debug, Visited &vis
     return rc_ok;
   }
   rc = rc_ok;
-  (void)qrnExtWalkDir(data.chunks, data.space, [&](const QRNEXTDIRENT &d) {
+  (void)qrnExtWalkDirInode(inode, rec, data, [&](const QRNEXTDIRENT &d) {
     if (qrnExtDotEntry(d) || (d.entry->inode > ext->maxInode))
     {
       return TRUE;
