@@ -623,13 +623,17 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
     {
       RETURN(rc);
     }
-    if (held.size() < size)
+    // Past the inline bytes the file reads as zeros, as the kernel gives
+    // it (mke2fs -d stores a 61-byte file of zeros as 60 bytes so); no
+    // inline file is larger than a block, a size beyond is damage.
+    if ((held.size() < size) && (size > ext->blockSize))
     {
       OvPrint("Inline data of %llu bytes for a file size of %llu: saved %llu\n", (unsigned long long)held.size(),
               (unsigned long long)size, (unsigned long long)held.size());
       size      = held.size();
       shortData = TRUE;
     }
+    held.resize((size_t)size, 0);
     if ((size > 0) && ((resident = (BYTE *)OvAllocMemory(1, (ULONG)size)) == nullptr))
     {
       RETURN(rc_alloc_error);

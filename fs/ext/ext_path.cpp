@@ -520,7 +520,8 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       snprintf(text, sizeof(text), "%s%c%s      ", ansi[OV_ANSI_RESET], isDir ? 'D' : 'f', ansi[OV_ANSI_RESET]);
     }
     strcat(text, column);
-    if ((total != 0) || (size > 60))
+    // Inline data is a few bytes in the inode, shown as bytes at any size.
+    if ((total != 0) || ((size > 60) && !qrnExtInodeInline(&rec)))
     {
       (void)qrntrS4XiB(part, "", (ULONG)((total > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : total), qrnExtBps(), " ");
     }

@@ -1,0 +1,83 @@
+// EXT files whose data may lie in the inode: small files of 1, 59, 60 and
+// 61 bytes, each all zeros without blocks (a hole: i_block then holds an
+// empty extent header, which is no data) and with data, and on inline_data
+// volumes files and folders whose data lies in the inode (i_block and the
+// system.data attribute), found by path, listed and saved.  mke2fs -d
+// writes them; every saved file equals the source.
+#include "tests/fs/volumes.h"
+
+namespace
+{
+using fsvol::shellQuote;
+using fsvol::tool;
+
+struct Layout
+{
+  const char *name;
+  const char *options;     // mke2fs options
+  bool        partition;
+};
+
+void PrintTo(const Layout &l, std::ostream *os)
+{
+  *os << l.name;
+}
+
+class ExtResident : public ::testing::TestWithParam<Layout>
+{
+};
+
+TEST_P(ExtResident, SavedFilesEqualTheSource)
+{
+  qrntest::TempDir dir;
+  std::string      src = dir.file("src");
+  std::string      img = dir.file("x.img");
+  auto             q   = [&](const std::string &p) { return shellQuote(src + "/" + p); };
+
+  tool("mkdir -p " + q("small/inner/deeper") + " " + q("wide"));
+  for (int n : {1, 59, 60, 61})
+  {
+    std::string len = std::to_string(n);
+
+    tool("truncate -s " + len + " " + q("hole" + len) + " && head -c " + len + " /dev/urandom > " + q("data" + len));
+  }
+  // Folders of two entries fit in i_block (mke2fs puts a larger one in a
+  // block, the kernel's driver into the attribute: the corpus has those);
+  // a file of 150 bytes needs the attribute.
+  tool("echo inner > " + q("small/inner/deeper/leaf.txt") + " && echo s > " + q("small/s.txt"));
+  tool("for i in 1 2 3; do echo $i > " + q("wide") + "/entry$i.txt; done");
+  tool("head -c 150 /dev/urandom > " + q("wide/mid150.bin") + " && : > " + q("empty"));
+  tool("truncate -s 64M " + shellQuote(img));
+  tool(std::string("mke2fs -q -F ") + GetParam().options + " -d " + shellQuote(src) + " " + shellQuote(img));
+  std::string open = "im -R x.img";
+
+  if (GetParam().partition)
+  {
+    fsvol::disk(dir.file("d.img"), 80, img, "83");
+    open = "attach -i:d.img -R-#part 1";
+  }
+  qrntest::RunResult r = imgcase::runIn(dir, (open + "#browse /#recover out * -r").c_str(), "-d- -b -w- -B- -Q -E:i");
+
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  tool("rm -rf " + shellQuote(dir.file("out/lost+found")));
+  qrntest::RunResult diff = qrntest::run("diff -r " + shellQuote(src) + " " + shellQuote(dir.file("out")) + " 2>&1");
+
+  EXPECT_EQ(diff.exitCode, 0) << diff.output << "\n" << r.output;
+  // A folder below inline folders found by path, and its list.
+  qrntest::RunResult list =
+    imgcase::runIn(dir, (open + "#browse /small/inner/deeper#list -f").c_str(), "-d- -b -w- -B- -Q -E:i");
+
+  EXPECT_EQ(list.exitCode, 0) << list.output;
+  EXPECT_NE(list.output.find("/small/inner/deeper/leaf.txt"), std::string::npos) << list.output;
+}
+
+const Layout kLayouts[] = {
+  {"ext4_bare", "-t ext4", false},
+  {"ext4_inline_bare", "-t ext4 -O inline_data", false},
+  {"ext4_inline_partition", "-t ext4 -O inline_data -I 512", true},
+  {"ext2_bare", "-t ext2 -b 1024", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ExtResident, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout> &i) { return std::string(i.param.name); });
+}
