@@ -20,6 +20,7 @@
 #include "store/store.h"
 #include "tools/sspace.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -112,7 +113,7 @@ ULONG qrnExtBlkBitmapCache(ULN64 block, LLONG *byteIndex)
   }
   ULN64                  rel   = block - ext->firstData;
   ULONG                  group = (ULONG)(rel / ext->perGroup);
-  ULONG                  bit   = (ULONG)(rel % ext->perGroup);
+  ULONG                  bit   = (ULONG)qrnExtBlock2Unit(rel % ext->perGroup);
   const S_EXT_GROUPDESC *d     = qrnExtGroupDesc(group);
 
   if (d == nullptr)
@@ -345,15 +346,18 @@ ULONG qrnExtInodeCheckAlloc(const S_EXT_INODE *inode, const char *options, ULN64
 
 namespace
 {
-// One block through the lookup, as every block once went.
-ULN64 extMapOne(QRNMAPGRID *g, ULN64 b)
+// The map's items are the bitmap's units: blocks, or bigalloc clusters
+// (which start at block 0).
+
+// One unit through the lookup, as every block once went.
+ULN64 extMapOne(QRNMAPGRID *g, ULN64 u)
 {
-  if (qrnExtBlkBitmapCache(b, nullptr) != 0)
+  if (qrnExtBlkBitmapCache(u * ext->clusterRatio, nullptr) != 0)
   {
-    qrnMapGridUsed(g, b);
+    qrnMapGridUsed(g, u);
     return 1;
   }
-  qrnMapGridFree(g, ext->sectsPerBlock);
+  qrnMapGridFree(g, g->itemSectors);
   return 0;
 }
 
@@ -363,14 +367,17 @@ struct ExtMapBits
   ULONG             group = 0xFFFFFFFF;  // whose they are
 };
 
-// Sets the bits of blocks from..to that lie in the group starting at first.
+// Sets the bits of the units of blocks from..to that lie in the group
+// starting at block first.
 void extSetRange(std::vector<BYTE> &bits, ULN64 first, ULN64 groupEnd, ULN64 from, ULN64 to)
 {
   from = (from < first) ? first : from;
   to   = (to > groupEnd) ? groupEnd : to;
   for (ULN64 b = from; (b <= to) && (from <= to); b++)
   {
-    bits[(b - first) / 8] |= (BYTE)(1u << ((b - first) % 8));
+    ULN64 u = qrnExtBlock2Unit(b - first);
+
+    bits[u / 8] |= (BYTE)(1u << (u % 8));
   }
 }
 
@@ -381,7 +388,7 @@ void extUninitBits(ExtMapBits *m, ULONG group, const S_EXT_GROUPDESC *d)
   ULN64 end   = first + ext->perGroup - 1;
   ULN64 it    = qrnExtGdInodeTable(d);
 
-  m->uninit.assign(((size_t)ext->perGroup + 7) / 8 + 8, 0);
+  m->uninit.assign(((size_t)qrnExtUnitsPerGroup() + 7) / 8 + 8, 0);
   if (qrnExtIsBackupSuperBG(group))
   {
     extSetRange(m->uninit, first, end, first, first + ext->gdtBlocks + ext->gdtReserved);
@@ -401,23 +408,24 @@ ULN64 extMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
 {
   ExtMapBits *m    = static_cast<ExtMapBits *>(g->ctx);
   ULN64       used = 0;
+  ULONG       per  = qrnExtUnitsPerGroup();
 
   for (ULN64 b = first; b <= last;)
   {
-    if ((ext->perGroup == 0) || (ext->blkBitmap == nullptr) || (b < ext->firstData) || (b >= ext->blocks))
+    if ((per == 0) || (ext->blkBitmap == nullptr) || (b < ext->firstData) || (b >= g->items))
     {
       used += extMapOne(g, b++);
       continue;
     }
     ULN64                  rel   = b - ext->firstData;
-    ULONG                  group = (ULONG)(rel / ext->perGroup);
-    ULONG                  bit   = (ULONG)(rel % ext->perGroup);
-    ULN64                  end   = b + (ext->perGroup - bit) - 1;
+    ULONG                  group = (ULONG)(rel / per);
+    ULONG                  bit   = (ULONG)(rel % per);
+    ULN64                  end   = b + (per - bit) - 1;
     const S_EXT_GROUPDESC *d     = qrnExtGroupDesc(group);
     LLONG                  at    = -1;
 
     end = (end > last) ? last : end;
-    end = (end >= ext->blocks) ? ext->blocks - 1 : end;
+    end = (end >= g->items) ? g->items - 1 : end;
     if (d == nullptr)
     {
       used += extMapOne(g, b++);
@@ -431,7 +439,7 @@ ULN64 extMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
       }
       used += qrnMapGridBitmap(g, m->uninit.data(), bit, end - b + 1, b);
     }
-    else if ((qrnExtBlkBitmapCache(b, &at), at >= 0) && (ext->blkGroup == group))
+    else if ((qrnExtBlkBitmapCache(b * ext->clusterRatio, &at), at >= 0) && (ext->blkGroup == group))
     {
       used += qrnMapGridBitmap(g, ext->blkBitmap, bit, end - b + 1, b);
     }
@@ -445,15 +453,15 @@ ULN64 extMapCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *)
   return used;
 }
 
-ULN64 extMapLsn(QRNMAPGRID *, ULN64 block)
+ULN64 extMapLsn(QRNMAPGRID *g, ULN64 unit)
 {
-  return block * ext->sectsPerBlock;
+  return unit * g->itemSectors;
 }
 
 // A line that covers exactly one block group names it.
 void extMapLineEnd(QRNMAPGRID *g, ULN64 line)
 {
-  if (g->perChar * g->chars == ext->perGroup)
+  if (g->perChar * g->chars == qrnExtUnitsPerGroup())
   {
     OvPrint(" BG#%4u", (unsigned)line);
   }
@@ -474,8 +482,8 @@ ULONG qrnExtAllocMap(ULN64, ULN64, char *options, void *)
   {
     RETURN(rc_ok);
   }
-  g.items       = ext->blocks;
-  g.itemSectors = spb;
+  g.items       = (ext->blocks + ext->clusterRatio - 1) / ext->clusterRatio;
+  g.itemSectors = spb * ext->clusterRatio;
   g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
   g.chars       = qrnAllocCharsPerLine('c');
   if (g.chars > 1024 - 64)
@@ -494,12 +502,13 @@ ULONG qrnExtAllocMap(ULN64, ULN64, char *options, void *)
   ExtMapBits bits;
 
   g.ctx = &bits;
-  qrnProgressInit(0, g.items * spb, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store), QRNP_PERCENT, 1);
+  qrnProgressInit(0, g.items * g.itemSectors, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
+                  QRNP_PERCENT, 1);
   if (!brief)
   {
-    qrnSz64Bps("Size for one line : ", g.perChar * g.chars * spb, bps, "  ");
+    qrnSz64Bps("Size for one line : ", g.perChar * g.chars * g.itemSectors, bps, "  ");
     OvPrint("with %3lu characters,", (unsigned long)g.chars);
-    qrnSz64Bps(" size : ", g.perChar * spb, bps, "\n");
+    qrnSz64Bps(" size : ", g.perChar * g.itemSectors, bps, "\n");
     OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
     qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
   }
@@ -509,8 +518,11 @@ ULONG qrnExtAllocMap(ULN64, ULN64, char *options, void *)
   {
     ULN64 last = g.anyUsed ? g.lastUsed : 1;
 
-    qrnMapGridSummary(g.items * spb, g.allocated * spb, bps);
-    qrna->minSize       = (last + 1) * spb;
+    // The last cluster can reach past the volume's last block.
+    ULN64 end = std::min<ULN64>((last + 1) * g.itemSectors, ext->sectors);
+
+    qrnMapGridSummary(ext->sectors, std::min<ULN64>(g.allocated * g.itemSectors, ext->sectors), bps);
+    qrna->minSize       = end;
     qrna->lastAllocated = qrna->minSize - 1;
   }
   RETURN(rc_ok);

@@ -128,7 +128,8 @@ ULONG qrnExtShowBgBitmap(ULONG group, int mode, ULN64 *bmUsed, ULN64 *gdUsed, UL
     return rc_ok;
   }
   first  = (ULN64)ext->firstData + (ULN64)group * ext->perGroup;
-  count  = extGroupBlocks(first);
+  // The bitmap and the descriptor count units: clusters with bigalloc.
+  count  = (ULONG)qrnExtBlock2Unit(extGroupBlocks(first) + ext->clusterRatio - 1);
   backup = qrnExtIsBackupSuperBG(group);
   gdu    = (qrnExtGdFreeBlocks(d) <= count) ? count - qrnExtGdFreeBlocks(d) : 0;
   if (mode == 2)
@@ -157,7 +158,7 @@ ULONG qrnExtShowBgBitmap(ULONG group, int mode, ULN64 *bmUsed, ULN64 *gdUsed, UL
   {
     // Only the superblock copy, the descriptor copy and the reserved GDT
     // blocks are in use in such a group; nothing else was ever allocated.
-    used = backup ? 1 + ext->gdtBlocks + ext->gdtReserved : 0;
+    used = backup ? (ULONG)qrnExtBlock2Unit(ext->gdtBlocks + ext->gdtReserved + ext->clusterRatio) : 0;
     if (used > count)
     {
       used = count;
@@ -180,7 +181,7 @@ ULONG qrnExtShowBgBitmap(ULONG group, int mode, ULN64 *bmUsed, ULN64 *gdUsed, UL
       ULONG chars = (count + 15) / 16;
       ULONG last  = (chars % 64 != 0) ? chars % 64 : 64;
 
-      extDrawBitmap(ext->blkBitmap, count, first);
+      extDrawBitmap(ext->blkBitmap, count, first / ext->clusterRatio);
       OvPrint("        %s\300%.*s\331%s\n", ansi[14], (int)last, extLine(), ansi[OV_ANSI_RESET]);
     }
   }
@@ -208,17 +209,18 @@ ULONG qrnExtShowBgBitmap(ULONG group, int mode, ULN64 *bmUsed, ULN64 *gdUsed, UL
       OvPrint("%sOK%s\n", ansi[10], ansi[OV_ANSI_RESET]);
     }
   }
+  // The sums are blocks, whatever the bitmap's unit.
   if (bmUsed != nullptr)
   {
-    *bmUsed += used;
+    *bmUsed += (ULN64)used * ext->clusterRatio;
   }
   if (gdUsed != nullptr)
   {
-    *gdUsed += gdu;
+    *gdUsed += (ULN64)gdu * ext->clusterRatio;
   }
   if (diff != nullptr)
   {
-    *diff += (ULN64)std::llabs(delta);
+    *diff += (ULN64)std::llabs(delta) * ext->clusterRatio;
   }
   return rc;
 }

@@ -203,7 +203,7 @@ static ULONG extAbg(const char *w)
     OvPrint("\nUsage: %s\n", w);
     return rc_ok;
   }
-  snprintf(cmd, sizeof(cmd), "alloc %u -c:%d", ext->perGroup / (ULONG)width, width);
+  snprintf(cmd, sizeof(cmd), "alloc %u -c:%d", qrnExtUnitsPerGroup() / (ULONG)width, width);
   (void)OvaReParseCommand(cmd);
   return rc_pending;
 }

@@ -36,11 +36,30 @@ BOOL qrnExtGeometry(USHORT bps)
     ext->gdSize = s->s_desc_size;
   }
   ext->inodeSize = (s->s_rev_level == 0) ? 128 : s->s_inode_size;
+  ext->clusterRatio = 1;
+  // With bigalloc a bitmap bit stands for a cluster: a group's blocks are
+  // its clusters times the blocks per cluster, and groups start at block 0.
+  if (s->s_feature_ro_compat & EXT_RO_BIGALLOC)
+  {
+    if ((s->s_log_cluster_size < s->s_log_block_size) || (s->s_log_cluster_size - s->s_log_block_size > 16) ||
+        (s->s_first_data_block != 0))
+    {
+      return FALSE;
+    }
+    ext->clusterRatio = 1U << (s->s_log_cluster_size - s->s_log_block_size);
+    if ((s->s_blocks_per_group % ext->clusterRatio != 0) || (s->s_clusters_per_group == 0) ||
+        (s->s_clusters_per_group != s->s_blocks_per_group / ext->clusterRatio))
+    {
+      ext->clusterRatio = 1;
+      return FALSE;
+    }
+  }
   // Every divisor of the group and inode arithmetic checked once, here.
   if ((bps == 0) || (bsize < bps) || (ext->gdSize < 32) || (ext->gdSize > bps) || ((ext->gdSize & (ext->gdSize - 1)) != 0) ||
-      (s->s_blocks_per_group == 0) || (s->s_blocks_per_group > bsize * 8) || (s->s_first_data_block >= blocks) ||
-      (blocks == 0))
+      (s->s_blocks_per_group == 0) || (s->s_blocks_per_group / ext->clusterRatio > bsize * 8) ||
+      (s->s_first_data_block >= blocks) || (blocks == 0))
   {
+    ext->clusterRatio = 1;
     return FALSE;
   }
   ext->sectsPerBlock = bsize / bps;
@@ -124,7 +143,7 @@ ULONG qrnExtGroupDescriptors(ULONG flags)
   USHORT bps   = qrnExtBps();
   ULONG  perSector = bps / ext->gdSize;
   ULONG  ipg   = ext->sup->s_inodes_per_group;
-  ULN64  start = (ULN64)(ext->firstData + 1) * ext->sectsPerBlock;
+  ULN64  start = (qrnExtSuperBlockBlock() + 1) * ext->sectsPerBlock;
   ULONG  tableSectors = (ext->groups - 1) / perSector + 1;
   ULN64  freeBlocks = 0;
   ULN64  usedInodes = 0;
@@ -157,7 +176,8 @@ ULONG qrnExtGroupDescriptors(ULONG flags)
 
     if (extGdValid(d))
     {
-      freeBlocks += qrnExtGdFreeBlocks(d);
+      // Free clusters with bigalloc: counted here in blocks.
+      freeBlocks += (ULN64)qrnExtGdFreeBlocks(d) * ext->clusterRatio;
       usedInodes += ipg - qrnExtGdFreeInodes(d);
       dirs       += qrnExtGdUsedDirs(d);
       freeInodes += qrnExtGdFreeInodes(d);

@@ -245,6 +245,7 @@ static void extReset()
   ext->sbCount   = 37;
   ext->sbGroups  = ext_sstable;
   ext->everyGroup = FALSE;
+  ext->clusterRatio = 1;
 }
 
 ULONG qrnExtInit(const char *)

@@ -48,6 +48,7 @@ struct QRNEXTANCHOR
   QRNEXTINAME *names;           // maxInode + 1 entries, or null
   ULONG        dirChunks;       // data space of the directory inode shown last
   S_SPACE     *dirSpace;
+  ULONG        clusterRatio;    // blocks per bitmap bit: 1, or a bigalloc cluster's blocks
 };
 #pragma pack(pop)
 
@@ -73,6 +74,27 @@ USHORT qrnExtBps();
 // Geometry from the superblock in ext->sup; FALSE (defaults kept) when a
 // field the arithmetic divides by is 0 or out of its range.
 BOOL  qrnExtGeometry(USHORT bps);
+
+// The bitmap's unit of allocation (a cluster with bigalloc, else a block):
+// the unit a block lies in, and the units the group count and the map use.
+inline ULN64 qrnExtBlock2Unit(ULN64 block)
+{
+  return (ext->clusterRatio > 1) ? block / ext->clusterRatio : block;
+}
+
+inline ULONG qrnExtUnitsPerGroup()
+{
+  return (ext->clusterRatio > 1) ? ext->perGroup / ext->clusterRatio : ext->perGroup;
+}
+
+// The block holding the primary superblock: the first data block, but 1
+// with 1 KiB blocks also where bigalloc makes the first data block 0.
+inline ULN64 qrnExtSuperBlockBlock()
+{
+  ULN64 at = EXT_SUPER_OFFSET / ext->blockSize;
+
+  return (ext->firstData > at) ? ext->firstData : at;
+}
 
 // Descriptor i, or null past the table.
 const S_EXT_GROUPDESC *qrnExtGroupDesc(ULONG group);

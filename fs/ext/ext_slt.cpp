@@ -238,7 +238,7 @@ ULONG qrnExtSltBuild(ULN64, ULN64, char *, void *)
   ULN64 sbSector = EXT_SUPER_OFFSET / bps;
   BYTE  sbType   = (bps >= 2048) ? 'S' : 's';
 
-  if (ext->firstData == 0)
+  if (qrnExtSuperBlockBlock() == 0)
   {
     // Block 0 holds the boot area before the superblock.
     if (spb > sbSector)
@@ -248,10 +248,10 @@ ULONG qrnExtSltBuild(ULN64, ULN64, char *, void *)
   }
   else
   {
-    addBlocks(ext->firstData, 1, sbType);
+    addBlocks(qrnExtSuperBlockBlock(), 1, sbType);
   }
-  addBlocks(ext->firstData + 1, ext->gdtBlocks, 0xCB);
-  addBlocks(ext->firstData + 1 + ext->gdtBlocks, ext->gdtReserved, 0xEB);
+  addBlocks(qrnExtSuperBlockBlock() + 1, ext->gdtBlocks, 0xCB);
+  addBlocks(qrnExtSuperBlockBlock() + 1 + ext->gdtBlocks, ext->gdtReserved, 0xEB);
   for (ULONG g = 0; g < ext->groups; g++)
   {
     ULN64                  first = (ULN64)ext->firstData + (ULN64)g * ext->perGroup;

@@ -21,7 +21,7 @@
 
 static QRNEXTANCHOR ext_anchor = {0, 0, 4096, 8, nullptr, 32, 0, 0, nullptr, 0xFFFFFFFF, nullptr,
                                   37, ext_sstable, 1, 1, 0xFFFFFFFF, 0, 0, 0, 0, 0, {0, 0}, FALSE,
-                                  nullptr, 0xFFFFFFFF, nullptr, 0, nullptr};
+                                  nullptr, 0xFFFFFFFF, nullptr, 0, nullptr, 1};
 QRNEXTANCHOR *ext = &ext_anchor;
 
 // Groups holding backups with sparse_super: 1 and the powers of 3, 5 and 7.
