@@ -3,7 +3,7 @@
 // empty extent header, which is no data) and with data, and on inline_data
 // volumes files and folders whose data lies in the inode (i_block and the
 // system.data attribute), found by path, listed and saved.  mke2fs -d
-// writes them; every saved file equals the source.
+// writes them; every saved file equals the source.  And bigalloc volumes.
 #include "tests/fs/volumes.h"
 
 namespace
@@ -80,4 +80,82 @@ const Layout kLayouts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ExtResident, ::testing::ValuesIn(kLayouts),
                          [](const ::testing::TestParamInfo<Layout> &i) { return std::string(i.param.name); });
+}
+
+namespace
+{
+using fsvol::shellQuote;
+using fsvol::tool;
+
+// Bigalloc volumes of 64 KiB clusters, with 1 KiB blocks over three groups
+// and with 4 KiB blocks: they open, their used sectors and the allocation
+// map's count what e2fsck counts, and their tree saves as debugfs dumps it.
+struct Bigalloc
+{
+  const char *name;
+  const char *options;
+  const char *size;
+  bool        partition;
+};
+
+void PrintTo(const Bigalloc &b, std::ostream *os)
+{
+  *os << b.name;
+}
+
+class ExtBigalloc : public ::testing::TestWithParam<Bigalloc>
+{
+};
+
+TEST_P(ExtBigalloc, OpensCountsAndSaves)
+{
+  const Bigalloc  &b = GetParam();
+  qrntest::TempDir dir;
+  std::string      src = dir.file("src");
+  std::string      img = dir.file("x.img");
+  auto             q   = [&](const std::string &p) { return shellQuote(src + "/" + p); };
+
+  tool("mkdir -p " + q("a/b") + " && echo one > " + q("a/one.txt") + " && echo two > " + q("a/b/two.txt"));
+  tool("head -c 300000 /dev/urandom > " + q("a/big.bin") + " && truncate -s 1M " + q("sparse.bin"));
+  tool(std::string("truncate -s ") + b.size + " " + shellQuote(img));
+  tool(std::string("mke2fs -q -F -t ext4 -O bigalloc -C 65536 ") + b.options + " -d " + shellQuote(src) + " " +
+       shellQuote(img));
+  // "N/M blocks" of e2fsck, in 512-byte sectors.
+  std::string        fsck  = tool("e2fsck -fn " + shellQuote(img));
+  std::string        bsize = fsvol::grab(tool("dumpe2fs -h " + shellQuote(img)), "Block size: *([0-9]+)");
+  unsigned long long used  = std::stoull(fsvol::grab(fsck, "([0-9]+)/[0-9]+ blocks")) * std::stoull(bsize) / 512;
+  char               want[32];
+
+  snprintf(want, sizeof(want), "0x%8.8llX", used);
+  std::string open = "im -R x.img";
+
+  if (b.partition)
+  {
+    fsvol::disk(dir.file("d.img"), 1300, img, "83");
+    open = "attach -i:d.img -R-#part 1";
+  }
+  qrntest::RunResult r =
+    imgcase::runIn(dir, (open + "#alloc#browse /#recover out * -r").c_str(), "-d- -b -w- -B- -Q -E:i");
+
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("not usable"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(std::string("Used #sectors  FS : ") + want), std::string::npos) << want << "\n" << r.output;
+  EXPECT_NE(r.output.find(std::string("Allocated sectors : ") + want), std::string::npos) << want << "\n" << r.output;
+  EXPECT_NE(r.output.find("Filesystem CLEAN"), std::string::npos) << r.output;
+  tool("mkdir " + shellQuote(dir.file("peer")));
+  tool("debugfs -R " + shellQuote("rdump / " + dir.file("peer")) + " " + shellQuote(img));
+  qrntest::RunResult diff =
+    qrntest::run("diff -r " + shellQuote(dir.file("peer")) + " " + shellQuote(dir.file("out")) + " 2>&1");
+
+  EXPECT_EQ(diff.exitCode, 0) << diff.output << "\n" << r.output;
+}
+
+const Bigalloc kBigalloc[] = {
+  {"blocks_1k_three_groups", "-b 1024", "1200M", false},
+  {"blocks_4k", "-b 4096", "256M", false},
+  {"blocks_4k_partition", "-b 4096", "256M", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ExtBigalloc, ::testing::ValuesIn(kBigalloc),
+                         [](const ::testing::TestParamInfo<Bigalloc> &i) { return std::string(i.param.name); });
 }
