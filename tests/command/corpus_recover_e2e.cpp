@@ -2,7 +2,8 @@
 // every container, a recursive save of the whole tree from the root in
 // batch mode must give back what the filesystem's own reader gives back
 // from the same volume (diff -r empty: names, contents, no metadata files
-// mixed in), and the result is 0 exactly when it does.
+// mixed in), and the result is 0 exactly when it does.  The volumes the
+// kernel's ext4 driver wrote have rows of their own.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,8 @@ TEST_P(RecoverCorpus, RebuildsThePeersTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RecoverCorpus, ::testing::ValuesIn(qrncorpus::rows()),
+                         qrncorpus::rowName<::testing::TestParamInfo<Row>>);
+INSTANTIATE_TEST_SUITE_P(KernelExt, RecoverCorpus, ::testing::ValuesIn(qrncorpus::rows(qrncorpus::kernelExt())),
                          qrncorpus::rowName<::testing::TestParamInfo<Row>>);
 }
 
