@@ -179,7 +179,8 @@ BOOL qrnExtInodeInline(const S_EXT_INODE *inode)
 // its attribute block; its i_block holds the text, not a map.
 BOOL qrnExtFastSymlink(const S_EXT_INODE *inode)
 {
-  ULN64 ea = ((inode->i_file_acl_lo != 0) || (inode->i_file_acl_high != 0)) ? ext->blockSize / 512 : 0;
+  ULN64 ea = ((inode->i_file_acl_lo != 0) || (inode->i_file_acl_high != 0))
+             ? (ULN64)ext->blockSize * ext->clusterRatio / 512 : 0;
 
   return ((inode->i_mode & 0xF000) == 0xA000) && !qrnExtInodeInline(inode) &&
          (inode->i_blocks_high == 0) && (inode->i_blocks_lo == ea) && (qrnExtInodeSize(inode) < 60);
@@ -229,10 +230,11 @@ ULONG qrnExtInlineData(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, std::ve
         (valIno == 0))
     {
       // A value that would leave the record is damage: i_block is all there is.
-      if ((valSize <= size) && (first + valOff <= size - valSize))
+      if ((valSize > size) || (first + valOff > size - valSize))
       {
-        data->insert(data->end(), raw + first + valOff, raw + first + valOff + valSize);
+        return rc_invalid_data;
       }
+      data->insert(data->end(), raw + first + valOff, raw + first + valOff + valSize);
       break;
     }
     off += (16 + nameLen + 3) & ~3U;
@@ -619,7 +621,13 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
     // its i_block may hold an empty extent header, which is no data.
     std::vector<BYTE> held;
 
-    if ((rc = qrnExtInlineData(lsn, index, &inode, &held)) != rc_ok)
+    if ((rc = qrnExtInlineData(lsn, index, &inode, &held)) == rc_invalid_data)
+    {
+      OvPrint("The system.data attribute of inode at 0x%llX^%u lies outside its record: its first 60 bytes saved\n",
+              (unsigned long long)lsn, index);
+      shortData = TRUE;
+    }
+    else if (rc != rc_ok)
     {
       RETURN(rc);
     }

@@ -112,7 +112,8 @@ ULONG qrnExtWalkDirInode(ULONG self, ULN64 lsn, ULONG index, const S_EXT_INODE &
   ULONG             rc;
   ULONG             n = 0;
 
-  if ((rc = qrnExtInlineData(lsn, index, &rec, &held)) != rc_ok)
+  // A damaged attribute still leaves the entries in i_block.
+  if (((rc = qrnExtInlineData(lsn, index, &rec, &held)) != rc_ok) && (rc != rc_invalid_data))
   {
     return rc;
   }

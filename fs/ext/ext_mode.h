@@ -192,6 +192,8 @@ ULN64 qrnExtBlockLsn(ULN64 block);
 // symbolic link its text.  FALSE for an inode whose i_block maps blocks.
 BOOL  qrnExtInodeInline(const S_EXT_INODE *inode);
 BOOL  qrnExtFastSymlink(const S_EXT_INODE *inode);
+// rc_invalid_data, with i_block's bytes in data, where the attribute's
+// value would lie outside the record.
 ULONG qrnExtInlineData(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, std::vector<BYTE> *data);
 ULONG qrnExtAllocReadBlk(ULN64 block, ULONG count, BYTE **buffer);
 ULONG qrnExtGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data);

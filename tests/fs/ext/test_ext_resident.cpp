@@ -159,3 +159,47 @@ const Bigalloc kBigalloc[] = {
 INSTANTIATE_TEST_SUITE_P(Layouts, ExtBigalloc, ::testing::ValuesIn(kBigalloc),
                          [](const ::testing::TestParamInfo<Bigalloc> &i) { return std::string(i.param.name); });
 }
+
+namespace
+{
+using fsvol::shellQuote;
+using fsvol::tool;
+
+// An inline file whose system.data value offset points past the inode's
+// record: the save takes i_block's 60 bytes, says so and fails; the folder
+// beside it still saves whole.
+TEST(ExtInlineDamage, ValueOutsideTheRecordSavesIBlockAndFails)
+{
+  qrntest::TempDir dir;
+  std::string      src = dir.file("src");
+  std::string      img = dir.file("x.img");
+
+  tool("mkdir -p " + shellQuote(src + "/d") + " && echo beside > " + shellQuote(src + "/d/beside.txt"));
+  tool("head -c 100 /dev/urandom > " + shellQuote(src + "/data100"));
+  tool("truncate -s 16M " + shellQuote(img) + " && mke2fs -q -F -t ext4 -b 4096 -I 256 -O inline_data -d " +
+       shellQuote(src) + " " + shellQuote(img));
+  std::string        imap   = tool("debugfs -R 'imap /data100' " + shellQuote(img));
+  unsigned long long block  = std::stoull(fsvol::grab(imap, "located at block ([0-9]+)"));
+  unsigned long long offset = std::stoull(fsvol::grab(imap, "offset (0x[0-9a-f]+)"), nullptr, 16);
+  unsigned long long inode  = block * 4096 + offset;
+  unsigned char      extra[2];
+
+  fsvol::readAt(img, inode + 0x80, extra, 2);
+  // The first entry's e_value_offs, after the 4-byte magic at 128 + extra.
+  unsigned long long at = inode + 128 + (extra[0] | (extra[1] << 8)) + 4 + 2;
+
+  tool("printf '\\360\\377' | dd of=" + shellQuote(img) + " bs=1 seek=" + std::to_string(at) +
+       " conv=notrunc status=none");
+  qrntest::RunResult r = imgcase::runIn(dir, "im -R x.img#browse /#recover out * -r", "-d- -b -w- -B- -Q -E:i");
+
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("lies outside its record: its first 60 bytes saved"), std::string::npos) << r.output;
+  EXPECT_EQ(tool("cat " + shellQuote(dir.file("out/d/beside.txt"))), "beside\n") << r.output;
+  std::string saved = dir.file("out/data100");
+
+  EXPECT_EQ(tool("head -c 60 " + shellQuote(src + "/data100") + " | cmp - " + shellQuote(saved) + " -n 60 && echo same"),
+            "same\n")
+    << "the saved file starts with i_block's 60 bytes";
+  EXPECT_EQ(tool("tail -c +61 " + shellQuote(saved) + " | tr -d '\\0' | wc -c"), "0\n") << "and nothing else";
+}
+}
