@@ -158,3 +158,27 @@ done
 cp "$base" "$work/x.img"
 put "$work/x.img" $(( fragat + 0x28 + 12 + 4 )) $(( fragat / 1024 )) 4
 keep "$work/x.img" extent_index_to_inode_table
+
+# Inline data, a volume of its own with 256-byte inodes: /home, /home/user
+# and /home/user/deep keep their entries in i_block, /home/user/mid.txt its
+# first 60 bytes there and the rest in the system.data attribute.
+itree=$work/itree
+cp -a "$tree" "$itree"
+head -c 100 < <(yes 'inline part') > "$itree/home/user/mid.txt"
+tree=$itree volume inline -t ext4 -I 256 -O inline_data,^has_journal,^resize_inode,^metadata_csum
+inl=$work/inline.img
+keep "$inl" inline_intact
+userat=$(inode_at "$inl" "$(inode_of "$inl" /home/user)")
+midat=$(inode_at "$inl" "$(inode_of "$inl" /home/user/mid.txt)")
+dir1at=$(inode_at "$inl" "$(inode_of "$inl" /dir1)")
+# The attribute entry of mid.txt: after i_extra_isize and the magic.
+ea=$(( midat + 128 + $(od -An -tu2 -j $(( midat + 0x80 )) -N2 "$inl") + 4 ))
+for c in dir_reclen_past_end:$(( userat + 0x28 + 8 )):200:2 dir_reclen_zero:$(( userat + 0x28 + 8 )):0:2 \
+         dir_parent_itself:$(( userat + 0x28 )):$(inode_of "$inl" /home/user):4 \
+         value_offset_outside:$(( ea + 2 )):0xFFF0:2 value_size_all_ones:$(( ea + 8 )):0xFFFFFFFF:4 \
+         extra_isize_all_ones:$(( midat + 0x80 )):0xFFFF:2 flag_on_extent_dir:$(( dir1at + 0x20 )):0x10080000:4; do
+  IFS=: read -r name off value size <<<"$c"
+  cp "$inl" "$work/x.img"
+  put "$work/x.img" "$off" "$value" "$size"
+  keep "$work/x.img" "inline_$name"
+done
