@@ -237,4 +237,7 @@ TEST_P(ListCorpus, RootThenSavetoSavesThePeersTree)
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ListCorpus, ::testing::ValuesIn(qrncorpus::rows()),
                          qrncorpus::rowName<::testing::TestParamInfo<Row>>);
+// Inline folders on the way down a typed path, and bigalloc.
+INSTANTIATE_TEST_SUITE_P(KernelExt, ListCorpus, ::testing::ValuesIn(qrncorpus::rows(qrncorpus::kernelExt())),
+                         qrncorpus::rowName<::testing::TestParamInfo<Row>>);
 }
