@@ -278,6 +278,15 @@ ULONG qrnExtInit(const char *)
     {
       accepted = TRUE;
     }
+    else if (ext->sup->s_feature_ro_compat & EXT_RO_BIGALLOC)
+    {
+      ULONG log = ext->sup->s_log_cluster_size;
+
+      OvPrint("EXT bigalloc      : block size %u, cluster size %llu, %u blocks and %u clusters per group, "
+              "first data block %u: these do not fit together\n", 1024U << ext->sup->s_log_block_size,
+              (unsigned long long)(1024ULL << ((log < 32) ? log : 32)), ext->sup->s_blocks_per_group,
+              ext->sup->s_clusters_per_group, ext->sup->s_first_data_block);
+    }
     else
     {
       OvPrint("EXT geometry      : block size %u, %u blocks per group, descriptor size %u: "

@@ -203,3 +203,30 @@ TEST(ExtInlineDamage, ValueOutsideTheRecordSavesIBlockAndFails)
   EXPECT_EQ(tool("tail -c +61 " + shellQuote(saved) + " | tr -d '\\0' | wc -c"), "0\n") << "and nothing else";
 }
 }
+
+namespace
+{
+using fsvol::shellQuote;
+using fsvol::tool;
+
+// A bigalloc superblock whose clusters per group disagree with its blocks
+// per group: the set-up names the fields instead of blaming the sector
+// size, and a browse then fails instead of listing a made-up volume.
+TEST(ExtBigallocDamage, ClustersPerGroupWrongIsNamed)
+{
+  qrntest::TempDir dir;
+  std::string      img = dir.file("x.img");
+
+  tool("truncate -s 64M " + shellQuote(img) + " && mke2fs -q -F -t ext4 -b 4096 -O bigalloc -C 65536 " + shellQuote(img));
+  tool("printf '\\000\\020\\000\\000' | dd of=" + shellQuote(img) + " bs=1 seek=" + std::to_string(1024 + 0x24) +
+       " conv=notrunc status=none");
+  qrntest::RunResult r = imgcase::runIn(dir, "im -R x.img#browse /", "-d- -b -w- -B- -Q");
+
+  EXPECT_NE(r.output.find("EXT bigalloc      : block size 4096, cluster size 65536, 524288 blocks and 4096 clusters "
+                          "per group, first data block 0: these do not fit together"),
+            std::string::npos)
+    << r.output;
+  EXPECT_EQ(r.output.find("not usable on"), std::string::npos) << r.output;
+  EXPECT_NE(r.exitCode, 0) << r.output;
+}
+}
