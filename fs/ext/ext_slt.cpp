@@ -16,6 +16,7 @@
 #include "store/store.h"
 #include "tools/slt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,59 @@ void addBlocks(ULN64 block, ULN64 count, BYTE type)
   if ((count != 0) && (block < ext->blocks))
   {
     qrnSlTableAdd(qrnExtBlockLsn(block), count * ext->sectsPerBlock, type, ~0ULL, 0, 0);
+  }
+}
+
+// With bigalloc a cluster is allocated whole to one owner, file or
+// metadata: the sectors of an owned area's clusters that no area names
+// belong to it (to the area after them at a cluster's start, else to the
+// one before), not to free space the bitmap calls allocated.
+void addClusterSlack()
+{
+  ULONG store   = qrntGetDefaultStore();
+  ULN64 cluster = (ULN64)ext->sectsPerBlock * ext->clusterRatio;
+  ULONG areas   = 0;
+
+  (void)qrnSlTableStatus(&areas);
+  std::vector<LSNI> owned;
+
+  for (ULONG i = 0; i < areas; i++)
+  {
+    const LSNI *e = qrnSlTableEntry(i);
+
+    if ((e != nullptr) && (e->size != 0) && (e->size != ~0ULL) && (e->type != QRN_SLT_BEYOND) &&
+        (e->type != QRN_SLT_FREE))
+    {
+      owned.push_back(*e);
+    }
+  }
+  std::sort(owned.begin(), owned.end(), [](const LSNI &a, const LSNI &b) { return a.start < b.start; });
+  ULN64 covered = 0;                     // volume sectors named so far, from the start
+
+  for (size_t i = 0; i < owned.size(); i++)
+  {
+    const LSNI &a     = owned[i];
+    ULN64       start = qrntAreaD2Part(store, a.start);
+    ULN64       end   = start + a.size;
+    ULN64       from  = std::max(covered, start / cluster * cluster);
+
+    if ((start >= ext->sectors) || (end < start))
+    {
+      continue;
+    }
+    if (from < start)
+    {
+      qrnSlTableAdd(qrntAreaP2Disk(store, from), start - from, a.type, a.ref, a.info, a.flags);
+    }
+    covered   = std::max(covered, end);
+    ULN64 next = (i + 1 < owned.size()) ? qrntAreaD2Part(store, owned[i + 1].start) : ~0ULL;
+    ULN64 stop = std::min({(end + cluster - 1) / cluster * cluster, next, ext->sectors});
+
+    if (covered < stop)
+    {
+      qrnSlTableAdd(qrntAreaP2Disk(store, covered), stop - covered, a.type, a.ref, a.info, a.flags);
+      covered = stop;
+    }
   }
 }
 
@@ -280,6 +334,10 @@ ULONG qrnExtSltBuild(ULN64, ULN64, char *, void *)
   if (rc == rc_ok)
   {
     rc = sltInode(EXT_TREE_DEPTH, 'd', 2, 2, visited);
+  }
+  if ((rc == rc_ok) && (ext->clusterRatio > 1) && (qrnSlTableStatus(nullptr) == QRN_SLT_BUILDING))
+  {
+    addClusterSlack();
   }
   RETURN(rc);
 }

@@ -89,7 +89,8 @@ using fsvol::tool;
 
 // Bigalloc volumes of 64 KiB clusters, with 1 KiB blocks over three groups
 // and with 4 KiB blocks: they open, their used sectors and the allocation
-// map's count what e2fsck counts, and their tree saves as debugfs dumps it.
+// map's count what e2fsck counts, their tree saves as debugfs dumps it, and
+// the lookup table owns whole clusters.
 struct Bigalloc
 {
   const char *name;
@@ -148,6 +149,13 @@ TEST_P(ExtBigalloc, OpensCountsAndSaves)
     qrntest::run("diff -r " + shellQuote(dir.file("peer")) + " " + shellQuote(dir.file("out")) + " 2>&1");
 
   EXPECT_EQ(diff.exitCode, 0) << diff.output << "\n" << r.output;
+  // The lookup table gives every allocated cluster an owner: the sectors
+  // of a cluster past its file's or bitmap's blocks are no lost data.
+  qrntest::RunResult slt = imgcase::runIn(dir, (open + "#slt * -c -v-").c_str(), "-d- -b -w- -B- -Q");
+
+  EXPECT_EQ(slt.exitCode, 0) << slt.output;
+  EXPECT_NE(slt.output.find("BlockAlloc Bitmap"), std::string::npos) << slt.output;
+  EXPECT_EQ(slt.output.find("Unidentified data"), std::string::npos) << slt.output;
 }
 
 const Bigalloc kBigalloc[] = {
