@@ -20,9 +20,11 @@
 #include "store/store.h"
 #include "tools/eainfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 
 namespace
@@ -145,7 +147,8 @@ ULONG inodeRecord(const S_EXT_INODE *in, ULN64 lsn, ULONG index)
     OvPrint(" File deleted time : %s", qrnExtTime2str(in->i_dtime, 0, text));
   }
   BOOL        extents = (in->i_flags & EXT_FL_EXTENTS) != 0;
-  const char *how     = !extents ? "BLOCK-INDIRECT-MAP"
+  const char *how     = qrnExtInodeInline(in) ? "INLINE DATA"
+                      : !extents ? "BLOCK-INDIRECT-MAP"
                       : (*(const USHORT *)(in->i_block.raw + 6) != 0) ? "EXTENT-TREE INDEX" : "EXTENT-TREE LEAF";
 
   OvPrint("\n\nAllocation using  : %s\n", how);
@@ -159,6 +162,17 @@ ULONG inodeRecord(const S_EXT_INODE *in, ULN64 lsn, ULONG index)
     if (size == 0)
     {
       OvPrint("None, and ZERO size (empty file)\n");
+    }
+    else if (qrnExtInodeInline(in))
+    {
+      // The data itself, as the save and the folder walks take it.
+      std::vector<BYTE> held;
+      ULONG             r = qrnExtInlineData(lsn, index, in, &held);
+
+      OvPrint("INLINE in the inode, %llu of %llu bytes held (i_block and system.data)%s:\n",
+              (unsigned long long)std::min<ULN64>(held.size(), size), (unsigned long long)size,
+              (r == rc_invalid_data) ? ", system.data lies outside the record" : "");
+      OvDisplHexDump(held.data(), (ULONG)std::min<ULN64>(held.size(), size));
     }
     else if ((in->i_mode & 0xA000) == 0xA000)
     {

@@ -69,6 +69,14 @@ TEST_P(ExtResident, SavedFilesEqualTheSource)
 
   EXPECT_EQ(list.exitCode, 0) << list.output;
   EXPECT_NE(list.output.find("/small/inner/deeper/leaf.txt"), std::string::npos) << list.output;
+  if (std::string(GetParam().options).find("inline_data") != std::string::npos)
+  {
+    // The inode display shows the bytes the save takes, attribute and all.
+    qrntest::RunResult shown = imgcase::runIn(dir, (open + "#\\data61").c_str(), "-d- -b -w- -B- -Q");
+
+    EXPECT_NE(shown.output.find("Allocation using  : INLINE DATA"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("INLINE in the inode, 61 of 61 bytes held"), std::string::npos) << shown.output;
+  }
 }
 
 const Layout kLayouts[] = {
@@ -202,6 +210,11 @@ TEST(ExtInlineDamage, ValueOutsideTheRecordSavesIBlockAndFails)
 
   EXPECT_NE(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("lies outside its record: its first 60 bytes saved"), std::string::npos) << r.output;
+  qrntest::RunResult shown = imgcase::runIn(dir, "im -R x.img#\\data100", "-d- -b -w- -B- -Q");
+
+  EXPECT_NE(shown.output.find("60 of 100 bytes held (i_block and system.data), system.data lies outside the record"),
+            std::string::npos)
+    << shown.output;
   EXPECT_EQ(tool("cat " + shellQuote(dir.file("out/d/beside.txt"))), "beside\n") << r.output;
   std::string saved = dir.file("out/data100");
 
