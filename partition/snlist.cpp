@@ -1598,8 +1598,9 @@ ULONG qrnRecoverMulti(const char *destination, QRNRECOVOPTS *options)
 ULONG qrnRecoverList(const char *destination, QRNRECOVOPTS *options)
 {
   static char selection[128];
-  ULN64       first  = (qrna->sninfo[0] & QRN_SNF_1ST_PARENT) ? 2 : 1;
-  BOOL        listed = (qrna->snlist[0] >= first);
+  // a folder that was browsed and found empty lists its parent: that
+  // is a listing, and its recovery saved all there was
+  BOOL        listed = (qrna->snlist[0] != 0);
   ULONG       rc;
 
   ENTER();

@@ -557,7 +557,7 @@ TEST_F(Recovery, FailureInBatchWithConfirmStrategyAborts)
 }
 
 // Nothing listed (a failed browse or find) is no recovery: 232, where a
-// list whose entries were all saved keeps 0.
+// list whose entries were all saved, or an empty folder's, keeps 0.
 TEST_F(Recovery, EmptyListIsNothingToRecover)
 {
   std::string dst = tmp_.path() + "/out";
@@ -567,10 +567,12 @@ TEST_F(Recovery, EmptyListIsNothingToRecover)
   fill({});
   EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts), (ULONG)rc_not_found);
   EXPECT_NE(out.text().find("nothing to recover"), std::string::npos);
+  // an empty folder's listing holds its parent alone: nothing failed
   fakeFiles = {{1, "parent"}};
   fill({{1, 0x8000}});
   qrna->sninfo[0] = QRN_SNF_1ST_PARENT;
-  EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts), (ULONG)rc_not_found) << "only the parent entry";
+  EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts), rc_ok);
+  EXPECT_EQ(qrnGetMrHandled(), 0u);
   qrna->sninfo[0] = 0;
   EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts), rc_ok);
   EXPECT_EQ(qrnGetMrRecovered(), 1u);
