@@ -8,16 +8,44 @@
 #   vol.img       the volume, 512-byte clusters
 #   deleted/      the deleted files' contents, at the paths they had
 #   live/         the files still on the volume
-# Exits 77 when fusefat is asked for and the machine has no FUSE.
+# exfat500: an exFAT folder of 500 files emptied through exfat-fuse, which
+# shrinks the folder to one cluster and frees the clusters that held the
+# other entry sets.
+# Exits 77 when fusefat or exfat-fuse is asked for and the machine has no
+# FUSE (or no loop device).
 set -euo pipefail
-dir=${1:?usage: fat_named_deletions.sh DIR mtools16|fusefat16|fusefat32}
-kind=${2:?usage: fat_named_deletions.sh DIR mtools16|fusefat16|fusefat32}
+dir=${1:?usage: fat_named_deletions.sh DIR mtools16|fusefat16|fusefat32|exfat500}
+kind=${2:?usage: fat_named_deletions.sh DIR mtools16|fusefat16|fusefat32|exfat500}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$dir"
 export LC_ALL=C.UTF-8 TZ=UTC MTOOLS_SKIP_CHECK=1
 mkdir -p deleted live
 . "$here/../../support/mount_cleanup.sh"
 
+if [ "$kind" = exfat500 ]; then
+  if [ ! -c /dev/fuse ] || ! losetup -f >/dev/null 2>&1; then
+    echo "no FUSE or no loop device: cannot write exFAT through exfat-fuse"
+    exit 77
+  fi
+  truncate -s 64M vol.img
+  mkfs.exfat -c 4K vol.img >/dev/null
+  dev=$(losetup -f --show vol.img)
+  mnt=$(mktemp -d)
+  mount.exfat-fuse "$dev" "$mnt" >/dev/null 2>&1
+  head -c 7000 /dev/urandom > "live/Live file kept.bin"
+  cp "live/Live file kept.bin" "$mnt/"
+  mkdir "$mnt/folder" deleted/folder
+  for i in $(seq 1 500); do
+    head -c $((100 + i)) /dev/urandom > "deleted/folder/file $i.bin"
+  done
+  cp deleted/folder/* "$mnt/folder/"
+  sync
+  rm "$mnt"/folder/*
+  sync
+  cleanup
+  trap - EXIT
+  exit 0
+fi
 case $kind in
   *16) truncate -s 16M vol.img; mkfs.fat -F 16 -s 1 -S 512 vol.img >/dev/null ;;
   *32) truncate -s 40M vol.img; mkfs.fat -F 32 -s 1 -S 512 vol.img >/dev/null ;;

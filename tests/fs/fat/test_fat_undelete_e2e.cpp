@@ -3,6 +3,7 @@
 // partition, beside the Sleuth Kit's tsk_recover on the same image: at
 // least as many come back byte-identical, each at its own path under its
 // long name, and no saved file holds a byte of a live file.
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -116,12 +117,14 @@ int namedCount(const std::string &in, const char *from)
 // Long names that fill their last slot (13, 26 characters), short names
 // that do not start with the long name's letter ("~1" names, CJK), and a
 // deleted folder of three clusters, written and deleted by mtools and
-// through fusefat: delfind -d- brings back at least as many files under
-// their own names as tsk_recover does, each name fls shows in full comes
-// back in full, and nothing of the live file comes back.
+// through fusefat, and an exFAT folder of 500 files emptied through
+// exfat-fuse (which shrinks it to one cluster): delfind -d- brings back at
+// least as many files under their own names as tsk_recover does, each FAT
+// name fls shows in full comes back in full, and nothing of the live file
+// comes back.
 TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
 {
-  for (const char *kind : {"mtools16", "fusefat16", "fusefat32"})
+  for (const char *kind : {"mtools16", "fusefat16", "fusefat32", "exfat500"})
   {
     SCOPED_TRACE(kind);
     qrntest::TempDir   dir;
@@ -149,6 +152,11 @@ TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
     EXPECT_GT(theirs, 0) << "the peer brought nothing back: the fixture is wrong";
     EXPECT_GE(namedCount(in, "out"), theirs);
     EXPECT_EQ("", bash(in + "python3 -c " + shellQuote(liveBytes)).output) << "saved files with a live file's bytes";
+    if (strcmp(kind, "exfat500") == 0)
+    {
+      EXPECT_GE(namedCount(in, "out"), 450) << "of 500 deleted";
+      continue;
+    }
     // every deleted name fls shows whole is a saved file of that name
     std::string missing = bash(in + "fls -rd vol.img | sed 's/^[^:]*:\t//' | grep -v '^\\$OrphanFiles' | "
                                     "while IFS= read -r n; do b=$(basename \"$n\"); "
