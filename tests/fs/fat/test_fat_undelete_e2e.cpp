@@ -152,6 +152,13 @@ TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
     EXPECT_GT(theirs, 0) << "the peer brought nothing back: the fixture is wrong";
     EXPECT_GE(namedCount(in, "out"), theirs);
     EXPECT_EQ("", bash(in + "python3 -c " + shellQuote(liveBytes)).output) << "saved files with a live file's bytes";
+    if (strcmp(kind, "mtools16") == 0)
+    {
+      // the set of number 3 runs from the folder's first cluster into its
+      // second, which lies apart: it links them, name and folder come back
+      EXPECT_EQ(0, qrntest::run(in + "cmp 'deleted/Deleted folder of three clusters/A file name of some length, number 3.bin' "
+                                     "'out/Deleted folder of three clusters/A file name of some length, number 3.bin'").exitCode);
+    }
     if (strcmp(kind, "exfat500") == 0)
     {
       EXPECT_GE(namedCount(in, "out"), 450) << "of 500 deleted";
