@@ -12,6 +12,7 @@
 #include "command/modeselect.h"
 #include "image/imgcmd.h"
 #include "image/imzformat.h"
+#include "lib/anchor.h"
 #include "lib/args.h"
 #include "lib/files.h"
 #include "lib/optvalue.h"
@@ -51,7 +52,9 @@ BOOL imgGivenNo(ULONG code)
 }
 
 // An argument that names a file to open directly, rather than a folder or
-// a wildcard for the selection dialog.
+// a wildcard for the selection dialog.  Any first byte the host's file
+// system takes starts a file name ("./x.img", "../d/x.img", UTF-8 names),
+// as for attach -i:; "." and ".." name folders.
 BOOL imgDirectName(const char *name)
 {
   size_t len = strlen(name);
@@ -60,8 +63,7 @@ BOOL imgDirectName(const char *name)
   {
     return FALSE;
   }
-  return (name[0] == QRNG_PATHSEP) || isalnum((unsigned char)name[0]) ||
-         (strchr("_-!#$%", name[0]) != nullptr);
+  return (strcmp(name, ".") != 0) && (strcmp(name, "..") != 0);
 }
 
 // Argument n as a file name with this build's separators.
@@ -169,9 +171,26 @@ ULONG imgOpen(const char *word)
     RETURN(rc_ok);
   }
   imgFileName(1, name, sizeof(name));
+  if ((qrnGenArgc() > 1) && (name[0] == 0))
+  {
+    OvPrint("\nNo image file name given\n");
+    OvPrint("\n Usage:  %s  [fname | dir] [-R-] [-f-] [-A-] [-e:ext]\n", word);
+    RETURN(rc_value_error);
+  }
   if (!imgDirectName(name))
   {
-    RETURN(qrnImageSelectDialog(name, 'I', "*"));
+    if ((ovwa != nullptr) && (ovwa->desktop != 0))
+    {
+      RETURN(qrnImageSelectDialog(name, 'I', "*"));
+    }
+    // A script's next command must not land on the image opened before.
+    OvPrint("\nImage selection needs the windowed desktop: name the image file, as in '%s FILE'\n", word);
+    sinf->p      = nullptr;
+    sinf->disknr = 0;
+    sinf->partid = 0;
+    (void)qrntClose(store);
+    OvCopy(sinf->drive, "--", sizeof(sinf->drive));
+    RETURN(rc_cmd_failed);
   }
   sinf->p      = nullptr;
   sinf->disknr = 0;

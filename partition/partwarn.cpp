@@ -218,12 +218,16 @@ void qrnShowDiskWarnings(QRNDISKINFO *d, ULONG mask)
     OvPrint("%sUnexpected GPT header at byte offset 512, for sectorsize 4K.\n", pre);
     OvPrint("%20.20sYou may need to configure the disk/controller for 512\n"
             "%20.20sbytes per sector (often called 'compatibility mode').\n", "", "");
+    OvPrint("%20.20sAs an image: 'geo ? -b:512 -S -d:%hu' reads it that way\n", "",
+            d->disknr);
   }
   if (f & QRN_DF_GPT_4K_ON_512)
   {
     OvPrint("%sUnexpected GPT header at byte offset 4K, for sectorsize 512.\n", pre);
     OvPrint("%20.20sYou may need to configure the disk/controller for 4096\n"
             "%20.20sbytes per sector (disabling the 'compatibility mode').\n", "", "");
+    OvPrint("%20.20sAs an image: 'geo ? -b:4096 -S -d:%hu' reads it that way\n", "",
+            d->disknr);
   }
   if (f & QRN_DF_GPT_NO_HDR)
   {

@@ -1598,12 +1598,15 @@ ULONG qrnRecoverMulti(const char *destination, QRNRECOVOPTS *options)
 ULONG qrnRecoverList(const char *destination, QRNRECOVOPTS *options)
 {
   static char selection[128];
+  // a folder that was browsed and found empty lists its parent: that
+  // is a listing, and its recovery saved all there was
+  BOOL        listed = (qrna->snlist[0] != 0);
   ULONG       rc;
 
   ENTER();
   OvCopy(selection, options->selection ? options->selection : "", sizeof(selection));
   // A batch run has nobody to ask: no selection is the whole list.
-  if (!qrnInBatch() && ((selection[0] == 0) || (OvaGetOption(OVA_SEL_CURRENT, 'P') != nullptr)))
+  if (listed && !qrnInBatch() && ((selection[0] == 0) || (OvaGetOption(OVA_SEL_CURRENT, 'P') != nullptr)))
   {
     if ((rc = qrnFileListDialog(" Specify selection critera for files to be RECOVERed ", qrna->snlist[0], 0,
                                 selection)) != rc_ok)
@@ -1626,6 +1629,13 @@ ULONG qrnRecoverList(const char *destination, QRNRECOVOPTS *options)
   }
   OvPrint("\n%u files recovered, %u failed out of a total of %u.\n", (unsigned)qrnMrRecovered,
           (unsigned)qrnMrFailed, (unsigned)qrnMrHandled);
+  // An empty list is what a failed open, find or browse leaves: a script
+  // must not take it for a recovery that saved everything.
+  if (!listed && (rc == rc_ok))
+  {
+    OvPrint("\nThe SN list holds no files: nothing to recover\n");
+    rc = rc_not_found;
+  }
   OvFreeMemory(qrnMrVisited);
   qrnMrVisited = nullptr;
   qrnMrVisitedSize = 0;

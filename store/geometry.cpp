@@ -742,8 +742,10 @@ ULONG qrntDiskGeometry(ULONG store, ULN64 base, ULONG cyls, ULONG heads, ULONG s
     if (si->Bpsector == bps)
     {
       ULN64 before = si->Sectors;
-      // an unknown size stays unknown
-      if ((cyls == 0xFFFFFFFFU) && (si->Sectors != QRNT_NO_LIMIT))
+      // an unknown size stays unknown; a medium's size is its bytes, in
+      // whichever sectors it is read (forced cylinders do not make a
+      // 402 MiB file hold 8 times as many 4 KiB sectors)
+      if (((cyls == 0xFFFFFFFFU) || qrntSizeFromMedium(si)) && (si->Sectors != QRNT_NO_LIMIT))
       {
         if (bps > old)
         {

@@ -690,6 +690,30 @@ ULONG qrnSspaceSaveRoot(const char *path, char *saved)
   RETURN(rc);
 }
 
+ULN64 qrnSspaceFitAllocation(QRNISPACE *is, ULONG bps)
+{
+  if ((is->chunks == 0) || (is->space == nullptr))
+  {
+    return 0;                            // resident data is its own size
+  }
+  ULN64 held = qrnSspaceSectors(FALSE, is->chunks, is->space) * bps;
+  ULN64 size = is->bytesize;
+
+  if (size <= held)
+  {
+    return 0;
+  }
+  is->bytesize = held;
+  return size;
+}
+
+ULONG qrnSspaceReportFitted(ULN64 entrySize, ULN64 saved)
+{
+  OvPrint("size %llu in the entry, %llu in its clusters: saved %llu\n", (unsigned long long)entrySize,
+          (unsigned long long)saved, (unsigned long long)saved);
+  return rc_invalid_data;
+}
+
 ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOOL noAllocCheck,
                           BOOL name83, const char *path, const char *name, char *fullName)
 {

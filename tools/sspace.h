@@ -92,6 +92,15 @@ ULONG qrnSspaceJoinPath(const std::vector<std::string> &leafFirst, char *path, s
 // saved (when given, QRN_MAXPATH bytes) gets that folder's name.
 [[nodiscard]] ULONG qrnSspaceSaveRoot(const char *path, char *saved);
 
+// A size field larger than the allocation (a damaged entry, or one its
+// writer never finished) is no reason to write more than the chain, run
+// or extents hold: is->bytesize is cut to what they hold.  The size as
+// given when it was cut, else 0.  Only for formats without holes past the
+// allocation (a sparse file's size may well exceed its blocks).
+ULN64 qrnSspaceFitAllocation(QRNISPACE *is, ULONG bps);
+// After a save that was cut: says so; the result is not a whole file's.
+[[nodiscard]] ULONG qrnSspaceReportFitted(ULN64 entrySize, ULN64 saved);
+
 // Saves the data as a host file below path; the name is made safe there
 // and an existing name is never replaced or written through.
 [[nodiscard]] ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOOL noAllocCheck,

@@ -29,6 +29,7 @@
 #include "tools/sspace.h"
 #include "tools/toolcolor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -377,6 +378,21 @@ ULONG fileFind(const char *word, BOOL deleted)
     }
   }
   snprintf(qrna->browseTitle, sizeof(qrna->browseTitle), "EFAT %.32s %.400s", word, name);
+  if (deleted && outside && (qrna->dirAreas != nullptr))
+  {
+    // Outside the directory areas deleted entry sets lie in free clusters
+    // (a directory that shrank leaves them behind): those are added, and
+    // no cluster of a live file is ever read as entries.
+    ULONG before = qrna->dirChunks;
+
+    if (qrnEfatAddFreeEntrySets(&qrna->dirChunks, &qrna->dirAreas) == rc_ok)
+    {
+      OvPrint("Free entry areas  : %-8u    ", (unsigned)(qrna->dirChunks - std::min(before, qrna->dirChunks)));
+      qrnSz64Bps("Size in DIR areas : ", qrnSspaceSectors(FALSE, qrna->dirChunks, qrna->dirAreas),
+                 (USHORT)qrnEfatBps(), "\n");
+    }
+    outside = FALSE;
+  }
   if (deleted)
   {
     // Inside the directory areas the deleted folders' free runs are searched

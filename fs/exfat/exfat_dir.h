@@ -110,6 +110,10 @@ ULONG qrnEfatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size);
 // Adds to the space the runs of the deleted folders below the root that are
 // free and still read as directory data, those inside them too.
 ULONG qrnEfatAddDeletedDirs(ULONG *chunks, S_SPACE **space);
+// Adds to the space the free clusters that read as directory data and
+// hold a deleted entry set: what followed a directory before it shrank.
+// Clusters a file holds are never taken.
+ULONG qrnEfatAddFreeEntrySets(ULONG *chunks, S_SPACE **space);
 // A directory chain a walk has just followed, with the file entry naming it.
 void  qrnEfatNoteDirChain(ULONG chunks, const S_SPACE *space, ULN64 sn, ULONG index);
 

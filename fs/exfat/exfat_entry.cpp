@@ -255,6 +255,39 @@ BYTE qrnEfatDirClusterType(ULN64 lsn)
   return type;
 }
 
+BOOL qrnEfatDeletedSetWhole(const S_EFATDIR *file, const S_EFATDIR *end)
+{
+  ULONG count = file->File.SecondaryCount;
+
+  if ((file->EntryType & EFAT_INUSE) != 0)
+  {
+    return TRUE;
+  }
+  if ((count < 2) || (end - file <= (long)count))
+  {
+    return FALSE;                        // the set runs past what is read
+  }
+  USHORT sum = 0;
+
+  for (ULONG i = 0; i <= count; i++)
+  {
+    const BYTE *b = reinterpret_cast<const BYTE *>(file + i);
+
+    for (ULONG at = 0; at < 32; at++)
+    {
+      if ((i == 0) && ((at == 2) || (at == 3)))
+      {
+        continue;
+      }
+      // the deletion cleared the in-use bit the checksum was made with
+      BYTE v = (at == 0) ? (BYTE)(b[0] | EFAT_INUSE) : b[at];
+
+      sum = (USHORT)(((sum & 1) ? 0x8000 : 0) + (sum >> 1) + v);
+    }
+  }
+  return sum == (USHORT)file->File.SetChecksum;
+}
+
 const S_EFATDIR *qrnEfatFileEntryOf(const S_EFATDIR *first, const S_EFATDIR *entry)
 {
   ULONG steps = qrnEfatBps() / 16;

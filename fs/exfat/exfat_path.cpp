@@ -6,6 +6,7 @@
 #include "fs/exfat/exfat_dir.h"
 
 #include "fs/exfat/exfat_layout.h"
+#include "lib/abort.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "store/anchor.h"
@@ -245,6 +246,107 @@ ULONG qrnEfatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
     {
       add.push_back(g);
     }
+  }
+  if (add.empty())
+  {
+    return rc_ok;
+  }
+  S_SPACE *more = (S_SPACE *)OvAllocMemory((ULONG)add.size(), sizeof(S_SPACE));
+
+  if (more == nullptr)
+  {
+    return rc_alloc_error;
+  }
+  std::copy(add.begin(), add.end(), more);
+  return qrnSspaceJoin(*chunks, *space, (ULONG)add.size(), more, chunks, space);
+}
+
+namespace
+{
+// TRUE when the cluster holds a deleted file entry with its stream entry
+// after it: the start of an entry set.
+BOOL holdsDeletedSet(const BYTE *data, ULONG bytes)
+{
+  for (ULONG at = 0; at + 64 <= bytes; at += 32)
+  {
+    if ((data[at] == (EFAT_FILE & 0x7F)) && (data[at + 32] == (EFAT_STREAM & 0x7F)))
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+}
+
+ULONG qrnEfatAddFreeEntrySets(ULONG *chunks, S_SPACE **space)
+{
+  ULONG                bps   = qrnEfatBps();
+  ULONG                cs    = efat->ClustSize;
+  ULONG                bytes = cs * bps;
+  std::vector<S_SPACE> add;
+
+  if ((cs == 0) || (bps == 0))
+  {
+    return rc_ok;
+  }
+  // free clusters in runs of about 1 MiB, read at once
+  ULONG             perRun = std::max<ULONG>(1, (1U << 20) / bytes);
+  std::vector<BYTE> buf((size_t)perRun * bytes);
+  ULONG             last   = efat->RawClust + 2;
+  auto free = [&](ULONG cl) {
+    ULN64 lsn = qrnEfatClusterLsn(cl);
+
+    return (lsn + cs <= efat->Sectors) && (qrnEfatAllocated(lsn, 0, nullptr, nullptr) == 0);
+  };
+  auto known = [&](ULN64 lsn) {
+    for (ULONG c = 0; c < *chunks; c++)
+    {
+      if (((*space)[c].start <= (LLONG)lsn) && ((LLONG)lsn < (*space)[c].start + (LLONG)(*space)[c].size))
+      {
+        return TRUE;
+      }
+    }
+    return FALSE;
+  };
+
+  for (ULONG cl = 2; (cl < last) && !OvAbort();)
+  {
+    if (!free(cl))
+    {
+      cl++;
+      continue;
+    }
+    ULONG n = 1;
+
+    while ((n < perRun) && (cl + n < last) && free(cl + n))
+    {
+      n++;
+    }
+    ULN64 lsn = qrnEfatClusterLsn(cl);
+
+    if (qrntReadLsn(qrntGetDefaultStore(), lsn, n * cs, buf.data()) == rc_ok)
+    {
+      for (ULONG i = 0; i < n; i++)
+      {
+        ULN64 at = lsn + (ULN64)i * cs;
+
+        // only free clusters: one that a live file holds is its data,
+        // whatever it looks like
+        if (holdsDeletedSet(buf.data() + (size_t)i * bytes, bytes) && (qrnEfatDirClusterType(at) == 'D') &&
+            !known(at))
+        {
+          if (!add.empty() && (add.back().start + (LLONG)add.back().size == (LLONG)at))
+          {
+            add.back().size += cs;
+          }
+          else
+          {
+            add.push_back(S_SPACE{(LLONG)at, cs, 0, 0});
+          }
+        }
+      }
+    }
+    cl += n;
   }
   if (add.empty())
   {

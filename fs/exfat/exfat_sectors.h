@@ -30,6 +30,11 @@ struct EfatSectors
   BOOL             isDir() const;   // the sector identifies as directory data or root
 };
 
+// For a deleted file entry: TRUE when its whole set lies before end and
+// carries the set checksum it was written with (a set whose clusters went
+// apart reads into whatever follows); TRUE for a live entry.
+BOOL qrnEfatDeletedSetWhole(const S_EFATDIR *file, const S_EFATDIR *end);
+
 // Nearest file entry at or before entry, at most sector size / 16 back;
 // NULL when none.
 const S_EFATDIR *qrnEfatFileEntryOf(const S_EFATDIR *first, const S_EFATDIR *entry);

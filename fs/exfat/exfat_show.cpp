@@ -604,6 +604,10 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       f = nullptr;
     }
+    if ((f != nullptr) && !qrnEfatDeletedSetWhole(f, t.end()))
+    {
+      RETURN(rc_st_mismatch);            // not a set that survived: no file to offer
+    }
   }
   BOOL isDir = (f != nullptr) && (f->File.FileAttributes & 0x10);
 

@@ -815,6 +815,8 @@ ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   }
   char full[QRN_MAXPATH] = "";
   BOOL noCheck = (opt != nullptr) && (opt->noAllocCheck != 0);
+  // a live chain is all the file has: its data length may say more
+  ULN64 entrySize = (!gone && !dir) ? qrnSspaceFitAllocation(&is, qrnEfatBps()) : 0;
 
   rc = qrnSspaceFileSaveAs(&is, dir, gone, noCheck, (opt != nullptr) && (opt->name83 != 0), path, name, full);
   if ((rc == rc_ok) && (lost != 0))
@@ -836,6 +838,10 @@ ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   if ((rc == rc_ok) && (opt != nullptr) && (opt->savedPath != nullptr))
   {
     OvCopy(opt->savedPath, full, QRN_MAXPATH);
+  }
+  if ((rc == rc_ok) && (entrySize != 0))
+  {
+    rc = qrnSspaceReportFitted(entrySize, is.bytesize);
   }
   OvFreeMemory(is.space);
   RETURN(rc);

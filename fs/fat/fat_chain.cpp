@@ -400,6 +400,48 @@ BOOL shortLead(BYTE c)
                                         (strchr("\"*+,./:;<=>?[\\]|", c) == nullptr));
 }
 
+// TRUE when the byte the checksum gives back can start the short name
+// made for the long name that begins in the slot: its first letter or
+// digit in upper case, or the "~" of the "~1" names some writers make;
+// for a name that starts otherwise (another script, a dot) any character
+// a short name may start with.
+BOOL leadFits(BYTE lead, const S_VFSLOT *nameStart)
+{
+  USHORT c[13];
+  ULONG  n     = slotChars(nameStart, c);
+  BOOL   alnum = (n > 0) && (c[0] < 0x80) && isalnum(c[0]);
+
+  if (alnum)
+  {
+    return (lead == toupper(c[0])) || (lead == '~');
+  }
+  return shortLead(lead) && (lead != FATDIR_DELETED);
+}
+
+// For a set whose last slot is full, from last to the short entry: TRUE
+// unless the short name has an extension and the long name no dot.
+BOOL fullNameFits(const S_FATDIR *last, const S_FATDIR *entry)
+{
+  if (memcmp(entry->Ext, "   ", 3) == 0)
+  {
+    return TRUE;
+  }
+  for (const S_FATDIR *s = entry - 1; s >= last; s--)
+  {
+    USHORT c[13];
+    ULONG  n = slotChars(reinterpret_cast<const S_VFSLOT *>(s), c);
+
+    for (ULONG i = 0; i < n; i++)
+    {
+      if (c[i] == '.')
+      {
+        return TRUE;
+      }
+    }
+  }
+  return FALSE;
+}
+
 // TRUE when the slot holds the end of its name: a 0 character or fillers.
 BOOL slotEndsName(const S_VFSLOT *slot)
 {
@@ -424,11 +466,14 @@ BOOL slotEndsName(const S_VFSLOT *slot)
 // name's first byte and, depending on the writer, the sequence byte of one
 // slot or of all of them.  A slot belongs to the set when it carries the
 // set's checksum and, where its sequence byte survives, its number.  The
-// checksum gives back the overwritten byte; it must be the long name's
-// first letter or digit in upper case where the name starts with one (how
-// short names are made), else a character a short name may start with.
-// Returns the farthest slot, the one that holds the end of the name, or
-// nullptr when the set did not survive whole.
+// checksum gives back the overwritten byte, which must be one a short name
+// may start with: not the long name's first letter as such, as writers
+// that make "~1" short names, and names in other scripts, show.  The name
+// ends in the slot that says so (the last-slot flag, a 0 or filler
+// character), or, for a name that fills its last slot (13, 26 ...
+// characters), in the slot before which no slot of the set's checksum
+// lies.  Returns that farthest slot, or nullptr when the set did not
+// survive whole.
 const S_FATDIR *deletedSet(const S_FATDIR *first, const S_FATDIR *entry)
 {
   BYTE sum  = 0;
@@ -455,7 +500,7 @@ const S_FATDIR *deletedSet(const S_FATDIR *first, const S_FATDIR *entry)
         name[0] = (BYTE)c;
         lead    = (shortNameSum(name) == sum) ? (BYTE)c : 0;
       }
-      if (lead == 0)
+      if ((lead == 0) || !leadFits(lead, reinterpret_cast<const S_VFSLOT *>(entry - 1)))
       {
         break;
       }
@@ -466,11 +511,16 @@ const S_FATDIR *deletedSet(const S_FATDIR *first, const S_FATDIR *entry)
     }
     if (((seq != FATDIR_DELETED) && (seq & 0x40)) || slotEndsName(s))
     {
-      USHORT c[13];
-      ULONG  n     = slotChars(reinterpret_cast<const S_VFSLOT *>(entry - 1), c);   // the name's start
-      BOOL   alnum = (n > 0) && (c[0] < 0x80) && isalnum(c[0]);
+      return e;
+    }
+    const S_FATDIR *before = e - 1;
 
-      return (alnum ? (lead == toupper(c[0])) : (shortLead(lead) && (lead != FATDIR_DELETED))) ? e : nullptr;
+    if ((before < first) || !slotValid(before) || (reinterpret_cast<const S_VFSLOT *>(before)->Checksum != sum))
+    {
+      // a full last slot: nothing of the set precedes it.  A name whose
+      // end was overwritten looks the same, unless the short name has an
+      // extension the part left holds no dot for.
+      return fullNameFits(e, entry) ? e : nullptr;
     }
   }
   // No slot holds the name's end: a part of a name is no name.

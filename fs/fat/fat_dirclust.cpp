@@ -51,13 +51,25 @@ BOOL validEntry(const BYTE *e, ULONG index)
   {
     same = (e[i] == e[0]);
   }
-  if (e[0] == 0)
+  if ((e[0] == 0) && !same)
   {
-    if (!same)
+    // A driver that marks a deleted entry with 0x00 (fusefat does) leaves
+    // the rest of it: the cluster is still directory data, whose other
+    // deleted entries are there to be found.
+    BYTE copy[32];
+
+    memcpy(copy, e, sizeof(copy));
+    copy[0] = (d->Attr == FATTR_VFSLOT) ? 0x01 : 'A';
+    if (!validEntry(copy, index))
     {
       TRACES(90, "dir-entry failed on non-zero fields in entry: %u\n", index);
+      return FALSE;
     }
-    return same;
+    return TRUE;
+  }
+  if (e[0] == 0)
+  {
+    return TRUE;
   }
   if ((d->Attr == FATTR_VFSLOT) && (d->Cluster == 0) && (e[12] == 0) && ((e[0] & 0xBF) >= 1) && ((e[0] & 0xBF) <= 20))
   {

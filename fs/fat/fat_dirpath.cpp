@@ -45,6 +45,7 @@ struct Memo
   ULN64                             clTwo  = 0;
   std::unordered_map<ULONG, ULONG>  start;     // cluster -> first cluster of its directory
   std::unordered_map<ULONG, DirRef> ref;       // directory's first cluster -> its entry
+  std::unordered_map<ULONG, ULONG>  follows;   // free cluster -> the one before it in a deleted directory
 
   void check()
   {
@@ -52,6 +53,7 @@ struct Memo
     {
       start.clear();
       ref.clear();
+      follows.clear();
       volume = fat;
       clTwo  = fat->ClTwo;
     }
@@ -158,6 +160,62 @@ ULONG chainStart(ULONG cl)
   return at;
 }
 
+constexpr ULONG FAT_LINK_BACK = 1024;     // clusters searched back for a deleted directory's previous one
+
+// A free cluster that a deleted directory grew into (its chain is cleared):
+// the cluster before it in that directory, known where a long-name set runs
+// from the end of that cluster into this one's first entries and names the
+// deleted entry there in full; 0 when no such cluster is found.
+ULONG deletedPredecessor(ULONG cl)
+{
+  auto hit = memo.follows.find(cl);
+
+  if (hit != memo.follows.end())
+  {
+    return hit->second;
+  }
+  ULONG             found = 0;
+  ULONG             bps   = qrnFatBps();
+  ULONG             per   = qrnFatEntriesPerSector();
+  std::vector<BYTE> two((size_t)2 * bps, 0);
+
+  memo.follows[cl] = 0;
+  if (validCluster(cl) && (cl >= 2) && (qrnFatValue(cl) == 0) && !opensDirectory(cl) &&
+      (qrnFatRuns().read(qrntGetDefaultStore(), qrnFatClusterLsn(cl), two.data() + bps) == rc_ok))
+  {
+    const S_FATDIR *head = reinterpret_cast<const S_FATDIR *>(two.data() + bps);
+    ULONG           k    = 0;
+    char            name[QRN_MAXPATH];
+
+    while ((k < per) && (head[k].Attr == FATTR_VFSLOT) && (head[k].Cluster == 0))
+    {
+      k++;                                 // slots of a set that began in the cluster before
+    }
+    // a deleted entry whose name the cluster alone does not hold
+    if ((k < per) && ((BYTE)head[k].Name[0] == FATDIR_DELETED) &&
+        (qrnFatExtractLfnUtf8(head, head + k, name, sizeof(name)) == 0))
+    {
+      for (ULONG p = cl - 1; (p >= 2) && (cl - p <= FAT_LINK_BACK) && (found == 0); p--)
+      {
+        if ((qrnFatValue(p) != 0) ||
+            (qrnFatRuns().read(qrntGetDefaultStore(), qrnFatClusterLsn(p) + fat->ClustSize - 1, two.data()) != rc_ok))
+        {
+          continue;                        // only a free cluster can be a deleted directory's
+        }
+        const S_FATDIR *last = reinterpret_cast<const S_FATDIR *>(two.data()) + per - 1;
+
+        if ((last->Attr == FATTR_VFSLOT) && (last->Cluster == 0) &&
+            (qrnFatExtractLfnUtf8(reinterpret_cast<const S_FATDIR *>(two.data()), head + k, name, sizeof(name)) != 0))
+        {
+          found = p;
+        }
+      }
+    }
+  }
+  memo.follows[cl] = found;
+  return found;
+}
+
 // The directory's sectors in chain order.
 std::vector<ULN64> dirSectors(ULONG first)
 {
@@ -203,7 +261,22 @@ ULONG dirOfSector(ULN64 lsn)
   {
     return start;
   }
-  return opensDirectory(start) ? start : FAT_NO_DIR;
+  if (opensDirectory(start))
+  {
+    return start;
+  }
+  // a deleted directory's later cluster, linked back to its first one
+  ULONG at = start;
+
+  for (ULONG hops = 0; (hops < 64) && (at != 0); hops++)
+  {
+    at = deletedPredecessor(at);
+    if ((at != 0) && opensDirectory(at))
+    {
+      return at;
+    }
+  }
+  return FAT_NO_DIR;
 }
 
 // The long name (or the short one) of the entry, its slots gathered over the
@@ -236,6 +309,13 @@ void entryName(ULONG dir, ULN64 lsn, ULONG index, char *name, ULONG size)
         }
         at = qrnFatValue(at);
       }
+      ULONG prior = (at == cl) ? 0 : deletedPredecessor(cl);
+
+      if (prior != 0)
+      {
+        before = {prior};                  // the deleted directory's cluster before this one
+        at     = cl;
+      }
       for (ULONG c : (at == cl) ? before : std::deque<ULONG>{})
       {
         for (ULONG s = 0; s < fat->ClustSize; s++)
@@ -255,11 +335,27 @@ void entryName(ULONG dir, ULN64 lsn, ULONG index, char *name, ULONG size)
   }
   else
   {
-    ULN64 low = inRootArea(lsn) ? fat->Root : 0;
+    ULN64 low   = inRootArea(lsn) ? fat->Root : 0;
+    ULONG cl    = inRootArea(lsn) ? 0 : qrnFatLsn2Cl(lsn, 0, nullptr, nullptr);
+    ULN64 start = inRootArea(lsn) ? 0 : qrnFatClusterLsn(cl);
+    ULONG prior = (!inRootArea(lsn) && (lsn - start < back)) ? deletedPredecessor(cl) : 0;
 
+    if (prior != 0)
+    {
+      // a deleted directory's cluster whose chain is gone: the one before it
+      for (ULONG s = 0; s < fat->ClustSize; s++)
+      {
+        order.push_back(qrnFatClusterLsn(prior) + s);
+      }
+      low = start;
+    }
     for (ULN64 s = (lsn >= low + back) ? lsn - back : low; s <= lsn; s++)
     {
       order.push_back(s);
+    }
+    if (order.size() > back + 1)
+    {
+      order.erase(order.begin(), order.end() - (long)(back + 1));
     }
   }
   std::vector<BYTE> buf((size_t)order.size() * bps, 0);

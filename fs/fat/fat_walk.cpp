@@ -956,9 +956,15 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
     snprintf(opt->savedPath, QRN_MAXPATH, "%s", name);
   }
   char full[QRN_MAXPATH] = "";
+  // a live chain is all the file has: its size field may say more
+  ULN64 entrySize = (!gone && !dir && (links != 0)) ? qrnSspaceFitAllocation(&is, bps) : 0;
 
   rc = qrnSspaceFileSaveAs(&is, dir, (BYTE)e->Name[0] == FATDIR_DELETED, noCheck,
                            (opt != nullptr) && (opt->name83 != 0), path, name, full);
+  if ((rc == rc_ok) && (entrySize != 0))
+  {
+    rc = qrnSspaceReportFitted(entrySize, is.bytesize);
+  }
   if ((rc == rc_ok) && (lost != 0))
   {
     OvPrint("%llu sectors of the file are lost (a live file owns them now, or they lie past the volume's end): "

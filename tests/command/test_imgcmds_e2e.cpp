@@ -48,6 +48,16 @@ const Case kCases[] = {
    {"Executing: im 'cmd_fat16.img'", "Listed files/dirs :          0 in ROOT"}},
   {"image_front_saves_the_opened_image", {kFat}, "im cmd_fat16.img#image out.imz", 0,
    {"Save image  start : 0x00, size 0x00008000", "to out.imz", "Last sector done  : 0x07fff"}},
+  {"im_missing_dot_slash_name", {}, "im ./x.img", 2, {"Image file './x.img' not found"}},
+  {"im_empty_name_gives_the_usage", {}, "im \"\"", 231,
+   {"No image file name given", "Usage:  im  [fname | dir]"}},
+  // without a desktop there is no dialog: the image opened before is
+  // closed, so that a script's next command cannot work on it
+  {"im_without_a_name_in_line_mode_closes_the_previous_image", {kFat},
+   "im cmd_fat16.img#im#say drive=$_drive#wipe 0 1", 252,
+   {"Image selection needs the windowed desktop", "drive=--", "No volume, partition or disk opened"},
+   {}, "-d- -b -w- -B- -Q -E:i"},
+  {"im_of_a_folder_in_line_mode", {}, "im .", 252, {"Image selection needs the windowed desktop"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Images, ImgCommandsE2e, ::testing::ValuesIn(kCases),
@@ -170,6 +180,40 @@ TEST(ImageOpen, ExistingNameWithoutExtension)
   EXPECT_EQ(0, r.exitCode);
   EXPECT_NE(std::string::npos, r.output.find("plainname FAT16\n"));
   EXPECT_EQ(std::string::npos, r.output.find("plainname.imz"));
+}
+
+// Names starting with "./", "../" or a byte above 0x7f name the file itself.
+TEST(ImageOpen, RelativeAndUtf8NamesOpenTheFile)
+{
+  struct Row
+  {
+    const char *place;      // where the image is put, under the folder
+    const char *workDir;    // where the program runs, under the folder
+    const char *name;       // as given to im
+  } rows[] = {
+    {"x.img", "", "./x.img"},
+    {"d/x.img", "w", "../d/x.img"},
+    {"\xc3\xa9.img", "", "\xc3\xa9.img"},
+  };
+
+  for (const Row &row : rows)
+  {
+    qrntest::TempDir dir;
+    std::string      place = dir.file(row.place);
+    std::string      work  = dir.file(row.workDir);
+
+    ASSERT_EQ(0, qrntest::run("mkdir -p " + qrntest::shellQuote(place.substr(0, place.rfind('/'))) + " " +
+                              qrntest::shellQuote(work) + " && cp " +
+                              qrntest::shellQuote(qrntest::fixtureDir() + "/" + kFat) + " " +
+                              qrntest::shellQuote(place)).exitCode);
+    std::string  cmd = std::string("im '") + row.name + "'#say fs=$_fsys";
+    qrne2e::Case c   = {"", cmd.c_str(), 0, {}};
+    qrntest::RunResult r = qrne2e::runCase(c, work);
+
+    SCOPED_TRACE(std::string(row.name) + "\n" + r.output);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_NE(std::string::npos, r.output.find("fs=FAT16"));
+  }
 }
 
 // Commands that write the object, run on an image opened read-only.

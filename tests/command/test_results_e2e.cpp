@@ -49,6 +49,10 @@ const qrne2e::Verified kResults[] = {
   {{"part_unknown_pid_keeps_the_open_volume", "attach -i:m.img#part 1#part 9#\\", 0,
     {"Executing: part 9", "Partition '9' not found", "Msg: 232", "RootDirectory LSN"}, {}, {}, "-d- -b -w- -B- -Q -E:i",
     nullptr, nullptr, kMbrFat}, kSame},
+  // The browse found nothing to list: the recovery after it saved nothing.
+  {{"recover_after_a_failed_browse", "im f.img#browse /nothere#recover out *", 232,
+    {"Path not found", "0 files recovered, 0 failed out of a total of 0.", "nothing to recover"}, {}, {},
+    "-d- -b -w- -B- -Q -E:i", nullptr, nullptr, kFat}, kSame},
   {{"fixchs_unknown_disk", "attach -i:m.img#fixchs 9", 232, {"Disknr is invalid : 9"}, {"CHS for"}, {}, nullptr,
     nullptr, nullptr, kMbr}, kSame},
   {{"uuid_not_a_uuid", "im -R- e.img#uuid 1234", 231, {"Invalid UUID value: '1234'"}, {}, {}, nullptr, nullptr,

@@ -556,6 +556,28 @@ TEST_F(Recovery, FailureInBatchWithConfirmStrategyAborts)
   EXPECT_NE(out.text().find("\n0 files recovered, 1 failed out of a total of 1.\n"), std::string::npos);
 }
 
+// Nothing listed (a failed browse or find) is no recovery: 232, where a
+// list whose entries were all saved, or an empty folder's, keeps 0.
+TEST_F(Recovery, EmptyListIsNothingToRecover)
+{
+  std::string dst = tmp_.path() + "/out";
+  QRNRECOVOPTS opts = {0, 0, 0, 0, 0, "*", "", nullptr};
+  qrntest::PrintCapture out;
+
+  fill({});
+  EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts), (ULONG)rc_not_found);
+  EXPECT_NE(out.text().find("nothing to recover"), std::string::npos);
+  // an empty folder's listing holds its parent alone: nothing failed
+  fakeFiles = {{1, "parent"}};
+  fill({{1, 0x8000}});
+  qrna->sninfo[0] = QRN_SNF_1ST_PARENT;
+  EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts), rc_ok);
+  EXPECT_EQ(qrnGetMrHandled(), 0u);
+  qrna->sninfo[0] = 0;
+  EXPECT_EQ(qrnRecoverList(dst.c_str(), &opts), rc_ok);
+  EXPECT_EQ(qrnGetMrRecovered(), 1u);
+}
+
 TEST_F(Recovery, ParentEntryIsSkipped)
 {
   std::string dst = tmp_.path() + "/out";

@@ -266,6 +266,38 @@ TEST(FatDamageE2e, CutChainAndShortSize)
   EXPECT_NE(r.output.find("Cluster chain is too long for specified item"), std::string::npos) << r.output;
 }
 
+// An entry whose size says 4 GiB over a chain of 35 clusters of 2 KiB: the
+// save writes what the chain holds, as mcopy does, and says that the file
+// is not whole; fsck.fat names the same chain length.
+TEST(FatDamageE2e, SizeBeyondTheChain)
+{
+  Tree   t("mkfs.fat -C -F 16 -s 4 v.img 32768 && head -c 70000 /dev/urandom > h.bin && mcopy -i v.img h.bin ::/huge.bin");
+  size_t e = entryOffset(t.img, "HUGE    BIN");
+
+  ASSERT_NE(e, std::string::npos);
+  patch(t.img, e + 28, std::string(4, '\xff'));
+  t.hash = fsimg::sha256(t.img);
+  EXPECT_NE(fsimg::run("fsck.fat -n " + shellQuote(t.img) + " 2>&1").output.find("cluster chain length is 71680 bytes"),
+            std::string::npos);
+  std::string out = t.dir.file("out");
+
+  ASSERT_EQ(fsimg::run("mkdir " + shellQuote(out)).exitCode, 0);
+  for (const char *cmd : {"saveto out 0x%zx -e:%zu", "browse /#recover out *"})
+  {
+    char line[128];
+
+    ASSERT_EQ(fsimg::run("rm -f " + shellQuote(out + "/huge.bin")).exitCode, 0);
+    snprintf(line, sizeof(line), cmd, e / 512, (e % 512) / 32);
+    qrntest::RunResult r = t.run(line);
+
+    SCOPED_TRACE(std::string(line) + "\n" + r.output);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("size 4294967295 in the entry, 71680 in its clusters: saved 71680\n"), std::string::npos);
+    EXPECT_EQ(t.sh("stat -c %s out/huge.bin"), "71680\n");
+    EXPECT_EQ(t.sh("head -c 70000 out/huge.bin | cmp - h.bin && echo same"), "same\n");
+  }
+}
+
 // A subdirectory entry pointing at an ancestor's cluster ends the table
 // build and the tree walk with a message instead of recursing for ever.
 TEST(FatDamageE2e, DirectoryLoopEndsTheWalks)

@@ -160,6 +160,18 @@ TEST(FatNames, LongNameOfDeletedEntry)
     {"a sequence number of another set", {slot(0x43, u"ame.txt", sum), slot(0xE5, u"A long file n", sum),
                                           shortEntry("\xE5LONGF~1TXT")},
      ""},
+    // names that fill their last slot carry no terminator: a live entry, or
+    // the directory's start, before the set ends it
+    {"13 characters after a live entry",
+     {shortEntry("OTHER   TXT"), slot(0xE5, u"Abcdefghi.txt", nameSum("ABCDEF~1TXT")), shortEntry("\xE5" "BCDEF~1TXT")},
+     "Abcdefghi.txt"},
+    {"26 characters at the directory's start",
+     {slot(0xE5, u"nopqrstuv.txt", nameSum("ABCDEF~3TXT")), slot(0xE5, u"Abcdefghijklm", nameSum("ABCDEF~3TXT")),
+      shortEntry("\xE5" "BCDEF~3TXT")},
+     "Abcdefghijklmnopqrstuv.txt"},
+    {"a \"~1\" short name", {slot(0xE5, u"me.txt", nameSum("~1         ")),
+                              slot(0xE5, u"Abcdefghij na", nameSum("~1         ")), shortEntry("\xE5" "1         ")},
+     "Abcdefghij name.txt"},
   };
   for (const auto &c : cases)
   {

@@ -3,6 +3,7 @@
 // partition, beside the Sleuth Kit's tsk_recover on the same image: at
 // least as many come back byte-identical, each at its own path under its
 // long name, and no saved file holds a byte of a live file.
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -101,6 +102,73 @@ TEST(FatUndeleteE2e, BringsBackWhatThePeerBringsBack)
       EXPECT_NE(std::string::npos, text.find("the file is incomplete")) << text;
       EXPECT_EQ(207, r.exitCode) << "the incomplete save's result\n" << text;
     }
+  }
+}
+
+// Deleted files under their own names, wherever a recovery put them, that
+// are byte-identical to the originals; `from` is where the recovery went.
+int namedCount(const std::string &in, const char *from)
+{
+  return number(in + "find deleted -type f -print0 | while IFS= read -r -d '' f; do "
+                     "n=$(basename \"$f\"); find " + std::string(from) + " -type f -name \"$n\" -exec cmp -s \"$f\" {} \\; "
+                     "-print -quit 2>/dev/null | grep -q . && echo; done | wc -l");
+}
+
+// Long names that fill their last slot (13, 26 characters), short names
+// that do not start with the long name's letter ("~1" names, CJK), and a
+// deleted folder of three clusters, written and deleted by mtools and
+// through fusefat, and an exFAT folder of 500 files emptied through
+// exfat-fuse (which shrinks it to one cluster): delfind -d- brings back at
+// least as many files under their own names as tsk_recover does, each FAT
+// name fls shows in full comes back in full, and nothing of the live file
+// comes back.
+TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
+{
+  for (const char *kind : {"mtools16", "fusefat16", "fusefat32", "exfat500"})
+  {
+    SCOPED_TRACE(kind);
+    qrntest::TempDir   dir;
+    std::string        source = __FILE__;
+    qrntest::RunResult made   = qrntest::run("bash " + shellQuote(source.substr(0, source.rfind('/')) +
+                                                                  "/fat_named_deletions.sh") +
+                                             " " + shellQuote(dir.path()) + " " + kind + " 2>&1");
+
+    if (made.exitCode == 77)
+    {
+      std::cout << "skipped: " << made.output;
+      continue;
+    }
+    ASSERT_EQ(0, made.exitCode) << made.output;
+    std::string in = "cd " + shellQuote(dir.path()) + " && ";
+
+    ASSERT_EQ(0, qrntest::run(in + "tsk_recover vol.img tsk >/dev/null").exitCode);
+    qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
+                                        shellQuote("im -R vol.img#delfind -d-#recover out *"));
+    std::string text = qrne2e::plainText(r.output);
+    int         theirs = namedCount(in, "tsk");
+
+    SCOPED_TRACE(text);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_GT(theirs, 0) << "the peer brought nothing back: the fixture is wrong";
+    EXPECT_GE(namedCount(in, "out"), theirs);
+    EXPECT_EQ("", bash(in + "python3 -c " + shellQuote(liveBytes)).output) << "saved files with a live file's bytes";
+    if (strcmp(kind, "mtools16") == 0)
+    {
+      // the set of number 3 runs from the folder's first cluster into its
+      // second, which lies apart: it links them, name and folder come back
+      EXPECT_EQ(0, qrntest::run(in + "cmp 'deleted/Deleted folder of three clusters/A file name of some length, number 3.bin' "
+                                     "'out/Deleted folder of three clusters/A file name of some length, number 3.bin'").exitCode);
+    }
+    if (strcmp(kind, "exfat500") == 0)
+    {
+      EXPECT_GE(namedCount(in, "out"), 450) << "of 500 deleted";
+      continue;
+    }
+    // every deleted name fls shows whole is a saved file of that name
+    std::string missing = bash(in + "fls -rd vol.img | sed 's/^[^:]*:\t//' | grep -v '^\\$OrphanFiles' | "
+                                    "while IFS= read -r n; do b=$(basename \"$n\"); "
+                                    "[ -n \"$(find out -name \"$b\" -print -quit)\" ] || echo \"$n\"; done").output;
+    EXPECT_EQ("", missing);
   }
 }
 
