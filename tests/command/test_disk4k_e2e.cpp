@@ -23,7 +23,7 @@ protected:
   void SetUp() override
   {
     std::string source  = __FILE__;
-    std::string builder = source.substr(0, source.rfind("/tests/")) + "/tests/fixtures/make_disk4k.sh";
+    std::string builder = source.substr(0, source.rfind("/tests/")) + "/tests/fixtures/disk4k_loop.sh";
     qrntest::RunResult made = qrntest::run("bash " + shellQuote(builder) + " " + shellQuote(dir_.path()) + " 2>&1");
 
     if (made.exitCode == 77)
