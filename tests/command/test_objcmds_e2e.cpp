@@ -60,7 +60,8 @@ const Case kCases[] = {
    {"Image file 'nothere.imz' not found"}},
   {"im_existing_name_keeps_it", {kFat}, "im cmd_fat16.img -e:xyz#say $_drive", 0,
    {"cmd_fat16.img\n"}, {"cmd_fat16.img.xyz"}},
-  {"im_folder_opens_no_file", {kFat}, "im sub/#say $_object", 0, {"0\n"}, {"not found"}},
+  {"im_folder_opens_no_file", {kFat}, "im sub/#say $_object", 252, {"Image selection needs the windowed desktop"},
+   {"not found"}},
 
   {"sto_d_selects_the_system_store", {kFat}, "im cmd_fat16.img#sto d#say $_store", 0,
    {"0\n"}},
