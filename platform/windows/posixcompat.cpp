@@ -224,6 +224,18 @@ char *realpath(const char *path, char *resolved)
   return full;
 }
 
+extern "C" int rename(const char *from, const char *to)
+{
+  if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+  {
+    DWORD err = GetLastError();
+
+    errno = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? ENOENT : qrnErrnoFromWin(err);
+    return -1;
+  }
+  return 0;
+}
+
 int utimes(const char *path, const struct timeval times[2])
 {
   struct __utimbuf64 ut;

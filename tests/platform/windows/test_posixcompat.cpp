@@ -54,3 +54,43 @@ TEST(WinPosix, NotOfferedCallsFail)
   EXPECT_EQ(readlink("x", buf, sizeof(buf)), -1);
 }
 } // namespace
+
+namespace
+{
+bool writeFile(const char *name, const char *text)
+{
+  FILE *f = fopen(name, "wb");
+
+  if (f == nullptr)
+    return false;
+  fputs(text, f);
+  return fclose(f) == 0;
+}
+
+std::string readFile(const char *name)
+{
+  char  buf[64] = {};
+  FILE *f       = fopen(name, "rb");
+
+  if (f == nullptr)
+    return "(none)";
+  size_t n = fread(buf, 1, sizeof(buf) - 1, f);
+  fclose(f);
+  return std::string(buf, n);
+}
+
+// rename over an existing file replaces it, as POSIX says: a partial image
+// kept as NAME.incomplete must not leave an older one in its place.
+TEST(WinPosix, RenameReplacesAnExistingFile)
+{
+  ASSERT_TRUE(writeFile("ren_new.bin", "new"));
+  ASSERT_TRUE(writeFile("ren_old.bin", "old"));
+  EXPECT_EQ(rename("ren_new.bin", "ren_old.bin"), 0);
+  EXPECT_EQ(readFile("ren_old.bin"), "new");
+  EXPECT_EQ(readFile("ren_new.bin"), "(none)");
+  EXPECT_EQ(rename("ren_missing.bin", "ren_old.bin"), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(readFile("ren_old.bin"), "new");
+  remove("ren_old.bin");
+}
+}

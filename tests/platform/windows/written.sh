@@ -129,5 +129,25 @@ for p in lin win; do
   fi
 done
 
+# A failed image run twice in one folder: each program keeps only
+# out.imz.incomplete and says so (Windows' rename once refused to replace
+# the older one and the partial file kept the name of a whole image).  The
+# source is a VDI cut short, whose read fails part-way.
+qemu-img convert -O vdi disk.img cut.vdi && truncate -s $(($(stat -c %s cut.vdi) / 2)) cut.vdi
+for p in lin win; do
+  cp cut.vdi "$p/"
+  for n in 1 2; do
+    run $p "attach -i:cut.vdi#disk 1#image out -z"
+    rc=$?
+    left=$(cd $p && ls out.i* 2>/dev/null | tr '\n' ' ')
+    if [ "$rc" = 0 ] || [ "$left" != "out.imz.incomplete " ] ||
+      ! tr -d '\r' <"$p/out.txt" | grep -qF "Incomplete image  : kept as out.imz.incomplete"; then
+      echo "FAIL: $p: failed image run $n: rc $rc, left '$left'"
+      tr -d '\r' <"$p/out.txt" | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tail -6
+      fail=1
+    fi
+  done
+done
+
 cd "$dir/work" && [ $fail = 0 ] && rm -rf "$work"
 exit $fail
