@@ -4,6 +4,7 @@
 // crash of the program or the machine loses nothing already printed.  The
 // write path runs at the end of OvPrint and is therefore never traced.
 #include "lib/logfile.h"
+#include "lib/fileowner.h"
 #include "lib/args.h"
 #include "lib/files.h"
 #include "lib/paths.h"
@@ -126,7 +127,7 @@ static FILE *ovLogOpenAppend(const char *name)
     return NULL;
   }
   if ((fstat(fd, &st) != 0) || !S_ISREG(st.st_mode) || (st.st_nlink != 1) ||
-      (st.st_uid != geteuid()) || ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0))
+      (st.st_uid != geteuid()) || OvWritableByOthers(fd, &st))
   {
     log_refused = TRUE;
     close(fd);

@@ -149,5 +149,33 @@ for p in lin win; do
   done
 done
 
+# qrncheck with the program in a folder of its own on drive q: (q:\bin),
+# started from another: the scripts are found beside the program's file
+# and the result logs written; the boot sector saved is qrnlinx's, and a
+# script that others may write is refused by both.
+mkdir -p bin chk
+cp "$exe" "$(dirname "$exe")"/*.qrn bin/
+truncate -s 32M chk/chk.img
+printf 'label: dos\n2048,8192,83\n10240,8192,7\n18432,,6\n' | sfdisk -q chk/chk.img
+mkfs.fat -F 16 --offset 18432 chk/chk.img 23552 >/dev/null
+(cd chk && timeout 120 "$linx" $sw 'attach -i:chk.img#qrncheck 3' >lout.txt 2>&1 </dev/null)
+lrc=$?
+(cd chk && timeout 120 wine 'q:\written\bin\qrnwin.exe' $sw 'attach -i:chk.img#qrncheck 3' >out.txt 2>&1 </dev/null)
+wrc=$?
+if [ "$lrc" != 0 ] || [ "$wrc" != 0 ] || [ ! -s chk/QRNwfat.i03 ] || ! cmp -s chk/QRNlfat.b03 chk/QRNwfat.b03 ||
+  ! grep -qF "Partition 3 : FAT analysis" chk/QRNwfat.p03; then
+  echo "FAIL: qrncheck 3 from q:\\written\\bin: rc $wrc on Windows, $lrc on Linux; Windows output:"
+  tr -d '\r' <chk/out.txt | tail -8
+  ls chk
+  fail=1
+fi
+chmod 666 bin/qrnfat.qrn
+(cd chk && rm -f QRNw* && timeout 120 wine 'q:\written\bin\qrnwin.exe' $sw 'attach -i:chk.img#qrncheck 3' >out.txt 2>&1 </dev/null)
+wrc=$?
+if [ "$wrc" != 234 ] || [ -e chk/QRNwfat.p03 ]; then
+  echo "FAIL: a script that others may write ran: rc $wrc"
+  fail=1
+fi
+
 cd "$dir/work" && [ $fail = 0 ] && rm -rf "$work"
 exit $fail
