@@ -149,6 +149,42 @@ for p in lin win; do
   done
 done
 
+# Names Windows cannot store, in an ext4 tree: qrnwin maps each to a name
+# it can hold and says so once, saves every file (those after a mapped
+# name too) and ends 0; qrnlinx keeps them as they are.
+#   name on the volume|name on Windows
+names=('lt<gt>|lt_gt_' 'CON|_CON' 'nul.txt|_nul.txt' 'trail.|trail_' 'a:b.txt|a_b.txt' 'q?.txt|q_.txt'
+  'x|y|x_y' 'com3.log|_com3.log' 'zz after.txt|zz after.txt')
+rm -rf nsrc && mkdir -p nsrc/t
+for n in "${names[@]}"; do
+  v=${n%|*}
+  echo "$v" >"nsrc/t/$v"
+done
+mke2fs -q -t ext4 -d nsrc names.img 8M >/dev/null
+for p in lin win; do
+  cp names.img "$p/"
+  run $p 'im names.img#\#saveto names . -r'
+  rc=$?
+  if [ "$rc" != 0 ]; then
+    echo "FAIL: $p: the save of the names Windows cannot store ended $rc:"
+    tr -d '\r' <"$p/out.txt" | tail -12
+    fail=1
+  fi
+  for n in "${names[@]}"; do
+    v=${n%|*} w=${n##*|}
+    [ $p = lin ] && w=$v
+    if [ "$(cat "$p/names/t/$w" 2>/dev/null)" != "$v" ]; then
+      echo "FAIL: $p: '$v' not saved as '$w'"
+      fail=1
+    fi
+    if [ $p = win ] && [ "$v" != "$w" ] &&
+      ! tr -d '\r' <win/out.txt | grep -qF "Name '$v' cannot be stored here, saved as '$w'"; then
+      echo "FAIL: win: the mapping of '$v' was not reported"
+      fail=1
+    fi
+  done
+done
+
 # qrncheck with the program in a folder of its own on drive q: (q:\bin),
 # started from another: the scripts are found beside the program's file
 # and the result logs written; the boot sector saved is qrnlinx's, and a
