@@ -173,6 +173,23 @@ BOOL OvAutoNumberedFname(const char *name, const char *defext, char *out)
 // Makes a log name absolute: "/..." and "X:..." are whole; "./x" lands in the
 // working directory, other names starting with "." are appended to it as they
 // are, the rest goes into the -dir folder or the working directory.
+// Windows names its folders with '\\': the name shown and used has that
+// one separator throughout, not the '/' a typed name was read with.
+static void ovLogPlatformSeparators(char *name)
+{
+#if defined(_WIN32)
+  for (char *s = name; *s != 0; s++)
+  {
+    if (*s == '/')
+    {
+      *s = '\\';
+    }
+  }
+#else
+  (void)name;
+#endif
+}
+
 static void ovLogAbsoluteName(const char *name, char *out)
 {
   char        cwd[OV_LOGNAME_SIZE];
@@ -181,6 +198,7 @@ static void ovLogAbsoluteName(const char *name, char *out)
   if (name[0] == '/' || (name[0] != 0 && name[1] == ':'))
   {
     ovLogCopy(out, name, OV_LOGNAME_SIZE);
+    ovLogPlatformSeparators(out);
     return;
   }
   if (getcwd(cwd, sizeof(cwd) - 1) == NULL)
@@ -206,11 +224,12 @@ static void ovLogAbsoluteName(const char *name, char *out)
   }
   size_t dlen = strlen(dir);
   ovLogCopy(out, dir, OV_LOGNAME_SIZE);
-  if (dlen == 0 || dir[dlen - 1] != '/')
+  if (dlen == 0 || ((dir[dlen - 1] != '/') && (dir[dlen - 1] != '\\')))
   {
     ovLogAppend(out, "/", OV_LOGNAME_SIZE);
   }
   ovLogAppend(out, name, OV_LOGNAME_SIZE);
+  ovLogPlatformSeparators(out);
 }
 
 static void ovLogClose(BOOL verbose, const char *closingName)
