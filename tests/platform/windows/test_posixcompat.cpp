@@ -43,6 +43,29 @@ TEST(WinPosix, SearchHelpers)
   EXPECT_EQ(memmem(hay, 0, "", 0), hay);
   EXPECT_STREQ(strcasestr("Disk NTFS volume", "ntfs"), "NTFS volume");
   EXPECT_EQ(strcasestr("fat", "fat32"), nullptr);
+  // Every start and length around the sixteen bytes compared at once, the
+  // byte at every place, a byte value above 127, and the needle's last
+  // possible place in memmem.
+  unsigned char buf[80];
+  for (size_t start = 0; start < 17; start++)
+  {
+    for (size_t len = 0; start + len <= sizeof(buf) && len < 40; len++)
+    {
+      for (size_t at = 0; at <= len; at++)
+      {
+        memset(buf, 'a', sizeof(buf));
+        if (at < len)
+          buf[start + at] = 0xE9;
+        const void *want = (at < len) ? buf + start + at : nullptr;
+        ASSERT_EQ(memchr(buf + start, 0xE9, len), want) << start << " " << len << " " << at;
+      }
+    }
+  }
+  memset(buf, 'a', sizeof(buf));
+  memcpy(buf + 76, "xyz!", 4);
+  EXPECT_EQ(memmem(buf, sizeof(buf), "xyz!", 4), buf + 76);
+  EXPECT_EQ(memmem(buf, sizeof(buf) - 1, "xyz!", 4), nullptr);
+  EXPECT_EQ(memmem(buf, sizeof(buf), "aax", 3), buf + 74);
 }
 
 TEST(WinPosix, NotOfferedCallsFail)
