@@ -1,4 +1,4 @@
-// Reading a 1 GiB image with the scan command: the Windows program under
+// Reading a 1 GiB image with the scan and find commands: the Windows program under
 // wine (in a prefix of its own whose only drives are c: and the image's
 // folder) against the Linux program on the same file, from a warm page
 // cache; each program's start-up, timed by a command that reads nothing,
@@ -72,9 +72,16 @@ int main()
   double winStart = best(windows("say x"));
   double lin      = best(linux("im big.img#scan")) - linStart;
   double win      = best(windows("im big.img#scan")) - winStart;
+  // A text the random sectors never hold: the search reads every sector
+  // and ends "not found" (232), which is its success here.
+  const char *find    = "im big.img#find absent_from_this_disk_7k2m";
+  const char *notHere = "; [ $? = 232 ]";
+  double      linFind = best(linux(find) + notHere) - linStart;
+  double      winFind = best(windows(find) + notHere) - winStart;
 
   printf("(start-up taken off: Windows %.3f s, Linux %.3f s)\n", winStart, linStart);
   qrnbench::report("read 1 GiB, scan (Windows program)", win, "the Linux program", lin);
+  qrnbench::report("read 1 GiB, find (Windows program)", winFind, "the Linux program", linFind);
   (void)system(("WINEPREFIX=" + dir + "/prefix wineserver -k").c_str());
   return qrnbench::exitStatus();
 }

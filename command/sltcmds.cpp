@@ -167,7 +167,9 @@ void sltWindowsBuild(BOOL dialog)
   {
     while (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
     {
-      if (kbhit() && (getch() == k_ESCAPE))
+      // The key through the event reader, as the abort poll takes it: a
+      // byte read from the console would wait for a whole line.
+      if (kbhit() && (ovwGetInputEvent(FALSE, nullptr) == k_ESCAPE))
       {
         qrnProgressSuspend();
         OvPrint("Waiting for SLT canceled. Continue building in background ...\n");

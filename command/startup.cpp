@@ -6,6 +6,7 @@
 // then takes everything down again in a fixed order.
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
+#include "lib/fileowner.h"
 #include "lib/kbd.h"
 #include "lib/libinit.h"
 #include "lib/logfile.h"
@@ -189,47 +191,34 @@ void qrnSetLongSwitchNames()
 // argv[0] into the invocation line and the executable's directory and name.
 static void stuNoteInvocation(int argc, char **argv)
 {
-  char  path[1024];
-  char *slash;
+  char        dir[OV_PATH_SIZE];
+  const char *name = argv[0];
+  size_t      len;
 
   OvCopy(QrnStartupCmdLine, argv[0], sizeof(QrnStartupCmdLine));
-  path[0] = 0;
-  if (argv[0][0] == '.')
-  {
-    char cwd[OV_PATH_SIZE] = "";
-
-    if (OvGetCwd(cwd, sizeof(cwd)) != nullptr)
-    {
-      size_t len = strlen(cwd);
-
-      if ((len > 0) && (cwd[len - 1] == '/'))
-      {
-        cwd[len - 1] = 0;
-      }
-    }
-    snprintf(path, sizeof(path), "%s%s", cwd, argv[0] + 1);
-  }
-  else
-  {
-    OvCopy(path, argv[0], sizeof(path));
-  }
   for (int i = 1; i < argc; i++)
   {
     size_t used = strlen(QrnStartupCmdLine);
 
     snprintf(QrnStartupCmdLine + used, sizeof(QrnStartupCmdLine) - used, " %s", argv[i]);
   }
-  if ((slash = strrchr(path, '/')) != nullptr)
+  // The folder of the program's own file: argument 0 names none when the
+  // program was found along PATH, and on Windows it ends at a '\'.
+  for (const char *c = argv[0]; *c != 0; c++)
   {
-    *slash = 0;
-    OvCopy(QrnExecutableName, slash + 1, sizeof(QrnExecutableName));
-    OvCopy(QrnExecutableDir, path, sizeof(QrnExecutableDir));
+    if ((*c == '/') || (*c == '\\'))
+    {
+      name = c + 1;
+    }
   }
-  else
+  OvCopy(QrnExecutableName, name, sizeof(QrnExecutableName));
+  (void)ovExeDirectory(dir);
+  len = strlen(dir);
+  if ((len > 0) && (dir[len - 1] == '/'))
   {
-    OvCopy(QrnExecutableName, path, sizeof(QrnExecutableName));
-    QrnExecutableDir[0] = 0;
+    dir[len - 1] = 0;
   }
+  OvCopy(QrnExecutableDir, dir, sizeof(QrnExecutableDir));
   qrna->exeDir  = QrnExecutableDir;
   qrna->exeName = QrnExecutableName;
 }
@@ -308,16 +297,17 @@ static BOOL stuForcesLineMode()
 BOOL qrnTrustedScript(const char *path)
 {
   struct stat st;
+  int         fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  BOOL        trusted;
 
-  if ((stat(path, &st) != 0) || !S_ISREG(st.st_mode))
+  if (fd < 0)
   {
     return FALSE;
   }
-  if (st.st_mode & (S_IWGRP | S_IWOTH))
-  {
-    return FALSE;
-  }
-  return (st.st_uid == 0) || (st.st_uid == geteuid());
+  trusted = (fstat(fd, &st) == 0) && S_ISREG(st.st_mode) && !OvWritableByOthers(fd, &st) &&
+            ((st.st_uid == 0) || (st.st_uid == geteuid()));
+  close(fd);
+  return trusted;
 }
 
 static void stuRunProfile()

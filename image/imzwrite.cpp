@@ -3,6 +3,9 @@
 // are kept, so an image never holds a stream its readers cannot expand.
 #include "image/imzwrite.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "command/command.h"
 #include "image/imzcache.h"
 #include "image/imzformat.h"
@@ -661,9 +664,19 @@ static void iwKeepIncomplete(const char *name, ULONG files)
       qrnImagePartName(name, seq, part, sizeof(part));
     }
     snprintf(kept, sizeof(kept), "%s%s", part, QRN_IMG_INCOMPLETE_SUFFIX);
-    if (OvFileExists(part) && (rename(part, kept) == 0))
+    if (!OvFileExists(part))
+    {
+      continue;
+    }
+    if (rename(part, kept) == 0)
     {
       OvPrint("Incomplete image  : kept as %s\n", kept);
+    }
+    else
+    {
+      // The partial file keeps the name of a whole image: say so, a later
+      // restore would take it for one.
+      OvPrint("Incomplete image  : %s could not be renamed to %s, %s\n", part, kept, strerror(errno));
     }
   }
 }

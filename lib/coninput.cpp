@@ -313,6 +313,44 @@ ULONG ovConGetInputEvent(OVWINPUTEVENT *event)
   return result;
 }
 
+BOOL ovConInputPending()
+{
+  OVCONRECORD r;
+
+  if (ovConInSink->peek == NULL)
+  {
+    return FALSE;
+  }
+  // Bounded: a flood of mouse moves must not keep a long run from its work.
+  for (int taken = 0; taken < 256; taken++)
+  {
+    r = {};
+    if (!ovConInSink->peek(&r))
+    {
+      return FALSE;
+    }
+    switch (r.type)
+    {
+      case OV_CON_KEY_EVENT:
+        if (r.key.down && (ovConTranslateKey(&r.key) != 0))
+        {
+          return TRUE;
+        }
+        break;
+      case OV_CON_SIZE_EVENT:
+      case OV_CON_FOCUS_EVENT:
+        return TRUE;
+      default:
+        break;
+    }
+    if (!ovConInSink->read(&r))
+    {
+      return FALSE;
+    }
+  }
+  return FALSE;
+}
+
 void ovConNotifyAsyncInput()
 {
   ULONG rc;

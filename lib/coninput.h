@@ -71,6 +71,7 @@ struct OVCONINSINK
   BOOL (*setMode)(ULONG mode);
   BOOL (*read)(OVCONRECORD *record);      // blocks; FALSE when the read fails
   ULONG (*wake)();                        // one focus record into the input; 0 or the error code
+  BOOL (*peek)(OVCONRECORD *record);      // the next record, left in the input; FALSE when none waits
 };
 
 constexpr int OV_CON_KEYROWS = 123;
@@ -93,6 +94,13 @@ ULONG ovConReadMode(ULONG sysmouse, BOOL sigint);
 
 // The Windows body of ovwGetInputEvent over the sink.
 ULONG ovConGetInputEvent(OVWINPUTEVENT *event);
+
+// TRUE when a key, a size or a focus record waits, without blocking and
+// without taking it.  Records before it that give no key (releases, Shift
+// alone, menu records) are taken, so that they cannot hide a key behind
+// them; mouse records too: a reader that is handed no event record skips
+// them and would then block until a key came.  The Windows body of kbhit.
+BOOL  ovConInputPending();
 
 // The wake-up of a blocked reader (ovwNotifyAsyncInput) over the sink.
 void  ovConNotifyAsyncInput();

@@ -6,4 +6,4 @@ static BOOL  ovNoInSetMode(ULONG) { return FALSE; }
 static BOOL  ovNoInRead(OVCONRECORD *) { return FALSE; }
 static ULONG ovNoInWake() { return 6; }     // invalid handle
 
-const OVCONINSINK ovConPlatformInSink = {ovNoInGetMode, ovNoInSetMode, ovNoInRead, ovNoInWake};
+const OVCONINSINK ovConPlatformInSink = {ovNoInGetMode, ovNoInSetMode, ovNoInRead, ovNoInWake, nullptr};

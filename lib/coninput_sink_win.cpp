@@ -31,15 +31,8 @@ static BOOL ovConSetMode(ULONG mode)
   return SetConsoleMode(ovConInHandle(), mode);
 }
 
-static BOOL ovConRead(OVCONRECORD *r)
+static void ovConFill(OVCONRECORD *r, const INPUT_RECORD &ir)
 {
-  INPUT_RECORD ir;
-  DWORD        n = 0;
-
-  if (!ReadConsoleInputA(ovConInHandle(), &ir, 1, &n) || n != 1)
-  {
-    return FALSE;
-  }
   r->type = ir.EventType;
   switch (ir.EventType)
   {
@@ -62,6 +55,18 @@ static BOOL ovConRead(OVCONRECORD *r)
       memcpy(r->raw, &ir.Event, sizeof(r->raw));
       break;
   }
+}
+
+static BOOL ovConRead(OVCONRECORD *r)
+{
+  INPUT_RECORD ir;
+  DWORD        n = 0;
+
+  if (!ReadConsoleInputA(ovConInHandle(), &ir, 1, &n) || n != 1)
+  {
+    return FALSE;
+  }
+  ovConFill(r, ir);
   return TRUE;
 }
 
@@ -74,4 +79,20 @@ static ULONG ovConWake()
   return WriteConsoleInputA(ovConInHandle(), &ir, 1, &n) ? 0 : GetLastError();
 }
 
-const OVCONINSINK ovConPlatformInSink = {ovConGetMode, ovConSetMode, ovConRead, ovConWake};
+// Standard input that is no console (a pipe, a file) has no records to
+// look at: nothing is typed there.
+static BOOL ovConPeek(OVCONRECORD *r)
+{
+  INPUT_RECORD ir;
+  DWORD        n = 0;
+  DWORD        m = 0;
+
+  if (!GetConsoleMode(ovConInHandle(), &m) || !PeekConsoleInputA(ovConInHandle(), &ir, 1, &n) || (n != 1))
+  {
+    return FALSE;
+  }
+  ovConFill(r, ir);
+  return TRUE;
+}
+
+const OVCONINSINK ovConPlatformInSink = {ovConGetMode, ovConSetMode, ovConRead, ovConWake, ovConPeek};

@@ -109,7 +109,7 @@ BOOL ovKbdBuffered()
   return (ovKbdPos < ovKbdEnd) ? TRUE : FALSE;
 }
 
-BOOL kbhit()
+BOOL ovKbdDevicePending()
 {
   struct termios saved;
   BOOL   restore;
@@ -117,10 +117,6 @@ BOOL kbhit()
   struct timeval tv = {0, 0};
   int    ready;
 
-  if (ovKeyBytesAhead() || ovKbdBuffered())
-  {
-    return TRUE;                        // read before, not yet taken
-  }
   restore = ovKbdRawMode(&saved, TRUE);
   FD_ZERO(&fds);
   FD_SET(STDIN_FILENO, &fds);
@@ -130,6 +126,15 @@ BOOL kbhit()
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
   }
   return (ready > 0) ? TRUE : FALSE;
+}
+
+BOOL kbhit()
+{
+  if (ovKeyBytesAhead() || ovKbdBuffered())
+  {
+    return TRUE;                        // read before, not yet taken
+  }
+  return ovKeyInputWaiting();
 }
 
 int getch()

@@ -7,6 +7,9 @@
 // TRUE when a byte is waiting on standard input (end of input counts).
 BOOL kbhit();
 
+// TRUE when standard input can be read now (select on the descriptor).
+BOOL ovKbdDevicePending();
+
 // The next byte from standard input, 0 when nothing could be read.
 int  getch();
 

@@ -664,6 +664,11 @@ static BOOL ovKeyAheadFull = FALSE;
 // No other thread waits for the terminal reader in the Unix builds.
 void ovwNotifyAsyncInput(ULONG) {}
 
+BOOL ovKeyInputWaiting()
+{
+  return ovKbdDevicePending();
+}
+
 BOOL ovKeyBytesAhead()
 {
   return ovKeyAheadFull;

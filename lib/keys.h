@@ -120,6 +120,11 @@ void  ovwNotifyAsyncInput(ULONG value);
 // input even though standard input itself has none).
 BOOL  ovKeyBytesAhead();
 
+// TRUE when the platform's input holds what the event reader would take,
+// without blocking: standard input readable (Unix), a key or event record
+// in the console input (Windows).  kbhit's look at the device.
+BOOL  ovKeyInputWaiting();
+
 // Decodes one complete byte sequence as the reader does after collecting
 // it (first byte, further bytes); the reader and the tests share it.
 ULONG ovKeyDecodeSequence(const BYTE *seq, int length, ULONG shiftstate, OVWINPUTEVENT *event);

@@ -55,3 +55,8 @@ BOOL ovKeyBytesAhead()
 {
   return FALSE;
 }
+
+BOOL ovKeyInputWaiting()
+{
+  return ovConInputPending();
+}

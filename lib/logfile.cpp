@@ -4,6 +4,7 @@
 // crash of the program or the machine loses nothing already printed.  The
 // write path runs at the end of OvPrint and is therefore never traced.
 #include "lib/logfile.h"
+#include "lib/fileowner.h"
 #include "lib/args.h"
 #include "lib/files.h"
 #include "lib/paths.h"
@@ -126,7 +127,7 @@ static FILE *ovLogOpenAppend(const char *name)
     return NULL;
   }
   if ((fstat(fd, &st) != 0) || !S_ISREG(st.st_mode) || (st.st_nlink != 1) ||
-      (st.st_uid != geteuid()) || ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0))
+      (st.st_uid != geteuid()) || OvWritableByOthers(fd, &st))
   {
     log_refused = TRUE;
     close(fd);
@@ -172,6 +173,23 @@ BOOL OvAutoNumberedFname(const char *name, const char *defext, char *out)
 // Makes a log name absolute: "/..." and "X:..." are whole; "./x" lands in the
 // working directory, other names starting with "." are appended to it as they
 // are, the rest goes into the -dir folder or the working directory.
+// Windows names its folders with '\\': the name shown and used has that
+// one separator throughout, not the '/' a typed name was read with.
+static void ovLogPlatformSeparators(char *name)
+{
+#if defined(_WIN32)
+  for (char *s = name; *s != 0; s++)
+  {
+    if (*s == '/')
+    {
+      *s = '\\';
+    }
+  }
+#else
+  (void)name;
+#endif
+}
+
 static void ovLogAbsoluteName(const char *name, char *out)
 {
   char        cwd[OV_LOGNAME_SIZE];
@@ -180,6 +198,7 @@ static void ovLogAbsoluteName(const char *name, char *out)
   if (name[0] == '/' || (name[0] != 0 && name[1] == ':'))
   {
     ovLogCopy(out, name, OV_LOGNAME_SIZE);
+    ovLogPlatformSeparators(out);
     return;
   }
   if (getcwd(cwd, sizeof(cwd) - 1) == NULL)
@@ -205,11 +224,12 @@ static void ovLogAbsoluteName(const char *name, char *out)
   }
   size_t dlen = strlen(dir);
   ovLogCopy(out, dir, OV_LOGNAME_SIZE);
-  if (dlen == 0 || dir[dlen - 1] != '/')
+  if (dlen == 0 || ((dir[dlen - 1] != '/') && (dir[dlen - 1] != '\\')))
   {
     ovLogAppend(out, "/", OV_LOGNAME_SIZE);
   }
   ovLogAppend(out, name, OV_LOGNAME_SIZE);
+  ovLogPlatformSeparators(out);
 }
 
 static void ovLogClose(BOOL verbose, const char *closingName)

@@ -9,9 +9,6 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef __APPLE__
-#include <mach-o/dyld.h>
-#endif
 
 #include "lib/args.h"
 #include "lib/memory.h"
@@ -110,33 +107,12 @@ char *OvFindByPath(const char *fname, const char *envvar, char *fullname)
 
 char *ovExeDirectory(char *dir)
 {
-  char    exe[OV_PATH_SIZE];
-  ssize_t len = -1;
+  char exe[OV_PATH_SIZE];
+  char real[OV_PATH_SIZE];
 
-#ifdef __APPLE__
-  uint32_t size = sizeof(exe);
-  char     raw[OV_PATH_SIZE];
-  char    *real = nullptr;
-  if (_NSGetExecutablePath(raw, &size) == 0 && (real = realpath(raw, nullptr)) != nullptr)
-  {
-    if (strlen(real) < sizeof(exe))
-    {
-      strcpy(exe, real);
-      len = (ssize_t)strlen(exe);
-    }
-    free(real);
-  }
-#else
   // The real program, wherever it was started from: a bare argument 0 names
   // no directory at all, and the application replaces it by its own name.
-  len = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-#endif
-  if (len <= 0)
-  {
-    ovCopyPath(exe, OvaGetArgv(OVA_SEL_FIRST, 0));
-    len = (ssize_t)strlen(exe);
-  }
-  exe[len] = 0;
+  ovCopyPath(exe, ovExeRealPath(real, sizeof(real)) ? real : OvaGetArgv(OVA_SEL_FIRST, 0));
   char *slash = strrchr(exe, '/');
   if (slash != nullptr)
   {

@@ -24,6 +24,11 @@ FILE *OvFindAndOpenFile(const char *fname, const char *pathdesc, char *fullname)
 // The directory of the running program, ending in "/" (OV_PATH_SIZE bytes).
 char *ovExeDirectory(char *dir);
 
+// The full name of the running program's file as the system knows it
+// (/proc/self/exe, the module's path on Windows), whatever argument 0
+// says; FALSE when the system cannot tell.
+BOOL  ovExeRealPath(char *path, size_t size);
+
 // 0 when the directory exists or was made (parents first), 80 when a
 // non-directory is in the way, 203 when making it fails.
 [[nodiscard]] ULONG OvMakePath(const char *path);

@@ -1161,29 +1161,73 @@ ULONG qrnDisplaySectorList(char *argument)
 
 // ------------------------------------------------------------- recovery
 
-void qrnSafeNameComponent(const char *in, char *out, ULONG size)
+#if defined(_WIN32)
+// A name whose part before the first dot (blanks after it do not count)
+// is a device: Windows opens the device, whatever the folder.
+static BOOL snWinDeviceName(const char *name)
 {
-  ULONG n = 0;
+  static const char *devices[] = {"CON", "PRN", "AUX", "NUL"};
+  size_t             len = strcspn(name, ".");
+
+  while ((len > 0) && (name[len - 1] == ' '))
+  {
+    len--;
+  }
+  for (const char *d : devices)
+  {
+    if ((len == 3) && (strncasecmp(name, d, 3) == 0))
+    {
+      return TRUE;
+    }
+  }
+  return (len == 4) && ((strncasecmp(name, "COM", 3) == 0) || (strncasecmp(name, "LPT", 3) == 0)) &&
+         (name[3] >= '1') && (name[3] <= '9');
+}
+#endif
+
+BOOL qrnSafeNameComponent(const char *in, char *out, ULONG size)
+{
+  ULONG n      = 0;
+  BOOL  mapped = FALSE;
 
   if (size == 0)
   {
-    return;
+    return FALSE;
   }
   if ((in[0] == 0) || (strcmp(in, ".") == 0) || (strcmp(in, "..") == 0))
   {
     snprintf(out, size, "_%s", in);
-    return;
+    return FALSE;
   }
+#if defined(_WIN32)
+  if (snWinDeviceName(in) && (size > 1))
+  {
+    out[n++] = '_';
+    mapped   = TRUE;
+  }
+#endif
   for (; (*in != 0) && (n + 1 < size); in++)
   {
     unsigned char c = (unsigned char)*in;
     BOOL bad = (c < 0x20) || (c == 0x7F) || (c == '/') || (c == '\\');
 #if defined(_WIN32)
-    bad = bad || (c == ':');
+    if (!bad && (strchr("<>:\"|?*", c) != nullptr))
+    {
+      bad    = TRUE;
+      mapped = TRUE;
+    }
 #endif
     out[n++] = bad ? '_' : (char)c;
   }
   out[n] = 0;
+#if defined(_WIN32)
+  for (ULONG i = n; (i > 0) && ((out[i - 1] == '.') || (out[i - 1] == ' ')); i--)
+  {
+    out[i - 1] = '_';
+    mapped     = TRUE;
+  }
+#endif
+  return mapped;
 }
 
 ULONG qrnRecoverSafePath(const char *destination, const char *relative, char *out, ULONG size)
@@ -1569,6 +1613,10 @@ ULONG qrnRecoverMulti(const char *destination, QRNRECOVOPTS *options)
       switch (qrna->eStrategy)
       {
         case 'c':
+          if (rc == RC_BAD_FILENAME)
+          {
+            break;                       // a name the destination cannot take fails that file alone
+          }
           if (!qrnInBatch() &&
               OvConfirm(5201, "Recovery of the last file failed. Do you want to continue with the rest of the files ? [Y/N]: "))
           {

@@ -58,9 +58,13 @@ ULONG qrnRecoverMulti(const char *destination, QRNRECOVOPTS *options);
 ULONG qrnRecoverSingle(ULN64 sn, ULN64 info, const char *destination, QRNRECOVOPTS *options);
 
 // One name component read from a disk, made safe to use inside a folder:
-// separators, NUL, control characters (and ':' on Windows) become '_',
-// and "", "." and ".." become "_", "_." and "_..".  out holds size bytes.
-void  qrnSafeNameComponent(const char *in, char *out, ULONG size);
+// separators, NUL, control characters become '_', and "", "." and ".."
+// become "_", "_." and "_..".  On Windows also what it cannot store:
+// < > : " | ? * and a trailing dot or blank become '_', and a device name
+// (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension) gets a '_'
+// in front.  out holds size bytes.  TRUE when a name the host could not
+// store was changed (the Windows rules), for the caller to report.
+BOOL  qrnSafeNameComponent(const char *in, char *out, ULONG size);
 
 // destination + "/" + relative path, every component of the path made safe
 // and empty ones dropped, so the result never leaves the destination; 206

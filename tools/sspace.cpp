@@ -736,7 +736,10 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
     if (*p == '\\') *p = '/';
   }
   // the name comes off the analysed disk: it never leaves the destination
-  qrnSafeNameComponent((name != nullptr) ? name : "", base, sizeof(base));
+  if (qrnSafeNameComponent((name != nullptr) ? name : "", base, sizeof(base)))
+  {
+    OvPrint("Name '%s' cannot be stored here, saved as '%s'\n", name, base);
+  }
   if (name83 && (OvMake8dot3(base, shortName) != 0))
   {
     snprintf(base, sizeof(base), "%s", shortName);
@@ -808,10 +811,14 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   }
   if (fd < 0)
   {
+    int err = errno;
+
     rc = OvRcFromErrno();
     OvPrint("Create failure, rc:%d on '%s'%s\n", (int)rc, full,
-            ((errno == EEXIST) || (errno == ELOOP)) ? ", an existing name is never replaced" : "");
-    RETURN(rc);
+            ((err == EEXIST) || (err == ELOOP)) ? ", an existing name is never replaced" : "");
+    // A name the destination refuses fails this file only: the save goes
+    // on with the others.
+    RETURN(((err == EINVAL) || (err == ENAMETOOLONG) || (err == EILSEQ)) ? (ULONG)RC_BAD_FILENAME : rc);
   }
   if (qrna->Verbosity >= 1)
   {

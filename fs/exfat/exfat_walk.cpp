@@ -10,6 +10,7 @@
 #include "lib/abort.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"
+#include "lib/pathsplit.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -265,30 +266,25 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
     qrnX10("RootDirectory LSN : ", efat->Root, nullptr, "   ");
     OvPrint("find path: '%s'\n", p);
   }
-  find->sn   = efat->Root;
-  find->info = (p[0] != 0) ? 0x8000 : 0;
-  if ((p[0] == '/') || (p[0] == '\\'))
+  if (OvIsPathSeparator(*p))
   {
     p++;
   }
+  find->sn   = efat->Root;
+  find->info = (p[0] != 0) ? 0x8000 : 0;
   if (p[0] == 0)
   {
     RETURN(rc_ok);
   }
   while ((*p != 0) && !OvAbort())
   {
-    char        part[QRN_MAXPATH];
-    const char *end = p;
+    char   part[QRN_MAXPATH];
+    size_t len = OvNextPathComponent(&p, part, sizeof(part));
 
-    while ((*end != 0) && (*end != '/') && (*end != '\\'))
-    {
-      end++;
-    }
-    if (end == p)
+    if ((len == 0) || (len >= sizeof(part)))
     {
       RETURN(rc_path_not_found);
     }
-    snprintf(part, sizeof(part), "%.*s", (int)(end - p), p);
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
 
@@ -354,7 +350,7 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
       qrnX10(" - Lsn ", lsn, nullptr, "");
       OvPrint(", entry %2u for '%s'\n", (unsigned)index, part);
     }
-    if (*end != 0)
+    if (*p != 0)
     {
       if ((attr & 0x10) == 0)
       {
@@ -365,7 +361,6 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
         }
         RETURN(rc_path_not_found);
       }
-      end++;
     }
     else
     {
@@ -376,7 +371,6 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
     }
     efat->DirEntry = next;
     dir            = qrnEfatClusterLsn(next.Stream.FirstCluster);
-    p              = end;
   }
   RETURN(OvAbort() ? rc_user_abort : rc_ok);
 }

@@ -6,6 +6,7 @@
 #include "lib/abort.h"
 #include "lib/files.h"
 #include "lib/memory.h"
+#include "lib/pathsplit.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -327,24 +328,23 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
   }
   find->sn   = lsn;
   find->info = 0x8000 | index;
-  if ((*p == '/') || (*p == '\\'))
+  if (OvIsPathSeparator(*p))
   {
     p++;
   }
   while ((*p != 0) && !OvAbort())
   {
-    char        part[QRN_MAXPATH];
-    const char *end = p;
+    char   part[QRN_MAXPATH];
+    size_t len = OvNextPathComponent(&p, part, sizeof(part));
 
-    while ((*end != 0) && (*end != '/') && (*end != '\\'))
+    if (len == 0)
     {
-      end++;
+      break;                                 // separators alone: the folder before them
     }
-    if (end == p)
+    if (len >= sizeof(part))
     {
       RETURN(rc_path_not_found);
     }
-    snprintf(part, sizeof(part), "%.*s", (int)(end - p), p);
     if (loud)
     {
       lsn = qrnExtInode2LsnIndex(dir, &index);
@@ -366,7 +366,6 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
     }
     from = dir;
     dir  = found;
-    p    = (*end != 0) ? end + 1 : end;
   }
   if (OvAbort())
   {

@@ -9,6 +9,7 @@
 #include "lib/abort.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"
+#include "lib/pathsplit.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/strings.h"
@@ -637,6 +638,10 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
     qrnX10("RootDirectory LSN : ", fat->Root, nullptr, "   ");
     OvPrint("find path: '%s'\n", p);
   }
+  if (OvIsPathSeparator(*p))
+  {
+    p++;
+  }
   find->sn   = fat->Root;
   find->info = (p[0] != 0) ? 0x8000 : 0;
   if (p[0] == 0)
@@ -645,18 +650,13 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
   }
   while ((*p != 0) && !OvAbort())
   {
-    char        part[QRN_MAXPATH];
-    const char *end = p;
+    char   part[QRN_MAXPATH];
+    size_t len = OvNextPathComponent(&p, part, sizeof(part));
 
-    while ((*end != 0) && (*end != '/') && (*end != '\\'))
-    {
-      end++;
-    }
-    if (end == p)
+    if ((len == 0) || (len >= sizeof(part)))
     {
       RETURN(3);
     }
-    snprintf(part, sizeof(part), "%.*s", (int)(end - p), p);
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
     ULN64    lsn;
@@ -689,7 +689,7 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
     }
     ULONG cl = qrnFatDir2Clust(&e);
 
-    if (*end != 0)
+    if (*p != 0)
     {
       if ((e.Attr & FATTR_DIRECTORY) == 0)
       {
@@ -699,7 +699,6 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
         }
         RETURN(3);
       }
-      end++;
     }
     else
     {
@@ -709,7 +708,6 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
       find->size = e.Size;
     }
     dir = ((cl < 2) && (fat->Root != 0)) ? fat->Root : qrnFatCl2Lsn(cl, 0, nullptr, nullptr);
-    p   = end;
   }
   RETURN(OvAbort() ? rc_user_abort : rc_ok);
 }

@@ -5,6 +5,7 @@
 
 #include "lib/abort.h"
 #include "lib/memory.h"
+#include "lib/pathsplit.h"
 #include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
@@ -547,20 +548,16 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
   }
   while ((*p != 0) && !OvAbort())
   {
-    const char *end = strchr(p, '/');
-    size_t      len = (end != nullptr) ? (size_t)(end - p) : strlen(p);
-    char        part[QRN_MAXPATH];
+    char   part[QRN_MAXPATH];
+    size_t len = OvNextPathComponent(&p, part, sizeof(part));
 
-    if ((len == 0) || (len >= sizeof(part)))
+    if (len == 0)
+    {
+      break;                                 // separators alone: the folder before them
+    }
+    if (len >= sizeof(part))
     {
       RETURN(rc_path_not_found);
-    }
-    memcpy(part, p, len);
-    part[len] = 0;
-    p += len;
-    if (*p == '/')
-    {
-      p++;
     }
     if (loud)
     {

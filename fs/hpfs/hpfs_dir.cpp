@@ -12,6 +12,7 @@
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/memory.h"
+#include "lib/pathsplit.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -775,25 +776,22 @@ ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record)
   }
   while (*p != 0)
   {
-    char        component[HPFS_NAME_MAX + 1];
-    const char *sep = strchr(p, '/');
-    size_t      len = (sep != nullptr) ? (size_t)(sep - p) : strlen(p);
-    ULONG       dirblock = 0;
+    char  component[HPFS_NAME_MAX + 1];
+    ULONG dirblock = 0;
 
     if (OvAbort())
     {
       RETURN(rc_ok);
     }
-    if ((len == 0) || (len > HPFS_NAME_MAX) || !qrnHpfsFnode2Dirblock(current, &dirblock))
+    size_t len = OvNextPathComponent(&p, component, sizeof(component));
+
+    if (len == 0)
+    {
+      break;                                 // separators alone: the folder before them
+    }
+    if ((len >= sizeof(component)) || !qrnHpfsFnode2Dirblock(current, &dirblock))
     {
       RETURN(rc_path_not_found);
-    }
-    memcpy(component, p, len);
-    component[len] = 0;
-    p += len;
-    if (*p == '/')
-    {
-      p++;
     }
     if (loud)
     {

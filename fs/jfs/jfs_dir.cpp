@@ -13,6 +13,7 @@
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/memory.h"
+#include "lib/pathsplit.h"
 #include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
@@ -742,22 +743,23 @@ ULONG qrnJfsFindPath(ULN64 loud, ULN64, char *path, void *data)
   find->info = 0;
   while (*p != 0)
   {
-    char        comp[JFS_MAX_UNITS + 1];
-    const char *sep = strchr(p, '/');
-    size_t      len = (sep != nullptr) ? (size_t)(sep - p) : strlen(p);
-    ULONG       ino = 0;
+    char   comp[JFS_MAX_UNITS + 1];
+    ULONG  ino = 0;
 
     if (OvAbort())
     {
       RETURN(rc_ok);
     }
-    if ((len == 0) || (len > JFS_MAX_UNITS))
+    size_t len = OvNextPathComponent(&p, comp, sizeof(comp));
+
+    if (len == 0)
+    {
+      break;                                 // separators alone: the folder before them
+    }
+    if (len >= sizeof(comp))
     {
       RETURN(rc_path_not_found);
     }
-    memcpy(comp, p, len);
-    comp[len] = 0;
-    p += len + ((sep != nullptr) ? 1 : 0);
     if (loud)
     {
       OvPrint("Directory Inode @ : 0x%8.8llX", (unsigned long long)jfsIno2Lsn(dir));

@@ -11,6 +11,7 @@
 #include "fs/ntfs/ntfs_mft.h"
 #include "lib/abort.h"
 #include "lib/memory.h"
+#include "lib/pathsplit.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -337,17 +338,17 @@ ULONG qrnNtfsFindPath(ULN64 verbose, ULN64, char *path, void *data)
   }
   while ((*p != 0) && !OvAbort())
   {
-    char        comp[NTFS_NAME_MAX];
-    const char *sep = strchr(p, '/');
-    size_t      len = (sep != nullptr) ? (size_t)(sep - p) : strlen(p);
+    char   comp[NTFS_NAME_MAX];
+    size_t len = OvNextPathComponent(&p, comp, sizeof(comp));
 
-    if ((len == 0) || (len >= NTFS_NAME_MAX))
+    if (len == 0)
+    {
+      break;                                 // separators alone: the folder before them
+    }
+    if (len >= sizeof(comp))
     {
       RETURN(rc_path_not_found);
     }
-    memcpy(comp, p, len);
-    comp[len] = 0;
-    p += len + ((sep != nullptr) ? 1 : 0);
     if (verbose)
     {
       OvPrint("Directory MFT LSN : 0x%12.12llX", (unsigned long long)qrnNtfsMft2Lsn(dir));

@@ -5,6 +5,8 @@
 // stays (not atomic against another thread seeking the same descriptor).
 #include <windows.h>
 
+#include <emmintrin.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -171,20 +173,52 @@ void sync(void) {}
 
 int kill(pid_t, int) { return qrnNotOffered(); }
 
+// The runtime's memchr looks at one byte at a time; the searches of find
+// run it over every sector, so this one compares sixteen at once (every
+// x86-64 processor has SSE2) and takes the runtime's place.
+void *memchr(const void *buf, int value, size_t count)
+{
+  const unsigned char *p  = static_cast<const unsigned char *>(buf);
+  const unsigned char  ch = (unsigned char)value;
+  const __m128i        wanted = _mm_set1_epi8((char)ch);
+
+  for (; count >= 16; p += 16, count -= 16)
+  {
+    int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), wanted));
+
+    if (hits != 0)
+    {
+      return const_cast<unsigned char *>(p + __builtin_ctz((unsigned)hits));
+    }
+  }
+  for (; count > 0; p++, count--)
+  {
+    if (*p == ch)
+    {
+      return const_cast<unsigned char *>(p);
+    }
+  }
+  return nullptr;
+}
+
 void *memmem(const void *hay, size_t hayLen, const void *needle, size_t needleLen)
 {
-  const char *h = static_cast<const char *>(hay);
+  const char *h    = static_cast<const char *>(hay);
+  const char *end  = h + hayLen;
+  const char  lead = *static_cast<const char *>(needle);
 
   if (needleLen == 0)
   {
     return const_cast<void *>(hay);
   }
-  for (size_t i = 0; (needleLen <= hayLen) && (i <= hayLen - needleLen); i++)
+  while ((needleLen <= (size_t)(end - h)) &&
+         ((h = static_cast<const char *>(memchr(h, lead, (size_t)(end - h) - needleLen + 1))) != nullptr))
   {
-    if ((h[i] == *static_cast<const char *>(needle)) && (memcmp(h + i, needle, needleLen) == 0))
+    if (memcmp(h, needle, needleLen) == 0)
     {
-      return const_cast<char *>(h + i);
+      return const_cast<char *>(h);
     }
+    h++;
   }
   return nullptr;
 }
@@ -222,6 +256,18 @@ char *realpath(const char *path, char *resolved)
     return nullptr;                          // errno from stat, as for a missing POSIX path
   }
   return full;
+}
+
+extern "C" int rename(const char *from, const char *to)
+{
+  if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+  {
+    DWORD err = GetLastError();
+
+    errno = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? ENOENT : qrnErrnoFromWin(err);
+    return -1;
+  }
+  return 0;
 }
 
 int utimes(const char *path, const struct timeval times[2])

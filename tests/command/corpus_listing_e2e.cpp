@@ -218,6 +218,42 @@ TEST_P(ListCorpus, PathThenSavetoSavesThePeersFile)
   }
 }
 
+// A folder's path with a separator after it, and either separator between
+// its components, names the folder itself: saveto after it saves the
+// folder's tree as the reader gives it (on FAT a trailing separator once
+// left the root's label entry as 'this', saved as an empty file).
+TEST_P(ListCorpus, FolderPathWithTrailingSeparatorSavesTheFolder)
+{
+  const Row  &row = GetParam();
+  std::string why = qrncorpus::skipped(row.fs);
+
+  if (!why.empty())
+    GTEST_SKIP() << why;
+  const struct
+  {
+    const char *typed;
+    const char *folder;
+  } cases[] = {
+    {"\\A\\", "A"},
+    {"\\A/", "A"},
+    {"\\nest\\n1\\", "nest/n1"},
+    {"\\nest/n1\\n2//", "nest/n1/n2"},
+    {"findpath /nest\\n1/n2\\", "nest/n1/n2"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.typed);
+    qrntest::TempDir   dir;
+    qrntest::RunResult r = runIn(dir.path(), openCommand(row) + "#" + c.typed + "#saveto out");
+    std::string        diff = qrntest::run("LC_ALL=C diff -r " + shellQuote(qrncorpus::peer(row.fs) + "/" + c.folder) +
+                                           " " + shellQuote(dir.file(std::string("out/") + c.folder)) +
+                                           " 2>&1 | head -20").output;
+
+    EXPECT_EQ(0, r.exitCode) << r.output.substr(r.output.size() > 3000 ? r.output.size() - 3000 : 0);
+    EXPECT_EQ("", diff) << qrntest::run("cd " + shellQuote(dir.path()) + " && find out | head -20").output;
+  }
+}
+
 // '\' alone leaves the root as 'this': saveto saves the whole tree.
 TEST_P(ListCorpus, RootThenSavetoSavesThePeersTree)
 {

@@ -210,6 +210,21 @@ const AnCase kCheckCases[] = {
 INSTANTIATE_TEST_SUITE_P(Check, AnalysisE2e, ::testing::ValuesIn(kCheckCases),
                          [](const ::testing::TestParamInfo<AnCase> &info) { return std::string(info.param.name); });
 
+// Started through PATH, argument 0 names no folder: the scripts are still
+// found beside the program's own file.
+TEST(AnalysisScripts, ProgramFoundAlongPathFindsItsScripts)
+{
+  qrntest::TempDir   dir;
+  std::string        bin = qrne2e::program().substr(0, qrne2e::program().rfind('/'));
+  qrntest::RunResult r   = qrntest::run("cd " + qrntest::shellQuote(dir.path()) + " && " CHK_IMG " && PATH=" +
+                                      qrntest::shellQuote(bin) + ":$PATH qrnlinx -d- -b -w- -B- -Q " +
+                                      "'attach -i:chk.img#qrncheck 3'");
+
+  EXPECT_EQ(0, r.exitCode) << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("Finished analysis : CHKPART for partition: 3")) << r.output;
+  EXPECT_NE(std::string::npos, qrntest::readFile(dir.file("QRNlfat.p03")).find("Partition 3 : FAT analysis"));
+}
+
 // The scripts are taken from the program's folder or -dir only, and only
 // when nobody else could have written them: a copy of the program in a
 // folder without scripts, started where a script was planted.

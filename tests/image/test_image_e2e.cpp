@@ -150,6 +150,30 @@ TEST_F(ImageSave, RawImageEqualsTheDisk)
   EXPECT_EQ(sh("cmp disk1.img disk1.raw").exitCode, 0);
 }
 
+// A run that fails keeps what it wrote only as NAME.incomplete, also when
+// an earlier failed run left one; where even that rename fails, it says
+// so, since the partial file then keeps the name of a whole image.  The
+// source is a VDI cut short, whose read fails part-way.
+TEST_F(ImageSave, FailedRunsKeepOnlyTheIncompleteFile)
+{
+  ASSERT_EQ(sh("qemu-img convert -O vdi disk1.raw whole.vdi && cp whole.vdi cut.vdi"
+               " && truncate -s $(($(stat -c %s whole.vdi) / 2)) cut.vdi").exitCode, 0);
+  for (int run = 1; run <= 2; run++)
+  {
+    SCOPED_TRACE(run);
+    auto r = quarn("attach -i:cut.vdi#disk 1#image out -z");
+
+    EXPECT_NE(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(has(r, "Incomplete image  : kept as out.imz.incomplete")) << r.output;
+    EXPECT_EQ(sh("ls out*").output, "out.imz.incomplete\n");
+  }
+  ASSERT_EQ(sh("rm out.imz.incomplete && mkdir -p out.imz.incomplete/held").exitCode, 0);
+  auto r = quarn("attach -i:cut.vdi#disk 1#image out -z");
+
+  EXPECT_NE(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(has(r, "Incomplete image  : out.imz could not be renamed to out.imz.incomplete, ")) << r.output;
+}
+
 TEST_F(ImageSave, UsageWithoutFileName)
 {
   auto r = quarn(kOpen + "image");

@@ -148,6 +148,14 @@ inline const OVCONINSINK recInSink = {
     return TRUE;
   },
   []() -> ULONG { recIn.wakes++; return 0; },
+  [](OVCONRECORD *r) -> BOOL {
+    if (recIn.records.empty())
+    {
+      return FALSE;
+    }
+    *r = recIn.records.front();
+    return TRUE;
+  },
 };
 
 // Runs a check that needs the process's first use of some run-long state.

@@ -266,6 +266,31 @@ TEST_F(ConReader, MouseRecords)
   EXPECT_EQ(ovConGetInputEvent(&ev), (ULONG)'w');
 }
 
+// The keyboard poll of a long run (kbhit): it never blocks, finds a key
+// behind records that give none and leaves the key for the reader.
+TEST_F(ConReader, PendingInputLooksWithoutBlocking)
+{
+  EXPECT_FALSE(ovConInputPending());
+  recIn.records = {keyRecord('a', 30, 0x41, 0, FALSE), keyRecord(0, 42, 0x10, SHIFT),
+                   mouseRecord(5, 6, 0, 0, OV_CON_MOUSE_MOVED), mouseRecord(1, 2, 0x01, 0, 0),
+                   keyRecord(27, 1, 0x1B, 0)};
+  EXPECT_TRUE(ovConInputPending());
+  EXPECT_TRUE(ovConInputPending());
+  ASSERT_EQ(recIn.records.size(), 1u);
+  OvCancelAbort();
+  EXPECT_EQ(ovConGetInputEvent(nullptr), 27u);
+  EXPECT_NE(ovk_Abort, 0);
+
+  recIn.records = {keyRecord('a', 30, 0x41, 0, FALSE), mouseRecord(5, 6, 0, 0, OV_CON_MOUSE_MOVED)};
+  EXPECT_FALSE(ovConInputPending());
+  EXPECT_TRUE(recIn.records.empty());
+  OVCONRECORD focus = {};
+  focus.type = OV_CON_FOCUS_EVENT;
+  recIn.records = {focus};
+  EXPECT_TRUE(ovConInputPending());
+  EXPECT_EQ(recIn.records.size(), 1u);
+}
+
 // The input handle is fetched by the first read: a wake-up before it does
 // nothing.
 bool wakeOnlyAfterTheFirstRead()

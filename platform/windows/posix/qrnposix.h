@@ -89,6 +89,11 @@ int       qrn_ftruncate(int fd, off_t size);
 struct timeval;
 int utimes(const char *path, const struct timeval times[2]);
 
+// rename is defined in our layer and takes the runtime's place: the
+// runtime's refuses a target that exists, POSIX replaces it, and a kept
+// partial image must not leave an older one under its name.  (A macro
+// would not do: <cstdio> undefines it.)
+
 typedef int sigset_t_qrn;
 struct sigaction
 {

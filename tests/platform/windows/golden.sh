@@ -31,6 +31,16 @@ if [ ! -s gptz.imz ]; then
   exit 1
 fi
 
+# Corpus volumes of the Linux build (tests/fixtures/corpus) for the paths
+# of the modules that split them themselves.
+corpus=$(dirname "$linx")/../corpus
+for fs in ntfs jfs hfsplus hpfs; do
+  if ! cp "$corpus/$fs/vol.img" "c-$fs.img"; then
+    echo "FAIL: no corpus volume $fs in $corpus (the Linux build's tests make it)"
+    exit 1
+  fi
+done
+
 sw="-d- -w- -b -B- -Q"
 # @ stands for the image folder: q:\golden\ on Windows, the folder's path on
 # Linux; the comparison takes both out again.
@@ -46,16 +56,22 @@ rows=(
   "attach -i:gptz.imz#part#map#walk#disk 1#H 2048"
   "attach -i:mbr.vdi#part#map#walk#disk 1#H 0"
 )
+# A path of several components, with either separator and one at the end.
+for fs in ntfs jfs hfsplus hpfs; do
+  rows+=("im c-$fs.img#\\nest\\n1\\n2\\f2.txt" "im c-$fs.img#findpath nest/n1\\n2/" "im c-$fs.img#\\A\\#d")
+done
 
 # CR before LF, trailing blank lines and the lines that name the program,
-# its folder and platform.  Into a file both write plain text: a colour,
+# its folder and platform; the search's echo of a path shows it with the
+# platform's separator.  Into a file both write plain text: a colour,
 # cursor or shift byte is a failure of its own, not something to take out.
 norm() {
   tr -d '\r' <"$1" |
     sed -e 's/Quarn Linux  1\.0/Quarn PLATFORM 1.0/; s/Quarn Win32  1\.0/Quarn PLATFORM 1.0/' \
         -e 's/q:\\golden\\//g' -e "s|$work/||g" \
         -e 's|Iraw D1[p ]|/dev/Ida|g; s|IMZ  D1[p ]|/dev/Zda|g; s|Vbox D1[p ]|/dev/Bda|g' \
-        -e 's|<Iraw D1>|</dev/Ida>|g; s|<IMZ  D1>|</dev/Zda>|g; s|<Vbox D1>|</dev/Bda>|g; s/-\{2,\}+$/-+/' |
+        -e 's|<Iraw D1>|</dev/Ida>|g; s|<IMZ  D1>|</dev/Zda>|g; s|<Vbox D1>|</dev/Bda>|g; s/-\{2,\}+$/-+/' \
+        -e "/find path: '/ y|\\\\|/|" |
     grep -av 'Quarn  invocation :\|Working directory :' |
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }

@@ -28,7 +28,9 @@ rows=(
   "0|Volumes (all driveletters) for the currently active Operating System:|$sw vol"
   "0|OS Volume info on : C: Free|$sw vol"
   "0|OS Volume info on : Q: Free|$sw vol"
+  "0|Creating new log  : 'Q:\\linemode\\lg\\run2.log' (7-bit ASCII)|$sw log lg\\run2.log#log"
 )
+mkdir -p "$work/lg"
 
 run() {                                  # run <out file> <args...>
   local out=$1

@@ -53,7 +53,7 @@ ULONG wakeUp()
   return 0;
 }
 
-const OVCONINSINK blockingInput = {getMode, setMode, readBlocking, wakeUp};
+const OVCONINSINK blockingInput = {getMode, setMode, readBlocking, wakeUp, nullptr};
 
 TEST(WinHookWake, SecondThreadWakesTheBlockedReader)
 {

@@ -43,6 +43,29 @@ TEST(WinPosix, SearchHelpers)
   EXPECT_EQ(memmem(hay, 0, "", 0), hay);
   EXPECT_STREQ(strcasestr("Disk NTFS volume", "ntfs"), "NTFS volume");
   EXPECT_EQ(strcasestr("fat", "fat32"), nullptr);
+  // Every start and length around the sixteen bytes compared at once, the
+  // byte at every place, a byte value above 127, and the needle's last
+  // possible place in memmem.
+  unsigned char buf[80];
+  for (size_t start = 0; start < 17; start++)
+  {
+    for (size_t len = 0; start + len <= sizeof(buf) && len < 40; len++)
+    {
+      for (size_t at = 0; at <= len; at++)
+      {
+        memset(buf, 'a', sizeof(buf));
+        if (at < len)
+          buf[start + at] = 0xE9;
+        const void *want = (at < len) ? buf + start + at : nullptr;
+        ASSERT_EQ(memchr(buf + start, 0xE9, len), want) << start << " " << len << " " << at;
+      }
+    }
+  }
+  memset(buf, 'a', sizeof(buf));
+  memcpy(buf + 76, "xyz!", 4);
+  EXPECT_EQ(memmem(buf, sizeof(buf), "xyz!", 4), buf + 76);
+  EXPECT_EQ(memmem(buf, sizeof(buf) - 1, "xyz!", 4), nullptr);
+  EXPECT_EQ(memmem(buf, sizeof(buf), "aax", 3), buf + 74);
 }
 
 TEST(WinPosix, NotOfferedCallsFail)
@@ -54,3 +77,43 @@ TEST(WinPosix, NotOfferedCallsFail)
   EXPECT_EQ(readlink("x", buf, sizeof(buf)), -1);
 }
 } // namespace
+
+namespace
+{
+bool writeFile(const char *name, const char *text)
+{
+  FILE *f = fopen(name, "wb");
+
+  if (f == nullptr)
+    return false;
+  fputs(text, f);
+  return fclose(f) == 0;
+}
+
+std::string readFile(const char *name)
+{
+  char  buf[64] = {};
+  FILE *f       = fopen(name, "rb");
+
+  if (f == nullptr)
+    return "(none)";
+  size_t n = fread(buf, 1, sizeof(buf) - 1, f);
+  fclose(f);
+  return std::string(buf, n);
+}
+
+// rename over an existing file replaces it, as POSIX says: a partial image
+// kept as NAME.incomplete must not leave an older one in its place.
+TEST(WinPosix, RenameReplacesAnExistingFile)
+{
+  ASSERT_TRUE(writeFile("ren_new.bin", "new"));
+  ASSERT_TRUE(writeFile("ren_old.bin", "old"));
+  EXPECT_EQ(rename("ren_new.bin", "ren_old.bin"), 0);
+  EXPECT_EQ(readFile("ren_old.bin"), "new");
+  EXPECT_EQ(readFile("ren_new.bin"), "(none)");
+  EXPECT_EQ(rename("ren_missing.bin", "ren_old.bin"), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(readFile("ren_old.bin"), "new");
+  remove("ren_old.bin");
+}
+}

@@ -129,5 +129,89 @@ for p in lin win; do
   fi
 done
 
+# A failed image run twice in one folder: each program keeps only
+# out.imz.incomplete and says so (Windows' rename once refused to replace
+# the older one and the partial file kept the name of a whole image).  The
+# source is a VDI cut short, whose read fails part-way.
+qemu-img convert -O vdi disk.img cut.vdi && truncate -s $(($(stat -c %s cut.vdi) / 2)) cut.vdi
+for p in lin win; do
+  cp cut.vdi "$p/"
+  for n in 1 2; do
+    run $p "attach -i:cut.vdi#disk 1#image out -z"
+    rc=$?
+    left=$(cd $p && ls out.i* 2>/dev/null | tr '\n' ' ')
+    if [ "$rc" = 0 ] || [ "$left" != "out.imz.incomplete " ] ||
+      ! tr -d '\r' <"$p/out.txt" | grep -qF "Incomplete image  : kept as out.imz.incomplete"; then
+      echo "FAIL: $p: failed image run $n: rc $rc, left '$left'"
+      tr -d '\r' <"$p/out.txt" | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | tail -6
+      fail=1
+    fi
+  done
+done
+
+# Names Windows cannot store, in an ext4 tree: qrnwin maps each to a name
+# it can hold and says so once, saves every file (those after a mapped
+# name too) and ends 0; qrnlinx keeps them as they are.
+#   name on the volume|name on Windows
+names=('lt<gt>|lt_gt_' 'CON|_CON' 'nul.txt|_nul.txt' 'trail.|trail_' 'a:b.txt|a_b.txt' 'q?.txt|q_.txt'
+  'x|y|x_y' 'com3.log|_com3.log' 'zz after.txt|zz after.txt')
+rm -rf nsrc && mkdir -p nsrc/t
+for n in "${names[@]}"; do
+  v=${n%|*}
+  echo "$v" >"nsrc/t/$v"
+done
+mke2fs -q -t ext4 -d nsrc names.img 8M >/dev/null
+for p in lin win; do
+  cp names.img "$p/"
+  run $p 'im names.img#\#saveto names . -r'
+  rc=$?
+  if [ "$rc" != 0 ]; then
+    echo "FAIL: $p: the save of the names Windows cannot store ended $rc:"
+    tr -d '\r' <"$p/out.txt" | tail -12
+    fail=1
+  fi
+  for n in "${names[@]}"; do
+    v=${n%|*} w=${n##*|}
+    [ $p = lin ] && w=$v
+    if [ "$(cat "$p/names/t/$w" 2>/dev/null)" != "$v" ]; then
+      echo "FAIL: $p: '$v' not saved as '$w'"
+      fail=1
+    fi
+    if [ $p = win ] && [ "$v" != "$w" ] &&
+      ! tr -d '\r' <win/out.txt | grep -qF "Name '$v' cannot be stored here, saved as '$w'"; then
+      echo "FAIL: win: the mapping of '$v' was not reported"
+      fail=1
+    fi
+  done
+done
+
+# qrncheck with the program in a folder of its own on drive q: (q:\bin),
+# started from another: the scripts are found beside the program's file
+# and the result logs written; the boot sector saved is qrnlinx's, and a
+# script that others may write is refused by both.
+mkdir -p bin chk
+cp "$exe" "$(dirname "$exe")"/*.qrn bin/
+truncate -s 32M chk/chk.img
+printf 'label: dos\n2048,8192,83\n10240,8192,7\n18432,,6\n' | sfdisk -q chk/chk.img
+mkfs.fat -F 16 --offset 18432 chk/chk.img 23552 >/dev/null
+(cd chk && timeout 120 "$linx" $sw 'attach -i:chk.img#qrncheck 3' >lout.txt 2>&1 </dev/null)
+lrc=$?
+(cd chk && timeout 120 wine 'q:\written\bin\qrnwin.exe' $sw 'attach -i:chk.img#qrncheck 3' >out.txt 2>&1 </dev/null)
+wrc=$?
+if [ "$lrc" != 0 ] || [ "$wrc" != 0 ] || [ ! -s chk/QRNwfat.i03 ] || ! cmp -s chk/QRNlfat.b03 chk/QRNwfat.b03 ||
+  ! grep -qF "Partition 3 : FAT analysis" chk/QRNwfat.p03; then
+  echo "FAIL: qrncheck 3 from q:\\written\\bin: rc $wrc on Windows, $lrc on Linux; Windows output:"
+  tr -d '\r' <chk/out.txt | tail -8
+  ls chk
+  fail=1
+fi
+chmod 666 bin/qrnfat.qrn
+(cd chk && rm -f QRNw* && timeout 120 wine 'q:\written\bin\qrnwin.exe' $sw 'attach -i:chk.img#qrncheck 3' >out.txt 2>&1 </dev/null)
+wrc=$?
+if [ "$wrc" != 234 ] || [ -e chk/QRNwfat.p03 ]; then
+  echo "FAIL: a script that others may write ran: rc $wrc"
+  fail=1
+fi
+
 cd "$dir/work" && [ $fail = 0 ] && rm -rf "$work"
 exit $fail

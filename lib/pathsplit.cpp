@@ -1,0 +1,41 @@
+#include "lib/pathsplit.h"
+
+#include <cstring>
+
+size_t OvNextPathComponent(const char **path, char *comp, size_t size)
+{
+  const char *p = *path;
+  const char *rest;
+  size_t      len;
+
+  for (rest = p; OvIsPathSeparator(*rest); rest++)
+  {
+  }
+  if (*rest == 0)
+  {
+    *path = rest;                            // separators alone end the path
+    return 0;
+  }
+  for (len = 0; (p[len] != 0) && !OvIsPathSeparator(p[len]); len++)
+  {
+  }
+  if (size != 0)
+  {
+    comp[0] = 0;
+    if ((len != 0) && (len < size))
+    {
+      memcpy(comp, p, len);
+      comp[len] = 0;
+    }
+  }
+  p += len;
+  if (OvIsPathSeparator(*p))
+  {
+    p++;
+  }
+  for (rest = p; OvIsPathSeparator(*rest); rest++)
+  {
+  }
+  *path = (*rest == 0) ? rest : p;
+  return (len != 0) ? len : size + 1;
+}

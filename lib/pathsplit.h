@@ -1,0 +1,23 @@
+// The components of a path typed for a search inside a volume.  The same
+// text must find the same entry on every platform, so "\" and "/" both
+// separate; separators at the end stand for nothing ("DOCS\" is the
+// folder DOCS), two in a row between components for an empty name, which
+// names nothing.
+#pragma once
+
+#include <cstddef>
+
+#include "lib/ovtypes.h"
+
+// Copies the next component of *path to comp (size bytes) and moves *path
+// past it and its separator, or past all separators when nothing else
+// follows, so that **path is 0 once the last component was taken.
+// Returns the component's length: 0 when none is left, size or more when
+// it is empty or does not fit (comp is then empty).
+size_t OvNextPathComponent(const char **path, char *comp, size_t size);
+
+// TRUE for either separator.
+inline BOOL OvIsPathSeparator(char c)
+{
+  return ((c == '/') || (c == '\\')) ? TRUE : FALSE;
+}
