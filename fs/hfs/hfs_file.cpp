@@ -270,6 +270,24 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   RETURN(rc_ok);
 }
 
+// The block count of the data fork of the file record at (node, index); 0
+// when the record cannot be read.
+static ULN64 hfsForkBlocks(ULN64 lsn, ULONG index)
+{
+  BYTE        t;
+  BYTE       *node   = nullptr;
+  const BYTE *rec;
+  ULN64       blocks = 0;
+
+  if ((qrnHfsReadChkCatNode(lsn, &t, &node) == rc_ok) && (t == ST_HFS_LEAF) &&
+      (qrnHfsNodeIdx2Rec(node, index, &rec) == HFS_FILE))
+  {
+    blocks = hfsBe32(((const S_HFS_FORK *)(rec + HFS_REC_DATAFORK))->totalBlocks);
+  }
+  OvFreeMemory(node);
+  return blocks;
+}
+
 ULONG qrnHfsFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
 {
   QRNRECOVOPTS *opt   = static_cast<QRNRECOVOPTS *>(data);
@@ -313,12 +331,22 @@ ULONG qrnHfsFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   }
   // What the eight extents hold is saved; the rest would be in the extents
   // overflow file, so the save is reported as incomplete.
-  ULN64 held = qrnSspaceSectors(FALSE, is.chunks, is.space) * qrnHfsBps();
+  ULN64 held      = qrnSspaceSectors(FALSE, is.chunks, is.space) * qrnHfsBps();
+  ULN64 entrySize = 0;
 
   if (is.bytesize > held)
   {
-    incomplete  = TRUE;
-    is.bytesize = held;
+    // HFS+ has no holes: where the fork's block count says its extents
+    // hold it all, the logical size is the damaged field
+    if (hfsForkBlocks(lsn, index) * hfs->sectPerBlock * qrnHfsBps() <= held)
+    {
+      entrySize = qrnSspaceFitAllocation(&is, qrnHfsBps());
+    }
+    else
+    {
+      incomplete  = TRUE;
+      is.bytesize = held;
+    }
   }
   char full[QRN_MAXPATH] = "";
   BOOL noCheck = (opt != nullptr) && (opt->noAllocCheck != 0);
@@ -349,6 +377,10 @@ ULONG qrnHfsFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
     {
       OvPrint("\nWarning: '%s' is incomplete, the rest of its data is not in its first eight extents\n", full);
       rc = rc_invalid_data;
+    }
+    else if (entrySize != 0)
+    {
+      rc = qrnSspaceReportFitted(entrySize, is.bytesize);
     }
   }
   qrnSspaceForget(is.space);

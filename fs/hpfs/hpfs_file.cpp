@@ -321,8 +321,11 @@ ULONG qrnHpfsFnodeSaveAs(ULN64 lsn, ULN64, char *destination, void *options)
     OvFreeMemory(f);
     RETURN(rc);
   }
-  s.bytesize = dir ? 0 : fn->FileLength;
+  s.bytesize = dir ? 0 : (ULN64)(ULONG)fn->FileLength;
   full[0]    = 0;
+  // HPFS has no holes: a length past the allocation is a damaged Fnode
+  ULN64 entrySize = dir ? 0 : qrnSspaceFitAllocation(&s, hpBps());
+
   rc = qrnSspaceFileSaveAs(&s, dir, (type == ST_FNDDF) || (type == ST_FNDDE), (opts != nullptr) && opts->noAllocCheck,
                            (opts != nullptr) && opts->name83, destination, name, full);
   if ((opts != nullptr) && (opts->savedPath != nullptr))
@@ -342,6 +345,10 @@ ULONG qrnHpfsFnodeSaveAs(ULN64 lsn, ULN64, char *destination, void *options)
     time_t created = e->Created, accessed = e->Accessed, modified = e->Modified;
 
     (void)OvSetFileTime(full, &created, &accessed, &modified);
+  }
+  if ((rc == rc_ok) && (entrySize != 0))
+  {
+    rc = qrnSspaceReportFitted(entrySize, s.bytesize);
   }
   OvFreeMemory(s.space);
   OvFreeMemory(e);

@@ -347,6 +347,9 @@ ULONG qrnNtfsFileSaveAs(ULN64 lsn, ULN64 parent, char *destination, void *optsIn
     OvCopy(opts->savedPath, name, QRN_MAXPATH);
   }
   USHORT flags = ((const S_MFTFILE *)rec)->Flags;
+  // The runs map every cluster up to the allocated size, a sparse run
+  // among them: a data size past them is a damaged attribute, not a hole.
+  ULN64 entrySize = ((flags & NTFS_FILE_DIR) == 0) ? qrnSspaceFitAllocation(&s, ntBps()) : 0;
 
   full[0] = 0;
   rc = qrnSspaceFileSaveAs(&s, (flags & NTFS_FILE_DIR) != 0, (flags & NTFS_FILE_INUSE) == 0,
@@ -363,6 +366,10 @@ ULONG qrnNtfsFileSaveAs(ULN64 lsn, ULN64 parent, char *destination, void *optsIn
     {
       OvCopy(opts->savedPath, full, QRN_MAXPATH);
     }
+  }
+  if ((rc == rc_ok) && (entrySize != 0))
+  {
+    rc = qrnSspaceReportFitted(entrySize, s.bytesize);
   }
   ntFreeSpace(&s);
   OvFreeMemory(rec);

@@ -292,6 +292,34 @@ TEST(HfsFiles, ForkBeyondItsExtentsIsSavedAsIncomplete)
             (uint64_t)blocks * s.v.blockSize);
 }
 
+// Only the logical size patched: the fork's block count says its extents
+// hold it all, and HFS+ has no holes, so the size is the damaged field:
+// the save writes the blocks, says so and fails.
+TEST(HfsFiles, LogicalSizeBeyondTheBlocksSavesTheBlocks)
+{
+  Small s;
+  auto  pos  = position(s, "dir1/data.bin");
+  auto  leaf = s.v.node(1);
+  uint16_t ofs = recordOffset(leaf, (unsigned)std::stoul(pos.second));
+  uint16_t key = be16(&leaf[ofs]);
+  unsigned char *fork = &leaf[ofs + 2 + key + 88];
+  uint64_t held = (uint64_t)be32(fork + 12) * s.v.blockSize;
+
+  ASSERT_EQ(std::stoull(pos.first, nullptr, 16), s.v.nodeOffset(1) / 512) << "the small catalog is one leaf";
+  put32(fork, 1);                                    // 4 GiB more than the file
+  s.v.putNode(1, leaf);
+  auto r = s.run("im hfs.img -a-#saveto out " + pos.first + " -e:" + pos.second);
+  std::string said = "size " + std::to_string((1ULL << 32) + 300001) + " in the entry, " + std::to_string(held) +
+                     " in its clusters: saved " + std::to_string(held) + "\n";
+
+  EXPECT_EQ(r.exitCode, 207) << r.output;
+  EXPECT_NE(r.output.find(said), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("is incomplete"), std::string::npos) << r.output;
+  EXPECT_EQ(std::stoull(tool("stat -c %s " + shellQuote(s.dir.file("out/dir1/data.bin")))), held);
+  EXPECT_EQ(qrntest::run("head -c 300001 " + shellQuote(s.dir.file("out/dir1/data.bin")) + " | cmp - " +
+                         shellQuote(s.dir.file("tree/dir1/data.bin"))).exitCode, 0);
+}
+
 TEST(HfsFiles, BrowseOfAFolderStartsWithTheRoot)
 {
   Small s;

@@ -9,6 +9,7 @@
 #include "store/devaccess.h"
 #include "store/store.h"
 #include "tests/fs/hpfs/hpfsgen.h"
+#include "tests/store/capture.h"
 #include "tests/store/store_reset.h"
 #include "tests/support/testutil.h"
 #include "tools/sspace.h"
@@ -240,6 +241,57 @@ TEST_F(HpfsFile, DamagedAndLoopingTreesEndTheWalk)
     EXPECT_EQ(total, 20u);
     EXPECT_EQ(bad, 20u);
     OvFreeMemory(fn);
+  }
+}
+
+// HPFS has no holes: a file length past the runs (one patched fnode field)
+// saves what the runs hold, says so and fails; a whole file saves as is.
+TEST_F(HpfsFile, LengthBeyondTheRunsSavesWhatTheyHold)
+{
+  Writer w(16384);
+
+  w.build();
+  std::string one(1000, '1'), eight(8 * 512 * 3, '8'), whole(700, 'W');
+  ULONG       oneF   = w.addFile("", "ONE.BIN", one);
+  ULONG       eightF = w.addFile("", "EIGHT.BIN", eight, 1, 1, 1, 8);
+  ULONG       wholeF = w.addFile("", "WHOLE.BIN", whole);
+  w.finish();
+  Writer::put32(w.at(oneF) + 0xA0, 0xFFFFFFFF);
+  Writer::put32(w.at(eightF) + 0xA0, 8 * 512 * 3 + 1);
+  open(w);
+
+  struct
+  {
+    const char        *name;
+    ULONG              fnode;
+    const std::string &data;
+    ULONG              rc;
+    size_t             size;               // of the saved file
+    const char        *said;
+  } cases[] = {
+    {"ONE.BIN", oneF, one, rc_invalid_data, 1024, "size 4294967295 in the entry, 1024 in its clusters: saved 1024\n"},
+    {"EIGHT.BIN", eightF, eight, rc_invalid_data, 12288, "size 12289 in the entry, 12288 in its clusters: saved 12288\n"},
+    {"WHOLE.BIN", wholeF, whole, rc_ok, 700, nullptr},
+  };
+  std::string out = dir_.file("out");
+
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QRNRECOVOPTS          opts = {0, 0, 0, 0, 0, "", "", nullptr};
+    qrntest::PrintCapture said;
+
+    EXPECT_EQ(qrnHpfsFnodeSaveAs(c.fnode, 0, (char *)out.c_str(), &opts), c.rc) << said.text();
+    EXPECT_EQ(said.text().find("in its clusters") != std::string::npos, c.said != nullptr) << said.text();
+    if (c.said != nullptr)
+    {
+      EXPECT_NE(said.text().find(c.said), std::string::npos) << said.text();
+    }
+    std::ifstream in(out + "/" + c.name, std::ios::binary);
+    std::string   got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    EXPECT_EQ(got.size(), c.size);
+    EXPECT_TRUE(got.compare(0, c.data.size(), c.data) == 0);
   }
 }
 

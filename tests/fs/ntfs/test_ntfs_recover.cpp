@@ -5,8 +5,10 @@
 #include "tests/fs/ntfs/ntcopy.h"
 
 #include "fs/ntfs/ntfs_compress.h"
+#include "fs/ntfs/ntfs_save.h"
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -26,7 +28,8 @@ head -c 100000 /dev/urandom >src/c/random.bin
 echo small >src/c/small.txt
 python3 -c "
 f = open('src/c/holes.bin', 'wb'); f.seek(300000); f.write(b'after a hole' * 500); f.close()
-f = open('src/sparse.bin', 'wb'); f.write(b'head' * 1024); f.seek(1 << 20); f.write(b'tail' * 1024); f.close()"
+f = open('src/sparse.bin', 'wb'); f.write(b'head' * 1024); f.seek(1 << 20); f.write(b'tail' * 1024); f.close()
+f = open('src/tailhole.bin', 'wb'); f.write(b'one cluster' * 300); f.truncate(64 << 20); f.close()"
 truncate -s 24M n.img
 mkntfs -F -q -Q -c 4096 -L T n.img >/dev/null 2>&1
 mkdir m
@@ -155,6 +158,70 @@ TEST(NtfsRecover, ExpansionStopsAtTheUnitsTheRunsDescribe)
     ntFreeSpace(&s);
   }
   OvFreeMemory(rec);
+}
+
+// A data size past what the runs map (one patched field) saves the runs'
+// clusters, says so and fails; a file ntfs-3g made sparse up to 64 MiB on
+// a 24 MiB volume (its size far past its clusters, the rest one sparse
+// run) saves whole with its hole and succeeds.
+TEST(NtfsRecover, SizeBeyondTheRunsSavesWhatTheyHold)
+{
+  if (!haveFuse())
+  {
+    GTEST_SKIP() << "no /dev/fuse on this machine: the ntfs-3g mount that writes the volume cannot run";
+  }
+  ntimg::Volume v("n.img", "bash -c " + shellQuote(kMakeVolume));
+  ULN64         n   = ntimg::mftOf(v.path(), "sparse.bin");
+  // fls leaves out a file whose sparse run is longer than the volume
+  ULN64 hole = std::stoull("0" + ntimg::tool("ifind -n /tailhole.bin " + shellQuote(v.path())));
+  BYTE         *rec = ntimg::record(n);
+  S_MFTATTR    *a   = nullptr;
+
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ(qrnNtfsGetMftAttrRef(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, &a), rc_ok);
+  ASSERT_NE(a->NonResident, 0);
+  ULN64 field = qrnNtfsMft2Lsn(n) * 512 + (ULN64)((BYTE *)a - rec) + 48;
+
+  OvFreeMemory(rec);
+  ntimg::patch(v.path(), field, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+  std::string out = v.file("out");
+  struct Case
+  {
+    const char *name;
+    ULN64       mft;
+    ULONG       rc;
+    ULN64       size;
+    const char *said;
+  } cases[] = {
+    {"sparse.bin", n, rc_invalid_data, 1052672,
+     "size 4294967295 in the entry, 1052672 in its clusters: saved 1052672\n"},
+    {"tailhole.bin", hole, rc_ok, 64ULL << 20, nullptr},
+  };
+  for (const Case &k : cases)
+  {
+    SCOPED_TRACE(k.name);
+    QRNRECOVOPTS          opts = {0, 0, 0, 0, 0, "", "", nullptr};
+    qrntest::PrintCapture said;
+
+    EXPECT_EQ(qrnNtfsFileSaveAs(qrnNtfsMft2Lsn(k.mft), 0, (char *)out.c_str(), &opts), k.rc)
+        << said.text();
+    EXPECT_EQ(said.text().find("in its clusters") != std::string::npos, k.said != nullptr) << said.text();
+    if (k.said != nullptr)
+    {
+      EXPECT_NE(said.text().find(k.said), std::string::npos) << said.text();
+    }
+    struct stat st = {};
+
+    ASSERT_EQ(stat((out + "/" + k.name).c_str(), &st), 0);
+    EXPECT_EQ((ULN64)st.st_size, k.size);
+    EXPECT_EQ(qrntest::run("cmp " + shellQuote(v.file(std::string("src/") + k.name)) + " " +
+                           shellQuote(out + "/" + k.name)).exitCode, 0);
+  }
+  // The saved hole takes no room on the host either.
+  struct stat st = {};
+
+  ASSERT_EQ(stat((out + "/tailhole.bin").c_str(), &st), 0);
+  EXPECT_LT((ULN64)st.st_blocks * 512, 1ULL << 20);
 }
 
 TEST(NtfsLznt1, StreamsExpandOrAreRefused)
