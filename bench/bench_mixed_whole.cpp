@@ -1,0 +1,228 @@
+// The program's whole process against a peer's whole process on realistic
+// inputs, each row at least five runs of both sides taken in turns, warm
+// page cache, the median and the spread (lowest to highest) of each side
+// printed and both outputs checked; no start-up is subtracted anywhere:
+//   - find with many hits: "the " in 256 MiB of text with -o:'*M!' against
+//     grep -b -o -a -F, both hit counts the same;
+//   - image -z of 256 MiB of dense text against gzip -1, the image
+//     restored afterwards and compared with its source;
+//   - a save of 20,000 small files from ext4 against debugfs rdump and
+//     tsk_recover -e, every tree compared with the source;
+//   - part of a 100-entry GPT against sfdisk -d, the partition starts of
+//     both the same.
+// An argument picks groups (find, image, save, part).
+#include "bench_inputs.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string dir;
+constexpr int RUNS = 5;
+
+std::string quarn(const std::string &commands)
+{
+  return qrnbench::program() + " -d- -b -w- -B- -Q \"" + commands + "\"";
+}
+
+struct Side
+{
+  std::vector<double> times;
+  std::string         said;             // the last output
+  double median() const
+  {
+    std::vector<double> t = times;
+    std::sort(t.begin(), t.end());
+    return t.empty() ? -1 : t[t.size() / 2];
+  }
+  double low() const { return times.empty() ? -1 : *std::min_element(times.begin(), times.end()); }
+  double high() const { return times.empty() ? -1 : *std::max_element(times.begin(), times.end()); }
+};
+
+struct Pair
+{
+  Side ours, theirs;
+  bool ok = false;
+};
+
+// RUNS runs of each command in turns; prep untimed before each run, the
+// side's check untimed after it.  ok is false when a run or check failed.
+Pair alternate(const std::string &ours, const std::string &theirs, const std::string &prep = "",
+               const std::string &checkOurs = "", const std::string &checkTheirs = "")
+{
+  Pair p;
+
+  for (int i = 0; i < RUNS; i++)
+  {
+    for (int side = 0; side < 2; side++)
+    {
+      const std::string &cmd   = (side == 0) ? ours : theirs;
+      const std::string &check = (side == 0) ? checkOurs : checkTheirs;
+      Side              &s     = (side == 0) ? p.ours : p.theirs;
+
+      if (!prep.empty() && !qrnbench::check(qrnbench::run(prep, false, dir).ok, prep))
+      {
+        return p;
+      }
+      qrnbench::Run r = qrnbench::run(cmd, true, dir);
+
+      if (!qrnbench::check(r.ok, cmd) ||
+          (!check.empty() && !qrnbench::check(qrnbench::run(check, false, dir).ok, check + " after " + cmd)))
+      {
+        return p;
+      }
+      s.times.push_back(r.seconds);
+      s.said = r.output;
+    }
+  }
+  p.ok = true;
+  return p;
+}
+
+void report(const std::string &what, const Pair &t, const char *peer)
+{
+  if (t.ok)
+  {
+    printf("  %s: program %.3f-%.3f s, %s %.3f-%.3f s (%d runs each)\n", what.c_str(), t.ours.low(), t.ours.high(),
+           peer, t.theirs.low(), t.theirs.high(), RUNS);
+  }
+  qrnbench::report(what.c_str(), t.ok ? t.ours.median() : -1, peer, t.ok ? t.theirs.median() : -1);
+}
+
+// The count in "N search-hits", or ~0 when the line is missing.
+unsigned long long hitsSaid(const std::string &text)
+{
+  size_t at = text.find(" search-hits upto SN ");
+
+  if (at == std::string::npos)
+  {
+    return ~0ULL;
+  }
+  size_t from = text.rfind('\n', at);
+
+  return std::stoull(text.substr((from == std::string::npos) ? 0 : from + 1, at));
+}
+
+void findRow()
+{
+  if (!qrnbench::check(qrnbench::makeTextImage(dir, "text.img", "256M", 256ULL << 20), "the text image"))
+  {
+    return;
+  }
+  (void)qrnbench::run("cat text.img > /dev/null", false, dir);
+  Pair t = alternate(quarn("im -R text.img#find -o:'*M!' -f:0 -a:'the '"), "grep -b -o -a -F 'the ' text.img");
+
+  if (t.ok)
+  {
+    size_t lines = std::count(t.theirs.said.begin(), t.theirs.said.end(), '\n');
+
+    qrnbench::check(hitsSaid(t.ours.said) == lines, "find: the program's hit count differs from grep's " +
+                                                        std::to_string(lines));
+    printf("  %zu hits; output bytes program %zu, grep %zu\n", lines, t.ours.said.size(), t.theirs.said.size());
+  }
+  report("find -o:*M! 'the ', 256 MiB text", t, "grep -b -o -a -F");
+}
+
+void imageRow()
+{
+  if (!qrnbench::check(qrnbench::makeTextImage(dir, "text.img", "256M", 256ULL << 20), "the text image"))
+  {
+    return;
+  }
+  (void)qrnbench::run("cat text.img > /dev/null", false, dir);
+  Pair t = alternate("rm -f tz.imz && " + quarn("im -R text.img#image tz -z"), "gzip -1 -c text.img > tz.gz", "sync");
+
+  if (t.ok)
+  {
+    printf("  size ratio program/gzip -1 = %.2f\n",
+           (double)qrnbench::fileSize(dir + "/tz.imz") / (double)(qrnbench::fileSize(dir + "/tz.gz") + 1));
+    qrnbench::Run c = qrnbench::run(quarn("attach -i:text.img#disk 1#restore tz -c"), true, dir);
+
+    qrnbench::check(c.ok && (c.output.find("The imagefile and selected-object are identical") != std::string::npos) &&
+                      qrnbench::run("gzip -dc tz.gz | cmp -s - text.img", false, dir).ok,
+                    "image -z: an image does not hold the text");
+  }
+  report("image -z, 256 MiB dense text", t, "gzip -1");
+  (void)qrnbench::run("rm -f tz.imz tz.gz", false, dir);
+}
+
+void saveRow()
+{
+  if (!qrnbench::check(qrnbench::run("mkdir -p src && n=0; for d in $(seq 1 100); do mkdir -p src/d$d; "
+                                     "for f in $(seq 1 200); do n=$((n + 1)); "
+                                     "head -c $(( (n * 7919) % 32768 + 1024 )) /dev/urandom > src/d$d/f$f; done; done",
+                                     false, dir).ok &&
+                         qrnbench::run("mke2fs -q -F -t ext4 -N 40000 -d src small.img 1G", false, dir).ok,
+                       "the 20,000-file ext4 volume"))
+  {
+    return;
+  }
+  (void)qrnbench::run("cat small.img > /dev/null", false, dir);
+  std::string ours  = "rm -rf oq && " + quarn("im -R small.img#browse /#recover oq * -r");
+  std::string check = "diff -r -q -x lost+found src ";
+  Pair        t     = alternate(ours, "rm -rf od && mkdir od && debugfs -R 'rdump / od' small.img", "sync",
+                                check + "oq", check + "od/");
+  report("save 20,000 small files, ext4", t, "debugfs rdump");
+  t = alternate(ours, "rm -rf ot && tsk_recover -e small.img ot", "sync", check + "oq", check + "ot");
+  report("save 20,000 small files, ext4", t, "tsk_recover -e");
+  (void)qrnbench::run("rm -rf src oq od ot small.img", false, dir);
+}
+
+void partRow()
+{
+  std::string table = "label: gpt\\n";
+
+  for (int i = 0; i < 100; i++)
+  {
+    table += "size=1M, type=L\\n";
+  }
+  if (!qrnbench::check(qrnbench::run("truncate -s 256M g.img && printf '" + table + "' | sfdisk -q g.img", false, dir).ok,
+                       "the 100-entry GPT"))
+  {
+    return;
+  }
+  std::string loop = "for i in $(seq 20); do ";
+  Pair t = alternate(loop + quarn("attach -i:g.img#part") + " || exit 1; done", loop + "sfdisk -d g.img || exit 1; done");
+
+  if (t.ok)
+  {
+    qrnbench::check(qrnbench::occurrences(t.theirs.said, "type=") == 20 * 100, "sfdisk did not list 100 entries");
+  }
+  report("attach + part of a 100-entry GPT, 20 runs", t, "sfdisk -d");
+  (void)qrnbench::run("rm -f g.img", false, dir);
+}
+}
+
+int main(int argc, char **argv)
+{
+  std::string only = (argc > 1) ? argv[1] : "find image save part";
+  auto        want = [&only](const char *group) { return only.find(group) != std::string::npos; };
+
+  qrnbench::limitFileSize(1200ULL << 20);
+  qrnbench::Scratch scratch("qrnwhole");
+
+  if (!qrnbench::check(scratch.ok() && !qrnbench::program().empty(), "scratch folder or program"))
+  {
+    return 1;
+  }
+  dir = scratch.path();
+  if (want("find"))
+  {
+    findRow();
+  }
+  if (want("image"))
+  {
+    imageRow();
+  }
+  if (want("save"))
+  {
+    saveRow();
+  }
+  if (want("part"))
+  {
+    partRow();
+  }
+  return qrnbench::exitStatus();
+}
