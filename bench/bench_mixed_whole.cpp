@@ -7,7 +7,8 @@
 //   - image -z of 256 MiB of dense text against gzip -1, the image
 //     restored afterwards and compared with its source;
 //   - a save of 20,000 small files from ext4 against debugfs rdump and
-//     tsk_recover -e, every tree compared with the source;
+//     tsk_recover -e, and from FAT32 against tsk_recover -e and mcopy -s,
+//     every tree compared with the source;
 //   - part of a 100-entry GPT against sfdisk -d, the partition starts of
 //     both the same.
 // An argument picks groups (find, image, save, part).
@@ -167,7 +168,24 @@ void saveRow()
   report("save 20,000 small files, ext4", t, "debugfs rdump");
   t = alternate(ours, "rm -rf ot && tsk_recover -e small.img ot", "sync", check + "oq", check + "ot");
   report("save 20,000 small files, ext4", t, "tsk_recover -e");
-  (void)qrnbench::run("rm -rf src oq od ot small.img", false, dir);
+  (void)qrnbench::run("rm -rf oq od ot small.img", false, dir);
+
+  // The same tree on FAT32, against tsk_recover -e and mcopy -s.
+  if (!qrnbench::check(qrnbench::run("mkfs.fat -F 32 -C fat.img 1048576 >/dev/null && mcopy -s -i fat.img src/* ::", false,
+                                     dir).ok,
+                       "the 20,000-file FAT32 volume"))
+  {
+    return;
+  }
+  (void)qrnbench::run("cat fat.img > /dev/null", false, dir);
+  std::string fatOurs = "rm -rf oq && " + quarn("im -R fat.img#browse /#recover oq * -r");
+  t = alternate(fatOurs, "rm -rf ot && tsk_recover -e fat.img ot", "sync", "diff -r -q src oq",
+                "diff -r -q -x '$OrphanFiles' src ot");
+  report("save 20,000 small files, FAT32", t, "tsk_recover -e");
+  t = alternate(fatOurs, "rm -rf om && mkdir om && mcopy -s -i fat.img ::/* om/", "sync", "diff -r -q src oq",
+                "diff -r -q src om");
+  report("save 20,000 small files, FAT32", t, "mcopy -s");
+  (void)qrnbench::run("rm -rf src oq ot om fat.img", false, dir);
 }
 
 void partRow()

@@ -156,7 +156,9 @@ ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
   {
     return rc_invalid_data;
   }
-  BYTE *sec = (BYTE *)OvAllocMemory(1, bps);
+  // a walk reads every inode of the volume: the sector goes on the stack
+  BYTE  local[4096];
+  BYTE *sec = (bps <= sizeof(local)) ? local : (BYTE *)OvAllocMemory(1, bps);
 
   if (sec == nullptr)
   {
@@ -166,7 +168,10 @@ ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
   {
     memcpy(inode, sec + index * ext->inodeSize, (ext->inodeSize < sizeof(*inode)) ? ext->inodeSize : sizeof(*inode));
   }
-  OvFreeMemory(sec);
+  if (sec != local)
+  {
+    OvFreeMemory(sec);
+  }
   return rc;
 }
 
