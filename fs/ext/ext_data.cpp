@@ -98,7 +98,7 @@ const std::vector<TableRange> &inodeTables()
 // The walks read the inode of every entry of a folder, one record a call,
 // and the inodes of one folder mostly lie in a few blocks of its group's
 // table: they come through kept runs, forgotten with the table index.
-QrnSectorRuns runs;
+QrnSectorRuns runs(65536);             // a walk of every inode reads the inode tables in runs this large
 }  // namespace
 
 void qrnExtForgetInodeTables()
