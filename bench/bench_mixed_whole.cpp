@@ -8,10 +8,13 @@
 //     restored afterwards and compared with its source;
 //   - a save of 20,000 small files from ext4 against debugfs rdump and
 //     tsk_recover -e, and from FAT32 against tsk_recover -e and mcopy -s,
-//     every tree compared with the source;
+//     every tree compared with the source, and one folder of that ext4
+//     volume listed from its IMZ image against the same from the raw one;
 //   - part of a 100-entry GPT against sfdisk -d, the partition starts of
 //     both the same.
-// An argument picks groups (find, image, save, part).
+//   - one folder listed from ext4 volumes of 1,000 to 100,000 files
+//     against debugfs ls, and from an 8 GiB FAT32 against mdir.
+// An argument picks groups (find, image, save, list, part).
 #include "bench_inputs.h"
 
 #include <algorithm>
@@ -22,6 +25,18 @@ namespace
 {
 std::string dir;
 constexpr int RUNS = 5;
+
+// No file written grows past limit bytes (raised again for one row).
+void fileLimit(rlim_t limit)
+{
+  struct rlimit r;
+
+  if (getrlimit(RLIMIT_FSIZE, &r) == 0)
+  {
+    r.rlim_cur = ((r.rlim_max == RLIM_INFINITY) || (limit < r.rlim_max)) ? limit : r.rlim_max;
+    (void)setrlimit(RLIMIT_FSIZE, &r);
+  }
+}
 
 std::string quarn(const std::string &commands)
 {
@@ -168,7 +183,27 @@ void saveRow()
   report("save 20,000 small files, ext4", t, "debugfs rdump");
   t = alternate(ours, "rm -rf ot && tsk_recover -e small.img ot", "sync", check + "oq", check + "ot");
   report("save 20,000 small files, ext4", t, "tsk_recover -e");
-  (void)qrnbench::run("rm -rf oq od ot small.img", false, dir);
+
+  // One folder of 200 of that volume listed from its IMZ image and from the
+  // raw volume: both list the same folder.
+  if (qrnbench::check(qrnbench::run("rm -f small.imz && " + quarn("im -R small.img#image small -z"), false, dir).ok,
+                      "the IMZ image of the 20,000-file volume"))
+  {
+    auto listing = [](const std::string &image) { return quarn("im -R " + image + "#browse /d5"); };
+    auto listed  = [](const std::string &text) {
+      size_t at = text.find("Listed files/dirs :");
+      return (at == std::string::npos) ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+
+    t = alternate(listing("small.imz"), listing("small.img"));
+    if (t.ok)
+    {
+      qrnbench::check(!listed(t.ours.said).empty() && (listed(t.ours.said) == listed(t.theirs.said)),
+                      "IMZ listing: the folder differs from the raw volume's");
+    }
+    report("list a folder of 200 from IMZ, ext4", t, "the same from raw");
+  }
+  (void)qrnbench::run("rm -rf oq od ot small.img small.imz small.xmz", false, dir);
 
   // The same tree on FAT32, against tsk_recover -e and mcopy -s.
   if (!qrnbench::check(qrnbench::run("mkfs.fat -F 32 -C fat.img 1048576 >/dev/null && mcopy -s -i fat.img src/* ::", false,
@@ -186,6 +221,63 @@ void saveRow()
                 "diff -r -q src om");
   report("save 20,000 small files, FAT32", t, "mcopy -s");
   (void)qrnbench::run("rm -rf src oq ot om fat.img", false, dir);
+}
+
+// One folder of 1,000 files listed from ext4 volumes of 1,000, 10,000 and
+// 100,000 files against debugfs ls, and a folder of 200 from an 8 GiB FAT32
+// against mdir: the program's listing pays for the whole-volume pass its
+// mode makes first (the name cache, the FAT checks and map).
+void listRows()
+{
+  for (int folders : {1, 10, 100})
+  {
+    std::string files = std::to_string(folders * 1000);
+
+    if (!qrnbench::check(qrnbench::run("rm -rf ls && mkdir ls && cd ls && for d in $(seq 1 " + std::to_string(folders) +
+                                         "); do mkdir d$d; for f in $(seq 1 1000); do : > d$d/file_$f; done; done && "
+                                         "cd .. && mke2fs -q -F -t ext4 -N $(( " + files + " + 20000 )) -d ls l.img 1G",
+                                       false, dir).ok,
+                         "the ext4 volume of " + files + " files"))
+    {
+      return;
+    }
+    (void)qrnbench::run("cat l.img > /dev/null", false, dir);
+    std::string loop = "for i in $(seq 10); do ";
+    Pair t = alternate(loop + quarn("im -R l.img#browse /d1") + " || exit 1; done",
+                       loop + "debugfs -R 'ls /d1' l.img || exit 1; done");
+
+    if (t.ok)
+    {
+      qrnbench::check((qrnbench::occurrences(t.ours.said, "Listed files/dirs :       1001 in /d1/") == 10) &&
+                        (qrnbench::occurrences(t.theirs.said, "file_") == 10 * 1000),
+                      "ext4 listing: a side did not list the 1,000 files");
+    }
+    report("list a folder, ext4 of " + files + " files, 10 runs", t, "debugfs ls");
+  }
+  (void)qrnbench::run("rm -rf ls l.img", false, dir);
+
+  fileLimit(9ULL << 30);                // the sparse 8 GiB volume
+  if (!qrnbench::check(qrnbench::run("rm -rf fd && mkdir -p fd/d && for f in $(seq 1 200); do echo $f > fd/d/f$f; done && "
+                                     "mkfs.fat -F 32 -C f8.img 8388608 >/dev/null && mcopy -s -i f8.img fd/d ::",
+                                     false, dir).ok,
+                       "the 8 GiB FAT32 volume"))
+  {
+    return;
+  }
+  (void)qrnbench::run("cat f8.img > /dev/null", false, dir);
+  std::string loop = "for i in $(seq 10); do ";
+  Pair t = alternate(loop + quarn("im -R f8.img#browse /d") + " || exit 1; done",
+                     loop + "mdir -i f8.img ::/d || exit 1; done");
+
+  if (t.ok)
+  {
+    qrnbench::check((qrnbench::occurrences(t.ours.said, "Listed files/dirs :        201 in /d/") == 10) &&
+                      (qrnbench::occurrences(t.theirs.said, " 202 files") == 10),
+                    "FAT32 listing: a side did not list the 200 files");
+  }
+  report("list a folder of 200, 8 GiB FAT32, 10 runs", t, "mdir");
+  (void)qrnbench::run("rm -rf fd f8.img", false, dir);
+  fileLimit(1200ULL << 20);
 }
 
 void partRow()
@@ -215,10 +307,10 @@ void partRow()
 
 int main(int argc, char **argv)
 {
-  std::string only = (argc > 1) ? argv[1] : "find image save part";
+  std::string only = (argc > 1) ? argv[1] : "find image save list part";
   auto        want = [&only](const char *group) { return only.find(group) != std::string::npos; };
 
-  qrnbench::limitFileSize(1200ULL << 20);
+  fileLimit(1200ULL << 20);
   qrnbench::Scratch scratch("qrnwhole");
 
   if (!qrnbench::check(scratch.ok() && !qrnbench::program().empty(), "scratch folder or program"))
@@ -237,6 +329,10 @@ int main(int argc, char **argv)
   if (want("save"))
   {
     saveRow();
+  }
+  if (want("list"))
+  {
+    listRows();
   }
   if (want("part"))
   {

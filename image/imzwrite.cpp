@@ -259,16 +259,15 @@ BOOL iwReadAhead(IwAhead *a, ULONG store, ULN64 lsn, ULONG secs, USHORT bps, ULO
   }
   a->lsn  = lsn;
   a->secs = secs;
-  (void)bps;
+  a->rle  = qrnRleCompressable(a->in, secs * bps) && (((secs * bps) % 4) == 0);   // traced: on this thread
   return TRUE;
 }
 
-// What the loop does to a block read, done ahead: CRC, RLE test, compress
-// and verify.
+// What the loop does to a block read, done ahead: CRC, compress and verify
+// (calls that keep no state beyond the block's own).
 void iwPack(IwAhead *a, ULONG bytes)
 {
   a->crc  = OvCrc32(a->in, bytes);
-  a->rle  = qrnRleCompressable(a->in, bytes) && ((bytes % 4) == 0);
   a->zrc  = a->rle ? rc_ok : qrnUlBufCompress(a->lzw, QRN_UL_METHOD, a->in, bytes, a->out, bytes, &a->produced);
   a->same = FALSE;
   if (!a->rle && (a->zrc == rc_ok))
