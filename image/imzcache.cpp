@@ -698,7 +698,10 @@ ULONG icExpand(const QRNIMZROOT *r, const QRNIMZUNIT *e, int fd, BYTE *readBuf, 
   {
     return rc_invalid_data;
   }
-  if (pread(fd, readBuf, length, (off_t)pos) != (ssize_t)length)
+  // a stored unit goes straight to its place, a compressed one through readBuf
+  BOOL plain = (e->code == IC_REPAIRED) || (e->code == QRN_IMZ_PLAIN) || (e->code == QRN_IMZ_PLAINCRC);
+
+  if (pread(fd, plain ? out : readBuf, length, (off_t)pos) != (ssize_t)length)
   {
     return 1;
   }
@@ -707,7 +710,6 @@ ULONG icExpand(const QRNIMZROOT *r, const QRNIMZUNIT *e, int fd, BYTE *readBuf, 
     case IC_REPAIRED:
     case QRN_IMZ_PLAIN:
     case QRN_IMZ_PLAINCRC:
-      memcpy(out, readBuf, length);
       got = length;
       break;
 

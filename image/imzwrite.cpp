@@ -29,6 +29,7 @@
 #include "store/geometry.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -212,10 +213,14 @@ ULONG iwWriteData(IwFile *f, const BYTE *data, ULONG length, ULN64 before, ULONG
   return rc_write_fault;
 }
 
-// The next block, read and compressed while the block before it is
-// verified on a second thread; taken only when it is the very block the
-// loop comes to next, so that every question, error and split still
-// happens in order and a block read ahead that is not needed is dropped.
+// The next blocks, read in turn and each compressed and verified on a
+// thread of its own while the block before them is verified; one is taken
+// only when it is the very block the loop comes to next, so that every
+// question, error and split still happens in order and a block read ahead
+// that is not needed is dropped.  The blocks go into the image in order,
+// each only after its verify, as one at a time.
+constexpr ULONG IW_AHEAD = 4;
+
 struct IwAhead
 {
   BOOL  ready = FALSE;
@@ -225,27 +230,53 @@ struct IwAhead
   BOOL  rle   = FALSE;
   ULONG zrc   = 0;
   ULONG produced = 0;
+  ULONG urc      = 0;                   // the verify's: result, bytes expanded, equal to the source
+  ULONG expanded = 0;
+  BOOL  same     = FALSE;
+  BYTE *in    = nullptr;
+  BYTE *out   = nullptr;
+  BYTE *check = nullptr;
+  QRNULWORK *lzw = nullptr;
 };
 
 BOOL iwSectorsUnused(ULN64 lsn, ULONG count);
 
-// Reads and compresses the secs sectors at lsn into in and out: only a
-// read without an error of a block that is in use counts.
-void iwReadAhead(IwAhead *a, ULONG store, ULN64 lsn, ULONG secs, USHORT bps, ULONG flags, QRNULWORK *lzw, BYTE *in,
-                 BYTE *out)
+// The expansion of a compressed block and whether it gives the block back:
+// what the CRC check would prove, faster.
+void iwVerify(QRNULWORK *h, const BYTE *z, ULONG produced, BYTE *v, const BYTE *src, ULONG bytes, ULONG *urc,
+              ULONG *expanded, BOOL *same)
 {
-  ULONG bytes = secs * bps;
+  *expanded = 0;
+  *urc      = qrnUlBufUncompress(h, QRN_UL_METHOD, z, produced, v, bytes, expanded);
+  *same     = (*urc == rc_ok) && (*expanded == bytes) && (memcmp(v, src, bytes) == 0);
+}
 
+// Reads the secs sectors at lsn into a->in: only a read without an error of
+// a block that is in use counts.  Reads stay on the calling thread.
+BOOL iwReadAhead(IwAhead *a, ULONG store, ULN64 lsn, ULONG secs, USHORT bps, ULONG flags)
+{
   a->ready = FALSE;
-  if (((flags & QRN_IMG_SMART) && iwSectorsUnused(lsn, secs)) || (qrntReadLsn(store, lsn, secs, in) != rc_ok))
+  if (((flags & QRN_IMG_SMART) && iwSectorsUnused(lsn, secs)) || (qrntReadLsn(store, lsn, secs, a->in) != rc_ok))
   {
-    return;
+    return FALSE;
   }
   a->lsn  = lsn;
   a->secs = secs;
-  a->crc  = OvCrc32(in, bytes);
-  a->rle  = qrnRleCompressable(in, bytes) && ((bytes % 4) == 0);
-  a->zrc  = a->rle ? rc_ok : qrnUlBufCompress(lzw, QRN_UL_METHOD, in, bytes, out, bytes, &a->produced);
+  a->rle  = qrnRleCompressable(a->in, secs * bps) && (((secs * bps) % 4) == 0);   // traced: on this thread
+  return TRUE;
+}
+
+// What the loop does to a block read, done ahead: CRC, compress and verify
+// (calls that keep no state beyond the block's own).
+void iwPack(IwAhead *a, ULONG bytes)
+{
+  a->crc  = OvCrc32(a->in, bytes);
+  a->zrc  = a->rle ? rc_ok : qrnUlBufCompress(a->lzw, QRN_UL_METHOD, a->in, bytes, a->out, bytes, &a->produced);
+  a->same = FALSE;
+  if (!a->rle && (a->zrc == rc_ok))
+  {
+    iwVerify(a->lzw, a->out, a->produced, a->check, a->in, bytes, &a->urc, &a->expanded, &a->same);
+  }
   a->ready = TRUE;
 }
 
@@ -279,11 +310,10 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
   BYTE       *buf      = nullptr;
   BYTE       *cbuf     = nullptr;
   BYTE       *vbuf     = nullptr;
-  BYTE       *nbuf     = nullptr;          // the next block, read ahead
-  BYTE       *ncbuf    = nullptr;
   QRNULWORK  *lzw      = nullptr;
   QRNULWORK  *lzwv     = nullptr;          // the verifying thread's
-  IwAhead     ahead;
+  IwAhead     ahead[IW_AHEAD];
+  ULONG       aheads   = 0;                // blocks read ahead at once, 0 for one block at a time
   OVFHANDLE   handle   = 0;
   ULN64       lsn      = f->first;
   ULN64       remain   = f->count;
@@ -307,8 +337,30 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
     // each one: both stay one block at a time
     if ((f->maxBytes == 0) && !(f->flags & QRN_IMG_VERBOSE) && (qrnUlRegister(&lzwv) == rc_ok))
     {
-      nbuf  = (BYTE *)OvAllocMemory(bufBytes, 1);
-      ncbuf = (BYTE *)OvAllocMemory(bufBytes, 1);
+      ULONG cores = std::thread::hardware_concurrency();
+      ULONG want  = std::min<ULONG>(IW_AHEAD, (cores > 2) ? cores - 1 : 1);
+      BYTE  probe[16] = {0};
+      BYTE  room[64];
+      ULONG n = 0;
+
+      // the tables are made here, on this thread, before any other uses them
+      (void)qrnUlBufCompress(lzwv, QRN_UL_METHOD, probe, sizeof(probe), room, sizeof(room), &n);
+      (void)qrnUlBufUncompress(lzwv, QRN_UL_METHOD, room, n, room, sizeof(room), &n);
+      for (ULONG k = 0; k < want; k++)
+      {
+        IwAhead &a = ahead[k];
+
+        a.in    = (BYTE *)OvAllocMemory(bufBytes, 1);
+        a.out   = (BYTE *)OvAllocMemory(bufBytes, 1);
+        a.check = (BYTE *)OvAllocMemory(bufBytes, 1);
+        if ((a.in == nullptr) || (a.out == nullptr) || (a.check == nullptr) || (qrnUlRegister(&a.lzw) != rc_ok))
+        {
+          break;
+        }
+        (void)qrnUlBufCompress(a.lzw, QRN_UL_METHOD, probe, sizeof(probe), room, sizeof(room), &n);
+        (void)qrnUlBufUncompress(a.lzw, QRN_UL_METHOD, room, n, room, sizeof(room), &n);
+        aheads = k + 1;
+      }
     }
   }
   if ((buf == nullptr) || (compress && ((cbuf == nullptr) || (vbuf == nullptr))))
@@ -389,13 +441,61 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
     BYTE   head[16];
     size_t hlen = 0;
 
-    BOOL   early  = ahead.ready && (ahead.lsn == lsn) && (ahead.secs == secs);
+    IwAhead *got = nullptr;
 
-    ahead.ready = FALSE;
+    for (ULONG k = 0; k < aheads; k++)
+    {
+      if (ahead[k].ready && (ahead[k].lsn == lsn) && (ahead[k].secs == secs))
+      {
+        got = &ahead[k];
+      }
+      if (ahead[k].lsn <= lsn)
+      {
+        ahead[k].ready = FALSE;         // this block's or one passed
+      }
+    }
+    BOOL   early  = (got != nullptr);
+    BOOL   filled = FALSE;
+    // Reads the blocks after this one, each packed on a thread of its own
+    // as soon as it is read: only when none of them is ready yet.
+    auto   fill   = [&]() {
+      ULN64 from = lsn + secs;
+      ULN64 left = remain - secs;
+      std::thread pack[IW_AHEAD];
+
+      filled = TRUE;
+      for (ULONG k = 0; (k < aheads) && (left > 0); k++)
+      {
+        if (ahead[k].ready && (ahead[k].lsn == from))
+        {
+          return;                       // still ahead from the fill before
+        }
+      }
+      for (ULONG k = 0; (k < aheads) && (left > 0); k++)
+      {
+        ULONG n = (left < bufSecs) ? (ULONG)left : bufSecs;
+
+        if (iwReadAhead(&ahead[k], store, from, n, bps, f->flags))
+        {
+          pack[k] = std::thread(iwPack, &ahead[k], n * bps);
+        }
+        from += n;
+        left -= n;
+      }
+      for (std::thread &p : pack)
+      {
+        if (p.joinable())
+        {
+          p.join();
+        }
+      }
+    };
+    const IwAhead was = early ? *got : IwAhead();
+
     if (early)
     {
-      std::swap(buf, nbuf);             // read and compressed while the block before was verified
-      std::swap(cbuf, ncbuf);
+      std::swap(buf, got->in);          // read, compressed and verified while the blocks before were
+      std::swap(cbuf, got->out);
       data = buf;
     }
     else if ((f->flags & QRN_IMG_SMART) && iwSectorsUnused(lsn, secs))
@@ -447,9 +547,9 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
       }
       else
       {
-        BOOL rle = early ? ahead.rle : (qrnRleCompressable(buf, bytes) && ((bytes % 4) == 0));
+        BOOL rle = early ? was.rle : (qrnRleCompressable(buf, bytes) && ((bytes % 4) == 0));
 
-        crc = early ? ahead.crc : OvCrc32(buf, bytes);
+        crc = early ? was.crc : OvCrc32(buf, bytes);
         if (rle)
         {
           code = (USHORT)((longRle ? (crcOn ? QRN_IMZ_RLE8 : QRN_IMZ_RLE4) : QRN_IMZ_RLE2) | buf[0]);
@@ -457,33 +557,35 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
         }
         else
         {
-          ULONG produced = early ? ahead.produced : 0;
-          ULONG zrc      = early ? ahead.zrc : qrnUlBufCompress(lzw, QRN_UL_METHOD, buf, bytes, cbuf, bytes, &produced);
+          ULONG produced = early ? was.produced : 0;
+          ULONG zrc      = early ? was.zrc : qrnUlBufCompress(lzw, QRN_UL_METHOD, buf, bytes, cbuf, bytes, &produced);
 
           code = crcOn ? QRN_IMZ_PLAINCRC : QRN_IMZ_PLAIN;
           if (zrc == rc_ok)
           {
-            ULONG expanded = 0;
-            ULONG urc      = rc_ok;
-            BOOL  same     = FALSE;
+            ULONG expanded = was.expanded;
+            ULONG urc      = was.urc;
+            BOOL  same     = was.same;
             auto  verify   = [&](QRNULWORK *h) {
-              urc  = qrnUlBufUncompress(h, QRN_UL_METHOD, cbuf, produced, vbuf, bytes, &expanded);
-              // the expanded block equal to its source: what the CRC check would prove, faster
-              same = (urc == rc_ok) && (expanded == bytes) && (memcmp(vbuf, buf, bytes) == 0);
+              iwVerify(h, cbuf, produced, vbuf, buf, bytes, &urc, &expanded, &same);
             };
 
-            if ((nbuf != nullptr) && (remain > secs))
+            if (early)
             {
-              ULONG       next = (remain - secs < bufSecs) ? (ULONG)(remain - secs) : bufSecs;
+              // verified on its thread
+            }
+            else if ((aheads > 0) && (remain > secs))
+            {
               std::thread checker(verify, lzwv);
 
-              iwReadAhead(&ahead, store, lsn + secs, next, bps, f->flags, lzw, nbuf, ncbuf);
+              fill();
               checker.join();
             }
             else
             {
               verify(lzw);
             }
+            (void)urc;
             if (same)
             {
               code   = crcOn ? QRN_IMZ_LZWCRC : QRN_IMZ_LZW;
@@ -504,6 +606,10 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
             }
           }
         }
+      }
+      if (!filled && (aheads > 0) && (remain > secs))
+      {
+        fill();
       }
       hlen = iwBlockHeader(head, code, length, wide, crcOn, crc);
       if (!iwWrite(f, head, hlen, nullptr))
@@ -600,8 +706,13 @@ ULONG iwSaveSingleFile(IwFile *f, IwTotals *t)
   OvFreeMemory(buf);
   OvFreeMemory(cbuf);
   OvFreeMemory(vbuf);
-  OvFreeMemory(nbuf);
-  OvFreeMemory(ncbuf);
+  for (IwAhead &a : ahead)
+  {
+    qrnUlTerminate(a.lzw);
+    OvFreeMemory(a.in);
+    OvFreeMemory(a.out);
+    OvFreeMemory(a.check);
+  }
   if (handle != 0)
   {
     if ((close((int)handle) != 0) && (rc == rc_ok))

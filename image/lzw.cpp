@@ -35,6 +35,8 @@ BOOL ulMethodUsable(ULONG method)
 void ulFreeTables(QRNULWORK *h)
 {
   OvFreeMemory(h->dict);
+  OvFreeMemory(h->dict12);
+  h->dict12    = nullptr;
   OvFreeMemory(h->prefix);
   OvFreeMemory(h->append);
   OvFreeMemory(h->stack);
@@ -125,6 +127,114 @@ void ulNewGeneration(QRNULWORK *h)
     memset(h->dict, 0, (size_t)h->dictSize * sizeof(ULN64));
     h->dictGen = 1;
   }
+}
+
+// Codes of up to 12 bits: the table is indexed directly by the key
+// (string << 8 | byte) and holds the code, 0 when none, so that a lookup is
+// one load and never probes; the keys given a code are noted beside it, and
+// a new buffer or a clear code empties only those.  Codes come out as
+// ulCompress's do.
+constexpr ULONG UL_KEYS12 = 1u << 20;
+constexpr ULONG UL_CODES12 = 1u << 12;
+
+struct UlTable12
+{
+  USHORT code[UL_KEYS12];
+  ULONG  key[UL_CODES12];               // the key each code was given for
+};
+
+ULONG ulCompress12(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
+{
+  UlWriter   w        = {out, outSize};
+  UlTable12 *t        = (UlTable12 *)h->dict12;
+  USHORT    *dict     = t->code;
+  ULONG      string   = in[0];
+  ULONG      next     = QRN_UL_FIRST;
+  ULONG      previous = 100;
+  USHORT     width    = h->width;
+  ULONG      maxCode  = h->maxCode;
+  ULONG      clearAt  = 0;       // the input byte of the last clear code: bytes in since are i - clearAt
+  ULONG      checkpoint = h->checkpoint;
+  ULN64      outBase  = 0;       // whole bytes of the stream before the last clear code
+  USHORT     maxWidth = h->maxWidth;
+  auto       empty    = [&]() {
+    for (ULONG k = QRN_UL_FIRST; k < next; k++)
+    {
+      dict[t->key[k]] = 0;
+    }
+  };
+
+  for (ULONG i = 1; i < inSize; i++)
+  {
+    BYTE   c    = in[i];
+    ULONG  key  = (string << 8) | c;
+    USHORT e    = dict[key];
+
+    if (e != 0)
+    {
+      string = e;
+      continue;
+    }
+    if (next <= maxCode)
+    {
+      dict[key]   = (USHORT)next;
+      t->key[next] = key;
+      next++;
+    }
+    w.put(string, width);
+    if (next > maxCode)
+    {
+      ULONG bytesIn = i - clearAt;
+
+      if (width < maxWidth)
+      {
+        width++;
+        maxCode = (1u << width) - 1;
+      }
+      else if (bytesIn > checkpoint)
+      {
+        ULONG ratio = (ULONG)((w.bytes() - outBase) * 100 / bytesIn);
+
+        if (ratio > previous)
+        {
+          w.put(QRN_UL_CLEAR, width);
+          outBase    = w.bytes();
+          empty();
+          next       = QRN_UL_FIRST;
+          previous   = 100;
+          width      = 9;
+          maxCode    = 511;
+          clearAt    = i;
+          checkpoint = 100;
+        }
+        else
+        {
+          previous   = ratio;
+          checkpoint = bytesIn + 100;
+        }
+      }
+    }
+    string = c;
+  }
+  empty();
+  w.put(string, width);
+  if ((next == maxCode) && (width < h->maxWidth))
+  {
+    width++;
+    maxCode = (1u << width) - 1;
+  }
+  w.put(QRN_UL_END, width);
+  w.put(0, width);
+  w.put(0, width);
+  w.put(0, width);
+  w.finish();
+  h->width      = width;
+  h->maxCode    = (USHORT)maxCode;
+  h->bytesIn    = (inSize - 1) - clearAt;
+  h->bytesOut   = (ULONG)(w.bytes() - outBase);
+  h->checkpoint = checkpoint;
+  *produced     = w.pos;
+  return ((w.pos < outSize) && (w.pos < inSize)) ? rc_ok : rc_no_compress;
 }
 
 ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
@@ -595,6 +705,14 @@ ULONG qrnUlBufCompress(QRNULWORK *h, ULONG method, const BYTE *in, ULONG inSize,
   if ((rc = qrnLzwInitialize(h, TRUE)) != rc_ok)
   {
     return rc;
+  }
+  if (h->maxWidth <= 12)
+  {
+    if ((h->dict12 == nullptr) && ((h->dict12 = (ULONG *)OvAllocMemory(1, sizeof(UlTable12))) == nullptr))
+    {
+      return rc_alloc_error;
+    }
+    return ulCompress12(h, in, inSize, out, outSize, produced);
   }
   return ulCompress(h, in, inSize, out, outSize, produced);
 }

@@ -38,6 +38,7 @@ struct QRNULWORK
   BYTE   *stack;                                 // decompressor only
   USHORT *length;                                // decompressor: bytes of each code's string
   const BYTE **start;                            // decompressor: where it first came out
+  ULONG  *dict12;                                // compressor's table for widths up to 12
 };
 
 // 0, or 208 (handle then NULL).

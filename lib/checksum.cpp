@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 // Reflected CRC-32 table of polynomial 0xEDB88320.
 const ULONG crc32Table[256] = {
@@ -83,6 +86,70 @@ struct Crc32Slices
 };
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace
+{
+// Carry-less multiplication folds 64 bytes a step into four 128-bit lanes,
+// then the lanes into one and that to the 32-bit remainder (Barrett), the
+// constants those of the reflected polynomial: the same register the
+// tables give, some eight times faster on a large block.  length is a
+// multiple of 16, at least 64.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i x, __m128i k, __m128i next)
+{
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) ULONG crc32Fold(ULONG crc, const BYTE *p, size_t length)
+{
+  const __m128i r2r1  = _mm_set_epi64x(0x1c6e41596LL, 0x154442bd4LL);
+  const __m128i r4r3  = _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL);
+  const __m128i r5    = _mm_set_epi64x(0, 0x163cd6124LL);
+  const __m128i poly  = _mm_set_epi64x(0x1f7011641LL, 0x1db710641LL);
+  const __m128i mask  = _mm_set_epi32(0, 0, 0, -1);
+  __m128i       x1    = _mm_xor_si128(_mm_loadu_si128((const __m128i *)p), _mm_cvtsi32_si128((int)crc));
+  __m128i       x2    = _mm_loadu_si128((const __m128i *)(p + 16));
+  __m128i       x3    = _mm_loadu_si128((const __m128i *)(p + 32));
+  __m128i       x4    = _mm_loadu_si128((const __m128i *)(p + 48));
+
+  p      += 64;
+  length -= 64;
+  while (length >= 64)
+  {
+    x1 = fold(x1, r2r1, _mm_loadu_si128((const __m128i *)p));
+    x2 = fold(x2, r2r1, _mm_loadu_si128((const __m128i *)(p + 16)));
+    x3 = fold(x3, r2r1, _mm_loadu_si128((const __m128i *)(p + 32)));
+    x4 = fold(x4, r2r1, _mm_loadu_si128((const __m128i *)(p + 48)));
+    p      += 64;
+    length -= 64;
+  }
+  x1 = fold(x1, r4r3, x2);
+  x1 = fold(x1, r4r3, x3);
+  x1 = fold(x1, r4r3, x4);
+  while (length >= 16)
+  {
+    x1 = fold(x1, r4r3, _mm_loadu_si128((const __m128i *)p));
+    p      += 16;
+    length -= 16;
+  }
+  // 128 bits to 64, 96 to 64, then the remainder
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, r4r3, 0x10), _mm_srli_si128(x1, 8));
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, mask), r5, 0x00), _mm_srli_si128(x1, 4));
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x1, mask), poly, 0x10);
+
+  t  = _mm_clmulepi64_si128(_mm_and_si128(t, mask), poly, 0x00);
+  x1 = _mm_xor_si128(x1, t);
+  return (ULONG)_mm_extract_epi32(x1, 1);
+}
+
+BOOL crc32CanFold()
+{
+  static const BOOL can = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+
+  return can;
+}
+}
+#endif
+
 ULONG OvCrc32(const void *buffer, size_t length)
 {
   const BYTE *p = (const BYTE *)buffer;
@@ -92,6 +159,16 @@ ULONG OvCrc32(const void *buffer, size_t length)
   {
     return 0;
   }
+#if defined(__x86_64__) && defined(__GNUC__)
+  if ((length >= 256) && crc32CanFold())
+  {
+    size_t bulk = length & ~(size_t)15;
+
+    crc     = crc32Fold(crc, p, bulk);
+    p      += bulk;
+    length -= bulk;
+  }
+#endif
 #if defined(__BYTE_ORDER__) && (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
   static const Crc32Slices s;
 

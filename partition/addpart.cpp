@@ -960,6 +960,12 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
   else
   {
     const BYTE *s = apBuffer;
+    // the recognisers' own reads of these sectors take them from here
+    struct Hold
+    {
+      Hold(ULONG store, ULN64 psn, ULONG count, const BYTE *buf) { qrntHoldSectors(store, psn, count, buf); }
+      ~Hold() { qrntHoldSectors(QRNT_STORES, 0, 0, nullptr); }
+    } hold(store, p->basePsn, (done == count) ? done : 0, apBuffer);
 
     p->checksum = qrnCheckSum(s);
     strcpy(p->creatr, "unknown");

@@ -1287,6 +1287,11 @@ ULONG qrnRecoverMakeFolder(const char *path)
   {
     return RC_BAD_FILENAME;
   }
+  // the folder itself first: only a missing parent needs the walk down
+  if ((work[0] != 0) && ((mkdir(work, 0755) == 0) || (errno == EEXIST)))
+  {
+    return rc_ok;
+  }
   len = strlen(work);
   for (size_t i = 1; i <= len; i++)
   {

@@ -226,6 +226,37 @@ ULONG qrntWriteLsn(ULONG store, ULN64 lsn, ULONG count, const BYTE *buf)
   RETURN(qrntPsnWriteCount(store, sioMapLsn(store, lsn), count, NULL, buf));
 }
 
+namespace
+{
+struct SioHold
+{
+  ULONG       store = QRNT_STORES;
+  ULN64       psn   = 0;
+  ULONG       count = 0;
+  size_t      bps   = 0;
+  ULN64       gen   = 0;
+  const BYTE *buf   = nullptr;
+} sioHold;
+
+BOOL sioHeld(ULONG store, ULN64 psn, ULONG count, size_t bps)
+{
+  const SioHold &h = sioHold;
+
+  return (h.count != 0) && (h.store == store) && (h.gen == sioWriteGen) && (h.bps == bps) && (psn >= h.psn) &&
+         (psn - h.psn <= h.count) && (count <= h.count - (ULONG)(psn - h.psn));
+}
+}
+
+void qrntHoldSectors(ULONG store, ULN64 psn, ULONG count, const BYTE *buf)
+{
+  sioHold.store = store;
+  sioHold.psn   = psn;
+  sioHold.count = (buf != NULL) ? count : 0;
+  sioHold.bps   = (store < QRNT_STORES) ? qrntGetSectorSize(store) : 0;
+  sioHold.gen   = sioWriteGen;
+  sioHold.buf   = buf;
+}
+
 ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *buf)
 {
   QRNSTOREINFO *si;
@@ -264,69 +295,77 @@ ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *b
   {
     count = (ULONG)(si->FinalPsn - psn + 1);
   }
-  if (fdRead)
+  if (sioHeld(store, psn, count, bps))
   {
+    memmove(buf, sioHold.buf + (size_t)(psn - sioHold.psn) * bps, (size_t)count * bps);
     memset(buf + (size_t)count * bps, QRNT_FILL_BYTE, asked - (size_t)count * bps);
   }
   else
   {
-    memset(buf, QRNT_FILL_BYTE, asked);
-  }
-  switch (si->Type)
-  {
-    case QRNST_IMZFILE:
-    case QRNST_IMZDISK:
+    if (fdRead)
     {
-      // a unit at a time; what a failure leaves unread keeps the fill
-      ULONG got = 0;
-
-      rc = qrntImzReadRun(psn, count, (USHORT)bps, si->ImageInfo, buf, QRNT_FILL_BYTE, &got);
-      if ((rc != rc_ok) && (got + 1 < count))
-      {
-        memset(buf + (size_t)(got + 1) * bps, QRNT_FILL_BYTE, (size_t)(count - got - 1) * bps);
-      }
-      break;
+      memset(buf + (size_t)count * bps, QRNT_FILL_BYTE, asked - (size_t)count * bps);
     }
-
-    case QRNST_VDIDISK:
-      for (i = 0; (i < count) && (rc == rc_ok); i++)
+    else
+    {
+      memset(buf, QRNT_FILL_BYTE, asked);
+    }
+    switch (si->Type)
+    {
+      case QRNST_IMZFILE:
+      case QRNST_IMZDISK:
       {
-        rc = qrntVdiRead(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
+        // a unit at a time; what a failure leaves unread keeps the fill
+        ULONG got = 0;
+
+        rc = qrntImzReadRun(psn, count, (USHORT)bps, si->ImageInfo, buf, QRNT_FILL_BYTE, &got);
+        if ((rc != rc_ok) && (got + 1 < count))
+        {
+          memset(buf + (size_t)(got + 1) * bps, QRNT_FILL_BYTE, (size_t)(count - got - 1) * bps);
+        }
+        break;
       }
-      break;
 
-    case QRNST_MEMDISK:
-      for (i = 0; (i < count) && (rc == rc_ok); i++)
-      {
-        rc = qrnReadMdiskSector(qrnDid2RealDiskNr(si->DiskId), psn + i, (USHORT)bps, buf + (size_t)i * bps);
-      }
-      break;
+      case QRNST_VDIDISK:
+        for (i = 0; (i < count) && (rc == rc_ok); i++)
+        {
+          rc = qrntVdiRead(psn + i, (USHORT)bps, si->ImageInfo, buf + (size_t)i * bps);
+        }
+        break;
 
-    case QRNST_PHYSDISK:
-      if (si->physDisk == NULL)
-      {
-        memset(buf, QRNT_FILL_BYTE, (size_t)count * bps);
+      case QRNST_MEMDISK:
+        for (i = 0; (i < count) && (rc == rc_ok); i++)
+        {
+          rc = qrnReadMdiskSector(qrnDid2RealDiskNr(si->DiskId), psn + i, (USHORT)bps, buf + (size_t)i * bps);
+        }
+        break;
+
+      case QRNST_PHYSDISK:
+        if (si->physDisk == NULL)
+        {
+          memset(buf, QRNT_FILL_BYTE, (size_t)count * bps);
+          rc = rc_no_device;
+          break;
+        }
+        rc = sioReadFd(store, si->physDisk->fd, psn, (size_t)count * bps, buf, TRUE);
+        break;
+
+      case QRNST_RAWFILE:
+      case QRNST_DEVICE:
+      case QRNST_RAWDISK:
+        if ((si->Type == QRNST_RAWFILE) && ((psn >= si->ByteSize / bps + ((si->ByteSize % bps) ? 1 : 0))))
+        {
+          memset(buf, QRNT_FILL_BYTE, (size_t)count * bps);
+          rc = rc_read_fault;               // at or beyond the end of the file
+          break;
+        }
+        rc = sioReadFd(store, (int)si->FileHandle, psn, (size_t)count * bps, buf, FALSE);
+        break;
+
+      default:
         rc = rc_no_device;
         break;
-      }
-      rc = sioReadFd(store, si->physDisk->fd, psn, (size_t)count * bps, buf, TRUE);
-      break;
-
-    case QRNST_RAWFILE:
-    case QRNST_DEVICE:
-    case QRNST_RAWDISK:
-      if ((si->Type == QRNST_RAWFILE) && ((psn >= si->ByteSize / bps + ((si->ByteSize % bps) ? 1 : 0))))
-      {
-        memset(buf, QRNT_FILL_BYTE, (size_t)count * bps);
-        rc = rc_read_fault;               // at or beyond the end of the file
-        break;
-      }
-      rc = sioReadFd(store, (int)si->FileHandle, psn, (size_t)count * bps, buf, FALSE);
-      break;
-
-    default:
-      rc = rc_no_device;
-      break;
+    }
   }
   if ((rc == rc_ok) && sioSimulatedBad(psn))
   {

@@ -30,6 +30,11 @@ extern QRNTIOCALLS qrntIo;
 ULN64 qrntWriteGeneration();
 [[nodiscard]] ULONG qrntWriteLsn(ULONG store, ULN64 lsn, ULONG count, const BYTE *buf);
 
+// Sectors just read that the reads of one step may take again: a read of
+// the store that lies within them, with no write to any store since, copies
+// them instead of asking the device.  count 0 ends the hold.
+void  qrntHoldSectors(ULONG store, ULN64 psn, ULONG count, const BYTE *buf);
+
 // done (may be NULL) receives the sectors the request covered after
 // clipping to the area; 0 when refused with 245.
 [[nodiscard]] ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *buf);

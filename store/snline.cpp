@@ -115,7 +115,9 @@ void qrnGeoDispLsnTypeChsPsn(const char *lead, ULN64 lsn, USHORT sninfo)
   BYTE  type = 'H';
 
   ENTER();
-  buf = (BYTE *)OvAllocMemory(1, (bps > 512) ? bps : 512);   // identification looks at 512 bytes
+  // A line with sector-list info shows that value instead of the type: a
+  // find listing 100,000 hits would read each of them again for nothing.
+  buf = (sninfo & 0x8000) ? NULL : (BYTE *)OvAllocMemory(1, (bps > 512) ? bps : 512);   // identification looks at 512 bytes
   if (buf != NULL)
   {
     if (qrntReadLsn(store, lsn, 1, buf) == rc_ok)

@@ -45,6 +45,27 @@ constexpr ULONG FD_RUN     = 512;       // sectors read at once by a forward sea
 ULN64 nextCylLsn = 0;
 ULN64 nextMibLsn = 0;
 
+// The forward run of a search outlives one hit: a repeated find goes on in
+// the run it stopped in instead of reading it anew after every hit.  Only a
+// whole find command keeps it, and only over one store and sector size.
+struct FDRUN
+{
+  BOOL  keep;
+  ULONG store;
+  ULONG bps;
+  ULN64 lsn;
+  ULONG count;
+  ULN64 failEnd;                        // step by step up to here after a failing run
+};
+FDRUN fdRun = {};
+
+void fdRunForget()
+{
+  fdRun.count   = 0;
+  fdRun.lsn     = 0;
+  fdRun.failEnd = 0;
+}
+
 struct FDOPTS
 {
   BOOL fat, multi, quiet, space, repeat, single, freeOnly, allocOnly, terse, verbose, back, cyl;
@@ -502,9 +523,6 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
   // pages into such a buffer copies several times slower on some hosts.
   static BYTE  *run     = nullptr;
   static size_t runSize = 0;
-  ULN64  runLsn   = 0;
-  ULONG  runCount = 0;
-  ULN64  runFailEnd = 0;                       // step by step up to here after a failing run
   FDOPTS o;
   ULONG  store   = qrntGetDefaultStore();
   ULONG  bps     = fdBps();
@@ -529,12 +547,22 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
   BOOL   skimRun = useRun && (plen != 0) && (plen <= bps) && (types[0] == '*') && !o.atPos && !o.unicode &&
                    !o.nocase && !o.fat && !o.invert && (alen == 0) && (o.freeOnly == o.allocOnly);
 
+  if (!fdRun.keep || (fdRun.store != store) || (fdRun.bps != bps))
+  {
+    fdRunForget();
+    fdRun.store = store;
+    fdRun.bps   = bps;
+  }
   if (useRun && (runSize < (size_t)FD_RUN * bps))
   {
     OvFreeAligned(run);
+    fdRunForget();
     runSize = ((run = (BYTE *)OvAllocAligned(FD_RUN, bps)) != nullptr) ? (size_t)FD_RUN * bps : 0;
     useRun  = (run != nullptr);
   }
+  ULN64 &runLsn     = fdRun.lsn;
+  ULONG &runCount   = fdRun.count;
+  ULN64 &runFailEnd = fdRun.failEnd;
   if (step == 0)
   {
     step = 1;
@@ -631,9 +659,18 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
     {
       if ((lsn < runLsn) || (lsn + have > runLsn + runCount))
       {
+        // The sectors of the old run from lsn on move to the front, so that
+        // a step spanning two runs reads none of them again.
+        ULONG keep = ((lsn >= runLsn) && (lsn < runLsn + runCount)) ? (ULONG)(runLsn + runCount - lsn) : 0;
+        ULONG want = (ULONG)std::min<ULN64>(FD_RUN, size - lsn);
+
+        if (keep != 0)
+        {
+          memmove(run, run + (size_t)(lsn - runLsn) * bps, (size_t)keep * bps);
+        }
         runLsn   = lsn;
-        runCount = (ULONG)std::min<ULN64>(FD_RUN, size - lsn);
-        if (qrntReadLsn(store, lsn, runCount, run) != rc_ok)
+        runCount = want;
+        if ((keep < want) && (qrntReadLsn(store, lsn + keep, want - keep, run + (size_t)keep * bps) != rc_ok))
         {
           runFailEnd = lsn + runCount;         // read again step by step below
           runCount   = 0;
@@ -922,6 +959,9 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
   qrnProgressInit(o.space ? 0 : start, o.space ? limit : size, 0, lead, "searched", 0, 0);
   ULN64 next = start;
 
+  fdRunForget();                               // what an earlier command read may have changed since
+  fdRun.keep = TRUE;
+
   while (!OvAbort() && (qrna->snlist[0] + 1 < qrna->snSize))
   {
     // the first place this search may hit: the sector it goes on in, or the next one
@@ -1041,6 +1081,8 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
       qrnDisplaySnType("", end, 0, 0xAE);
     }
   }
+  fdRun.keep = FALSE;
+  fdRunForget();
   BOOL aborted = OvAbort();
 
   if (last == ~0ULL)

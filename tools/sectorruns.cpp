@@ -24,13 +24,13 @@ ULONG QrnSectorRuns::read(ULONG store, ULN64 lsn, BYTE *buf)
       return rc_ok;
     }
   }
-  if ((bps == 0) || (bps > RUN_BYTES) || (lsn >= size))
+  if ((bps == 0) || (bps > runBytes_) || (lsn >= size))
   {
     return qrntReadLsn(store, lsn, 1, buf);
   }
   // The run is aligned, and ends at the store's end: a read cut off there
   // would succeed with fill for what lies beyond.
-  ULONG per    = (ULONG)(RUN_BYTES / bps);
+  ULONG per    = (ULONG)(runBytes_ / bps);
   ULN64 first  = lsn - lsn % per;
   ULN64 last   = std::min<ULN64>(first + per, size);
   Run  *victim = &runs_[0];
@@ -45,7 +45,7 @@ ULONG QrnSectorRuns::read(ULONG store, ULN64 lsn, BYTE *buf)
       victim = &r;
     }
   }
-  if ((victim->data == nullptr) && ((victim->data = (BYTE *)OvAllocAligned(RUN_BYTES, 1)) == nullptr))
+  if ((victim->data == nullptr) && ((victim->data = (BYTE *)OvAllocAligned(runBytes_, 1)) == nullptr))
   {
     return qrntReadLsn(store, lsn, 1, buf);
   }

@@ -15,6 +15,8 @@ class QrnSectorRuns
 {
 public:
   QrnSectorRuns() = default;
+  // Runs of runBytes (a multiple of the sector size, at least 16 KiB).
+  explicit QrnSectorRuns(size_t runBytes) : runBytes_((runBytes > RUN_BYTES) ? runBytes : RUN_BYTES) {}
   ~QrnSectorRuns() { forget(); }
   QrnSectorRuns(const QrnSectorRuns &)            = delete;
   QrnSectorRuns &operator=(const QrnSectorRuns &) = delete;
@@ -37,8 +39,9 @@ private:
     ULONG bps     = 0;
     ULN64 gen     = 0;
     ULN64 used    = 0;
-    BYTE *data    = nullptr;         // page-aligned, RUN_BYTES
+    BYTE *data    = nullptr;         // page-aligned, runBytes_
   };
-  Run   runs_[SLOTS];
-  ULN64 tick_ = 0;
+  Run    runs_[SLOTS];
+  ULN64  tick_     = 0;
+  size_t runBytes_ = RUN_BYTES;
 };

@@ -27,7 +27,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace
 {
@@ -47,6 +49,45 @@ struct SsCache
   LLONG          start  = 0;
   ULN64          size   = 0;
 } ssCache;
+
+// The run buffer of the file save, allocated once: a save of many small
+// files would otherwise allocate and clear a megabyte for every one.
+BYTE  *ssSaveBuf   = nullptr;
+size_t ssSaveBytes = 0;
+
+BYTE *ssSaveBuffer(size_t bytes)
+{
+  if (ssSaveBytes < bytes)
+  {
+    OvFreeAligned(ssSaveBuf);
+    ssSaveBytes = ((ssSaveBuf = (BYTE *)OvAllocAligned(bytes / 512, 512)) != nullptr) ? bytes : 0;
+  }
+  return ssSaveBuf;
+}
+
+// The host folders the saves made: a file goes into a folder made before
+// without asking for it again.  One removed meanwhile is made again when
+// the file cannot be created in it.
+std::unordered_set<std::string> ssFolders;
+
+ULONG ssMakeFolder(const char *path)
+{
+  if (ssFolders.count(path) != 0)
+  {
+    return rc_ok;
+  }
+  ULONG rc = qrnRecoverMakeFolder(path);
+
+  if (rc == rc_ok)
+  {
+    if (ssFolders.size() >= 65536)
+    {
+      ssFolders.clear();
+    }
+    ssFolders.insert(path);
+  }
+  return rc;
+}
 
 inline ULONG ssStore() { return qrntGetDefaultStore(); }
 inline USHORT ssBps()  { USHORT b = qrntGetSectorSize(ssStore()); return (b != 0) ? b : 512; }
@@ -744,7 +785,7 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   {
     snprintf(base, sizeof(base), "%s", shortName);
   }
-  if (qrnRecoverMakeFolder(dir) != rc_ok)
+  if (ssMakeFolder(dir) != rc_ok)
   {
     OvPrint("Create failure, rc:%d on '%s'\n", (int)OvRcFromErrno(), dir);
     RETURN(OvRcFromErrno());
@@ -778,11 +819,21 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
       }
       RETURN(rc_ok);
     }
-    RETURN(qrnRecoverMakeFolder(full));
+    ssFolders.erase(full);             // asked for: made anew if it went meanwhile
+    RETURN(ssMakeFolder(full));
   }
   // never replaced, never written through a planted link: a name that is
   // taken gets a free one beside it
   fd = open(full, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if ((fd < 0) && (errno == ENOENT) && (ssFolders.erase(dir) != 0))
+  {
+    if (ssMakeFolder(dir) != rc_ok)
+    {
+      OvPrint("Create failure, rc:%d on '%s'\n", (int)OvRcFromErrno(), dir);
+      RETURN(OvRcFromErrno());
+    }
+    fd = open(full, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  }
   if ((fd < 0) && (errno != EEXIST) && (errno != ELOOP) && (OvMake8dot3(full, shortName) != 0))
   {
     fd = open(shortName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -826,11 +877,12 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   }
   ULONG runMax = SS_RUN_BYTES / bps;
 
-  if ((buf = (BYTE *)OvAllocMemory(runMax, bps)) == nullptr)
+  if ((buf = ssSaveBuffer((size_t)runMax * bps)) == nullptr)
   {
     close(fd);
     RETURN(rc_alloc_error);
   }
+  ULN64 fileEnd = 0;                    // the size the writes gave the new file
   // The first failed write ends the file: nothing after it may hide it.
   auto put = [&](const BYTE *data, size_t bytes) -> BOOL {
     while (bytes > 0)
@@ -851,6 +903,14 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
       data  += done;
       bytes -= (size_t)done;
     }
+    return TRUE;
+  };
+  auto putAt = [&](ULN64 at, const BYTE *data, size_t bytes) -> BOOL {
+    if (!put(data, bytes))
+    {
+      return FALSE;
+    }
+    fileEnd = std::max<ULN64>(fileEnd, at + bytes);
     return TRUE;
   };
   // A run that leaves the volume is a damaged length: the save stops at
@@ -935,7 +995,9 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
           }
           if (qrntReadLsn(store, lsn, n, buf) != rc_ok)
           {
-            // unreadable sectors keep the store's fill and their place
+            // unreadable sectors keep the store's fill and their place,
+            // and nothing of an earlier file
+            memset(buf, 0, (size_t)n * bps);
             for (ULONG s = 0; s < n; s++)
             {
               (void)qrntReadLsn(store, lsn + s, 1, buf + (size_t)s * bps);
@@ -960,7 +1022,7 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
               }
             }
           }
-          if (!put(buf, (size_t)want))
+          if (!putAt(pos, buf, (size_t)want))
           {
             stop = TRUE;
             break;
@@ -987,12 +1049,15 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   }
   else if ((is->chunks == 0) && (is->bytesize > 0) && (is->space != nullptr))
   {
-    (void)put((const BYTE *)is->space, (size_t)is->bytesize);
+    (void)putAt(0, (const BYTE *)is->space, (size_t)is->bytesize);
   }
   if ((rc == rc_ok) && (limit > 0))
   {
-    // clipped: the file ends where the volume did, not at a damaged size
-    if (ftruncate(fd, (off_t)(clipped ? pos : limit)) != 0)
+    // clipped: the file ends where the volume did, not at a damaged size;
+    // a file the writes already gave its size needs no call for it
+    ULN64 size = clipped ? pos : limit;
+
+    if ((fileEnd != size) && (ftruncate(fd, (off_t)size) != 0))
     {
       rc = OvRcFromErrno();
       OvPrint("Error %d setting filesize\n", (int)rc);
@@ -1012,6 +1077,5 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
     }
   }
   close(fd);
-  OvFreeMemory(buf);
   RETURN(rc);
 }

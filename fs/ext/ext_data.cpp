@@ -98,7 +98,7 @@ const std::vector<TableRange> &inodeTables()
 // The walks read the inode of every entry of a folder, one record a call,
 // and the inodes of one folder mostly lie in a few blocks of its group's
 // table: they come through kept runs, forgotten with the table index.
-QrnSectorRuns runs;
+QrnSectorRuns runs(65536);             // a walk of every inode reads the inode tables in runs this large
 }  // namespace
 
 void qrnExtForgetInodeTables()
@@ -156,7 +156,9 @@ ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
   {
     return rc_invalid_data;
   }
-  BYTE *sec = (BYTE *)OvAllocMemory(1, bps);
+  // a walk reads every inode of the volume: the sector goes on the stack
+  BYTE  local[4096];
+  BYTE *sec = (bps <= sizeof(local)) ? local : (BYTE *)OvAllocMemory(1, bps);
 
   if (sec == nullptr)
   {
@@ -166,7 +168,10 @@ ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
   {
     memcpy(inode, sec + index * ext->inodeSize, (ext->inodeSize < sizeof(*inode)) ? ext->inodeSize : sizeof(*inode));
   }
-  OvFreeMemory(sec);
+  if (sec != local)
+  {
+    OvFreeMemory(sec);
+  }
   return rc;
 }
 

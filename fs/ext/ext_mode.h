@@ -203,6 +203,9 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data);
 ULONG qrnExtSltBuild(ULN64, ULN64, char *, void *);
 ULONG qrnExtNpBuild(ULN64, ULN64, char *, void *);
 void  qrnExtFreeNames();
+// A copy of the len bytes of name for the name cache, NUL-ended; NULL
+// without memory.  qrnExtFreeNames gives them all back.
+char *qrnExtKeepName(const char *name, ULONG len);
 // The names of hard links kept for list entries; they stay valid until the volume closes.
 void  qrnExtForgetLinks();
 

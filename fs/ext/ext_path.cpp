@@ -36,7 +36,49 @@ struct ExtLink
 };
 
 std::unordered_map<ULONG, std::vector<ExtLink>> extLinks;
+
+// The names of the cache, kept in blocks: a volume of 100,000 files takes
+// a few dozen allocations instead of one a name.
+constexpr size_t    EXT_NAME_BLOCK = 65536;
+std::vector<char *> extNameBlocks;
+size_t              extNameUsed = EXT_NAME_BLOCK;   // in the last block
 }  // namespace
+
+char *qrnExtKeepName(const char *name, ULONG len)
+{
+  size_t need = (size_t)len + 1;
+  char  *at;
+
+  if (need > EXT_NAME_BLOCK / 4)
+  {
+    // a name this long (only a damaged entry) has a block of its own,
+    // before the one being filled
+    if ((at = (char *)OvAllocMemory(1, need)) == nullptr)
+    {
+      return nullptr;
+    }
+    extNameBlocks.insert(extNameBlocks.empty() ? extNameBlocks.end() : extNameBlocks.end() - 1, at);
+  }
+  else
+  {
+    if (extNameUsed + need > EXT_NAME_BLOCK)
+    {
+      char *block = (char *)OvAllocMemory(1, EXT_NAME_BLOCK);
+
+      if (block == nullptr)
+      {
+        return nullptr;
+      }
+      extNameBlocks.push_back(block);
+      extNameUsed = 0;
+    }
+    at           = extNameBlocks.back() + extNameUsed;
+    extNameUsed += need;
+  }
+  memcpy(at, name, len);
+  at[len] = 0;
+  return at;
+}
 
 void qrnExtForgetLinks()
 {
@@ -47,13 +89,15 @@ void qrnExtFreeNames()
 {
   if (ext->names != nullptr)
   {
-    for (ULONG i = 0; i <= ext->maxInode; i++)
-    {
-      OvFreeMemory(ext->names[i].name);
-    }
     OvFreeMemory(ext->names);
     ext->names = nullptr;
   }
+  for (char *block : extNameBlocks)
+  {
+    OvFreeMemory(block);
+  }
+  extNameBlocks.clear();
+  extNameUsed = EXT_NAME_BLOCK;
 }
 
 BOOL qrnExtResolveInodeName(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, ULONG *parent, char *name)
@@ -211,9 +255,8 @@ ULONG qrnExtEntryInfo(ULONG dir, ULONG inode, const char *name, ULONG len, BOOL 
 
     if (cached.name == nullptr)
     {
-      if ((cached.name = (char *)OvAllocMemory(1, len + 1)) != nullptr)
+      if ((cached.name = qrnExtKeepName(name, len)) != nullptr)
       {
-        memcpy(cached.name, name, len);
         cached.parent = dir;
       }
       return info;

@@ -113,11 +113,10 @@ void nameOnce(ULONG inode, const QRNEXTDIRENT &d, ULONG parent, BOOL debug = FAL
 {
   if ((ext->names != nullptr) && (inode <= ext->maxInode) && (ext->names[inode].name == nullptr))
   {
-    char *copy = (char *)OvAllocMemory(1, d.nameLen + 1);
+    char *copy = qrnExtKeepName(d.entry->name, d.nameLen);
 
     if (copy != nullptr)
     {
-      memcpy(copy, d.entry->name, d.nameLen);
       ext->names[inode].name   = copy;
       ext->names[inode].parent = parent;
       if (debug)

@@ -55,6 +55,28 @@ TEST(Crc32, EveryLengthAndAlignmentMatchesReference)
   }
 }
 
+// Large blocks take the folding path on hosts that have it: every length
+// from its smallest on, and the tail the tables finish, agree with the
+// reference.
+TEST(Crc32, LargeBlocksMatchReference)
+{
+  std::vector<BYTE> data(70000);
+  for (size_t i = 0; i < data.size(); i++)
+  {
+    data[i] = (BYTE)((i * 2654435761u) >> 13);
+  }
+  for (size_t start = 0; start < 3; start++)
+  {
+    for (size_t len = 240; len <= 1200; len++)
+    {
+      ASSERT_EQ(OvCrc32(data.data() + start, len), bitwiseCrc32(data.data() + start, len))
+        << "start " << start << " length " << len;
+    }
+  }
+  EXPECT_EQ(OvCrc32(data.data(), 65536), bitwiseCrc32(data.data(), 65536));
+  EXPECT_EQ(OvCrc32(data.data() + 1, 69999), bitwiseCrc32(data.data() + 1, 69999));
+}
+
 TEST(LvmCrc, ValuesAndRelationToCrc32)
 {
   EXPECT_EQ(OvCalculateLvmCrc("abc", 3), 0xCADBBE3Du);

@@ -521,3 +521,53 @@ TEST_F(SectorIo, FillSectorChecksum)
   EXPECT_EQ(OvCrc32(fill.data(), fill.size()), QRNT_FILL_CRC);
 }
 }
+
+// Held sectors serve the reads that lie within them without a device read,
+// the same bytes the device gives; a read reaching past them, another
+// store, a write to any store or the end of the hold go to the device.
+TEST_F(SectorIo, HeldSectorsServeReadsWithinThemUntilAWrite)
+{
+  std::string path = image("held.img", "1M");
+  stamp(path, 0, 2048);
+  ASSERT_EQ(openRaw(1, path, FALSE), rc_ok);
+  std::vector<BYTE> held(128 * 512);
+  ASSERT_EQ(qrntPsnReadCount(1, 64, 128, nullptr, held.data()), rc_ok);
+  int deviceReads = 0;
+  fakeRead = [&](int fd, void *buf, size_t n, off_t off) {
+    deviceReads++;
+    return ::pread(fd, buf, n, off);
+  };
+  qrntIo = {seamRead, ::pwrite};
+  qrntHoldSectors(1, 64, 128, held.data());
+  const struct { ULN64 psn; ULONG count; int reads; bool write; bool end; } rows[] = {
+    {64, 8, 0, false, false},     // the start
+    {150, 42, 0, false, false},   // up to the last held sector
+    {150, 43, 1, false, false},   // one past it
+    {63, 2, 1, false, false},     // one before it
+    {100, 1, 1, true, false},     // after a write
+    {100, 1, 1, false, true},     // after the hold ended
+  };
+  for (const auto &row : rows)
+  {
+    SCOPED_TRACE(row.psn);
+    if (row.write)
+    {
+      qrntHoldSectors(1, 64, 128, held.data());
+      std::vector<BYTE> one(512, 0);
+      EXPECT_EQ(qrntPsnWriteCount(1, 1000, 1, nullptr, one.data()), rc_ok);
+    }
+    if (row.end)
+    {
+      qrntHoldSectors(1, 64, 128, held.data());
+      qrntHoldSectors(QRNT_STORES, 0, 0, nullptr);
+    }
+    std::vector<BYTE> buf(row.count * 512);
+    deviceReads = 0;
+    EXPECT_EQ(qrntPsnReadCount(1, row.psn, row.count, nullptr, buf.data()), rc_ok);
+    EXPECT_EQ(row.reads, deviceReads);
+    EXPECT_EQ(std::string((char *)&buf[100]), "sector " + std::to_string(row.psn));
+    EXPECT_EQ(std::string((char *)&buf[(row.count - 1) * 512 + 100]), "sector " + std::to_string(row.psn + row.count - 1));
+    EXPECT_EQ(qrntLastPsn(1), row.psn + row.count - 1);
+  }
+  qrntHoldSectors(QRNT_STORES, 0, 0, nullptr);
+}

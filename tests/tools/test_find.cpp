@@ -108,6 +108,60 @@ TEST_F(Find, OverlappingSpaceEnds)
   EXPECT_EQ(10u, qrna->snlist[2]);
 }
 
+std::vector<unsigned> *sectorReads = nullptr;
+
+ssize_t countingRead(int fd, void *buf, size_t count, off_t offset)
+{
+  for (size_t s = (size_t)offset / 512; (s < sectorReads->size()) && (s * 512 < (size_t)offset + count); s++)
+  {
+    (*sectorReads)[s]++;
+  }
+  return ::pread(fd, buf, count, offset);
+}
+
+// A repeated find with many hits goes on in the run it stopped in: every
+// sector of a 64 MiB image is read once for its 100,000 hits, the needles
+// that cross into the next sector among them, and the hit lines ask for no
+// sector again.
+TEST_F(Find, ManyHitsReadEachSectorOnce)
+{
+  constexpr ULN64  sectors = 131072;
+  constexpr size_t hits    = 100000;
+  std::string      data((size_t)sectors * 512, '\0');
+  std::vector<ULN64> want;
+
+  for (size_t i = 0; i < hits; i++)
+  {
+    ULN64 s = (ULN64)i * (sectors - 1) / hits;
+
+    memcpy(&data[(size_t)s * 512 + (s * 37) % 512], "NEEDLE", 6);
+    want.push_back(s);
+  }
+  image_ = dir_.file("disk.img");
+  qrntest::writeFile(image_, data);
+  openExisting(1, sectors);
+  list_.assign(hits + 8, 0);
+  info_.assign(hits + 8, 0);
+  qrna->snlist = list_.data();
+  qrna->sninfo = info_.data();
+  qrna->snSize = (ULONG)list_.size() - 1;
+
+  std::vector<unsigned> reads(sectors, 0);
+
+  sectorReads = &reads;
+  qrntIo      = {countingRead, ::pwrite};
+  PrintCapture out;
+  ULONG        rc = command("find -o:* -f:0 -a:'NEEDLE'");
+
+  qrntIo      = {::pread, ::pwrite};
+  sectorReads = nullptr;
+  EXPECT_EQ(rc_ok, rc);
+  ASSERT_EQ(hits, qrna->snlist[0]);
+  EXPECT_EQ(want, std::vector<ULN64>(list_.begin() + 1, list_.begin() + 1 + hits));
+  EXPECT_NE(std::string::npos, out.text().find("100000 search-hits"));
+  EXPECT_EQ(std::vector<unsigned>(sectors, 1), reads);
+}
+
 // A hit survives the filter only where it lies in the kind of entry asked
 // for; the entry is the 32 bytes the hit position falls in.
 TEST(FindEntryFilter, FatAndExfatEntries)

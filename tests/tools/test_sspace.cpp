@@ -249,6 +249,42 @@ TEST_F(Sspace, SaveWritesChunksWithZerosForSparseAndCutsToTheByteSize)
   OvFreeMemory(is.space);
 }
 
+// Saves one after another share the run buffer and the folders made: a
+// file ending in a hole still gets its whole size, a short file nothing of
+// the one before, and a folder removed between two saves is made again.
+TEST_F(Sspace, SavesInTurnShareNoDataAndRemakeARemovedFolder)
+{
+  openImage(64);
+  TestMode::get().use(0, 64);
+  const std::string sub = dir_.file("sub");
+  const std::string hole(1024, '\0');
+  const struct { const char *name; std::vector<S_SPACE> runs; ULN64 bytes; bool removeFirst; std::string want; } rows[] = {
+    {"big",   {{8, 6, 0, 0}},                             6 * 512, false, bytes(8 * 512, 6 * 512)},
+    {"hole",  {{20, 1, 0, 0}, {QRN_SPARSE_LSN, 2, 0, 0}}, 3 * 512, false, bytes(20 * 512, 512) + hole},
+    {"short", {{30, 1, 0, 0}},                            100,     false, bytes(30 * 512, 100)},
+    {"again", {{40, 2, 0, 0}},                            2 * 512, true,  bytes(40 * 512, 2 * 512)},
+  };
+  for (const auto &row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    if (row.removeFirst)
+    {
+      ASSERT_EQ(0, run("rm -rf " + shellQuote(sub)).exitCode);
+    }
+    QRNISPACE is = {};
+    is.space    = (S_SPACE *)OvAllocMemory(row.runs.size() + 1, sizeof(S_SPACE));
+    std::copy(row.runs.begin(), row.runs.end(), is.space);
+    is.chunks   = (ULONG)row.runs.size();
+    is.bytesize = row.bytes;
+    char full[QRN_MAXPATH] = "";
+    PrintCapture out;
+
+    ASSERT_EQ(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, FALSE, FALSE, sub.c_str(), row.name, full)) << out.text();
+    EXPECT_EQ(row.want, qrntest::readFile(full));
+    OvFreeMemory(is.space);
+  }
+}
+
 TEST_F(Sspace, SaveOfResidentData)
 {
   openImage(16);
