@@ -367,7 +367,7 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
   }
   if (clone && ready && !failed && primary && (sti[to].Fsi.p != nullptr) &&
       ((qrna->fsMode == QRNFS_FAT) || (qrna->fsMode == QRNFS_HPFS) || (qrna->fsMode == QRNFS_JFS) ||
-       (qrna->fsMode == QRNFS_NTFS)))
+       (qrna->fsMode == QRNFS_NTFS) || (qrna->fsMode == QRNFS_EFAT)))
   {
     (void)qrnFixPbrHsGeoFields(TRUE, TRUE, TRUE, FALSE);
     OvPrint("Note: When Bootsector Geo IS updated, comparing the cloned partitions will fail!\n");
