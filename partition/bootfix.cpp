@@ -413,6 +413,15 @@ void bfNoFixNeeded(const char *msg, BOOL confirmed, BOOL msgBox)
 ULONG bfFixExfatOffset(const QRNPARTINFO *p, BOOL hidden, BOOL confirmed, BOOL msgBox)
 {
   BYTE *b    = qrna->boot;
+
+  // A mode that took the volume for another may have patched its fields
+  // in the buffer: only the disk's own bytes go back with the new offset.
+  bfReread();
+  if (!bfIsExfat(b))
+  {
+    bfNoFixNeeded("Sector 0 no longer holds an exFAT boot record, no fix made", confirmed, msgBox);
+    return rc_no_change;
+  }
   ULN64 now  = bfGet(b, 0x40, 8);
   ULN64 want = p->basePsn;
 

@@ -113,4 +113,55 @@ TEST(BootCopiesE2e, FixbootWritesTheBootRecordOfTheVolumeFound)
   };
   qrne2e::checkVerified(rows);
 }
+
+// Source at 2048 and an empty target of the same size at 94208, MBR or GPT.
+#define CLONE_MBR(type)                                                                                           \
+  "truncate -s 96M c.img && printf 'start=2048, size=90112, type=" type "\\nstart=94208, size=90112, type=" type  \
+  "\\n' | sfdisk -q c.img && "
+#define CLONE_GPT(type)                                                                                           \
+  "truncate -s 96M c.img && sgdisk -o -n1:2048:92159 -t1:" type " -n2:94208:184319 -t2:" type " c.img >/dev/null && "
+#define MK_EXFAT "truncate -s 44M v.img && mkfs.exfat v.img >/dev/null && dd if=v.img of=c.img bs=512 seek=2048 " \
+  "conv=notrunc status=none"
+#define MK_NTFS "truncate -s 44M v.img && mkntfs -F -f -q -p 2048 -H 64 -S 32 v.img >/dev/null 2>&1 && dd if=v.img " \
+  "of=c.img bs=512 seek=2048 conv=notrunc status=none"
+#define MK_FAT32 "mkfs.fat -F32 -h 2048 --offset 2048 c.img 45056 >/dev/null"
+#define COPY "dd if=c.img of=t.img bs=512 skip=94208 count=90112 status=none && "
+#define EXFAT_COPY_OK                                                                                             \
+  COPY "fsck.exfat -n t.img >/dev/null 2>&1 && cmp -s -n 6144 t.img <(dd if=t.img bs=512 skip=12 count=12 "       \
+  "status=none) && [ \"" OD("t.img", "0x40", 8) "\" = ' 00 70 01 00 00 00 00 00 ' ] && mkdir mnt && "             \
+  "trap 'umount mnt 2>/dev/null; [ -n \"$dev\" ] && losetup -d \"$dev\"' EXIT && "                                \
+  "dev=$(losetup -f --show -r t.img) && mount.exfat-fuse -o ro \"$dev\" mnt >/dev/null 2>&1 && mountpoint -q mnt"
+#define NTFS_COPY_OK                                                                                              \
+  COPY "out=$(ntfsfix -n t.img 2>&1) && grep -q 'alternate boot sector... OK' <<<\"$out\" && cmp -s -n 512 t.img "  \
+  "<(dd if=t.img bs=512 skip=90111 count=1 status=none) && [ \"" OD("t.img", "0x1C", 4) "\" = ' 00 70 01 00 ' ]"
+#define FAT32_COPY_OK                                                                                             \
+  COPY "fsck.fat -n t.img >/dev/null && cmp -s -n 512 t.img <(dd if=t.img bs=512 skip=6 count=1 status=none) && "  \
+  "[ \"" OD("t.img", "0x1C", 4) "\" = ' 00 70 01 00 ' ]"
+
+// The copy's boot record is fixed as its own kind: exFAT keeps its boot
+// region (PartitionOffset and checksum), NTFS and FAT32 their copies, and
+// HiddenSectors is the target entry's start on GPT as on MBR.
+TEST(BootCopiesE2e, CloneFixesTheCopyInItsOwnKind)
+{
+  const char *clone = "attach -i:c.img#part 2#clone -p:1 -B";
+  const Verified rows[] = {
+    {{"exfat_mbr", clone, 0, {"CLONE completed successfully."}, {"Geo-H", "HiddenSectors    :"}, {}, nullptr,
+      nullptr, nullptr, CLONE_MBR("7") MK_EXFAT}, EXFAT_COPY_OK},
+    {{"exfat_gpt", clone, 0, {"CLONE completed successfully."}, {"Geo-H", "HiddenSectors    :"}, {}, nullptr,
+      nullptr, nullptr, CLONE_GPT("0700") MK_EXFAT}, EXFAT_COPY_OK},
+    {{"ntfs_mbr", clone, 0, {"CLONE completed successfully.", "HiddenSectors    : 0x00000800  => 0x00017000"}, {},
+      {}, nullptr, nullptr, nullptr, CLONE_MBR("7") MK_NTFS}, NTFS_COPY_OK},
+    {{"ntfs_gpt", clone, 0, {"CLONE completed successfully.", "HiddenSectors    : 0x00000800  => 0x00017000"}, {},
+      {}, nullptr, nullptr, nullptr, CLONE_GPT("0700") MK_NTFS}, NTFS_COPY_OK},
+    {{"fat32_mbr", clone, 0, {"CLONE completed successfully.", "HiddenSectors    : 0x00000800  => 0x00017000"}, {},
+      {}, nullptr, nullptr, nullptr, CLONE_MBR("c") MK_FAT32}, FAT32_COPY_OK},
+    {{"fat32_gpt", clone, 0, {"CLONE completed successfully.", "HiddenSectors    : 0x00000800  => 0x00017000"}, {},
+      {}, nullptr, nullptr, nullptr, CLONE_GPT("0700") MK_FAT32}, FAT32_COPY_OK},
+    // an empty source leaves an empty copy: no boot-record fields written into it
+    {{"empty_source_no_fix", "attach -i:c.img#part 1#clone -p:2 -B", 0, {"CLONE completed successfully."},
+      {"Bootrecord successfully updated"}, {}, nullptr, nullptr, nullptr, CLONE_MBR("7") MK_NTFS},
+     "cmp <(dd if=c.img bs=512 skip=2048 count=90112 status=none) <(head -c $((90112*512)) /dev/zero)"},
+  };
+  qrne2e::checkVerified(rows);
+}
 }  // namespace
