@@ -75,8 +75,10 @@ BOOL bfIsNtfs(const BYTE *b)
 }
 
 // The NTFS alternate boot sector lies behind the volume's own count, the
-// partition's last sector where mkntfs and Windows put it; the places that
-// hold an NTFS boot sector now are kept in step, else the one behind the count.
+// partition's last sector where mkntfs and Windows put it (a volume made
+// smaller keeps it behind its count); the places that hold an NTFS boot
+// sector now are kept in step, else the one behind the count when that is
+// in the partition's last cluster.
 ULONG bfWriteNtfsAlternate(ULONG store, const BYTE *boot)
 {
   ULN64 size  = qrntGetLogicalSize(store);
@@ -91,12 +93,17 @@ ULONG bfWriteNtfsAlternate(ULONG store, const BYTE *boot)
   {
     return rc_ok;
   }
+  // A copy is made where none is only in the last cluster behind the count:
+  // a damaged count elsewhere would put it over the volume's data.
+  ULONG spc   = ((boot[0x0D] != 0) && (boot[0x0D] <= 128)) ? boot[0x0D] : 1;
+  BOOL  atEnd = (count != 0) && (count < size) && (size - count <= 1 + (ULN64)spc);
+
   for (ULONG i = 0; i < 2; i++)
   {
     held[i] = (at[i] != 0) && (at[i] < size) && ((i == 0) || (at[1] != at[0])) &&
               (qrntReadLsn(store, at[i], 1, sec) == rc_ok) && bfIsNtfs(sec);
   }
-  if (!held[0] && !held[1] && (count != 0) && (count < size))
+  if (!held[0] && !held[1] && atEnd)
   {
     held[0] = TRUE;
   }

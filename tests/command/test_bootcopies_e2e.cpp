@@ -43,6 +43,12 @@ TEST(BootCopiesE2e, FixpbrSerialLabelKeepCopies)
     {{"ntfs_fixpbr", "attach -i:d.img#part 2#fixpbr -B", 0,
       {" Bootsector Geo-H : 255         => 64", "Bootrecord successfully updated"}, {}, {}, nullptr, nullptr, nullptr,
       MIXED_DISK}, NTFS_OK " && [ \"" OD("p2.img", "0x18", 4) "\" = ' 20 00 40 00 ' ]"},
+    // a damaged sector count inside the volume gets no copy written there
+    {{"ntfs_damaged_count_no_copy_inside", "attach -i:d.img#part 2#fixpbr -B", 0, {"Bootrecord successfully updated"},
+      {}, {}, nullptr, nullptr, nullptr, MIXED_DISK " && printf '\\350\\003\\000\\000' | dd of=d.img bs=1 "
+      "seek=$((90112*512+0x28)) conv=notrunc status=none && dd if=d.img bs=512 skip=$((90112+1000)) count=1 "
+      "status=none | sha256sum > inside.txt"},
+     "[ \"$(dd if=d.img bs=512 skip=$((90112+1000)) count=1 status=none | sha256sum)\" = \"$(cat inside.txt)\" ]"},
     {{"ntfs_serial", "attach -i:d.img#part 2#serial 0123456789ABCDEF -B", 0, {"0x0123456789ABCDEF written"}, {},
       {}, nullptr, nullptr, nullptr, MIXED_DISK},
      NTFS_OK " && [ \"" OD("p2.img", "32767*512+0x48", 8) "\" = ' ef cd ab 89 67 45 23 01 ' ]"},
