@@ -365,9 +365,12 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
     (void)ccRun("store %u", to);
     qrna->explainRc = explain;
   }
-  if (clone && ready && !failed && primary && (sti[to].Fsi.p != nullptr) &&
+  // A copy whose first sector is no boot record has no fields to fix:
+  // writing them would put geometry into whatever the sector holds.
+  if (clone && ready && !failed && primary && (sti[to].Fsi.p != nullptr) && (qrna->boot != nullptr) &&
+      (qrna->boot[510] == 0x55) && (qrna->boot[511] == 0xAA) &&
       ((qrna->fsMode == QRNFS_FAT) || (qrna->fsMode == QRNFS_HPFS) || (qrna->fsMode == QRNFS_JFS) ||
-       (qrna->fsMode == QRNFS_NTFS)))
+       (qrna->fsMode == QRNFS_NTFS) || (qrna->fsMode == QRNFS_EFAT)))
   {
     (void)qrnFixPbrHsGeoFields(TRUE, TRUE, TRUE, FALSE);
     OvPrint("Note: When Bootsector Geo IS updated, comparing the cloned partitions will fail!\n");

@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace
 {
@@ -118,7 +119,7 @@ ULONG tcBsfind(const char *word)
   if (qrnGenOption('?'))
   {
     OvPrint("\nFind MBR, EBR, LVM, BOOT and SUPERBLOCK sectors on a disk\n");
-    OvPrint("\n Usage:  %s  [types]  [All | Cyl | MiB | Both\n\n", word);
+    OvPrint("\n Usage:  %s  [types]  [All | Cyl | MiB | Both]\n\n", word);
     OvPrint("   types = b  : Filesystem BOOT sectors\n"
             "           r  : Master Boot Records (MBR)\n"
             "           e  : Extended Boot Records (EBR)\n"
@@ -138,9 +139,20 @@ ULONG tcBsfind(const char *word)
   USHORT bps   = qrntGetSectorSize(store);
   ULONG  mib   = 1048576 / ((bps != 0) ? bps : 512);
   const char *types = qrnGenArg(1);
+  const char *where = qrnGenArg(2);
 
+  // 'bsfind Both' names where to search, not the types: no type letter
+  // spells one of the four words
+  for (const char *w : {"All", "Cyl", "MiB", "Both"})
+  {
+    if ((where[0] == 0) && (strcasecmp(types, w) == 0))
+    {
+      where = types;
+      types = "";
+    }
+  }
   tcReportGeometry();
-  switch (toupper((unsigned char)qrnGenArg(2)[0]))
+  switch (toupper((unsigned char)where[0]))
   {
     case 'M':
       snprintf(cmd, sizeof(cmd), "find -o:*%%! -i:0x%x -t:", mib);

@@ -12,6 +12,7 @@
 #include "lib/abort.h"
 #include "lib/dump.h"
 #include "lib/args.h"
+#include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "lib/paths.h"
 #include "lib/print.h"
@@ -20,6 +21,7 @@
 #include "partition/diskinfo.h"
 #include "partition/gpt_write.h"
 #include "partition/gpttypes.h"
+#include "partition/identify.h"
 #include "partition/iterate.h"
 #include "partition/partarg.h"
 #include "partition/partselect.h"
@@ -38,6 +40,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/find.h"
 
 #include <cctype>
 #include <cstdio>
@@ -441,6 +444,57 @@ USHORT crNewPid(const QRNPARTINFO *area, USHORT disk)
   }
   return (USHORT)(last + 1);
 }
+}
+
+// What lies in the sector a new EBR would replace that belongs to a volume
+// or chain in use: a boot sector, an EBR of the disk's chain, a filesystem
+// superblock, or the start of an EXT volume (its superblock 1 KiB further);
+// nullptr when it holds none of them.  An EBR outside the chain read is the
+// old one of a table being rebuilt, replaced by its own new copy.
+const char *crInUseAt(USHORT disk, ULN64 psn)
+{
+  ULONG  store = qrntGetDefaultStore();
+  ULONG  bps   = qrntGetSectorSize(store);
+  ULONG  count = (bps < 2048) ? 2048 / bps : 1;
+  BYTE  *buf;
+  ULONG  done  = 0;
+  const char *what = nullptr;
+
+  if ((bps < 512) || ((buf = (BYTE *)OvAllocMemory(count, bps)) == nullptr))
+  {
+    return nullptr;
+  }
+  const QRNDISKINFO *d = qrnGetDiskInfo(disk);
+  ULONG hops = 0;
+
+  for (const QRNPARTINFO *e = (d != nullptr) ? d->ebrHead : nullptr; (e != nullptr) && (hops < 4096);
+       e = e->ebrLink, hops++)
+  {
+    if ((e != d->ebrHead) && (e->basePsn == psn))
+    {
+      what = "an EBR of the partition chain";
+    }
+  }
+  if ((what == nullptr) && (qrntPsnReadCount(store, psn, count, &done, buf) == rc_ok) && (done >= 1))
+  {
+    BYTE type = qrnIdentifySector(qrntPsn2LSN(store, psn), 0, buf);
+
+    if (type == 'b')
+    {
+      what = "a filesystem boot sector";
+    }
+    else if (qrnHpfsIsSuperBlock(buf) || qrnNtfsIsSuperBlock(buf) || qrnJfsIsSuperBlock(buf) ||
+             qrnExtIsSuperBlock(buf) || qrnRsrIsSuperBlock(buf) || qrnXfsIsSuperBlock(buf) || qrnHfsIsSuperBlock(buf))
+    {
+      what = "a filesystem superblock";
+    }
+    else if ((done * bps >= 2048) && qrnExtIsSuperBlock(buf + 1024))
+    {
+      what = "the start of an EXT volume";
+    }
+  }
+  OvFreeMemory(buf);
+  return what;
 }
 
 ULONG qrnFdskLongOption(const char *name)
@@ -869,6 +923,15 @@ ULONG qrnFdskCmdCreate()
       OvPrint("\n ERROR: Invalid partition type \n\n"
               "You can NOT create a new partition with partition type 00 = FREESPACE!\n");
       RETURN(rc_cmd_failed);
+    }
+    const char *inUse = (area->partPsn != 0) ? crInUseAt(disk, area->partPsn) : nullptr;
+
+    if (inUse != nullptr)
+    {
+      OvPrint("\nThe new EBR at sector 0x0%llx would overwrite %s there, partition not created.\n"
+              "To keep that volume, place the EBR one gap (0x%x sectors) before it.\n",
+              (unsigned long long)area->partPsn, inUse, (unsigned)(cbi.sn - area->partPsn));
+      RETURN(rc_st_mismatch);
     }
     nav.down = area->partPsn;
     rc = qrnExecOnBootRec(area, 0, qrnFdskCreate, &cbi);

@@ -209,6 +209,13 @@ BOOL gpWriteScript(FILE *fp, USHORT disk, const QRNDISKINFO *d, const char *base
       complete = gpCreateLine(fp, d, p, sectors, noLocation) && complete;
     }
   }
+  // cr makes every container 0x05: one of another type (0x0f as parted
+  // and Windows write it) gets its own back.
+  if ((d->ebrHead != nullptr) && (d->ebrHead->partent.PartitionType != 0x05) &&
+      (d->ebrHead->partent.PartitionType != 0))
+  {
+    fprintf(fp, "fixext $1 0x%2.2hhx 0x05\n", d->ebrHead->partent.PartitionType);
+  }
   if (d->lvmparts != 0)
   {
     char name[QRN_LVM_NAME_TEXT];
@@ -229,6 +236,26 @@ BOOL gpWriteScript(FILE *fp, USHORT disk, const QRNDISKINFO *d, const char *base
   return complete;
 }
 
+// A GPT disk, or one whose MBR holds a GPT guard: the script's newmbr
+// -clean would remove the guard and its cr lines write an MBR table, so a
+// running system would see no partitions at all.
+BOOL gpGptStyle(USHORT disk, const QRNDISKINFO *d)
+{
+  if ((strcmp(d->pstyle, "GPT") == 0) || (d->gptHdr != nullptr))
+  {
+    return TRUE;
+  }
+  for (USHORT pid = 1; pid <= qrnPartitions(); pid++)
+  {
+    const QRNPARTINFO *p = qrnGetPartInfo(pid);
+
+    if ((p != nullptr) && (p->disknr == disk) && (p->tablenr == 0) && (p->partent.PartitionType == 0xEE))
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
 }
 
 BOOL qrnLvmQuotedName(const char *name, size_t len, BOOL inner, BOOL resolved, char *out)
@@ -262,6 +289,7 @@ ULONG qrneGenPartScript()
   USHORT last = 0;
   ULONG  rc   = rc_ok;
   BOOL   complete = TRUE;
+  BOOL   refused  = FALSE;
 
   ENTER();
   if ((argc < 2) || gpGiven('?') || gpGiven('!'))
@@ -323,6 +351,12 @@ ULONG qrneGenPartScript()
     {
       continue;
     }
+    if (gpGptStyle(disk, d))
+    {
+      OvPrint("Disk %hu, no script : GENPART recreates MBR tables; this disk is GPT: save it with psave\n", disk);
+      refused = TRUE;
+      continue;
+    }
     snprintf(fname, sizeof(fname), "%s%hu.qrn", base, disk);
     if ((fp = OvCreateResultFile(fname)) == nullptr)
     {
@@ -334,7 +368,11 @@ ULONG qrneGenPartScript()
     complete = gpWriteScript(fp, disk, d, base, descr, sectors, noLocation) && complete;
     fclose(fp);
   }
-  if ((rc == rc_ok) && !complete)
+  if ((rc == rc_ok) && refused)
+  {
+    rc = rc_cmd_failed;
+  }
+  else if ((rc == rc_ok) && !complete)
   {
     OvPrint("GENPART completed with warnings: LVM names were left out, see the script's WARNING lines\n");
     rc = rc_cmd_warning;

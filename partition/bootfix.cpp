@@ -6,12 +6,16 @@
 //   0x1C  4  hidden sectors         0x43  4  serial (FAT32)
 //   0x48  8  serial (NTFS)          0x47 11  label  (FAT32)
 //   0x52  5  "FAT32"                0x64  4  serial (exFAT)
+//   0x28  8  sector count (NTFS)    0x40  8  partition offset (exFAT)
 #include "partition/bootfix.h"
 
 #include "fdisk/fdskedit.h"
+#include "fs/exfat/exfat_bootsum.h"
+#include "fs/exfat/exfat_ondisk.h"
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "lib/dump.h"
+#include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "lib/window/msgbox.h"
@@ -58,6 +62,59 @@ void bfPut(BYTE *b, ULONG off, ULONG width, ULN64 v)
 BOOL bfIsFat32(const BYTE *b)
 {
   return memcmp(b + 0x52, "FAT32", 5) == 0;
+}
+
+BOOL bfIsExfat(const BYTE *b)
+{
+  return memcmp(b + 3, "EXFAT   ", 8) == 0;
+}
+
+BOOL bfIsNtfs(const BYTE *b)
+{
+  return memcmp(b + 3, "NTFS    ", 8) == 0;
+}
+
+// The NTFS alternate boot sector lies behind the volume's own count, the
+// partition's last sector where mkntfs and Windows put it (a volume made
+// smaller keeps it behind its count); the places that hold an NTFS boot
+// sector now are kept in step, else the one behind the count when that is
+// in the partition's last cluster.
+ULONG bfWriteNtfsAlternate(ULONG store, const BYTE *boot)
+{
+  ULN64 size  = qrntGetLogicalSize(store);
+  ULN64 count = bfGet(boot, 0x28, 8);
+  ULN64 at[2] = {count, (size > 0) ? size - 1 : 0};
+  BOOL  held[2] = {FALSE, FALSE};
+  ULONG bps   = qrntGetSectorSize(store);
+  BYTE  sec[BF_MAX_BPS];
+  ULONG rc    = rc_ok;
+
+  if ((bps == 0) || (bps > BF_MAX_BPS))
+  {
+    return rc_ok;
+  }
+  // A copy is made where none is only in the last cluster behind the count:
+  // a damaged count elsewhere would put it over the volume's data.
+  ULONG spc   = ((boot[0x0D] != 0) && (boot[0x0D] <= 128)) ? boot[0x0D] : 1;
+  BOOL  atEnd = (count != 0) && (count < size) && (size - count <= 1 + (ULN64)spc);
+
+  for (ULONG i = 0; i < 2; i++)
+  {
+    held[i] = (at[i] != 0) && (at[i] < size) && ((i == 0) || (at[1] != at[0])) &&
+              (qrntReadLsn(store, at[i], 1, sec) == rc_ok) && bfIsNtfs(sec);
+  }
+  if (!held[0] && !held[1] && atEnd)
+  {
+    held[0] = TRUE;
+  }
+  for (ULONG i = 0; (i < 2) && (rc == rc_ok); i++)
+  {
+    if (held[i])
+    {
+      rc = qrntWriteLsn(store, at[i], 1, (BYTE *)boot);
+    }
+  }
+  return rc;
 }
 
 const char *bfModeName()
@@ -140,7 +197,52 @@ ULONG qrnWriteBootSector(ULONG store, const BYTE *boot)
       rc = qrntWriteLsn(store, backup, 1, (BYTE *)boot);
     }
   }
+  else if ((rc == rc_ok) && bfIsNtfs(boot))
+  {
+    rc = bfWriteNtfsAlternate(store, boot);
+  }
+  else if ((rc == rc_ok) && bfIsExfat(boot) && (store == qrntGetDefaultStore()))
+  {
+    // The checksum covers sector 0: both regions get the new one.
+    rc = qrnEfatCrcSyncBootAreas(0, 0);
+  }
   return rc;
+}
+
+BOOL qrnEfatSpareRegionValid(ULONG store)
+{
+  ULONG bps = qrntGetSectorSize(store);
+  BYTE *region;
+  BOOL  valid = FALSE;
+
+  if ((bps < 512) || (bps > BF_MAX_BPS) || ((region = (BYTE *)OvAllocMemory(QRNEX_REGION, bps)) == nullptr))
+  {
+    return FALSE;
+  }
+  if ((qrntReadLsn(store, QRNEX_SPARE, QRNEX_REGION, region) == rc_ok) && bfIsExfat(region) &&
+      (region[510] == 0x55) && (region[511] == 0xAA) && (region[108] >= 9) && (region[108] <= 12) &&
+      ((1U << region[108]) == bps))
+  {
+    ULONG sum = qrnEfatStoredChecksum(region, QRNEX_REGION * bps);
+
+    valid = (sum != 0) && (sum == qrnEfatBootCheckSum(region, QRNEX_REGION * bps));
+  }
+  OvFreeMemory(region);
+  return valid;
+}
+
+ULONG qrnEfatRestoreFromSpare()
+{
+  return qrnEfatCrcSyncBootAreas(QRNEX_SPARE, 1);
+}
+
+ULONG qrnBootHiddenSectors(const QRNPARTINFO *p)
+{
+  if (p->tablenr == QRN_TABLE_GPT)
+  {
+    return (p->basePsn > 0xFFFFFFFFULL) ? 0xFFFFFFFFU : (ULONG)p->basePsn;
+  }
+  return p->partent.BootSectorOffset;
 }
 
 ULONG qrnCheckFixNtBootIni(ULN64 lsn, const char *newIndex, BOOL sync)
@@ -299,6 +401,67 @@ ULONG qrnCheckFixNtBootIni(ULN64 lsn, const char *newIndex, BOOL sync)
   RETURN(rc_ok);
 }
 
+namespace
+{
+void bfNoFixNeeded(const char *msg, BOOL confirmed, BOOL msgBox)
+{
+  if (msgBox)
+  {
+    (void)OvNamedMessage(!(confirmed || qrna->batch), 0, " INFO: No fix needed ", "%s", msg);
+  }
+  else
+  {
+    OvPrint("\n%s\n", msg);
+  }
+}
+
+// exFAT has no geometry or HiddenSectors: bytes 0x0B..0x3F must stay zero
+// and the volume's start is PartitionOffset, under the region's checksum.
+ULONG bfFixExfatOffset(const QRNPARTINFO *p, BOOL hidden, BOOL confirmed, BOOL msgBox)
+{
+  BYTE *b    = qrna->boot;
+
+  // A mode that took the volume for another may have patched its fields
+  // in the buffer: only the disk's own bytes go back with the new offset.
+  bfReread();
+  if (!bfIsExfat(b))
+  {
+    bfNoFixNeeded("Sector 0 no longer holds an exFAT boot record, no fix made", confirmed, msgBox);
+    return rc_no_change;
+  }
+  ULN64 now  = bfGet(b, 0x40, 8);
+  ULN64 want = p->basePsn;
+
+  if (!hidden || (now == want))
+  {
+    bfNoFixNeeded("exFAT keeps no geometry or HiddenSectors, and its PartitionOffset matches the partition-tables, "
+                  "no fix needed", confirmed, msgBox);
+    return rc_ok;
+  }
+  OvPrint("\n PartitionOffset  : 0x%10.10llx  => 0x%10.10llx\n", (unsigned long long)now, (unsigned long long)want);
+  if (!confirmed && !qrna->batch &&
+      !OvConfirm(5133, "exFAT PartitionOffset updated to %llx to match the partition-tables.\n\nReplace the exFAT "
+                 "bootsector and the checksums of both boot areas ? [Y/N] : ", (unsigned long long)want))
+  {
+    bfReread();
+    OvPrint("\nCommand aborted, no changes made\n");
+    return rc_no_change;
+  }
+  bfPut(b, 0x40, 8, want);
+  ULONG rc = bfWriteBoot();
+
+  if (rc == rc_ok)
+  {
+    OvPrint("\nBootrecord successfully updated\n");
+  }
+  else
+  {
+    bfReread();
+  }
+  return rc;
+}
+}
+
 ULONG qrnFixPbrHsGeoFields(BOOL geo, BOOL hidden, BOOL confirmed, BOOL msgBox)
 {
   QRNPARTINFO *p = (qrna->fsInfo != nullptr) ? qrna->fsInfo->p : nullptr;
@@ -313,6 +476,10 @@ ULONG qrnFixPbrHsGeoFields(BOOL geo, BOOL hidden, BOOL confirmed, BOOL msgBox)
             "fixing its bootsector values!\n", bfModeName());
     RETURN(rc_cmd_failed);
   }
+  if (bfIsExfat(b))
+  {
+    RETURN(bfFixExfatOffset(p, hidden, confirmed, msgBox));
+  }
   ULONG heads = (ULONG)bfGet(b, 0x1A, 2);
   ULONG secs  = (ULONG)bfGet(b, 0x18, 2);
 
@@ -326,7 +493,7 @@ ULONG qrnFixPbrHsGeoFields(BOOL geo, BOOL hidden, BOOL confirmed, BOOL msgBox)
              "geometry in effect for the disk.\n\n", (unsigned)p->geohead, (unsigned)p->geosect);
   }
   ULONG hs  = (ULONG)bfGet(b, 0x1C, 4);
-  ULONG rel = p->partent.BootSectorOffset;
+  ULONG rel = qrnBootHiddenSectors(p);
 
   if (hidden && (hs != rel))
   {
@@ -337,16 +504,7 @@ ULONG qrnFixPbrHsGeoFields(BOOL geo, BOOL hidden, BOOL confirmed, BOOL msgBox)
   }
   if ((geoNote[0] == 0) && (hsNote[0] == 0))
   {
-    const char *msg = "HiddenSectors and Geometry fields match partition-tables, no fix needed";
-
-    if (msgBox)
-    {
-      (void)OvNamedMessage(!(confirmed || qrna->batch), 0, " INFO: No fix needed ", "%s", msg);
-    }
-    else
-    {
-      OvPrint("\n%s\n", msg);
-    }
+    bfNoFixNeeded("HiddenSectors and Geometry fields match partition-tables, no fix needed", confirmed, msgBox);
     RETURN(rc_ok);
   }
   OvPrint("\n");

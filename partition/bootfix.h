@@ -14,8 +14,22 @@ constexpr ULONG QRN_LABEL_SIZE = 11;        // bytes of the boot-sector label fi
 // Writes boot as LSN 0 of the store and, when it is a FAT32 boot record
 // naming a backup sector inside its reserved area, as that sector too: a
 // backup left with the old fields is what the FAT checker reports, and
-// what a repair from the backup would bring back.  The write result.
+// what a repair from the backup would bring back.  An NTFS boot record
+// also goes to its alternate behind the volume, and an exFAT one gets the
+// region's checksum in both boot areas.  The write result.
 [[nodiscard]] ULONG qrnWriteBootSector(ULONG store, const BYTE *boot);
+
+// The HiddenSectors value a boot record of the partition holds: the table
+// entry's offset, on a GPT disk the entry's first LBA.
+ULONG qrnBootHiddenSectors(const QRNPARTINFO *p);
+
+// Whether sectors 12..23 of the store hold an exFAT boot region whose
+// checksum sector matches it: a volume that a partition type alone would
+// take for another.
+BOOL qrnEfatSpareRegionValid(ULONG store);
+
+// The default store's exFAT boot area 0..11 rewritten from its backup.
+[[nodiscard]] ULONG qrnEfatRestoreFromSpare();
 
 // BOOT.INI sector at lsn: checks the partition index of the default line
 // and, with newIndex not empty, sets it; sync also updates the second

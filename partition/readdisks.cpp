@@ -32,6 +32,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -607,6 +608,19 @@ static void rdTellKernel(USHORT disk, int fd)
     {
       parts[count++] = {number, p->basePsn * bps, p->sectors * bps};
     }
+  }
+  // The extended container keeps a node of its own, as the kernel's scan
+  // makes it: its first 1 KiB (one sector when larger), so that nothing
+  // formats it as a volume.
+  const QRNDISKINFO *d = ((disk != 0) && (disk <= qrnDisks)) ? &qrnDiskInfo[disk] : nullptr;
+  const QRNPARTINFO *e = (d != nullptr) ? d->ebrHead : nullptr;
+
+  if ((e != nullptr) && (e->partnr < 4) && (e->sectors != 0) && (count < QRN_KERNEL_PARTS))
+  {
+    ULN64 bps  = (e->bpsector != 0) ? e->bpsector : ((d->bpsector != 0) ? d->bpsector : 512);
+    ULN64 node = (bps > 1024) ? bps : 1024;
+
+    parts[count++] = {(ULONG)e->partnr + 1, e->basePsn * bps, std::min<ULN64>(node, e->sectors * bps)};
   }
   (void)qrnUxTellKernelPartitions(fd, parts, count);
 }

@@ -306,12 +306,19 @@ BOOL fdReadError(ULN64 lsn)
   }
 }
 
+// Only the superblock of group 0 starts a volume; the copies in later
+// groups would list a lost partition once per backup.
+BOOL fdExtPrimary(const BYTE *sector)
+{
+  return qrnExtIsSuperBlock(sector) && (sector[0x5A] == 0) && (sector[0x5B] == 0);
+}
+
 BYTE fdSuperBlockMode(const BYTE *sector)
 {
   static const struct { BOOL (*test)(const BYTE *); BYTE mode; } sb[] =
   {
     {qrnHpfsIsSuperBlock, QRNFS_HPFS}, {qrnNtfsIsSuperBlock, QRNFS_NTFS}, {qrnJfsIsSuperBlock, QRNFS_JFS},
-    {qrnExtIsSuperBlock, QRNFS_EXT},   {qrnRsrIsSuperBlock, QRNFS_REISER}, {qrnXfsIsSuperBlock, QRNFS_XFS},
+    {fdExtPrimary, QRNFS_EXT},         {qrnRsrIsSuperBlock, QRNFS_REISER}, {qrnXfsIsSuperBlock, QRNFS_XFS},
     {qrnHfsIsSuperBlock, QRNFS_HFS},
   };
   for (const auto &s : sb)
@@ -322,6 +329,75 @@ BYTE fdSuperBlockMode(const BYTE *sector)
     }
   }
   return 0;
+}
+
+// Superblocks that lie behind a volume's first sector, at their byte
+// offsets: a search that steps from boundary to boundary meets the volume's
+// start, not the sector that tells what it holds.
+struct FDSBAT
+{
+  ULONG bytes;
+  BOOL (*test)(const BYTE *);
+  BYTE  mode;
+};
+const FDSBAT fdSbBehind[] =
+{
+  {1024, fdExtPrimary, QRNFS_EXT}, {1024, qrnHfsIsSuperBlock, QRNFS_HFS},
+  {8192, qrnHpfsIsSuperBlock, QRNFS_HPFS}, {32768, qrnJfsIsSuperBlock, QRNFS_JFS},
+  {65536, qrnRsrIsSuperBlock, QRNFS_REISER},
+};
+
+// The superblock of a volume starting at a track or MiB boundary lsn: its
+// sector and mode, FALSE when none of them is there.
+BOOL fdSuperBehind(ULONG store, ULONG bps, ULN64 size, ULN64 lsn, ULN64 *at, BYTE *mode)
+{
+  static std::vector<BYTE> probe;
+  ULONG spt = std::max<ULONG>(1, qrntGeoSectors(store));
+  ULN64 mib = 1048576 / bps;
+
+  if (((qrntLSN2Psn(store, lsn) % spt) != 0) && ((lsn % mib) != 0))
+  {
+    return FALSE;
+  }
+  probe.resize(std::max<size_t>(bps, 512));
+  ULN64 have = ~0ULL;
+
+  for (const FDSBAT &b : fdSbBehind)
+  {
+    ULN64 sn = lsn + b.bytes / bps;
+
+    if ((sn >= size) || ((b.bytes % bps) + 512 > probe.size()))
+    {
+      continue;
+    }
+    if ((sn != have) && (qrntReadLsn(store, sn, 1, probe.data()) != rc_ok))
+    {
+      have = ~0ULL;
+      continue;
+    }
+    have = sn;
+    if (b.test(probe.data() + b.bytes % bps))
+    {
+      *at   = sn;
+      *mode = b.mode;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// A hit's row shows what the sector is: the type the search found, or for
+// a search of any sector the one the sector itself has.
+void fdShowHit(const char *lead, ULN64 lsn, BYTE found)
+{
+  if ((found == '*') || (found == '+'))
+  {
+    qrnDisplayLsnTypeChsPsn(lead, lsn, 0);
+  }
+  else
+  {
+    qrnDisplaySnType(lead, lsn, 0, found);
+  }
 }
 
 void fdDumpPattern(const BYTE *pat, USHORT len)
@@ -535,7 +611,7 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
 
   ENTER();
   fdParseOptions(options, types, &o);
-  sbFind = o.cyl && (strchr(types, 's') != nullptr);
+  sbFind = (strchr(types, 's') != nullptr) && (qrna->fsMode == QRNFS_FDISK);
   lsn    = o.space ? qrnSspaceRsn2Lsn(qrna->dirChunks, qrna->dirAreas, rsn) : rsn;
   examined = lsn;
   qrnFindResetCylMiB(lsn);
@@ -729,8 +805,16 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
       }
       else
       {
-        BYTE mode = (sbFind && (qrna->fsMode == QRNFS_FDISK)) ? fdSuperBlockMode(data) : 0;
+        BYTE  mode = sbFind ? fdSuperBlockMode(data) : 0;
+        ULN64 at   = lsn;
 
+        // every sector is looked at when the step is 1: the superblock's own
+        // sector comes by itself
+        if ((mode == 0) && sbFind && (o.cyl || (step > 1)) && fdSuperBehind(store, bps, size, lsn, &at, &mode))
+        {
+          lsn = at;
+          rsn = at;
+        }
         if (mode == 0)
         {
           qrnProgressShow(lsn, 0, qrna->snlist[0], "Found:");
@@ -977,7 +1061,7 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
     {
       info |= (USHORT)((offset / FD_DIRENT) & QRN_SNI_INDEX);
     }
-    else if (o.cyl && (strchr(types, 's') != nullptr) && (qrna->fsMode == QRNFS_FDISK) && (found < 32))
+    else if ((strchr(types, 's') != nullptr) && (qrna->fsMode == QRNFS_FDISK) && (found < 32))
     {
       info |= found;
     }
@@ -1028,7 +1112,7 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
 
           if ((hits > 1) && (last - prevListed >= FD_LISTED_GAP))
           {
-            (void)qrntrSz64Bps(dist, "", last - prevListed, (USHORT)bps, "");
+            (void)qrntrSz64XiB(dist, "", last - prevListed, (USHORT)bps, "");
             prevListed = last;
           }
           else if (hits == 1)
@@ -1036,7 +1120,7 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
             prevListed = last;
           }
           OvPrint(".%5.5u%12.12s: ", hits, dist);
-          qrnDisplayLsnTypeChsPsn("", last, info);
+          fdShowHit("", last, found);
         }
         else
         {
@@ -1055,13 +1139,19 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
           }
           else
           {
-            qrnDisplayLsnTypeChsPsn(lead2, last, info);
+            fdShowHit(lead2, last, found);
           }
         }
       }
     }
     offset = o.multi ? offset + (ULONG)mstep : bps;
     next   = o.space ? spaceRsnFrom(low, last) : last;
+    // a superblock behind a boundary is a hit off the search's steps: go on
+    // from the boundary it belongs to
+    if (!o.space && !o.cyl && (step > 1) && (next > start))
+    {
+      next -= (next - start) % step;
+    }
   }
   if (o.cyl && o.repeat && (hits > 0))
   {
@@ -1075,7 +1165,7 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
 
       if (d >= FD_LISTED_GAP)
       {
-        (void)qrntrSz64Bps(dist, "", d, (USHORT)bps, "");
+        (void)qrntrSz64XiB(dist, "", d, (USHORT)bps, "");
       }
       OvPrint(" %s%12.12s: ", (end > lastHit) ? "ToEnd" : "Begin", dist);
       qrnDisplaySnType("", end, 0, 0xAE);

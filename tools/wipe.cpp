@@ -551,6 +551,7 @@ ULONG qrnWipeCommand(int argc, const char *patternText, const char *firstText, c
   {
     OvPrint("\nFirst sector 0x%llx lies past the end of the object (0x%llx sectors), nothing wiped\n",
             (unsigned long long)first, (unsigned long long)logical);
+    sti[store].LastPsn = qrntLSN2Psn(store, first);    // the result's line names the sector asked for
     RETURN(rc_psn_limit);
   }
   if (size > logical - first)

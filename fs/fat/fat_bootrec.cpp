@@ -95,7 +95,7 @@ void fatBrGeometry(ULONG store, BOOL verbose, FatBrGeo *g)
                          (s->Type == QRNST_VDIDISK)))
   {
     g->total  = (ULONG)p->sectors;
-    g->hidden = p->partent.BootSectorOffset;
+    g->hidden = qrnBootHiddenSectors(p);
     g->secs   = (USHORT)p->geosect;
     g->heads  = (USHORT)p->geohead;
     return;

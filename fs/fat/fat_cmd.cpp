@@ -833,9 +833,22 @@ ULONG fcFormat()
     {
       char type[16];
 
+      // the type change opens the partition again by its format name
       snprintf(type, sizeof(type), "FAT%2.2hu", f.Bits);
-      (void)qrnSetPartTypeForFS(p, type);
       snprintf(p->fsform, sizeof(p->fsform), "%s", type);
+      (void)qrnSetPartTypeForFS(p, type);
+    }
+    if (rc == rc_ok)
+    {
+      USHORT pid = p->id;
+
+      // The partition's record still tells the old volume (label, cluster
+      // size, creator): it is read again from what was written.
+      (void)qrnReadDiskInfo(0);
+      if ((p = qrnGetPartInfo(pid)) != nullptr)
+      {
+        sti[store].Fsi.p = p;
+      }
     }
     char cmd[] = "part . -a-";
 

@@ -11,6 +11,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/bootfix.h"
 #include "partition/boottemplate.h"
 #include "partition/identify.h"
 #include "partition/snlist_deps.h"
@@ -110,7 +111,7 @@ static ULONG fxWriteBoot(const BYTE *sec)
   {
     return RC_READ_ONLY_OBJECT;
   }
-  if ((rc = qrntWriteLsn(store, 0, 1, sec)) == rc_ok)
+  if ((rc = qrnWriteBootSector(store, sec)) == rc_ok)
   {
     memcpy(qrna->boot, sec, fxBps());
     OvPrint("\nNTFS boot record successfully updated\n");
@@ -343,7 +344,7 @@ ULONG qrnNtfsMkBootRec(ULN64 mftLsn, BOOL bootMgr, ULONG clusterSize)
   fxTemplate(sec, bootMgr, bps);
   if (p != nullptr)
   {
-    hidden = p->partent.BootSectorOffset;
+    hidden = qrnBootHiddenSectors(p);
     spt    = p->geosect;
     heads  = p->geohead;
     size   = p->sectors;
@@ -474,6 +475,41 @@ ULONG qrnNtfsFixBoot(const char *word)
   if (!fxOptNo('s'))
   {
     rc = qrnNtfsCopySpareBR();
+  }
+  if (!fxOptNo('s') && (rc != rc_ok) && (rc != rc_no_change) && (fxArgc() <= 1) &&
+      qrnEfatSpareRegionValid(qrntGetDefaultStore()))
+  {
+    // A type 07 or basic-data partition holds exFAT as often as NTFS: its
+    // backup boot region with a sound checksum says which it is.
+    OvPrint("\nNo NTFS spare bootsector found, but sectors 12..23 hold a valid exFAT backup boot region\n");
+    if (!fxConfirm(5128, "Do you want to replace the exFAT boot area (0..11) with the backup from sectors 12..23 ? "
+                   "[Y/N] : "))
+    {
+      OvPrint("\nCommand aborted, no changes made\n");
+      return rc_no_change;
+    }
+    if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+    {
+      return RC_READ_ONLY_OBJECT;
+    }
+    if ((rc = qrnEfatRestoreFromSpare()) == rc_ok)
+    {
+      OvPrint("\nEFAT boot record updated from spare ...\n");
+    }
+    return rc;
+  }
+  if (!fxOptNo('s') && (rc != rc_ok) && (rc != rc_no_change) && (fxArgc() <= 1) && qrna->batch &&
+      !fxIsMftRecord(ntfs->MftLsn))
+  {
+    // Nothing says this is an NTFS volume: unasked, a template would
+    // overwrite whatever lies here with an unreliable boot record.
+    if (!qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
+    {
+      return RC_READ_ONLY_OBJECT;
+    }
+    OvPrint("\nNo NTFS spare bootsector, no $MFT record at LSN 0x0%llx and no exFAT backup boot region found:\n"
+            "FIXBOOT refused, nothing written\n", (unsigned long long)ntfs->MftLsn);
+    return rc_st_mismatch;
   }
   if (fxOptNo('s') || ((rc != rc_ok) && (rc != rc_no_change)))
   {

@@ -530,10 +530,20 @@ std::string tableParts(const std::string &dev)
                       "type=\\([0-9a-f]*\\).*/\\1 \\2 \\3 \\4/p' | grep -v ' \\(5\\|f\\|85\\)$' | cut -d' ' -f1-3 | "
                       "sort -n").output;
 }
+
+// As the kernel's own scan lists the table: its partitions, and the
+// extended container as a node of its first two sectors.
+std::string kernelViewOfTable(const std::string &dev)
+{
+  return qrntest::run("{ sfdisk -d " + dev + " | sed -n 's/^.*p\\([0-9]*\\) : start= *\\([0-9]*\\), size= *"
+                      "\\([0-9]*\\), type=\\([0-9a-f]*\\).*/\\1 \\2 \\3 \\4/p' | while read n st sz ty; do "
+                      "case $ty in 5|f|85) echo $n $st 2;; *) echo $n $st $sz;; esac; done; } | sort -n").output;
+}
 }
 
 // After cr and delete on a block device the kernel lists the partitions as
-// the new table has them, without a re-read by another tool.
+// the new table has them, without a re-read by another tool; the extended
+// container keeps its node.
 TEST(FdiskCreate, KernelSeesTheNewTableOfABlockDevice)
 {
   Disk d("64M");
@@ -552,6 +562,7 @@ TEST(FdiskCreate, KernelSeesTheNewTableOfABlockDevice)
     {"cr pri 0x83 5#cr log 0x83 4#cr log 0x06 4", 4},
     {"delete 3 1", 3},
     {"cr pri 0x07 3", 4},
+    {"delete 4 1", 3},
   };
   for (const Step &s : steps)
   {
@@ -567,7 +578,7 @@ TEST(FdiskCreate, KernelSeesTheNewTableOfABlockDevice)
 
     EXPECT_EQ(0, r.exitCode) << r.output;
     EXPECT_EQ(s.partitions, qrne2e::occurrences(table, "\n")) << table;
-    EXPECT_EQ(table, loop.kernelParts()) << qrntest::run("lsblk " + loop.dev).output;
+    EXPECT_EQ(kernelViewOfTable(loop.dev), loop.kernelParts()) << qrntest::run("lsblk " + loop.dev).output;
     EXPECT_EQ(std::string::npos, r.output.find("the kernel still uses the old table")) << r.output;
   }
 }

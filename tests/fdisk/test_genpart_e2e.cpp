@@ -416,6 +416,7 @@ const char kRoundTripHelpers[] =
   "ckntfs() { at $1 && ntfsfix -n p.img >/dev/null && ntfscat p.img data.bin | cmp - data.bin; }; "
   "parts() { sfdisk -d d.img | sed -n 's/^d.img[0-9]* : \\(start=.*type=[0-9a-f]*\\).*/\\1/p' | "
   "  grep -v 'type=\\(5\\|f\\|85\\)$'; }; "
+  "ctype() { sfdisk -d d.img | sed -n 's/^d.img[0-9]* : .*type=\\(5\\|f\\|85\\)$/container \\1/p'; }; "
   "[ -e data.bin ] || head -c 150000 /dev/urandom > data.bin; ";
 
 struct RoundTrip
@@ -432,6 +433,10 @@ const RoundTrip kRoundTrips[] = {
    "truncate -s 96M d.img && printf 'label: dos\\n2048,20480,6,*\\n22528,16384,83\\n38912,,5\\n,12288,6\\n,16384,7\\n"
    ",8192,83\\n' | sfdisk -q d.img && mkfat 1 && mkext 2 && mkfat 5 && mkntfs_ 6 && mkext 7",
    "ckfat 1 && ckext 2 && ckfat 5 && ckntfs 6 && ckext 7"},
+  // the container reaches past its last logical
+  {"sfdisk_container_larger", "truncate -s 96M d.img && printf 'label: dos\\n2048,30720,6\\n32768,98304,5\\n"
+   "34816,16384,83\\n53248,55296,6\\n' | sfdisk -q d.img && mkfat 1 && mkext 5 && mkfat 6",
+   "ckfat 1 && ckext 5 && ckfat 6"},
   {"parted", "truncate -s 96M d.img && parted -s d.img mklabel msdos mkpart primary 1MiB 11MiB mkpart extended 11MiB "
    "90MiB mkpart logical 12MiB 20MiB mkpart logical 21MiB 33MiB 2>/dev/null && mkext 1 && mkfat 5 && mkext 6",
    "ckext 1 && ckfat 5 && ckext 6"},
@@ -458,7 +463,7 @@ TEST(GenPartScript, RoundTripsRecreateTheDisk)
       auto shell = [&](const std::string &line) {
         return qrntest::run(cd + qrntest::shellQuote(std::string(kRoundTripHelpers) + line) + " 2>&1");
       };
-      qrntest::RunResult made = shell(std::string(t.make) + " && parts > before.txt");
+      qrntest::RunResult made = shell(std::string(t.make) + " && { parts; ctype; } > before.txt");
 
       ASSERT_EQ(0, made.exitCode) << made.output;
       GpCase gen = {"gen", "true", std::string("attach -i:d.img#fdisk genpart 1 -b:gp") + form, 0, {}, {}, "gp1.qrn"};
@@ -470,10 +475,36 @@ TEST(GenPartScript, RoundTripsRecreateTheDisk)
       Ran    r   = runGp(dir, run);
       EXPECT_EQ(0, r.result.exitCode) << g.file << r.result.output;
 
-      qrntest::RunResult same = shell("parts > after.txt && diff before.txt after.txt");
+      qrntest::RunResult same = shell("{ parts; ctype; } > after.txt && diff before.txt after.txt");
       EXPECT_EQ(0, same.exitCode) << same.output << g.file;
       qrntest::RunResult fs = shell(t.check);
       EXPECT_EQ(0, fs.exitCode) << fs.output << g.file;
     }
   }
+}
+
+// A GPT disk, or one whose MBR is a GPT guard, has no MBR tables to
+// recreate: its script would remove the guard and write MBR entries.
+TEST(GenPartScript, GptDisksAreRefused)
+{
+  const qrne2e::Verified rows[] = {
+    {{"gpt_disk", "attach -i:g.img#fdisk genpart 1 -b:gp", 252,
+      {"Disk 1, no script : GENPART recreates MBR tables; this disk is GPT: save it with psave"},
+      {"Generating script"}, {}, nullptr, nullptr, nullptr,
+      "truncate -s 32M g.img && sgdisk -o -n 1:2048:+8M -n 2:0:+4M g.img >/dev/null && sha256sum g.img > sum.txt"},
+     "sha256sum -c --quiet sum.txt && [ ! -e gp1.qrn ]"},
+    // the guard alone, both GPT headers gone
+    {{"protective_mbr_only", "attach -i:g.img#fdisk genpart 1 -b:gp", 252, {"this disk is GPT: save it with psave"},
+      {"Generating script"}, {}, nullptr, nullptr, nullptr,
+      "truncate -s 32M g.img && sgdisk -o -n 1:2048:+8M g.img >/dev/null && dd if=/dev/zero of=g.img bs=512 seek=1 "
+      "count=1 conv=notrunc status=none && dd if=/dev/zero of=g.img bs=512 seek=65535 count=1 conv=notrunc "
+      "status=none && sha256sum g.img > sum.txt"},
+     "sha256sum -c --quiet sum.txt && [ ! -e gp1.qrn ]"},
+    // every other disk still gets its script
+    {{"gpt_beside_mbr", "attach -i:gp.img#attach -i:g.img#fdisk genpart * -b:gp", 252,
+      {"Generating script : 'gp1.qrn', for disk 1", "Disk 2, no script"}, {}, {}, nullptr, nullptr, nullptr,
+      GP_IMG "&& truncate -s 32M g.img && sgdisk -o -n 1:2048:+8M g.img >/dev/null"},
+     "[ -s gp1.qrn ] && [ ! -e gp2.qrn ]"},
+  };
+  qrne2e::checkVerified(rows);
 }

@@ -10,6 +10,7 @@
 #include "partition/sdutil.h"
 #include "store/imgdisk.h"
 #include "store/mediamap.h"
+#include "store/rctext.h"
 #include "tools/wipe.h"
 
 #include <algorithm>
@@ -170,12 +171,13 @@ TEST_F(Wipe, RefusedWipesLeaveTheImageAlone)
     const char *cmd;
     ULONG       rc;
     const char *shown;
+    const char *at = nullptr;                  // the sector the result's line names
   } rows[] = {
     {"pattern_option_and_argument", "wipe -h:'aa55' 0x10 0x10 -B", rc_value_error, "if a value is specified!"},
     {"first_option_and_argument", "wipe z 0x10 -F:1,s -B", rc_value_error, "if 'First' is specified!"},
-    {"start_past_the_end_mib", "wipe z -F:1 -B", rc_psn_limit, "past the end of the object"},
-    {"start_past_the_end_arg", "wipe z 0x100 1 -B", rc_psn_limit, "past the end of the object"},
-    {"start_at_the_end", "wipe z 0x40 -B", rc_psn_limit, "past the end of the object"},
+    {"start_past_the_end_mib", "wipe z -F:1 -B", rc_psn_limit, "past the end of the object", " at Lsn:0x0800 "},
+    {"start_past_the_end_arg", "wipe z 0x100 1 -B", rc_psn_limit, "past the end of the object", " at Lsn:0x0100 "},
+    {"start_at_the_end", "wipe z 0x40 -B", rc_psn_limit, "past the end of the object", " at Lsn:0x040 "},
     {"lone_question_mark_asks_for_help", "wipe ? -B", rc_ok, "Usage:  wipe"},
   };
   for (const Row &r : rows)
@@ -189,6 +191,12 @@ TEST_F(Wipe, RefusedWipesLeaveTheImageAlone)
     EXPECT_EQ(before, sha(image_));
     EXPECT_NE(std::string::npos, out.text().find(r.shown)) << out.text();
     EXPECT_EQ(std::string::npos, out.text().find("Wipe method used")) << out.text();
+    if (r.at != nullptr)
+    {
+      char line[QRN_RCSTRING_SIZE];
+
+      EXPECT_NE(std::string::npos, std::string(qrnGetRcString(r.rc, line)).find(r.at)) << line;
+    }
     (void)qrntClose(store_);
   }
 }

@@ -109,6 +109,15 @@ const WriteCase kCases[] =
    " | sfdisk -q v.img", "attach -i:v.img#part 1#fs fat#format -f:16 -B", 0, {"Type for part  ID :"}, {},
    "dd if=v.img bs=512 skip=2048 count=131072 status=none > p.img && clean p.img && fsv p.img | grep -q ' 2048 hidden"
    " sectors' && sfdisk -d v.img | grep -q 'type=6'", false},
+  // the listing after it shows the new volume, not the FAT32 that was there
+  {"format_fat32_partition_as_fat16", "truncate -s 300M v.img && printf 'start=2048, size=204800, type=c\\n' | "
+   "sfdisk -q v.img && mkfs.fat -F32 -s 1 -n OLDLABEL --offset 2048 v.img 102400 >/dev/null 2>&1",
+   "attach -i:v.img#part 1#format -f:16 -B", 0,
+   {"as FAT16, clustersize 2048", "Type for part  ID : 01 changed from 0c to 06", "Executing: part . -a-",
+    "Bootrec-OEM-name: Quar", " Partition Label  : QRN", " Brec ClusterSize : 0x00000004 =     2.0 KiB in 4 sector(s)"},
+   {"Msg: 208", "clipped"},
+   "dd if=v.img bs=512 skip=2048 count=204800 status=none > p.img && clean p.img && fsv p.img | grep -q "
+   "'16 bit entries'", false},
   {"format_declined", "truncate -s 64M v.img", "im -R- v.img#fs fat#format -f:16", 250,
    {"Proceed with FORMAT ? [Y/N] : "}, {"bytes available on disk"}, nullptr, true, kNoBatch, "n\n"},
   {"format_read_only", "truncate -s 64M v.img", "im v.img#fs fat#format -f:16 -B", 219,
