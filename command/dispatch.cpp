@@ -722,11 +722,12 @@ ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
 
   // Result
   qrna->retc = rc & ~RC_QUIT_BIT;
-  if ((rc == rc_display_change) && !dspGivenNo(OVA_SEL_CURRENT, 'w') && !ovPrintToTerminal())
+  if ((rc == rc_display_change) && !dspGivenNo(OVA_SEL_CURRENT, 'w') &&
+      (!ovPrintToTerminal() || !ovInputFromTerminal()))
   {
     // Windows drawn into a pipe or file would be unreadable bytes, and
     // nobody could answer their dialogs.
-    OvPrint("\nThe windowed mode needs a terminal, output goes to a pipe or file: line mode stays\n");
+    OvPrint("\nThe windowed mode needs a terminal for input and output: line mode stays\n");
     qrna->retc = rc_ok;
     rc         = rc_ok;
   }

@@ -96,6 +96,7 @@ BOOL OvAbort()
       return TRUE;
 
     case k_ENTER:
+    case OV_KEY_ENDED:
       return FALSE;
 
     default:

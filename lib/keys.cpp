@@ -787,6 +787,15 @@ ULONG ovwGetInputEvent(BOOL echo, OVWINPUTEVENT *event)
   else
   {
     seq[0] = (BYTE)getch();
+    if (ovKbdEndOfInput())
+    {
+      if (event != NULL)
+      {
+        event->key    = OV_KEY_ENDED;
+        event->tstamp = OvTmrSetTimer(0);
+      }
+      RETURN(OV_KEY_ENDED);
+    }
   }
   shiftstate = OvUnixShiftState();
   if (seq[0] == 27 || ovKeyLeadByte(seq[0]))

@@ -40,6 +40,7 @@ constexpr BYTE OV_MOD_STATE = 8;     // take it from the console shift state
 
 constexpr ULONG OV_KEY_MOUSE   = 0xFFFF;
 constexpr ULONG OV_KEY_UNKNOWN = 0;
+constexpr ULONG OV_KEY_ENDED   = 0xFFFC;   // standard input ended: no key can come
 
 // Key codes by name: k_ plain, s_ Shift, c_ Ctrl, a_ Alt.
 enum : ULONG

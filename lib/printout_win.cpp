@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "lib/winapi.h"
 #include "lib/wincon.h"
 
 void ovPrintScreenText(const char *text, ULONG length)
@@ -41,4 +42,10 @@ void ovPrintSignalFlush()
 BOOL ovPrintToTerminal()
 {
   return ovWinConIsConsole();
+}
+
+BOOL ovInputFromTerminal()
+{
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) ? TRUE : FALSE;
 }

@@ -121,3 +121,46 @@ TEST(LineInputDump, ControlBytesOfASectorShowAsDots)
   }
 }
 }
+
+// Without a command string, away from a terminal, the program reads its
+// commands from standard input as lines and ends at its end with the last
+// command's result: no window is drawn into a file or a pipe, and end of
+// input is no key that could reopen a dialog.
+TEST(LineInputNoCommand, ReadsStandardInputOffATerminal)
+{
+  const struct
+  {
+    const char *name;
+    const char *input;      // shell redirection or pipe of standard input
+    bool        toFile;     // standard output to a file, else to the harness's pipe
+    int         status;
+    bool        ran;        // the script's ver ran
+  } cases[] = {
+    {"devnull_to_pipe", "</dev/null", false, 0, false},
+    {"devnull_to_file", "</dev/null", true, 0, false},
+    {"script_to_pipe", "<script.txt", false, 7, true},
+    {"script_to_file", "<script.txt", true, 7, true},
+    {"pipe_to_pipe", "| PIPE", false, 7, true},
+    {"pipe_to_file", "| PIPE", true, 7, true},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    qrntest::TempDir d;
+    qrntest::writeFile(d.file("script.txt"), "ver\nrc 7\n");
+    std::string prog = qrntest::shellQuote(qrne2e::program()) + " -d-";
+    std::string line = "cd " + qrntest::shellQuote(d.path()) + " && ";
+    if (strncmp(c.input, "| ", 2) == 0)
+      line += "cat script.txt | " + prog;
+    else
+      line += prog + " " + c.input;
+    if (c.toFile)
+      line += " >out.txt 2>&1; rc=$?; cat out.txt; exit $rc";
+    qrntest::RunResult r = qrntest::run(line);
+
+    EXPECT_EQ(r.exitCode, c.status) << r.output;
+    EXPECT_EQ(r.output.find('\x1B'), std::string::npos) << r.output.substr(0, 400);
+    EXPECT_LT(r.output.size(), 20000u) << "redrawn windows?";
+    EXPECT_EQ(r.output.find("Current Quarn Linux version") != std::string::npos, c.ran) << r.output;
+  }
+}
