@@ -510,6 +510,12 @@ void qrnInteractive(char *command)
       {
         break;                          // end of input: the last result stays the exit code
       }
+      if (got == 2)
+      {
+        OvPrint("\n");                   // Ctrl-C: the line is dropped, a new prompt
+        OvCancelAbort();
+        continue;
+      }
       if (got > 0)
       {
         // The rest of an over-long line was dropped: the part read must not run either.

@@ -120,9 +120,14 @@ static int ovAnswerKey()
   }
   char line[OV_PROMPT_SIZE];
 
-  if (ovKbdReadLine(line, sizeof(line)) < 0)
+  int got = ovKbdReadLine(line, sizeof(line));
+  if (got < 0)
   {
     return 0;
+  }
+  if (got == 2)
+  {
+    return k_ESCAPE;                      // a cancelled line cancels the question
   }
   return (line[0] != 0) ? (BYTE)line[0] : '\n';
 }
@@ -385,7 +390,13 @@ BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
     def[keep - 1] = 0;
     OvPrint("\nDefault on <Enter>: '%s'\n", def);
     OvPrint("or different value: ");
-    (void)ovKbdReadLine(buffer, length);
+    if (ovKbdReadLine(buffer, length) == 2)
+    {
+      buffer[0] = 0;                      // Ctrl-C cancels the question
+      OvPrint("\n");
+      OvScreenState(state);
+      BRETURN(FALSE);
+    }
     OvPrint("\n");
     if (buffer[0] == 0)
     {

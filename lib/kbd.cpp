@@ -160,9 +160,11 @@ BOOL ovKbdEndOfInput()
 
 int ovKbdReadLine(char *buffer, ULONG size)
 {
-  ULONG used = 0;
-  BOOL  cut  = FALSE;
-  BOOL  any  = FALSE;
+  ULONG used   = 0;
+  BOOL  cut    = FALSE;
+  BOOL  any    = FALSE;
+  BOOL  cancel = FALSE;
+  int   escape = 0;                       // 1 after ESC, 2 inside its sequence
 
   // a progress that ended without its end call must not hide what is typed now
   ovKbdHideTyping(FALSE);
@@ -184,6 +186,47 @@ int ovKbdReadLine(char *buffer, ULONG size)
     {
       continue;
     }
+    if (ch == 0x03)
+    {
+      // Ctrl-C: what was typed of this line is dropped, and so is the rest
+      // of it (a terminal flushed that already, nothing more is awaited).
+      cancel = TRUE;
+      used   = 0;
+      cut    = FALSE;
+      if (isatty(STDIN_FILENO))
+      {
+        break;
+      }
+    }
+    if (cancel)
+    {
+      continue;
+    }
+    // No control byte becomes part of a line: a key's escape sequence
+    // (arrows in a terminal's own line editing) goes whole, a tab is a blank.
+    if (escape == 1)
+    {
+      escape = ((ch == '[') || (ch == 'O')) ? 2 : 0;
+      continue;
+    }
+    if (escape == 2)
+    {
+      escape = ((ch >= 0x40) && (ch <= 0x7E)) ? 0 : 2;
+      continue;
+    }
+    if (ch == 0x1B)
+    {
+      escape = 1;
+      continue;
+    }
+    if (ch == '\t')
+    {
+      ch = ' ';
+    }
+    else if ((ch < 0x20) || (ch == 0x7F))
+    {
+      continue;
+    }
     if (used + 1 < size)
     {
       buffer[used++] = (char)ch;
@@ -202,7 +245,7 @@ int ovKbdReadLine(char *buffer, ULONG size)
     return -1;
   }
   ovKbdEof = FALSE;
-  return cut ? 1 : 0;
+  return cancel ? 2 : cut ? 1 : 0;
 }
 
 void ovKbdSaveTerminal()
