@@ -244,6 +244,10 @@ int ovKbdReadLine(char *buffer, ULONG size)
   {
     return -1;
   }
+  if ((escape == 1) && (used == 0))
+  {
+    cancel = TRUE;                        // Esc alone on its line: a cancel too
+  }
   ovKbdEof = FALSE;
   return cancel ? 2 : cut ? 1 : 0;
 }

@@ -20,7 +20,7 @@ BOOL ovKbdBuffered();
 // One line from standard input in the terminal's own (canonical) mode, so
 // the user sees it typed: without its line end, CR dropped, at most size - 1
 // characters.  0, 1 when the line was longer (the rest is dropped), 2 when
-// Ctrl-C cancelled it (the buffer is empty), -1 at the end of input before
+// Ctrl-C or an Esc alone cancelled it (the buffer is empty), -1 at the end of input before
 // any byte.  Control bytes are left out (a tab reads as a blank), and so
 // are the escape sequences of keys.
 int  ovKbdReadLine(char *buffer, ULONG size);
