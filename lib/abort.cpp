@@ -307,6 +307,12 @@ BOOL OvMessageWidgets(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const cha
     OvCancelAbort();
     result = (button == OVW_MBID_OK) ? TRUE : FALSE;
   }
+  else if (OvBatchMode() || !isatty(STDIN_FILENO))
+  {
+    // Nobody is there to press a key: a pause taking a line of a pipe
+    // would take the answer meant for the next question.
+    result = TRUE;
+  }
   else
   {
     OvPrint("Press [Space-bar] to continue ...\n");

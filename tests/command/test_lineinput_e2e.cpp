@@ -164,3 +164,13 @@ TEST(LineInputNoCommand, ReadsStandardInputOffATerminal)
     EXPECT_EQ(r.output.find("Current Quarn Linux version") != std::string::npos, c.ran) << r.output;
   }
 }
+
+// A pause takes no line of piped input: after the notice of an unknown
+// volume the wipe's question gets the first line, its No, and writes nothing.
+TEST(LineInputPause, PauseLeavesTheAnswerToTheQuestion)
+{
+  Case k{"pause_after_im", "im -R- w.img#wipe", 250, {"start of selected area ? [Y/N] : n"},
+         {"Press [Space-bar]", "Wiping"}, {}, "-d- -w- -B- -Q", "n\ny\n"};
+  k.setup = "head -c 1048576 /dev/zero | tr '\\0' 'Z' >w.img && cp w.img w0.img";
+  qrne2e::checkCaseVerified(k, "cmp w.img w0.img");
+}
