@@ -678,8 +678,9 @@ static ULONG ovStdConfirm(const char *cmd, const char *rest)
 
 static ULONG ovStdChangeDir(const char *word, const char *rest)
 {
-  char path[OV_PATH_SIZE];
-  char cwd[OV_PATH_SIZE];
+  char  path[OV_PATH_SIZE];
+  char  cwd[OV_PATH_SIZE];
+  ULONG rc = 0;
 
   if (strcasecmp(word, "cd") == 0)
   {
@@ -708,6 +709,7 @@ static ULONG ovStdChangeDir(const char *word, const char *rest)
     }
     if (chdir(path) != 0)
     {
+      rc = ovRcFromErrnoValue(errno);      // a script must see that it did not get there
       OvPrint("\nError changing to : '%s'\n", path);
     }
   }
@@ -717,7 +719,7 @@ static ULONG ovStdChangeDir(const char *word, const char *rest)
   }
   OvPrint("\nWorking directory : %s%s%s%s\n", ansi[11], cwd, (strlen(cwd) > 3) ? "/" : "",
           ansi[OV_ANSI_RESET]);
-  return 0;
+  return rc;
 }
 
 static ULONG ovStdCwd(const char *cmd)
@@ -947,7 +949,12 @@ ULONG OvStdCommand(const char *line)
   {
     if (ovStdArgc() > 1)
     {
-      OvPrint("File '%s' does%s exist\n", ovStdArg(1), OvFileExists(ovStdArg(1)) ? "" : " NOT");
+      BOOL exists = OvFileExists(ovStdArg(1));
+      OvPrint("File '%s' does%s exist\n", ovStdArg(1), exists ? "" : " NOT");
+      if (!exists)
+      {
+        rc = ovRcFromErrnoValue(ENOENT);
+      }
     }
   }
   else if ((strcasecmp(word, "rc") == 0) && ovStdHelpAsked())

@@ -29,6 +29,13 @@ static const Case kCases[] = {
    {}, nullptr, nullptr, nullptr, QRN_MARKER_BIN("delfind") " && trap 'cat mark 2>/dev/null' EXIT"},
   {"fat_word_in_ext_mode_is_refused", "im e.img#fatshow", 252, {"'fatshow' is not supported in mode EXT"},
    {"MARK-"}, {}, nullptr, nullptr, nullptr, QRN_MARKER_BIN("fatshow") " && trap 'cat mark 2>/dev/null' EXIT"},
+  // A failing argument ends with the failure's code.
+  {"sector_number_that_is_no_number", "im e.img#h zz", 231, {"Invalid sector number : 'zz'"}, {"000000000"}, {},
+   nullptr, nullptr, nullptr, "mke2fs -q -F -t ext4 e.img 8M"},
+  {"cd_to_a_missing_folder_fails", "cd /nonexist/dir", 2, {"Error changing to : '/nonexist/dir'"}},
+  {"exist_of_a_missing_file_fails", "exist nofile.txt", 2, {"File 'nofile.txt' does NOT exist"}},
+  {"exist_of_a_file_succeeds", "exist e.img", 0, {"File 'e.img' does exist"}, {}, {}, nullptr, nullptr, nullptr,
+   "touch e.img"},
   {"undelete_without_search_says_one_thing", "im e.img#undelete", 252, {"UNDELETE not implemented for 'Mode=EXT"},
    {"Msg: 222", "MARK-"}, {}, nullptr, nullptr, nullptr, QRN_MARKER_BIN("delfind") " && trap 'cat mark 2>/dev/null' EXIT"},
   {"two_pieces_run_in_order", "rem a#rem b", 0, {"Executing: rem a", "Executing: rem b"}},
