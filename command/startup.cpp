@@ -711,7 +711,7 @@ static ULONG stuSettings(char *command)
   {
     qrna->lineMode = OvaOptionYes(OVA_SEL_FIRST, 'w') ? 0 : 1;
   }
-  if (!ovPrintToTerminal() || !ovInputFromTerminal())
+  if (!ovwInputReaderSet() && (!ovPrintToTerminal() || !ovInputFromTerminal()))
   {
     // Windows drawn into a file or a pipe are unreadable bytes, and keys
     // from one cannot answer their dialogs: such input is read as lines.

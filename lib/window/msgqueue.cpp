@@ -45,6 +45,11 @@ void ovwSetInputReader(OVW_INPUT_FUNC reader, OVW_KBHIT_FUNC kbhit)
   ovwKbhit  = (kbhit != NULL) ? kbhit : ovwTerminalKbhit;
 }
 
+BOOL ovwInputReaderSet()
+{
+  return (ovwReader != ovwTerminalReader) ? TRUE : FALSE;
+}
+
 static inline ULONG ovwQueueNext(ULONG index)
 {
   return (index + 1) % OVW_QUEUE_SIZE;

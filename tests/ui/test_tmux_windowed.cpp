@@ -301,3 +301,37 @@ TEST(TmuxWindowed, FileDialogTopBorderAndTitle)
   tmux.send("quit Enter");
   EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
 }
+
+// Every key the footer offers does what it says, none ends in the box for
+// codes without an action; F6 lists the partitions and opens the chosen one.
+TEST(TmuxWindowed, FooterKeysAndF6PartitionList)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "fkeys");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu-"), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  for (const char *key : {"F1", "F6", "F7", "F8", "F9", "F10", "F12"})
+  {
+    SCOPED_TRACE(key);
+    tmux.send(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::string seen = tmux.capture();
+    EXPECT_EQ(seen.find("program bug"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Invalid menu code"), std::string::npos) << seen;
+    for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+    {
+      escape(tmux);
+    }
+    ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  }
+  tmux.send("F6");
+  ASSERT_TRUE(tmux.waitFor(" Open single partition ")) << tmux.capture();
+  tmux.send("Enter");
+  EXPECT_TRUE(tmux.waitFor("Executing: part -q -a")) << tmux.capture();
+  for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+  {
+    escape(tmux);
+  }
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}
