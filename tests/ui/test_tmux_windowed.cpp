@@ -335,3 +335,40 @@ TEST(TmuxWindowed, FooterKeysAndF6PartitionList)
   tmux.send("quit Enter");
   EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
 }
+
+// help in the windowed mode: the search dialog shows its option labels,
+// and the help window closed with Esc ends the command with 0.
+TEST(TmuxWindowed, HelpSearchDialogLabelsAndResult)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "hlp");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu-"), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("'help' Enter");
+  ASSERT_TRUE(tmux.waitFor(" Specify HELP search string and options ")) << tmux.capture();
+  std::string seen = tmux.capture();
+  for (const char *label : {"Case-sensitive searching", "Current help section only", "Match on whole-word only",
+                            "Reverse searching, backward", "Search in Item titles only",
+                            "Show search results in list, toggle between them (aka GREP)"})
+  {
+    EXPECT_NE(seen.find(label), std::string::npos) << label << "\n" << seen;
+  }
+  escape(tmux);
+  for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+  {
+    escape(tmux);
+  }
+  tmux.send("'help i' Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+  {
+    escape(tmux);
+  }
+  tmux.send("'rem done' Enter");
+  ASSERT_TRUE(tmux.waitFor("Executing: rem done")) << tmux.capture();
+  seen = tmux.capture();
+  EXPECT_EQ(seen.find("File not found"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("Msg: 2 "), std::string::npos) << seen;
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}
