@@ -11,6 +11,7 @@
 #include "command/uihooks.h"                  // qrnRunScriptDialog
 #include "command/generic.h"                  // qrnGenericLookup
 #include "fdisk/fdisk.h"                      // qrnFdskIsFdskCmd
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -804,8 +805,12 @@ ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
     ctx.notes = TRUE;
     if (!dspGivenNo(OVA_SEL_FIRST, OVA_OPT_ECHO) && !dspGivenNo(OVA_SEL_CURRENT, OVA_OPT_ECHO))
     {
-      OvPrint("\n%s  %-5.5s: %sxecuting: %s%s%s\n", QrnPlatformText, QrnVersion, "E", ansi[10],
-              (OvaGetArgc(OVA_SEL_CURRENT) == 0) ? "<Enter>" : cmd, ansi[OV_ANSI_RESET]);
+      char shown[2 * QRN_CMD_SIZE];
+
+      // A name typed in the command shows as the listings show it.
+      (void)OvShownText(shown, sizeof(shown), (OvaGetArgc(OVA_SEL_CURRENT) == 0) ? "<Enter>" : cmd);
+      OvPrint("\n%s  %-5.5s: %sxecuting: %s%s%s\n", QrnPlatformText, QrnVersion, "E", ansi[10], shown,
+              ansi[OV_ANSI_RESET]);
       if ((OvaOptionYes(OVA_SEL_FIRST, 't') || dspGiven(OVA_SEL_FIRST, 'q') ||
            (OvQueryLogFile(nullptr, nullptr) != nullptr)) &&
           !dspGivenNo(OVA_SEL_FIRST, 't') && !dspGivenNo(OVA_SEL_CURRENT, 't'))

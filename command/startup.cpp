@@ -26,6 +26,7 @@
 #include "lib/optvalue.h"
 #include "lib/osversion.h"
 #include "lib/paths.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/screen.h"
 #include "lib/script/runner.h"
@@ -452,7 +453,7 @@ ULONG qrnStartupLogo(char *command)
           OvCancelAbort();
         }
       }
-      OvPrint("\nQuarn  invocation : %s%s%s\n", ansi[11], QrnStartupCmdLine, ansi[OV_ANSI_RESET]);
+      OvPrint("\nQuarn  invocation : %s%s%s\n", ansi[11], OvShown(QrnStartupCmdLine), ansi[OV_ANSI_RESET]);
       if (OvGetCwd(cwd, sizeof(cwd)) == nullptr)
       {
         cwd[0] = 0;
@@ -473,7 +474,7 @@ ULONG qrnStartupLogo(char *command)
     }
     else
     {
-      OvPrint("\nQuarn  invocation : %s%s%s\n", ansi[11], QrnStartupCmdLine, ansi[OV_ANSI_RESET]);
+      OvPrint("\nQuarn  invocation : %s%s%s\n", ansi[11], OvShown(QrnStartupCmdLine), ansi[OV_ANSI_RESET]);
     }
   }
   ovwInvalidateAll();

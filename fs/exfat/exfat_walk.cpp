@@ -7,6 +7,7 @@
 
 #include "fs/exfat/exfat_layout.h"
 #include "fs/fat/fat_dir.h"
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"
@@ -263,7 +264,7 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
   if (loud)
   {
     qrnX10("RootDirectory LSN : ", efat->Root, nullptr, "   ");
-    OvPrint("find path: '%s'\n", p);
+    OvPrint("find path: '%s'\n", OvShown(p));
   }
   find->sn   = efat->Root;
   find->info = (p[0] != 0) ? 0x8000 : 0;
@@ -345,14 +346,14 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
     {
       if (loud)
       {
-        OvPrint(" - Search failed   for '%s'\n", part);
+        OvPrint(" - Search failed   for '%s'\n", OvShown(part));
       }
       RETURN(rc_path_not_found);
     }
     if (loud)
     {
       qrnX10(" - Lsn ", lsn, nullptr, "");
-      OvPrint(", entry %2u for '%s'\n", (unsigned)index, part);
+      OvPrint(", entry %2u for '%s'\n", (unsigned)index, OvShown(part));
     }
     if (*end != 0)
     {

@@ -174,3 +174,25 @@ TEST(LineInputPause, PauseLeavesTheAnswerToTheQuestion)
   k.setup = "head -c 1048576 /dev/zero | tr '\\0' 'Z' >w.img && cp w.img w0.img";
   qrne2e::checkCaseVerified(k, "cmp w.img w0.img");
 }
+
+// A name outside ASCII shows in every line as the listings show it, under a
+// UTF-8 locale: the echo, the search lines, the list, the save lines.
+TEST(LineInputNames, NonAsciiNameInEveryLineUnderUtf8)
+{
+  qrntest::TempDir d;
+  std::string      setup = "cd " + qrntest::shellQuote(d.path()) +
+                      " && mkdir src out && echo hello >src/café.txt && mke2fs -q -F -t ext4 -d src x.img 8M";
+  ASSERT_EQ(0, qrntest::run(setup).exitCode);
+  qrntest::RunResult r = qrntest::run("cd " + qrntest::shellQuote(d.path()) + " && LC_ALL=C.UTF-8 " +
+                                      qrntest::shellQuote(qrne2e::program()) +
+                                      " -d- -b -w- -B- -Q 'im x.img#filefind café#list -f#\\café.txt#saveto out'");
+  EXPECT_EQ(0, r.exitCode) << r.output;
+  for (const char *line : {"Executing: filefind café\n", "Inodes matching café\n", " B /café.txt\n",
+                           "Executing: \\café.txt\n", "find path: 'café.txt'", "for 'café.txt'",
+                           "/café.txt\nSaveTo 'out/café.txt'"})
+  {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  }
+  EXPECT_EQ(r.output.find("caf+["), std::string::npos) << r.output;
+  EXPECT_EQ("hello\n", qrntest::readFile(d.file("out/café.txt")));
+}
