@@ -18,6 +18,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/msgbox.h"
+#include "lib/window/ovwindow.h"
 
 BYTE ovk_Abort = 0;
 BOOL ovkThread = FALSE;
@@ -174,6 +175,11 @@ static BOOL ovConfirmAsk(ULONG helpid, OVWIDGETGROUP *widgets, char *text, BOOL 
   int  state;
 
   ENTER();
+  // A key typed before the question showed is no answer to it.
+  if (!ovwInputReaderSet())
+  {
+    ovKeyFlushInput();
+  }
   state = ovQuietInWindow();
   OvPrint("\n");
   ovShowWrapped(text, 12);

@@ -9,6 +9,7 @@
 #include "lib/print.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <sys/select.h>
 #include <termios.h>
@@ -107,6 +108,22 @@ static BOOL ovKbdFill()
 BOOL ovKbdBuffered()
 {
   return (ovKbdPos < ovKbdEnd) ? TRUE : FALSE;
+}
+
+BOOL ovKbdUnread(const char *bytes, size_t length)
+{
+  ULONG kept = ovKbdEnd - ovKbdPos;
+
+  if (length + kept > sizeof(ovKbdBuf))
+  {
+    return FALSE;
+  }
+  memmove(ovKbdBuf + length, ovKbdBuf + ovKbdPos, kept);
+  memcpy(ovKbdBuf, bytes, length);
+  ovKbdPos = 0;
+  ovKbdEnd = (ULONG)(length + kept);
+  ovKbdEof = FALSE;
+  return TRUE;
 }
 
 BOOL kbhit()

@@ -2,6 +2,8 @@
 // switches the terminal for its own duration and restores it afterwards.
 #pragma once
 
+#include <cstddef>
+
 #include "lib/ovtypes.h"
 
 // TRUE when a byte is waiting on standard input (end of input counts).
@@ -16,6 +18,10 @@ BOOL ovKbdEndOfInput();
 
 // TRUE when bytes read from standard input wait in the shared buffer.
 BOOL ovKbdBuffered();
+
+// Puts bytes back in front of the shared buffer, to be read next; FALSE
+// (nothing put back) when they do not fit.
+BOOL ovKbdUnread(const char *bytes, size_t length);
 
 // One line from standard input in the terminal's own (canonical) mode, so
 // the user sees it typed: without its line end, CR dropped, at most size - 1

@@ -3,6 +3,8 @@
 // characters from modifier keys) and counted interrupts into input events.
 #pragma once
 
+#include <cstddef>
+
 #include <csignal>
 #include <cstdint>
 
@@ -120,6 +122,19 @@ void  ovwNotifyAsyncInput(ULONG value);
 // TRUE when bytes of a next event were read already (they count as waiting
 // input even though standard input itself has none).
 BOOL  ovKeyBytesAhead();
+
+// Everything typed or pasted that waits unread: the bytes kept, buffered and
+// arriving within a few milliseconds (the rest of one paste), at most size.
+// Returns the count taken.
+size_t ovKeyTakeTypeAhead(char *buf, size_t size);
+
+// Puts taken bytes back to be read as keys again; FALSE when they do not fit.
+BOOL  ovKeyPutBack(const char *bytes, size_t length);
+
+// Drops whatever was typed and not yet read, so that a question drawn now
+// gets no key typed before it showed.  Nothing happens off a terminal,
+// where the answers are the lines that follow.
+void  ovKeyFlushInput();
 
 // Decodes one complete byte sequence as the reader does after collecting
 // it (first byte, further bytes); the reader and the tests share it.

@@ -372,3 +372,27 @@ TEST(TmuxWindowed, HelpSearchDialogLabelsAndResult)
   tmux.send("quit Enter");
   EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
 }
+
+// Lines pasted into the entry field in one write run whole and in turn, as
+// in line mode: none is cut, none left over is offered to the shell.
+TEST(TmuxWindowed, PastedLinesRunWholeInTurn)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "paste");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu- -l:paste"), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.raw("geo\rpart\rgeo\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  tmux.send("'rem pasted' Enter");
+  ASSERT_TRUE(tmux.waitFor("Executing: rem pasted")) << tmux.capture();
+  std::string log = qrntest::readFile(dir.file("paste.log"));
+  size_t      a   = log.find("Executing: geo\n");
+  size_t      b   = (a == std::string::npos) ? a : log.find("Executing: part\n", a);
+  size_t      c   = (b == std::string::npos) ? b : log.find("Executing: geo\n", b);
+  EXPECT_NE(c, std::string::npos) << log;
+  EXPECT_EQ(log.find("not a trusted command"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Executing: eo"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Executing: o\n"), std::string::npos) << log;
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}
