@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-#include "lib/winapi.h"
 #include "lib/wincon.h"
 
 void ovPrintScreenText(const char *text, ULONG length)
@@ -42,10 +41,4 @@ void ovPrintSignalFlush()
 BOOL ovPrintToTerminal()
 {
   return ovWinConIsConsole();
-}
-
-BOOL ovInputFromTerminal()
-{
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) ? TRUE : FALSE;
 }
