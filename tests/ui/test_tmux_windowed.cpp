@@ -302,7 +302,7 @@ TEST(TmuxWindowed, FileDialogTopBorderAndTitle)
   EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
 }
 
-// Every key the footer offers does what it says, none ends in the box for
+// Every key the footer or the menus offer does what it says, none ends in the box for
 // codes without an action; F6 lists the partitions and opens the chosen one.
 TEST(TmuxWindowed, FooterKeysAndF6PartitionList)
 {
@@ -310,7 +310,7 @@ TEST(TmuxWindowed, FooterKeysAndF6PartitionList)
   Tmux tmux(dir.file("sock"), "fkeys");
   ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu-"), 100, 32).exitCode, 0);
   ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
-  for (const char *key : {"F1", "F6", "F7", "F8", "F9", "F10", "F12"})
+  for (const char *key : {"F1", "F2", "F4", "F6", "F7", "F8", "F9", "F10", "F12"})
   {
     SCOPED_TRACE(key);
     tmux.send(key);
