@@ -9,6 +9,9 @@
 #include "command/command.h"
 #include "command/gencmds.h"                 // hostvarhelp
 #include "command/uihooks.h"                  // qrnRunScriptDialog
+#include "command/generic.h"                  // qrnGenericLookup
+#include "fdisk/fdisk.h"                      // qrnFdskIsFdskCmd
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -21,6 +24,7 @@
 #include "lib/stdcmd.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/window/helpdlg.h"
 #include "lib/window/ovwindow.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"              // qrnNavDown
@@ -34,9 +38,15 @@ QRN_GENERIC_FUNC qrnGenericSet = qrnGenericCommand;
 static ULONG cmdLevel = 0;                   // nesting of qrnSingleCommand
 static ULONG internalLevel = 0;              // level running a command the program built
 
+static BOOL dspInternal()
+{
+  return (internalLevel != 0) && (cmdLevel == internalLevel);
+}
+
 constexpr ULONG DSP_TRACE_DEFAULT = 100;
 constexpr ULONG DSP_TRACE_NOTE    = 70;      // from this level switches are announced
 constexpr ULONG DSP_SCRIPT_HELPID = 3180;
+constexpr ULONG DSP_HELP_HITS     = 20;      // help hits printed for a word that is no command
 
 // What a built-in may change beyond its own result.
 struct DSPCONTEXT
@@ -303,6 +313,40 @@ static ULONG dspRepeat()
   RETURN(rc);
 }
 
+// Command words of the filesystem modes that the generic set does not
+// have; in another mode they are refused, never handed to the system.
+static const char *const dspModeWords[] = {
+  "abg", "autobase", "bg", "bitmap", "bl", "bootini", "bootsync", "bsclear", "bsexport", "bsimport",
+  "bsl", "ca", "cats", "cl", "delfind", "dirmap", "dirty", "dump", "fatselect", "fatset", "fatshow",
+  "fatsim", "fatwrim", "filefind", "findbase", "findcp", "findmft", "findroot", "fino", "firstfree",
+  "fixboot", "fixbs", "fixcp", "fixcs", "fixhpldr", "fixjfldr", "fixntldr", "fixroot", "fixspare",
+  "fixsuper", "folder", "fragfiles", "getbs", "hpfsmap", "iag", "inag", "ino", "irs", "mft", "mftext",
+  "mftused", "mir", "nobads", "node", "path", "qrnhpldr", "qrnjfldr", "qrnntldr", "sbsig", "sbver",
+  "serial", "setroot", "space", "subfind", "super", "sync", "uuid",
+};
+
+// The dispatcher's own words, taken before the system is asked.
+static const char *const dspOwnWords[] = {"exit", "quit", "batch", "run", "runscript", "repeat", "set", "rem", "win"};
+
+static BOOL dspListed(const char *word, const char *const *list, size_t count)
+{
+  for (size_t i = 0; i < count; i++)
+  {
+    if (dspWordIs(word, list[i]))
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// A word of some mode of the program, the FDISK mode or the generic set.
+static BOOL dspModeOrGenericWord(const char *word)
+{
+  return dspListed(word, dspModeWords, sizeof(dspModeWords) / sizeof(dspModeWords[0])) ||
+         qrnFdskIsFdskCmd(word, FALSE) || (qrnGenericLookup(word) != nullptr);
+}
+
 // Words no handler knew: the built-ins, then the operating system.
 static ULONG dspBuiltIn(DSPCONTEXT *ctx)
 {
@@ -381,9 +425,15 @@ static ULONG dspBuiltIn(DSPCONTEXT *ctx)
   }
   // A word in a command the program built itself is never the user's
   // request to run an outside program of that name.
-  if ((internalLevel != 0) && (cmdLevel == internalLevel))
+  if (dspInternal())
   {
     RETURN(RC_CMD_UNKNOWN);
+  }
+  // A command of another mode is no request for an outside program either.
+  if (dspModeOrGenericWord(word))
+  {
+    OvPrint("'%s' is not supported in mode %s\n", word, (dspModeName()[0] != 0) ? dspModeName() : "--");
+    RETURN(rc_cmd_failed);
   }
   if (OvaOptionYes(OVA_SEL_FIRST, 'S'))
   {
@@ -406,16 +456,65 @@ static ULONG dspBuiltIn(DSPCONTEXT *ctx)
   RETURN(OvExternalRun(ctx->text));
 }
 
+// A library standard command, by the first word of its help line.
+static BOOL dspLibraryWord(const char *word)
+{
+  for (const char **line = OvGetStdCmdHelp(); (line != nullptr) && (*line != nullptr); line++)
+  {
+    const char *at  = *line + strspn(*line, " ");
+    size_t      len = strcspn(at, " ");
+
+    if ((len != 0) && (len == strlen(word)) && (strncasecmp(at, word, len) == 0))
+    {
+      return TRUE;
+    }
+  }
+  return dspWordIs(word, "paste") || dspWordIs(word, "uikeys") || dspWordIs(word, "uitime") ||
+         dspWordStarts(word, "ovd") || dspWordStarts(word, "uicc") || dspWordStarts(word, "uict");
+}
+
+// Help hits for a word that is no command: the help texts' lines holding it.
+static void dspHelpSearch(const char *topic)
+{
+  OVHELPSEARCH saved = ovwHelpSearch;
+
+  OvCopy(ovwHelpSearch.argument, topic, sizeof(ovwHelpSearch.argument));
+  ovwHelpSearch.caseSens    = FALSE;
+  ovwHelpSearch.wholeWord   = TRUE;
+  ovwHelpSearch.thisSection = FALSE;
+  ovwHelpSearch.titles      = FALSE;
+  ovwHelpSearch.grepList    = TRUE;
+  OVSELIST *hits = ovwHelpGrepList();
+  ovwHelpSearch = saved;
+  if (hits == nullptr)
+  {
+    OvPrint("No help text holds '%s'\n", topic);
+    return;
+  }
+  OvPrint("Help texts holding '%s':\n\n", topic);
+  for (ULONG i = 0; (i < hits->count) && (i < DSP_HELP_HITS); i++)
+  {
+    OvPrint("  %s\n", (hits->items[i] != nullptr) ? hits->items[i]->text : "");
+  }
+  if (hits->count > DSP_HELP_HITS)
+  {
+    OvPrint("  ... and %u more, 'help' in the windowed mode lists them all\n", (unsigned)(hits->count - DSP_HELP_HITS));
+  }
+  (void)ovSelDestroy(&hits);
+}
+
 // The help dialog needs the windowed mode: in line mode "help" shows what
-// "?" shows and "help word" what "word -?" shows.
-static void dspLineModeHelp(DSPCONTEXT *ctx)
+// "?" shows and "help word" what "word -?" shows.  A word that is no
+// command of the program is never run to show its usage: it is searched
+// in the help texts instead.  TRUE when that decided the result.
+static BOOL dspLineModeHelp(DSPCONTEXT *ctx, ULONG *rc)
 {
   char text[QRN_CMD_SIZE];
 
   if (!dspWordIs(OvaGetArgv(OVA_SEL_CURRENT, 0), "help") || ovwIsWindow(OVW_DESKTOP) ||
       dspGiven(OVA_SEL_CURRENT, '?'))
   {
-    return;
+    return FALSE;
   }
   const char *topic = OvaGetArgv(OVA_SEL_CURRENT, 1);
 
@@ -423,14 +522,23 @@ static void dspLineModeHelp(DSPCONTEXT *ctx)
   {
     strcpy(text, "?");
   }
+  else if (!dspModeOrGenericWord(topic) && !dspLibraryWord(topic) &&
+           !dspListed(topic, dspOwnWords, sizeof(dspOwnWords) / sizeof(dspOwnWords[0])))
+  {
+    OvPrint("\n'%s' is not a Quarn command\n", topic);
+    dspHelpSearch(topic);
+    *rc = rc_not_a_cmd;
+    return TRUE;
+  }
   else if (snprintf(text, sizeof(text), "%s -?", topic) >= (int)sizeof(text))
   {
-    return;
+    return FALSE;
   }
   if (OvaReParseCommand(text) == rc_ok)
   {
     OvCopy(ctx->text, text, QRN_CMD_SIZE);
   }
+  return FALSE;
 }
 
 // The passes: mode, library, generic set; a rewrite by the generic set
@@ -442,7 +550,10 @@ static ULONG dspPasses(DSPCONTEXT *ctx, const char *callerText)
   ULONG pass = 0;
 
   ENTER();
-  dspLineModeHelp(ctx);
+  if (dspLineModeHelp(ctx, &rc))
+  {
+    RETURN(rc);
+  }
   for (;;)
   {
     char word[QRN_CMD_SIZE];
@@ -694,8 +805,12 @@ ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
     ctx.notes = TRUE;
     if (!dspGivenNo(OVA_SEL_FIRST, OVA_OPT_ECHO) && !dspGivenNo(OVA_SEL_CURRENT, OVA_OPT_ECHO))
     {
-      OvPrint("\n%s  %-5.5s: %sxecuting: %s%s%s\n", QrnPlatformText, QrnVersion, "E", ansi[10],
-              (OvaGetArgc(OVA_SEL_CURRENT) == 0) ? "<Enter>" : cmd, ansi[OV_ANSI_RESET]);
+      char shown[2 * QRN_CMD_SIZE];
+
+      // A name typed in the command shows as the listings show it.
+      (void)OvShownText(shown, sizeof(shown), (OvaGetArgc(OVA_SEL_CURRENT) == 0) ? "<Enter>" : cmd);
+      OvPrint("\n%s  %-5.5s: %sxecuting: %s%s%s\n", QrnPlatformText, QrnVersion, "E", ansi[10], shown,
+              ansi[OV_ANSI_RESET]);
       if ((OvaOptionYes(OVA_SEL_FIRST, 't') || dspGiven(OVA_SEL_FIRST, 'q') ||
            (OvQueryLogFile(nullptr, nullptr) != nullptr)) &&
           !dspGivenNo(OVA_SEL_FIRST, 't') && !dspGivenNo(OVA_SEL_CURRENT, 't'))
@@ -722,11 +837,12 @@ ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
 
   // Result
   qrna->retc = rc & ~RC_QUIT_BIT;
-  if ((rc == rc_display_change) && !dspGivenNo(OVA_SEL_CURRENT, 'w') && !ovPrintToTerminal())
+  if ((rc == rc_display_change) && !dspGivenNo(OVA_SEL_CURRENT, 'w') &&
+      (!ovPrintToTerminal() || !ovInputFromTerminal()))
   {
     // Windows drawn into a pipe or file would be unreadable bytes, and
     // nobody could answer their dialogs.
-    OvPrint("\nThe windowed mode needs a terminal, output goes to a pipe or file: line mode stays\n");
+    OvPrint("\nThe windowed mode needs a terminal for input and output: line mode stays\n");
     qrna->retc = rc_ok;
     rc         = rc_ok;
   }
@@ -735,7 +851,9 @@ ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
     qrna->lineMode = dspGivenNo(OVA_SEL_CURRENT, 'w') ? 1 : 0;
     rc             = RC_QUIT_BIT;
   }
-  if (qrna->explainRc)
+  // A word the program tried itself and no handler knew is for the caller
+  // to report, in its own terms.
+  if (qrna->explainRc && !((qrna->retc == RC_CMD_UNKNOWN) && dspInternal()))
   {
     dspExplainResult(qrna->retc);
     if (qrna->retc != 0)

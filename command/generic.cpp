@@ -220,6 +220,11 @@ ULONG genSectorDump(const char *word)
     }
     RETURN(rc_ok);
   }
+  if (!qrnSymbolicSNValid(genArg(1)))
+  {
+    OvPrint("\nInvalid sector number : '%s'\n", genArg(1));
+    RETURN(rc_value_error);
+  }
   lsn = qrnGetSymbolicSN(genArg(1), QRN_NO_SN);
   if (*genArg(2) != 0)
   {

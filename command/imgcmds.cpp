@@ -15,15 +15,18 @@
 #include "lib/anchor.h"
 #include "lib/args.h"
 #include "lib/files.h"
+#include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "partition/identify.h"
 #include "partition/position.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
+#include "store/sectorio.h"
 #include "store/geometry.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
@@ -144,6 +147,38 @@ BOOL imgQuotedCommand(char *cmd, size_t size, const char *fmt, const char *name1
   return TRUE;
 }
 
+// Whether the image's first sectors hold a partition table or map (MBR,
+// GPT, Apple map): opened with im it is one object, which attach would
+// split into its partitions.
+static BOOL imgHoldsPartitionTable(ULONG store)
+{
+  USHORT bps   = qrntGetSectorSize(store);
+  ULONG  count = (bps >= 2048) ? 2 : (4096 / ((bps != 0) ? bps : 512));
+  ULONG  done  = 0;
+  BOOL   table = FALSE;
+
+  if ((bps < 512) || (qrntRawDiskSize(store) < count))
+  {
+    return FALSE;
+  }
+  BYTE *buf = (BYTE *)OvAllocMemory(count, bps);
+  if (buf == nullptr)
+  {
+    return FALSE;
+  }
+  if ((qrntPsnReadCount(store, 0, count, &done, buf) == rc_ok) && (done == count))
+  {
+    BOOL apm = (buf[0] == 'E') && (buf[1] == 'R') &&
+               (((buf[512] == 'P') && (buf[513] == 'M')) || ((count * bps > 2049) && (buf[2048] == 'P') && (buf[2049] == 'M')));
+    BOOL gpt = (memcmp(buf + bps, "EFI PART", 8) == 0);
+    BOOL mbr = (buf[510] == 0x55) && (buf[511] == 0xAA) && qrnValidXbrTableEntries(buf) &&
+               (strcmp(sti[store].Fsi.mode, "FDISK") == 0);
+    table = apm || gpt || mbr;
+  }
+  OvFreeMemory(buf);
+  return table;
+}
+
 ULONG imgOpen(const char *word)
 {
   ULONG      store = qrntGetDefaultStore();
@@ -224,6 +259,10 @@ ULONG imgOpen(const char *word)
   if (!imgGivenNo('R'))
   {
     (void)qrntSetReadOnly(store, TRUE, TRUE);
+  }
+  if (imgHoldsPartitionTable(store))
+  {
+    OvPrint("\nthis image holds a partition table: 'attach -i:%s' reads its partitions\n", name);
   }
   RETURN(rc);
 }

@@ -28,6 +28,7 @@
 #include "lib/optvalue.h"
 #include "lib/osversion.h"
 #include "lib/paths.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/screen.h"
 #include "lib/script/runner.h"
@@ -442,7 +443,7 @@ ULONG qrnStartupLogo(char *command)
           OvCancelAbort();
         }
       }
-      OvPrint("\nQuarn  invocation : %s%s%s\n", ansi[11], QrnStartupCmdLine, ansi[OV_ANSI_RESET]);
+      OvPrint("\nQuarn  invocation : %s%s%s\n", ansi[11], OvShown(QrnStartupCmdLine), ansi[OV_ANSI_RESET]);
       if (OvGetCwd(cwd, sizeof(cwd)) == nullptr)
       {
         cwd[0] = 0;
@@ -463,7 +464,7 @@ ULONG qrnStartupLogo(char *command)
     }
     else
     {
-      OvPrint("\nQuarn  invocation : %s%s%s\n", ansi[11], QrnStartupCmdLine, ansi[OV_ANSI_RESET]);
+      OvPrint("\nQuarn  invocation : %s%s%s\n", ansi[11], OvShown(QrnStartupCmdLine), ansi[OV_ANSI_RESET]);
     }
   }
   ovwInvalidateAll();
@@ -499,6 +500,12 @@ void qrnInteractive(char *command)
       if (got < 0)
       {
         break;                          // end of input: the last result stays the exit code
+      }
+      if (got == 2)
+      {
+        OvPrint("\n");                   // Ctrl-C: the line is dropped, a new prompt
+        OvCancelAbort();
+        continue;
       }
       if (got > 0)
       {
@@ -694,6 +701,12 @@ static ULONG stuSettings(char *command)
   if (stuGiven('w'))
   {
     qrna->lineMode = OvaOptionYes(OVA_SEL_FIRST, 'w') ? 0 : 1;
+  }
+  if (!ovwInputReaderSet() && (!ovPrintToTerminal() || !ovInputFromTerminal()))
+  {
+    // Windows drawn into a file or a pipe are unreadable bytes, and keys
+    // from one cannot answer their dialogs: such input is read as lines.
+    qrna->lineMode = 1;
   }
   RETURN(rc);
 }

@@ -18,6 +18,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/msgbox.h"
+#include "lib/window/ovwindow.h"
 
 BYTE ovk_Abort = 0;
 BOOL ovkThread = FALSE;
@@ -96,6 +97,7 @@ BOOL OvAbort()
       return TRUE;
 
     case k_ENTER:
+    case OV_KEY_ENDED:
       return FALSE;
 
     default:
@@ -119,9 +121,14 @@ static int ovAnswerKey()
   }
   char line[OV_PROMPT_SIZE];
 
-  if (ovKbdReadLine(line, sizeof(line)) < 0)
+  int got = ovKbdReadLine(line, sizeof(line));
+  if (got < 0)
   {
     return 0;
+  }
+  if (got == 2)
+  {
+    return k_ESCAPE;                      // a cancelled line cancels the question
   }
   return (line[0] != 0) ? (BYTE)line[0] : '\n';
 }
@@ -168,6 +175,11 @@ static BOOL ovConfirmAsk(ULONG helpid, OVWIDGETGROUP *widgets, char *text, BOOL 
   int  state;
 
   ENTER();
+  // A key typed before the question showed is no answer to it.
+  if (!ovwInputReaderSet())
+  {
+    ovKeyFlushInput();
+  }
   state = ovQuietInWindow();
   OvPrint("\n");
   ovShowWrapped(text, 12);
@@ -301,6 +313,12 @@ BOOL OvMessageWidgets(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const cha
     OvCancelAbort();
     result = (button == OVW_MBID_OK) ? TRUE : FALSE;
   }
+  else if (OvBatchMode() || !isatty(STDIN_FILENO))
+  {
+    // Nobody is there to press a key: a pause taking a line of a pipe
+    // would take the answer meant for the next question.
+    result = TRUE;
+  }
   else
   {
     OvPrint("Press [Space-bar] to continue ...\n");
@@ -384,7 +402,13 @@ BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
     def[keep - 1] = 0;
     OvPrint("\nDefault on <Enter>: '%s'\n", def);
     OvPrint("or different value: ");
-    (void)ovKbdReadLine(buffer, length);
+    if (ovKbdReadLine(buffer, length) == 2)
+    {
+      buffer[0] = 0;                      // Ctrl-C cancels the question
+      OvPrint("\n");
+      OvScreenState(state);
+      BRETURN(FALSE);
+    }
     OvPrint("\n");
     if (buffer[0] == 0)
     {

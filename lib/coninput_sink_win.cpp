@@ -3,6 +3,7 @@
 #include "lib/winapi.h"
 
 #include "lib/coninput.h"
+#include "lib/print.h"
 
 
 #include <cstring>
@@ -24,6 +25,13 @@ static BOOL ovConGetMode(ULONG *mode)
   BOOL  ok = GetConsoleMode(ovConInHandle(), &m);
   *mode = m;
   return ok;
+}
+
+// Standard input is a console, not a file or a pipe, when its mode can be read.
+BOOL ovInputFromTerminal()
+{
+  ULONG mode = 0;
+  return ovConGetMode(&mode);
 }
 
 static BOOL ovConSetMode(ULONG mode)

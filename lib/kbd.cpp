@@ -9,6 +9,7 @@
 #include "lib/print.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <sys/select.h>
 #include <termios.h>
@@ -109,6 +110,22 @@ BOOL ovKbdBuffered()
   return (ovKbdPos < ovKbdEnd) ? TRUE : FALSE;
 }
 
+BOOL ovKbdUnread(const char *bytes, size_t length)
+{
+  ULONG kept = ovKbdEnd - ovKbdPos;
+
+  if (length + kept > sizeof(ovKbdBuf))
+  {
+    return FALSE;
+  }
+  memmove(ovKbdBuf + length, ovKbdBuf + ovKbdPos, kept);
+  memcpy(ovKbdBuf, bytes, length);
+  ovKbdPos = 0;
+  ovKbdEnd = (ULONG)(length + kept);
+  ovKbdEof = FALSE;
+  return TRUE;
+}
+
 BOOL ovKbdDevicePending()
 {
   struct termios saved;
@@ -165,9 +182,11 @@ BOOL ovKbdEndOfInput()
 
 int ovKbdReadLine(char *buffer, ULONG size)
 {
-  ULONG used = 0;
-  BOOL  cut  = FALSE;
-  BOOL  any  = FALSE;
+  ULONG used   = 0;
+  BOOL  cut    = FALSE;
+  BOOL  any    = FALSE;
+  BOOL  cancel = FALSE;
+  int   escape = 0;                       // 1 after ESC, 2 inside its sequence
 
   // a progress that ended without its end call must not hide what is typed now
   ovKbdHideTyping(FALSE);
@@ -189,6 +208,47 @@ int ovKbdReadLine(char *buffer, ULONG size)
     {
       continue;
     }
+    if (ch == 0x03)
+    {
+      // Ctrl-C: what was typed of this line is dropped, and so is the rest
+      // of it (a terminal flushed that already, nothing more is awaited).
+      cancel = TRUE;
+      used   = 0;
+      cut    = FALSE;
+      if (isatty(STDIN_FILENO))
+      {
+        break;
+      }
+    }
+    if (cancel)
+    {
+      continue;
+    }
+    // No control byte becomes part of a line: a key's escape sequence
+    // (arrows in a terminal's own line editing) goes whole, a tab is a blank.
+    if (escape == 1)
+    {
+      escape = ((ch == '[') || (ch == 'O')) ? 2 : 0;
+      continue;
+    }
+    if (escape == 2)
+    {
+      escape = ((ch >= 0x40) && (ch <= 0x7E)) ? 0 : 2;
+      continue;
+    }
+    if (ch == 0x1B)
+    {
+      escape = 1;
+      continue;
+    }
+    if (ch == '\t')
+    {
+      ch = ' ';
+    }
+    else if ((ch < 0x20) || (ch == 0x7F))
+    {
+      continue;
+    }
     if (used + 1 < size)
     {
       buffer[used++] = (char)ch;
@@ -206,8 +266,12 @@ int ovKbdReadLine(char *buffer, ULONG size)
   {
     return -1;
   }
+  if ((escape == 1) && (used == 0))
+  {
+    cancel = TRUE;                        // Esc alone on its line: a cancel too
+  }
   ovKbdEof = FALSE;
-  return cut ? 1 : 0;
+  return cancel ? 2 : cut ? 1 : 0;
 }
 
 void ovKbdSaveTerminal()

@@ -2,6 +2,8 @@
 // switches the terminal for its own duration and restores it afterwards.
 #pragma once
 
+#include <cstddef>
+
 #include "lib/ovtypes.h"
 
 // TRUE when a byte is waiting on standard input (end of input counts).
@@ -20,10 +22,16 @@ BOOL ovKbdEndOfInput();
 // TRUE when bytes read from standard input wait in the shared buffer.
 BOOL ovKbdBuffered();
 
+// Puts bytes back in front of the shared buffer, to be read next; FALSE
+// (nothing put back) when they do not fit.
+BOOL ovKbdUnread(const char *bytes, size_t length);
+
 // One line from standard input in the terminal's own (canonical) mode, so
 // the user sees it typed: without its line end, CR dropped, at most size - 1
-// characters.  0, 1 when the line was longer (the rest is dropped), -1 at
-// the end of input before any byte.
+// characters.  0, 1 when the line was longer (the rest is dropped), 2 when
+// Ctrl-C or an Esc alone cancelled it (the buffer is empty), -1 at the end of input before
+// any byte.  Control bytes are left out (a tab reads as a blank), and so
+// are the escape sequences of keys.
 int  ovKbdReadLine(char *buffer, ULONG size);
 
 // The terminal settings at start: kept once, put back at the end and when

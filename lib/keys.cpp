@@ -674,6 +674,50 @@ BOOL ovKeyBytesAhead()
   return ovKeyAheadFull;
 }
 
+size_t ovKeyTakeTypeAhead(char *buf, size_t size)
+{
+  size_t n = 0;
+
+  if (ovKeyAheadFull && (n < size))
+  {
+    buf[n++]       = (char)ovKeyAhead;
+    ovKeyAheadFull = FALSE;
+  }
+  while ((n < size) && ovKbdBuffered())
+  {
+    buf[n++] = (char)getch();
+  }
+  while ((n < size) && OvUnixKbhit(20000))
+  {
+    BYTE b = (BYTE)getch();
+    if (ovKbdEndOfInput())
+    {
+      break;
+    }
+    buf[n++] = (char)b;
+  }
+  return n;
+}
+
+BOOL ovKeyPutBack(const char *bytes, size_t length)
+{
+  return ovKbdUnread(bytes, length);
+}
+
+void ovKeyFlushInput()
+{
+  if (!isatty(STDIN_FILENO))
+  {
+    return;
+  }
+  ovKeyAheadFull = FALSE;
+  while (ovKbdBuffered())
+  {
+    (void)getch();
+  }
+  (void)tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
 // The next byte of the input without taking it: one kept from before, or
 // one that arrives within the wait; FALSE when none came or input ended.
 static BOOL ovKeyPeek(ULONG usec, BYTE *byte)
@@ -792,6 +836,15 @@ ULONG ovwGetInputEvent(BOOL echo, OVWINPUTEVENT *event)
   else
   {
     seq[0] = (BYTE)getch();
+    if (ovKbdEndOfInput())
+    {
+      if (event != NULL)
+      {
+        event->key    = OV_KEY_ENDED;
+        event->tstamp = OvTmrSetTimer(0);
+      }
+      RETURN(OV_KEY_ENDED);
+    }
   }
   shiftstate = OvUnixShiftState();
   if (seq[0] == 27 || ovKeyLeadByte(seq[0]))

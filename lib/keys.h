@@ -3,6 +3,8 @@
 // characters from modifier keys) and counted interrupts into input events.
 #pragma once
 
+#include <cstddef>
+
 #include <csignal>
 #include <cstdint>
 
@@ -40,6 +42,7 @@ constexpr BYTE OV_MOD_STATE = 8;     // take it from the console shift state
 
 constexpr ULONG OV_KEY_MOUSE   = 0xFFFF;
 constexpr ULONG OV_KEY_UNKNOWN = 0;
+constexpr ULONG OV_KEY_ENDED   = 0xFFFC;   // standard input ended: no key can come
 
 // Key codes by name: k_ plain, s_ Shift, c_ Ctrl, a_ Alt.
 enum : ULONG
@@ -124,6 +127,19 @@ BOOL  ovKeyBytesAhead();
 // without blocking: standard input readable (Unix), a key or event record
 // in the console input (Windows).  kbhit's look at the device.
 BOOL  ovKeyInputWaiting();
+
+// Everything typed or pasted that waits unread: the bytes kept, buffered and
+// arriving within a few milliseconds (the rest of one paste), at most size.
+// Returns the count taken.
+size_t ovKeyTakeTypeAhead(char *buf, size_t size);
+
+// Puts taken bytes back to be read as keys again; FALSE when they do not fit.
+BOOL  ovKeyPutBack(const char *bytes, size_t length);
+
+// Drops whatever was typed and not yet read, so that a question drawn now
+// gets no key typed before it showed.  Nothing happens off a terminal,
+// where the answers are the lines that follow.
+void  ovKeyFlushInput();
 
 // Decodes one complete byte sequence as the reader does after collecting
 // it (first byte, further bytes); the reader and the tests share it.

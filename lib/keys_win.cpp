@@ -51,6 +51,29 @@ void ovwNotifyAsyncInput(ULONG)
   ovConNotifyAsyncInput();
 }
 
+// The console's own buffer holds the keys as events: a paste is read by
+// the message loop as it comes.
+size_t ovKeyTakeTypeAhead(char *, size_t)
+{
+  return 0;
+}
+
+BOOL ovKeyPutBack(const char *, size_t length)
+{
+  return (length == 0) ? TRUE : FALSE;
+}
+
+void ovKeyFlushInput()
+{
+  DWORD mode = 0;
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+
+  if (GetConsoleMode(in, &mode))
+  {
+    (void)FlushConsoleInputBuffer(in);
+  }
+}
+
 BOOL ovKeyBytesAhead()
 {
   return FALSE;

@@ -246,6 +246,22 @@ char *OvNameTextAppend(char *out, size_t size, const void *in, size_t length, Ov
   return out;
 }
 
+char *OvShownText(char *out, size_t size, const char *text)
+{
+  return OvNameText(out, size, (text != nullptr) ? text : "", (text != nullptr) ? strlen(text) : 0, OV_NAME_UTF8);
+}
+
+const char *OvShown(const char *text)
+{
+  constexpr size_t         OV_SHOWN_SIZE = 2048;
+  static thread_local char shown[4][OV_SHOWN_SIZE];
+  static thread_local int  next = 0;
+  char                    *out  = shown[next];
+
+  next = (next + 1) % 4;
+  return OvShownText(out, OV_SHOWN_SIZE, text);
+}
+
 size_t OvKeepTerminalText(char *text, size_t len, BOOL fold, BOOL cells)
 {
   size_t to   = 0;

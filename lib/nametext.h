@@ -36,6 +36,14 @@ BOOL  OvTerminalUtf8();
 // cuts a character in two.  Returns out.
 char *OvNameText(char *out, size_t size, const void *in, size_t length, OvNameCoding coding);
 
+// A name or path held as UTF-8 (a save path, a typed command holding a
+// name) as the listings show it: OvNameText of its bytes.  Returns out.
+char *OvShownText(char *out, size_t size, const char *text);
+
+// The same for a message argument: a buffer of its own (one of four used in
+// turn, per thread), so that a line can show a few names at once.
+const char *OvShown(const char *text);
+
 // The same conversion appended to the string in out.  Returns out.
 char *OvNameTextAppend(char *out, size_t size, const void *in, size_t length, OvNameCoding coding);
 

@@ -102,6 +102,10 @@ void  ovPrintSignalFlush();
 // is on by default only then, and a pipe or file gets plain text.
 BOOL  ovPrintToTerminal();
 
+// TRUE when standard input is a terminal (a console on Windows): only then
+// can anybody answer a window's keys, and a file or pipe is read as lines.
+BOOL  ovInputFromTerminal();
+
 // First entry 0..255 equal to color: background index & 0xF0 (left in the
 // high nibble), foreground index & 0x0F.
 BOOL  OvReverseLookupAnsi(const char *color, BYTE *bg, BYTE *fg);

@@ -87,3 +87,8 @@ BOOL ovPrintToTerminal()
 {
   return isatty(STDOUT_FILENO) ? TRUE : FALSE;
 }
+
+BOOL ovInputFromTerminal()
+{
+  return isatty(STDIN_FILENO) ? TRUE : FALSE;
+}

@@ -33,6 +33,7 @@
 #include "lib/strings.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
+#include "lib/window/dialog.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/helpdlg.h"
 #include "lib/window/helpmgr.h"
@@ -366,7 +367,9 @@ static ULONG ovStdHelp(const char *rest)
     char c = (char)(ovStdArg(1)[0] | 0x20);
     request = (c == 'i') ? 1 : (c == 'f') ? 3 : 2;
   }
-  return ovwHelpDialog(OV_STD_HELPID_ALL, request, (request == 5) ? rest : nullptr);
+  ULONG rc = ovwHelpDialog(OV_STD_HELPID_ALL, request, (request == 5) ? rest : nullptr);
+  // Closing the help, with Esc too, is how it ends: no failure of the command.
+  return ((rc == OVW_DLG_OK) || (rc == OVW_DLG_CANCEL)) ? 0 : rc;
 }
 
 static ULONG ovStdLoadHelp(const char *cmd)
@@ -678,8 +681,9 @@ static ULONG ovStdConfirm(const char *cmd, const char *rest)
 
 static ULONG ovStdChangeDir(const char *word, const char *rest)
 {
-  char path[OV_PATH_SIZE];
-  char cwd[OV_PATH_SIZE];
+  char  path[OV_PATH_SIZE];
+  char  cwd[OV_PATH_SIZE];
+  ULONG rc = 0;
 
   if (strcasecmp(word, "cd") == 0)
   {
@@ -708,6 +712,7 @@ static ULONG ovStdChangeDir(const char *word, const char *rest)
     }
     if (chdir(path) != 0)
     {
+      rc = ovRcFromErrnoValue(errno);      // a script must see that it did not get there
       OvPrint("\nError changing to : '%s'\n", path);
     }
   }
@@ -717,7 +722,7 @@ static ULONG ovStdChangeDir(const char *word, const char *rest)
   }
   OvPrint("\nWorking directory : %s%s%s%s\n", ansi[11], cwd, (strlen(cwd) > 3) ? "/" : "",
           ansi[OV_ANSI_RESET]);
-  return 0;
+  return rc;
 }
 
 static ULONG ovStdCwd(const char *cmd)
@@ -947,7 +952,12 @@ ULONG OvStdCommand(const char *line)
   {
     if (ovStdArgc() > 1)
     {
-      OvPrint("File '%s' does%s exist\n", ovStdArg(1), OvFileExists(ovStdArg(1)) ? "" : " NOT");
+      BOOL exists = OvFileExists(ovStdArg(1));
+      OvPrint("File '%s' does%s exist\n", ovStdArg(1), exists ? "" : " NOT");
+      if (!exists)
+      {
+        rc = ovRcFromErrnoValue(ENOENT);
+      }
     }
   }
   else if ((strcasecmp(word, "rc") == 0) && ovStdHelpAsked())

@@ -144,6 +144,41 @@ ULN64 qrnGetSymbolicSN(const char *spec, ULN64 def)
   RETN64(sn);
 }
 
+BOOL qrnSymbolicSNValid(const char *spec)
+{
+  ULN64 n;
+
+  if ((spec == nullptr) || (*spec == 0) || (strcmp(spec, ".") == 0) || (strcmp(spec, "$") == 0) ||
+      (strcasecmp(spec, "this") == 0) || (strcasecmp(spec, "down") == 0) || (strcasecmp(spec, "up") == 0) ||
+      (strcasecmp(spec, "xtra") == 0) || (strcasecmp(spec, "extra") == 0))
+  {
+    return TRUE;
+  }
+  if ((spec[0] == '+') || (spec[0] == '-') || (spec[0] == '.'))
+  {
+    return (spec[1] == 0) || qrnLeadingDecimal(spec + 1, &n);
+  }
+  size_t      len    = strcspn(spec, ",");
+  const char *digits = spec;
+  if ((len > 2) && (spec[0] == '0') && (strchr("xXoOnNtT", spec[1]) != nullptr))
+  {
+    digits += 2;
+    len    -= 2;
+  }
+  if (len == 0)
+  {
+    return FALSE;
+  }
+  for (size_t i = 0; i < len; i++)
+  {
+    if (!isxdigit((unsigned char)digits[i]))
+    {
+      return FALSE;
+    }
+  }
+  return (digits[len] == 0) || (strlen(digits + len + 1) <= 1);
+}
+
 ULN64 qrnGetSymbolicSize(const char *spec, ULN64 def, ULONG store, ULN64 base)
 {
   ULN64 size = def;

@@ -17,6 +17,10 @@ enum : ULONG
 };
 
 ULN64  qrnGetSymbolicSN(const char *spec, ULN64 def);
+// TRUE when qrnGetSymbolicSN reads the spec as it stands: empty, a symbolic
+// name, +n/-n/.n, or a number (base prefix or hex digits, a unit after a
+// comma).  A word such as "zz" would read as 0 and is no sector number.
+BOOL   qrnSymbolicSNValid(const char *spec);
 ULN64  qrnGetMcsNumber(const char *spec, ULN64 def);
 ULN64  qrnGetSymbolicSize(const char *spec, ULN64 def, ULONG store, ULN64 base);
 ULN64  qrnApplyNumberUnit(ULN64 value, char unit, ULONG store);

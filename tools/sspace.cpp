@@ -3,6 +3,7 @@
 // the result is the one a sector-by-sector walk gives.
 #include "tools/sspace.h"
 
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/files.h"
 #include "lib/memory.h"
@@ -850,7 +851,11 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
     fd = ssOpenUnique(taken, full, sizeof(full));
     if ((fd >= 0) && (qrna->Verbosity >= 1))
     {
-      OvPrint("Name '%s' exists already, saved beside it as '%s'\n", taken, full);
+      char shownTaken[2 * QRN_MAXPATH];
+      char shownFull[2 * QRN_MAXPATH];
+
+      OvPrint("Name '%s' exists already, saved beside it as '%s'\n", OvShownText(shownTaken, sizeof(shownTaken), taken),
+              OvShownText(shownFull, sizeof(shownFull), full));
     }
     if ((fd >= 0) && (fullName != nullptr))
     {
@@ -862,10 +867,11 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   }
   if (fd < 0)
   {
-    int err = errno;
+    int  err = errno;
+    char shown[2 * QRN_MAXPATH];
 
     rc = OvRcFromErrno();
-    OvPrint("Create failure, rc:%d on '%s'%s\n", (int)rc, full,
+    OvPrint("Create failure, rc:%d on '%s'%s\n", (int)rc, OvShownText(shown, sizeof(shown), full),
             ((err == EEXIST) || (err == ELOOP)) ? ", an existing name is never replaced" : "");
     // A name the destination refuses fails this file only: the save goes
     // on with the others.
@@ -873,7 +879,9 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
   }
   if (qrna->Verbosity >= 1)
   {
-    OvPrint("SaveTo '%s'%s", full, (qrna->Verbosity >= 2) ? "\n" : "");
+    char shown[2 * QRN_MAXPATH];
+
+    OvPrint("SaveTo '%s'%s", OvShownText(shown, sizeof(shown), full), (qrna->Verbosity >= 2) ? "\n" : "");
   }
   ULONG runMax = SS_RUN_BYTES / bps;
 

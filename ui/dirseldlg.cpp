@@ -28,7 +28,9 @@ BOOL qrnDirSelectDialog(const char *title, ULONG helpid, char *path, BOOL *val1,
             (path[0] != 0));
   }
   qrnDlgBegin();
-  ok = ovwSelDirFileDialog(path, helpid, qrnOptBoxes(helpid, labels, values), title, chosen);
+  // A destination is typed as often as picked: the name field takes it,
+  // where the folder list would take the keys as moves and Enter as a change.
+  ok = ovwSelDirFileDialog(path, helpid, qrnOptBoxes(helpid, labels, values), title, chosen, OVFD_FOCUS_NAME);
   if (ok && (strlen(chosen) >= QRN_MAXPATH))
   {
     (void)OvNamedMessage(TRUE, helpid, " ERROR: Invalid Directory ", "The directory path is longer than %u characters ...",

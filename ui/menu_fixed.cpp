@@ -39,6 +39,9 @@
 #include "lib/window/msgbox.h"
 #include "lib/window/history.h"
 #include "lib/window/dialog.h"
+#include "lib/window/listdlg.h"
+#include "lib/window/selist.h"
+#include "partition/sellists.h"
 #include "ui/menu_fixed.h"
 #include "ui/optdlg.h"
 #include "ui/parttypehelp.h"
@@ -277,6 +280,29 @@ static ULONG mfSpeedLarger(OVWHANDLE hwnd)
 
 // A script is a sequence of commands of its own: the "run" that starts it
 // is no command worth recalling.
+// F6: the partitions as the File menu lists them under "Open single
+// partition", the chosen one opened by that item's own code.
+static ULONG mfPartitionList(OVWHANDLE hwnd)
+{
+  constexpr ULONG MF_OPEN_PART = 11000;   // the menu base of that submenu
+  OVRECT          pos  = {4, 2, 0, 0};
+  OVSELIST       *list = qrna->selists[QRN_SL_PART];
+
+  ENTER();
+  if ((list == nullptr) || (list->count == 0))
+  {
+    (void)OvNamedMessage(TRUE, 0, " INFO: No partitions ", "There are no partitions to open");
+    RETURN(rc_ok);
+  }
+  ULONG chosen = ovwListBox(OVW_DESKTOP, hwnd, &pos, " Open single partition ", nullptr, 0, OVW_LB_MOVEABLE, 0, 0,
+                            list);
+  if ((chosen >= 100) && (chosen < 1100))
+  {
+    (void)ovwPostMsg(hwnd, WM_COMMAND, (void *)(uintptr_t)(MF_OPEN_PART + chosen), nullptr);
+  }
+  RETURN(rc_ok);
+}
+
 static ULONG mfRunScript()
 {
   char  cmd[] = "run";
@@ -1132,6 +1158,7 @@ ULONG qrnMenuFixedCode(OVWHANDLE hwnd, ULONG code)
       break;
     case 3599: rc = mfSpeedLarger(hwnd);           break;
     case 3180: rc = mfRunScript();                 break;
+    case 3130: rc = mfPartitionList(hwnd);         break;
     case 3950: case 3951: case 3955: case 3957: case 3958:
       rc = mfProgramUpdates(code);
       break;

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 #include "command/command.h"
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "lib/args.h"
+#include "lib/keys.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/screen.h"
@@ -39,6 +41,7 @@ constexpr ULONG  WND_SB_LINES_LOW  = 5000;    // retry when the full buffer cann
 constexpr ULONG  WND_SB_WIDTH_LOW  = 100;
 constexpr USHORT WND_HISTORY_COUNT = 96;
 constexpr USHORT WND_ENTRY_SIZE    = 512;
+constexpr size_t WND_AHEAD_SIZE    = 4096;      // keys typed ahead taken at one Enter
 constexpr ULONG  WND_DESK_STYLE    = 0x400D0E;   // sync paint, save bits, moveable, visible, lines, footer, sides
 constexpr ULONG  WND_DESK_NOSIDES  = 0x400D0C;
 constexpr ULONG  WND_SB_STYLE      = 0x422D0A;
@@ -311,6 +314,53 @@ ULONG qrnWindowed(char *command)
   RETURN(qrna->retc);
 }
 
+// Keys typed ahead of a command's end: whole plain lines run in turn, as in
+// line mode.  From the first key that is no text (a function key, an arrow),
+// and a last piece without its Enter, the keys go back to be read as typed.
+static void wndRunTypeAhead(OVWHANDLE hwnd, const char *ahead, size_t length)
+{
+  std::string text(ahead, length);
+  size_t      plain = 0;
+
+  while ((plain < text.size()) &&
+         !((((unsigned char)text[plain] < 0x20) && (text[plain] != '\r') && (text[plain] != '\n') &&
+            (text[plain] != '\t')) || ((unsigned char)text[plain] == 0x7F)))
+  {
+    plain++;
+  }
+  size_t lines = text.find_last_of("\r\n", (plain == 0) ? std::string::npos : plain - 1);
+  size_t whole = ((plain == 0) || (lines == std::string::npos)) ? 0 : lines + 1;
+  size_t at = 0;
+  while (at < whole)
+  {
+    size_t end   = text.find_first_of("\r\n", at);
+    std::string piece = text.substr(at, end - at);
+    at = end + 1;
+    if ((text[end] == '\r') && (at < whole) && (text[at] == '\n'))
+    {
+      at++;
+    }
+    OVWINDOW *w = ovwWindowData(hwnd);
+    if ((w == nullptr) || (w->ef.buf == nullptr))
+    {
+      return;
+    }
+    OvCopy(w->ef.buf, piece.c_str(), WND_ENTRY_SIZE);
+    w->ef.cursorPos = (int16_t)strlen(w->ef.buf);
+    // Each line as if typed and entered; a quit among them ends the rest.
+    (void)qrnEntryWindowProc(hwnd, WM_CHAR, nullptr, (void *)(uintptr_t)10);
+    if (ovwQueueMsgPresent(hwnd, WM_CLOSE))
+    {
+      return;
+    }
+  }
+  if (!ovKeyPutBack(text.data() + whole, text.size() - whole))
+  {
+    ssize_t beep = write(STDOUT_FILENO, "\a", 1);   // too much to keep: dropped, not cut
+    (void)beep;
+  }
+}
+
 ULONG qrnEntryWindowProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
 {
   if (hwnd == 0)
@@ -339,6 +389,11 @@ ULONG qrnEntryWindowProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
       OVWINDOW *w = ovwWindowData(hwnd);
       char      line[WND_ENTRY_SIZE];
       snprintf(line, sizeof(line), "%s", (w != nullptr && w->ef.buf != nullptr) ? w->ef.buf : "");
+      // What was typed or pasted after this Enter is taken now, whole: the
+      // command's abort poll would otherwise eat parts of it.
+      static char ahead[WND_AHEAD_SIZE];
+      size_t      pending = ovwInputReaderSet() ? 0 : ovKeyTakeTypeAhead(ahead, sizeof(ahead) - 1);
+      ahead[pending]      = 0;
       ULONG rc = qrnMultiCommand(line, 0, TRUE, (BOOL)qrna->uiStatusLine, TRUE);
       if (rc & RC_QUIT_BIT)
       {
@@ -347,6 +402,10 @@ ULONG qrnEntryWindowProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
       }
       rc = ovwDefWindowProc(hwnd, WM_CHAR, mp1, (void *)(uintptr_t)13);
       (void)ovwSendMsg(hwnd, WM_CURSORVIS, (void *)1, nullptr);
+      if (pending != 0)
+      {
+        wndRunTypeAhead(hwnd, ahead, pending);
+      }
       return rc;
     }
     case 397:

@@ -7,6 +7,7 @@
 
 #include "fs/exfat/exfat_layout.h"
 #include "fs/fat/fat_dir.h"
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"
@@ -264,7 +265,7 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
   if (loud)
   {
     qrnX10("RootDirectory LSN : ", efat->Root, nullptr, "   ");
-    OvPrint("find path: '%s'\n", p);
+    OvPrint("find path: '%s'\n", OvShown(p));
   }
   if (OvIsPathSeparator(*p))
   {
@@ -341,14 +342,14 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
     {
       if (loud)
       {
-        OvPrint(" - Search failed   for '%s'\n", part);
+        OvPrint(" - Search failed   for '%s'\n", OvShown(part));
       }
       RETURN(rc_path_not_found);
     }
     if (loud)
     {
       qrnX10(" - Lsn ", lsn, nullptr, "");
-      OvPrint(", entry %2u for '%s'\n", (unsigned)index, part);
+      OvPrint(", entry %2u for '%s'\n", (unsigned)index, OvShown(part));
     }
     if (*p != 0)
     {

@@ -2,6 +2,7 @@
 #include "command/command.h"
 #include "fs/ext/ext_mode.h"
 
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/checksum.h"
@@ -297,7 +298,7 @@ static ULONG extFileFind(const char *w)
     (void)qrnMultiCommand(slt, 0, FALSE, FALSE, FALSE);
     OvCancelAbort();
   }
-  OvPrint("\nQuick find '%s' Inodes matching %s%s%s\n", filter, ansi[14], (name[0] != 0) ? name : "any name",
+  OvPrint("\nQuick find '%s' Inodes matching %s%s%s\n", filter, ansi[14], (name[0] != 0) ? OvShown(name) : "any name",
           ansi[OV_ANSI_RESET]);
   snprintf(qrna->fsPrivate.findDesc, sizeof(qrna->fsPrivate.findDesc), "%s Quick %s %s", qrnExtFsName(ext->sup), w, name);
   rc = qrnExtQuickFindInodes(OvaGetOption(OVA_SEL_CURRENT, 'v') != nullptr, first, filter, name);

@@ -3,6 +3,7 @@
 // the browse list of a directory and the quick search of the inode tables.
 #include "fs/ext/ext_dir.h"
 
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/files.h"
 #include "lib/memory.h"
@@ -363,7 +364,7 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
   ENTER();
   if (loud)
   {
-    OvPrint("RootDir  Inode nr : 0x%8.8X   find path: '%s'\n", 2, p);
+    OvPrint("RootDir  Inode nr : 0x%8.8X   find path: '%s'\n", 2, OvShown(p));
   }
   if (lsn == QRN_NO_LSN)
   {
@@ -399,13 +400,13 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
     {
       if (loud)
       {
-        OvPrint(" - Search failed  for '%s'\n", part);
+        OvPrint(" - Search failed  for '%s'\n", OvShown(part));
       }
       RETURN(rc_path_not_found);
     }
     if (loud)
     {
-      OvPrint(" - Inode %8.8X for '%s'\n", found, part);
+      OvPrint(" - Inode %8.8X for '%s'\n", found, OvShown(part));
     }
     from = dir;
     dir  = found;
@@ -578,7 +579,10 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   if (output && selected)
   {
-    OvPrint("%s%s%s%s%s\n", terse ? "" : lead, text, ansi[14], path, ansi[OV_ANSI_RESET]);
+    char shown[2 * QRN_MAXPATH];
+
+    OvPrint("%s%s%s%s%s\n", terse ? "" : lead, text, ansi[14], OvShownText(shown, sizeof(shown), path),
+            ansi[OV_ANSI_RESET]);
   }
   else if (!output && (select != nullptr) && selected)
   {

@@ -833,7 +833,9 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   if (!give)
   {
-    OvPrint("%s%s%s%s%s\n", leadText, part, ansi[14], text, ansi[OV_ANSI_CLREOL]);
+    char shown[2 * QRN_MAXPATH];
+
+    OvPrint("%s%s%s%s%s\n", leadText, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
     OvPrint("%s", ansi[OV_ANSI_RESET]);
   }
   else if (select != nullptr)

@@ -6,6 +6,7 @@
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_ea.h"
 #include "fs/fat/fat_layout.h"
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"
@@ -636,7 +637,7 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
   if (loud)
   {
     qrnX10("RootDirectory LSN : ", fat->Root, nullptr, "   ");
-    OvPrint("find path: '%s'\n", p);
+    OvPrint("find path: '%s'\n", OvShown(p));
   }
   if (OvIsPathSeparator(*p))
   {
@@ -678,14 +679,14 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
     {
       if (loud)
       {
-        OvPrint(" - Search failed   for '%s'\n", part);
+        OvPrint(" - Search failed   for '%s'\n", OvShown(part));
       }
       RETURN(3);
     }
     if (loud)
     {
       qrnX10(" - Lsn ", lsn, nullptr, " ");
-      OvPrint("entry %2u for '%s'\n", (unsigned)index, part);
+      OvPrint("entry %2u for '%s'\n", (unsigned)index, OvShown(part));
     }
     ULONG cl = qrnFatDir2Clust(&e);
 

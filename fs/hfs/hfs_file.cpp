@@ -3,6 +3,7 @@
 // of a folder and the date conversions.
 #include "fs/hfs/hfs_mode.h"
 
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/files.h"
 #include "lib/filetime.h"
@@ -241,7 +242,9 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   if (!give)
   {
-    OvPrint("%s%s%s%s", leadText, part, ansi[14], path);
+    char shown[2 * QRN_MAXPATH];
+
+    OvPrint("%s%s%s%s", leadText, part, ansi[14], OvShownText(shown, sizeof(shown), path));
     if (link)
     {
       OvPrint("%*s -> %s", (strlen(path) <= 15) ? (int)(19 - strlen(path)) : 0, "", target);

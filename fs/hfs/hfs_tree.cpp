@@ -544,7 +544,7 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
   find->info = 0x8000;
   if (loud)
   {
-    OvPrint("Root folder  CnID : 0x%8.8X   find path: '%s'\n", 2U, p);
+    OvPrint("Root folder  CnID : 0x%8.8X   find path: '%s'\n", 2U, OvShown(p));
   }
   while ((*p != 0) && !OvAbort())
   {
@@ -582,7 +582,7 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
       folder = hfsBe32(rec + HFS_REC_CNID);
       if (loud)
       {
-        OvPrint(" - CnID  %8.8X for '%s'\n", (unsigned)folder, part);
+        OvPrint(" - CnID  %8.8X for '%s'\n", (unsigned)folder, OvShown(part));
       }
       if (*p == 0)
       {
@@ -598,7 +598,7 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
     {
       if (loud)
       {
-        OvPrint(" - Search failed  for '%s'\n", part);
+        OvPrint(" - Search failed  for '%s'\n", OvShown(part));
       }
       RETURN(rc);
     }

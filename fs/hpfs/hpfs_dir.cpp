@@ -9,6 +9,7 @@
 
 #include "fs/hpfs/hpfs_int.h"
 
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/memory.h"
@@ -772,7 +773,7 @@ ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record)
   fi->info = 0;
   if (loud)
   {
-    OvPrint("RootDir Fnode LSN : 0x%8.8X   find path: '%s'\n", hpfs->root, path);
+    OvPrint("RootDir Fnode LSN : 0x%8.8X   find path: '%s'\n", hpfs->root, OvShown(path));
   }
   while (*p != 0)
   {
@@ -815,7 +816,7 @@ ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record)
     {
       if (loud)
       {
-        OvPrint(" - Search failed  for '%s'\n", component);
+        OvPrint(" - Search failed  for '%s'\n", OvShown(component));
       }
       nav.down = dirblock;
       RETURN(rc_path_not_found);
@@ -823,7 +824,7 @@ ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record)
     current = e->Fnode;
     if (loud)
     {
-      OvPrint(" - Fnode %8.8X for '%s'\n", current, component);
+      OvPrint(" - Fnode %8.8X for '%s'\n", current, OvShown(component));
     }
     if (*p == 0)
     {

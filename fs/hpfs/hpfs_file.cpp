@@ -9,6 +9,7 @@
 #include "fs/hpfs/hpfs_dir.h"
 #include "fs/hpfs/hpfs_int.h"
 
+#include "lib/nametext.h"
 #include "lib/args.h"
 #include "lib/files.h"
 #include "lib/filetime.h"
@@ -580,7 +581,10 @@ ULONG qrnHpfsFileInfo(ULN64 lsn, ULN64, char *selection, void *leadIn)
     size_t used = strlen(lead);
 
     snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", text);
-    OvPrint("%s%s%s%s%s\n", lead, ansi[14], path, ansi[OV_ANSI_RESET], ansi[OV_ANSI_CLREOL]);
+    char shown[2 * QRN_MAXPATH];
+
+    OvPrint("%s%s%s%s%s\n", lead, ansi[14], OvShownText(shown, sizeof(shown), path), ansi[OV_ANSI_RESET],
+            ansi[OV_ANSI_CLREOL]);
   }
   else
   {

@@ -9,6 +9,7 @@
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
 #include "fs/jfs/jfs_super.h"
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -549,7 +550,7 @@ static ULONG jfsFind(const char *word)
 
   snprintf(qrna->fsPrivate.findDesc, sizeof(qrna->fsPrivate.findDesc), "JFS Quick %.32s %.400s", word,
            (name != nullptr) ? name : "");
-  OvPrint("\nQuick find '%s' Inodes matching %s%s%s\n", types, ansi[14], (name != nullptr) ? name : "any name",
+  OvPrint("\nQuick find '%s' Inodes matching %s%s%s\n", types, ansi[14], (name != nullptr) ? OvShown(name) : "any name",
           ansi[OV_ANSI_RESET]);
   ULONG rc = qrnJfsQuickFindInodes(jfsGiven('v'), first, types, name);
 

@@ -737,7 +737,7 @@ ULONG qrnJfsFindPath(ULN64 loud, ULN64, char *path, void *data)
   ENTER();
   if (loud)
   {
-    OvPrint("RootDir  Inode nr : 0x%8.8X   find path: '%s'\n", JFS_ROOT_INO, path);
+    OvPrint("RootDir  Inode nr : 0x%8.8X   find path: '%s'\n", JFS_ROOT_INO, OvShown(path));
   }
   find->sn   = jfsIno2Lsn(JFS_ROOT_INO);
   find->info = 0;
@@ -768,13 +768,13 @@ ULONG qrnJfsFindPath(ULN64 loud, ULN64, char *path, void *data)
     {
       if (loud)
       {
-        OvPrint(" - Search failed  for '%s'\n", comp);
+        OvPrint(" - Search failed  for '%s'\n", OvShown(comp));
       }
       RETURN(rc_path_not_found);
     }
     if (loud)
     {
-      OvPrint(" - Inode %8.8X for '%s'\n", ino, comp);
+      OvPrint(" - Inode %8.8X for '%s'\n", ino, OvShown(comp));
     }
     dir = ino;
     if (*p == 0)

@@ -9,6 +9,7 @@
 
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_mft.h"
+#include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/memory.h"
 #include "lib/pathsplit.h"
@@ -334,7 +335,7 @@ ULONG qrnNtfsFindPath(ULN64 verbose, ULN64, char *path, void *data)
   find->size = 0;
   if (verbose)
   {
-    OvPrint("RootDir   MFT  nr : %12.12llX   find path: '%s'\n", (unsigned long long)NTFS_ROOT_MFT, path);
+    OvPrint("RootDir   MFT  nr : %12.12llX   find path: '%s'\n", (unsigned long long)NTFS_ROOT_MFT, OvShown(path));
   }
   while ((*p != 0) && !OvAbort())
   {
@@ -369,13 +370,13 @@ ULONG qrnNtfsFindPath(ULN64 verbose, ULN64, char *path, void *data)
     {
       if (verbose)
       {
-        OvPrint(" - Search failed for '%s'\n", comp);
+        OvPrint(" - Search failed for '%s'\n", OvShown(comp));
       }
       RETURN(rc_path_not_found);
     }
     if (verbose)
     {
-      OvPrint(" - MFT %12.12llX  for '%s'\n", (unsigned long long)mft, comp);
+      OvPrint(" - MFT %12.12llX  for '%s'\n", (unsigned long long)mft, OvShown(comp));
     }
     dir = mft;
     if (*p == 0)

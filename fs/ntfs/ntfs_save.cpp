@@ -8,6 +8,7 @@
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
+#include "lib/nametext.h"
 #include "lib/filetime.h"
 #include "lib/files.h"
 #include "lib/memory.h"
@@ -253,7 +254,10 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     {
       (void)ntAppend(lead + used, lead + QRN_MAXPATH - 1, columns);
     }
-    for (const char *part : {(const char *)lead, (const char *)ansi[14], (const char *)path,
+    char shown[2 * QRN_MAXPATH];
+
+    (void)OvShownText(shown, sizeof(shown), path);
+    for (const char *part : {(const char *)lead, (const char *)ansi[14], (const char *)shown,
                              (const char *)ansi[OV_ANSI_RESET], (const char *)ansi[OV_ANSI_CLREOL], "\n"})
     {
       at = ntAppend(at, line + sizeof(line) - 1, part);

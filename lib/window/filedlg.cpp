@@ -634,6 +634,7 @@ static OVWHANDLE ovwFdBuild(OVWHANDLE parent, OVFILEDLG *fd)
   ovwSetupWindowData((int16_t)(top - T), left, h, w, style, help, ' ', ' ', 0, 0, 0, 0, 0, 0,
                      title, moveable ? ovwFdFooter : "", &setup);
   setup.focusId = (fd->flags & OVFD_FOCUS_FILES) ? OVFD_ID_FILES
+                : (fd->flags & OVFD_FOCUS_NAME) ? OVFD_ID_NAME
                 : (fd->flags & OVFD_SELECT_DIR) ? OVFD_ID_DIRS : OVFD_ID_NAME;
   OVWHANDLE frame = ovwCreateWindow(parent, OVW_CANVAS, 0, OVW_TOPWINDOW, &setup, NULL);
   if (frame == 0)
@@ -827,7 +828,7 @@ BOOL ovwSaveAsFileDialog(const char *fName, const char *fPath, const char *fDefa
 }
 
 BOOL ovwSelDirFileDialog(const char *fPath, ULONG helpId, OVWIDGETGROUP *group, const char *title,
-                         char *out)
+                         char *out, ULONG extraFlags)
 {
   ENTER();
   if (out == nullptr)
@@ -844,7 +845,7 @@ BOOL ovwSelDirFileDialog(const char *fPath, ULONG helpId, OVWIDGETGROUP *group, 
   fd->helpid = helpId;
   fd->group  = group;
   fd->title  = (title != nullptr && title[0] != 0) ? title : "Select destination Directory";
-  fd->flags  = OVFD_SELDIR_FLAGS;
+  fd->flags  = OVFD_SELDIR_FLAGS | extraFlags;
   BOOL ok = ovwStdFileDialog(OVW_DESKTOP, fd);
   if (ok)
   {

@@ -17,6 +17,7 @@ constexpr ULONG OVFD_KEEP_FILES  = 0x08;     // the file list goes to the caller
 constexpr ULONG OVFD_MOVEABLE    = 0x10;     // movable frame with the file-dialog footer
 constexpr ULONG OVFD_MAKEDIR     = 0x20;     // the Make Dir button
 constexpr ULONG OVFD_DRIVELIST   = 0x40;     // Windows drive list from the volume cache
+constexpr ULONG OVFD_FOCUS_NAME  = 0x80;     // focus on the name field, also for a directory
 
 constexpr ULONG OVFD_OPEN_FLAGS   = 0x11;
 constexpr ULONG OVFD_SAVEAS_FLAGS = 0x32;
@@ -71,9 +72,10 @@ BOOL ovwOpenFileDialog(const char *fName, const char *fPath, const char *fDefaul
                        OVWIDGETGROUP *group, const char *title, char *out);
 BOOL ovwSaveAsFileDialog(const char *fName, const char *fPath, const char *fDefault,
                          ULONG helpId, OVWIDGETGROUP *group, const char *title, char *out);
-// TRUE when accepted; out gets the chosen directory, ending in "/".
+// TRUE when accepted; out gets the chosen directory, ending in "/".  The
+// extra flags are added to the dialog's own (OVFD_FOCUS_NAME).
 BOOL ovwSelDirFileDialog(const char *fPath, ULONG helpId, OVWIDGETGROUP *group, const char *title,
-                         char *out);
+                         char *out, ULONG extraFlags = 0);
 
 // Runs the dialog on a record the caller filled; TRUE unless cancelled
 // (FALSE without a desktop or short of memory).

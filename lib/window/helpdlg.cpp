@@ -331,7 +331,7 @@ static void ovwHdCheck(int i, int16_t row, int16_t col, int16_t width, const cha
   w->vsize    = 1;
   w->hsize    = width;
   w->style    = VISIBLE | (OVW_BK_AUTOCHECK << OVWS_BTNSHIFT);
-  w->title    = (char *)label;
+  w->bt.text  = (char *)label;         // a check box draws its button text, not a title
   w->wclass   = OVW_BUTTON;
   w->bt.value = value;
 }

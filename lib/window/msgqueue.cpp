@@ -45,6 +45,11 @@ void ovwSetInputReader(OVW_INPUT_FUNC reader, OVW_KBHIT_FUNC kbhit)
   ovwKbhit  = (kbhit != NULL) ? kbhit : ovwTerminalKbhit;
 }
 
+BOOL ovwInputReaderSet()
+{
+  return (ovwReader != ovwTerminalReader) ? TRUE : FALSE;
+}
+
 static inline ULONG ovwQueueNext(ULONG index)
 {
   return (index + 1) % OVW_QUEUE_SIZE;
@@ -254,15 +259,19 @@ BOOL ovwGetMsg(OVWQMSG *message)
       ovwQueueHead = ovwQueueNext(ovwQueueHead);
       break;
     }
+    ULONG code = 0;
     if (!ovwa->typeahead)
     {
-      while (ovwKbhit())
+      while ((code != OV_KEY_ENDED) && ovwKbhit())
       {
-        (void)ovwReader(FALSE, NULL);
+        code = ovwReader(FALSE, NULL);
       }
     }
     OVWINPUTEVENT ev = {};
-    ULONG code = ovwReader(FALSE, &ev);
+    if (code != OV_KEY_ENDED)
+    {
+      code = ovwReader(FALSE, &ev);
+    }
     if (ovwIsWindow(ovwa->sbview))
     {
       (void)ovwPaintWinStatus(ovwa->sbview, NULL, 0);
@@ -283,6 +292,14 @@ BOOL ovwGetMsg(OVWQMSG *message)
       // Nothing to deliver; wait for the next event rather than repeat the last message.
       TRACES(70, "Invalid key event 0x0 received!\n");
       continue;
+    }
+    if (code == OV_KEY_ENDED)
+    {
+      // Nobody is left to answer: every dialog open ends as by Esc, and the
+      // loops around them end, rather than taking a made-up key that may
+      // reopen the dialog it closed.
+      *message = {OVW_DESKTOP, WM_QUIT, NULL, NULL};
+      break;
     }
     if (code == 0xFFFD)
     {

@@ -415,6 +415,9 @@ struct OVWINPUTEVENT;
 typedef ULONG (*OVW_INPUT_FUNC)(BOOL echo, OVWINPUTEVENT *event);
 typedef BOOL  (*OVW_KBHIT_FUNC)();
 void  ovwSetInputReader(OVW_INPUT_FUNC reader, OVW_KBHIT_FUNC kbhit);
+// TRUE while a reader other than the terminal's gives the input events:
+// then the windows need no terminal on standard input to be answered.
+BOOL  ovwInputReaderSet();
 
 // --- parts built elsewhere in the window system ---------------------------
 

@@ -238,8 +238,9 @@ TEST_F(Dispatch, DisplayChangeEndsTheLoopAndPicksTheMode)
     bool        terminal;
     ULN64       lineMode;
     bool        changes;
+    bool        input = true;         // standard input on the terminal too
   } cases[] = {{"mode -w-", true, 1, true}, {"mode -w", true, 0, true}, {"mode", true, 0, true},
-               {"mode -w-", false, 1, true}, {"mode", false, 1, false}};
+               {"mode -w-", false, 1, true}, {"mode", false, 1, false}, {"mode -w", true, 1, false, false}};
 
   qrna->FsCommand = fakeModeCommand;
   modeAnswer      = rc_display_change;
@@ -263,15 +264,22 @@ TEST_F(Dispatch, DisplayChangeEndsTheLoopAndPicksTheMode)
       slave  = fds[1];
       fcntl(master, F_SETFL, O_NONBLOCK);
     }
+    int savedIn = dup(STDIN_FILENO);
+    int nullIn  = open("/dev/null", O_RDONLY);
     dup2(slave, STDOUT_FILENO);
-    qrna->lineMode = c.terminal ? 1 - c.lineMode : 1;
+    dup2((c.terminal && c.input) ? slave : nullIn, STDIN_FILENO);
+    qrna->lineMode = (c.terminal && c.input) ? 1 - c.lineMode : 1;
     ULONG rc = qrnSingleCommand(cmd, TRUE, FALSE, TRUE);
     fflush(stdout);
     dup2(saved, STDOUT_FILENO);
+    dup2(savedIn, STDIN_FILENO);
+    close(savedIn);
+    close(nullIn);
     close(saved);
     close(slave);
     close(master);
-    std::string what = std::string(c.cmd) + (c.terminal ? " in a terminal" : " into a pipe");
+    std::string what = std::string(c.cmd) + (c.terminal ? " in a terminal" : " into a pipe") +
+                       (c.input ? "" : ", input from a file");
     EXPECT_EQ(c.changes ? RC_QUIT_BIT : (ULONG)rc_ok, rc) << what;
     EXPECT_EQ(c.changes ? (ULONG)rc_display_change : (ULONG)rc_ok, qrna->retc) << what;
     EXPECT_EQ(c.lineMode, qrna->lineMode) << what;

@@ -216,6 +216,36 @@ TEST(ImageOpen, RelativeAndUtf8NamesOpenTheFile)
   }
 }
 
+// im opens a partitioned image as one object: it says that attach reads
+// its partitions, for each kind of table, and says nothing for a volume.
+TEST(ImageOpen, PartitionTableHint)
+{
+  const struct
+  {
+    const char *name;
+    const char *make;
+    bool        hint;
+  } cases[] = {
+    {"mbr", "truncate -s 16M x.img && echo 'start=2048, type=83' | sfdisk -q x.img", true},
+    {"gpt", "truncate -s 16M x.img && sgdisk -n 1:2048:+4M x.img >/dev/null 2>&1", true},
+    {"apm", "echo hi >f.txt && xorriso -as mkisofs -quiet -o x.img -hfsplus -apm-block-size 2048 f.txt 2>/dev/null",
+     true},
+    {"fat_volume", "mkfs.fat -C x.img 8192 >/dev/null", false},
+    {"ext4_volume", "mke2fs -q -F -t ext4 x.img 8M", false},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    qrntest::TempDir dir;
+    ASSERT_EQ(0, qrntest::run("cd " + qrntest::shellQuote(dir.path()) + " && " + c.make).exitCode);
+    qrntest::RunResult r = imgcase::runIn(dir, "im x.img");
+
+    EXPECT_EQ(0, r.exitCode) << r.output;
+    EXPECT_EQ(c.hint, r.output.find("this image holds a partition table: 'attach -i:x.img' reads its partitions\n") !=
+                         std::string::npos) << r.output;
+  }
+}
+
 // Commands that write the object, run on an image opened read-only.
 TEST(ImageReadOnly, WritingCommandsLeaveTheImage)
 {

@@ -6,7 +6,38 @@ using qrne2e::Case;
 
 static const char *kRem = "Executing: rem";
 
+// Programs of these names on PATH leave a marker when the shell is reached.
+#define QRN_MARKER_BIN(names) \
+  "mkdir bin && for w in " names "; do printf '#!/bin/sh\\necho MARK-$w >>mark\\n' >bin/$w; " \
+  "chmod +x bin/$w; done && export PATH=$PWD/bin:$PATH && mke2fs -q -F -t ext4 e.img 8M"
+
 static const Case kCases[] = {
+  // help names usages, runs nothing: a word that is no command is looked up in the help texts.
+  {"help_of_no_command_runs_nothing", "help echo#help touch x#help lost", 1041 % 256,
+   {"'echo' is not a Quarn command"}, {"MARK-", "(executed by operating system)", "-?\n"}, {}, nullptr, nullptr,
+   nullptr, QRN_MARKER_BIN("echo touch lost") " && trap 'cat mark 2>/dev/null' EXIT"},
+  {"help_of_no_command_in_every_piece", "help touch x", 1041 % 256,
+   {"'touch' is not a Quarn command"}, {"MARK-", "invalid option"}, {}, nullptr, nullptr, nullptr,
+   QRN_MARKER_BIN("touch") " && trap 'cat mark 2>/dev/null' EXIT"},
+  {"help_of_a_command_shows_its_usage", "help cd#help ver#help fixboot", 0,
+   {"Usage:  CD", "Usage:  ver", "'fixboot' command is specific"}, {"is not a Quarn command"}},
+  {"help_of_a_mode_command_in_its_mode", "im e.img#help ino", 0, {"Usage: ino  [-v]  ino#"}, {"is not a Quarn command"},
+   {}, nullptr, nullptr, nullptr, "mke2fs -q -F -t ext4 e.img 8M"},
+  // Words of other modes are refused, not handed to the shell, and say so first.
+  {"word_of_another_mode_is_refused", "im e.img#delfind", 252,
+   {"Executing: delfind\n", "'delfind' is not supported in mode EXT"}, {"MARK-", "(executed by operating system)"},
+   {}, nullptr, nullptr, nullptr, QRN_MARKER_BIN("delfind") " && trap 'cat mark 2>/dev/null' EXIT"},
+  {"fat_word_in_ext_mode_is_refused", "im e.img#fatshow", 252, {"'fatshow' is not supported in mode EXT"},
+   {"MARK-"}, {}, nullptr, nullptr, nullptr, QRN_MARKER_BIN("fatshow") " && trap 'cat mark 2>/dev/null' EXIT"},
+  // A failing argument ends with the failure's code.
+  {"sector_number_that_is_no_number", "im e.img#h zz", 231, {"Invalid sector number : 'zz'"}, {"000000000"}, {},
+   nullptr, nullptr, nullptr, "mke2fs -q -F -t ext4 e.img 8M"},
+  {"cd_to_a_missing_folder_fails", "cd /nonexist/dir", 2, {"Error changing to : '/nonexist/dir'"}},
+  {"exist_of_a_missing_file_fails", "exist nofile.txt", 2, {"File 'nofile.txt' does NOT exist"}},
+  {"exist_of_a_file_succeeds", "exist e.img", 0, {"File 'e.img' does exist"}, {}, {}, nullptr, nullptr, nullptr,
+   "touch e.img"},
+  {"undelete_without_search_says_one_thing", "im e.img#undelete", 252, {"UNDELETE not implemented for 'Mode=EXT"},
+   {"Msg: 222", "MARK-"}, {}, nullptr, nullptr, nullptr, QRN_MARKER_BIN("delfind") " && trap 'cat mark 2>/dev/null' EXIT"},
   {"two_pieces_run_in_order", "rem a#rem b", 0, {"Executing: rem a", "Executing: rem b"}},
   {"separator_switch_splits_at_its_character", "rem a!rem b", 0,
    {"Executing: rem a", "Executing: rem b"}, {}, {}, "-d- -b -w- -B- -Q -s:!"},

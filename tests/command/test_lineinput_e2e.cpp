@@ -121,3 +121,78 @@ TEST(LineInputDump, ControlBytesOfASectorShowAsDots)
   }
 }
 }
+
+// Without a command string, away from a terminal, the program reads its
+// commands from standard input as lines and ends at its end with the last
+// command's result: no window is drawn into a file or a pipe, and end of
+// input is no key that could reopen a dialog.
+TEST(LineInputNoCommand, ReadsStandardInputOffATerminal)
+{
+  const struct
+  {
+    const char *name;
+    const char *input;      // shell redirection or pipe of standard input
+    bool        toFile;     // standard output to a file, else to the harness's pipe
+    int         status;
+    bool        ran;        // the script's ver ran
+  } cases[] = {
+    {"devnull_to_pipe", "</dev/null", false, 0, false},
+    {"devnull_to_file", "</dev/null", true, 0, false},
+    {"script_to_pipe", "<script.txt", false, 7, true},
+    {"script_to_file", "<script.txt", true, 7, true},
+    {"pipe_to_pipe", "| PIPE", false, 7, true},
+    {"pipe_to_file", "| PIPE", true, 7, true},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    qrntest::TempDir d;
+    qrntest::writeFile(d.file("script.txt"), "ver\nrc 7\n");
+    std::string prog = qrntest::shellQuote(qrne2e::program()) + " -d-";
+    std::string line = "cd " + qrntest::shellQuote(d.path()) + " && ";
+    if (strncmp(c.input, "| ", 2) == 0)
+      line += "cat script.txt | " + prog;
+    else
+      line += prog + " " + c.input;
+    if (c.toFile)
+      line += " >out.txt 2>&1; rc=$?; cat out.txt; exit $rc";
+    qrntest::RunResult r = qrntest::run(line);
+
+    EXPECT_EQ(r.exitCode, c.status) << r.output;
+    EXPECT_EQ(r.output.find('\x1B'), std::string::npos) << r.output.substr(0, 400);
+    EXPECT_LT(r.output.size(), 20000u) << "redrawn windows?";
+    EXPECT_EQ(r.output.find("Current Quarn Linux version") != std::string::npos, c.ran) << r.output;
+  }
+}
+
+// A pause takes no line of piped input: after the notice of an unknown
+// volume the wipe's question gets the first line, its No, and writes nothing.
+TEST(LineInputPause, PauseLeavesTheAnswerToTheQuestion)
+{
+  Case k{"pause_after_im", "im -R- w.img#wipe", 250, {"start of selected area ? [Y/N] : n"},
+         {"Press [Space-bar]", "Wiping"}, {}, "-d- -w- -B- -Q", "n\ny\n"};
+  k.setup = "head -c 1048576 /dev/zero | tr '\\0' 'Z' >w.img && cp w.img w0.img";
+  qrne2e::checkCaseVerified(k, "cmp w.img w0.img");
+}
+
+// A name outside ASCII shows in every line as the listings show it, under a
+// UTF-8 locale: the echo, the search lines, the list, the save lines.
+TEST(LineInputNames, NonAsciiNameInEveryLineUnderUtf8)
+{
+  qrntest::TempDir d;
+  std::string      setup = "cd " + qrntest::shellQuote(d.path()) +
+                      " && mkdir src out && echo hello >src/café.txt && mke2fs -q -F -t ext4 -d src x.img 8M";
+  ASSERT_EQ(0, qrntest::run(setup).exitCode);
+  qrntest::RunResult r = qrntest::run("cd " + qrntest::shellQuote(d.path()) + " && LC_ALL=C.UTF-8 " +
+                                      qrntest::shellQuote(qrne2e::program()) +
+                                      " -d- -b -w- -B- -Q 'im x.img#filefind café#list -f#\\café.txt#saveto out'");
+  EXPECT_EQ(0, r.exitCode) << r.output;
+  for (const char *line : {"Executing: filefind café\n", "Inodes matching café\n", " B /café.txt\n",
+                           "Executing: \\café.txt\n", "find path: 'café.txt'", "for 'café.txt'",
+                           "/café.txt\nSaveTo 'out/café.txt'"})
+  {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  }
+  EXPECT_EQ(r.output.find("caf+["), std::string::npos) << r.output;
+  EXPECT_EQ("hello\n", qrntest::readFile(d.file("out/café.txt")));
+}

@@ -210,6 +210,26 @@ TEST(PlainOutputE2e, UntrustedQuestionFirstAndNoByDefault)
   }
 }
 
+// Ctrl-C at the prompt drops the line typed so far: no control byte is
+// left in the next command, which runs alone and asks nothing.
+TEST(PlainOutputE2e, CtrlCAtThePromptClearsTheLine)
+{
+  Folder        f("true");
+  qrntest::Tmux tmux(f.dir.file("sock"), "ctrlc");
+  auto started = tmux.startShell(f.dir.path(), shellQuote(program()) + " -d- -w- -B-; echo \"EXIT CODE $?\"", 120, 50);
+  ASSERT_EQ(0, started.exitCode) << started.output;
+  ASSERT_TRUE(tmux.waitFor("Cmd :")) << tmux.capture();
+  tmux.send("ver");
+  qrntest::pause(300);
+  tmux.send("C-c");
+  qrntest::pause(300);
+  tmux.send("q Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.history();
+  std::string seen = tmux.history();
+  EXPECT_EQ(std::string::npos, seen.find("not a trusted command")) << seen;
+  EXPECT_EQ(std::string::npos, seen.find("Current Quarn Linux version")) << seen;
+}
+
 // Without disks or images the start says so once, with what to do, and
 // shows no error code.
 TEST(PlainOutputE2e, StartWithoutDisksSaysHowToAttachOne)

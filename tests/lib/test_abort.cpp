@@ -157,9 +157,6 @@ TEST_F(Questions, PipedAnswerTakesItsWholeLine)
     EXPECT_EQ(OvConfirm(0, "Go on? [Y/N] : ") != FALSE, c.yes) << c.typed;
     EXPECT_EQ(remaining(), c.rest) << c.typed;
   }
-  input(" \nquit\n");
-  EXPECT_TRUE(OvMessage(TRUE, 0, "Look"));
-  EXPECT_EQ(remaining(), "quit\n");
 }
 
 TEST_F(Questions, ConfirmWithPendingAbortReadsNothing)
@@ -274,12 +271,14 @@ TEST_F(Questions, MessagesInLineMode)
   EXPECT_EQ(output(), "\nJust saying\n");
   EXPECT_EQ(remaining(), "y");                // without wait no key is read
 
-  struct { const char *key; bool result; } cases[] = {{" ", true}, {"\033", false}, {"", false}};
-  for (const auto &c : cases)
+  // From a pipe nobody can press a key: the pause is not shown and takes
+  // nothing, so the next question gets its own answer.
+  for (const char *key : {" ", "\033", "n\ny\n", ""})
   {
-    input(c.key);
-    EXPECT_EQ(OvMessage(TRUE, 0, "Look") != FALSE, c.result) << testing::PrintToString(c.key);
-    EXPECT_EQ(output(), "\nLook\nPress [Space-bar] to continue ...\n");
+    input(key);
+    EXPECT_TRUE(OvMessage(TRUE, 0, "Look")) << testing::PrintToString(key);
+    EXPECT_EQ(output(), "\nLook\n");
+    EXPECT_EQ(remaining(), key);
   }
 }
 

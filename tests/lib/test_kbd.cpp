@@ -101,3 +101,30 @@ TEST(KbdOnPipe, EndOfInputReadsAsZero)
   close(saved);
   close(fds[0]);
 }
+
+// A line read for a command keeps no control byte: Ctrl-C cancels its line,
+// a key's escape sequence goes whole, a tab is a blank.
+TEST(KbdOnPipe, LinesKeepNoControlBytes)
+{
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int saved = dup(STDIN_FILENO);
+  dup2(fds[0], STDIN_FILENO);
+  const char input[] = "ver\x03zz\nq\x01\tx\x1b[Ay\x1bOB\x7f\n\n\x1b\n";
+  ASSERT_EQ(write(fds[1], input, sizeof(input) - 1), (ssize_t)(sizeof(input) - 1));
+  close(fds[1]);
+
+  char line[64];
+  EXPECT_EQ(ovKbdReadLine(line, sizeof(line)), 2);
+  EXPECT_STREQ(line, "");
+  EXPECT_EQ(ovKbdReadLine(line, sizeof(line)), 0);
+  EXPECT_STREQ(line, "q xy");
+  EXPECT_EQ(ovKbdReadLine(line, sizeof(line)), 0);
+  EXPECT_STREQ(line, "");
+  EXPECT_EQ(ovKbdReadLine(line, sizeof(line)), 2) << "Esc alone";
+  EXPECT_EQ(ovKbdReadLine(line, sizeof(line)), -1);
+
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  close(fds[0]);
+}

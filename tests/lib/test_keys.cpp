@@ -266,11 +266,12 @@ TEST(KeysClosedInput, ReaderReturnsAtOnce)
   int saved = dup(STDIN_FILENO);
   ASSERT_GE(saved, 0);
   close(STDIN_FILENO);
-  ovwGetInputEvent(FALSE, NULL);
-  BOOL ended = ovKbdEndOfInput();
+  ULONG code  = ovwGetInputEvent(FALSE, NULL);
+  BOOL  ended = ovKbdEndOfInput();
   dup2(saved, STDIN_FILENO);
   close(saved);
   EXPECT_TRUE(ended);
+  EXPECT_EQ(code, OV_KEY_ENDED) << "no key stands for the end";
 }
 
 TEST_F(KeysOnPty, EventCarriesATimeStamp)

@@ -92,7 +92,7 @@ TEST_F(StdCmds, WordsResultsAndTexts)
     {"rc 10", 10, nullptr},
     {"RC 250", 250, nullptr},
     {"exist /etc/passwd", 0, "File '/etc/passwd' does exist\n"},
-    {"exist /no/such/file", 0, "File '/no/such/file' does NOT exist\n"},
+    {"exist /no/such/file", 2, "File '/no/such/file' does NOT exist\n"},
     {"say hello   world", 0, "hello world\n"},
     {"dtv 2018-10-28", 0, "Converted date/time string: '2018-10-28' to '2018-10-28 00:00:00'\n"},
     {"display", 0, "\nCurrent display is: "},
@@ -154,7 +154,7 @@ TEST_F(StdCmds, ChangeDirectory)
   for (const auto &c : cases)
   {
     PrintCapture cap;
-    EXPECT_EQ(0u, runStdCommand(c.command)) << c.command;
+    EXPECT_EQ((c.error != nullptr) ? 2u : 0u, runStdCommand(c.command)) << c.command;
     char now[PATH_MAX];
     ASSERT_NE(nullptr, getcwd(now, sizeof(now)));
     EXPECT_EQ(c.now, now) << c.command;
@@ -186,7 +186,7 @@ TEST_F(StdCmds, ConfirmAndMessage)
     const char *shown;
   } cases[] = {
     {"confirm", " ", 0, "Continue ?"},
-    {"confirm", "", rc_aborted, "Continue ?"},              // nobody acknowledged
+    {"confirm", "", 0, "Continue ?"},                       // from a pipe nobody is asked
     {"confirm -y Really~do it", "y", 0, "Really\ndo it ? [Y/N] : "},
     {"confirm -y Really", "n", rc_aborted, "Really ? [Y/N] : "},
     {"confirm -n just %s %d text", "", 0, "just %s %d text"},   // never a format

@@ -116,6 +116,21 @@ TEST_F(Numbers, SymbolicSectorNumbers)
   EXPECT_EQ(qrnGetSymbolicSN(nullptr, def), def);
 }
 
+// What the sector-number reader takes as it stands, and words it would
+// silently read as sector 0.
+TEST_F(Numbers, SymbolicSectorNumberValidity)
+{
+  for (const char *ok : {"", ".", "$", "this", "UP", "down", "xtra", "+16", "-4", ".1", "+", "42", "1f", "0x1F",
+                         "0t99", "2,c", "7,s", "abc"})
+  {
+    EXPECT_TRUE(qrnSymbolicSNValid(ok)) << "'" << ok << "'";
+  }
+  for (const char *bad : {"zz", "-x", "0x", "12q", "1,cc", ",s", "this2", "0xzz"})
+  {
+    EXPECT_FALSE(qrnSymbolicSNValid(bad)) << "'" << bad << "'";
+  }
+}
+
 TEST_F(Numbers, McsNumbersWithUnits)
 {
   struct Case

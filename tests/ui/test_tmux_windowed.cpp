@@ -301,3 +301,98 @@ TEST(TmuxWindowed, FileDialogTopBorderAndTitle)
   tmux.send("quit Enter");
   EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
 }
+
+// Every key the footer or the menus offer does what it says, none ends in the box for
+// codes without an action; F6 lists the partitions and opens the chosen one.
+TEST(TmuxWindowed, FooterKeysAndF6PartitionList)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "fkeys");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu-"), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  for (const char *key : {"F1", "F2", "F4", "F6", "F7", "F8", "F9", "F10", "F12"})
+  {
+    SCOPED_TRACE(key);
+    tmux.send(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::string seen = tmux.capture();
+    EXPECT_EQ(seen.find("program bug"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Invalid menu code"), std::string::npos) << seen;
+    for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+    {
+      escape(tmux);
+    }
+    ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  }
+  tmux.send("F6");
+  ASSERT_TRUE(tmux.waitFor(" Open single partition ")) << tmux.capture();
+  tmux.send("Enter");
+  EXPECT_TRUE(tmux.waitFor("Executing: part -q -a")) << tmux.capture();
+  for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+  {
+    escape(tmux);
+  }
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}
+
+// help in the windowed mode: the search dialog shows its option labels,
+// and the help window closed with Esc ends the command with 0.
+TEST(TmuxWindowed, HelpSearchDialogLabelsAndResult)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "hlp");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu-"), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("'help' Enter");
+  ASSERT_TRUE(tmux.waitFor(" Specify HELP search string and options ")) << tmux.capture();
+  std::string seen = tmux.capture();
+  for (const char *label : {"Case-sensitive searching", "Current help section only", "Match on whole-word only",
+                            "Reverse searching, backward", "Search in Item titles only",
+                            "Show search results in list, toggle between them (aka GREP)"})
+  {
+    EXPECT_NE(seen.find(label), std::string::npos) << label << "\n" << seen;
+  }
+  escape(tmux);
+  for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+  {
+    escape(tmux);
+  }
+  tmux.send("'help i' Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+  {
+    escape(tmux);
+  }
+  tmux.send("'rem done' Enter");
+  ASSERT_TRUE(tmux.waitFor("Executing: rem done")) << tmux.capture();
+  seen = tmux.capture();
+  EXPECT_EQ(seen.find("File not found"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("Msg: 2 "), std::string::npos) << seen;
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}
+
+// Lines pasted into the entry field in one write run whole and in turn, as
+// in line mode: none is cut, none left over is offered to the shell.
+TEST(TmuxWindowed, PastedLinesRunWholeInTurn)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "paste");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu- -l:paste"), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.raw("geo\rpart\rgeo\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  tmux.send("'rem pasted' Enter");
+  ASSERT_TRUE(tmux.waitFor("Executing: rem pasted")) << tmux.capture();
+  std::string log = qrntest::readFile(dir.file("paste.log"));
+  size_t      a   = log.find("Executing: geo\n");
+  size_t      b   = (a == std::string::npos) ? a : log.find("Executing: part\n", a);
+  size_t      c   = (b == std::string::npos) ? b : log.find("Executing: geo\n", b);
+  EXPECT_NE(c, std::string::npos) << log;
+  EXPECT_EQ(log.find("not a trusted command"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Executing: eo"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Executing: o\n"), std::string::npos) << log;
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}

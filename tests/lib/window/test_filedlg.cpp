@@ -419,6 +419,17 @@ TEST_F(FileDlg, ChoicesFromTheLists)
   EXPECT_EQ(at(1).focus, OVFD_ID_OK);
   EXPECT_EQ(std::string(out_), dir_);
   EXPECT_EQ(std::string(ovwFdDirPath), dir_);
+
+  // A destination to be typed: the name field has the focus, and a typed
+  // folder moves the dialog there, not the folder list.
+  snaps().clear();
+  std::string typed = dir_ + "sub/";
+  retype(typed);
+  key(k_ENTER);
+  key(k_ESCAPE);
+  EXPECT_FALSE(ovwSelDirFileDialog(dir_.c_str(), 0, NULL, " Pick ", out_, OVFD_FOCUS_NAME));
+  EXPECT_EQ(at(0).focus, OVFD_ID_NAME);
+  EXPECT_EQ(at(typed.size() + 2).fPath, typed);
 }
 
 TEST_F(FileDlg, FileListHandedToTheCaller)

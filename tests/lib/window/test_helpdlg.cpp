@@ -213,6 +213,12 @@ TEST_F(HelpDlg, SearchDialogFindsInOtherSectionsAndAsksForArgument)
   script = {k_ENTER};
   (void)ovwHelpDialog((ULONG)-16, 3, "loaded disk");
   EXPECT_TRUE(shotHas(" Specify HELP search string and options "));
+  for (const char *label : {"Case-sensitive searching", "Current help section only", "Match on whole-word only",
+                            "Reverse searching, backward", "Search in Item titles only",
+                            "Show search results in list, toggle between them (aka GREP)"})
+  {
+    EXPECT_TRUE(shotHas(label)) << label;
+  }
   EXPECT_TRUE(shotHas("Help Section: 800000 Loaded file"));
   EXPECT_FALSE(ovwHelpSearch.grepList);
 

@@ -140,6 +140,22 @@ TEST_F(Queue, QuitAndResizeEndTheLoop)
   EXPECT_EQ(m.mp2, (void *)(uintptr_t)k_F2);
 }
 
+// Closed input ends every loop as a quit, type-ahead on or off: a made-up
+// key could reopen the dialog it closed, without end.
+TEST_F(Queue, EndOfInputEndsTheLoop)
+{
+  for (BOOL ahead : {TRUE, FALSE})
+  {
+    ovwa->typeahead = ahead;
+    key(OV_KEY_ENDED);
+    OVWQMSG m;
+    EXPECT_FALSE(ovwGetMsg(&m));
+    EXPECT_EQ(m.msg, WM_QUIT);
+    EXPECT_EQ(m.hwnd, OVW_DESKTOP);
+  }
+  ovwa->typeahead = TRUE;
+}
+
 TEST_F(Queue, HelpKeyBecomesHelpForTheFocusWindow)
 {
   ASSERT_EQ(ovwSetFocus(frame_), 0u);
