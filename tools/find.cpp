@@ -56,6 +56,7 @@ struct FDRUN
   ULN64 lsn;
   ULONG count;
   ULN64 failEnd;                        // step by step up to here after a failing run
+  const BYTE *buf;                      // the run's sectors, count of them from lsn
 };
 FDRUN fdRun = {};
 
@@ -392,7 +393,20 @@ void fdShowHit(const char *lead, ULN64 lsn, BYTE found)
 {
   if ((found == '*') || (found == '+'))
   {
+    // The sector's type comes from the run the search holds: with many hits
+    // each sector is still read once.
+    BOOL held = (fdRun.buf != nullptr) && (fdRun.count != 0) && (lsn >= fdRun.lsn) &&
+                (lsn - fdRun.lsn < fdRun.count);
+
+    if (held)
+    {
+      qrntHoldSectors(fdRun.store, qrntLSN2Psn(fdRun.store, fdRun.lsn), fdRun.count, fdRun.buf);
+    }
     qrnDisplayLsnTypeChsPsn(lead, lsn, 0);
+    if (held)
+    {
+      qrntHoldSectors(QRNT_STORES, 0, 0, nullptr);
+    }
   }
   else
   {
@@ -636,6 +650,7 @@ BOOL qrnFindTypeContaining(const char *options, ULN64 start, ULN64 step, const c
     runSize = ((run = (BYTE *)OvAllocAligned(FD_RUN, bps)) != nullptr) ? (size_t)FD_RUN * bps : 0;
     useRun  = (run != nullptr);
   }
+  fdRun.buf = run;
   ULN64 &runLsn     = fdRun.lsn;
   ULONG &runCount   = fdRun.count;
   ULN64 &runFailEnd = fdRun.failEnd;

@@ -291,13 +291,14 @@ TEST(ToolCmdsE2e, SectorList)
       nullptr, nullptr, nullptr, kText}, nullptr},
     {{"undelete_without_handler", "im -R- raw.img#undelete", 252, {"UNDELETE not implemented for 'Mode="}, {}, {},
       nullptr, nullptr, nullptr, kText}, nullptr},
-    // EXT saves files but has no deleted-file search: the search word undelete
-    // builds must not reach a program of that name, while the same word typed
-    // by the user still does.
+    // EXT saves files but has no deleted-file search: neither the search word
+    // undelete builds nor the same word typed by the user reaches a program
+    // of that name, since it is a command of other modes.
     {{"undelete_without_search", "im ext4.img#undelete", 252, {"UNDELETE not implemented for 'Mode=EXT4'"},
       {"executed by operating system"}, {}, nullptr, nullptr, nullptr, kFakeDelfind}, "test ! -e ran"},
-    {{"typed_word_goes_outside", "im -R- ext4.img#delfind", 0, {"executed by operating system"}, {}, {},
-      nullptr, nullptr, nullptr, kFakeDelfind}, "test -e ran"},
+    {{"typed_word_of_another_mode_stays_inside", "im -R- ext4.img#delfind", 252,
+      {"'delfind' is not supported in mode EXT"}, {"executed by operating system"}, {},
+      nullptr, nullptr, nullptr, kFakeDelfind}, "test ! -e ran"},
     {{"saveto_without_handler", "im -R- raw.img#saveto", 246, {}, {}, {}, nullptr, nullptr, nullptr, kText}, nullptr},
   };
   for (const FileCase &f : cases)
