@@ -522,6 +522,32 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
   RETURN(rc);
 }
 
+// No header at LBA 1, but a guard entry and a sound alternate header at the
+// disk end: the GPT is there, read from its alternate copy, and the guard is
+// no partition of its own (listed, it overlaps the GPT's partitions).
+static BOOL rcAlternateGptOnly(const BYTE *mbr, const QRNDISKINFO *d)
+{
+  BOOL  guard = FALSE;
+  BYTE *hdr   = nullptr;
+  BYTE *array = nullptr;
+  BOOL  sound;
+
+  for (ULONG slot = 0; slot < 4; slot++)
+  {
+    const S_PARTENTRY *pe = (const S_PARTENTRY *)(mbr + XBR_TABLE + 16 * slot);
+
+    guard = guard || ((pe->PartitionType == 0xEE) && (pe->NumberOfSectors != 0));
+  }
+  if (!guard || !qrna->gptAuto || qrna->pt0Show || (d->sectors < 3) || (d->sectors == QRNT_NO_LIMIT))
+  {
+    return FALSE;
+  }
+  sound = (qrnGptReadValidateLba(d->sectors - 1, &hdr, &array) == rc_ok);
+  OvFreeMemory(hdr);
+  OvFreeMemory(array);
+  return sound;
+}
+
 // A hybrid MBR (a guard beside primaries that copy some GPT partitions)
 // in front of a sound primary GPT: the GPT is what the system partitions
 // by, and listing the few MBR copies alone would show the other GPT
@@ -645,6 +671,10 @@ ULONG qrnReadPartInfo(USHORT disk)
   t1 = qrnIdentifySector(1, 0, buf + bps);
   header = (t1 == 'G');
   apple  = !header && (t1 == 'a');
+  if (!header && !apple && rcSig(buf) && rcAlternateGptOnly(buf, d))
+  {
+    header = TRUE;                     // the table is read from the alternate copy
+  }
   if (memcmp(buf + 2, "AiRBOOT", 7) == 0)
   {
     d->AirBootPresent = 1;
