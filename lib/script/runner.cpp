@@ -20,6 +20,8 @@
 BOOL bSingleStep        = FALSE;
 BOOL bVerbose           = FALSE;
 BOOL ovs_help_registred = FALSE;
+BOOL ovsRunReturned     = FALSE;
+BOOL ovsErrorShown      = FALSE;
 
 constexpr ULONG OVS_HELP_ID        = 901200;
 constexpr int   OVS_SCRIPT_ERR_CUT = 482;
@@ -650,8 +652,10 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
   char    *params[OVS_PARAM_COUNT]    = {param0};
   BOOL     allocated[OVS_PARAM_COUNT] = {};
   char     found[OV_PATH_SIZE] = "";
+  BOOL     returned = FALSE;
 
   ENTER();
+  ovsRunReturned = FALSE;
   if ((executor == nullptr) || (script == nullptr))
   {
     OvShowTxt((char **)ovScriptRunHelp);
@@ -706,6 +710,7 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
       if (rc & OVS_RC_RETURN)
       {
         rc &= ~OVS_RC_RETURN;
+        returned = TRUE;
       }
       else if (!run.evalFailed)
       {
@@ -729,7 +734,7 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
     }
     ovsFreeListTree(&tree);
   }
-  if ((ovRcCode(rc) != 0) && (run.error[0] != 0))
+  if ((ovRcCode(rc) != 0) && (run.error[0] != 0) && !run.errorShown)
   {
     OvPrint("\n%s\n", run.error);
   }
@@ -738,5 +743,6 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
   bSingleStep = saveStep;
   bVerbose    = saveVerbose;
   ovsRunDepth--;
+  ovsRunReturned = returned;
   RETURN(rc);
 }
