@@ -20,9 +20,9 @@ using qrntest::shellQuote;
 class LoopDisk
 {
 public:
-  explicit LoopDisk(const std::string &file)
+  explicit LoopDisk(const std::string &file, const char *flags = "-P")
   {
-    qrntest::RunResult r = run("losetup -f --show -P " + shellQuote(file) + " 2>/dev/null");
+    qrntest::RunResult r = run("losetup -f --show " + std::string(flags) + " " + shellQuote(file) + " 2>/dev/null");
 
     if (r.exitCode == 0)
     {
@@ -236,5 +236,33 @@ TEST(MountedWriteE2e, ImageFileBehindAMountedLoopDeviceIsRefusedAsTheDevice)
   m2.unmount();
   EXPECT_EQ(run("blkid -p -s LABEL -o value " + shellQuote(whole)).output, "ELOOP\n");
   EXPECT_EQ(run("blkid -p -s LABEL -o value " + shellQuote(part2)).output, "PLOOP\n");
+}
+}
+
+namespace
+{
+// A read-only device takes no write: it is opened read-only by what it
+// says, and a write is refused as one to a read-only disk, not tried.
+TEST(MountedWriteE2e, ReadOnlyDeviceSaysSo)
+{
+  qrntest::TempDir dir;
+  std::string      img = dir.file("ro.img");
+
+  ASSERT_EQ(run("truncate -s 32M " + shellQuote(img) + " && mkfs.ext4 -q -F -L RO " + shellQuote(img)).exitCode, 0);
+  LoopDisk loop(img, "-r");
+  if (loop.path().empty())
+  {
+    GTEST_SKIP() << "no loop device here (container without /dev/loop-control?)";
+  }
+  std::string        before = sha(img);
+  qrntest::RunResult r      = run(shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
+                                  shellQuote("attach -p:" + loop.path() + " loop#label X") + " 2>&1");
+  std::string        text   = qrne2e::plainText(r.output);
+
+  EXPECT_EQ(r.exitCode, 219) << text;
+  EXPECT_NE(text.find("the device is read-only, writing not possible!"), std::string::npos) << text;
+  EXPECT_NE(text.find("Object is Read-Only"), std::string::npos) << text;
+  EXPECT_EQ(text.find("General failure"), std::string::npos) << text;
+  EXPECT_EQ(sha(img), before);
 }
 }
