@@ -803,7 +803,7 @@ ULONG qrnReadPartInfo(USHORT disk)
           // first sector: shown as free space it would invite a create over it
           strcpy(d->fsform, "unknown");
           strcpy(d->pdescr, "unknown contents");
-          OvPrint("WARNING disk nr %hu : No partition table, the first sectors hold unknown contents\n", disk);
+          d->flags |= QRN_DF_UNKNOWN_DATA;
           rc = QRN_RC_NOT_PARTITIONED;
         }
         else if ((t0 == '0') || (t0 == '5') || (t0 == '6'))

@@ -133,9 +133,11 @@ TEST(WholeDiskE2e, ContentsWithoutATable)
     {"luks2", "truncate -s 24M d.img && echo pw | " QRN_LUKS "--pbkdf pbkdf2 --type luks2 --label LBLLUKS2 luksFormat d.img",
      "|FullEncryptedDisk|LUKS2   |Linux   |LBLLUKS2   |", "Crypto area  UUID : {U} "},
     {"btrfs", "truncate -s 200M d.img && mkfs.btrfs -q -L BT d.img",
-     "|UnknownDiskFormat|unknown |", "No partition table, the first sectors hold unknown contents"},
+     "|UnknownDiskFormat|unknown |", "No partition table, the first sectors hold unknown contents, no free space"},
+    {"iso9660", "echo x > f && xorriso -as mkisofs -quiet -V ISOVOL -o d.img f",
+     "|UnknownDiskFormat|unknown |", "No partition table, the first sectors hold unknown contents, no free space"},
     {"swap", "truncate -s 8M d.img && mkswap -L SW d.img",
-     "|UnknownDiskFormat|unknown |", "No partition table, the first sectors hold unknown contents"},
+     "|UnknownDiskFormat|unknown |", "No partition table, the first sectors hold unknown contents, no free space"},
   };
   for (const auto &c : cases)
   {

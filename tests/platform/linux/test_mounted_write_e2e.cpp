@@ -214,6 +214,7 @@ TEST(MountedWriteE2e, ImageFileBehindAMountedLoopDeviceIsRefusedAsTheDevice)
      "part 2#label X", mnt2},
     {"wipe of a partition in the file", "attach -i:" + disk, "attach -p:" + diskLoop.path() + " loop",
      "part 2#wipe z 0x10 5,s -B", mnt2},
+    {"table edit of the file", "attach -i:" + disk, "attach -p:" + diskLoop.path() + " loop", "delete 1 -B", mnt2},
   };
   for (const auto &c : cases)
   {
