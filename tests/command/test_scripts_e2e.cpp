@@ -119,6 +119,9 @@ const Case cases[] = {
    "\xff\xd8\xff\xe0\x01;echo executed by operating system\n"},
   {"folder_as_script_is_refused", "run dir", 234, {"is a folder, not a script"}, {}, {}, nullptr, nullptr, nullptr,
    "mkdir dir.qrn"},
+  // read as lines, an endless device would take all memory
+  {"link_to_a_device_is_refused", "run z", 234, {"is no regular file (a device or FIFO), not a script"}, {}, {},
+   nullptr, nullptr, nullptr, "ln -s /dev/zero z.qrn"},
   {"continued_lines_past_511_characters_are_refused", "run script", 231,
    {"Line 1, script error: line longer than 511 characters, the script is not run"},
    {"executed by operating system"}, {}, nullptr, nullptr, kJoined.c_str()},
