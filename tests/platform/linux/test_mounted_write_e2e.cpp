@@ -235,6 +235,25 @@ TEST(MountedWriteE2e, ImageFileBehindAMountedLoopDeviceIsRefusedAsTheDevice)
   EXPECT_EQ(sha(disk), diskSha) << "a refused write changed the image";
   m1.unmount();
   m2.unmount();
+
+  // a loop device over only a partition of the file (an offset and a size)
+  {
+    LoopDisk   window(disk, "-o 9437184 --sizelimit 24117248");
+    std::string mnt3 = dir.file("mnt3");
+
+    ASSERT_FALSE(window.path().empty());
+    ASSERT_EQ(mkdir(mnt3.c_str(), 0755), 0);
+    Mounted            m3(window.path(), mnt3);
+    ASSERT_TRUE(m3.ok());
+    std::string        mountedSha = sha(disk);
+    qrntest::RunResult r    = run(shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
+                                  shellQuote("attach -i:" + disk + "#part 2#label Y") + " 2>&1");
+    std::string        text = qrne2e::plainText(r.output);
+
+    EXPECT_EQ(r.exitCode, 219) << text;
+    EXPECT_NE(text.find(window.path() + " is mounted on " + mnt3), std::string::npos) << text;
+    EXPECT_EQ(sha(disk), mountedSha) << "a refused write changed the image";
+  }
   EXPECT_EQ(run("blkid -p -s LABEL -o value " + shellQuote(whole)).output, "ELOOP\n");
   EXPECT_EQ(run("blkid -p -s LABEL -o value " + shellQuote(part2)).output, "PLOOP\n");
 }
