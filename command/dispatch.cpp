@@ -259,6 +259,10 @@ static ULONG dspRunScript()
   screen = OvScreenState(2);
   rc     = OvsNativeRun(full, qrnMultiCommand);
   OvScreenState(screen);
+  if (ovsRunReturned)
+  {
+    qrna->explainRc = 0;                  // RETURN N gives a value, no failure to explain
+  }
   RETURN(rc);
 }
 

@@ -166,7 +166,8 @@ ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL outp
             if (lineNr != 0)
             {
               OvCopy(failure, message, sizeof(failure));
-              failed = TRUE;
+              failed        = TRUE;
+              ovsErrorShown = TRUE;     // the script runner need not show it again
             }
           }
         }
@@ -177,12 +178,16 @@ ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL outp
       }
       else if (run)
       {
+        ULN64 explain = qrna->explainRc;
+
         OvCancelAbort();
         rc = qrnSingleCommand(piece, echo, (last && !qrna->autoQuit) ? prompt : FALSE, output);
         if ((lineNr != 0) && (ovRcCode(rc) != 0))
         {
           qrnGetRcString(rc, failure);
           failed = TRUE;
+          // explained (or said by the command itself) once is enough
+          ovsErrorShown = (explain != 0) && (qrna->explainRc == 0);
         }
       }
       if (rc & RC_QUIT_BIT)

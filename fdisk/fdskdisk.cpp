@@ -737,8 +737,20 @@ ULONG qrnFdskCmdAttach()
     if ((device[0] == 0) || !qrnUxDeviceExists(device, FALSE))
     {
       OvPrint("\nDevice '%s' does not exist or is not accessible!\n", device);
-      RETURN(rc_ok);
+      RETURN(rc_file_not_found);
     }
+#ifndef _WIN32
+    struct stat st;
+
+    // a character device, a file or a folder read as a disk shows garbage as
+    // partitions and takes writes meant for one; images go through -i:
+    if ((stat(device, &st) == 0) && !S_ISBLK(st.st_mode))
+    {
+      OvPrint("\nDevice '%s' is no block device: not attached as a physical disk%s\n", device,
+              S_ISREG(st.st_mode) ? ", attach an image file with -i:" : "");
+      RETURN(rc_invalid_drive);
+    }
+#endif
     rc = qrnAddMediaMapping(QRNM_PHYS, 0, 0, device, fddArg(1), TRUE);
   }
   else if (fddGiven('i'))

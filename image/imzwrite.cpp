@@ -17,6 +17,7 @@
 #include "lib/optvalue.h"
 #include "lib/args.h"
 #include "lib/print.h"
+#include "lib/sigrename.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
 #include "partition/sdutil.h"
@@ -834,8 +835,14 @@ ULONG qrnCreateImage(ULN64 first, ULN64 count, const char *name, ULONG flags, UL
   f.flags    = flags;
   f.maxBytes = maxBytes;
   f.header   = ~0ULL;
+  // a signal that ends the program marks the files as Esc does
+  OvSignalRenameSet(0, name, QRN_IMG_INCOMPLETE_SUFFIX, "Incomplete image  ");
   for (;;)
   {
+    if (f.seq > 1)
+    {
+      OvSignalRenameSet(1, part, QRN_IMG_INCOMPLETE_SUFFIX, "Incomplete image  ");
+    }
     f.done = 0;
     rc     = iwSaveSingleFile(&f, &t);
     files++;
@@ -896,6 +903,8 @@ ULONG qrnCreateImage(ULN64 first, ULN64 count, const char *name, ULONG flags, UL
   {
     iwKeepIncomplete(name, files);
   }
+  OvSignalRenameClear(0);
+  OvSignalRenameClear(1);
   if (rc != rc_ok)
   {
     qrna->explainRc = 1;

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#ifndef _WIN32
+#include <termios.h>
+#endif
 
 #include "lib/anchor.h"
 #include "lib/args.h"
@@ -117,7 +120,29 @@ static int ovAnswerKey()
 {
   if (isatty(STDIN_FILENO))
   {
+#ifndef _WIN32
+    // The answer is printed after the question: echoed by the terminal as
+    // well, it would show twice.
+    struct termios saved;
+    BOOL           quiet = (tcgetattr(STDIN_FILENO, &saved) == 0);
+
+    if (quiet)
+    {
+      struct termios t = saved;
+
+      t.c_lflag &= ~(tcflag_t)ECHO;
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
+    }
+    int key = getch();
+
+    if (quiet)
+    {
+      tcsetattr(STDIN_FILENO, TCSADRAIN, &saved);
+    }
+    return key;
+#else
     return getch();
+#endif
   }
   char line[OV_PROMPT_SIZE];
 

@@ -17,6 +17,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/screen.h"
+#include "lib/sigrename.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
 
@@ -555,6 +556,7 @@ static void ovFatalSignalHandler(int signo)
   {
     ovPrintSignalFlush();
   }
+  ovSignalRenameRun();
   ovKbdRestoreTerminal();
   ovScreenSignalRestore();
   signal(signo, SIG_DFL);

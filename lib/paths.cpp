@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +54,26 @@ static FILE *ovTryOpen(const char *dir, const char *fname, char *fullname)
   name[0] = 0;
   if (ovAppendPath(name, dir) && ovAppendPath(name, fname))
   {
-    fp = fopen(name, "r");
+#ifndef _WIN32
+    struct stat st;
+
+    // Opening a FIFO for reading waits for a writer: opened without waiting,
+    // the caller sees what it is and refuses it.
+    if ((stat(name, &st) == 0) && S_ISFIFO(st.st_mode))
+    {
+      int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+      fp = (fd >= 0) ? fdopen(fd, "r") : nullptr;
+      if ((fp == nullptr) && (fd >= 0))
+      {
+        close(fd);
+      }
+    }
+    else
+#endif
+    {
+      fp = fopen(name, "r");
+    }
     TRACES(70, "tried '%s': %s\n", name, fp ? "opened" : "no");
     if (fp != nullptr && fullname != nullptr)
     {
@@ -160,11 +180,7 @@ FILE *OvFindAndOpenFile(const char *fname, const char *pathdesc, char *fullname)
     char found[OV_PATH_SIZE];
     if (OvFindByPath(name, "PATH", found) != nullptr)
     {
-      fp = fopen(found, "r");
-      if (fp != nullptr && fullname != nullptr)
-      {
-        strcpy(fullname, found);
-      }
+      fp = ovTryOpen("", found, fullname);
     }
   }
   RETPTR(fp);

@@ -335,6 +335,22 @@ static ULONG ovStdCmd(const char *rest)
   (void)OvaSetItem(OVA_SEL_CURRENT, "-B");        // asked for by name: no question
   if (rest[0] != 0)
   {
+    char   line[512];
+    size_t len = strlen(rest);
+
+    while ((len > 0) && ((rest[len - 1] == ' ') || (rest[len - 1] == '\t')))
+    {
+      len--;
+    }
+    // One quoted text is the command line itself, as the prompt's own
+    // quoting keeps it one argument: the shell gets it without the quotes.
+    if ((len >= 2) && ((rest[0] == '\'') || (rest[0] == '"')) && (rest[len - 1] == rest[0]) &&
+        (memchr(rest + 1, rest[0], len - 2) == nullptr) && (len - 2 < sizeof(line)))
+    {
+      memcpy(line, rest + 1, len - 2);
+      line[len - 2] = 0;
+      return OvExternalCommand(line);
+    }
     return OvExternalCommand(rest);
   }
   const char *comspec = getenv("COMSPEC");

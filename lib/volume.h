@@ -37,8 +37,9 @@ BOOL  OvFsType(const char *drive, char *fsname, char *details);
 
 // TRUE when the mount table shows the block device, or for a whole disk any
 // partition of it, mounted: mounted and mountPoint (128 bytes each) receive
-// the mounted device and where it is mounted.  FALSE (both empty) for other
-// devices, files, and platforms that cannot tell.
+// the mounted device and where it is mounted.  A regular file counts as
+// mounted when a loop device over it (or a partition of one) is mounted.
+// FALSE (both empty) for other devices and platforms that cannot tell.
 BOOL  OvFsDeviceMounted(const char *device, char *mounted, char *mountPoint);
 
 // TRUE when the device is removable or external.

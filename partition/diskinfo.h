@@ -160,6 +160,7 @@ constexpr ULONG QRN_DF_CRYPTDISK      = 0x8000;
 constexpr ULONG QRN_DF_MULTI_EXT      = 0x10000;
 constexpr ULONG QRN_DF_MULTI_GUARD    = 0x20000;
 constexpr ULONG QRN_DF_GPT_NO_GUARD   = 0x40000;
+constexpr ULONG QRN_DF_UNKNOWN_DATA   = 0x80000;   // no table, data behind an empty first sector
 constexpr ULONG QRN_DF_MBR_NO_SIG     = 0x200000;
 constexpr ULONG QRN_DF_EBR_NO_SIG     = 0x400000;
 constexpr ULONG QRN_DF_GPT_HYBRID     = 0x800000;

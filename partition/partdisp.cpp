@@ -366,6 +366,30 @@ void qrnShowFreeSpaceSep(QRNPARTINFO *f, const char *sep, const char *lineEnd, c
   VRETURN();
 }
 
+void qrnShowNonMbrSep(QRNDISKINFO *d, const char *sep, const char *lineEnd, char *line, size_t size)
+{
+  const char *s = sep;
+  ULN64       z;
+
+  ENTER();
+  if ((d == NULL) || (line == NULL) || (size == 0) || (d->sectors == 0))
+  {
+    VRETURN();
+  }
+  z = d->sectors;
+  // the whole disk holds what it holds: a free row here would invite a create over it
+  snprintf(line, size,
+           "%2.2s%s%2d%s%c %-13.13s%s%-2.2s%s%s%s%2.2s%s%-*s%s%s%s%s%s%-8.8s%s%-8.8s%s%-11.11s%s%-20.20s%s"
+           "%-20.20s%s%-8.8s%s%12llu%s%10llx%s%12llu%s%10llx%s%9u%s%9u%s%12llu%s%10llx%s%11.1lf%s",
+           "--", s, d->disknr, s, (d->removable != 0) ? 'r' : ' ', "", s, "", s, "Disk", s, "", s, 19,
+           pdNonMbrKind(d), s, "  ", s, "  ", s, d->fsform, s, d->creatr, s, d->label, s, d->pdescr, s, "", s, "", s,
+           0ULL, s, 0ULL, s, (unsigned long long)(z - 1), s, (unsigned long long)(z - 1), s, 0U, s,
+           pdCyl(z - 1, d->cylsize), s, (unsigned long long)z, s, (unsigned long long)z, s, pdMiB(z, d->bpsector),
+           lineEnd);
+  pdEmitLine(line);
+  VRETURN();
+}
+
 void qrnShowFreeSpaceQuery(QRNPARTINFO *f, const char *sep, const char *lineEnd, char *line, size_t size)
 {
   const char *s = sep;

@@ -30,6 +30,8 @@ void  qrnShowNonMbrDiskArea(QRNDISKINFO *d, int width);
 // sep is the separator text, lineEnd the line end.  A separator too long
 // for the buffer cuts the line short rather than overrunning it.
 void  qrnShowFreeSpaceSep(QRNPARTINFO *f, const char *sep, const char *lineEnd, char *line, size_t size);
+// The row of a disk without a partition table: its contents over the whole size.
+void  qrnShowNonMbrSep(QRNDISKINFO *d, const char *sep, const char *lineEnd, char *line, size_t size);
 void  qrnShowFreeSpaceQuery(QRNPARTINFO *f, const char *sep, const char *lineEnd, char *line, size_t size);
 void  qrnShowNonMbrQuery(QRNDISKINFO *d, const char *sep, const char *lineEnd, char *line, size_t size);
 

@@ -430,7 +430,11 @@ void qrnShowPartSepList(USHORT disk)
       {
         QRNDISKINFO *di = qrnGetDiskInfo(d);
 
-        if ((di != nullptr) && (di->accessError == 0) && (di->freeHead != nullptr))
+        if ((di != nullptr) && (di->accessError == 0) && (di->pstyle[0] != 'G') && (di->pstyle[0] != 'M'))
+        {
+          qrnShowNonMbrSep(di, s.S, s.L, line.text, line.size);
+        }
+        else if ((di != nullptr) && (di->accessError == 0) && (di->freeHead != nullptr))
         {
           qrnShowFreeSpaceSep(di->freeHead, s.S, s.L, line.text, line.size);
         }

@@ -291,6 +291,10 @@ void qrnShowDiskWarnings(QRNDISKINFO *d, ULONG mask)
   {
     OvPrint("%sStart sectors suggest this is a fully encrypted disk (LUKS)\n", pre);
   }
+  if (f & QRN_DF_UNKNOWN_DATA)
+  {
+    OvPrint("%sNo partition table, the first sectors hold unknown contents, no free space\n", pre);
+  }
   if ((f & 0x100000) && (d->gptHdr == NULL) && qrnOs2FsSeen)
   {
     ULONG limit = qrn16bitCylLimitGiB(d->geohead, d->geosect);

@@ -38,12 +38,18 @@
 #include <strings.h>
 
 // LUKS header fields read (big-endian numbers).
-//   0x008 32 cipher name   0x028 32 cipher mode   0x048 32 hash name
-//   0x06C  4 key bytes     0x0A8 40 UUID text
-constexpr ULONG LUKS_CIPHER = 8;
-constexpr ULONG LUKS_MODE   = 40;
-constexpr ULONG LUKS_HASH   = 72;
-constexpr ULONG LUKS_KEYLEN = 108;
+//   0x006  2 version       0x008 32 cipher name   0x028 32 cipher mode
+//   0x048 32 hash name     0x06C  4 key bytes     0x0A8 40 UUID text
+// Version 2 keeps a label at 0x018 (48) over the version 1 cipher fields.
+constexpr ULONG LUKS_VERSION     = 6;
+constexpr ULONG LUKS_CIPHER      = 8;
+constexpr ULONG LUKS2_LABEL      = 24;
+constexpr ULONG LUKS2_LABEL_SIZE = 48;
+constexpr ULONG LUKS_MODE        = 40;
+constexpr ULONG LUKS_HASH        = 72;
+constexpr ULONG LUKS_KEYLEN      = 108;
+constexpr ULONG LUKS_UUID        = 168;
+constexpr ULONG LUKS_UUID_SIZE   = 40;
 
 constexpr ULONG XBR_TABLE   = 446;
 constexpr ULONG XBR_BMNAME  = 394;     // 1, then an 8-character Boot Manager name, then 0
@@ -306,6 +312,23 @@ static void rcLuksDisk(QRNDISKINFO *d, const BYTE *s)
   strcpy(d->fsform, "LUKS");
   strcpy(d->pstyle, "CRP");
   d->flags |= QRN_DF_CRYPTDISK;
+  if ((s[LUKS_VERSION] == 0) && (s[LUKS_VERSION + 1] == 2))
+  {
+    // version 2 keeps its label where version 1 has the cipher, the cipher
+    // in its JSON area; the UUID stays where it was
+    char label[LUKS2_LABEL_SIZE + 1];
+    char uuid[LUKS_UUID_SIZE + 1];
+
+    strcpy(d->fsform, "LUKS2");
+    rcText(label, sizeof(label), s + LUKS2_LABEL, LUKS2_LABEL_SIZE);
+    if (label[0] != 0)
+    {
+      (void)OvCopy(d->label, label, (int)sizeof(d->label));
+    }
+    rcText(uuid, sizeof(uuid), s + LUKS_UUID, LUKS_UUID_SIZE);
+    snprintf(d->pdescr, sizeof(d->pdescr), "%s", uuid);
+    return;
+  }
   rcText(part, sizeof(part), s + LUKS_CIPHER, 32);
   (void)OvStrip(text, part, ' ', ' ');
   if (strlen(text) <= 29)
@@ -327,6 +350,31 @@ static void rcLuksDisk(QRNDISKINFO *d, const BYTE *s)
     }
   }
   snprintf(d->pdescr, sizeof(d->pdescr), "%.63s", text);
+}
+
+// TRUE when the sectors read behind an empty first one, or the sector at
+// 64 KiB just past them (where btrfs keeps its superblock), hold any data.
+static BOOL rcHoldsData(ULONG store, const BYTE *buf, size_t bytes, USHORT bps)
+{
+  for (size_t i = bps; i < bytes; i++)
+  {
+    if (buf[i] != 0)
+    {
+      return TRUE;
+    }
+  }
+  BYTE *next = (BYTE *)OvAllocMemory(1, bps);
+  BOOL  data = FALSE;
+
+  if ((next != nullptr) && (qrntPsnReadCount(store, bytes / bps, 1, nullptr, next) == rc_ok))
+  {
+    for (ULONG i = 0; (i < bps) && !data; i++)
+    {
+      data = (next[i] != 0);
+    }
+  }
+  OvFreeMemory(next);
+  return data;
 }
 
 // Walks the chain of EBRs from the extended container at extStart.
@@ -522,6 +570,32 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
   RETURN(rc);
 }
 
+// No header at LBA 1, but a guard entry and a sound alternate header at the
+// disk end: the GPT is there, read from its alternate copy, and the guard is
+// no partition of its own (listed, it overlaps the GPT's partitions).
+static BOOL rcAlternateGptOnly(const BYTE *mbr, const QRNDISKINFO *d)
+{
+  BOOL  guard = FALSE;
+  BYTE *hdr   = nullptr;
+  BYTE *array = nullptr;
+  BOOL  sound;
+
+  for (ULONG slot = 0; slot < 4; slot++)
+  {
+    const S_PARTENTRY *pe = (const S_PARTENTRY *)(mbr + XBR_TABLE + 16 * slot);
+
+    guard = guard || ((pe->PartitionType == 0xEE) && (pe->NumberOfSectors != 0));
+  }
+  if (!guard || !qrna->gptAuto || qrna->pt0Show || (d->sectors < 3) || (d->sectors == QRNT_NO_LIMIT))
+  {
+    return FALSE;
+  }
+  sound = (qrnGptReadValidateLba(d->sectors - 1, &hdr, &array) == rc_ok);
+  OvFreeMemory(hdr);
+  OvFreeMemory(array);
+  return sound;
+}
+
 // A hybrid MBR (a guard beside primaries that copy some GPT partitions)
 // in front of a sound primary GPT: the GPT is what the system partitions
 // by, and listing the few MBR copies alone would show the other GPT
@@ -645,6 +719,10 @@ ULONG qrnReadPartInfo(USHORT disk)
   t1 = qrnIdentifySector(1, 0, buf + bps);
   header = (t1 == 'G');
   apple  = !header && (t1 == 'a');
+  if (!header && !apple && rcSig(buf) && rcAlternateGptOnly(buf, d))
+  {
+    header = TRUE;                     // the table is read from the alternate copy
+  }
   if (memcmp(buf + 2, "AiRBOOT", 7) == 0)
   {
     d->AirBootPresent = 1;
@@ -718,6 +796,15 @@ ULONG qrnReadPartInfo(USHORT disk)
           strcpy(d->pstyle, "FSO");
           d->flags |= QRN_DF_LARGEFLOP;
           rc = rc_ok;
+        }
+        else if ((t0 == '0') && rcHoldsData(store, buf, count * bps, bps))
+        {
+          // swap, btrfs, LVM2, UDF, ISO 9660 and other data behind an empty
+          // first sector: shown as free space it would invite a create over it
+          strcpy(d->fsform, "unknown");
+          strcpy(d->pdescr, "unknown contents");
+          d->flags |= QRN_DF_UNKNOWN_DATA;
+          rc = QRN_RC_NOT_PARTITIONED;
         }
         else if ((t0 == '0') || (t0 == '5') || (t0 == '6'))
         {

@@ -20,6 +20,7 @@ struct QRNBLKINFO
   BOOL   blockDevice;     // the descriptor is a block device
   BOOL   mediaKnown;      // the host names a media type (Windows only)
   ULONG  mediaType;       // 12: a partition of a fixed disk
+  BOOL   readOnly;        // the device refuses every write (a read-only loop device, a locked card)
 };
 
 // Opens a block device or regular file with large-file support, read-write

@@ -178,6 +178,15 @@ static ULONG devOpenPhysical(QRNSTOREINFO *si, USHORT diskId, USHORT real, const
     snprintf(devPhysPath[entry - PhysDisk], sizeof(devPhysPath[0]), "%s", device);
   }
   qrntBlockQuery(entry->fd, &info);
+  if (info.readOnly && !si->ReadOnly)
+  {
+    // opened for writing all the same, each write would fail with a general error
+    if (verbose)
+    {
+      OvPrint("Read-only access  : disk %hu, the device is read-only, writing not possible!\n", diskId);
+    }
+    si->ReadOnly = 1;
+  }
 
   bps = 512;
   if (info.bpsKnown && devStandardBps(info.bps))

@@ -630,8 +630,10 @@ static BOOL sioMountedWriteAllowed(ULONG store, QRNSTOREINFO *si)
 {
   char        mounted[128];
   char        mountPoint[128];
+  // an image file counts too: a loop device over it may be mounted
   const char *device = (si->Type == QRNST_PHYSDISK) ? qrnDid2DeviceName(si->DiskId)
-                       : (si->Type == QRNST_DEVICE) ? si->Name : nullptr;
+                       : ((si->Type == QRNST_DEVICE) || (si->Type == QRNST_RAWFILE) || (si->Type == QRNST_RAWDISK))
+                         ? si->Name : nullptr;
 
   if ((device == nullptr) || (device[0] == 0) || (strcmp(sioMountAllowed[store], device) == 0) ||
       !OvFsDeviceMounted(device, mounted, mountPoint))

@@ -13,6 +13,7 @@
 #include "lib/memory.h"
 #include "lib/paths.h"
 #include "lib/print.h"
+#include "lib/sigrename.h"
 #include "lib/trace.h"
 #include "partition/identify.h"
 #include "partition/snlist.h"
@@ -477,6 +478,14 @@ ULONG qrnCloneStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 f
   }
   ULN64 done = 0, skipped = 0, bad = 0, lastChunk = fromStart;
   rc = rc_ok;
+  // a signal that ends the program in the middle leaves a file target
+  // marked by its name
+  BOOL toFile = (sti[to].Type == QRNST_RAWFILE) || ((sti[to].Type == QRNST_RAWDISK) && sti[to].RegularFile);
+
+  if (toFile)
+  {
+    OvSignalRenameSet(0, sti[to].Name, ".incomplete", "Incomplete clone  ");  // as an image is kept
+  }
 
   while ((done < size) && (rc == rc_ok))
   {
@@ -546,6 +555,10 @@ ULONG qrnCloneStoreArea(ULN64 toStart, ULN64 size, ULONG from, ULONG to, ULN64 f
     {
       rc = rc_user_abort;
     }
+  }
+  if (toFile)
+  {
+    OvSignalRenameClear(0);
   }
   rc = clLoopEnd(rc, verbosity, "\n");
   qrnX10("Last sector done  : ", (!backward && (fromStart == 0)) ? ((done != 0) ? done - 1 : 0) : lastChunk, nullptr, " ");

@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "lib/script/runner.h"
 #include "lib/script/statements.h"
@@ -19,10 +20,14 @@
 BOOL bSingleStep        = FALSE;
 BOOL bVerbose           = FALSE;
 BOOL ovs_help_registred = FALSE;
+BOOL ovsRunReturned     = FALSE;
+BOOL ovsErrorShown      = FALSE;
 
 constexpr ULONG OVS_HELP_ID        = 901200;
 constexpr int   OVS_SCRIPT_ERR_CUT = 482;
 constexpr ULONG OVS_SUBST_LIMIT    = 512;
+constexpr ULONG OVS_SCRIPT_BYTES   = 1024 * 1024;  // a script longer than this is not read
+constexpr ULONG OVS_SCRIPT_LINES   = 65536;
 
 const char *ovScriptRunHelp[] =
 {
@@ -30,7 +35,8 @@ const char *ovScriptRunHelp[] =
   "",
   " Usage: run  script-name  [arguments]  [options]",
   "",
-  "   script-name  = native script file, default extension .qrn",
+  "   script-name  = native script file, default extension .qrn: a text",
+  "                  file of at most 1 MiB and 65536 lines",
   "   arguments    = upto 9 arguments, used in the script as $1 to $9;",
   "                  $0 is the script name, without path and extension",
   "",
@@ -67,6 +73,10 @@ const char *ovScriptSyntaxHelp[] =
   "#020 OVScript, layout and control structures",
   "",
   " One statement per line; a line ending in '\\' continues on the next.",
+  " A line, also one joined from continued lines, holds at most 511",
+  " characters.  A script is a text file of at most 1 MiB and 65536 lines:",
+  " one holding NUL or other control bytes (but tab, CR, LF, form feed and",
+  " Esc) is refused before any line runs, as is a folder, device or FIFO.",
   " Lines starting with ';' are comments, with ';;' pragmas.  A line that is",
   " no statement is a host command; its result goes into $_rc.",
   " A statement list is a run of lines up to the word that ends it:",
@@ -329,6 +339,10 @@ ULONG ovsReadLine(FILE *fp, ULONG *physical, ULONG *nr, char **text)
     }
     (*physical)++;
     more = strlen(part);
+    if (len + more > OVS_LINE_MAX)
+    {
+      tooLong = TRUE;                             // joined, the line is as long as a refused one
+    }
     if ((bigger = (char *)OvAllocMemory(len + more + 1, 1)) == nullptr)
     {
       OvFreeMemory(joined);
@@ -409,6 +423,67 @@ static void ovsDefaultParam(const char *line, char **params, BOOL *allocated)
   allocated[d] = TRUE;
 }
 
+// Every line of a script that is no statement goes to the host's shell, so
+// only a text file is read: a regular file within the bounds, without NUL and
+// without control bytes other than tab, CR, LF, form feed and Esc (colour
+// sequences in texts).  Checked whole before any line is parsed; the stream
+// is left at its start.
+static ULONG ovsCheckScriptText(FILE *fp, const char *script)
+{
+  struct stat st;
+  BYTE        chunk[16384];
+  size_t      got;
+  ULN64       bytes = 0;
+  ULONG       lines = 0;
+
+  if (fstat(fileno(fp), &st) != 0)
+  {
+    OvPrint("OVs native script : '%s' can not be read\n", script);
+    return rc_no_script;
+  }
+  if (S_ISDIR(st.st_mode))
+  {
+    OvPrint("OVs native script : '%s' is a folder, not a script\n", script);
+    return rc_no_script;
+  }
+  if (!S_ISREG(st.st_mode))
+  {
+    OvPrint("OVs native script : '%s' is no regular file (a device or FIFO), not a script\n", script);
+    return rc_no_script;
+  }
+  while ((got = fread(chunk, 1, sizeof(chunk), fp)) != 0)
+  {
+    for (size_t i = 0; i < got; i++)
+    {
+      BYTE c = chunk[i];
+
+      if (c == '\n')
+      {
+        lines++;
+      }
+      else if (((c < 0x20) && (c != '\t') && (c != '\r') && (c != '\f') && (c != 0x1b)) || (c == 0x7f))
+      {
+        OvPrint("OVs native script : '%s' is not a text script (byte 0x%02x at offset %llu)\n", script, c,
+                (unsigned long long)(bytes + i));
+        return rc_no_script;
+      }
+    }
+    bytes += got;
+    if ((bytes > OVS_SCRIPT_BYTES) || (lines > OVS_SCRIPT_LINES))
+    {
+      OvPrint("OVs native script : '%s' is longer than %u bytes or %u lines, not run\n", script,
+              (unsigned)OVS_SCRIPT_BYTES, (unsigned)OVS_SCRIPT_LINES);
+      return rc_value_error;
+    }
+  }
+  if (ferror(fp) || (fseek(fp, 0, SEEK_SET) != 0))
+  {
+    OvPrint("OVs native script : '%s' can not be read\n", script);
+    return rc_no_script;
+  }
+  return rc_ok;
+}
+
 ULONG ovsReadScript(OVSRUN *run, const char *script, char **params, BOOL *allocated, char *found)
 {
   FILE     *fp;
@@ -423,6 +498,11 @@ ULONG ovsReadScript(OVSRUN *run, const char *script, char **params, BOOL *alloca
   {
     OvPrint("OVs native script : '%s' not found\n", script);
     RETURN(rc_invalid_file);
+  }
+  if ((readRc = ovsCheckScriptText(fp, script)) != rc_ok)
+  {
+    fclose(fp);
+    RETURN(readRc);
   }
   if (bVerbose)
   {
@@ -573,8 +653,10 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
   char    *params[OVS_PARAM_COUNT]    = {param0};
   BOOL     allocated[OVS_PARAM_COUNT] = {};
   char     found[OV_PATH_SIZE] = "";
+  BOOL     returned = FALSE;
 
   ENTER();
+  ovsRunReturned = FALSE;
   if ((executor == nullptr) || (script == nullptr))
   {
     OvShowTxt((char **)ovScriptRunHelp);
@@ -629,6 +711,7 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
       if (rc & OVS_RC_RETURN)
       {
         rc &= ~OVS_RC_RETURN;
+        returned = TRUE;
       }
       else if (!run.evalFailed)
       {
@@ -652,7 +735,7 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
     }
     ovsFreeListTree(&tree);
   }
-  if ((ovRcCode(rc) != 0) && (run.error[0] != 0))
+  if ((ovRcCode(rc) != 0) && (run.error[0] != 0) && !run.errorShown)
   {
     OvPrint("\n%s\n", run.error);
   }
@@ -661,5 +744,6 @@ ULONG OvsNativeRun(const char *script, OVS_COMMAND_FUNC executor)
   bSingleStep = saveStep;
   bVerbose    = saveVerbose;
   ovsRunDepth--;
+  ovsRunReturned = returned;
   RETURN(rc);
 }

@@ -51,7 +51,16 @@ struct OVSRUN
   char              error[OVS_RUNERROR_SIZE];
   char              strategy;                 // 'c' confirm, 'i' ignore, 'q' quit
   BOOL              evalFailed;               // an expression failed, or a loop was stopped: its code ends the run
+  BOOL              errorShown;               // the executor showed the text in error itself
 };
+
+// Set by a command executor that has shown the failure text it returns:
+// the runner then does not show it a second time at the end of the run.
+extern BOOL ovsErrorShown;
+
+// TRUE when the last script run ended by a RETURN statement: its result is
+// the script's value, no failure whose text the caller should show.
+extern BOOL ovsRunReturned;
 
 // Modes shared with the statement executor and the expression display.
 extern BOOL bSingleStep;

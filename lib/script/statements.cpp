@@ -780,11 +780,13 @@ ULONG ovsRunCommand(OVSRUN *run, OVSSTMT *stmt)
     char cmd[OVS_CMD_SIZE];
 
     OvCopy(cmd, line, (int)sizeof(cmd));
+    ovsErrorShown = FALSE;
     rc = run->command(cmd, stmt->line->nr, (run->prompt & OVS_PROMPT_ECHO) ? TRUE : FALSE,
                       (run->prompt & OVS_PROMPT_ASK) ? TRUE : FALSE, TRUE);
     if (rc != rc_ok)
     {
       OvCopy(run->error, cmd, (int)sizeof(run->error));
+      run->errorShown = ovsErrorShown;
     }
     if (rc == RC_QUIT_BIT)
     {

@@ -70,6 +70,12 @@ void qrnUxQueryBlockDevice(int fd, QRNBLKINFO *info)
   ENTER();
   memset(info, 0, sizeof(*info));
   info->blockDevice = (fstat(fd, &st) == 0) && S_ISBLK(st.st_mode);
+  if (info->blockDevice)
+  {
+    int ro = 0;
+
+    info->readOnly = (ioctl(fd, BLKROGET, &ro) == 0) && (ro != 0);
+  }
   memset(&geo, 0, sizeof(geo));
   if (ioctl(fd, HDIO_GETGEO, &geo) == 0)
   {

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <strings.h>
@@ -190,24 +191,19 @@ static dev_t ovLxWholeDisk(dev_t dev)
   return dev;
 }
 
-BOOL OvFsDeviceMounted(const char *device, char *mounted, char *mountPoint)
+// TRUE when the mount table shows the block device target, or for a whole
+// disk any partition of it, mounted.
+static BOOL ovLxBlockMounted(dev_t target, char *mounted, char *mountPoint)
 {
-  struct stat st;
-  char        line[OV_LX_LINE_SIZE];
-  BOOL        found = FALSE;
-  FILE       *fp;
+  char  line[OV_LX_LINE_SIZE];
+  BOOL  found = FALSE;
+  FILE *fp    = ovLxOpen("/proc/mounts");
 
-  ENTER();
-  mounted[0]    = 0;
-  mountPoint[0] = 0;
-  // Only a block device can carry a mounted filesystem; an image file that
-  // a loop device shows is that loop device's business.
-  if (stat(device, &st) != 0 || !S_ISBLK(st.st_mode) || (fp = ovLxOpen("/proc/mounts")) == nullptr)
+  if (fp == nullptr)
   {
-    BRETURN(FALSE);
+    return FALSE;
   }
-  dev_t target = st.st_rdev;
-  BOOL  whole  = (ovLxWholeDisk(target) == target);
+  BOOL whole = (ovLxWholeDisk(target) == target);
   while (!found && fgets(line, sizeof(line), fp) != nullptr)
   {
     char dev[OV_LX_NAME_SIZE] = "", mount[OV_LX_NAME_SIZE] = "";
@@ -228,6 +224,87 @@ BOOL OvFsDeviceMounted(const char *device, char *mounted, char *mountPoint)
     }
   }
   fclose(fp);
+  return found;
+}
+
+// A regular file is written under a mounted filesystem when a loop device
+// shows it (the whole file or, with an offset, a partition inside it) and
+// that loop device or one of its partitions is mounted: the kernel's cache
+// of the mount writes over what was written to the file.  Every loop device
+// over the file counts, whatever part of it the write is for.
+static BOOL ovLxFileMounted(const struct stat *file, char *mounted, char *mountPoint)
+{
+  char  fname[512];
+  BOOL  found = FALSE;
+  DIR  *dir   = opendir(ovLinuxHostFile("/sys/block", fname, sizeof(fname)));
+
+  if (dir == nullptr)
+  {
+    return FALSE;
+  }
+  for (struct dirent *de; !found && (de = readdir(dir)) != nullptr;)
+  {
+    char        name[OV_LX_NAME_SIZE + 64];
+    char        backing[OV_LX_LINE_SIZE] = "";
+    unsigned    maj = 0, min = 0;
+    struct stat bs;
+    FILE       *fp;
+
+    if ((strncmp(de->d_name, "loop", 4) != 0) || (strlen(de->d_name) > 32))
+    {
+      continue;
+    }
+    snprintf(name, sizeof(name), "/sys/block/%s/loop/backing_file", de->d_name);
+    if ((fp = fopen(ovLinuxHostFile(name, fname, sizeof(fname)), "r")) == nullptr)
+    {
+      continue;                                   // a loop device without a file
+    }
+    if (fgets(backing, sizeof(backing), fp) == nullptr)
+    {
+      backing[0] = 0;
+    }
+    fclose(fp);
+    backing[strcspn(backing, "\n")] = 0;
+    if ((backing[0] == 0) || (stat(backing, &bs) != 0) || (bs.st_dev != file->st_dev) ||
+        (bs.st_ino != file->st_ino))
+    {
+      continue;
+    }
+    snprintf(name, sizeof(name), "/sys/block/%s/dev", de->d_name);
+    if ((fp = fopen(ovLinuxHostFile(name, fname, sizeof(fname)), "r")) == nullptr)
+    {
+      continue;
+    }
+    BOOL numbered = (fscanf(fp, "%u:%u", &maj, &min) == 2);
+    fclose(fp);
+    if (numbered)
+    {
+      found = ovLxBlockMounted(makedev(maj, min), mounted, mountPoint);
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+BOOL OvFsDeviceMounted(const char *device, char *mounted, char *mountPoint)
+{
+  struct stat st;
+  BOOL        found = FALSE;
+
+  ENTER();
+  mounted[0]    = 0;
+  mountPoint[0] = 0;
+  if (stat(device, &st) == 0)
+  {
+    if (S_ISBLK(st.st_mode))
+    {
+      found = ovLxBlockMounted(st.st_rdev, mounted, mountPoint);
+    }
+    else if (S_ISREG(st.st_mode))
+    {
+      found = ovLxFileMounted(&st, mounted, mountPoint);
+    }
+  }
   TRACES(70, "'%s': mounted %d '%s' on '%s'\n", device, found, mounted, mountPoint);
   BRETURN(found);
 }

@@ -24,6 +24,8 @@ const char *kParams = ";;defaultparam 2=dflt\nsay [$0] [$1] [$2]\n";
 const char *kFailing = "say one\nnosuchword_h19\nsay two\n";
 const std::string kLine511 = "say " + std::string(507, 'y') + "\n";
 const std::string kYs      = std::string(507, 'y');
+const std::string kJoined  = "say " + std::string(300, 'y') + "\\\n" + std::string(300, 'y') +
+                             " \\\n; echo executed by operating system\n";
 
 const Case cases[] = {
   {"run_passes_arguments_and_defaults", "run script a .", 0, {"[script] [a] [dflt]"},
@@ -100,6 +102,29 @@ const Case cases[] = {
    " echo executed by operating system\n"},
   {"line_of_511_characters_runs", "run script", 0, {kYs.c_str()}, {"longer than"}, {}, nullptr, nullptr,
    kLine511.c_str()},
+
+  // A RETURN value is the script's result, no failure with a text of its own.
+  {"return_value_shows_no_result_text", "run script", 5, {"Executing: runscript script"}, {"Msg: 5", "Access denied"},
+   {}, nullptr, nullptr, "return 5\n"},
+  // What failed is shown once: by the line that failed, not again at the end.
+  {"expression_error_is_shown_once", "run script", 207, {"Line 1, ERROR near column 6: Divide by zero in '1 / 0'"},
+   {"never"}, {{"Divide by zero", 1}}, nullptr, nullptr, "$a = 1 / 0\nsay never\n"},
+  {"host_command_failure_is_shown_once", "run script", 1041 % 256, {"one"}, {"two"},
+   {{"Not an executable program", 1}}, nullptr, nullptr, kFailing},
+
+  // Every line that is no statement goes to the shell: a script that is not
+  // text never reaches it.
+  {"binary_script_is_refused_before_any_line", "run script", 234, {"is not a text script (byte 0x01 at offset 4)"},
+   {"executed by operating system", "Executing: \xff"}, {}, nullptr, nullptr,
+   "\xff\xd8\xff\xe0\x01;echo executed by operating system\n"},
+  {"folder_as_script_is_refused", "run dir", 234, {"is a folder, not a script"}, {}, {}, nullptr, nullptr, nullptr,
+   "mkdir dir.qrn"},
+  // read as lines, an endless device would take all memory
+  {"link_to_a_device_is_refused", "run z", 234, {"is no regular file (a device or FIFO), not a script"}, {}, {},
+   nullptr, nullptr, nullptr, "ln -s /dev/zero z.qrn"},
+  {"continued_lines_past_511_characters_are_refused", "run script", 231,
+   {"Line 1, script error: line longer than 511 characters, the script is not run"},
+   {"executed by operating system"}, {}, nullptr, nullptr, kJoined.c_str()},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptsE2E, ::testing::ValuesIn(cases),
                          [](const auto &info) { return std::string(info.param.name); });

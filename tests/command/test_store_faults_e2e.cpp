@@ -207,8 +207,9 @@ const FaultCase kDiskText[] = {
    {"Quarn XML overview ready."}, {}, nullptr, nullptr, false,
    "grep -o 'gptpart=\"[^\"]*\"' qrndisks.rdf; xmllint --noout qrndisks.rdf && echo xml-well-formed",
    {"gptpart=\"café €\"", "xml-well-formed"}},
+  // read from the alternate header, the guard is no partition beside them
   {"backup_only_gpt_guard_has_no_device_number", {"gpt_backup_only.img"}, "attach -i:gpt_backup_only.img", 0,
-   {"| 0|  |Prim ee GPT-guard", "| 1|  |", "| 2|  |"}},
+   {"|01 | 1|  |Linux Data", "|02 | 2|  |Linux Data"}, {"GPT-guard"}},
 };
 INSTANTIATE_TEST_SUITE_P(DiskText, StoreFaultsE2e, ::testing::ValuesIn(kDiskText), caseName);
 

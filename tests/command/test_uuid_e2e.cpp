@@ -115,3 +115,58 @@ const UuidCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Volumes, UuidE2e, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<UuidCase> &i) { return std::string(i.param.name); });
 }
+
+namespace
+{
+// The same contents on a whole disk without a table: LUKS2 is read as it is
+// in a partition, and data that is not recognised is never shown as free
+// space (a create there would overwrite it).
+TEST(WholeDiskE2e, ContentsWithoutATable)
+{
+  struct
+  {
+    const char *name;
+    const char *make;           // makes the disk d.img
+    const char *row;            // the row of the partition list
+    const char *shown;          // more of the output: {U} stands for blkid's UUID
+    const char *listed;         // the row of the list with separators
+  } cases[] = {
+    {"luks2", "truncate -s 24M d.img && echo pw | " QRN_LUKS "--pbkdf pbkdf2 --type luks2 --label LBLLUKS2 luksFormat d.img",
+     "|FullEncryptedDisk|LUKS2   |Linux   |LBLLUKS2   |", "Crypto area  UUID : {U} ",
+     ",Disk,  ,FullEncryptedDisk  ,  ,  ,LUKS2   ,Linux   ,LBLLUKS2   ,"},
+    {"xfs", "truncate -s 300M d.img && mkfs.xfs -q -L LBLXFS d.img", "|FileSystemOnlyDsk|XFS     |Linux   |LBLXFS",
+     "No partitions detected, FileSystem Only", ",Disk,  ,FileSystemOnlyDsk  ,  ,  ,XFS     ,Linux   ,LBLXFS     ,"},
+    {"btrfs", "truncate -s 200M d.img && mkfs.btrfs -q -L BT d.img",
+     "|UnknownDiskFormat|unknown |", "No partition table, the first sectors hold unknown contents, no free space",
+     ",Disk,  ,UnknownDiskFormat  ,  ,  ,unknown ,"},
+    {"iso9660", "echo x > f && xorriso -as mkisofs -quiet -V ISOVOL -o d.img f",
+     "|UnknownDiskFormat|unknown |", "No partition table, the first sectors hold unknown contents, no free space",
+     ",Disk,  ,UnknownDiskFormat  ,  ,  ,unknown ,"},
+    {"swap", "truncate -s 8M d.img && mkswap -L SW d.img",
+     "|UnknownDiskFormat|unknown |", "No partition table, the first sectors hold unknown contents, no free space",
+     ",Disk,  ,UnknownDiskFormat  ,  ,  ,unknown ,"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    qrntest::TempDir dir;
+    std::string      cd = "cd " + shellQuote(dir.path()) + " && ";
+
+    ASSERT_EQ(run(cd + c.make + " > make.log 2>&1").exitCode, 0) << qrntest::readFile(dir.file("make.log"));
+    std::string uuid = run(cd + "blkid -p -s UUID -o value d.img").output;
+    ASSERT_GT(uuid.size(), 1u) << uuid;
+    uuid.pop_back();
+
+    qrntest::RunResult r = run(cd + shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
+                               shellQuote("attach -i:d.img#part#disk#part -s") + " 2>&1");
+    std::string text = qrne2e::plainText(r.output);
+
+    EXPECT_EQ(r.exitCode, 0) << text;
+    EXPECT_NE(text.find(c.row), std::string::npos) << text;
+    EXPECT_NE(text.find(expand(c.shown, uuid)), std::string::npos) << "blkid: " << uuid << "\n" << text;
+    EXPECT_NE(text.find(c.listed), std::string::npos) << text;
+    EXPECT_EQ(text.find("FreeSpace"), std::string::npos) << text;
+    EXPECT_EQ(text.find(",Free,"), std::string::npos) << text;
+  }
+}
+}

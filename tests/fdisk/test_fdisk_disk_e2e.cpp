@@ -117,8 +117,16 @@ const Case kCases[] = {
   // A directory opens read-only but is no image: nothing is attached.
   {"attach_directory", keep("attach -i:" + qrntest::fixtureDir() + "#disklist"), 15,
    {"is a directory"}, {"New Iraw Imagedisk", "Executing: disklist", "Path has incorrect directory components"}},
-  {"attach_missing_device", "attach -p:/nonexistent/quarn-device", 0,
+  {"attach_missing_device", "attach -p:/nonexistent/quarn-device", 2,
    {"Device '/nonexistent/quarn-device' does not exist or is not accessible!"}},
+  // only a block device is a physical disk
+  {"attach_character_device", "attach -p:/dev/null", 215,
+   {"Device '/dev/null' is no block device: not attached as a physical disk"}, {"Physical disk", "created as disknr"}},
+  {"attach_folder_as_device", "attach -p:/tmp", 215,
+   {"Device '/tmp' is no block device: not attached as a physical disk"}, {"Physical disk", "created as disknr"}},
+  {"attach_file_as_device", keep("attach -p:" + image("fdisk_ext.img")), 215,
+   {"is no block device: not attached as a physical disk, attach an image file with -i:"},
+   {"Physical disk", "created as disknr"}},
 
   // DETACH: by number, the last one (-l, and -a of the help line), all;
   // usage without an argument; a text that is no disk number detaches nothing.

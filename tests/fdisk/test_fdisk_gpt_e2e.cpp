@@ -217,3 +217,35 @@ TEST(FdiskGpt, ReadOnlyStoreKeepsTheImage)
     EXPECT_TRUE(isGptHeader(disks.sector(kLastSector)));
   }
 }
+
+// A GPT whose primary header is gone but whose alternate is sound is a GPT:
+// its partitions come from the alternate copy, the protective entry is no
+// partition beside them (it would overlap them all), the missing primary is
+// told, and the fix writes it again.
+TEST(FdiskGpt, PrimaryHeaderZeroedIsReadFromTheAlternate)
+{
+  qrntest::DiskImages disks;
+  std::string         path = disks.add("64M");
+
+  ASSERT_EQ(0, qrntest::run("sgdisk -n1:0:+8M -n2:0:+8M -n3:0:+8M -n4:0:+8M -n5:0:+8M " + qrntest::shellQuote(path) +
+                            " >/dev/null").exitCode);
+  std::string sgdisk = disks.tool("sgdisk -p");
+  ASSERT_EQ(0, qrntest::run("dd if=/dev/zero of=" + qrntest::shellQuote(path) +
+                            " bs=512 seek=1 count=1 conv=notrunc status=none").exitCode);
+  ASSERT_TRUE(contains(disks.tool("sgdisk -v"), "invalid main GPT header, but valid backup"));
+
+  qrntest::RunResult r = disks.quarn("part#query dtotal 1", qrne2e::kDefaultSwitches);
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(5, r.exitCode) << "the query's value";
+  EXPECT_TRUE(contains(r.output, "GPT disk  1"));
+  EXPECT_TRUE(contains(r.output, "Value      dtotal : 0x0005 =    5  on disk 1"));
+  EXPECT_TRUE(contains(r.output, "GPT primary header info at disk start is missing or invalid"));
+  EXPECT_FALSE(contains(r.output, "OVERLAPS"));
+  EXPECT_FALSE(contains(r.output, "DLAT"));
+  EXPECT_FALSE(contains(r.output, "GPT-guard"));
+
+  qrntest::RunResult fix = disks.quarn("disk 1#gpt -fix", qrne2e::kDefaultSwitches);
+  EXPECT_EQ(0, fix.exitCode) << fix.output;
+  EXPECT_TRUE(contains(disks.tool("sgdisk -v"), "No problems found"));
+  EXPECT_EQ(disks.tool("sgdisk -p"), sgdisk);
+}

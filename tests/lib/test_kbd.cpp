@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
+#include "lib/abort.h"
 #include "lib/kbd.h"
+#include "tests/lib/dump_capture.h"
 
 namespace
 {
@@ -127,4 +130,37 @@ TEST(KbdOnPipe, LinesKeepNoControlBytes)
   dup2(saved, STDIN_FILENO);
   close(saved);
   close(fds[0]);
+}
+
+// A question prints its answer after reading it: the terminal must not echo
+// the key as well ("yy"), and its settings are the same afterwards.
+TEST_F(KbdOnPty, ConfirmAnswerShowsOnce)
+{
+  struct termios before, after;
+
+  tcgetattr(STDIN_FILENO, &before);
+  ASSERT_NE(before.c_lflag & ECHO, 0u);
+  std::thread typist([this] {
+    usleep(200000);                            // typed while the question waits
+    feed("y");
+  });
+  BOOL yes;
+  {
+    PrintCapture out;
+
+    yes = OvConfirm(0, "Write anyway ? [Y/N] : ");
+    EXPECT_NE(out.text().find("[Y/N] : y\n"), std::string::npos) << out.text();
+  }
+  typist.join();
+  EXPECT_TRUE(yes);
+  tcgetattr(STDIN_FILENO, &after);
+  EXPECT_TRUE(sameSettings(before, after));
+
+  char echoed[64];
+  int  flags = fcntl(master_, F_GETFL);
+
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  ssize_t n = read(master_, echoed, sizeof(echoed));
+  fcntl(master_, F_SETFL, flags);
+  EXPECT_LE(n, 0) << "the terminal echoed '" << std::string(echoed, n > 0 ? (size_t)n : 0) << "'";
 }

@@ -349,6 +349,24 @@ TEST_F(StdCmds, CmdRunsWithoutQuestion)
   PrintCapture cap;
   EXPECT_EQ(0u, runStdCommand("cmd printf not-asked"));
   EXPECT_EQ("not-asked", cap.text());
+  // one quoted text is the whole command line, not one word of it
+  struct
+  {
+    const char *line;
+    const char *shown;
+  } quoted[] = {
+    {"cmd 'printf %s-%s a b'", "a-b"},
+    {"cmd \"printf %s-%s a b\"  ", "a-b"},
+    {"cmd printf '%s-%s' a b", "a-b"},
+    {"cmd printf '%s' 'x y'", "x y"},
+  };
+  for (const auto &q : quoted)
+  {
+    SCOPED_TRACE(q.line);
+    cap.clear();
+    EXPECT_EQ(0u, runStdCommand(q.line));
+    EXPECT_EQ(q.shown, cap.text());
+  }
   cap.clear();
   unsetenv("COMSPEC");
   EXPECT_EQ(0u, runStdCommand("cmd"));

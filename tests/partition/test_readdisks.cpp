@@ -160,8 +160,8 @@ TEST_F(DiskReading, GptDamagedHeaders)
   };
   const Case cases[] =
   {
-    // without a header at LBA 1 the protective entry is a partition too
-    {"primary_header_zeroed_uses_alternate", 512, 6, QRN_DF_GPT_ALTERNATE},
+    // the protective entry is no partition beside the alternate's five
+    {"primary_header_zeroed_uses_alternate", 512, 5, QRN_DF_GPT_ALTERNATE},
     {"both_arrays_crc_bad", -1, 5, QRN_DF_GPT_CRC | QRN_DF_GPT_ALT_BAD},
   };
   for (const Case &c : cases)

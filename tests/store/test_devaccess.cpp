@@ -253,24 +253,27 @@ TEST_F(DevAccess, DeviceAnswersMakeGeometryAndSectorSize)
     ULN64       sectors;
     bool        warning;
   } cases[] = {
-    {"geometry and size", {TRUE, 1000, 16, 63, TRUE, 512, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0},
+    {"geometry and size", {TRUE, 1000, 16, 63, TRUE, 512, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0, FALSE},
      512, 16, 63, 2080, 1ULL << 21, false},
-    {"4096-byte sectors", {TRUE, 100, 255, 63, TRUE, 4096, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0},
+    {"4096-byte sectors", {TRUE, 100, 255, 63, TRUE, 4096, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0, FALSE},
      4096, 255, 63, 16, 1ULL << 18, false},
-    {"beyond 65535 cylinders", {TRUE, 0xFFFF, 255, 63, TRUE, 512, 4ULL << 40, TRUE, 0, TRUE, FALSE, 0},
+    {"beyond 65535 cylinders", {TRUE, 0xFFFF, 255, 63, TRUE, 512, 4ULL << 40, TRUE, 0, TRUE, FALSE, 0, FALSE},
      512, 255, 63, 534698, 8ULL << 30, false},
-    {"8192 becomes 512", {TRUE, 100, 255, 63, TRUE, 8192, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0},
+    {"8192 becomes 512", {TRUE, 100, 255, 63, TRUE, 8192, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0, FALSE},
      512, 255, 63, 130, 1ULL << 21, true},
-    {"no geometry: made up over the real size", {FALSE, 0, 0, 0, TRUE, 512, 100ULL << 30, FALSE, 0, TRUE, FALSE, 0},
+    {"no geometry: made up over the real size", {FALSE, 0, 0, 0, TRUE, 512, 100ULL << 30, FALSE, 0, TRUE, FALSE, 0, FALSE},
      512, 255, 63, 13054, 100ULL << 21, false},
-    {"zero heads", {TRUE, 5, 0, 0, FALSE, 0, 1ULL << 30, FALSE, 0, TRUE, FALSE, 0},
+    {"zero heads", {TRUE, 5, 0, 0, FALSE, 0, 1ULL << 30, FALSE, 0, TRUE, FALSE, 0, FALSE},
      512, 255, 63, 130, 1ULL << 21, true},
-    {"no seek: 512-byte blocks", {TRUE, 100, 255, 63, TRUE, 4096, 0, TRUE, 16, TRUE, FALSE, 0},
+    {"no seek: 512-byte blocks", {TRUE, 100, 255, 63, TRUE, 4096, 0, TRUE, 16, TRUE, FALSE, 0, FALSE},
      4096, 255, 63, 100, 2, false},
-    {"fewer blocks than a sector", {TRUE, 0, 255, 63, TRUE, 4096, 0, TRUE, 4, TRUE, FALSE, 0},
+    {"fewer blocks than a sector", {TRUE, 0, 255, 63, TRUE, 4096, 0, TRUE, 4, TRUE, FALSE, 0, FALSE},
      4096, 255, 63, 0, 4, false},
-    {"nothing answers", {FALSE, 0, 0, 0, FALSE, 0, 0, FALSE, 0, TRUE, FALSE, 0},
+    {"nothing answers", {FALSE, 0, 0, 0, FALSE, 0, 0, FALSE, 0, TRUE, FALSE, 0, FALSE},
      512, 255, 63, 1024, 1024ULL * 255 * 63, true},
+    // opened read-write all the same: every write would end in a general failure
+    {"the device refuses writes", {TRUE, 1000, 16, 63, TRUE, 512, 1ULL << 30, TRUE, 1ULL << 21, TRUE, FALSE, 0, TRUE},
+     512, 16, 63, 2080, 1ULL << 21, false},
   };
   std::string path = image("dev.img", "1M");
   USHORT      id   = mapDisk(path);
@@ -288,6 +291,9 @@ TEST_F(DevAccess, DeviceAnswersMakeGeometryAndSectorSize)
     EXPECT_EQ(sti[1].Sectors, c.sectors);
     EXPECT_EQ(sti[1].SysHeads, sti[1].GeoHeads);
     EXPECT_EQ(cap.text().find("is non-standard") != std::string::npos, c.warning) << cap.text();
+    EXPECT_EQ(sti[1].ReadOnly != 0, c.info.readOnly != 0);
+    EXPECT_EQ(cap.text().find("the device is read-only, writing not possible!") != std::string::npos,
+              c.info.readOnly != 0) << cap.text();
   }
 }
 

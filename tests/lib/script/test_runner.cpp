@@ -1,6 +1,8 @@
 // The script file runner: reading logical lines, run parameters and their
 // defaults, pragmas, the final result, and the light check of a script.
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,92 @@ TEST_F(Runner, PhysicalLinesLongerThan511RefuseTheScript)
   EXPECT_EQ(run("echo a\n" + body + "echo y\necho z\n"), rc_value_error) << output;
   EXPECT_TRUE(calls.empty()) << commands();
   EXPECT_NE(output.find("Line 2, script error: line longer than 511 characters"), std::string::npos) << output;
+}
+
+// Continued lines joined past the limit are refused like one long line:
+// nothing is cut off and nothing runs.
+TEST_F(Runner, ContinuedLinesJoinedPast511RefuseTheScript)
+{
+  std::string half = std::string(300, 'x');
+
+  EXPECT_EQ(run("echo a\necho " + half + "\\\n" + half + "\necho z\n"), rc_value_error) << output;
+  EXPECT_TRUE(calls.empty()) << commands();
+  EXPECT_NE(output.find("Line 2, script error: line longer than 511 characters"), std::string::npos) << output;
+
+  calls.clear();
+  std::string fits = "echo " + std::string(250, 'y');   // 5 + 250 + 256 = 511 joined
+  EXPECT_EQ(run(fits + "\\\n" + std::string(256, 'y') + "\n"), rc_ok) << output;
+  EXPECT_EQ(commands(), fits + std::string(256, 'y') + "\n");
+}
+
+// Every line that is no statement goes to the host's shell: a file that is
+// not text, too long, or not a regular file is refused before any line runs.
+TEST_F(Runner, ScriptsThatAreNotTextAreRefusedWhole)
+{
+  std::string random;
+  unsigned    seed = 12345;
+
+  for (int i = 0; i < 4096; i++)
+  {
+    seed = seed * 1103515245u + 12345u;
+    random += (char)(seed >> 16);
+  }
+  struct
+  {
+    const char *name;
+    std::string text;
+    ULONG       rc;
+    const char *message;
+  } cases[] = {
+    {"jpeg-like start", "\xff\xd8\xff\xe0\x01;touch M\necho b\n", rc_no_script, "is not a text script (byte 0x01 at offset 4)"},
+    {"nul late in the file", "echo a\necho b\n" + std::string(1, '\0') + "\n", rc_no_script, "is not a text script (byte 0x00"},
+    {"random bytes", random, rc_no_script, "is not a text script"},
+    {"too many lines", std::string(65537, '\n'), rc_value_error, "is longer than 1048576 bytes or 65536 lines"},
+    {"too many bytes", std::string(1100000, ' '), rc_value_error, "is longer than 1048576 bytes"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    EXPECT_EQ(run(c.text), c.rc) << output;
+    EXPECT_TRUE(calls.empty()) << commands();
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  }
+
+  // tab, form feed, Esc and bytes of UTF-8 are text
+  calls.clear();
+  EXPECT_EQ(run("echo \x1b[1mb\xc3\xa4\tc\f\r\n"), rc_ok) << output;
+  EXPECT_EQ(commands(), "echo \x1b[1mb\xc3\xa4\tc\f\n");
+}
+
+TEST_F(Runner, FoldersDevicesAndFifosAreNoScripts)
+{
+  std::string folder = dir_.file("d.qrn");
+  std::string link   = dir_.file("z.qrn");
+  std::string fifo   = dir_.file("f.qrn");
+
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  struct
+  {
+    std::string path;
+    const char *message;
+  } cases[] = {
+    {folder, "is a folder, not a script"},
+    {link, "is no regular file (a device or FIFO), not a script"},
+    {fifo, "is no regular file (a device or FIFO), not a script"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.path);
+    PrintCapture out;
+
+    calls.clear();
+    EXPECT_EQ(OvsNativeRun(c.path.c_str(), executor), rc_no_script);
+    EXPECT_TRUE(calls.empty()) << commands();
+    EXPECT_NE(out.text().find(c.message), std::string::npos) << out.text();
+  }
 }
 
 TEST_F(Runner, LogicalLinesCarryTheirFirstLineNumber)

@@ -20,9 +20,9 @@ using qrntest::shellQuote;
 class LoopDisk
 {
 public:
-  explicit LoopDisk(const std::string &file)
+  explicit LoopDisk(const std::string &file, const char *flags = "-P")
   {
-    qrntest::RunResult r = run("losetup -f --show -P " + shellQuote(file) + " 2>/dev/null");
+    qrntest::RunResult r = run("losetup -f --show " + std::string(flags) + " " + shellQuote(file) + " 2>/dev/null");
 
     if (r.exitCode == 0)
     {
@@ -163,5 +163,126 @@ TEST(MountedWriteE2e, LabelOnMountedPartitionIsAskedOrRefused)
   EXPECT_EQ(r.exitCode, 0) << text;
   EXPECT_NE(text.find("is mounted on " + mnt), std::string::npos) << text;
   EXPECT_NE(text.find("whole sector: written"), std::string::npos) << text;
+}
+}
+
+namespace
+{
+// The image file behind a loop device is the same disk: a write to the file
+// under a mounted filesystem is lost as one to the loop device is, so it is
+// refused the same way, for the whole file and for a partition inside it.
+TEST(MountedWriteE2e, ImageFileBehindAMountedLoopDeviceIsRefusedAsTheDevice)
+{
+  qrntest::TempDir dir;
+  std::string      whole = dir.file("e.fs");
+  std::string      disk  = dir.file("a.img");
+  std::string      mnt1  = dir.file("mnt1");
+  std::string      mnt2  = dir.file("mnt2");
+
+  ASSERT_EQ(run("truncate -s 32M " + shellQuote(whole) + " " + shellQuote(disk)).exitCode, 0);
+  ASSERT_EQ(run("mkfs.ext4 -q -F -L ELOOP -E lazy_itable_init=0,lazy_journal_init=0 " + shellQuote(whole)).exitCode, 0);
+  ASSERT_EQ(run("printf 'label: dos\\n,8M,83\\n,,83\\n' | sfdisk -q " + shellQuote(disk)).exitCode, 0);
+  LoopDisk wholeLoop(whole);
+  LoopDisk diskLoop(disk);
+  if (wholeLoop.path().empty() || diskLoop.path().empty())
+  {
+    GTEST_SKIP() << "no loop device here (container without /dev/loop-control?)";
+  }
+  std::string part2 = diskLoop.partition(2);
+  ASSERT_EQ(run("mkfs.ext4 -q -F -L PLOOP -E lazy_itable_init=0,lazy_journal_init=0 " + shellQuote(part2)).exitCode, 0);
+  ASSERT_EQ(mkdir(mnt1.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(mnt2.c_str(), 0755), 0);
+  Mounted m1(wholeLoop.path(), mnt1);
+  Mounted m2(part2, mnt2);
+  ASSERT_TRUE(m1.ok());
+  ASSERT_TRUE(m2.ok());
+  std::string wholeSha = sha(whole);
+  std::string diskSha  = sha(disk);
+
+  struct
+  {
+    const char *name;
+    std::string file;           // the image, run with the file's name
+    std::string device;         // the same command on the loop device
+    std::string command;
+    std::string mountPoint;
+  } cases[] = {
+    {"label of a whole-file ext4", "attach -i:" + whole, "attach -p:" + wholeLoop.path() + " loop", "label QIMG2", mnt1},
+    {"wipe of a whole-file ext4", "im -R- " + whole, "attach -p:" + wholeLoop.path() + " loop", "wipe z 0x10 5,s -B",
+     mnt1},
+    {"label of a partition in the file", "attach -i:" + disk, "attach -p:" + diskLoop.path() + " loop",
+     "part 2#label X", mnt2},
+    {"wipe of a partition in the file", "attach -i:" + disk, "attach -p:" + diskLoop.path() + " loop",
+     "part 2#wipe z 0x10 5,s -B", mnt2},
+    {"table edit of the file", "attach -i:" + disk, "attach -p:" + diskLoop.path() + " loop", "delete 1 -B", mnt2},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    qrntest::RunResult onDevice = run(shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
+                                      shellQuote(c.device + "#" + c.command) + " 2>&1");
+    qrntest::RunResult onFile   = run(shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
+                                      shellQuote(c.file + "#" + c.command) + " 2>&1");
+    std::string text = qrne2e::plainText(onFile.output);
+
+    EXPECT_NE(onDevice.exitCode, 0) << qrne2e::plainText(onDevice.output);
+    EXPECT_EQ(onFile.exitCode, onDevice.exitCode) << text;
+    EXPECT_NE(text.find("is mounted on " + c.mountPoint), std::string::npos) << text;
+    EXPECT_NE(text.find("Nothing written to "), std::string::npos) << text;
+    EXPECT_EQ(text.find(": written"), std::string::npos) << text;
+  }
+  EXPECT_EQ(sha(whole), wholeSha) << "a refused write changed the image";
+  EXPECT_EQ(sha(disk), diskSha) << "a refused write changed the image";
+  m1.unmount();
+  m2.unmount();
+
+  // a loop device over only a partition of the file (an offset and a size)
+  {
+    LoopDisk   window(disk, "-o 9437184 --sizelimit 24117248");
+    std::string mnt3 = dir.file("mnt3");
+
+    ASSERT_FALSE(window.path().empty());
+    ASSERT_EQ(mkdir(mnt3.c_str(), 0755), 0);
+    Mounted            m3(window.path(), mnt3);
+    ASSERT_TRUE(m3.ok());
+    std::string        mountedSha = sha(disk);
+    qrntest::RunResult r    = run(shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
+                                  shellQuote("attach -i:" + disk + "#part 2#label Y") + " 2>&1");
+    std::string        text = qrne2e::plainText(r.output);
+
+    EXPECT_EQ(r.exitCode, 219) << text;
+    EXPECT_NE(text.find(window.path() + " is mounted on " + mnt3), std::string::npos) << text;
+    EXPECT_EQ(sha(disk), mountedSha) << "a refused write changed the image";
+  }
+  EXPECT_EQ(run("blkid -p -s LABEL -o value " + shellQuote(whole)).output, "ELOOP\n");
+  EXPECT_EQ(run("blkid -p -s LABEL -o value " + shellQuote(part2)).output, "PLOOP\n");
+}
+}
+
+namespace
+{
+// A read-only device takes no write: it is opened read-only by what it
+// says, and a write is refused as one to a read-only disk, not tried.
+TEST(MountedWriteE2e, ReadOnlyDeviceSaysSo)
+{
+  qrntest::TempDir dir;
+  std::string      img = dir.file("ro.img");
+
+  ASSERT_EQ(run("truncate -s 32M " + shellQuote(img) + " && mkfs.ext4 -q -F -L RO " + shellQuote(img)).exitCode, 0);
+  LoopDisk loop(img, "-r");
+  if (loop.path().empty())
+  {
+    GTEST_SKIP() << "no loop device here (container without /dev/loop-control?)";
+  }
+  std::string        before = sha(img);
+  qrntest::RunResult r      = run(shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
+                                  shellQuote("attach -p:" + loop.path() + " loop#label X") + " 2>&1");
+  std::string        text   = qrne2e::plainText(r.output);
+
+  EXPECT_EQ(r.exitCode, 219) << text;
+  EXPECT_NE(text.find("the device is read-only, writing not possible!"), std::string::npos) << text;
+  EXPECT_NE(text.find("Object is Read-Only"), std::string::npos) << text;
+  EXPECT_EQ(text.find("General failure"), std::string::npos) << text;
+  EXPECT_EQ(sha(img), before);
 }
 }
