@@ -303,6 +303,18 @@ const WriteCase kCases[] =
    "[ \"$(dd if=v.img bs=1 skip=3143 count=11 status=none)\" = 'NEWLBL     ' ] && "
    "[ \"$(dd if=v.img bs=1 skip=71 count=11 status=none)\" = 'NEWLBL     ' ]", false},
 
+  // RESIZE of a FAT12 whose BPB is nonsense (no bytes per sector, no
+  // sectors per cluster, no root entries, FATSz16 0xFFFF): refused before
+  // the partition or the volume is touched.
+  {"resize_refuses_a_nonsense_boot_record", "truncate -s 20M v.img && printf 'label: dos\\nstart=2048, size=30720, "
+   "type=1\\n' | sfdisk -q v.img && mkfs.fat -F 12 --offset 2048 v.img 15360 >/dev/null && "
+   "printf '\\x00\\x00\\x00' | dd of=v.img bs=1 seek=$((1048576 + 11)) conv=notrunc status=none && "
+   "printf '\\x00\\x00' | dd of=v.img bs=1 seek=$((1048576 + 17)) conv=notrunc status=none && "
+   "printf '\\xff\\xff' | dd of=v.img bs=1 seek=$((1048576 + 22)) conv=notrunc status=none",
+   "attach -i:v.img#part 1#resize 4 -B", 252,
+   {"The FAT boot record fails the checks of the set-up: the filesystem is not resized.", "Filesystem is NOT resized!"},
+   {"successful"}, "sfdisk -d v.img 2>/dev/null | grep -q 'size=       30720'", true},
+
   // BOOTINI
   {"bootini_changes_the_default_index", "mkfs.fat -C -F 16 v.img 65536 >/dev/null && printf '[boot loader]\\r\\n"
    "default=multi(0)disk(0)rdisk(0)partition(1)\\\\WINDOWS\\r\\n' > boot.ini && mcopy -i v.img boot.ini ::/",
