@@ -127,7 +127,19 @@ void fatLayout(const S_BOOTR *br, BOOL fat32, USHORT fats)
     fat->Roots      = fat->ClustSize;
     fat->ClTwo      = fat->Fat1 + (ULN64)fats * fat->FatSectors;
     fat->Root       = 0;
-    fat->Root       = qrnFatClusterLsn(br->F32.RootCluster);
+    ULONG root      = br->F32.RootCluster;
+    ULN64 sectors   = std::min<ULN64>(qrntGetLogicalSize(qrntGetDefaultStore()),
+                                      (br->Bpb.Sectors16 != 0) ? br->Bpb.Sectors16 : br->Bpb.Sectors32);
+
+    // A root cluster outside the data area has no sectors: the root is
+    // looked for where formatters put it, cluster 2.
+    if ((fat->ClustSize != 0) && (fat->ClTwo < sectors) &&
+        ((root < 2) || (root - 2 >= (sectors - fat->ClTwo) / fat->ClustSize)))
+    {
+      OvPrint("FAT32 root cluster : 0x%8.8X, outside the clusters of the volume; cluster 2 used\n", (unsigned)root);
+      root = 2;
+    }
+    fat->Root       = qrnFatClusterLsn(root);
   }
   else
   {
