@@ -153,7 +153,9 @@ TEST_F(ImageDir, CraftedHeaderRefusedByAttach)
 {
   auto r = quarn(kOpen + "image t -z");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  for (uint32_t buf : {0u, 1000u})
+  // 0 and 1000 fail the header's own checks; 64 times the buffer the
+  // stream was written with would have units served from wrong places.
+  for (uint32_t buf : {0u, 1000u, imgtest::get32(read("t.imz"), 464) * 64})
   {
     SCOPED_TRACE(buf);
     std::string f = read("t.imz");
