@@ -591,7 +591,15 @@ ULONG rsSingleFile(RsSet *s, const char *name, ULONG flags)
   if (rc == rc_ok)
   {
     got = rsRead(&f, sig, QRN_IMZ_SIGLEN);
-    if ((got == QRN_IMZ_SIGLEN) &&
+    if ((imz && (got < QRN_IMZ_SIGLEN)) || (!imz && (f.pos == 0)))
+    {
+      // A file that ends at (or inside) its header, or holds nothing, is
+      // cut: taken as a raw part it would pass on to a next file that the
+      // set does not have.
+      OvPrint("\nImagefile '%s' is cut: it ends %s\n", name, imz ? "after its header" : "before any data");
+      rc = rc_cmd_failed;
+    }
+    else if ((got == QRN_IMZ_SIGLEN) &&
         ((memcmp(sig, QRN_IMZ_SIG16, QRN_IMZ_SIGLEN) == 0) || (memcmp(sig, QRN_IMZ_SIG32, QRN_IMZ_SIGLEN) == 0)))
     {
       f.wide = imz ? (h.bufBytes > 0xFFFF) : (memcmp(sig, QRN_IMZ_SIG32, QRN_IMZ_SIGLEN) == 0);
