@@ -208,3 +208,32 @@ TEST_F(ImageDir, SplitSetPartsAreCheckedByPlace)
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(sh("cmp blank.raw disk1.raw").exitCode, 0);
 }
+
+// A destination filesystem that fills up: the raw and the compressed image
+// end alike, with 29 and the same "may be full" text.
+TEST_F(ImageDir, FullDestinationEndsWithWriteError29)
+{
+  struct Mount
+  {
+    std::string at;
+    ~Mount()
+    {
+      if (!at.empty())
+      {
+        (void)qrntest::run("umount " + qrntest::shellQuote(at));
+      }
+    }
+  } full;
+
+  ASSERT_EQ(sh("mkdir full && mount -t tmpfs -o size=1M tmpfs full").exitCode, 0);
+  full.at = file("full");
+  for (const char *options : {"", " -z"})
+  {
+    SCOPED_TRACE(options);
+    auto r = quarn(kOpen + "image full/x" + options);
+
+    EXPECT_EQ(r.exitCode, 29) << r.output;
+    EXPECT_TRUE(has(r, "The destination drive may be full, out of diskspace!")) << r.output;
+    ASSERT_EQ(sh("rm -f full/*").exitCode, 0);
+  }
+}
