@@ -106,9 +106,12 @@ static ULONG fatClipFat32Sectors(const S_BOOTR *br, USHORT fats)
     return (ULONG)qrnClipDiskCount("FAT", "FatSectors", want, (store - first) / fats, "sectors");
   }
   ULN64 clusters = ((total - first) * bps + fats * 8) / (spc * bps + fats * 4);
-  ULN64 sectors  = ((clusters + 2) * 4 + bps - 1) / bps;
+  ULN64 sectors  = std::min(((clusters + 2) * 4 + bps - 1) / bps, (store - first) / fats);
 
-  return (ULONG)qrnClipDiskCount("FAT", "FatSectors", want, std::min(sectors, (store - first) / fats), "sectors");
+  OvPrint("FAT FatSectors : %llu sectors, more than the store holds (%llu), clipped to the %llu a format gives "
+          "the volume's sectors\n", (unsigned long long)want, (unsigned long long)(store - first),
+          (unsigned long long)sectors);
+  return (ULONG)sectors;
 }
 
 // Layout fields shared by Init's normal path and AreaInit.
