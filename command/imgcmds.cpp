@@ -484,6 +484,14 @@ ULONG imgInfo(const char *word)
     OvPrint("\nCompressed image file '%s' not found ...\n", name);
     RETURN(rc_not_found);
   }
+  struct stat st{};
+
+  // A FIFO would block the open until a writer comes; a device is no image file.
+  if ((stat(name, &st) == 0) && !S_ISREG(st.st_mode))
+  {
+    OvPrint("Not an image file : '%s' is not a regular file\n", name);
+    RETURN(RC_BAD_DIR_COMPONENT);
+  }
   RETURN(qrnImageInfoDisplay(name));
 }
 

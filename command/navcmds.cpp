@@ -27,7 +27,9 @@
 #include "store/store.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -503,6 +505,51 @@ ULONG navGo(BOOL forward)
 }
 }
 
+// A sector number typed as a negative number, or one that does not fit in
+// 64 bits, is refused: read as a number it would wrap to another sector.
+static BOOL navPsnArgumentRefused(const char *a)
+{
+  const char *p = a;
+
+  while (*p == ' ')
+  {
+    p++;
+  }
+  BOOL negative = (*p == '-') && isdigit((unsigned char)p[1]);
+
+  if (!negative && isdigit((unsigned char)*p))
+  {
+    const char *end = nullptr;
+
+    errno = 0;
+    (void)strtoull(p, (char **)&end, ((p[0] == '0') && ((p[1] == 'x') || (p[1] == 'X'))) ? 16 : 10);
+    if (errno != ERANGE)
+    {
+      return FALSE;
+    }
+  }
+  else if (!negative)
+  {
+    return FALSE;
+  }
+  OvPrint("\nSector number '%s' is not valid: negative, or larger than 64 bits hold\n", a);
+  return TRUE;
+}
+
+// "-1" reaches the command as an option, not as an argument.
+static BOOL navDigitOption()
+{
+  for (char c = '0'; c <= '9'; c++)
+  {
+    if (qrnGenOption(c))
+    {
+      OvPrint("\nSector number '-%c...' is not valid: sector numbers are not negative\n", c);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
 ULONG qrnNavCommand(ULONG code, const char *word)
 {
   ULONG rc = rc_ok;
@@ -521,6 +568,11 @@ ULONG qrnNavCommand(ULONG code, const char *word)
 
     case QRNG_PSN:
       type = 0;
+      if (navPsnArgumentRefused(qrnGenArg(1)) || navDigitOption())
+      {
+        rc = rc_value_error;
+        break;
+      }
       rc = qrnReadDisplayPhysical(qrnGetSymbolicSN(qrnGenArg(1), 0), &type);
       break;
 

@@ -772,6 +772,27 @@ ULONG qrnImzInitCacheIndex(ULONG handle, const char *name, BOOL verbose, void **
     icRelease(r);
     RETURN(rc_invalid_data);
   }
+  BYTE stream[QRN_IMZ_SIGLEN + 4] = {};
+  BOOL wide = h.bufBytes > 0xFFFF;
+
+  // The stream names its buffer size after its signature, and a restore
+  // goes by that one: a header that says otherwise would have units read
+  // at the wrong sectors.
+  if ((pread((int)handle, stream, sizeof(stream), sizeof(h)) == (ssize_t)sizeof(stream)) &&
+      ((memcmp(stream, QRN_IMZ_SIG16, QRN_IMZ_SIGLEN) == 0) || (memcmp(stream, QRN_IMZ_SIG32, QRN_IMZ_SIGLEN) == 0)))
+  {
+    const BYTE *l   = stream + QRN_IMZ_SIGLEN;
+    ULONG       buf = wide ? ((ULONG)l[0] | ((ULONG)l[1] << 8) | ((ULONG)l[2] << 16) | ((ULONG)l[3] << 24))
+                           : ((ULONG)l[0] | ((ULONG)l[1] << 8));
+
+    if (buf != h.bufBytes)
+    {
+      OvPrint("Image header of '%s' is damaged: %u bytes per buffer, the stream has %u\n", name,
+              (unsigned)h.bufBytes, (unsigned)buf);
+      icRelease(r);
+      RETURN(rc_invalid_data);
+    }
+  }
   r->bps        = (h.bps == 0) ? 512 : h.bps;
   r->first      = ((ULN64)h.firstHi << 32) | h.firstLo;
   r->sectors    = ((ULN64)h.sectorsHi << 32) | h.sectorsLo;

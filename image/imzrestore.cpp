@@ -51,6 +51,10 @@ struct RsSet
   BOOL        progress;
   BOOL        ended;                    // the image ended before the range
   ULONG       errors;                   // blocks with errors over the set
+  BOOL        setKnown;                 // imgFirst and imgCount hold the first file's header
+  ULN64       imgFirst;                 // first sector of the image, from the first file's header
+  ULN64       imgCount;                 // its sector count
+  ULN64       imgDone;                  // sectors of the image in the files before this one
   ULN64       firstSize;                // bytes of the first file, for the progress
   const char *label;
   const char *verb;
@@ -374,6 +378,19 @@ ULONG rsBlocks(RsSet *s, RsFile *f, USHORT bps)
     f->imageLeft -= secs;
     rsProgress(s, f);
   }
+  // The whole image done by its header's count, the stream must end here:
+  // more blocks mean the count was damaged and part of the image is left.
+  if ((rc == rc_ok) && (f->imageLeft == 0) && (s->flags & QRN_RST_EXACT))
+  {
+    BYTE cb[2];
+
+    if ((rsRead(f, cb, 2) == 2) && ((USHORT)(cb[0] | (cb[1] << 8)) != QRN_IMZ_NEXTFILE))
+    {
+      OvPrint("\nImagefile '%s' goes on past the 0x0%llx sectors its header holds: the header is damaged\n",
+              s->name, (unsigned long long)s->requested);
+      return rc_invalid_data;
+    }
+  }
   return rc;
 }
 
@@ -483,12 +500,41 @@ ULONG rsSingleFile(RsSet *s, const char *name, ULONG flags)
   {
     ULONG hbps = (h.bps == 0) ? 512 : h.bps;
 
+    ULN64 hFirst = ((ULN64)h.firstHi << 32) | h.firstLo;
+    ULN64 hSize  = ((ULN64)h.sizeHi << 32) | h.sizeLo;
+
     f.imageLeft = ((ULN64)h.sectorsHi << 32) | h.sectorsLo;
     if (!qrnImzHeaderValid(&h))
     {
       OvPrint("\nImage header of '%s' is damaged: %u bytes per sector, %u bytes per buffer\n", name,
               (unsigned)hbps, (unsigned)h.bufBytes);
       rc = rc_invalid_data;
+    }
+    else if ((hSize != 0) && ((hFirst >= hSize) || (f.imageLeft > hSize - hFirst)))
+    {
+      // Output goes only where the image's own sectors were.
+      OvPrint("\nImage header of '%s' is damaged: first sector 0x0%llx and 0x0%llx sectors lie past the 0x0%llx "
+              "sectors of the imaged object\n", name, (unsigned long long)hFirst, (unsigned long long)f.imageLeft,
+              (unsigned long long)hSize);
+      rc = rc_invalid_data;
+    }
+    else if ((s->fileNo == 1) || !s->setKnown)
+    {
+      s->setKnown = (h.sequence == 1);
+      s->imgFirst = hFirst;
+      s->imgCount = f.imageLeft;
+      s->imgDone  = 0;
+    }
+    else if ((h.sequence != s->fileNo) || (hFirst != s->imgFirst + s->imgDone) ||
+             (f.imageLeft != s->imgCount - s->imgDone))
+    {
+      // Every file of a set names its place: a part copied over another
+      // would put its sectors where the other's belong.
+      OvPrint("\nImage file '%s' is part %u of a set from sector 0x0%llx with 0x0%llx sectors to go, expected here "
+              "is part %u from sector 0x0%llx with 0x0%llx: wrong or misplaced part, nothing taken from it\n", name,
+              (unsigned)h.sequence, (unsigned long long)hFirst, (unsigned long long)f.imageLeft, (unsigned)s->fileNo,
+              (unsigned long long)(s->imgFirst + s->imgDone), (unsigned long long)(s->imgCount - s->imgDone));
+      rc = rc_cmd_failed;
     }
     else if ((s->fileNo == 1) && !s->quiet)
     {
@@ -540,16 +586,32 @@ ULONG rsSingleFile(RsSet *s, const char *name, ULONG flags)
   {
     f.pos = 0;
   }
+  ULN64 startLeft = f.imageLeft;
+
   if (rc == rc_ok)
   {
     got = rsRead(&f, sig, QRN_IMZ_SIGLEN);
-    if ((got == QRN_IMZ_SIGLEN) &&
+    if ((imz && (got < QRN_IMZ_SIGLEN)) || (!imz && (f.pos == 0)))
+    {
+      // A file that ends at (or inside) its header, or holds nothing, is
+      // cut: taken as a raw part it would pass on to a next file that the
+      // set does not have.
+      OvPrint("\nImagefile '%s' is cut: it ends %s\n", name, imz ? "after its header" : "before any data");
+      rc = rc_cmd_failed;
+    }
+    else if ((got == QRN_IMZ_SIGLEN) &&
         ((memcmp(sig, QRN_IMZ_SIG16, QRN_IMZ_SIGLEN) == 0) || (memcmp(sig, QRN_IMZ_SIG32, QRN_IMZ_SIGLEN) == 0)))
     {
       f.wide = imz ? (h.bufBytes > 0xFFFF) : (memcmp(sig, QRN_IMZ_SIG32, QRN_IMZ_SIGLEN) == 0);
       if (!rsReadLength(&f, &f.streamBuf))
       {
         rc = RS_ENDED;
+      }
+      else if (imz && (f.streamBuf != h.bufBytes))
+      {
+        OvPrint("\nBuffersize in IMZ : %u in the header, %u in the stream: the image is damaged\n",
+                (unsigned)h.bufBytes, (unsigned)f.streamBuf);
+        rc = rc_invalid_data;
       }
       else if ((rc = rsStreamBuffer(&f, bps)) == rc_ok)
       {
@@ -589,6 +651,10 @@ ULONG rsSingleFile(RsSet *s, const char *name, ULONG flags)
     }
   }
   qrnUlTerminate(f.lzw);
+  if (imz && s->setKnown)
+  {
+    s->imgDone += startLeft - f.imageLeft;
+  }
   if (rc == RS_ENDED)
   {
     s->ended = TRUE;
@@ -683,6 +749,7 @@ ULONG qrnRestoreImage(ULN64 first, ULN64 count, ULONG flags, const char *name, U
                                "restoring to a larger partition, you can simply [Cancel] the search for additional "
                                "imagefiles ..\n\n   " : "Imagefile: ", part))
     {
+      OvPrint("\nImage file '%s', part %u of the set, not found\n", part, (unsigned)s.fileNo);
       rc = rc_file_not_found;
       break;
     }

@@ -197,7 +197,8 @@ void iwWriteFailure(const IwFile *f, size_t written, ULN64 before, ULONG bufByte
   OvPrint("destination drive may be full, out of diskspace!\n");
 }
 
-// The data of a block: 0, 1 when nothing was written, 29 after a short write.
+// The data of a block: 0, or 29 after a failed or short write (a raw and
+// a compressed image alike: nothing written is the full disk's case too).
 ULONG iwWriteData(IwFile *f, const BYTE *data, ULONG length, ULN64 before, ULONG bufBytes)
 {
   size_t written = 0;
@@ -205,10 +206,6 @@ ULONG iwWriteData(IwFile *f, const BYTE *data, ULONG length, ULN64 before, ULONG
   if (iwWrite(f, data, length, &written))
   {
     return rc_ok;
-  }
-  if (written == 0)
-  {
-    return 1;
   }
   iwWriteFailure(f, written, before, bufBytes);
   return rc_write_fault;

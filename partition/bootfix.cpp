@@ -182,29 +182,79 @@ USHORT bfDigits(const char *at, const char *end, ULONG *value)
 }
 }
 
+// The BPB checks a FAT32 set-up makes on a boot record: a sector size and
+// cluster size it can work with, and FATs and a root cluster that lie
+// inside the sectors the record and the store hold.
+static BOOL bfFat32Sound(const BYTE *b, ULN64 storeSectors)
+{
+  ULONG bps      = (ULONG)b[11] | ((ULONG)b[12] << 8);
+  ULONG spc      = b[13];
+  ULONG reserved = (ULONG)b[14] | ((ULONG)b[15] << 8);
+  ULONG fats     = b[16];
+  ULN64 total    = (ULN64)b[32] | ((ULN64)b[33] << 8) | ((ULN64)b[34] << 16) | ((ULN64)b[35] << 24);
+  ULN64 fatSize  = (ULN64)b[36] | ((ULN64)b[37] << 8) | ((ULN64)b[38] << 16) | ((ULN64)b[39] << 24);
+  ULN64 root     = (ULN64)b[44] | ((ULN64)b[45] << 8) | ((ULN64)b[46] << 16) | ((ULN64)b[47] << 24);
+  ULN64 data     = reserved + fats * fatSize;
+
+  if ((b[510] != 0x55) || (b[511] != 0xAA) || (bps < 512) || (bps > 4096) || ((bps & (bps - 1)) != 0) ||
+      (spc == 0) || ((spc & (spc - 1)) != 0) || (reserved == 0) || (fats == 0) || (fatSize == 0) || (total == 0) ||
+      (total > storeSectors) || (data >= total) || (root < 2))
+  {
+    return FALSE;
+  }
+  return root - 2 < (total - data) / spc;
+}
+
 ULONG qrnWriteBootSector(ULONG store, const BYTE *boot)
 {
-  ULONG rc = qrntWriteLsn(store, 0, 1, (BYTE *)boot);
+  ULONG backup   = (ULONG)boot[50] | ((ULONG)boot[51] << 8);
+  ULONG reserved = (ULONG)boot[14] | ((ULONG)boot[15] << 8);
+  ULONG bps      = qrntGetSectorSize(store);
+  BOOL  spare    = bfIsFat32(boot) && (boot[510] == 0x55) && (boot[511] == 0xAA) && (boot[22] == 0) &&
+                   (boot[23] == 0) && (backup != 0) && (backup < reserved);
+  BYTE  old[BF_MAX_BPS];
+  BYTE  copy[BF_MAX_BPS];
+  ULONG rc;
 
-  if ((rc == rc_ok) && bfIsFat32(boot) && (boot[510] == 0x55) && (boot[511] == 0xAA) &&
-      (boot[22] == 0) && (boot[23] == 0))
+  if (!spare || (bps == 0) || (bps > BF_MAX_BPS))
   {
-    ULONG backup   = (ULONG)boot[50] | ((ULONG)boot[51] << 8);
-    ULONG reserved = (ULONG)boot[14] | ((ULONG)boot[15] << 8);
-
-    if ((backup != 0) && (backup < reserved))
+    rc = qrntWriteLsn(store, 0, 1, (BYTE *)boot);
+    if ((rc == rc_ok) && bfIsNtfs(boot))
     {
-      rc = qrntWriteLsn(store, backup, 1, (BYTE *)boot);
+      rc = bfWriteNtfsAlternate(store, boot);
+    }
+    else if ((rc == rc_ok) && bfIsExfat(boot) && (store == qrntGetDefaultStore()))
+    {
+      // The checksum covers sector 0: both regions get the new one.
+      rc = qrnEfatCrcSyncBootAreas(0, 0);
+    }
+    return rc;
+  }
+  // The spare takes only the bytes this write changes: a field damaged in
+  // sector 0 never reaches the copy a repair would take it from.
+  if (((rc = qrntReadLsn(store, 0, 1, old)) != rc_ok) || ((rc = qrntReadLsn(store, backup, 1, copy)) != rc_ok))
+  {
+    OvPrint("\nFAT32 boot sector or its spare at LSN %u unreadable, nothing written\n", backup);
+    return rc;
+  }
+  ULN64 sectors = qrntGetLogicalSize(store);
+
+  if (!bfFat32Sound(boot, sectors) && bfFat32Sound(copy, sectors))
+  {
+    OvPrint("\nThe FAT32 boot sector is damaged and its spare at LSN %u is not: nothing written.\n"
+            "Repair it from the spare first (fixboot -s).\n", backup);
+    return rc_cmd_failed;
+  }
+  for (ULONG i = 0; i < bps; i++)
+  {
+    if (boot[i] != old[i])
+    {
+      copy[i] = boot[i];
     }
   }
-  else if ((rc == rc_ok) && bfIsNtfs(boot))
+  if ((rc = qrntWriteLsn(store, 0, 1, (BYTE *)boot)) == rc_ok)
   {
-    rc = bfWriteNtfsAlternate(store, boot);
-  }
-  else if ((rc == rc_ok) && bfIsExfat(boot) && (store == qrntGetDefaultStore()))
-  {
-    // The checksum covers sector 0: both regions get the new one.
-    rc = qrnEfatCrcSyncBootAreas(0, 0);
+    rc = qrntWriteLsn(store, backup, 1, copy);
   }
   return rc;
 }

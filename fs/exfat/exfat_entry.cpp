@@ -434,6 +434,10 @@ ULONG qrnEfatAllocStream(const S_EFATDIR *e, ULONG *errors, ULONG *chunks, S_SPA
             *errors |= QRNFAT_CH_LONG;
           }
         }
+        if (clusters == 0)
+        {
+          return 0;                       // no heap (ClusterCount 0): nothing to hand out, or to leak
+        }
         S_SPACE *sp = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
 
         if (sp == nullptr)

@@ -2,6 +2,8 @@
 #include "fs/exfat/exfat_layout.h"
 
 #include "fs/exfat/exfat_dir.h"
+#include "store/store.h"
+#include "tools/diskcount.h"
 
 #include <algorithm>
 
@@ -83,6 +85,21 @@ void qrnEfatLayout(const S_EFAT *bs)
   efat->Roots      = efat->ClustSize;
   efat->ClHeap     = bs->ClusterHeapOffset;
   efat->RawClust   = bs->ClusterCount;
+  // A cluster count past the store (a consistent boot checksum or not)
+  // would have the map, the bitmap and every FAT scan walk clusters that
+  // are not there.
+  ULN64 store = qrntGetLogicalSize(qrntGetDefaultStore());
+
+  if ((store > efat->ClHeap) && (efat->ClustSize != 0))
+  {
+    efat->RawClust = (ULONG)qrnClipDiskCount("exFAT", "ClusterCount", efat->RawClust,
+                                             (store - efat->ClHeap) / efat->ClustSize, "clusters");
+  }
+  if (store > efat->Fat1)
+  {
+    efat->FatSectors = (ULONG)qrnClipDiskCount("exFAT", "FatLength", efat->FatSectors, store - efat->Fat1, "sectors");
+    efat->Fat2       = (efat->NrOfFats >= 2) ? efat->Fat1 + efat->FatSectors : efat->Fat1;
+  }
   efat->Root       = 0;
   efat->Root       = qrnEfatClusterLsn(bs->RootCluster);
   efat->MapClust   = (ULONG)std::min<ULN64>((ULN64)efat->FatSectors * (qrnEfatBps() / 4), 0xFFFFFFF5ULL);

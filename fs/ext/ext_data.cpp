@@ -352,6 +352,7 @@ struct Mapper
   Builder  meta2;
   BOOL     meta   = FALSE;
   ULN64    toMap  = 0;         // logical blocks still to map
+  BOOL     unbounded = FALSE;  // the inode's size is 0: toMap sets no limit
   ULN64    logical = 0;        // next logical block of the data space
   ULN64    mapped = 0;         // blocks on disk, bounded by the volume
   ULONG    extentType = 0;
@@ -473,6 +474,16 @@ struct Mapper
         {
           return rc_invalid_data;
         }
+        // A gap past the file's end that is larger than the volume is no
+        // hole anything wrote: mapped, every walk over the space would
+        // step through billions of blocks of nothing.
+        if ((first - logical > ext->blocks) && (unbounded || (first - logical >= toMap)))
+        {
+          OvPrint("EXT extent logical block : %u, past the file's end by more than the volume holds; "
+                  "extent ignored\n", (unsigned)first);
+          toMap = 0;
+          return rc_ok;
+        }
         hole(first - logical);
         for (ULONG b = 0; b < len; b++)
         {
@@ -538,6 +549,7 @@ ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE
   }
   // A size of 0 sets no limit: preallocated blocks are all mapped.
   m.toMap = (size - 1) / ext->blockSize + 1;
+  m.unbounded = (size == 0);
   const ULONG *p = inode->i_block.blocks;
 
   if (inode->i_flags & EXT_FL_EXTENTS)

@@ -54,7 +54,8 @@ ULONG qrnFatAreaInit()
   {
     RETURN(rc_invalid_data);
   }
-  fat->Root = 0;
+  fat->Root    = 0;
+  fat->Clipped = FALSE;
   fatLayout(br, fat32, br->Bpb.NrOfFats);
   fatRawClusters(FALSE);
   fat->FatBits = fat32 ? 32 : qrnFatBitsFromClusters(fat->RawClust);

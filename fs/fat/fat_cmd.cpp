@@ -544,6 +544,10 @@ ULONG fcDirty(const char *word)
     {
       return RC_READ_ONLY_OBJECT;
     }
+    if (qrnFatLayoutGuessed())
+    {
+      return rc_cmd_failed;
+    }
     if (!qrna->batch && !OvConfirm(0, "Set the FAT dirty status in the bootsector and FAT area to %u (%s) ? [Y/N] : ",
                                    value, (value == 0) ? "clean" : ((value == 2) ? "surface-SCAN required" :
                                                                                    "CHKDSK required")))

@@ -11,6 +11,8 @@
 #include "store/store.h"
 #include "tools/diskcount.h"
 
+#include <algorithm>
+
 USHORT qrnFatBitsFromClusters(ULONG rawClust)
 {
   ULONG data = (rawClust >= 2) ? rawClust - 2 : 0;
@@ -80,6 +82,38 @@ ULONG fatFlushWindows()
   return rc;
 }
 
+// A FAT32 whose FATs would reach past the store gets the FAT size the
+// format gives a volume of its sectors (clusters from the data left beside
+// the FATs, four bytes each and the two reserved entries): the second FAT,
+// the root and the data area then lie where a formatter put them, not
+// terabytes away.
+static ULONG fatClipFat32Sectors(const S_BOOTR *br, USHORT fats)
+{
+  ULN64 store = qrntGetLogicalSize(qrntGetDefaultStore());
+  ULN64 bps   = qrnFatBps();
+  ULN64 spc   = br->Bpb.SectorsPerCluster;
+  ULN64 first = br->Bpb.ReservedSectors;
+  ULN64 want  = br->F32.FatSectors;
+  ULN64 total = std::min<ULN64>(store, (br->Bpb.Sectors16 != 0) ? br->Bpb.Sectors16 : br->Bpb.Sectors32);
+
+  if ((fats == 0) || (first >= store) || (want * fats <= store - first))
+  {
+    return (ULONG)want;
+  }
+  fat->Clipped = TRUE;
+  if ((total <= first) || (spc == 0) || (bps == 0))
+  {
+    return (ULONG)qrnClipDiskCount("FAT", "FatSectors", want, (store - first) / fats, "sectors");
+  }
+  ULN64 clusters = ((total - first) * bps + fats * 8) / (spc * bps + fats * 4);
+  ULN64 sectors  = std::min(((clusters + 2) * 4 + bps - 1) / bps, (store - first) / fats);
+
+  OvPrint("FAT FatSectors : %llu sectors, more than the store holds (%llu), clipped to the %llu a format gives "
+          "the volume's sectors\n", (unsigned long long)want, (unsigned long long)(store - first),
+          (unsigned long long)sectors);
+  return (ULONG)sectors;
+}
+
 // Layout fields shared by Init's normal path and AreaInit.
 void fatLayout(const S_BOOTR *br, BOOL fat32, USHORT fats)
 {
@@ -91,12 +125,24 @@ void fatLayout(const S_BOOTR *br, BOOL fat32, USHORT fats)
   fat->Fat1      = br->Bpb.ReservedSectors;
   if (fat32)
   {
-    fat->FatSectors = br->F32.FatSectors;
+    fat->FatSectors = fatClipFat32Sectors(br, fats);
     fat->Fat2       = (fats <= 1) ? fat->Fat1 : fat->Fat1 + fat->FatSectors;
     fat->Roots      = fat->ClustSize;
     fat->ClTwo      = fat->Fat1 + (ULN64)fats * fat->FatSectors;
     fat->Root       = 0;
-    fat->Root       = qrnFatClusterLsn(br->F32.RootCluster);
+    ULONG root      = br->F32.RootCluster;
+    ULN64 sectors   = std::min<ULN64>(qrntGetLogicalSize(qrntGetDefaultStore()),
+                                      (br->Bpb.Sectors16 != 0) ? br->Bpb.Sectors16 : br->Bpb.Sectors32);
+
+    // A root cluster outside the data area has no sectors: the root is
+    // looked for where formatters put it, cluster 2.
+    if ((fat->ClustSize != 0) && (fat->ClTwo < sectors) &&
+        ((root < 2) || (root - 2 >= (sectors - fat->ClTwo) / fat->ClustSize)))
+    {
+      OvPrint("FAT32 root cluster : 0x%8.8X, outside the clusters of the volume; cluster 2 used\n", (unsigned)root);
+      root = 2;
+    }
+    fat->Root       = qrnFatClusterLsn(root);
   }
   else
   {
@@ -135,6 +181,7 @@ void fatMapClusters()
   if (store > fat->Fat1)
   {
     sectors = qrnClipDiskCount("FAT", "FatSectors", sectors, store - fat->Fat1, "sectors");
+    fat->Clipped = fat->Clipped || (sectors != fat->FatSectors);
   }
   fat->MapClust = (ULONG)(sectors * ((ULONG)qrnFatBps() * 8 / fat->FatBits));
 }

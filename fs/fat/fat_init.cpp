@@ -403,6 +403,7 @@ ULONG qrnFatInit(const char *name)
   fatInstallHandlers();
   fat->SpareBoot  = FALSE;
   fat->Restricted = FALSE;
+  fat->Clipped    = FALSE;
   qrnFatDirClusterForget();
   memset(lsn1, 0, sizeof(lsn1));
   if (qrna->boot != nullptr)

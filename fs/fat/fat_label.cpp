@@ -124,7 +124,7 @@ ULONG qrnFatSetAltBrecLabel(ULN64, ULN64, char *label, void *)
   BOOL   readError = FALSE;
 
   ENTER();
-  if ((qrna->boot == nullptr) || !rootArea((const S_BOOTR *)qrna->boot, &start, &sectors))
+  if ((qrna->boot == nullptr) || qrnFatLayoutGuessed() || !rootArea((const S_BOOTR *)qrna->boot, &start, &sectors))
   {
     RETURN(rc_cmd_failed);
   }

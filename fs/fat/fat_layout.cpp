@@ -1,6 +1,7 @@
 // The module record, the sector-type texts and the cluster conversions.
 #include "fs/fat/fat_layout.h"
 
+#include "lib/print.h"
 #include "lib/trace.h"
 #include "store/geometry.h"
 #include "store/store.h"
@@ -8,7 +9,7 @@
 #include <cstring>
 #include <strings.h>
 
-QRNFATINFO  fat_anchor = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE, FALSE,
+QRNFATINFO  fat_anchor = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, FALSE, FALSE, FALSE,
                           1, 0xFFFFFFFF, 0,
                           {QRNFAT_EMPTY, nullptr, 0, FALSE, 'A'},
                           {QRNFAT_EMPTY, nullptr, 0, FALSE, 'B'},
@@ -41,6 +42,16 @@ const char *qrnFatSectorTypeText(BYTE letter)
 USHORT qrnFatBps()
 {
   return qrntGetSectorSize(qrntGetDefaultStore());
+}
+
+BOOL qrnFatLayoutGuessed()
+{
+  if (fat->Clipped)
+  {
+    OvPrint("\nThe FAT boot record holds sizes past the end of the volume: its layout is a guess, nothing written.\n"
+            "Repair the boot record first (FAT32: fixboot -s takes the spare at LSN 6).\n");
+  }
+  return fat->Clipped;
 }
 
 ULN64 qrnFatClusterLsn(ULONG cluster)

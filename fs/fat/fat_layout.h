@@ -28,3 +28,7 @@ BOOL  qrnFatValidBootRec(const S_BOOTR *br, BOOL fat32, ULONG limit);
 
 // Bytes per sector of the default store.
 USHORT qrnFatBps();
+
+// TRUE, with a message, when the set-up had to clip a boot-record size to
+// the store: its positions are guesses a writer must not put data at.
+BOOL  qrnFatLayoutGuessed();

@@ -269,6 +269,7 @@ struct QRNFATINFO
   USHORT       FatBits;          // 12, 16 or 32
   BOOL         SpareBoot;
   BOOL         Restricted;
+  BOOL         Clipped;          // a boot-record size reached past the store: the layout is a guess
   ULONG        LastAllocResult;  // memo of the allocation test
   ULONG        LastAllocCluster; // 0xFFFFFFFF none
   ULN64        FatInUse;         // the copy the cache reads and writes

@@ -423,6 +423,19 @@ ULONG qrnFatResizeFS(ULN64 newSize, ULN64, char *, void *partition)
   {
     RETURN(rc_invalid_data);
   }
+  // A layout guessed from the FAT signatures, or one whose sizes had to be
+  // clipped to the store, is no plan to move clusters by.
+  if (fat->Restricted || (fat->ClustSize == 0) || (qrnFatBps() == 0) ||
+      !qrnFatValidBootRec(reinterpret_cast<const S_BOOTR *>(qrna->boot), fat->FatBits == 32, 256))
+  {
+    OvPrint("\nThe FAT boot record fails the checks of the set-up: the filesystem is not resized.\n"
+            "Repair the boot record first (fixboot).\n");
+    RETURN(rc_cmd_failed);
+  }
+  if (qrnFatLayoutGuessed())
+  {
+    RETURN(rc_cmd_failed);
+  }
   // The clusters in use now, not when the volume was opened: the moved
   // data must land behind every one of them.
   (void)qrnFatAllocMap(0, 0, at, nullptr);

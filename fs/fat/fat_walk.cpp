@@ -240,7 +240,7 @@ ULONG iterWalk(ULN64 depth, ULONG chunks, const S_SPACE *space, ULONG level, Ite
           ULONG    n  = 0;
           S_SPACE *sp = nullptr;
 
-          if (st->guard.enter(cl, level + 1, sn, i))
+          if ((cl >= 2) && st->guard.enter(cl, level + 1, sn, i))
           {
             (void)qrnFatAllocChain(cl, 0, nullptr, &n, &sp);
             rc = iterWalk((depth == 0) ? 0 : depth - 1, n, sp, level + 1, st);
@@ -265,6 +265,14 @@ ULONG addDir2Space(ULN64 lsn, ULN64 info, char *, void *data)
   S_SPACE     *sp   = nullptr;
   ULONG        cl   = qrnLsnInf2Cluster(lsn, info);
 
+  // Clusters 0 and 1 are no data clusters: a folder that starts there
+  // would put the FAT's own sectors (or the root again) into the space.
+  if (cl < 2)
+  {
+    OvPrint("Warning: Directory entry %u in sector 0x%llX starts at cluster 0x%X, below 2; not walked\n",
+            (unsigned)(info & 0x7FFF), (unsigned long long)lsn, (unsigned)cl);
+    return rc_ok;
+  }
   (void)qrnFatAllocChain(cl, 0, nullptr, &n, &sp);
   if (n == 0)
   {

@@ -51,6 +51,12 @@ BOOL qrnJfsUsableBlockSize(const S_JFSUP *sup)
   return (pbs == 512) && (bs >= pbs) && ((bs & (bs - 1)) == 0);
 }
 
+BOOL qrnJfsSuperSound(const S_JFSUP *sup, ULN64 storeSectors)
+{
+  return qrnJfsSuperBlockKind((const BYTE *)sup) != 0 && qrnJfsUsableBlockSize(sup) && (sup->aggrSize != 0) &&
+         (sup->aggrSize <= storeSectors);
+}
+
 // The filesystem size from a boot record that carries it, else the store's.
 ULN64 qrnJfsBootSectors(const BYTE *boot, BOOL needType)
 {

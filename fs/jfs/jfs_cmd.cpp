@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 // The boot-track loader behind the superblocks, and its image's default name.
@@ -72,16 +73,55 @@ static ULONG jfsWhich()
   return 3;
 }
 
+// A copy that passes the set-up's checks is never replaced by one that
+// fails them: a damaged primary written over the intact secondary leaves
+// the checker nothing to repair from.
+static BOOL jfsWouldSpoil(const S_JFSUP *from, const BYTE *onto)
+{
+  ULN64 sectors = qrntGetLogicalSize(qrntGetDefaultStore());
+
+  return !qrnJfsSuperSound(from, sectors) && qrnJfsSuperSound((const S_JFSUP *)onto, sectors);
+}
+
 ULONG qrnJfsWriteSuperBlocks(ULONG flags)
 {
   ULONG store = qrntGetDefaultStore();
   ULONG rc    = rc_ok;
+  BYTE  old[512];
+  BYTE  second[512];
   ULONG w;
 
   ENTER();
   if ((jfs->sup == nullptr) || !qrntCheckWriteAccess(store, FALSE))
   {
     RETURN(RC_READ_ONLY_OBJECT);
+  }
+  // The secondary takes only the bytes this write changes in the primary:
+  // its own state and log fields, and any field the primary lost, stay.
+  if ((flags & 2) && (((rc = qrntReadLsn(store, JFS_LSN_SUPER1, 1, old)) != rc_ok) ||
+                      ((rc = qrntReadLsn(store, JFS_LSN_SUPER2, 1, second)) != rc_ok)))
+  {
+    OvPrint("Error reading the JFS superblocks, nothing written\n");
+    (void)qrntReadLsn(store, JFS_LSN_SUPER1, 1, (BYTE *)jfs->sup);
+    RETURN(rc);
+  }
+  if ((flags & 2) && jfsWouldSpoil(jfs->sup, second))
+  {
+    OvPrint("\nthe primary superblock is damaged: repair it from the secondary first (`sync 2`)\n");
+    (void)qrntReadLsn(store, JFS_LSN_SUPER1, 1, (BYTE *)jfs->sup);   // the change is not made
+    RETURN(rc_cmd_failed);
+  }
+  if (flags & 2)
+  {
+    const BYTE *now = (const BYTE *)jfs->sup;
+
+    for (size_t i = 0; i < sizeof(second); i++)
+    {
+      if (now[i] != old[i])
+      {
+        second[i] = now[i];
+      }
+    }
   }
   OvPrint("Superblock update : ");
   if (flags & 1)
@@ -94,7 +134,7 @@ ULONG qrnJfsWriteSuperBlocks(ULONG flags)
   if (flags & 2)
   {
     OvPrint("2nd location 0x%2.2x ", (ULONG)JFS_LSN_SUPER2);
-    w = qrntWriteLsn(store, JFS_LSN_SUPER2, 1, (const BYTE *)jfs->sup);
+    w = qrntWriteLsn(store, JFS_LSN_SUPER2, 1, second);
     OvPrint("%s", (w == rc_ok) ? "written" : "failed");
     rc = (rc != rc_ok) ? rc : w;
   }
@@ -287,8 +327,30 @@ static ULONG jfsSync(const char *word)
   {
     return rc_no_change;
   }
-  memcpy(jfs->sup, sec, 512);
-  rc = qrnJfsWriteSuperBlocks(3);
+  BYTE onto[512];
+
+  if ((rc = qrntReadLsn(store, second ? JFS_LSN_SUPER1 : JFS_LSN_SUPER2, 1, onto)) != rc_ok)
+  {
+    OvPrint("Error reading %s JFS Super-block\n", second ? "1st" : "2nd");
+    return rc;
+  }
+  if (jfsWouldSpoil((const S_JFSUP *)sec, onto))
+  {
+    OvPrint("\nThe %s superblock is damaged and the %s is not: nothing written\n", second ? "2nd" : "1st",
+            second ? "1st" : "2nd");
+    return rc_cmd_failed;
+  }
+  // The whole copy goes to both places: the copy being repaired takes it
+  // as it stands, so the changed-bytes rule of the writers does not apply.
+  OvPrint("Superblock update : ");
+  for (ULN64 lsn : {JFS_LSN_SUPER1, JFS_LSN_SUPER2})
+  {
+    ULONG w = qrntWriteLsn(store, lsn, 1, sec);
+
+    OvPrint("%s location 0x%2.2x %s%s", (lsn == JFS_LSN_SUPER1) ? "1st" : "2nd", (ULONG)lsn,
+            (w == rc_ok) ? "written" : "failed", (lsn == JFS_LSN_SUPER1) ? "; " : "\n");
+    rc = (rc != rc_ok) ? rc : w;
+  }
   (void)qrntReadLsn(store, JFS_LSN_SUPER1, 1, (BYTE *)jfs->sup);
   return rc;
 }

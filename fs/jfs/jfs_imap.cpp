@@ -8,6 +8,7 @@
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
 #include "store/sizefmt.h"
+#include "store/store.h"
 #include "tools/sspace.h"
 
 #include <cstring>
@@ -76,12 +77,25 @@ ULONG qrnJfsFsInodeAlloc(const S_JINODE *ino, QRNJFSIMAP *map)
   map->chunks = is.chunks;
   map->space  = is.space;
   ULN64 sectors = qrnSspaceSectors(FALSE, map->chunks, map->space);
+
+  // The map file ends at its size, whatever its extents claim.
+  if ((ino->size != 0) && (ino->size / 512 < sectors))
+  {
+    sectors = ino->size / 512;
+  }
   ULONG iags    = (sectors >= 8) ? (ULONG)((sectors - 8) / 8) : 0;
 
-  // The numbering stops where 32 bits of inode numbers end.
+  // The numbering stops where 32 bits of inode numbers end, and a volume
+  // holds no more inodes than it has sectors (an inode takes 512 bytes).
+  ULN64 most = qrntGetLogicalSize(qrntGetDefaultStore()) / JFS_IAG_INODES + 1;
+
   if (iags > 0xFFFFFFFFU / JFS_IAG_INODES)
   {
     iags = 0xFFFFFFFFU / JFS_IAG_INODES;
+  }
+  if (iags > most)
+  {
+    iags = (ULONG)most;
   }
   map->maxInodes = iags * JFS_IAG_INODES;
   if ((iags != 0) && ((map->extLsn = (ULN64 *)OvAllocMemory(iags * JFS_IAG_EXTENTS, sizeof(ULN64))) == nullptr))

@@ -66,6 +66,10 @@ ULN64 qrnJfsBootSectors(const BYTE *boot, BOOL needType);
 // with: a power of two of at least the 512-byte physical block.
 BOOL  qrnJfsUsableBlockSize(const S_JFSUP *sup);
 
+// TRUE when the superblock passes the set-up's checks: a usable block size
+// and an aggregate size the store holds.
+BOOL  qrnJfsSuperSound(const S_JFSUP *sup, ULN64 storeSectors);
+
 // Sectors (count) from sector 0 on; TRUE when sector 0x40 holds a
 // superblock.  The label (11 bytes) is filled either way when given.
 BOOL  qrnBootAreaIsJFS(const BYTE *sectors, ULONG count, char *label);

@@ -36,10 +36,31 @@ ULONG qrnJfsXads2Space(const S_XAD *xad, ULONG count, QRNISPACE *is)
   }
   is->chunks    = count;
   is->maxchunks = count;
+  ULN64 volume  = (jfs->volBlocks != 0) ? jfs->volBlocks : jfs->blocks;
+
   for (ULONG k = 0; k < count; k++)
   {
-    is->space[k].start = (LLONG)qrntAreaP2Disk(store, jfsXadAddr(xad[k]) * jfs->sectsPerBlock);
-    is->space[k].size  = (ULN64)jfsXadLen(xad[k]) * jfs->sectsPerBlock;
+    ULN64 addr = jfsXadAddr(xad[k]);
+    ULN64 len  = jfsXadLen(xad[k]);
+
+    // An extent past the volume's end would have every walk over the
+    // space (check, the lookup table, a save) read what is not there.
+    if ((volume != 0) && ((addr >= volume) || (len > volume - addr)))
+    {
+      static ULN64 shownAddr = ~0ULL;
+      static ULN64 shownLen  = ~0ULL;
+
+      if ((addr != shownAddr) || (len != shownLen))
+      {
+        OvPrint("JFS xad length : %llu blocks at block %llu, past the volume's %llu blocks, clipped\n",
+                (unsigned long long)len, (unsigned long long)addr, (unsigned long long)volume);
+        shownAddr = addr;
+        shownLen  = len;
+      }
+      len = (addr >= volume) ? 0 : volume - addr;
+    }
+    is->space[k].start = (LLONG)qrntAreaP2Disk(store, addr * jfs->sectsPerBlock);
+    is->space[k].size  = len * jfs->sectsPerBlock;
   }
   return rc_ok;
 }

@@ -16,6 +16,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/diskcount.h"
 
 #include <cstring>
 
@@ -623,6 +624,12 @@ ULONG qrnNtfsGetMftAttrData(BYTE *rec, ULONG type, USHORT id, const char *name, 
   {
     sectors = maximum / bps;
     *size   = (ULONG)(sectors * bps);
+  }
+  else if (s.bytesize > sectors * bps)
+  {
+    // A data size past what the runs hold would have every user of the
+    // buffer read past its end.
+    *size = (ULONG)qrnClipDiskCount("NTFS", "attribute data size", s.bytesize, sectors * bps, "bytes");
   }
   rc = rc_ok;
   if ((sectors != 0) && (sectors < 0x100000000ULL / bps))

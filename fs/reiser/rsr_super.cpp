@@ -15,6 +15,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/diskcount.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -48,7 +49,11 @@ BOOL qrnRsrGeometry(const S_RSRSUP *sup)
   }
   rsr->bitsPerBlock  = bs * 8;
   rsr->sectsPerBlock = bs / bps;
-  rsr->blocks        = sup->blocks;
+  // A block count past the store would have the map and the lookup table
+  // walk billions of blocks of nothing.
+  rsr->blocks        = (ULONG)qrnClipDiskCount("ReiserFS", "s_block_count", sup->blocks,
+                                               qrntGetLogicalSize(qrntGetDefaultStore()) / rsr->sectsPerBlock,
+                                               "blocks");
   rsr->sectors       = (ULN64)rsr->sectsPerBlock * rsr->blocks;
   return TRUE;
 }

@@ -3,13 +3,16 @@
 // billions of blocks or sectors, bare and as a logical and a GPT
 // partition.  Opening it, the allocation map, the lookup table, the check
 // and the root listing must each end by themselves well within two
-// seconds, and the set-up must say which field it did not believe.
-#include <chrono>
+// seconds of CPU time, the root listing in at most 100 lines, and the
+// set-up must say which field it did not believe.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include "tests/command/damage_table.h"
 #include "tests/command/e2e_harness.h"
@@ -45,6 +48,23 @@ std::vector<Row> rows()
   return all;
 }
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kCpuScale = 4.0;   // the sanitizer build's runs do several times the work
+#else
+constexpr double kCpuScale = 1.0;
+#endif
+
+// User and system time of the children this process has waited for: the
+// shell of a run waits for timeout, which waits for the program.
+double childCpuSeconds()
+{
+  struct rusage u{};
+
+  getrusage(RUSAGE_CHILDREN, &u);
+  return (double)u.ru_utime.tv_sec + (double)u.ru_utime.tv_usec / 1e6 + (double)u.ru_stime.tv_sec +
+         (double)u.ru_stime.tv_usec / 1e6;
+}
+
 // Writes the hex bytes at the offset of the image; an empty patch zeroes
 // the sector there.
 std::string patchCommand(const std::string &img, long long offset, const char *bytes)
@@ -73,16 +93,24 @@ TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
     SCOPED_TRACE(command);
     std::string line = "cd " + shellQuote(dir.path()) + " && timeout 20 " + shellQuote(qrne2e::program()) + " " +
                        qrne2e::kDefaultSwitches + " " + shellQuote(std::string(c.open) + "#" + command);
-    auto               start = std::chrono::steady_clock::now();
+    double             before = childCpuSeconds();
     qrntest::RunResult r = qrntest::run(line);
-    double             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double             seconds = childCpuSeconds() - before;
     std::string        text = qrne2e::plainText(r.output);
 
-    EXPECT_LT(seconds, 2.0) << text.substr(0, 3000);
+    // CPU time, which a loaded machine does not stretch; a hang still ends
+    // in the timeout (124).
+    EXPECT_LT(seconds, 2.0 * kCpuScale) << text.substr(0, 3000);
     // Not killed by timeout (124) or a signal: the run ended by itself.
     EXPECT_GE(r.exitCode, 0);
     EXPECT_NE(124, r.exitCode);
     EXPECT_NE(std::string::npos, text.find(d.warning)) << text.substr(0, 3000);
+    // Each damaged structure is reported once, not once per window read
+    // (the bare volume: the partitioned disks add their listings).
+    if ((std::string(command) == "browse /") && (std::string(c.name) == "vol"))
+    {
+      EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 100) << text.substr(0, 3000);
+    }
     for (const char *fault : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
     {
       size_t at = text.find(fault);

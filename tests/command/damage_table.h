@@ -26,6 +26,11 @@ const Damage kDamage[] = {
   {"hfsplus_total_blocks_all_ones", "hfsplus", 1024 + 44, "ffffffff", "HFS+ totalBlocks : 4294967295 blocks"},
   {"fat32_total_sectors_top_byte", "fat32", 32, "000001aa", "unmapped clusters!"},
   {"fat32_fat_sectors_all_ones", "fat32", 36, "ffffffff", "FAT FatSectors : 4294967295 sectors"},
+  {"fat32_root_cluster_all_ones", "fat32", 44, "ffffffff", "FAT32 root cluster : 0xFFFFFFFF, outside the clusters"},
+  // The data size of $MFT's $BITMAP (MFT record 0 at byte 16384, the
+  // attribute at 328 of it) past what its runs hold.
+  {"ntfs_mft_bitmap_size_past_its_runs", "ntfs", 16384 + 328 + 48, "0000100000000000",
+   "NTFS attribute data size : 1048576 bytes"},
   {"hpfs_superblock_zeroed", "hpfs", 16 * 512, "", "No valid HPFS Super-block found"},
 };
 

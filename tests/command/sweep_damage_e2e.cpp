@@ -42,7 +42,7 @@ constexpr unsigned kPatchedImages = 40;
 struct Word
 {
   const char *command;      // "" opens only; "PATH" stands for the image's file path
-  double      allowance;    // seconds a run may take
+  double      allowance;    // seconds of CPU time a run may take
   const char *shows;        // texts, '|' apart, one of which a 0 result prints; nullptr: not settled
   bool        saves;        // a 0 result leaves a file under out/
   bool        disk;         // for the disk images of FDISK mode, else for the volumes
@@ -468,8 +468,8 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
 
         if (r.result < 0)
           fail(where, "killed or signalled after " + std::to_string(r.seconds) + " s\n" + tail + r.err);
-        else if (r.seconds > w->allowance * kSlowdown)
-          fail(where, "took " + std::to_string(r.seconds) + " s\n" + tail);
+        else if (r.cpu > w->allowance * kSlowdown)
+          fail(where, "took " + std::to_string(r.cpu) + " s of CPU time\n" + tail);
         // An open that does not end leaves nothing for the words after it
         // to show but the same hang, at the hard limit's cost each.
         if ((r.result < 0) && command.empty())

@@ -51,7 +51,7 @@ struct Word
   const char *argument;   // the harmless argument; nullptr: "0"
   int         bare;       // result of the bare word, answered "n"
   int         given;      // result of the word with its argument, answered "n"
-  double      allowance;  // seconds a run may take
+  double      allowance;  // seconds of CPU time a run may take
   const char *modes;      // "" for all, else the modes the row holds for, as ",FAT,EXT,"
   bool        usage;      // "-?" prints a usage text
   const char *skip;       // why the word runs only as "-?", nullptr: it runs all ways
@@ -426,8 +426,8 @@ TEST_P(Sweep, EveryWordEndsCleanAndKeepsTheVolume)
 
           if (r.result < 0)
             found.push_back("killed or signalled after " + std::to_string(r.seconds) + " s");
-          else if (r.seconds > row.allowance * kSlowdown)
-            found.push_back("took " + std::to_string(r.seconds) + " s");
+          else if (r.cpu > row.allowance * kSlowdown)
+            found.push_back("took " + std::to_string(r.cpu) + " s of CPU time");
           if (!sanitizerReport(r.err).empty())
             found.push_back("sanitizer report: " + sanitizerReport(r.err));
           std::string wrong;

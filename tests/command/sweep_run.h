@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,7 +39,8 @@ constexpr double kSlowdown = 1.0;
 struct Ran
 {
   int         result = 0;     // exit status, -1 when killed or signalled
-  double      seconds = 0;
+  double      seconds = 0;    // wall time: only the hard limit uses it
+  double      cpu = 0;        // the program's own user and system time, which machine load does not stretch
   std::string out;
   std::string err;
 };
@@ -134,9 +136,12 @@ Ran runProgram(const std::vector<std::string> &args, const std::string &cwd, con
     if (f.fd >= 0)
       close(f.fd);
   }
-  int status = 0;
+  int           status = 0;
+  struct rusage usage{};
 
-  waitpid(pid, &status, 0);
+  wait4(pid, &status, 0, &usage);
+  ran.cpu     = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 + (double)usage.ru_stime.tv_sec +
+                (double)usage.ru_stime.tv_usec / 1e6;
   ran.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ran.result  = (!killed && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
   return ran;

@@ -32,6 +32,16 @@ const qrne2e::Verified kResults[] = {
     nullptr, nullptr, nullptr, kExt}, kSame},
   {{"jfs_inode_past_the_last", "im j.img#ino 999999", 231, {"Invalid INODE  nr : 0x000f423f"}, {}, {}, nullptr,
     nullptr, nullptr, kJfs}, kSame},
+  // A negative sector number, or one past 64 bits, would wrap to sector 0
+  // or to another sector.
+  {{"psn_negative", "im f.img#psn -1", 231, {"is not valid: sector numbers are not negative"}, {}, {}, nullptr,
+    nullptr, nullptr, kFat}, kSame},
+  {{"psn_past_64_bits", "im f.img#psn 99999999999999999999999", 231, {"is not valid: negative, or larger than 64 bits"},
+    {}, {}, nullptr, nullptr, nullptr, kFat}, kSame},
+  // A FIFO named like an image: refused at once, as im refuses it, not
+  // waited on in open().
+  {{"imzinfo_refuses_a_fifo", "imzinfo x.imz", 15, {"Not an image file : 'x.imz' is not a regular file"}, {}, {},
+    nullptr, nullptr, nullptr, "mkfifo x.imz && touch a.img && sha256sum *.img > sum.txt"}, kSame},
   {{"gpt_delete_unknown_pid", "attach -i:g.img#delete 9", 232, {"Partition '9' not found"}, {}, {}, nullptr, nullptr,
     nullptr, kGpt}, kSame},
   {{"gpt_settype_unknown_pid", "attach -i:g.img#settype 9 1 8200", 232, {"Partition '9' not found"}, {}, {}, nullptr,

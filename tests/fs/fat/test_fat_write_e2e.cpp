@@ -292,6 +292,38 @@ const WriteCase kCases[] =
    "clean && cmp <(tail -c +$(( $(fat1) + 1 )) v.img | head -c $(fatbytes)) "
    "<(tail -c +$(( $(fat1) + $(fatbytes) + 1 )) v.img | head -c $(fatbytes))", false},
 
+  // A FAT32 whose sector 0 says FATSz32 = 0xFFFFFFFF: the second FAT lies
+  // 2 TiB away by that field.  The writers refuse before anything is
+  // written (the image keeps its size and bytes), and the spare keeps the
+  // sound field; a label on a sound sector 0 with a differing spare changes
+  // only the label bytes there.
+  {"fat32_fatsz_all_ones_dirty_refused", "mkfs.fat -C -F 32 v.img 40960 >/dev/null && printf '\\xff\\xff\\xff\\xff' |"
+   " dd of=v.img bs=1 seek=36 conv=notrunc status=none", "im -R- v.img#dirty d", 252,
+   {"FAT FatSectors : 4294967295 sectors", "its layout is a guess, nothing written"},
+   {"successfully updated"}, "[ $(stat -c %s v.img) -eq 41943040 ]", true},
+  {"fat32_fatsz_all_ones_label_keeps_the_spare", "mkfs.fat -C -F 32 v.img 40960 >/dev/null && printf "
+   "'\\xff\\xff\\xff\\xff' | dd of=v.img bs=1 seek=36 conv=notrunc status=none", "im -R- v.img#label NEWLBL", 252,
+   {"The FAT32 boot sector is damaged and its spare at LSN 6 is not: nothing written."}, {"synchronized"},
+   "[ $(hexat v.img 3108 4) != ffffffff ]", true},
+  {"fat32_label_writes_only_the_label_into_the_spare", "mkfs.fat -C -F 32 v.img 40960 >/dev/null && printf 'DAMAGED!' |"
+   " dd of=v.img bs=1 seek=3 conv=notrunc status=none", "im -R- v.img#label NEWLBL", 0,
+   {"written to the bootsector", "synchronized to ROOT directory"}, {},
+   "[ \"$(dd if=v.img bs=1 skip=3075 count=8 status=none)\" = mkfs.fat ] && "
+   "[ \"$(dd if=v.img bs=1 skip=3143 count=11 status=none)\" = 'NEWLBL     ' ] && "
+   "[ \"$(dd if=v.img bs=1 skip=71 count=11 status=none)\" = 'NEWLBL     ' ]", false},
+
+  // RESIZE of a FAT12 whose BPB is nonsense (no bytes per sector, no
+  // sectors per cluster, no root entries, FATSz16 0xFFFF): refused before
+  // the partition or the volume is touched.
+  {"resize_refuses_a_nonsense_boot_record", "truncate -s 20M v.img && printf 'label: dos\\nstart=2048, size=30720, "
+   "type=1\\n' | sfdisk -q v.img && mkfs.fat -F 12 --offset 2048 v.img 15360 >/dev/null && "
+   "printf '\\x00\\x00\\x00' | dd of=v.img bs=1 seek=$((1048576 + 11)) conv=notrunc status=none && "
+   "printf '\\x00\\x00' | dd of=v.img bs=1 seek=$((1048576 + 17)) conv=notrunc status=none && "
+   "printf '\\xff\\xff' | dd of=v.img bs=1 seek=$((1048576 + 22)) conv=notrunc status=none",
+   "attach -i:v.img#part 1#resize 4 -B", 252,
+   {"The FAT boot record fails the checks of the set-up: the filesystem is not resized.", "Filesystem is NOT resized!"},
+   {"successful"}, "sfdisk -d v.img 2>/dev/null | grep -q 'size=       30720'", true},
+
   // BOOTINI
   {"bootini_changes_the_default_index", "mkfs.fat -C -F 16 v.img 65536 >/dev/null && printf '[boot loader]\\r\\n"
    "default=multi(0)disk(0)rdisk(0)partition(1)\\\\WINDOWS\\r\\n' > boot.ini && mcopy -i v.img boot.ini ::/",

@@ -325,6 +325,76 @@ TEST(JfsCommandsAsk, NoLeavesTheVolumeAsItWas)
   }
 }
 
+// With a damaged primary (a size the store cannot hold, a zero block size)
+// and an intact secondary, the writers that reach both copies refuse: the
+// secondary stays as it was and jfs_fsck -n judges the volume no worse.
+// sync 2 then repairs the primary from it.
+TEST(JfsCommandsDamagedPrimary, WritersKeepTheSoundSecondary)
+{
+  struct Damage
+  {
+    const char *name;
+    void (*patch)(S_JFSUP &);
+  };
+  const Damage damages[] = {
+    {"s_size_2_pow_40", [](S_JFSUP &s) { s.aggrSize = 1ULL << 40; }},
+    {"s_bsize_0", [](S_JFSUP &s) { s.blockSize = 0; }},
+  };
+  for (const Damage &d : damages)
+    for (const char *cmd : {"label -l NEWLBL -!-", "label NEW", "dirty d", "uuid 87654321-abcd-0123-4567-0123456789ab",
+                            "sbver linux", "sync 1"})
+    {
+      SCOPED_TRACE(std::string(d.name) + ": " + cmd);
+      qrntest::TempDir dir;
+      std::string      img = dir.file("j.img");
+      BYTE             before[512];
+      BYTE             after[512];
+
+      jfsimg::make(img, 32);
+      jfsimg::patchSuper(img, JFS_LSN_SUPER1, d.patch);
+      jfsimg::readSector(img, JFS_LSN_SUPER2, before);
+      int                fsck = qrntest::run("jfs_fsck -n " + shellQuote(img) + " >/dev/null 2>&1").exitCode;
+      qrntest::RunResult r    = imgcase::runIn(dir, (std::string("im j.img -R- -a-#") + cmd).c_str());
+
+      EXPECT_EQ(r.exitCode, 252) << r.output;
+      EXPECT_EQ(r.output.find("synchronized"), std::string::npos) << r.output;
+      jfsimg::readSector(img, JFS_LSN_SUPER2, after);
+      EXPECT_EQ(memcmp(before, after, 512), 0);
+      EXPECT_EQ(qrntest::run("jfs_fsck -n " + shellQuote(img) + " >/dev/null 2>&1").exitCode, fsck);
+    }
+  qrntest::TempDir dir;
+  std::string      img = dir.file("j.img");
+
+  jfsimg::make(img, 32);
+  jfsimg::patchSuper(img, JFS_LSN_SUPER1, damages[0].patch);
+  qrntest::RunResult r = imgcase::runIn(dir, "im j.img -R- -a-#label -l NEWLBL -!-");
+
+  EXPECT_NE(r.output.find("the primary superblock is damaged: repair it from the secondary first (`sync 2`)"),
+            std::string::npos) << r.output;
+  r = imgcase::runIn(dir, "im j.img -R- -a-#sync 2#label -l NEWLBL -!-");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(qrntest::run("jfs_fsck -n " + shellQuote(img) + " >/dev/null 2>&1").exitCode, 0);
+  EXPECT_NE(jfsimg::tool("blkid -p " + shellQuote(img)).find("LABEL=\"NEWLBL\""), std::string::npos);
+}
+
+// A writer changes only its own field in the secondary: a field that
+// differs there (its own state) stays.
+TEST(JfsCommandsWrite, SecondaryTakesOnlyTheChangedField)
+{
+  qrntest::TempDir dir;
+  std::string      img = dir.file("j.img");
+  BYTE             s2[512];
+
+  jfsimg::make(img, 32);
+  jfsimg::patchSuper(img, JFS_LSN_SUPER2, [](S_JFSUP &s) { s.state = 2; });
+  qrntest::RunResult r = imgcase::runIn(dir, "im j.img -R- -a-#label -l NEWLBL -!-");
+
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  jfsimg::readSector(img, JFS_LSN_SUPER2, s2);
+  EXPECT_EQ(((S_JFSUP *)s2)->state, 2u);
+  EXPECT_EQ(memcmp(((S_JFSUP *)s2)->label, "NEWLBL", 6), 0);
+}
+
 TEST(JfsCommandsReadOnly, WritingWordsGive219AndChangeNothing)
 {
   for (const char *cmd : {"dirty d", "sbver linux", "sbsig fix", "sync 1", "label -l NEWLBL -!-", "0x40#write 0x40",
