@@ -17,7 +17,7 @@ enum : ULONG
 };
 
 ULN64  qrnGetSymbolicSN(const char *spec, ULN64 def);
-// TRUE when qrnGetSymbolicSN reads the spec as it stands: empty, a symbolic
+// TRUE when qrnGetSymbolicSN reads the argument as it stands: empty, a symbolic
 // name, +n/-n/.n, or a number (base prefix or hex digits, a unit after a
 // comma).  A word such as "zz" would read as 0 and is no sector number.
 BOOL   qrnSymbolicSNValid(const char *spec);
