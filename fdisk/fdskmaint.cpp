@@ -617,6 +617,18 @@ const char *mtNewMbr()
 {
   return mtOpt('N') ? "newmbr -B -c -N" : "newmbr -B -c";
 }
+
+// The conversions' own newmbr -clean may replace a sound GPT: the user
+// asked for exactly that.
+ULONG mtRunNewMbr()
+{
+  ULONG rc;
+
+  qrnFdskNewMbrReplacesGpt = TRUE;
+  rc = mtRun(mtNewMbr());
+  qrnFdskNewMbrReplacesGpt = FALSE;
+  return rc;
+}
 }
 
 ULONG qrnFdskCmdMbr2Gpt()
@@ -643,7 +655,7 @@ ULONG qrnFdskCmdMbr2Gpt()
   {
     RETURN(rc_no_change);
   }
-  rc = mtRun(mtNewMbr());
+  rc = mtRunNewMbr();
   if (rc == rc_ok)
   {
     rc = mtRun("set gpt off#part -r -d#cr -B gpt#set gpt on#part -r -d");
@@ -684,7 +696,7 @@ ULONG qrnFdskCmdGpt2Mbr()
     rc = rc_ok;
     if (!mtOpt('m') || OvaOptionYes(OVA_SEL_CURRENT, 'm'))
     {
-      rc = mtRun(mtNewMbr());
+      rc = mtRunNewMbr();
     }
     if (rc == rc_ok)
     {

@@ -14,6 +14,7 @@
 #include "lib/volume.h"
 #include "lib/window/msgbox.h"
 #include "partition/diskinfo.h"
+#include "partition/gpt_read.h"
 #include "partition/identify.h"
 #include "partition/sdutil.h"
 #include "partition/snnumber.h"
@@ -288,6 +289,32 @@ BOOL nmReadImageCode(const char *name, BYTE *code, char *found)
   return ok;
 }
 
+// TRUE when sector 0 (in mbr) holds a GPT guard entry and the GPT header at
+// LBA 1 or in the disk's last sector checks, array CRC included: clearing
+// that sector would hide every GPT partition from a running system.
+BOOL nmGuardsSoundGpt(const BYTE *mbr, const QRNDISKINFO *d)
+{
+  BOOL guard = FALSE;
+
+  if ((mbr[510] != 0x55) || (mbr[511] != 0xAA))
+  {
+    return FALSE;
+  }
+  for (int i = 0; i < 4; i++)
+  {
+    guard = guard || (mbr[446 + 16 * i + 4] == 0xEE);
+  }
+  if (!guard)
+  {
+    return FALSE;
+  }
+  if (qrnGptReadValidateLba(1, nullptr, nullptr) == rc_ok)
+  {
+    return TRUE;
+  }
+  return (d != nullptr) && (d->sectors > 2) && (qrnGptReadValidateLba(d->sectors - 1, nullptr, nullptr) == rc_ok);
+}
+
 // The lowest start of any partition or EBR of the disk; LVM sectors are
 // only looked for below it.
 ULN64 nmFirstUsedPsn(USHORT disk)
@@ -314,6 +341,8 @@ ULN64 nmFirstUsedPsn(USHORT disk)
   return first;
 }
 }
+
+BOOL qrnFdskNewMbrReplacesGpt = FALSE;
 
 ULONG qrnFdskNewMbr(USHORT disk, BOOL clear)
 {
@@ -384,6 +413,27 @@ ULONG qrnFdskNewMbr(USHORT disk, BOOL clear)
       }
       clear = TRUE;
     }
+  }
+  // read into the new MBR, as copy may hold the code of another disk
+  if (clear && !qrnFdskNewMbrReplacesGpt)
+  {
+    if ((rc = qrntPsnReadCount(store, 0, 1, nullptr, mbr)) != rc_ok)
+    {
+      OvPrint("Error accessing MBR partition-info for disk %hu\n", disk);
+      OvFreeMemory(mbr);
+      OvFreeMemory(copy);
+      RETURN(rc);
+    }
+    if (nmGuardsSoundGpt(mbr, d))
+    {
+      OvPrint("NEWMBR -clean on disk %hu refused: sector 0 is the guard of a GPT whose headers check,\n"
+              "clearing it would hide all GPT partitions. Use GPT2MBR to convert the disk, or WIPE it first!\n",
+              disk);
+      OvFreeMemory(mbr);
+      OvFreeMemory(copy);
+      RETURN(rc_cmd_warning);
+    }
+    memset(mbr, 0, qrntGetSectorSize(store) < 512 ? 512 : qrntGetSectorSize(store));
   }
   if (clear)
   {

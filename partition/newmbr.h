@@ -30,7 +30,14 @@ extern const ULONG qrnFdskMbrTemplateCrc;
 // Options of the current command: -f:disk (code from that disk's MBR),
 // -I:file (code from an image file), -n / -N (zeroed code, -N with the
 // signature), otherwise the built-in code.  Asks unless in batch mode.
+// With clear it refuses (254, nothing written) a disk whose sector 0 holds
+// a GPT guard entry while the GPT header at LBA 1 or at the disk's end
+// checks, unless qrnFdskNewMbrReplacesGpt is set.
 ULONG qrnFdskNewMbr(USHORT disk, BOOL clear);
+
+// Set by the style conversions around their own newmbr -clean only: they
+// replace the GPT on purpose, after their own question.
+extern BOOL qrnFdskNewMbrReplacesGpt;
 
 // Clears OS/2 LVM DLAT sectors in front of the first partition of the disk
 // (PSN 1..254 on a disk without partitions), or of every disk for 0xFFFF;

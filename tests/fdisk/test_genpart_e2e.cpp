@@ -505,6 +505,33 @@ TEST(GenPartScript, GptDisksAreRefused)
       {"Generating script : 'gp1.qrn', for disk 1", "Disk 2, no script"}, {}, {}, nullptr, nullptr, nullptr,
       GP_IMG "&& truncate -s 32M g.img && sgdisk -o -n 1:2048:+8M g.img >/dev/null"},
      "[ -s gp1.qrn ] && [ ! -e gp2.qrn ]"},
+    // a script made for an MBR disk, run on a GPT disk: its newmbr -clean
+    // refuses, so neither the guard nor a cr line reaches the disk
+    {{"mbr_script_on_gpt_disk", "attach -i:gp.img#attach -i:g.img#fdisk genpart 1 -b:gp#run gp1 2", 254,
+      {"NEWMBR -clean on disk 2 refused: sector 0 is the guard of a GPT whose headers check"},
+      {"Partition-table initialized", "refreshed"}, {}, nullptr, "n\n", nullptr,
+      GP_IMG "&& truncate -s 32M g.img && sgdisk -o -n 1:2048:+8M -n 2:0:+4M g.img >/dev/null && "
+      "sha256sum g.img > sum.txt"},
+     "sha256sum -c --quiet sum.txt && sgdisk -v g.img | grep -q '^No problems found'"},
+    // the alternate header alone still names a sound GPT
+    {{"mbr_script_on_gpt_alternate_only", "attach -i:gp.img#attach -i:g.img#fdisk genpart 1 -b:gp#run gp1 2", 254,
+      {"NEWMBR -clean on disk 2 refused"}, {"refreshed"}, {}, nullptr, "n\n", nullptr,
+      GP_IMG "&& truncate -s 32M g.img && sgdisk -o -n 1:2048:+8M g.img >/dev/null && dd if=/dev/zero of=g.img "
+      "bs=512 seek=1 count=1 conv=notrunc status=none && sha256sum g.img > sum.txt"},
+     "sha256sum -c --quiet sum.txt"},
+  };
+  qrne2e::checkVerified(rows);
+}
+
+// The style conversions replace a sound GPT on purpose, after their own
+// question: their newmbr -clean is not refused.
+TEST(GenPartScript, Gpt2MbrStillClearsTheGuard)
+{
+  const qrne2e::Verified rows[] = {
+    {{"gpt2mbr", "attach -i:g.img#batch on#fdisk gpt2mbr 1 -a", 0, {"Bootcode in MBR on disk 1 refreshed"},
+      {"refused"}, {}, nullptr, nullptr, nullptr,
+      "truncate -s 32M g.img && sgdisk -o -n 1:2048:+8M g.img >/dev/null"},
+     "sfdisk -d g.img | grep -q '^label: dos' && ! sfdisk -d g.img | grep -q 'g.img1'"},
   };
   qrne2e::checkVerified(rows);
 }
