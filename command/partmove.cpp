@@ -14,11 +14,13 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
+#include "partition/bootfix.h"
 #include "partition/dialogs.h"
 #include "partition/diskinfo.h"
 #include "partition/freespace.h"
 #include "partition/gpttypes.h"
 #include "partition/position.h"
+#include "partition/partselect.h"
 #include "partition/ptentry.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
@@ -161,6 +163,30 @@ struct PmPlan
 ULONG pmRun(const char *cmd)
 {
   return qrnRunComposed(cmd, TRUE, TRUE);
+}
+
+// The volume at its new place names its start in its boot record
+// (HiddenSectors, exFAT's PartitionOffset under its checksum): left at the
+// old value, the peer's checker and the system's driver no longer take it
+// for the partition it is.  Only the fields that name the start change;
+// a copy without a boot record is left as copied.
+void pmFixMovedBoot(USHORT disk, ULN64 dataStart)
+{
+  USHORT pid = qrnDiskPsn2PartId(disk, dataStart);
+  char   cmd[64];
+
+  if (pid == 0)
+  {
+    return;
+  }
+  snprintf(cmd, sizeof(cmd), "part %hu", pid);
+  if ((pmRun(cmd) != rc_ok) || (qrna->boot == nullptr) || (qrna->boot[510] != 0x55) || (qrna->boot[511] != 0xAA) ||
+      ((qrna->fsMode != QRNFS_FAT) && (qrna->fsMode != QRNFS_HPFS) && (qrna->fsMode != QRNFS_JFS) &&
+       (qrna->fsMode != QRNFS_NTFS) && (qrna->fsMode != QRNFS_EFAT)))
+  {
+    return;
+  }
+  (void)qrnFixPbrHsGeoFields(FALSE, TRUE, TRUE, FALSE);
 }
 
 void pmDiskSelect(USHORT disk)
@@ -749,6 +775,10 @@ ULONG qrnMovePartition(const char *arg)
               (!skipCopy && deleteFirst) ? ", the data was moved to the new location!\n" : ".\n");
     }
     RETURN(rc);
+  }
+  if (!skipCopy)
+  {
+    pmFixMovedBoot(m.tgtDisk, m.newStart + ((!m.primary && (m.kind != QRN_KIND_GPT)) ? m.ebrGap : 0));
   }
   {
     char done[64];

@@ -26,13 +26,25 @@ namespace
 
 const char *kUnchanged = "sha256sum -c sum >/dev/null";
 
-// The partition's bytes at START (sectors) equal part.bin; mtools lists the
-// same files there.
-std::string sameAt(const char *image, unsigned long start)
+// The partition's bytes at START (sectors) equal part.bin but for the
+// HiddenSectors field, which names the start the volume has (hidden; -1:
+// the one it had); fsck.fat finds it sound there and mtools lists the same
+// files.
+std::string hiddenAs(long hidden)
+{
+  return (hidden < 0) ? "cp part.bin want.bin"
+                      : "python3 -c \"import struct; b = bytearray(open('part.bin', 'rb').read()); "
+                        "struct.pack_into('<I', b, 28, " + std::to_string(hidden) + "); "
+                        "open('want.bin', 'wb').write(b)\"";
+}
+
+std::string sameAt(const char *image, unsigned long start, long hidden = -1)
 {
   std::string s = std::to_string(start);
+  std::string patch = hiddenAs(hidden);
 
-  return std::string("dd if=") + image + " bs=512 skip=" + s + " count=204800 2>/dev/null | cmp - part.bin && "
+  return patch + " && dd if=" + image + " bs=512 skip=" + s + " count=204800 of=got.bin 2>/dev/null && "
+         "cmp got.bin want.bin && fsck.fat -n got.bin >/dev/null && "
          "mdir -b -i " + image + "@@" + std::to_string(start * 512) + " :: | diff - files";
 }
 
@@ -87,7 +99,7 @@ TEST(PartMoveE2e, ForwardMoveClonesFirst)
                      "cr -B -M -I- pri 0x6 -a:0x32000,s -s:0x32000,s -d:1 -F -o", "MOVE completed successfully."},
                     {" -S", " -trace- -o"}, {}, nullptr, nullptr, nullptr, FAT_AT_1M};
   std::string verify = "sfdisk -d d.img | grep -q 'd.img1 : start=      204800, size=      204800, type=6, bootable' && " +
-                       sameAt("d.img", 204800);
+                       sameAt("d.img", 204800, 204800);
 
   qrne2e::checkCaseVerified(c, verify.c_str());
 }
@@ -101,7 +113,7 @@ TEST(PartMoveE2e, BackwardMoveDeletesFirst)
                      "cr -B -M -I- pri 0x6 -a:0x20,s", "MOVE completed successfully."},
                     {}, {}, nullptr, nullptr, nullptr, FAT_AT_10M};
   std::string verify = "sfdisk -d d.img | grep -q 'd.img1 : start=          32, size=      204800, type=6, bootable' && " +
-                       sameAt("d.img", 32);
+                       sameAt("d.img", 32, 32);
 
   qrne2e::checkCaseVerified(c, verify.c_str());
 }
@@ -127,7 +139,7 @@ TEST(PartMoveE2e, CopyToGptAreaOfAnotherDisk)
                     {"delete -B"}, {}, nullptr, nullptr, nullptr, FAT_AT_1M GPT_SECOND};
   std::string verify = "sgdisk -i 2 g.img > info && grep -q 'Microsoft basic data' info && "
                        "grep -q \"Partition name: 'Copy of MYLABEL'\" info && grep -q 'First sector: 104448 ' info && "
-                       "sgdisk -v g.img | grep -q 'No problems found' && " + sameAt("g.img", 104448) +
+                       "sgdisk -v g.img | grep -q 'No problems found' && " + sameAt("g.img", 104448, 104448) +
                        " && sfdisk -d d.img | diff - before && " + sameAt("d.img", 2048);
 
   qrne2e::checkCaseVerified(c, verify.c_str());
@@ -163,11 +175,12 @@ TEST(PartMoveE2e, GptMoveKeepsTheEntry)
                     "mkfs.fat -F16 --offset 2048 d.img 51200 >/dev/null 2>&1 && "
                     "dd if=d.img bs=512 skip=2048 count=102400 of=part.bin 2>/dev/null && sgdisk -i 1 d.img > before"};
 
-  qrne2e::checkCaseVerified(c, "sgdisk -i 1 d.img > after && grep -q 'First sector: 43008 ' after && "
-                               "grep -q \"Partition name: 'M:my data'\" after && "
-                               "diff <(grep 'GUID\\|Attribute' before) <(grep 'GUID\\|Attribute' after) && "
-                               "dd if=d.img bs=512 skip=43008 count=102400 2>/dev/null | cmp - part.bin && "
-                               "sgdisk -v d.img | grep -q 'No problems found'");
+  // a GPT entry's first LBA is the volume's HiddenSectors
+  qrne2e::checkCaseVerified(c, ("sgdisk -i 1 d.img > after && grep -q 'First sector: 43008 ' after && "
+                                "grep -q \"Partition name: 'M:my data'\" after && "
+                                "diff <(grep 'GUID\\|Attribute' before) <(grep 'GUID\\|Attribute' after) && " +
+                                hiddenAs(43008) + " && dd if=d.img bs=512 skip=43008 count=102400 2>/dev/null | "
+                                "cmp - want.bin && sgdisk -v d.img | grep -q 'No problems found'").c_str());
 }
 }
 
@@ -188,11 +201,12 @@ TEST(PartMoveE2e, LogicalMovesWithItsEbr)
                     "mcopy -i d.img@@$((14336*512)) f ::F.BIN && dd if=d.img bs=512 skip=14336 count=204800 of=part.bin "
                     "2>/dev/null"};
 
-  qrne2e::checkCaseVerified(c, "sfdisk -d d.img | grep -q 'd.img5 : start=       55296, size=      204800, type=6' && "
+  // a logical's HiddenSectors is its offset from its EBR, the gap kept
+  qrne2e::checkCaseVerified(c, ("sfdisk -d d.img | grep -q 'd.img5 : start=       55296, size=      204800, type=6' && "
                                "[ $(sfdisk -d d.img | grep -c start=) -eq 3 ] && "
-                               "sfdisk -d d.img | grep -q '^d.img2 : start=.*type=5$' && "
-                               "dd if=d.img bs=512 skip=55296 count=204800 2>/dev/null | cmp - part.bin && "
-                               "mtype -i d.img@@$((55296*512)) ::F.BIN | cmp - f");
+                               "sfdisk -d d.img | grep -q '^d.img2 : start=.*type=5$' && " + hiddenAs(2048) + " && "
+                               "dd if=d.img bs=512 skip=55296 count=204800 2>/dev/null | cmp - want.bin && "
+                               "mtype -i d.img@@$((55296*512)) ::F.BIN | cmp - f").c_str());
 }
 }
 
@@ -232,7 +246,7 @@ TEST(PartMoveE2e, Fat32BackupBootSectorFollowsEveryChange)
        "Bootrecord successfully updated"},
       {}, {}, nullptr, nullptr, nullptr, FAT32_PAIR}, "ck 2 && hs 2"},
     {{"move", "attach -i:d.img#part 2#move -e -B", 0, {"MOVE completed successfully."}, {}, {}, nullptr, nullptr,
-      nullptr, FAT32_PAIR}, "[ $(at 2 1) -eq 614400 ] && ck 2"},
+      nullptr, FAT32_PAIR}, "[ $(at 2 1) -eq 614400 ] && ck 2 && hs 2"},
     {{"resize_backup_at_6", "attach -i:d.img#part 1#resize 80 -B", 0, {"Resize filesystem : successful"}, {}, {},
       nullptr, nullptr, nullptr, FAT32_PAIR}, "[ $(at 1 2) -eq 163840 ] && ck 1 && hs 1"},
     {{"resize_backup_at_3", "attach -i:d.img#part 2#resize 80 -B", 0, {"Resize filesystem : successful"}, {}, {},
