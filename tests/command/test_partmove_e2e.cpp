@@ -261,3 +261,55 @@ TEST(PartMoveE2e, Fat32BackupBootSectorFollowsEveryChange)
     qrne2e::checkCaseVerified(v.c, (std::string(kFat32Check) + v.verify).c_str());
   }
 }
+
+namespace
+{
+// mk T: a 50 MiB volume of kind T made in p.img and put at 1 MiB of d.img.
+const char kMoveKinds[] =
+  "mk() { truncate -s 50M p.img && case $1 in fat32) mkfs.fat -F32 -h 2048 p.img >/dev/null;; "
+  "  ntfs) mkntfs -F -f -q -p 2048 -H 64 -S 32 p.img;; exfat) mkfs.exfat p.img >/dev/null;; esac && "
+  "  dd if=p.img of=d.img bs=512 seek=2048 conv=notrunc status=none; }; ";
+
+// ck T: the volume at 43008 passes the peer's check and names that start.
+const char kMovedCheck[] =
+  "ck() { dd if=d.img of=q.img bs=512 skip=43008 count=102400 status=none && case $1 in "
+  "  fat32) fsck.fat -n q.img >/dev/null && [ $(od -An -t u4 -j 28 -N 4 q.img | tr -d ' ') -eq 43008 ] && "
+  "    cmp -n 512 q.img <(dd if=q.img bs=512 skip=6 count=1 status=none);; "
+  "  ntfs) ntfsfix -n q.img >/dev/null && [ $(od -An -t u4 -j 28 -N 4 q.img | tr -d ' ') -eq 43008 ];; "
+  "  exfat) fsck.exfat -n q.img >/dev/null && [ $(od -An -t u8 -j 64 -N 8 q.img | tr -d ' ') -eq 43008 ] && "
+  "    cmp -n 6144 q.img <(dd if=q.img bs=512 skip=12 count=12 status=none);; "
+  "  esac; }; ";
+}
+
+// A volume moved to another start gets the boot-record fields that name
+// it (HiddenSectors, exFAT's PartitionOffset under its checksum, in the
+// backup boot sector or region too), so the peer's checker finds it sound.
+TEST(PartMoveE2e, MovedVolumeNamesItsNewStart)
+{
+  const char *mbr = "truncate -s 200M d.img && printf 'label: dos\\nstart=2048, size=102400, type=%s\\n' | sfdisk -q d.img";
+  const char *gpt = "truncate -s 200M d.img && sgdisk -n 1:2048:+50M -t 1:0700 d.img >/dev/null";
+  struct Row
+  {
+    const char *kind;
+    const char *mbrType;
+  };
+  const Row rows[] = {{"fat32", "c"}, {"ntfs", "7"}, {"exfat", "7"}};
+
+  for (const Row &r : rows)
+  {
+    for (bool onGpt : {false, true})
+    {
+      char table[256];
+
+      snprintf(table, sizeof(table), onGpt ? gpt : mbr, r.mbrType);
+      std::string name  = std::string(r.kind) + (onGpt ? "_gpt" : "_mbr");
+      std::string setup = std::string(kMoveKinds) + table + " && mk " + r.kind;
+      std::string check = std::string(kMovedCheck) + "ck " + r.kind;
+
+      SCOPED_TRACE(name);
+      qrne2e::Case c = {name.c_str(), "attach -i:d.img#part 1#move -e:20 -B", 0, {"MOVE completed successfully."}, {},
+                        {}, nullptr, nullptr, nullptr, setup.c_str()};
+      qrne2e::checkCaseVerified(c, check.c_str());
+    }
+  }
+}
