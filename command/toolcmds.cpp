@@ -130,7 +130,9 @@ ULONG tcBsfind(const char *word)
             "   All   = search every sector (quite slow!)\n"
             "   Cyl   = search on cylinder boundaries (fast, default)\n"
             "   MiB   = search on MiB boundaries only (Win-7)\n"
-            "   Both  = search on cylinder and MiB boundaries\n");
+            "   Both  = search on cylinder and MiB boundaries\n"
+            "   -s:FS = superblocks of that filesystem only: REISER, EXT, XFS, HFS,\n"
+            "           NTFS, HPFS, JFS (default ANY)\n");
     return rc_ok;
   }
   char   cmd[QRN_CMD_SIZE];
@@ -186,11 +188,21 @@ ULONG tcBsfind(const char *word)
     return rc_syntax_error;
   }
   strcat(cmd, types);
+  // QRNDISK's -s:FS: the superblocks of that filesystem only
+  OVA_OPTION *kind = OvaGetOption(OVA_SEL_CURRENT, 's');
+
+  if ((kind != nullptr) && (kind->type == OVA_STRING) && !qrnFindSetSuperKind(kind->value.string))
+  {
+    OvPrint("Superblock kind '%s' is none of REISER, EXT, XFS, HFS, NTFS, HPFS, JFS or ANY\n", kind->value.string);
+    return rc_value_error;
+  }
   ULN64 from = 0;
 
   (void)qrnOptionSizeSectors('f', store, 's', 0, &from);
   nav.this_ = from;
   ULONG rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+
+  (void)qrnFindSetSuperKind(nullptr);
 
   snprintf(qrna->snCompact, sizeof(qrna->snCompact), "-s");
   snprintf(qrna->snVerbose, sizeof(qrna->snVerbose), "-b");

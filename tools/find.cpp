@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace
@@ -314,6 +315,9 @@ BOOL fdExtPrimary(const BYTE *sector)
   return qrnExtIsSuperBlock(sector) && (sector[0x5A] == 0) && (sector[0x5B] == 0);
 }
 
+// The one superblock kind a search looks for, 0 for every kind.
+BYTE fdSuperKind = 0;
+
 BYTE fdSuperBlockMode(const BYTE *sector)
 {
   static const struct { BOOL (*test)(const BYTE *); BYTE mode; } sb[] =
@@ -324,7 +328,7 @@ BYTE fdSuperBlockMode(const BYTE *sector)
   };
   for (const auto &s : sb)
   {
-    if (s.test(sector))
+    if (((fdSuperKind == 0) || (s.mode == fdSuperKind)) && s.test(sector))
     {
       return s.mode;
     }
@@ -367,7 +371,7 @@ BOOL fdSuperBehind(ULONG store, ULONG bps, ULN64 size, ULN64 lsn, ULN64 *at, BYT
   {
     ULN64 sn = lsn + b.bytes / bps;
 
-    if ((sn >= size) || ((b.bytes % bps) + 512 > probe.size()))
+    if (((fdSuperKind != 0) && (b.mode != fdSuperKind)) || (sn >= size) || ((b.bytes % bps) + 512 > probe.size()))
     {
       continue;
     }
@@ -956,6 +960,30 @@ BOOL fdAnyOption(const char *letters)
   }
   return FALSE;
 }
+}
+
+BOOL qrnFindSetSuperKind(const char *name)
+{
+  static const struct { const char *name; BYTE mode; } kinds[] =
+  {
+    {"ANY", 0},             {"REISER", QRNFS_REISER}, {"EXT", QRNFS_EXT},   {"XFS", QRNFS_XFS},
+    {"HFS", QRNFS_HFS},     {"NTFS", QRNFS_NTFS},     {"HPFS", QRNFS_HPFS}, {"JFS", QRNFS_JFS},
+  };
+
+  if ((name == nullptr) || (name[0] == 0))
+  {
+    fdSuperKind = 0;
+    return TRUE;
+  }
+  for (const auto &k : kinds)
+  {
+    if (strcasecmp(name, k.name) == 0)
+    {
+      fdSuperKind = k.mode;
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
 
 ULONG qrnFindSectorData(const char *command, const char *defOptions)

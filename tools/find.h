@@ -36,6 +36,12 @@ void  qrnFindResetCylMiB(ULN64 lsn);
 // the kind wanted (FAT and exFAT modes).
 BOOL  qrnFtcFilterFatFound(const BYTE *buffer, ULONG pos, USHORT plen, char kind);
 
+// Narrows the superblock type 's' of the searches that follow to one
+// filesystem: its name as QRNDISK's -s takes it (REISER, EXT, XFS, HFS,
+// NTFS, HPFS, JFS); NULL, empty or ANY is every kind.  FALSE, with the
+// kind unchanged, for a name that is none of them.
+BOOL  qrnFindSetSuperKind(const char *name);
+
 // Filesystem superblock tests of the modules, FALSE while a module is absent.
 BOOL  qrnHpfsIsSuperBlock(const BYTE *sector);
 BOOL  qrnNtfsIsSuperBlock(const BYTE *sector);

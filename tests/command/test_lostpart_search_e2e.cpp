@@ -38,6 +38,15 @@ TEST(LostPartSearchE2e, FindsWhatItAnnounces)
     {"bsfind_without_superblocks", "attach -i:d.img#bsfind brelL Both", 0,
      {kFound[0], kFound[2], kFound[3]}, {"superblock *", "LsnInfo value", "=:"}, {{"3 search-hits", 1}}, nullptr,
      nullptr, nullptr, kLostDisk},
+    // -s narrows the superblocks to the kind named, boot sectors and EBRs
+    // are still found
+    {"qrndisk_both_other_kind", "attach -i:d.img#qrndisk 1 B -s:XFS", 0, {kFound[0], kFound[2], kFound[3]},
+     {"superblock *"}, {{"3 search-hits", 1}}, nullptr, nullptr, nullptr, kLostDisk},
+    {"qrndisk_both_ext", "attach -i:d.img#qrndisk 1 B -s:ext", 0, kFound, {}, {{"EXT  superblock *", 1}},
+     nullptr, nullptr, nullptr, kLostDisk},
+    {"bsfind_kind_unknown", "attach -i:d.img#bsfind * Both -s:FAT", 231,
+     {"Superblock kind 'FAT' is none of REISER, EXT, XFS, HFS, NTFS, HPFS, JFS or ANY"}, {"search-hits"}, {},
+     nullptr, nullptr, nullptr, kLostDisk},
     {"bsfind_usage_closes_its_bracket", "bsfind -?", 0, {" [types]  [All | Cyl | MiB | Both]\n"}},
   };
   for (const qrne2e::Case &c : cases)
