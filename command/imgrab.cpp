@@ -30,9 +30,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <strings.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -664,10 +664,11 @@ ULONG qrnvGrabPartitions()
   }
   if (!file.empty())
   {
-    std::error_code              ec;
-    std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
+    // lstat, not a library path: on Windows that would read the UTF-8 name
+    // in the code page, and throw for bytes it cannot convert.
+    struct stat st;
 
-    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+    if ((lstat(file.c_str(), &st) == 0) && !S_ISREG(st.st_mode))
     {
       OvPrint("\nThe image name '%s' is a symbolic link or names something other than a file!\n", file.c_str());
       RETURN(finish(rc_value_error));

@@ -4,10 +4,12 @@
 #include "lib/dirlist.h"
 
 #include "lib/winapi.h"
+#include "platform/windows/widename.h"
 
 BOOL ovDirIdentity(const char *path, BOOL follow, ULN64 *dev, ULN64 *ino)
 {
-  DWORD attrs = GetFileAttributesA(path);
+  std::wstring wide  = qrnWideName(path);
+  DWORD        attrs = GetFileAttributesW(wide.c_str());
 
   if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY) ||
       (!follow && (attrs & FILE_ATTRIBUTE_REPARSE_POINT)))
@@ -15,7 +17,7 @@ BOOL ovDirIdentity(const char *path, BOOL follow, ULN64 *dev, ULN64 *ino)
     return FALSE;
   }
   // A directory opens only with backup semantics.
-  HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+  HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
   if (h == INVALID_HANDLE_VALUE)
   {

@@ -3,10 +3,12 @@
 #include "lib/winapi.h"
 
 #include "lib/paths.h"
+#include "platform/windows/widename.h"
 
 BOOL ovExeRealPath(char *path, size_t size)
 {
-  DWORD len = (size > 0) ? GetModuleFileNameA(NULL, path, (DWORD)size) : 0;
+  wchar_t wide[4096];
+  DWORD   len = GetModuleFileNameW(NULL, wide, sizeof(wide) / sizeof(wide[0]));
 
-  return ((len > 0) && (len < size)) ? TRUE : FALSE;
+  return ((len > 0) && (len < sizeof(wide) / sizeof(wide[0])) && qrnUtf8Name(wide, path, size)) ? TRUE : FALSE;
 }

@@ -6,6 +6,7 @@
 #include "lib/winapi.h"
 
 #include "lib/trace.h"
+#include "platform/windows/widename.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ constexpr ULONG OV_RC_INVALID_PATH = 203;
 
 HANDLE ovWinTimeOpen(const char *path, DWORD access)
 {
-  return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, NULL);
+  return CreateFileW(qrnWideName(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
 }
 
 void ovWinToFileTime(time_t t, FILETIME *ft)

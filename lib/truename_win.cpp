@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "lib/trace.h"
+#include "platform/windows/widename.h"
 
 namespace {
 
@@ -28,8 +29,21 @@ void ovWinEndSlash(char *text, size_t size)
 
 BOOL ovWinFullName(const char *name, char *full)
 {
-  DWORD n = GetFullPathNameA(name, OV_WIN_PATH, full, NULL);
-  return n != 0 && n < OV_WIN_PATH;
+  wchar_t wide[OV_WIN_PATH];
+  DWORD   n = GetFullPathNameW(qrnWideName(name).c_str(), OV_WIN_PATH, wide, NULL);
+  return n != 0 && n < OV_WIN_PATH && qrnUtf8Name(wide, full, OV_WIN_PATH);
+}
+
+// The current directory into buf as UTF-8; empty when it cannot be had.
+void ovWinCurrentDir(char *buf, size_t size)
+{
+  wchar_t wide[OV_WIN_PATH];
+  DWORD   n = GetCurrentDirectoryW(OV_WIN_PATH, wide);
+
+  if (n == 0 || n >= OV_WIN_PATH || !qrnUtf8Name(wide, buf, size))
+  {
+    buf[0] = 0;
+  }
 }
 
 }  // namespace
@@ -61,7 +75,7 @@ ULONG OvTrueNameDir(const char *path, BOOL strip, char *truename)
   }
   TRACES(70, "path: '%s' - pspec: '%s'\n", (path != NULL) ? path : "", w);
 
-  DWORD attrs = GetFileAttributesA(w);
+  DWORD attrs = GetFileAttributesW(qrnWideName(w).c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES)
   {
     if (!ovWinFullName(w, f))
@@ -119,26 +133,20 @@ char *OvGetCwd(char *buf, size_t size)
 {
   int drive = toupper((unsigned char)buf[0]);
 
-  if (GetCurrentDirectoryA((DWORD)size, buf) == 0)
-  {
-    buf[0] = 0;
-  }
+  ovWinCurrentDir(buf, size);
   TRACES(70, "Current  DIR: '%s'\n", buf);
   int current = toupper((unsigned char)buf[0]);
   if (drive >= 'A' && drive <= 'Z' && drive != current)
   {
     // Back to the full directory, not to "X:.": the system keeps no
     // current directory per drive for a process, so "X:." is X's root.
-    char here[OV_WIN_PATH];
-    char there[4] = {(char)drive, ':', '.', 0};
-    DWORD n = GetCurrentDirectoryA(sizeof(here), here);
-    if (n != 0 && n < sizeof(here) && SetCurrentDirectoryA(there))
+    wchar_t here[OV_WIN_PATH];
+    wchar_t there[4] = {(wchar_t)drive, L':', L'.', 0};
+    DWORD n = GetCurrentDirectoryW(OV_WIN_PATH, here);
+    if (n != 0 && n < OV_WIN_PATH && SetCurrentDirectoryW(there))
     {
-      if (GetCurrentDirectoryA((DWORD)size, buf) == 0)
-      {
-        buf[0] = 0;
-      }
-      (void)SetCurrentDirectoryA(here);
+      ovWinCurrentDir(buf, size);
+      (void)SetCurrentDirectoryW(here);
       TRACES(70, "Current on %c: '%s'\n", drive, buf);
     }
   }

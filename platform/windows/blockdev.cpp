@@ -137,7 +137,7 @@ int qrnUxOpenDevice(const char *path, BOOL readWrite)
     TRACES(30, "device '%s' rw %d fd %d\n", path, readWrite, fd);
     RETURN((ULONG)fd);
   }
-  fd = _open(path, (readWrite ? _O_RDWR : _O_RDONLY) | _O_BINARY | _O_NOINHERIT);
+  fd = open(path, (readWrite ? _O_RDWR : _O_RDONLY) | _O_BINARY | _O_NOINHERIT);
   if (fd >= 0)
   {
     if (_fstat64(fd, &st) != 0)

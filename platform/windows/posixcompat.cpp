@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <emmintrin.h>
+#include <x86intrin.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -20,6 +21,10 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <termios.h>
+
+#include <new>
+
+#include "platform/windows/widename.h"
 
 // Every file the program opens, read or write, is in binary mode unless its
 // caller asks for text: sector data, images and recovered files must keep
@@ -244,29 +249,242 @@ int pipe2(int fds[2], int flags)
 
 char *realpath(const char *path, char *resolved)
 {
-  char *full = _fullpath(resolved, path, resolved ? MAX_PATH : 0);
+  wchar_t    *full = _wfullpath(nullptr, qrnWideName(path).c_str(), 0);
   struct stat st;
+  char       *out = nullptr;
 
-  if ((full != nullptr) && (stat(full, &st) != 0))
+  if (full == nullptr)
   {
-    if (resolved == nullptr)
-    {
-      free(full);
-    }
-    return nullptr;                          // errno from stat, as for a missing POSIX path
+    return nullptr;
   }
-  return full;
+  size_t size = resolved ? MAX_PATH : (wcslen(full) * 3 + 1);
+  char  *text = resolved ? resolved : static_cast<char *>(malloc(size));
+
+  if (text == nullptr)
+  {
+    errno = ENOMEM;
+  }
+  else if (!qrnUtf8Name(full, text, size))
+  {
+    errno = ENAMETOOLONG;
+  }
+  else if (stat(text, &st) == 0)
+  {
+    out = text;
+  }
+  // errno from stat, as for a missing POSIX path
+  if ((out == nullptr) && (resolved == nullptr))
+  {
+    free(text);
+  }
+  free(full);
+  return out;
+}
+
+static int qrnNameError(DWORD err)
+{
+  return (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? ENOENT : qrnErrnoFromWin(err);
 }
 
 extern "C" int rename(const char *from, const char *to)
 {
-  if (!MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+  if (!MoveFileExW(qrnWideName(from).c_str(), qrnWideName(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
   {
-    DWORD err = GetLastError();
-
-    errno = (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? ENOENT : qrnErrnoFromWin(err);
+    errno = qrnNameError(GetLastError());
     return -1;
   }
+  return 0;
+}
+
+extern "C" int remove(const char *path)
+{
+  return _wremove(qrnWideName(path).c_str());
+}
+
+extern "C" int open(const char *path, int flags, ...)
+{
+  int mode = 0;
+
+  if ((flags & _O_CREAT) != 0)
+  {
+    va_list args;
+
+    va_start(args, flags);
+    mode = va_arg(args, int);
+    va_end(args);
+  }
+  return _wopen(qrnWideName(path).c_str(), flags, mode);
+}
+
+extern "C" FILE *fopen(const char *path, const char *mode)
+{
+  return _wfopen(qrnWideName(path).c_str(), qrnWideName(mode).c_str());
+}
+
+int qrn_stat64(const char *path, struct _stat64 *st)
+{
+  return _wstat64(qrnWideName(path).c_str(), st);
+}
+
+int qrn_access(const char *path, int mode)
+{
+  return _waccess(qrnWideName(path).c_str(), mode & ~X_OK);   // the runtime refuses X_OK
+}
+
+int qrn_unlink(const char *path)
+{
+  return _wunlink(qrnWideName(path).c_str());
+}
+
+int qrn_mkdir(const char *path)
+{
+  return _wmkdir(qrnWideName(path).c_str());
+}
+
+int qrn_chdir(const char *path)
+{
+  return _wchdir(qrnWideName(path).c_str());
+}
+
+char *qrn_getcwd(char *buf, int size)
+{
+  wchar_t *here = _wgetcwd(nullptr, 0);
+  bool     fits;
+
+  if (here == nullptr)
+  {
+    return nullptr;
+  }
+  if (buf == nullptr)
+  {
+    errno = EINVAL;
+    fits  = false;
+  }
+  else if (!(fits = qrnUtf8Name(here, buf, (size > 0) ? (size_t)size : 0)))
+  {
+    errno = ERANGE;
+  }
+  free(here);
+  return fits ? buf : nullptr;
+}
+
+int qrn_truncate(const char *path, off_t size)
+{
+  int fd = _wopen(qrnWideName(path).c_str(), _O_WRONLY | _O_BINARY);
+
+  if (fd < 0)
+  {
+    return -1;
+  }
+  int rc  = qrn_ftruncate(fd, size);
+  int err = errno;
+  _close(fd);
+  errno = err;
+  return rc;
+}
+
+int qrn_mkstemp(char *pattern)
+{
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  size_t            len = strlen(pattern);
+
+  if ((len < 6) || (strcmp(pattern + len - 6, "XXXXXX") != 0))
+  {
+    errno = EINVAL;
+    return -1;
+  }
+  for (unsigned tries = 0; tries < 100; tries++)
+  {
+    ULONGLONG v = __rdtsc() ^ ((ULONGLONG)GetCurrentProcessId() << 40) ^ (tries * 0x9E3779B97F4A7C15ULL);
+
+    for (size_t i = len - 6; i < len; i++, v /= 62)
+    {
+      pattern[i] = letters[v % 62];
+    }
+    int fd = _wopen(qrnWideName(pattern).c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if ((fd >= 0) || (errno != EEXIST))
+    {
+      return fd;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+struct QRN_DIR
+{
+  HANDLE            find;
+  bool              pending;                 // data holds an entry not yet returned
+  WIN32_FIND_DATAW  data;
+  struct qrn_dirent entry;
+};
+
+QRN_DIR *qrn_opendir(const char *path)
+{
+  std::wstring dir  = qrnWideName(path);
+  std::wstring spec = dir;
+
+  if (spec.empty())
+  {
+    errno = ENOENT;
+    return nullptr;
+  }
+  if ((spec.back() != L'\\') && (spec.back() != L'/') && (spec.back() != L':'))
+  {
+    spec += L'\\';
+  }
+  spec += L'*';
+  QRN_DIR *d = new (std::nothrow) QRN_DIR;
+  if (d == nullptr)
+  {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  d->find    = FindFirstFileW(spec.c_str(), &d->data);
+  d->pending = (d->find != INVALID_HANDLE_VALUE);
+  if (!d->pending)
+  {
+    DWORD err   = GetLastError();
+    DWORD attrs = GetFileAttributesW(dir.c_str());
+
+    // A folder without entries (a drive's empty root) lists nothing.
+    if ((err != ERROR_FILE_NOT_FOUND) || (attrs == INVALID_FILE_ATTRIBUTES) || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
+    {
+      delete d;
+      errno = ((attrs != INVALID_FILE_ATTRIBUTES) && !(attrs & FILE_ATTRIBUTE_DIRECTORY)) ? ENOTDIR : qrnNameError(err);
+      return nullptr;
+    }
+  }
+  return d;
+}
+
+struct qrn_dirent *qrn_readdir(QRN_DIR *d)
+{
+  while (d->find != INVALID_HANDLE_VALUE)
+  {
+    if (!d->pending && !FindNextFileW(d->find, &d->data))
+    {
+      return nullptr;
+    }
+    d->pending = false;
+    if (qrnUtf8Name(d->data.cFileName, d->entry.d_name, sizeof(d->entry.d_name)))
+    {
+      return &d->entry;
+    }
+  }
+  return nullptr;
+}
+
+int qrn_closedir(QRN_DIR *d)
+{
+  if ((d->find != INVALID_HANDLE_VALUE) && !FindClose(d->find))
+  {
+    delete d;
+    errno = EBADF;
+    return -1;
+  }
+  delete d;
   return 0;
 }
 
@@ -276,7 +494,7 @@ int utimes(const char *path, const struct timeval times[2])
 
   ut.actime  = times[0].tv_sec;
   ut.modtime = times[1].tv_sec;
-  return _utime64(path, &ut);
+  return _wutime64(qrnWideName(path).c_str(), &ut);
 }
 
 int sigaction(int sig, const struct sigaction *act, struct sigaction *old)

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 #include <sys/stat.h>
 #include <direct.h>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
@@ -93,6 +94,47 @@ int utimes(const char *path, const struct timeval times[2]);
 // runtime's refuses a target that exists, POSIX replaces it, and a kept
 // partial image must not leave an older one under its name.  (A macro
 // would not do: <cstdio> undefines it.)
+
+// File names go to the system as UTF-16 (platform/windows/widename.h), so
+// that a UTF-8 name outside ASCII keeps its characters.  open, fopen,
+// rename and remove are defined in our layer in the runtime's place (the
+// headers do not import them); the calls the headers import or define
+// inline are sent to our forms by name.
+int   qrn_stat64(const char *path, struct _stat64 *st);
+int   qrn_access(const char *path, int mode);
+int   qrn_unlink(const char *path);
+int   qrn_mkdir(const char *path);
+int   qrn_chdir(const char *path);
+char *qrn_getcwd(char *buf, int size);
+// The runtime's truncate takes a 32-bit size.
+int   qrn_truncate(const char *path, off_t size);
+#define _stat64(p, s)  qrn_stat64(p, s)
+#undef access
+#define access(p, m)   qrn_access(p, m)
+#define unlink(p)      qrn_unlink(p)
+#define _mkdir(p)      qrn_mkdir(p)
+#define chdir(p)       qrn_chdir(p)
+#define getcwd(b, n)   qrn_getcwd(b, n)
+#undef truncate
+#define truncate(p, n) qrn_truncate(p, n)
+int   qrn_mkstemp(char *pattern);
+#define mkstemp(t)     qrn_mkstemp(t)
+
+// A directory listing of our own: the runtime's gives names in the code
+// page, and no longer ones than 259 bytes, less than a UTF-8 name needs.
+typedef struct QRN_DIR QRN_DIR;
+struct qrn_dirent
+{
+  char d_name[1024];
+};
+QRN_DIR           *qrn_opendir(const char *path);
+struct qrn_dirent *qrn_readdir(QRN_DIR *dir);
+int                qrn_closedir(QRN_DIR *dir);
+#define DIR         QRN_DIR
+#define dirent      qrn_dirent
+#define opendir(p)  qrn_opendir(p)
+#define readdir(d)  qrn_readdir(d)
+#define closedir(d) qrn_closedir(d)
 
 typedef int sigset_t_qrn;
 struct sigaction

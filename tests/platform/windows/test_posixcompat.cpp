@@ -2,6 +2,8 @@
 // beyond 4 GiB in a sparse file, and the search helpers.
 #include <gtest/gtest.h>
 
+#include "lib/winapi.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +11,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <dirent.h>
+#include <unistd.h>
 
 namespace
 {
@@ -115,5 +119,78 @@ TEST(WinPosix, RenameReplacesAnExistingFile)
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(readFile("ren_old.bin"), "new");
   remove("ren_old.bin");
+}
+
+// UTF-8 names reach the system as the characters they spell, through each
+// call that takes a name: the ANSI forms once made "Î©" of an Ω.  What the
+// system holds is checked with its own UTF-16 calls.
+TEST(WinPosix, NamesOutsideAsciiKeepTheirCharacters)
+{
+  const char    *dir   = "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1";        // Ωμέγα
+  const wchar_t *wdir  = L"\u03a9\u03bc\u03ad\u03b3\u03b1";
+  const char    *file  = "\xd0\x9f\xd1\x80\xd0\xb8\xe6\xbc\xa2.txt";        // При漢.txt
+  const wchar_t *wfile = L"\u041f\u0440\u0438\u6f22.txt";
+  const char    *moved = "\xe5\xad\x97.bin";                                    // 字.bin
+  const wchar_t *wmoved = L"\u5b57.bin";
+  char           here[1024];
+  struct stat    st;
+
+  // what a failed run left
+  (void)DeleteFileW((std::wstring(wdir) + L"\\" + wfile).c_str());
+  (void)DeleteFileW((std::wstring(wdir) + L"\\" + wmoved).c_str());
+  (void)RemoveDirectoryW(wdir);
+  ASSERT_EQ(mkdir(dir, 0755), 0);
+  EXPECT_NE(GetFileAttributesW(wdir), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(chdir(dir), 0);
+  ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+  EXPECT_EQ(std::string(here).substr(std::string(here).size() - strlen(dir)), dir);
+  EXPECT_EQ(getcwd(here, 4), nullptr);                 // the UTF-8 text does not fit
+  EXPECT_EQ(errno, ERANGE);
+
+  int fd = open(file, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(write(fd, "12345", 5), 5);
+  close(fd);
+  EXPECT_NE(GetFileAttributesW(wfile), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(stat(file, &st), 0);
+  EXPECT_EQ(st.st_size, 5);
+  EXPECT_EQ(access(file, R_OK), 0);
+  EXPECT_EQ(truncate(file, 3), 0);
+  EXPECT_EQ(readFile(file), "123");
+  char full[MAX_PATH];
+  ASSERT_NE(realpath(file, full), nullptr);
+  EXPECT_NE(strstr(full, dir), nullptr);
+  EXPECT_NE(strstr(full, file), nullptr);
+
+  char temp[64];
+  snprintf(temp, sizeof(temp), "%s.XXXXXX", file);
+  fd = mkstemp(temp);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_EQ(strncmp(temp, file, strlen(file)), 0);
+  EXPECT_STRNE(temp + strlen(file), ".XXXXXX");
+
+  DIR *d = opendir(".");
+  ASSERT_NE(d, nullptr);
+  int seen = 0;
+  for (struct dirent *de; (de = readdir(d)) != nullptr;)
+  {
+    seen += ((strcmp(de->d_name, file) == 0) || (strcmp(de->d_name, temp) == 0)) ? 1 : 0;
+  }
+  EXPECT_EQ(closedir(d), 0);
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(unlink(temp), 0);
+
+  EXPECT_EQ(rename(file, moved), 0);
+  EXPECT_EQ(GetFileAttributesW(wfile), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(wmoved), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(readFile(moved), "123");
+  EXPECT_EQ(remove(moved), 0);
+  ASSERT_TRUE(writeFile(file, "x"));
+  EXPECT_NE(GetFileAttributesW(wfile), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(unlink(file), 0);
+  EXPECT_EQ(GetFileAttributesW(wfile), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(chdir(".."), 0);
+  EXPECT_TRUE(RemoveDirectoryW(wdir));
 }
 }

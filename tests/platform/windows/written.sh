@@ -3,7 +3,8 @@
 # from the same images: files recovered and saved from a FAT, an ext4 and
 # an NTFS volume (text with LF, CR LF and Ctrl-Z bytes, 70,000 random
 # bytes), a raw and a compressed image of a disk, its partition-table save,
-# and each written back onto a blank disk by either program.  Every file
+# and each written back onto a blank disk by either program, and a tree of
+# names outside ASCII.  Every file
 # must be byte for byte the one qrnlinx writes; the headers of images and
 # table saves differ only in the time of their making and the platform
 # word, and a table save's partition records in the partitions' names.  Volumes are made by mkfs.fat/mtools, mke2fs -d and mkntfs/ntfscp,
@@ -184,6 +185,40 @@ for p in lin win; do
     fi
   done
 done
+
+# Names outside ASCII: an ext4 tree with Greek, Cyrillic and CJK names in
+# an image whose own name is one, saved from a working folder that has one
+# too.  Both programs write the same names, byte for byte in UTF-8 (the
+# Windows program once took the bytes as characters of the code page), and
+# the files the volume holds.
+rm -rf usrc && mkdir -p 'usrc/Ωμέγα/Папка' 'usrc/漢字'
+printf 'alpha\n' >'usrc/Ωμέγα.txt'
+printf 'cyrillic\n' >'usrc/Ωμέγα/Папка/Привет мир.txt'
+printf 'cjk\n' >'usrc/漢字/テスト.bin'
+printf 'mixed\n' >'usrc/Ωμέγα/Ж漢ü.log'
+mke2fs -q -t ext4 -d usrc u8.img 8M >/dev/null
+for p in lin win; do
+  mkdir -p "$p/Ωδ" && cp u8.img "$p/Ωδ/Ωvol.img"
+  if [ $p = lin ]; then
+    (cd "$p/Ωδ" && timeout 120 "$linx" $sw 'im Ωvol.img#\#saveto u8 . -r' >out.txt 2>&1 </dev/null)
+  else
+    (cd "$p/Ωδ" && timeout 120 wine "$exe" $sw 'im Ωvol.img#\#saveto u8 . -r' >out.txt 2>&1 </dev/null)
+  fi
+  rc=$?
+  if [ "$rc" != 0 ]; then
+    echo "FAIL: $p: the save of the names outside ASCII ended $rc:"
+    tr -d '\r' <"$p/Ωδ/out.txt" | tail -8
+    fail=1
+  fi
+  while IFS= read -r f; do
+    cmp -s "usrc/$f" "$p/Ωδ/u8/$f" || { echo "FAIL: $p: '$f' not saved as the volume holds it"; fail=1; }
+  done < <(cd usrc && find . -type f | LC_ALL=C sort)
+done
+if ! cmp -s <(cd lin/Ωδ/u8 && find . | LC_ALL=C sort) <(cd win/Ωδ/u8 && find . | LC_ALL=C sort); then
+  echo "FAIL: the names outside ASCII differ (< Linux, > Windows):"
+  diff <(cd lin/Ωδ/u8 && find . | LC_ALL=C sort) <(cd win/Ωδ/u8 && find . | LC_ALL=C sort) | head -10
+  fail=1
+fi
 
 # qrncheck with the program in a folder of its own on drive q: (q:\bin),
 # started from another: the scripts are found beside the program's file
