@@ -89,10 +89,10 @@ inline Pair alternate(const WholeSide &ours, const WholeSide &theirs, const std:
 
 inline void spread(const std::string &what, const Pair &t, const char *peer)
 {
-  if (t.ok)
+  if (t.ok && (t.ours.times.size() > 1))
   {
-    printf("  %s: program %.3f-%.3f s, %s %.3f-%.3f s (%d runs each)\n", what.c_str(), t.ours.low(), t.ours.high(),
-           peer, t.theirs.low(), t.theirs.high(), WHOLE_RUNS);
+    printf("  %s: program %.3f-%.3f s, %s %.3f-%.3f s (%zu runs each)\n", what.c_str(), t.ours.low(), t.ours.high(),
+           peer, t.theirs.low(), t.theirs.high(), t.ours.times.size());
   }
 }
 
@@ -126,6 +126,17 @@ inline bool forScale(const std::string &what, const Pair &t, const char *peer)
   fflush(stdout);
   tl.rowStart = tl.failures;
   return ok;
+}
+
+// The same for two times measured by the caller.
+inline bool forScale(const std::string &what, double ours, const char *peer, double theirs)
+{
+  Pair t;
+
+  t.ours.times   = {ours};
+  t.theirs.times = {theirs};
+  t.ok           = (ours > 0) && (theirs > 0);
+  return forScale(what, t, peer);
 }
 
 // "" when text holds what at least n times, else what is missing.
