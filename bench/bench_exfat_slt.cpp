@@ -88,9 +88,14 @@ int main()
     (void)system(("rm -rf " + dir).c_str());
     return 1;
   }
-  // 10,000 folders and 100,000 files below the mount, and the mount itself
+  // 10,000 folders and 100,000 files below the mount, and the mount itself:
+  // the count is the last line, after what the mount may print
   auto entries = [](const std::string &text) {
-    return (strtoul(text.c_str(), nullptr, 10) == 110001) ? "" : "find counted other than 110,001";
+    size_t      end  = text.find_last_not_of("\n");
+    size_t      from = (end == std::string::npos) ? std::string::npos : text.rfind('\n', end);
+    std::string last = (end == std::string::npos) ? "" : text.substr((from == std::string::npos) ? 0 : from + 1);
+
+    return (strtoul(last.c_str(), nullptr, 10) == 110001) ? "" : "find counted " + last + ", not 110,001";
   };
   // the table's first rows: the allocation bitmap's clusters
   auto           table = [](const std::string &text) { return qrnbench::holds(text, "EFAT_alloc-bitmap.bin"); };
