@@ -2,7 +2,7 @@
 // cmp on the same images in the same run (the clone should reach dd's time,
 // the compare cmp's; a smart clone of a disk whose partitions cover a tenth
 // of it about a tenth of the full clone's time).
-#include "bench_util.h"
+#include "bench_whole.h"
 
 #include <algorithm>
 #include <string>
@@ -64,8 +64,10 @@ int main()
 
   cloneRow("clone, 256 KiB passes", quarn("clone -d:1 -D:2 -B -X"), "dd bs=4M", dd);
   cloneRow("clone, 64 MiB passes", quarn("clone -d:1 -D:2 -B -X -b:131072"), "dd bs=4M", dd);
-  qrnbench::row("compare, 256 KiB passes", quarn("comp -d:1 -D:2"), "cmp", "cmp a.img b.img", qrnbench::Output::ignored,
-                dir);
+  // The images are the same after the clones: both must say so.
+  qrnbench::report("compare, 256 KiB passes",
+                   qrnbench::alternate({quarn("comp -d:1 -D:2"), nullptr, ""}, {"cmp a.img b.img", nullptr, ""}, dir),
+                   "cmp");
 
   // partitions over a tenth of the disk: the smart clone leaves the rest
   qrnbench::check(qrnbench::run("printf 'start=2048, size=104858, type=83\\n' | sfdisk -q a.img", false, dir).ok,

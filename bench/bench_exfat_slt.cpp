@@ -1,10 +1,12 @@
 // exFAT mode on a volume of 10,000 directories and 100,000 files written
-// through exfat-fuse: the lookup-table build (the program's slt) and the
-// parent-cache build (in process), beside find MOUNT | wc -l on the mount;
+// through exfat-fuse: the lookup-table build (the program's slt, a whole
+// run) and the parent-cache build (in process), shown for scale beside a
+// mount and find MOUNT | wc -l, which walks the tree but maps no sector;
 // and both views of the allocation map on a 3 TiB volume, beside a dd read
-// of its FAT and bitmap.  The program's figures are its run with the
-// command less its run without it.
+// of its FAT and bitmap, whole runs.  Five runs of each side in turns with
+// median and spread, no start-up or mount subtracted.
 #include "bench/bench_volume.h"
+#include "bench/bench_whole.h"
 #include "command/command.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_layout.h"
@@ -25,9 +27,11 @@
 namespace
 {
 using qrnbench::script;
-using qrnbench::quarn;
-using qrnbench::report;
-using qrnbench::timedQuiet;
+
+std::string quarn(const std::string &img, const std::string &commands)
+{
+  return qrnbench::program() + " -d- -w- -b -Q \"im -R " + img + " -q#" + commands + "\"";
+}
 
 
 // The parent-cache build on the volume, mode set-up left out.
@@ -71,8 +75,6 @@ int main()
          "set -e\ntruncate -s 1G " + img + "\nmkfs.exfat -c 4K " + img + " >/dev/null\nmkdir -p " + mnt + "\n" + mount +
            "cd " + mnt + "\nfor d in $(seq 1 100); do mkdir d$d; (cd d$d && touch $(seq -f 'g%g' 1 10) && for s in $(seq 1 99); do mkdir s$s;"
            " (cd s$s && touch $(seq -f 'f%g' 1 10) && echo $d.$s > f1); done); done\n");
-  // find alone: the mount is timed separately and taken off.
-  script(dir + "/mount.sh", "set -e\n" + mount + "ls " + mnt + " >/dev/null\n");
   script(dir + "/find.sh", "set -e\n" + mount + "find " + mnt + " | wc -l\n");
   // The FAT and the bitmap, one read each.
   script(dir + "/fatbitmap.sh",
@@ -86,20 +88,35 @@ int main()
     (void)system(("rm -rf " + dir).c_str());
     return 1;
   }
-  double find = timedQuiet("bash " + dir + "/find.sh") - timedQuiet("bash " + dir + "/mount.sh");
-  ULONG  rc    = 0;
+  // 10,000 folders and 100,000 files below the mount, and the mount itself:
+  // the count is the last line, after what the mount may print
+  auto entries = [](const std::string &text) {
+    size_t      end  = text.find_last_not_of("\n");
+    size_t      from = (end == std::string::npos) ? std::string::npos : text.rfind('\n', end);
+    std::string last = (end == std::string::npos) ? "" : text.substr((from == std::string::npos) ? 0 : from + 1);
 
-  report("lookup table, 110,000 entries", quarn("-R", img, "slt"), "find MOUNT | wc -l", find);
+    return (strtoul(last.c_str(), nullptr, 10) == 110001) ? "" : "find counted " + last + ", not 110,001";
+  };
+  // the table's first rows: the allocation bitmap's clusters
+  auto           table = [](const std::string &text) { return qrnbench::holds(text, "EFAT_alloc-bitmap.bin"); };
+  qrnbench::Pair t     = qrnbench::alternate({quarn(img, "slt"), table, ""}, {"bash " + dir + "/find.sh", entries, ""},
+                                             dir);
+  ULONG          rc    = 0;
+
+  qrnbench::forScale("lookup table, 110,000 entries", t, "mount, find MOUNT | wc -l");
   double cache = parentCache(img, &rc);
 
   printf("(parent cache result %u)\n", (unsigned)rc);
-  report("parent cache, 10,000 directories", cache, "find MOUNT | wc -l", find);
+  qrnbench::forScale("parent cache, 10,000 directories", cache, "mount, find MOUNT | wc -l",
+                     t.ok ? t.theirs.median() : -1);
   if (system(("truncate -s 3T " + big + " && mkfs.exfat " + big + " >/dev/null").c_str()) == 0)
   {
-    double dd = timedQuiet("bash " + dir + "/fatbitmap.sh");
+    auto map = [](const std::string &text) { return qrnbench::holds(text, "Unallocated"); };
 
-    report("alloc (bitmap view), 3 TiB", quarn("-R", big, "alloc"), "dd of FAT and bitmap", dd);
-    report("alloc -f (FAT view), 3 TiB", quarn("-R", big, "alloc -f"), "dd of FAT and bitmap", dd);
+    t = qrnbench::alternate({quarn(big, "alloc"), map, ""}, {"bash " + dir + "/fatbitmap.sh", nullptr, ""}, dir);
+    qrnbench::report("alloc (bitmap view), 3 TiB", t, "dd of FAT and bitmap");
+    t = qrnbench::alternate({quarn(big, "alloc -f"), map, ""}, {"bash " + dir + "/fatbitmap.sh", nullptr, ""}, dir);
+    qrnbench::report("alloc -f (FAT view), 3 TiB", t, "dd of FAT and bitmap");
   }
   (void)system(("rm -rf " + dir).c_str());
   return qrnbench::exitStatus();

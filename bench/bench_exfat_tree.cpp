@@ -2,9 +2,11 @@
 // the tree walk followed by the save of every file, beside cp -a from the
 // mount; a folder of 1,500 whose clusters lie apart on a 64 GiB volume,
 // listed and printed beside fls; and the allocation map of a 3 TiB volume,
-// beside a dd read of its bitmap.  The program's figure is its run with the
-// commands less its run without them.
+// beside a dd read of its bitmap.  Whole runs, five of each side in turns
+// with median and spread, both results checked after every run, no
+// start-up subtracted.
 #include "bench/bench_volume.h"
+#include "bench/bench_whole.h"
 #include "command/command.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_layout.h"
@@ -26,30 +28,10 @@
 namespace
 {
 using qrnbench::script;
-using qrnbench::quarn;
-using qrnbench::report;
-using qrnbench::timedQuiet;
 
-
-// The allocation map of the whole heap, printed nowhere: the bitmap read
-// and counted, the work dd's read of the bitmap is set beside.
-double allocationMap(const std::string &img, ULN64 *allocated)
+std::string quarn(const std::string &img, const std::string &commands)
 {
-  if (!qrnbench::openVolume(img, qrnEfatInit, "EFAT", true))
-  {
-    return 0;
-  }
-  char at[] = "@";
-
-  (void)OvScreenState(1);
-  auto t0 = std::chrono::steady_clock::now();
-  (void)qrnEfatAllocMap(0, 0, at, nullptr);
-  double t = qrnbench::seconds(t0);
-
-  (void)OvScreenState(0);
-  *allocated = (ULN64)efat->RawClust - efat->FreeClust;
-  qrnbench::closeVolume();
-  return t;
+  return qrnbench::program() + " -d- -w- -b -Q \"im -R- " + img + " -q#" + commands + "\"";
 }
 }  // namespace
 
@@ -80,20 +62,20 @@ int main()
     (void)system(("rm -rf " + dir).c_str());
     return 1;
   }
-  double cp = timedQuiet("bash " + dir + "/copy.sh");
-
-  (void)system(("mkdir " + dir + "/out").c_str());
-  double ours = quarn("-R-", img, "dirfind#recover " + dir + "/out");
-
   // a recover whose writes failed is no figure: every file as cp -a copied
   // it, beside the two system files the recover saves as well
-  qrnbench::check(qrnbench::run("diff -r -x 'EFAT_*.bin' " + dir + "/copy " + dir + "/out && test -f " + dir +
-                                "/out/EFAT_alloc-bitmap.bin -a -f " + dir + "/out/EFAT_upcase-table.bin")
-                    .ok,
-                  "the recover did not write all 20,000 files as cp -a copied them");
-  qrnbench::check(qrnbench::run("test $(find " + dir + "/copy -type f | wc -l) -eq 20000").ok,
-                  "cp -a did not copy all 20,000 files");
-  report("dirfind and recover of 20,000", ours, "cp -a from the mount", cp);
+  std::string    out   = dir + "/out";
+  std::string    saved = "diff -r -x 'EFAT_*.bin' " + dir + "/copy " + out + " && test -f " + out +
+                      "/EFAT_alloc-bitmap.bin -a -f " + out + "/EFAT_upcase-table.bin";
+  std::string    all   = "test $(find " + dir + "/copy -type f | wc -l) -eq 20000";
+  // the peer's copy is made first in each turn: the program's save is
+  // compared with it
+  qrnbench::Pair t     = qrnbench::alternate({"bash " + dir + "/copy.sh", nullptr, all},
+                                             {quarn(img, "dirfind#recover " + out), nullptr, saved}, dir,
+                                             "rm -rf " + out + " && mkdir " + out + " && sync");
+
+  std::swap(t.ours, t.theirs);
+  qrnbench::report("dirfind and recover of 20,000", t, "cp -a from the mount");
 
   // A folder of 1,500 grown between the files of another, on a 64 GiB
   // volume of 4 KiB clusters: its clusters lie apart, and a listing looks
@@ -110,29 +92,18 @@ int main()
     qrnbench::Run inode = qrnbench::run("fls " + frag + " | awk '$NF==\"big\"{sub(\":\",\"\",$2); print $2}'", true);
     std::string   ino   = inode.output.substr(0, inode.output.find('\n'));
     std::string   ls    = qrnbench::program() + " -d- -b -w- -B- -Q -a- 'im " + frag + "#browse /big#list -f'";
-    double        a = 1e9, b = 1e9;
-    size_t        shown = 0, listed = 0;
+    // the program names each entry, fls puts a tab before each name
+    auto          shown  = [](const std::string &text) { return qrnbench::holds(text, "entry-with", 1500); };
+    auto          listed = [](const std::string &text) { return qrnbench::holds(text, "\tentry-with", 1500); };
 
-    for (int r = 0; (r < 3) && !ino.empty(); r++)
+    if (qrnbench::check(!ino.empty(), "fls found no folder big"))
     {
-      qrnbench::Run x = qrnbench::run(ls, true);
-      qrnbench::Run y = qrnbench::run("fls " + frag + " " + ino, true);
-
-      qrnbench::check(x.ok && y.ok, "the listing or fls of the folder failed");
-      a      = std::min(a, x.seconds);
-      b      = std::min(b, y.seconds);
-      // the program names each entry, fls puts a tab before each name
-      shown  = qrnbench::occurrences(x.output, "entry-with");
-      listed = qrnbench::occurrences(y.output, "\tentry-with");
+      qrnbench::report("folder of 1,500 apart, 64 GiB, printed",
+             qrnbench::alternate({ls, shown, ""}, {"fls " + frag + " " + ino, listed, ""}, dir), "fls of the folder");
     }
-    qrnbench::check(!ino.empty() && (shown == 1500) && (listed == 1500),
-                    "the listings do not both show 1,500 entries: " + std::to_string(shown) + " and " +
-                      std::to_string(listed) + " (folder " + ino + ")");
-    report("folder of 1,500 apart, 64 GiB, printed", a, "fls of the folder", b);
   }
   (void)system(("rm -f " + frag).c_str());
 
-  ULN64 allocated = 0;
   if (system(("truncate -s 3T " + big + " && mkfs.exfat " + big + " >/dev/null").c_str()) == 0)
   {
     // The bitmap starts at the heap, one bit per cluster; dump.exfat finds
@@ -142,14 +113,16 @@ int main()
                                         true);
     unsigned long long heap = 0, sectors = 0;
 
-    qrnbench::check(where.ok && (sscanf(where.output.c_str(), "%llu %llu", &heap, &sectors) == 2) && (sectors > 1),
-                    "dump.exfat gave no bitmap place");
-    double dd = timedQuiet("dd if=" + big + " of=/dev/null bs=1M iflag=skip_bytes,count_bytes skip=" +
-                           std::to_string(heap * 512) + " count=" + std::to_string(sectors * 512));
-    double map = allocationMap(big, &allocated);
+    if (qrnbench::check(where.ok && (sscanf(where.output.c_str(), "%llu %llu", &heap, &sectors) == 2) && (sectors > 1),
+                        "dump.exfat gave no bitmap place"))
+    {
+      std::string dd  = "dd if=" + big + " of=/dev/null bs=1M iflag=skip_bytes,count_bytes skip=" +
+                       std::to_string(heap * 512) + " count=" + std::to_string(sectors * 512);
+      auto        map = [](const std::string &text) { return qrnbench::holds(text, "Allocated"); };
 
-    qrnbench::check(allocated != 0, "the map found no cluster in use");
-    report("alloc map, 3 TiB heap", map, "dd of the bitmap", dd);
+      qrnbench::report("alloc map, 3 TiB heap", qrnbench::alternate({quarn(big, "alloc"), map, ""}, {dd, nullptr, ""}, dir),
+             "dd of the bitmap");
+    }
   }
   (void)system(("rm -rf " + dir).c_str());
   return qrnbench::exitStatus();

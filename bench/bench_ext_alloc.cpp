@@ -1,9 +1,11 @@
 // The allocation map of a 16 GiB sparse ext4 volume, which reads each
-// group's bitmap once, timed beside dumpe2fs (which reads them all too);
-// and the sector identification over 100,000 sectors, which finds inode
-// tables through a sorted table instead of a pass over every group, timed
-// beside debugfs's icheck of the same number of blocks.
+// group's bitmap once, beside dumpe2fs (which reads them all too), whole
+// runs, five of each in turns; and the sector identification over 100,000
+// sectors in process, which finds inode tables through a sorted table
+// instead of a pass over every group, shown for scale beside debugfs's
+// icheck of 12,500 blocks: other work, so no ratio.
 #include "bench/bench_volume.h"
+#include "bench/bench_whole.h"
 #include "fs/ext/ext_mode.h"
 
 #include <sys/stat.h>
@@ -18,7 +20,15 @@ int main()
     fprintf(stderr, "image set-up failed\n");
     return 1;
   }
-  double dump = qrnbench::timed("dumpe2fs '" + img + "'");
+  // every one of the 128 groups in both
+  qrnbench::Pair dump = qrnbench::alternate(
+    {qrnbench::program() + " -d- -w- -b -Q \"im -R '" + img + "' -q#alloc\"",
+     [](const std::string &text) { return qrnbench::holds(text, "Unallocated sects : "); }, ""},
+    {"dumpe2fs '" + img + "'", [](const std::string &text) { return qrnbench::holds(text, " free blocks, ", 128); },
+     ""},
+    "");
+
+  qrnbench::report("alloc map, 16 GiB", dump, "dumpe2fs");
   std::string list = img + ".icheck";
   FILE       *f    = fopen(list.c_str(), "w");
 
@@ -39,12 +49,6 @@ int main()
     return 1;
   }
   auto t0 = std::chrono::steady_clock::now();
-  char quiet[] = "@";
-
-  (void)qrnExtAllocMap(0, 0, quiet, nullptr);
-  double alloc = qrnbench::seconds(t0);
-
-  t0 = std::chrono::steady_clock::now();
   std::vector<BYTE> sector(512);
   ULN64             inodes = 0;
 
@@ -59,10 +63,9 @@ int main()
   double id = qrnbench::seconds(t0);
 
   printf("%u groups; %llu of 100,000 sectors in inode tables\n", ext->groups, (unsigned long long)inodes);
-  qrnbench::report("alloc map, 16 GiB", alloc, "dumpe2fs", dump);
   double icheck = qrnbench::timed("debugfs -f '" + list + "' '" + img + "'");
 
-  qrnbench::report("id of 100,000 sectors", id, "debugfs icheck 12,500", icheck);
+  qrnbench::forScale("id of 100,000 sectors", id, "debugfs icheck 12,500", icheck);
   qrnbench::closeVolume();
   return qrnbench::exitStatus();
 }

@@ -2,10 +2,11 @@
 // by mke2fs -d and e2fsck -D (kept under the scratch root as
 // qrn_bench_ext100k_htree.img for later runs): every directory browsed and
 // its list printed by the program, beside debugfs's "ls -l" printing the
-// same directories, both in one run each; and the in-process name-cache
+// same directories, five runs of each in turns; and the in-process name-cache
 // build, lookup-table build, browse and quick filefind, which no peer does
 // the same way, timed without a ratio.
 #include "bench/bench_volume.h"
+#include "bench/bench_whole.h"
 #include "fs/ext/ext_mode.h"
 #include "tools/slt.h"
 
@@ -65,23 +66,12 @@ int main()
     }
     fclose(f);
   }
-  qrnbench::Run listed = qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'run qrn_bench_ext_list'", true, folder);
-  qrnbench::Run ls = qrnbench::run("debugfs -f '" + cmds + "' '" + img + "'", true);
+  // both print every name, f0500.txt once in each folder
+  auto every = [](const std::string &text) { return qrnbench::holds(text, "f0500.txt", 100); };
+  qrnbench::Pair t = qrnbench::alternate({qrnbench::program() + " -d- -b -w- -B- -Q 'run qrn_bench_ext_list'", every, ""},
+                                         {"debugfs -f '" + cmds + "' '" + img + "'", every, ""}, folder);
 
-  qrnbench::check(listed.ok && ls.ok, "the listing runs");
-  // both printed every name, f0500.txt once in each folder
-  auto count = [](const std::string &text, const std::string &what) {
-    size_t n = 0;
-
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    {
-      n++;
-    }
-    return n;
-  };
-  qrnbench::check((count(listed.output, "f0500.txt") == 100) && (count(ls.output, "f0500.txt") == 100),
-                  "the listings do not both show every folder's f0500.txt");
-  qrnbench::report("100 folders listed and printed", listed.seconds, "debugfs ls -l", ls.seconds);
+  qrnbench::report("100 folders listed and printed", t, "debugfs ls -l");
 
   if (!qrnbench::openVolume(img, qrnExtInit, "EXT", false))
   {

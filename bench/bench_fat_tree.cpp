@@ -1,11 +1,12 @@
 // FAT directory work on a FAT32 volume of 100,000 files in 1,000
 // directories (one mcopy -s): the lookup-table build and the walk of the
-// whole tree beside fsck.fat -n and mdir -/ -b on the same image, and the
-// allocation map over 2 million clusters beside fsck.fat -n, each figure
-// the program's run with the command less its run without it; and the path
-// search of a file in the largest directory beside mdir looking up the same
-// path, each a whole run, best of five.
-#include "bench/bench_volume.h"
+// whole tree beside mdir -/ -b on the same image, the allocation map over
+// 2 million clusters beside fsck.fat -n, and the path search of a file in
+// the largest directory beside mdir looking up the same path: whole runs,
+// five of each side in turns, both outputs checked.  The lookup-table build
+// is shown beside fsck.fat -n for scale only: the table maps every sector
+// to its owner, which the check does not.
+#include "bench/bench_whole.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,10 +17,22 @@
 
 namespace
 {
-using qrnbench::quarn;
-using qrnbench::report;
-using qrnbench::timedQuiet;
+std::string quarn(const std::string &img, const std::string &commands)
+{
+  return qrnbench::program() + " -d- -w- -b -Q \"im -R- " + img + " -q#" + commands + "\"";
+}
 
+// "" when the number after what in text is n.
+std::string saysCount(const std::string &text, const std::string &what, unsigned long n)
+{
+  size_t at = text.find(what);
+
+  if ((at == std::string::npos) || (strtoul(text.c_str() + at + what.size(), nullptr, 10) != n))
+  {
+    return "no \"" + what + std::to_string(n) + "\"";
+  }
+  return "";
+}
 }  // namespace
 
 int main(int, char **argv)
@@ -50,28 +63,30 @@ int main(int, char **argv)
     (void)system(("rm -rf " + dir).c_str());
     return 1;
   }
-  std::string mdir = "MTOOLS_SKIP_CHECK=1 mdir -/ -b -i " + img + " ::";
+  std::string    mdir  = "MTOOLS_SKIP_CHECK=1 mdir -/ -b -i " + img + " ::";
+  std::string    fsck  = "fsck.fat -n ";
+  // the table's first rows: its folders
+  auto           clean = [](const std::string &text) { return qrnbench::holds(text, "Subdir, non-ROOT  /d"); };
+  auto           fsckd = [](const std::string &text) { return qrnbench::holds(text, " files, "); };
+  // 1,000 folders and 100,100 files
+  auto           items = [](const std::string &text) { return saysCount(text, "Nr of items Found : ", 101100); };
+  auto           lines = [](const std::string &text) {
+    return (qrnbench::occurrences(text, "\n") == 101100) ? "" : "not 101,100 lines";
+  };
+  auto           f200  = [](const std::string &text) { return qrnbench::holds(text, "F200"); };
+  auto           peer  = [](const std::string &text) { return qrnbench::holds(text, "f200"); };
+  auto           drawn = [](const std::string &text) { return qrnbench::holds(text, "Unallocated space : "); };
+  qrnbench::Pair t;
 
-  report("slt build", quarn("-R-", img, "slt"), "fsck.fat -n", timedQuiet("fsck.fat -n " + img));
-  report("dirfind of the whole tree", quarn("-R-", img, "dirfind"), "mdir -/ -b", timedQuiet(mdir));
-  // One path takes less than the spread of a start-up: the rows above
-  // subtract an open-only run, which left this one at or below zero.
-  std::string find = qrnbench::program() + " -d- -w- -b -Q \"im -R " + img + " -q#findpath /d1000/f200\"";
-  std::string look = "MTOOLS_SKIP_CHECK=1 mdir -b -i " + img + " ::/d1000/f200";
-  double      ours = 1e9, theirs = 1e9;
-
-  for (int r = 0; r < 5; r++)
-  {
-    qrnbench::Run a = qrnbench::run(find, true);
-    qrnbench::Run b = qrnbench::run(look, true);
-
-    qrnbench::check(a.ok, find);
-    qrnbench::check(b.ok && (b.output.find("f200") != std::string::npos), look);
-    ours   = std::min(ours, a.seconds);
-    theirs = std::min(theirs, b.seconds);
-  }
-  report("path to a file in the largest dir", ours, "mdir of the path", theirs);
-  report("alloc over 2 million clusters", quarn("-R-", map, "alloc"), "fsck.fat -n", timedQuiet("fsck.fat -n " + map));
+  t = qrnbench::alternate({quarn(img, "slt"), clean, ""}, {fsck + img, fsckd, ""}, dir);
+  qrnbench::forScale("slt build", t, "fsck.fat -n");
+  t = qrnbench::alternate({quarn(img, "dirfind"), items, ""}, {mdir, lines, ""}, dir);
+  qrnbench::report("dirfind of the whole tree", t, "mdir -/ -b");
+  t = qrnbench::alternate({quarn(img, "findpath /d1000/f200"), f200, ""},
+                          {"MTOOLS_SKIP_CHECK=1 mdir -b -i " + img + " ::/d1000/f200", peer, ""}, dir);
+  qrnbench::report("path to a file in the largest dir", t, "mdir of the path");
+  t = qrnbench::alternate({quarn(map, "alloc"), drawn, ""}, {fsck + map, fsckd, ""}, dir);
+  qrnbench::report("alloc over 2 million clusters", t, "fsck.fat -n");
   (void)system(("rm -rf " + dir).c_str());
   return qrnbench::exitStatus();
 }

@@ -1,8 +1,9 @@
 // The HFS+ catalog walks, each printing what its peer prints: "folder 0"
 // over a catalog of 10,000 files and every folder browsed and its list
 // printed, beside fls -r; and one folder of 3,001 entries listed and
-// printed, beside fls of that folder.
-#include "bench_util.h"
+// printed, beside fls of that folder; five runs of each in turns, both
+// outputs checked after every run.
+#include "bench_whole.h"
 
 #include <cstdio>
 #include <string>
@@ -45,40 +46,36 @@ int main()
   {
     return 1;
   }
-  qrnbench::row("folder 0, 10,000 files", qrn + "'im b.img#folder 0'", "fls -r", "fls -r -f hfs b.img",
-                qrnbench::Output::ignored, dir);
-
-  auto count = [](const std::string &text, const std::string &what) {
-    size_t n = 0;
-
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-    {
-      n++;
-    }
-    return n;
-  };
-  qrnbench::Run all = qrnbench::run(qrn + "'run lists'", true, dir);
-  qrnbench::Run fls = qrnbench::run("fls -r -f hfs b.img", true, dir);
-
-  qrnbench::check(all.ok && fls.ok, "the listing runs");
   // every folder's entry 100 in both: "/fN/100" in the lists, "\t100" in fls
-  qrnbench::check((count(all.output, "/100") >= 100) && (count(fls.output, "\t100\n") >= 100),
-                  "the listings do not both show every folder's entries");
-  qrnbench::report("100 folders listed and printed", all.seconds, "fls -r", fls.seconds);
+  auto fls100 = [](const std::string &text) { return qrnbench::holds(text, "\t100\n", 100); };
+  auto lists  = [](const std::string &text) { return qrnbench::holds(text, "/100", 100); };
+  // folder 0 shows a record of each of the 13,000 files, fls their names
+  auto files  = [](const std::string &text) { return qrnbench::holds(text, " File  ", 13000); };
+
+  qrnbench::report("folder 0, 10,000 files",
+                   qrnbench::alternate({qrn + "'im b.img#folder 0'", files, ""}, {"fls -r -f hfs b.img", fls100, ""}, dir),
+                   "fls -r");
+  qrnbench::report("100 folders listed and printed",
+                   qrnbench::alternate({qrn + "'run lists'", lists, ""}, {"fls -r -f hfs b.img", fls100, ""}, dir),
+                   "fls -r");
 
   qrnbench::Run ino = qrnbench::run("ifind -f hfs -n /big b.img", true, dir);
 
   if (qrnbench::check(ino.ok && !ino.output.empty(), "ifind of /big"))
   {
-    std::string   id   = ino.output.substr(0, ino.output.find_first_of("\r\n"));
-    qrnbench::Run ours = qrnbench::run(qrn + "'im b.img#browse /big#list -f'", true, dir);
-    qrnbench::Run peer = qrnbench::run("fls -f hfs b.img " + id, true, dir);
+    std::string id  = ino.output.substr(0, ino.output.find_first_of("\r\n"));
+    auto        big = [](const std::string &text) {
+      std::string wrong = qrnbench::holds(text, "/big/", 3001);
+      return !wrong.empty() ? wrong : (qrnbench::occurrences(text, "/big/3000") == 1) ? "" : "/big/3000 not once";
+    };
+    auto        peer = [](const std::string &text) {
+      return (qrnbench::occurrences(text, "\n") == 3001) ? "" : "not 3,001 lines";
+    };
 
-    qrnbench::check(ours.ok && peer.ok, "the folder listing runs");
-    qrnbench::check((count(ours.output, "/big/") >= 3001) && (count(ours.output, "/big/3000") == 1) &&
-                      (count(peer.output, "\n") == 3001),
-                    "the listings do not both show the 3,001 entries");
-    qrnbench::report("folder of 3,001 listed and printed", ours.seconds, "fls of the folder", peer.seconds);
+    qrnbench::report("folder of 3,001 listed and printed",
+                     qrnbench::alternate({qrn + "'im b.img#browse /big#list -f'", big, ""},
+                                         {"fls -f hfs b.img " + id, peer, ""}, dir),
+                     "fls of the folder");
   }
   return qrnbench::exitStatus();
 }

@@ -1,16 +1,18 @@
 // Image formats at work, each beside a peer on the same data in the same
-// run, with each row's time ratio program/peer printed (and kept as a
-// counter); a failed run on either side fails the benchmark:
-//   - image -z and restore -t of a 512 MiB ext4 image filled by mke2fs -d
-//     from /usr/include, against gzip -1 (speed and size) and
-//     partclone.extfs -c (speed and size)
+// run, five runs of each side in turns with median and spread, each
+// side's result checked after every run; a failed run on either side
+// fails the benchmark:
+//   - the program's image -z (with its verify) of a 512 MiB ext4 image
+//     filled by mke2fs -d from /usr/include, shown for scale beside gzip -1
+//     and partclone.extfs -c: the volume is mostly empty, so the figures
+//     measure zero runs and the peers do other work (bench_mixed_whole
+//     holds the dense-text row against gzip -1)
 //   - 100,000 random one-sector reads through an IMZ store, against pread
-//     of the RAW image
-//   - 512 MiB sequential write and read through a dynamic VDI made by
-//     qemu-img, against qemu-img convert of the same data; both read the
-//     raw image's data and skip its holes, and qemu-img compare checks
-//     what was written
-#include "bench_util.h"
+//     of the RAW image, both in process
+//   - the program's clone of that image into an empty dynamic VDI made by
+//     qemu-img, against qemu-img convert of the same data, both whole
+//     processes, and qemu-img compare checks what each wrote
+#include "bench_whole.h"
 #include "image/imgcmd.h"
 #include "image/imzformat.h"
 #include "image/imzrestore.h"
@@ -64,22 +66,11 @@ std::string biDir()
   return dir;
 }
 
-double biSeconds(const std::string &cmd)
-{
-  return qrnbench::timed(cmd);
-}
-
 // A skipped benchmark is a failed row, not a missing one.
 void biFail(benchmark::State &state, const char *why)
 {
   qrnbench::fail(why);
   state.SkipWithError(why);
-}
-
-ULN64 biSize(const std::string &path)
-{
-  struct stat st;
-  return (stat(path.c_str(), &st) == 0) ? (ULN64)st.st_size : 0;
 }
 
 void biSetUp()
@@ -110,6 +101,33 @@ std::string biReady(benchmark::State &state)
   return dir;
 }
 
+std::string biQuarn(const std::string &commands)
+{
+  return qrnbench::program() + " -d- -b -w- -B- -Q \"" + commands + "\"";
+}
+
+// The size of a file the next run's preparation removes, kept beside it.
+std::string keep(const std::string &file)
+{
+  return "stat -c %s " + file + " > " + file + ".size";
+}
+
+double kept(const std::string &dir, const std::string &file)
+{
+  FILE  *f    = fopen((dir + "/" + file + ".size").c_str(), "r");
+  double size = 0;
+
+  if (f != nullptr)
+  {
+    if (fscanf(f, "%lf", &size) != 1)
+    {
+      size = 0;
+    }
+    fclose(f);
+  }
+  return size;
+}
+
 void BM_ImageCompressAndVerify(benchmark::State &state)
 {
   std::string dir = biReady(state);
@@ -117,52 +135,34 @@ void BM_ImageCompressAndVerify(benchmark::State &state)
   {
     return;
   }
-  std::string raw = dir + "/ext.raw";
-  std::string imz = dir + "/ext.imz";
-  double      zSec = 0, tSec = 0;
+  std::string    prep    = "rm -f ext.imz ext.gz ext.pc && sync";
+  std::string    restore = biQuarn("attach -i:ext.raw#disk 1#restore ext -c") +
+                        " | grep -q 'The imagefile and selected-object are identical'";
+  qrnbench::Pair gz, pc;
   for (auto _ : state)
   {
-    ULONG files = 0;
-    if (qrntOpenImageFile(1, raw.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok)
-    {
-      biFail(state, "image did not open");
-      return;
-    }
-    auto t0 = std::chrono::steady_clock::now();
-    ULONG rc = qrnCreateImage(0, BI_SECTORS, imz.c_str(), QRN_IMG_COMPRESS | QRN_IMG_NOPROG, 0);
-    auto t1 = std::chrono::steady_clock::now();
-    rc |= qrnRestoreImage(0, BI_SECTORS, QRN_RST_TEST, imz.c_str(), 1);
-    auto t2 = std::chrono::steady_clock::now();
-    (void)qrntClose(1);
-    if (rc != rc_ok)
-    {
-      biFail(state, "image or verify failed");
-      return;
-    }
-    zSec += std::chrono::duration<double>(t1 - t0).count();
-    tSec += std::chrono::duration<double>(t2 - t1).count();
-  }
-  double n    = (double)state.iterations();
-  double gz   = biSeconds("gzip -1 -c " + raw + " > " + dir + "/ext.gz");
-  double pc   = biSeconds("partclone.extfs -q -c -s " + raw + " -o " + dir + "/ext.pc");
-  double mib  = 512.0;
-  double z    = zSec / n;
-  double gzSize = (double)biSize(imz) / (double)(biSize(dir + "/ext.gz") + 1);
-  double pcSize = (double)biSize(imz) / (double)(biSize(dir + "/ext.pc") + 1);
+    qrnbench::WholeSide ours = {biQuarn("im -R ext.raw#image ext -z"), nullptr, restore + " && " + keep("ext.imz")};
 
-  printf("size ratio program/gzip -1 = %.2f, program/partclone = %.2f\n", gzSize, pcSize);
-  qrnbench::report("image -z of 512 MiB ext4", z, "gzip -1", gz);
-  qrnbench::report("image -z of 512 MiB ext4", z, "partclone.extfs -c", pc);
-  state.counters["image_z_MBps"]       = mib / (zSec / n);
-  state.counters["restore_t_MBps"]     = mib / (tSec / n);
-  state.counters["gzip1_MBps"]         = (gz > 0) ? mib / gz : 0;
-  state.counters["partclone_MBps"]     = (pc > 0) ? mib / pc : 0;
-  state.counters["time_vs_gzip1"]      = (gz > 0) ? z / gz : 0;
-  state.counters["time_vs_partclone"]  = (pc > 0) ? z / pc : 0;
-  state.counters["size_vs_gzip1"]      = gzSize;
-  state.counters["size_vs_partclone"]  = pcSize;
+    gz = qrnbench::alternate(ours, {"gzip -1 -c ext.raw > ext.gz", nullptr, "gzip -dc ext.gz | cmp -s - ext.raw && " + keep("ext.gz")}, dir,
+                             prep);
+    printf("size ratio program/gzip -1 = %.2f\n",
+           kept(dir, "ext.imz") / (kept(dir, "ext.gz") + 1));
+    qrnbench::forScale("image -z of 512 MiB ext4", gz, "gzip -1");
+    pc = qrnbench::alternate(ours, {"partclone.extfs -q -c -s ext.raw -o ext.pc", nullptr, "test -s ext.pc && " + keep("ext.pc")}, dir,
+                             prep);
+    printf("size ratio program/partclone = %.2f\n",
+           kept(dir, "ext.imz") / (kept(dir, "ext.pc") + 1));
+    qrnbench::forScale("image -z of 512 MiB ext4", pc, "partclone.extfs -c");
+  }
+  double mib = 512.0;
+  if (gz.ok && pc.ok)
+  {
+    state.counters["image_z_MBps"]   = mib / gz.ours.median();
+    state.counters["gzip1_MBps"]     = mib / gz.theirs.median();
+    state.counters["partclone_MBps"] = mib / pc.theirs.median();
+  }
 }
-BENCHMARK(BM_ImageCompressAndVerify)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImageCompressAndVerify)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImzRandomReads(benchmark::State &state)
 {
@@ -186,31 +186,34 @@ void BM_ImzRandomReads(benchmark::State &state)
     biFail(state, "imz did not open");
     return;
   }
-  BYTE   buf[512];
-  double peer = 0;
-  double ours = 0;
-  int    fd   = open(raw.c_str(), O_RDONLY);
+  BYTE           buf[512];
+  qrnbench::Pair t;
+  int            fd = open(raw.c_str(), O_RDONLY);
   for (auto _ : state)
   {
-    std::mt19937 gen(50);
-    auto         start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 100000; i++)
+    for (int r = 0; r < qrnbench::WHOLE_RUNS; r++)
     {
-      benchmark::DoNotOptimize(qrntReadLsn(1, gen() % BI_SECTORS, 1, buf));
+      std::mt19937 gen(50);
+      auto         start = std::chrono::steady_clock::now();
+      for (int i = 0; i < 100000; i++)
+      {
+        benchmark::DoNotOptimize(qrntReadLsn(1, gen() % BI_SECTORS, 1, buf));
+      }
+      t.ours.times.push_back(qrnbench::seconds(start));
+      std::mt19937 again(50);
+      auto         t0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < 100000; i++)
+      {
+        benchmark::DoNotOptimize(pread(fd, buf, 512, (off_t)(again() % BI_SECTORS) * 512));
+      }
+      t.theirs.times.push_back(qrnbench::seconds(t0));
     }
-    ours += qrnbench::seconds(start);
-    std::mt19937 again(50);
-    auto         t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 100000; i++)
-    {
-      benchmark::DoNotOptimize(pread(fd, buf, 512, (off_t)(again() % BI_SECTORS) * 512));
-    }
-    peer += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   close(fd);
   (void)qrntClose(1);
-  state.counters["pread_seconds_per_100k"] = peer / (double)state.iterations();
-  qrnbench::report("100,000 random reads of an IMZ image", ours, "pread of the raw image", peer);
+  t.ok                                     = fd >= 0;
+  state.counters["pread_seconds_per_100k"] = t.theirs.median();
+  qrnbench::report("100,000 random reads of an IMZ image", t, "pread of the raw image");
 }
 BENCHMARK(BM_ImzRandomReads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -221,86 +224,22 @@ void BM_VdiSequential(benchmark::State &state)
   {
     return;
   }
-  std::string vdi  = dir + "/seq.vdi";
-  std::string raw  = dir + "/ext.raw";
-  std::string peer = dir + "/peer.vdi";
-  // Page-aligned, as the peer's own buffers are: on some hosts a read of
-  // whole pages into a heap block, which starts 16 bytes past a page,
-  // copies several times slower, and that read is timed on this side.
-  BYTE             *buf = (BYTE *)OvAllocAligned(512, 512);
-  int               fd = open(raw.c_str(), O_RDONLY);
-  double            wSec = 1e9, rSec = 1e9, pSec = 1e9;
-  if ((buf == nullptr) || (fd < 0))
-  {
-    biFail(state, "no buffer or no raw image");
-    OvFreeAligned(buf);
-    if (fd >= 0)
-      close(fd);
-    return;
-  }
+  // the empty VDI the program writes into is made untimed, by the same tool
+  std::string    prep = "rm -f seq.vdi peer.vdi && qemu-img create -q -f vdi seq.vdi 512M && sync";
+  qrnbench::Pair t;
   for (auto _ : state)
   {
-    // Best of three on each side in turn, each after the dirty pages of
-    // the run before (and of the image's making) are on disk: writeback
-    // left over from one side throttled the other's writes.
-    for (int r = 0; r < 3; r++)
-    {
-      if (system(("rm -f " + vdi + " " + peer + " && qemu-img create -q -f vdi " + vdi + " 512M && sync").c_str()) != 0 ||
-          (qrnmCreateImageDisk(vdi.c_str()) != rc_ok) || (qrntOpenDisk(1, pMediaMapped, FALSE, FALSE) != rc_ok))
-      {
-        biFail(state, "vdi not attached");
-        close(fd);
-        OvFreeAligned(buf);
-        return;
-      }
-      auto  t0   = std::chrono::steady_clock::now();
-      off_t data = 0;                           // where the next data of the raw image starts
-      for (ULN64 lsn = 0; lsn < BI_SECTORS; lsn += 512)
-      {
-        off_t at  = (off_t)(lsn * 512);
-        off_t end = at + (off_t)512 * 512;
-        // The peer reads the source's data and skips its holes; so does
-        // this side, so that both hand their writers the same stretches.
-        if ((data >= 0) && (data < end))
-        {
-          data = (data > at) ? data : lseek(fd, at, SEEK_DATA);
-        }
-        if ((data < 0) || (data >= end))
-        {
-          continue;
-        }
-        (void)!pread(fd, buf, (size_t)512 * 512, at);
-        benchmark::DoNotOptimize(qrntWriteLsn(1, lsn, 512, buf));
-      }
-      auto t1 = std::chrono::steady_clock::now();
-      for (ULN64 lsn = 0; lsn < BI_SECTORS; lsn += 512)
-      {
-        benchmark::DoNotOptimize(qrntReadLsn(1, lsn, 512, buf));
-      }
-      auto t2 = std::chrono::steady_clock::now();
-      (void)qrntClose(1);                       // the last blocks and the block table go out here
-      (void)qrnmDetachMedium(0, 0);
-      auto t3 = std::chrono::steady_clock::now();
-      if ((r == 0) && (system(("qemu-img compare -q " + vdi + " " + raw).c_str()) != 0))
-      {
-        biFail(state, "the VDI written does not hold the raw image");
-        close(fd);
-        OvFreeAligned(buf);
-        return;
-      }
-      wSec = std::min(wSec, std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count());
-      rSec = std::min(rSec, std::chrono::duration<double>(t2 - t1).count());
-      (void)!system("sync");
-      pSec = std::min(pSec, biSeconds("qemu-img convert -O vdi " + raw + " " + peer));
-    }
+    t = qrnbench::alternate({biQuarn("attach -i:ext.raw#attach -i:seq.vdi#clone -d:1 -D:2 -B -X"), nullptr,
+                             "qemu-img compare -q seq.vdi ext.raw"},
+                            {"qemu-img convert -O vdi ext.raw peer.vdi", nullptr, "qemu-img compare -q peer.vdi ext.raw"},
+                            dir, prep);
   }
-  close(fd);
-  OvFreeAligned(buf);
-  state.counters["vdi_write_MBps"]     = 512.0 / wSec;
-  state.counters["vdi_read_MBps"]      = 512.0 / rSec;
-  state.counters["qemu_convert_MBps"]  = (pSec > 0) ? 512.0 / pSec : 0;
-  state.counters["write_vs_qemu"]      = (pSec > 0) ? wSec / pSec : 0;
-  qrnbench::report("VDI write of 512 MiB", wSec, "qemu-img convert -O vdi", pSec);
+  if (t.ok)
+  {
+    state.counters["vdi_write_MBps"]    = 512.0 / t.ours.median();
+    state.counters["qemu_convert_MBps"] = 512.0 / t.theirs.median();
+  }
+  qrnbench::report("VDI write of 512 MiB", t, "qemu-img convert -O vdi");
 }
 BENCHMARK(BM_VdiSequential)->Unit(benchmark::kMillisecond)->Iterations(1);
 }

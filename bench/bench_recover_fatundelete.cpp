@@ -1,10 +1,10 @@
 // Undelete of 2,000 files (10 folders of 200, 1 KiB to 48 KiB) deleted by
 // mtools from a 1 GiB FAT32 volume (a sparse image): the program's delfind
 // plus recover beside tsk_recover on the same image in the same run, both
-// read warm; prints "time ratio program/peer = X" (goal: 1.0 or better).
-// Both results are compared with the deleted files by content, so a fast
-// wrong save fails its row.
-#include "bench_util.h"
+// read warm; prints "time ratio program/peer = X" (goal: 1.0 or better),
+// five runs of each in turns.  Both results are compared with the deleted
+// files by content after every run, so a fast wrong save fails its row.
+#include "bench_whole.h"
 
 #include <string>
 
@@ -43,15 +43,20 @@ int main()
                     .ok,
                   "making the FAT32 volume");
   (void)qrnbench::run("cat fat32.img >/dev/null", false, dir);
-  double theirs = qrnbench::timed("tsk_recover fat32.img theirs", dir);
-  double ours   = qrnbench::timed(qrnbench::program() +
-                                    " -d- -b -w- -B- -Q -E:i 'im -R fat32.img#delfind#recover ours *'",
-                                  dir);
-  int    peer   = sameContent("theirs");
-  int    got    = sameContent("ours");
+  int  peer  = -1;
+  int  got   = -1;
+  auto count = [](int &into, const char *folder) {
+    return [&into, folder](const std::string &) {
+      into = sameContent(folder);
+      return (into > 0) ? std::string() : std::string(folder) + " holds none of the deleted files";
+    };
+  };
+  qrnbench::Pair t = qrnbench::alternate(
+    {qrnbench::program() + " -d- -b -w- -B- -Q -E:i 'im -R fat32.img#delfind#recover ours *'", count(got, "ours"), ""},
+    {"tsk_recover fat32.img theirs", count(peer, "theirs"), ""}, dir, "rm -rf ours theirs && sync");
 
   qrnbench::check(got == 2000, "the program brought back " + std::to_string(got) + " of 2000 files intact");
   qrnbench::check(got >= peer, "the program brought back fewer files intact than tsk_recover");
-  (void)qrnbench::report("delfind + recover 2,000 deleted, FAT32", ours, "tsk_recover", theirs);
+  (void)qrnbench::report("delfind + recover 2,000 deleted, FAT32", t, "tsk_recover");
   return qrnbench::exitStatus();
 }

@@ -1,9 +1,10 @@
 // Recovery of a ~500 MB tree (6 folders of 60 files from 4 KiB to 4 MiB) from
 // an ext4 and an NTFS volume by the program, beside debugfs rdump and
 // tsk_recover -e on the same image in the same run, both read warm; prints
-// "time ratio program/peer = X" (goal: 1.0 or better).  The saved trees are
-// compared with the source, so a fast wrong save fails its row.
-#include "bench_util.h"
+// "time ratio program/peer = X" (goal: 1.0 or better), five runs of each in
+// turns.  Every saved tree is compared with the source, so a fast wrong
+// save fails its row.
+#include "bench_whole.h"
 
 #include <string>
 
@@ -19,12 +20,11 @@ std::string quarn(const std::string &image, const std::string &out)
 void recoverRow(const char *what, const std::string &image, const std::string &peerCmd, const char *peer)
 {
   (void)qrnbench::run("cat " + image + " >/dev/null", false, dir);
-  double theirs = qrnbench::timed(peerCmd, dir);
-  double ours   = qrnbench::timed(quarn(image, "ours"), dir);
+  std::string    same = "diff -r -q -x lost+found src ";
+  qrnbench::Pair t    = qrnbench::alternate({quarn(image, "ours"), nullptr, same + "ours"},
+                                            {peerCmd, nullptr, same + "theirs"}, dir, "rm -rf ours theirs && sync");
 
-  qrnbench::check(qrnbench::run("diff -r -q -x lost+found src ours", false, dir).ok,
-                  std::string(what) + ": the program's saved tree differs from the source");
-  (void)qrnbench::report(what, ours, peer, theirs);
+  (void)qrnbench::report(what, t, peer);
   (void)qrnbench::run("rm -rf ours theirs", false, dir);
 }
 }

@@ -1,11 +1,13 @@
 // Find and scan over a 1 GiB image with a warm page cache: find of
 // an absent 8-byte string with the default options, with '%' and with '!'
 // against grep -c -F -a on the same file (target: at least a third of
-// grep's rate); scan with the default buffer and with -b:65536 against
+// grep's rate), both whole runs, five of each in turns with median and
+// spread, the program's result (232, not found) and grep's count checked;
+// scan with the default buffer and with -b:65536 against
 // badblocks -b 4096 -c 64 reading it (target: comparable).  Each run
 // prints its row with the time ratio program/peer; a failed peer fails the
 // benchmark.
-#include "bench_util.h"
+#include "bench_whole.h"
 #include "lib/args.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
@@ -95,25 +97,16 @@ void BM_FindVsGrep(benchmark::State &state)
   }
   for (auto _ : state)
   {
-    // the best of two runs on each side, taken in turns: the first search
-    // after the image was made runs slower whatever its options
-    double ours = 0, theirs = 0;
+    // no line of grep's: a count of 0; the program ends 232, nothing found
+    auto           none = [](const std::string &text) { return (text == "0\n") ? "" : "a count other than 0"; };
+    qrnbench::Pair t    = qrnbench::alternate(
+      {qrnbench::program() + " -d- -b -w- -B- -Q \"im -R " + img + "#" + cmd + "\" >/dev/null; test $? -eq 232",
+       nullptr, ""},
+      {grep + "; test $? -eq 1", none, ""}, "");
 
-    for (int i = 0; i < 2; i++)
-    {
-      command(cmd.c_str());
-      nav.this_ = 0;
-      auto t = Clock::now();
-      (void)qrnFindSectorData("", options[state.range(0)]);
-      double s = seconds(t);
-      ours     = (i == 0) ? s : std::min(ours, s);
-      // grep -c of an absent string prints 0 and exits 1
-      qrnbench::Run r = qrnbench::run(grep, true);
-      qrnbench::check(r.output == "0\n", grep + " printed " + r.output);
-      theirs = (i == 0) ? r.seconds : std::min(theirs, r.seconds);
-    }
-    find += ours;
-    peer += theirs;
+    qrnbench::spread(std::string("find -o:'") + options[state.range(0)] + "', 1 GiB text", t, "grep -c -F -a");
+    find += t.ok ? t.ours.median() : -1;
+    peer += t.ok ? t.theirs.median() : -1;
   }
   (void)qrntClose(1);
   state.counters["time_ratio"] = (peer > 0) ? find / peer : 0;

@@ -1,8 +1,8 @@
-// What the benchmarks of the filesystem modules share: timing, runs of the
-// program with and without the timed commands, scripts for the peer tools,
-// the report line, the command in-process calls take their options from,
-// and an image opened as store 1 and set up as the
-// current mode with the buffers the program's start-up would give.
+// What the benchmarks of the filesystem modules share: timing, scripts for
+// the peer tools, the report line, the command in-process calls take their
+// options from, and an image opened as store 1 and set up as the current
+// mode with the buffers the program's start-up would give.  Whole runs of
+// the program go through bench_whole.h: no run is less another.
 #pragma once
 
 #include "bench_util.h"
@@ -29,20 +29,6 @@ using qrnbench::program;
 using qrnbench::report;
 using qrnbench::seconds;
 using qrnbench::timed;
-
-inline double timedQuiet(const std::string &cmd)
-{
-  return timed(cmd);
-}
-
-// The program's run of commands on the image, less its run that only opens
-// it (openOptions: "-R" read-only, "-R-" writable).
-inline double quarn(const char *openOptions, const std::string &img, const std::string &commands)
-{
-  std::string open = program() + " -d- -w- -b -Q \"im " + openOptions + " " + img + " -q";
-
-  return timedQuiet(open + "#" + commands + "\"") - timedQuiet(open + "\"");
-}
 
 inline void script(const std::string &path, const std::string &text)
 {

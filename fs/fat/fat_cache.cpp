@@ -18,6 +18,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -364,11 +365,28 @@ ULONG qrnFatValue(ULONG cluster)
   return w->Value[cluster & (QRNFAT_WINDOW - 1)];
 }
 
+namespace
+{
+const ULONG *heldValues = nullptr;
+ULONG        heldCount  = 0;
+}
+
+void qrnFatHoldValues(const ULONG *values, ULONG count)
+{
+  heldValues = values;
+  heldCount  = (values != nullptr) ? count : 0;
+}
+
 const ULONG *qrnFatValueRun(ULONG cluster, ULONG *count)
 {
   QRNFATCACHE *w;
 
   *count = 0;
+  if (cluster < heldCount)
+  {
+    *count = std::min(QRNFAT_WINDOW - (cluster & (QRNFAT_WINDOW - 1)), heldCount - cluster);
+    return &heldValues[cluster];
+  }
   if (findWindow(cluster, FALSE, &w) != rc_ok)
   {
     return nullptr;
@@ -477,11 +495,12 @@ ULONG walkFrom(ULONG first)
 }
 }
 
-ULONG qrnFatCalculateFatCRC(ULN64 fatLsn)
+ULONG qrnFatCalculateFatCRC(ULN64 fatLsn, ULONG *keep, BOOL *kept)
 {
   BOOL  windowed = (qrna->sbufWindow != 0) && ovwIsWindow(qrna->sbufWindow);
   ULN64 timer    = windowed ? OvTmrSetTimer(1000000000ULL) : 0;
   ULONG crc      = 0;
+  BOOL  whole    = TRUE;                  // every window read, none left out
 
   ENTER();
   qrnFatSetFatInUse(fatLsn);
@@ -489,6 +508,7 @@ ULONG qrnFatCalculateFatCRC(ULN64 fatLsn)
   {
     if (OvAbort())
     {
+      whole = FALSE;
       break;
     }
     if (windowed && OvTmrTimerExpired(timer))
@@ -500,8 +520,18 @@ ULONG qrnFatCalculateFatCRC(ULN64 fatLsn)
       ovwSetSbviewStatus(text, 0);
       timer = OvTmrSetTimer(500000000ULL);
     }
-    (void)qrnFatGetFAT(first, &fat->CacheA);
+    ULONG rc = qrnFatGetFAT(first, &fat->CacheA);
+
     crc ^= OvCrc32(fat->CacheA.Value, QRNFAT_WINDOW * sizeof(ULONG));
+    if (keep != nullptr)
+    {
+      memcpy(keep + first, fat->CacheA.Value, std::min(QRNFAT_WINDOW, fat->MapClust - first) * sizeof(ULONG));
+      whole = whole && (rc == rc_ok);
+    }
+  }
+  if (kept != nullptr)
+  {
+    *kept = whole;
   }
   RETURN(crc);
 }

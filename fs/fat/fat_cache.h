@@ -42,8 +42,17 @@ void  qrnFatCacheNote(ULONG cluster, ULONG value);
 ULONG qrnFatAllocated(ULN64 lsn, ULN64 info, char *text, void *data);
 
 // XOR of the CRC-32 of every widened window of that copy; switches the FAT
-// in use to it.
-ULONG qrnFatCalculateFatCRC(ULN64 fatLsn);
+// in use to it.  With keep (room for MapClust values) the values are copied
+// there as well, and *kept tells whether every window was read.
+ULONG qrnFatCalculateFatCRC(ULN64 fatLsn, ULONG *keep = nullptr, BOOL *kept = nullptr);
+
+// Values of the FAT in use read whole by a CRC pass, which value runs are
+// taken from until they are dropped again (nullptr): the allocation map
+// drawn by the open then reads no window a second time.
+void  qrnFatHoldValues(const ULONG *values, ULONG count);
+
+// The most values (32 MiB) the open holds for its map.
+constexpr ULONG QRNFAT_HOLD_MAX = 8 * 1024 * 1024;
 
 // Clears every bad mark (BSCLEAR, NOBADS).
 [[nodiscard]] ULONG qrnFatResetBadClus();

@@ -531,20 +531,33 @@ ULONG qrnFatInit(const char *name)
     }
     if (second && (fat->Fat1 != fat->Fat2))
     {
-      ULONG crc1 = qrnFatCalculateFatCRC(fat->Fat1);
-      ULONG crc2 = qrnFatCalculateFatCRC(fat->Fat2);
+      BOOL   map   = !((OvaGetOption(OVA_SEL_CURRENT, 'a') != nullptr) && !OvaOptionYes(OVA_SEL_CURRENT, 'a'));
+      // FAT1's values, read for its CRC, are what the map then draws: the
+      // copy read once, unless it is too large to hold in memory.
+      ULONG *held  = (map && (fat->MapClust <= QRNFAT_HOLD_MAX))
+                       ? static_cast<ULONG *>(OvAllocMemory(fat->MapClust, sizeof(ULONG)))
+                       : nullptr;
+      BOOL   whole = FALSE;
+      ULONG  crc1  = qrnFatCalculateFatCRC(fat->Fat1, held, &whole);
+      ULONG  crc2  = qrnFatCalculateFatCRC(fat->Fat2);
 
       qrnFatSetFatInUse(fat->Fat1);
       OvPrint("FAT1 CRC-32 value : 0x%8.8x  FAT2 CRC-32 value : 0x%s%8.8x%s = %s\n", (unsigned)crc1,
               ansi[(crc1 == crc2) ? QRN_TC_GREEN : QRN_TC_RED], (unsigned)crc2, ansi[OV_ANSI_RESET],
               (crc1 == crc2) ? "OK" : "out of sync!");
-      if (!((OvaGetOption(OVA_SEL_CURRENT, 'a') != nullptr) && !OvaOptionYes(OVA_SEL_CURRENT, 'a')))
+      if (map)
       {
         char at[] = "@";
 
+        if ((held != nullptr) && whole)
+        {
+          qrnFatHoldValues(held, fat->MapClust);
+        }
         (void)qrnFatAllocMap(0, 0, at, nullptr);
+        qrnFatHoldValues(nullptr, 0);
         fatExpansion(store);
       }
+      OvFreeMemory(held);
       if (crc1 != crc2)
       {
         OvPrint("\nWarning: The first and second FAT areas are NOT identical!\nThis could be the result of a crash, "

@@ -10,9 +10,11 @@
 #include "tests/fs/fsimage.h"
 #include "tests/store/capture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -330,6 +332,40 @@ TEST_F(FatCache, CrcOfTheCopiesComparesThem)
     patch(img.path(), fat->Fat2 * l.bps + 64, {0x5A});
     img.reopen();
     EXPECT_NE(qrnFatCalculateFatCRC(fat->Fat2), qrnFatCalculateFatCRC(fat->Fat1));
+    fsimg::freeFatRecord();
+  }
+}
+
+// The open draws its map from the values its CRC pass of FAT1 read: they
+// must be the values the windows give, and value runs come from them only
+// while they are held.
+TEST_F(FatCache, CrcPassKeepsTheValuesTheMapReads)
+{
+  for (const Layout &l : kLayouts)
+  {
+    SCOPED_TRACE(l.image);
+    Image img(l.image, l.bps);
+
+    fsimg::fillFatRecord(img.path());
+    std::vector<ULONG> keep(fat->MapClust, 0xDEADBEEF);
+    BOOL               whole = FALSE;
+    ULONG              crc   = qrnFatCalculateFatCRC(fat->Fat1, keep.data(), &whole);
+
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(crc, qrnFatCalculateFatCRC(fat->Fat1));
+    for (ULONG cl = 0; cl < fat->MapClust; cl++)
+    {
+      ASSERT_EQ(keep[cl], qrnFatValue(cl)) << "cluster " << cl;
+    }
+    ULONG have = 0;
+
+    qrnFatHoldValues(keep.data(), fat->MapClust);
+    EXPECT_EQ(qrnFatValueRun(fat->MapClust - 1, &have), &keep[fat->MapClust - 1]);
+    EXPECT_EQ(have, 1u);
+    EXPECT_EQ(qrnFatValueRun(2, &have), &keep[2]);
+    EXPECT_EQ(have, std::min(QRNFAT_WINDOW - 2, fat->MapClust - 2));
+    qrnFatHoldValues(nullptr, 0);
+    EXPECT_NE(qrnFatValueRun(2, &have), &keep[2]);
     fsimg::freeFatRecord();
   }
 }
