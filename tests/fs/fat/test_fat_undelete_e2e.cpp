@@ -118,8 +118,9 @@ int namedCount(const std::string &in, const char *from)
 // that do not start with the long name's letter ("~1" names, CJK), and a
 // deleted folder of three clusters, written and deleted by mtools and
 // through fusefat, and an exFAT folder of 500 files emptied through
-// exfat-fuse (which shrinks it to one cluster): delfind -d- brings back at
-// least as many files under their own names as tsk_recover does, each FAT
+// exfat-fuse (which shrinks it to one cluster): delfind -d- (and for exFAT
+// the default delfind too) brings back at least as many files under their
+// own names as tsk_recover does, each FAT
 // name fls shows in full comes back in full, and nothing of the live file
 // comes back.
 TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
@@ -162,6 +163,17 @@ TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
     if (strcmp(kind, "exfat500") == 0)
     {
       EXPECT_GE(namedCount(in, "out"), 450) << "of 500 deleted";
+      // the default search as well: the folder's first cluster ends without
+      // an end entry, so the free clusters it left are read too
+      ASSERT_EQ(0, bash(in + "rm -rf out").exitCode);
+      qrntest::RunResult d = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
+                                          shellQuote("im -R vol.img#delfind#recover out *"));
+
+      SCOPED_TRACE(qrne2e::plainText(d.output));
+      EXPECT_EQ(0, d.exitCode);
+      EXPECT_GE(namedCount(in, "out"), theirs);
+      EXPECT_GE(namedCount(in, "out"), 450) << "of 500 deleted";
+      EXPECT_EQ("", bash(in + "python3 -c " + shellQuote(liveBytes)).output) << "saved files with a live file's bytes";
       continue;
     }
     // every deleted name fls shows whole is a saved file of that name
