@@ -393,6 +393,21 @@ ULONG fileFind(const char *word, BOOL deleted)
     }
     outside = FALSE;
   }
+  else if (deleted && (qrna->dirAreas != nullptr))
+  {
+    // A directory that shrank left its later entry sets in free clusters:
+    // those whose sets are whole are searched too, a live file's never.
+    ULONG before = qrna->dirChunks;
+    ULN64 had    = qrnSspaceSectors(FALSE, qrna->dirChunks, qrna->dirAreas);
+
+    if ((qrnEfatAddShrunkDirSets(&qrna->dirChunks, &qrna->dirAreas) == rc_ok) &&
+        (qrnSspaceSectors(FALSE, qrna->dirChunks, qrna->dirAreas) != had))
+    {
+      OvPrint("Free entry areas  : %-8u    ", (unsigned)(qrna->dirChunks - std::min(before, qrna->dirChunks)));
+      qrnSz64Bps("Size in DIR areas : ", qrnSspaceSectors(FALSE, qrna->dirChunks, qrna->dirAreas),
+                 (USHORT)qrnEfatBps(), "\n");
+    }
+  }
   if (deleted)
   {
     // Inside the directory areas the deleted folders' free runs are searched

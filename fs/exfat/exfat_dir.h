@@ -114,6 +114,10 @@ ULONG qrnEfatAddDeletedDirs(ULONG *chunks, S_SPACE **space);
 // hold a deleted entry set: what followed a directory before it shrank.
 // Clusters a file holds are never taken.
 ULONG qrnEfatAddFreeEntrySets(ULONG *chunks, S_SPACE **space);
+// When a directory of the space ends in a cluster without an end entry (it
+// shrank), adds the free clusters that read as directory data and hold a
+// deleted entry set whole with its checksum; otherwise adds nothing.
+ULONG qrnEfatAddShrunkDirSets(ULONG *chunks, S_SPACE **space);
 // A directory chain a walk has just followed, with the file entry naming it.
 void  qrnEfatNoteDirChain(ULONG chunks, const S_SPACE *space, ULN64 sn, ULONG index);
 

@@ -6,6 +6,7 @@
 #include "fs/exfat/exfat_dir.h"
 
 #include "fs/exfat/exfat_layout.h"
+#include "fs/exfat/exfat_sectors.h"
 #include "lib/abort.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
@@ -276,9 +277,53 @@ BOOL holdsDeletedSet(const BYTE *data, ULONG bytes)
   }
   return FALSE;
 }
+
+// TRUE when the cluster holds a deleted entry set that is whole there and
+// carries its set checksum: random data never reads so.
+BOOL holdsWholeDeletedSet(const BYTE *data, ULONG bytes)
+{
+  const S_EFATDIR *end = reinterpret_cast<const S_EFATDIR *>(data + bytes);
+
+  for (ULONG at = 0; at + 64 <= bytes; at += 32)
+  {
+    if ((data[at] == (EFAT_FILE & 0x7F)) && (data[at + 32] == (EFAT_STREAM & 0x7F)) &&
+        qrnEfatDeletedSetWhole(reinterpret_cast<const S_EFATDIR *>(data + at), end))
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
 
-ULONG qrnEfatAddFreeEntrySets(ULONG *chunks, S_SPACE **space)
+// TRUE when a run of the space ends in a cluster without an end-of-directory
+// entry: the directory was longer once (one that shrank keeps its first
+// clusters full of entries) or fills its clusters exactly.
+BOOL anyDirEndsOpen(ULONG chunks, const S_SPACE *space, ULONG cs, ULONG bps)
+{
+  std::vector<BYTE> buf((size_t)cs * bps);
+
+  for (ULONG c = 0; (c < chunks) && !OvAbort(); c++)
+  {
+    if ((space[c].size < cs) ||
+        (qrntReadLsn(qrntGetDefaultStore(), (ULN64)(space[c].start + (LLONG)space[c].size - cs), cs, buf.data()) != rc_ok))
+    {
+      continue;
+    }
+    BOOL closed = FALSE;
+
+    for (size_t at = 0; (at < buf.size()) && !closed; at += 32)
+    {
+      closed = (buf[at] == 0);
+    }
+    if (!closed)
+    {
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+ULONG addFreeEntrySets(ULONG *chunks, S_SPACE **space, BOOL whole)
 {
   ULONG                bps   = qrnEfatBps();
   ULONG                cs    = efat->ClustSize;
@@ -332,7 +377,10 @@ ULONG qrnEfatAddFreeEntrySets(ULONG *chunks, S_SPACE **space)
 
         // only free clusters: one that a live file holds is its data,
         // whatever it looks like
-        if (holdsDeletedSet(buf.data() + (size_t)i * bytes, bytes) && (qrnEfatDirClusterType(at) == 'D') &&
+        const BYTE *data = buf.data() + (size_t)i * bytes;
+
+        if ((whole ? holdsWholeDeletedSet(data, bytes) : holdsDeletedSet(data, bytes)) &&
+            (qrnEfatDirClusterType(at) == 'D') &&
             !known(at))
         {
           if (!add.empty() && (add.back().start + (LLONG)add.back().size == (LLONG)at))
@@ -360,6 +408,21 @@ ULONG qrnEfatAddFreeEntrySets(ULONG *chunks, S_SPACE **space)
   }
   std::copy(add.begin(), add.end(), more);
   return qrnSspaceJoin(*chunks, *space, (ULONG)add.size(), more, chunks, space);
+}
+}
+
+ULONG qrnEfatAddFreeEntrySets(ULONG *chunks, S_SPACE **space)
+{
+  return addFreeEntrySets(chunks, space, FALSE);
+}
+
+ULONG qrnEfatAddShrunkDirSets(ULONG *chunks, S_SPACE **space)
+{
+  if ((efat->ClustSize == 0) || (qrnEfatBps() == 0) || !anyDirEndsOpen(*chunks, *space, efat->ClustSize, qrnEfatBps()))
+  {
+    return rc_ok;
+  }
+  return addFreeEntrySets(chunks, space, TRUE);
 }
 
 ULONG qrnEfatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size)

@@ -46,6 +46,7 @@ struct Memo
   std::unordered_map<ULONG, ULONG>  start;     // cluster -> first cluster of its directory
   std::unordered_map<ULONG, DirRef> ref;       // directory's first cluster -> its entry
   std::unordered_map<ULONG, ULONG>  follows;   // free cluster -> the one before it in a deleted directory
+  std::unordered_map<ULONG, ULONG>  owner;     // free cluster -> its folder's first cluster, by a subfolder's ".."
 
   void check()
   {
@@ -54,6 +55,7 @@ struct Memo
       start.clear();
       ref.clear();
       follows.clear();
+      owner.clear();
       volume = fat;
       clTwo  = fat->ClTwo;
     }
@@ -216,6 +218,88 @@ ULONG deletedPredecessor(ULONG cl)
   return found;
 }
 
+// A free cluster that a deleted directory grew into, holding the entry of a
+// subfolder: that subfolder's ".." names the directory, whose first cluster
+// this gives when it opens with "." (FAT_NO_DIR when nothing tells).  The
+// subfolder's entry is noted, so that its own files get their path too.
+ULONG ownerBySubfolder(ULONG cl)
+{
+  auto hit = memo.owner.find(cl);
+
+  if (hit != memo.owner.end())
+  {
+    return hit->second;
+  }
+  ULONG             found = FAT_NO_DIR;
+  BOOL              split = FALSE;
+  ULONG             per   = qrnFatEntriesPerSector();
+  std::vector<BYTE> sec;
+  std::vector<BYTE> sub;
+  std::vector<std::pair<ULONG, DirRef>> noted;
+
+  memo.owner[cl] = FAT_NO_DIR;
+  if (!validCluster(cl) || (qrnFatValue(cl) != 0) || opensDirectory(cl))
+  {
+    return FAT_NO_DIR;
+  }
+  for (ULONG s = 0; (s < fat->ClustSize) && !split; s++)
+  {
+    ULN64 sn = qrnFatClusterLsn(cl) + s;
+
+    if (!readSector(sn, &sec))
+    {
+      break;
+    }
+    const S_FATDIR *d = reinterpret_cast<const S_FATDIR *>(sec.data());
+
+    for (ULONG i = 0; (i < per) && !split; i++)
+    {
+      ULONG c = qrnFatDir2Clust(d + i);
+      BYTE  b = (BYTE)d[i].Name[0];
+
+      if ((b == 0) || (b == '.') || (d[i].Attr == FATTR_VFSLOT) || !(d[i].Attr & FATTR_DIRECTORY) ||
+          (c == cl) || !opensDirectory(c) || !readSector(qrnFatClusterLsn(c), &sub))
+      {
+        continue;
+      }
+      const S_FATDIR *dots = reinterpret_cast<const S_FATDIR *>(sub.data());
+
+      if (!isDotEntry(dots + 1, TRUE))
+      {
+        continue;
+      }
+      ULONG parent = qrnFatDir2Clust(dots + 1);
+
+      if (isRoot(parent))
+      {
+        parent = (fat->FatBits == 32) ? rootCluster() : FAT_NO_DIR;   // FAT12/16: the root is no cluster
+      }
+      else if (!opensDirectory(parent))
+      {
+        parent = FAT_NO_DIR;
+      }
+      if (parent == FAT_NO_DIR)
+      {
+        continue;
+      }
+      // subfolders that disagree tell nothing
+      split = (found != FAT_NO_DIR) && (found != parent);
+      found = parent;
+      noted.emplace_back(c, DirRef{isRoot(parent) ? 0 : parent, sn, i});
+    }
+  }
+  if (split)
+  {
+    return FAT_NO_DIR;
+  }
+  for (const auto &n : noted)
+  {
+    memo.ref.emplace(n.first, n.second);
+  }
+  memo.owner[cl] = found;
+  return found;
+}
+
 // The directory's sectors in chain order.
 std::vector<ULN64> dirSectors(ULONG first)
 {
@@ -276,7 +360,8 @@ ULONG dirOfSector(ULN64 lsn)
       return at;
     }
   }
-  return FAT_NO_DIR;
+  // a deleted directory's later cluster that holds a subfolder's entry
+  return ownerBySubfolder(start);
 }
 
 // The long name (or the short one) of the entry, its slots gathered over the
@@ -450,6 +535,17 @@ BOOL dirRef(ULONG dir, DirRef *out)
     }
   }
   hit = memo.ref.find(dir);
+  // a deleted parent's later clusters, whose chain is gone, may hold the
+  // entry: a free cluster after the parent's first that its subfolders own
+  for (ULONG p = parent + 1; (hit == memo.ref.end()) && (parent != 0) && validCluster(p) &&
+                             (p - parent <= FAT_LINK_BACK);
+       p++)
+  {
+    if ((qrnFatValue(p) == 0) && (ownerBySubfolder(p) == parent))
+    {
+      hit = memo.ref.find(dir);
+    }
+  }
   if ((hit == memo.ref.end()) || (hit->second.parent != parent))
   {
     return FALSE;

@@ -118,8 +118,9 @@ int namedCount(const std::string &in, const char *from)
 // that do not start with the long name's letter ("~1" names, CJK), and a
 // deleted folder of three clusters, written and deleted by mtools and
 // through fusefat, and an exFAT folder of 500 files emptied through
-// exfat-fuse (which shrinks it to one cluster): delfind -d- brings back at
-// least as many files under their own names as tsk_recover does, each FAT
+// exfat-fuse (which shrinks it to one cluster): delfind -d- (and for exFAT
+// the default delfind too) brings back at least as many files under their
+// own names as tsk_recover does, each FAT
 // name fls shows in full comes back in full, and nothing of the live file
 // comes back.
 TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
@@ -162,6 +163,17 @@ TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
     if (strcmp(kind, "exfat500") == 0)
     {
       EXPECT_GE(namedCount(in, "out"), 450) << "of 500 deleted";
+      // the default search as well: the folder's first cluster ends without
+      // an end entry, so the free clusters it left are read too
+      ASSERT_EQ(0, bash(in + "rm -rf out").exitCode);
+      qrntest::RunResult d = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
+                                          shellQuote("im -R vol.img#delfind#recover out *"));
+
+      SCOPED_TRACE(qrne2e::plainText(d.output));
+      EXPECT_EQ(0, d.exitCode);
+      EXPECT_GE(namedCount(in, "out"), theirs);
+      EXPECT_GE(namedCount(in, "out"), 450) << "of 500 deleted";
+      EXPECT_EQ("", bash(in + "python3 -c " + shellQuote(liveBytes)).output) << "saved files with a live file's bytes";
       continue;
     }
     // every deleted name fls shows whole is a saved file of that name
@@ -205,6 +217,40 @@ TEST(FatUndeleteE2e, UniqueNamesForOneTail)
                               "echo; done | wc -l");
       EXPECT_EQ(8, whole) << text;
     }
+  }
+}
+
+// A deleted folder whose second cluster lies apart and holds only short
+// names (no long-name set runs across to link it): the deleted subfolder
+// entered there names the folder through its "..", so the file beside it
+// and the subfolder's own file come back under the folder's path, not the
+// root's.
+TEST(FatUndeleteE2e, LaterClusterPlacedByItsSubfolder)
+{
+  for (const char *kind : {"16", "32"})
+  {
+    SCOPED_TRACE(std::string("FAT kind ") + kind);
+    qrntest::TempDir dir;
+    std::string      in = "cd " + shellQuote(dir.path()) + " && ";
+    std::string      make =
+      std::string("export MTOOLS_SKIP_CHECK=1; truncate -s ") + ((kind[0] == '3') ? "40M" : "8M") +
+      " v.img && mkfs.fat -F " + kind + " -s 1 -S 512 v.img >/dev/null && mmd -i v.img ::/TOP && mkdir src && "
+      // "." and ".." and fourteen files fill the first cluster of 512 bytes
+      "for i in 01 02 03 04 05 06 07 08 09 10 11 12 13 14; do head -c 700 /dev/urandom > src/F$i.TXT && "
+      "mcopy -i v.img src/F$i.TXT ::/TOP/F$i.TXT || exit 1; done && mmd -i v.img ::/TOP/SUB && "
+      "head -c 900 /dev/urandom > src/LATER.TXT && head -c 1100 /dev/urandom > src/INNER.TXT && "
+      "mcopy -i v.img src/LATER.TXT ::/TOP/LATER.TXT && mcopy -i v.img src/INNER.TXT ::/TOP/SUB/INNER.TXT && "
+      "mdeltree -i v.img ::/TOP";
+
+    ASSERT_EQ(0, bash(in + make).exitCode);
+    qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
+                                        shellQuote("im -R v.img#delfind -d-#recover out *"));
+
+    SCOPED_TRACE(qrne2e::plainText(r.output));
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(0, bash(in + "cmp src/LATER.TXT 'out/!OP/!ATER.TXT' && cmp src/INNER.TXT 'out/!OP/!UB/!NNER.TXT' && "
+                           "cmp src/F14.TXT 'out/!OP/!14.TXT'").exitCode)
+      << bash(in + "find out -type f").output;
   }
 }
 }
