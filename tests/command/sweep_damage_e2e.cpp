@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <string>
@@ -360,6 +361,21 @@ bool anyFileUnder(const std::string &folder)
   return qrntest::run("test -n \"$(find " + shellQuote(folder) + " -type f | head -1)\"").exitCode == 0;
 }
 
+// The largest file a word saved under the folder, in bytes.
+unsigned long long largestFileUnder(const std::string &folder)
+{
+  unsigned long long largest = 0;
+  std::error_code    ec;
+
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && (it != std::filesystem::recursive_directory_iterator()); it.increment(ec))
+  {
+    if (it->is_regular_file(ec))
+      largest = std::max<unsigned long long>(largest, it->file_size(ec));
+  }
+  return largest;
+}
+
 struct Failure
 {
   std::string where;
@@ -481,6 +497,17 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
         if ((before.size != after.size) || (before.mtime.tv_sec != after.mtime.tv_sec) ||
             (before.mtime.tv_nsec != after.mtime.tv_nsec))
           fail(where, "touched the image under -R");
+        // Whatever a damaged field says a file's length is, a save holds no
+        // more than the volume it came from.
+        if (w->saves)
+        {
+          unsigned long long volume = (unsigned long long)before.size - (unsigned long long)img.start * 512;
+          unsigned long long saved  = largestFileUnder(cwd + "/out");
+
+          if (saved > volume)
+            fail(where, "saved a file of " + std::to_string(saved) + " bytes from a volume of " +
+                          std::to_string(volume) + "\n" + tail);
+        }
         if (r.result == 0)
         {
           bool shown = (w->shows == nullptr);
