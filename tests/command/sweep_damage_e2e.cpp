@@ -48,6 +48,7 @@ struct Word
   bool        saves;        // a 0 result leaves a file under out/
   bool        disk;         // for the disk images of FDISK mode, else for the volumes
   const char *only = nullptr;  // runs only on the images whose name starts so
+  const char *modes = nullptr; // runs only in these sweeps ('|' apart, each with a '|' after it)
 };
 
 const Word kWords[] = {
@@ -73,6 +74,12 @@ const Word kWords[] = {
   // The label as the word shows it before it asks for a new one; under -R
   // nothing is written whatever it does next.
   {"label", 5.0, nullptr, false, false, "label_"},
+  // Each mode's own displays of its structures, fed the damaged fields.
+  {"super", 5.0, nullptr, false, false, nullptr, "EXT|JFS|HFSPLUS|HPFS|"},
+  {"bg", 5.0, nullptr, false, false, nullptr, "EXT|"},
+  {"mft", 5.0, nullptr, false, false, nullptr, "NTFS|"},
+  {"cats", 5.0, nullptr, false, false, nullptr, "HFSPLUS|"},
+  {"fatshow", 5.0, nullptr, false, false, nullptr, "FAT|EXFAT|"},
 };
 
 // An image of the sweep: how it is made and opened.
@@ -411,7 +418,7 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
   std::vector<const Word *> words;
 
   for (const Word &w : kWords)
-    if (w.disk == disk)
+    if ((w.disk == disk) && ((w.modes == nullptr) || strstr(w.modes, (std::string(m.name) + "|").c_str())))
       words.push_back(&w);
   qrntest::writeFile(dir.file("answers"), "");
 
