@@ -579,6 +579,9 @@ static ULONG dspPasses(DSPCONTEXT *ctx, const char *callerText)
     rc = RC_CMD_UNKNOWN;
     if (qrna->FsCommand != nullptr)
     {
+      // a filesystem's writes stay in its volume; FDISK's reach the disk's partitions
+      QrntWritesInside inside(qrna->FsCommand != qrnFdskCommand);
+
       rc = qrna->FsCommand(0, 0, ctx->text, nullptr);
     }
     if ((rc == RC_CMD_UNKNOWN) || (rc == rc_pending))
@@ -602,7 +605,11 @@ static ULONG dspPasses(DSPCONTEXT *ctx, const char *callerText)
       break;
     }
     pass++;
-    rc = qrnGenericSet();
+    {
+      QrntWritesInside outside(FALSE);     // image, clone and restore make and grow files
+
+      rc = qrnGenericSet();
+    }
     if (rc == rc_pending)
     {
       if (OvAbort())

@@ -444,6 +444,19 @@ ULONG icIndexSingleFile(QRNIMZROOT *r, ULONG file, int fd, BOOL verbose, ULN64 *
       qrnProgressShow((*before + pos) / r->bps, 0, 0, nullptr);
     }
   }
+  if (r->indexed >= r->units)
+  {
+    BYTE cb[2];
+
+    // every unit the header counts is found: more of them means its count
+    // was cut, and the sectors past it would read as if the object ended
+    if ((pread(fd, cb, 2, (off_t)pos) == 2) && ((USHORT)(cb[0] | (cb[1] << 8)) != QRN_IMZ_NEXTFILE))
+    {
+      OvPrint("Image '%s' goes on past the 0x0%llx sectors its header holds: the header is damaged\n", r->name,
+              (unsigned long long)r->sectors);
+      return rc_invalid_data;
+    }
+  }
   if (verbose && (errors > 0))
   {
     OvPrint("Major warning!    : %lu blocks in the opened image had errors, data on\n                    those areas "

@@ -388,6 +388,63 @@ ULONG qrntPsnReadCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, BYTE *b
   RETURN(rc);
 }
 
+namespace
+{
+BOOL sioInside  = FALSE;                 // QrntWritesInside held
+BOOL sioRefused = FALSE;                 // a write was refused while held
+}
+
+QrntWritesInside::QrntWritesInside(BOOL inside) : was(sioInside), wasRefused(sioRefused)
+{
+  sioInside  = inside;
+  sioRefused = FALSE;
+}
+
+QrntWritesInside::~QrntWritesInside()
+{
+  sioInside  = was;
+  sioRefused = wasRefused;
+}
+
+// TRUE when the write may go on: outside the hold, or wholly in the area.
+static BOOL sioWriteInside(ULONG store, ULN64 psn, ULONG count)
+{
+  QRNSTOREINFO *si = &sti[store];
+
+  if (!sioInside)
+  {
+    return TRUE;
+  }
+  if (!sioRefused && (psn != QRNT_NO_LIMIT) && (psn >= si->BasePsn) && (psn <= si->FinalPsn) &&
+      ((count == 0) || ((ULN64)count - 1 <= si->FinalPsn - psn)))
+  {
+    return TRUE;
+  }
+  if (!sioRefused)
+  {
+    OvPrint("Write of %u sector(s) at 0x%llX refused: past the end of the volume at 0x%llX - %s\n", count,
+            (unsigned long long)psn, (unsigned long long)si->FinalPsn, qrntStoreDescription1(store, NULL));
+  }
+  sioRefused = TRUE;
+  if (psn != QRNT_NO_LIMIT)
+  {
+    si->LastPsn = psn;
+  }
+  return FALSE;
+}
+
+BOOL qrntWriteFits(ULONG store, ULN64 lsn, ULONG count)
+{
+  if (store >= QRNT_STORES)
+  {
+    return FALSE;
+  }
+  QRNSTOREINFO *si  = &sti[store];
+  ULN64         psn = si->BasePsn + lsn;
+
+  return (psn >= si->BasePsn) && (psn <= si->FinalPsn) && ((count == 0) || ((ULN64)count - 1 <= si->FinalPsn - psn));
+}
+
 ULONG qrntPsnWriteCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, const BYTE *buf)
 {
   QRNSTOREINFO *si;
@@ -409,6 +466,10 @@ ULONG qrntPsnWriteCount(ULONG store, ULN64 psn, ULONG count, ULONG *done, const 
     RETURN(rc_value_error);
   }
   si = &sti[store];
+  if (!sioWriteInside(store, psn, count))
+  {
+    RETURN(rc_psn_limit);
+  }
   if (psn < si->BasePsn)
   {
     si->LastPsn = psn;

@@ -30,6 +30,30 @@ extern QRNTIOCALLS qrntIo;
 ULN64 qrntWriteGeneration();
 [[nodiscard]] ULONG qrntWriteLsn(ULONG store, ULN64 lsn, ULONG count, const BYTE *buf);
 
+// While held, every write must lie wholly inside the store's area, also in
+// an image file that may grow: a filesystem's own writes take their
+// positions from on-disk fields, and a damaged one must not extend a bare
+// image or reach past a partition.  The first write refused (245) refuses
+// every later one while held, so a command's further writes do not land
+// without the one that failed.  Image, clone and restore, which make files,
+// run outside it.
+// TRUE when count sectors at lsn lie wholly inside the store's area: a
+// writer that keeps copies checks each copy's place before writing any.
+BOOL qrntWriteFits(ULONG store, ULN64 lsn, ULONG count);
+
+class QrntWritesInside
+{
+public:
+  explicit QrntWritesInside(BOOL inside);
+  ~QrntWritesInside();
+  QrntWritesInside(const QrntWritesInside &)            = delete;
+  QrntWritesInside &operator=(const QrntWritesInside &) = delete;
+
+private:
+  BOOL was;
+  BOOL wasRefused;
+};
+
 // Sectors just read that the reads of one step may take again: a read of
 // the store that lies within them, with no write to any store since, copies
 // them instead of asking the device.  count 0 ends the hold.

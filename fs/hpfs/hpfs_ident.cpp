@@ -4,6 +4,7 @@
 
 #include "lib/memory.h"
 #include "lib/print.h"
+#include "lib/strings.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
@@ -205,7 +206,12 @@ void qrnHpfsSuperSec(const BYTE *super, BOOL navigate)
   OvPrint("Bad list      LSN : 0x%8.8X\n", (ULONG)s->BadList);
   hpTime("Last Chkdsk  (/f) : ", s->LastChkdsk);
   hpTime("Last Optimize     : ", s->LastOptimize);
-  OvPrint("VolumeName HPFS   : %-32.32s\n", s->VolumeName);
+  char name[sizeof(s->VolumeName) + 1] = "";
+
+  // disk bytes: a damaged superblock's name must not reach the terminal as controls
+  memcpy(name, s->VolumeName, sizeof(s->VolumeName));
+  (void)OvStrPrintable(name);
+  OvPrint("VolumeName HPFS   : %-32.32s\n", name);
   OvPrint("UserIdTable   LSN : 0x%8.8X\n", (ULONG)s->UserIdTable);
   if (navigate)
   {

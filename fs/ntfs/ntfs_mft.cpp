@@ -380,6 +380,14 @@ ULONG qrnNtfsFixWriteMft(ULN64 lsn, BYTE *rec)
   {
     RETURN(RC_READ_ONLY_OBJECT);
   }
+  // the mirror's place comes from the boot sector: a damaged one must not
+  // leave the record written in one copy only, nor land past the volume
+  if ((mft <= 3) && !qrntWriteFits(store, qrnNtfsMir2Lsn(mft), ntfs->MftRecSize))
+  {
+    OvPrint("NTFS MFT mirror : record %llu at LSN 0x%llX lies outside the volume: nothing written\n",
+            (unsigned long long)mft, (unsigned long long)qrnNtfsMir2Lsn(mft));
+    RETURN(rc_psn_limit);
+  }
   rc = qrntWriteLsn(store, lsn, ntfs->MftRecSize, rec);
   if ((rc == rc_ok) && ((ULONG)mft <= 3))
   {

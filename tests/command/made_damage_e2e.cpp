@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "tests/command/e2e_harness.h"
 #include "tests/support/testutil.h"
@@ -157,6 +158,63 @@ TEST_P(MadeDamage, EveryWordEndsAtOnceWithAWarning)
   }
   EXPECT_EQ(before, qrntest::run("sha256sum " + shellQuote(dir.file("v.img"))).output);
 }
+
+// Writers whose place comes from a damaged field of a bare image opened
+// appendable (im's default): the write past the store is refused with 245
+// before any copy is written, and the image keeps its size and bytes.
+struct WriterRow
+{
+  const char *name;
+  const char *recipe;   // makes and patches v.img
+  const char *word;
+  long long   size;     // of v.img as made
+  int         rc;       // the refusal: 245 for the place, 252 for a layout the writer does not trust
+};
+
+void PrintTo(const WriterRow &r, std::ostream *os)
+{
+  *os << r.name;
+}
+
+// The MFT mirror's cluster (boot sector byte 0x38) at 2^30 clusters.
+#define NTFS_MIRROR "truncate -s 16M v.img && mkfs.ntfs -q -F v.img >/dev/null 2>&1 && patch v.img 56 00000040"
+
+const WriterRow kWriterRows[] = {
+  {"ntfs_label_mirror_past_the_store", NTFS_MIRROR, "label NEW", 16LL << 20, 245},
+  {"ntfs_dirty_mirror_past_the_store", NTFS_MIRROR, "dirty d", 16LL << 20, 245},
+  {"fat32_dirty_fat_size_all_ones", "mkfs.fat -C -F 32 v.img 40960 >/dev/null && patch v.img 36 ffffffff",
+   "dirty d", 40LL << 20, 252},
+};
+
+class MadeDamageWriter : public ::testing::TestWithParam<WriterRow>
+{
+};
+
+TEST_P(MadeDamageWriter, WritePastTheStoreIsRefusedAndNothingIsWritten)
+{
+  const WriterRow   &row = GetParam();
+  qrntest::TempDir   dir;
+  std::string        cd   = "cd " + shellQuote(dir.path()) + " && ";
+  qrntest::RunResult made = qrntest::run(cd + "bash -c " + shellQuote(std::string(kHelpers) + "set -e; " + row.recipe));
+
+  ASSERT_EQ(0, made.exitCode) << row.recipe << "\n" << made.output;
+  std::string        before = qrntest::run("sha256sum " + shellQuote(dir.file("v.img"))).output;
+  std::string        line   = cd + "timeout 30 " + shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches +
+                     " " + shellQuote(std::string("im -R- v.img#") + row.word);
+  qrntest::RunResult r    = qrntest::run(line);
+  std::string        text = qrne2e::plainText(r.output);
+
+  EXPECT_EQ(row.rc, r.exitCode) << text.substr(0, 3000);
+  struct stat st{};
+
+  ASSERT_EQ(0, stat(dir.file("v.img").c_str(), &st));
+  EXPECT_EQ(before.substr(0, 64), qrntest::run("sha256sum " + shellQuote(dir.file("v.img"))).output.substr(0, 64))
+    << text.substr(0, 3000);
+  EXPECT_EQ(row.size, (long long)st.st_size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, MadeDamageWriter, ::testing::ValuesIn(kWriterRows),
+                         [](const ::testing::TestParamInfo<WriterRow> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Volumes, MadeDamage, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row> &info) { return std::string(info.param.name); });

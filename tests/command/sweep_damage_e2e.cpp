@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <string>
@@ -47,6 +48,7 @@ struct Word
   bool        saves;        // a 0 result leaves a file under out/
   bool        disk;         // for the disk images of FDISK mode, else for the volumes
   const char *only = nullptr;  // runs only on the images whose name starts so
+  const char *modes = nullptr; // runs only in these sweeps ('|' apart, each with a '|' after it)
 };
 
 const Word kWords[] = {
@@ -72,6 +74,12 @@ const Word kWords[] = {
   // The label as the word shows it before it asks for a new one; under -R
   // nothing is written whatever it does next.
   {"label", 5.0, nullptr, false, false, "label_"},
+  // Each mode's own displays of its structures, fed the damaged fields.
+  {"super", 5.0, nullptr, false, false, nullptr, "EXT|JFS|HFSPLUS|HPFS|"},
+  {"bg", 5.0, nullptr, false, false, nullptr, "EXT|"},
+  {"mft", 5.0, nullptr, false, false, nullptr, "NTFS|"},
+  {"cats", 5.0, nullptr, false, false, nullptr, "HFSPLUS|"},
+  {"fatshow", 5.0, nullptr, false, false, nullptr, "FAT|EXFAT|"},
 };
 
 // An image of the sweep: how it is made and opened.
@@ -360,6 +368,21 @@ bool anyFileUnder(const std::string &folder)
   return qrntest::run("test -n \"$(find " + shellQuote(folder) + " -type f | head -1)\"").exitCode == 0;
 }
 
+// The largest file a word saved under the folder, in bytes.
+unsigned long long largestFileUnder(const std::string &folder)
+{
+  unsigned long long largest = 0;
+  std::error_code    ec;
+
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && (it != std::filesystem::recursive_directory_iterator()); it.increment(ec))
+  {
+    if (it->is_regular_file(ec))
+      largest = std::max<unsigned long long>(largest, it->file_size(ec));
+  }
+  return largest;
+}
+
 struct Failure
 {
   std::string where;
@@ -395,7 +418,7 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
   std::vector<const Word *> words;
 
   for (const Word &w : kWords)
-    if (w.disk == disk)
+    if ((w.disk == disk) && ((w.modes == nullptr) || strstr(w.modes, (std::string(m.name) + "|").c_str())))
       words.push_back(&w);
   qrntest::writeFile(dir.file("answers"), "");
 
@@ -481,6 +504,17 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
         if ((before.size != after.size) || (before.mtime.tv_sec != after.mtime.tv_sec) ||
             (before.mtime.tv_nsec != after.mtime.tv_nsec))
           fail(where, "touched the image under -R");
+        // Whatever a damaged field says a file's length is, a save holds no
+        // more than the volume it came from.
+        if (w->saves)
+        {
+          unsigned long long volume = (unsigned long long)before.size - (unsigned long long)img.start * 512;
+          unsigned long long saved  = largestFileUnder(cwd + "/out");
+
+          if (saved > volume)
+            fail(where, "saved a file of " + std::to_string(saved) + " bytes from a volume of " +
+                          std::to_string(volume) + "\n" + tail);
+        }
         if (r.result == 0)
         {
           bool shown = (w->shows == nullptr);

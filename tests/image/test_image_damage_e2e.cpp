@@ -170,6 +170,15 @@ TEST_F(ImageDir, CraftedHeaderRefusedByAttach)
     EXPECT_TRUE(has(r, "Image header of 'c.imz' is damaged")) << r.output;
     EXPECT_FALSE(has(r, "Imagedisk:")) << r.output;
   }
+  // A sector count cut to half: the second half of the stream is there,
+  // and the disk would have served a short object as if sound.
+  std::string f = read("t.imz");
+  imgtest::put32(f, 460, imgtest::get32(f, 460) / 2);
+  qrntest::writeFile(file("c.imz"), f);
+  r = quarn("attach -i:c.imz");
+  EXPECT_EQ(r.exitCode, 207) << r.output;
+  EXPECT_TRUE(has(r, "sectors its header holds: the header is damaged")) << r.output;
+  EXPECT_FALSE(has(r, "Imagedisk:")) << r.output;
 }
 
 // A split set whose parts are out of place or missing: each part names its

@@ -397,6 +397,53 @@ TEST_F(SectorIo, RawWritePastTheEndGrowsOnlyWithAppend)
   }
 }
 
+// A filesystem's writes, held inside: an appendable image does not grow, a
+// partition's neighbour is not reached, and after one refusal nothing else
+// of the command lands; outside the hold the image grows as before.
+TEST_F(SectorIo, WritesHeldInsideNeverGrowTheImageNorPassTheArea)
+{
+  std::string path = image("inside.img", "64K");
+  std::string before = sum(path);
+  ASSERT_EQ(openRaw(1, path, TRUE), rc_ok);
+  std::vector<BYTE> data(1024, 0x5A);
+  {
+    QrntWritesInside inside(TRUE);
+
+    EXPECT_TRUE(qrntWriteFits(1, 127, 1));
+    EXPECT_FALSE(qrntWriteFits(1, 127, 2));
+    EXPECT_FALSE(qrntWriteFits(1, ~0ULL, 1));
+    EXPECT_EQ(qrntWriteLsn(1, 0x100000000ULL, 1, data.data()), rc_psn_limit);
+    EXPECT_EQ(qrntWriteLsn(1, 0, 1, data.data()), rc_psn_limit);      // after the refusal
+    {
+      QrntWritesInside outside(FALSE);      // a nested generic command
+
+      EXPECT_TRUE(qrntWriteFits(1, 0, 1));
+    }
+    EXPECT_EQ(qrntWriteLsn(1, 1, 1, data.data()), rc_psn_limit);
+  }
+  {
+    QrntWritesInside inside(TRUE);         // a new command starts unrefused
+
+    EXPECT_EQ(qrntWriteLsn(1, 127, 2, data.data()), rc_psn_limit);   // ends one past
+    EXPECT_EQ(qrntWriteLsn(1, 126, 2, data.data()), rc_psn_limit);
+  }
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 65536);
+  EXPECT_EQ(sum(path), before);
+  {
+    QrntWritesInside inside(TRUE);
+
+    (void)qrntLogicalLimits(1, 16, 31);    // a partition inside the image
+    EXPECT_EQ(qrntWriteLsn(1, 16, 1, data.data()), rc_psn_limit);
+  }
+  (void)qrntLogicalLimits(1, 0, 127);
+  EXPECT_EQ(qrntWriteLsn(1, 128, 1, data.data()), rc_ok);
+  ASSERT_EQ(qrntClose(1), rc_ok);
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 65536 + 512);
+}
+
 TEST_F(SectorIo, AppendedImageBeyond128MiBKeepsItsGrowth)
 {
   std::string path = image("large.img", "200M");
