@@ -310,7 +310,7 @@ TEST(TmuxWindowed, FooterKeysAndF6PartitionList)
   Tmux tmux(dir.file("sock"), "fkeys");
   ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu-"), 100, 32).exitCode, 0);
   ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
-  for (const char *key : {"F1", "F2", "F4", "F6", "F7", "F8", "F9", "F10", "F12"})
+  for (const char *key : {"F1", "F2", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F12"})
   {
     SCOPED_TRACE(key);
     tmux.send(key);
