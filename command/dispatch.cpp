@@ -713,7 +713,10 @@ ULONG qrnSingleCommand(char *cmd, BOOL echo, BOOL prompt, BOOL output)
 
   ENTER();
   TRACES(30, "cmd: '%s' echo: %d prompt: %d output: %d", cmd, echo, prompt, output);
-  cmdLevel++;
+  if (cmdLevel++ == 0)
+  {
+    OvForgetWarnings();                        // damage met again is told again
+  }
 
   OvCopy(text, cmd, sizeof(text));
   if (((text[0] == 0) || (text[0] == ' ') || (strcmp(text, "d") == 0)) && (qrnNavDown() == ~0ULL))

@@ -18,6 +18,7 @@
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"
+#include "store/sectortype.h"
 #include "store/store.h"
 #include "tools/slt.h"
 
@@ -71,13 +72,22 @@ ULN64 sltOptNumber(ULONG code, ULN64 def)
   return ((o != nullptr) && (o->type == OVA_NUMBER)) ? o->value.number : def;
 }
 
-void sltTypeLetter(char *letter)
+// FALSE, with a message, when -t: names no sector type of the mode: the
+// filter would show an empty table as if the volume had no such areas.
+BOOL sltTypeLetter(char *letter)
 {
   char        types[SLT_TYPE_SIZE + 1];
   const char *t = OvaOptionStr(OVA_SEL_CURRENT, 't', nullptr, "*");
 
   snprintf(types, sizeof(types), "%s", (t != nullptr) ? t : "*");
   *letter = (types[0] != 0) ? types[0] : '*';
+  if ((*letter != '*') && (*letter != '+') && !qrnSectorTypeKnown((BYTE)*letter))
+  {
+    OvPrint("\nSector type '%c' of -t:%s is no type of filesystem %s%s%s, '\?\?\?' lists them\n", *letter, types,
+            ansi[QRN_ST_COLOR], sti[qrntGetDefaultStore()].Fsi.mode, ansi[OV_ANSI_RESET]);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 // Builds the table when it is not ready: the command text runs with echo
@@ -246,6 +256,10 @@ ULONG sltDisplayCommand(const char *word)
     qrnGenNotSupported(word);
     RETURN(rc_ok);
   }
+  if (!sltTypeLetter(&letter))                 // before a build that may take long
+  {
+    RETURN(rc_value_error);
+  }
   // Recovery names (-M) are written while the build walks the tree: a table
   // that is ready already would be shown without them.
   if (OvaOptionYes(OVA_SEL_CURRENT, 'r') || OvaOptionYes(OVA_SEL_CURRENT, 'c') || qrnGenOption('M'))
@@ -277,7 +291,6 @@ ULONG sltDisplayCommand(const char *word)
     OvPrint("SLT is not ready yet, no info available.\n");
     RETURN(rc_ok);
   }
-  sltTypeLetter(&letter);
   if (qrnGenOption('m'))
   {
     mask = (ULONG)sltOptNumber('m', 0xFFFFFFFF);
@@ -446,7 +459,10 @@ ULONG sltToListCommand(const char *word)
     RETURN(rc_ok);
   }
   mask = (ULONG)sltOptNumber('m', 0xFFFFFFFE);
-  sltTypeLetter(&letter);
+  if (!sltTypeLetter(&letter))
+  {
+    RETURN(rc_value_error);
+  }
   sltEnsureBuilt();
   if (!qrnOptionSizeSectors('F', store, 's', 0, &from))
   {

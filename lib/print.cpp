@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
+#include <set>
+#include <utility>
 
 // Entries 0..255 stay empty until the terminal set-up copies a palette in.
 #define OV_E4   "", "", "", ""
@@ -301,4 +304,21 @@ ULONG OvStripAnsiCodes(char *text)
   }
   *dst = 0;
   return (ULONG)(dst - text);
+}
+
+static std::mutex                                 warnedLock;   // a lookup table build may run on a thread
+static std::set<std::pair<const void *, ULN64>>   warned;
+
+BOOL OvWarnFirst(const void *site, ULN64 key)
+{
+  std::lock_guard<std::mutex> hold(warnedLock);
+
+  return warned.insert({site, key}).second ? TRUE : FALSE;
+}
+
+void OvForgetWarnings()
+{
+  std::lock_guard<std::mutex> hold(warnedLock);
+
+  warned.clear();
 }

@@ -65,6 +65,13 @@ extern OVH_INFO *ovh_clean;    // hooks that get it stripped
 
 void  OvPrint(const char *fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
 
+// TRUE the first time within a command that a warning of this site (any
+// address unique to the message) and key (the damaged structure's place)
+// is asked for: a walk over a damaged volume meets the same structure on
+// every pass, window or extent read, and the user is told once.
+BOOL  OvWarnFirst(const void *site, ULN64 key);
+void  OvForgetWarnings();                  // a new command begins
+
 // Register appends the record to the list (FALSE when it is on it already);
 // deregister unlinks it and clears its links (FALSE when it is not on it).
 BOOL  OvPrintHook(int listtype, int operation, OVH_INFO *hook);

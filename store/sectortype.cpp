@@ -105,6 +105,18 @@ void qrnSectorTypeAsAscii(BYTE type, char *text)
   VRETURN();
 }
 
+BOOL qrnSectorTypeKnown(BYTE type)
+{
+  char text[QRN_ST_DESCLEN + 1];
+
+  if ((qrna->FsStype != NULL) && (qrna->FsStype(0, 0, (char *)&type, text) != rc_pending))
+  {
+    return TRUE;
+  }
+  return (stLookup(stWhole, sizeof(stWhole) / sizeof(stWhole[0]), type) != NULL) ||
+         (stLookup(stLow7, sizeof(stLow7) / sizeof(stLow7[0]), type & 0x7F) != NULL);
+}
+
 static const char *stColor(BYTE type)
 {
   return ansi[(type & QRN_ST_NOSEARCH) ? QRN_ST_COLOR_NS : QRN_ST_COLOR];

@@ -13,6 +13,10 @@ constexpr int    QRN_ST_COLOR_NS = 2;     // and of the others
 // Writes the 17-character description of a type; text holds at least 18.
 void   qrnSectorTypeAsAscii(BYTE type, char *text);
 
+// TRUE when the current mode or the base set gives the type a description
+// of its own, so that a filter on it can match anything.
+BOOL   qrnSectorTypeKnown(BYTE type);
+
 // Prints the lead, two blanks, the type, " = " and the coloured description.
 void   qrnSectorTypeInColor(const char *lead, BYTE type);
 

@@ -24,7 +24,9 @@ struct QrnTreeGuard
     {
       return TRUE;
     }
-    if (!told)
+    // Once per walk, and once per command for the same entry: the
+    // command's other walks meet it again.
+    if (!told && OvWarnFirst(&QRN_TREE_MAX_DEPTH, (lsn << 16) ^ index))
     {
       OvPrint("\nWarning: Directory entry %u in sector 0x%llX leads to cluster 0x%X, %s; not walked again\n",
               (unsigned)index, (unsigned long long)lsn, (unsigned)cluster,

@@ -9,6 +9,7 @@
 
 #include "command/command.h"
 #include "lib/abort.h"
+#include "lib/anchor.h"
 #include "lib/keys.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -142,6 +143,18 @@ static void spInvalidCode(ULONG code)
   qrnWorkLevelDone();
 }
 
+// An accelerator clears the footer for the dialog or menu it may open;
+// one that only runs a command (F5) leaves the focus where it was, so the
+// entry field's footer is put back here.
+static ULONG spFooterBack(ULONG rc)
+{
+  if ((entrwin != 0) && (ovwa != nullptr) && (ovwa->focus == entrwin))
+  {
+    (void)ovwSendMsg(entrwin, WM_SETFOCUS, (void *)(uintptr_t)TRUE, nullptr);
+  }
+  return rc;
+}
+
 static ULONG spCommand(OVWHANDLE hwnd, ULONG code)
 {
   ULONG rc;
@@ -155,7 +168,7 @@ static ULONG spCommand(OVWHANDLE hwnd, ULONG code)
     rc = qrnMenuFixedCode(hwnd, code);
     if (rc != RC_CMD_UNKNOWN)
     {
-      return rc;
+      return spFooterBack(rc);
     }
   }
   else if (code == MENU_CYCLE)
@@ -172,7 +185,7 @@ static ULONG spCommand(OVWHANDLE hwnd, ULONG code)
     rc = qrnMenuRunTimeCode(hwnd, code);
     if (rc != RC_CMD_UNKNOWN)
     {
-      return rc;
+      return spFooterBack(rc);
     }
   }
   spInvalidCode(code);

@@ -357,6 +357,7 @@ struct Mapper
   ULN64    mapped = 0;         // blocks on disk, bounded by the volume
   ULONG    extentType = 0;
   ULN64    tripleBlock = 0;
+  ULONG    inode = 0;          // its number, naming a damaged extent once
 
   BOOL block(ULN64 b, ULONG kind)
   {
@@ -479,8 +480,13 @@ struct Mapper
         // step through billions of blocks of nothing.
         if ((first - logical > ext->blocks) && (unbounded || (first - logical >= toMap)))
         {
-          OvPrint("EXT extent logical block : %u, past the file's end by more than the volume holds; "
-                  "extent ignored\n", (unsigned)first);
+          static const char site = 0;
+
+          if (OvWarnFirst(&site, ((ULN64)inode << 32) | first))
+          {
+            OvPrint("EXT extent logical block : %u, past the file's end by more than the volume holds; "
+                    "extent ignored\n", (unsigned)first);
+          }
           toMap = 0;
           return rc_ok;
         }
@@ -531,6 +537,8 @@ ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE
   Mapper m;
   ULN64  size = qrnExtInodeSize(inode);
   ULONG  rc   = rc_ok;
+
+  m.inode = number;
 
   memset(data, 0, sizeof(*data));
   data->clsize = ext->sectsPerBlock;

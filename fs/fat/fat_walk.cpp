@@ -269,8 +269,13 @@ ULONG addDir2Space(ULN64 lsn, ULN64 info, char *, void *data)
   // would put the FAT's own sectors (or the root again) into the space.
   if (cl < 2)
   {
-    OvPrint("Warning: Directory entry %u in sector 0x%llX starts at cluster 0x%X, below 2; not walked\n",
-            (unsigned)(info & 0x7FFF), (unsigned long long)lsn, (unsigned)cl);
+    static const char site = 0;
+
+    if (OvWarnFirst(&site, (lsn << 16) ^ (info & 0x7FFF)))
+    {
+      OvPrint("Warning: Directory entry %u in sector 0x%llX starts at cluster 0x%X, below 2; not walked\n",
+              (unsigned)(info & 0x7FFF), (unsigned long long)lsn, (unsigned)cl);
+    }
     return rc_ok;
   }
   (void)qrnFatAllocChain(cl, 0, nullptr, &n, &sp);

@@ -47,15 +47,12 @@ ULONG qrnJfsXads2Space(const S_XAD *xad, ULONG count, QRNISPACE *is)
     // space (check, the lookup table, a save) read what is not there.
     if ((volume != 0) && ((addr >= volume) || (len > volume - addr)))
     {
-      static ULN64 shownAddr = ~0ULL;
-      static ULN64 shownLen  = ~0ULL;
+      static const char site = 0;
 
-      if ((addr != shownAddr) || (len != shownLen))
+      if (OvWarnFirst(&site, (addr << 24) ^ len))
       {
         OvPrint("JFS xad length : %llu blocks at block %llu, past the volume's %llu blocks, clipped\n",
                 (unsigned long long)len, (unsigned long long)addr, (unsigned long long)volume);
-        shownAddr = addr;
-        shownLen  = len;
       }
       len = (addr >= volume) ? 0 : volume - addr;
     }

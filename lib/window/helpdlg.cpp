@@ -703,5 +703,8 @@ ULONG ovwHelpDialog(ULONG helpId, ULONG requestCode, const char *argument)
   {
     (void)ovwSetWindowUShort(viewer, WINDOW_ID, OVW_HD_VIEWER);
   }
-  RETURN(ovwDlgBox(1, 0, ovwHelpDlgWinProc, frame, (void *)(uintptr_t)request));
+  ULONG rc = ovwDlgBox(1, 0, ovwHelpDlgWinProc, frame, (void *)(uintptr_t)request);
+
+  // Enter in the text closes the dialog with the viewer's id: a normal close.
+  RETURN((rc == OVW_HD_VIEWER) ? OVW_DLG_OK : rc);
 }

@@ -105,6 +105,7 @@ TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
     EXPECT_GE(r.exitCode, 0);
     EXPECT_NE(124, r.exitCode);
     EXPECT_NE(std::string::npos, text.find(d.warning)) << text.substr(0, 3000);
+    EXPECT_EQ("", qrndamage::repeatedWarnings(text)) << text.substr(0, 3000);
     // Each damaged structure is reported once, not once per window read
     // (the bare volume: the partitioned disks add their listings).
     if ((std::string(command) == "browse /") && (std::string(c.name) == "vol"))

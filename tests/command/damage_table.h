@@ -5,8 +5,67 @@
 // run over it.
 #pragma once
 
+#include <cctype>
+#include <set>
+#include <sstream>
+#include <string>
+
 namespace qrndamage
 {
+// The warnings that one command of a run prints more than once: a damaged
+// structure is told once with its count, not once per window, extent or
+// entry read.  A warning may follow other text on its line (a frame, a
+// field printed without its line end), so each is counted in the whole
+// output of its command.
+inline std::string repeatedWarnings(const std::string &text)
+{
+  std::string repeated;
+  size_t      from = 0;
+
+  while (from < text.size())
+  {
+    size_t      next = text.find("Executing: ", from + 1);
+    std::string piece = text.substr(from, (next == std::string::npos) ? std::string::npos : next - from);
+    std::istringstream    in(piece);
+    std::string           line;
+    std::set<std::string> told;
+
+    while (std::getline(in, line))
+    {
+      std::string lower;
+      bool        warning = false;
+
+      for (char c : line)
+      {
+        lower += (char)tolower((unsigned char)c);
+      }
+      for (const char *mark : {"warn", "fail", "clip", "ignor", "not read", "not walked", "outside", "past the",
+                               "beyond", "invalid", "damaged"})
+      {
+        warning = warning || (lower.find(mark) != std::string::npos);
+      }
+      line.erase(0, line.find_first_not_of(" *"));
+      if (!warning || line.empty() || (lower.find("errors/warnings detected") != std::string::npos) ||
+          !told.insert(line).second)
+      {
+        continue;
+      }
+      int n = 0;
+
+      for (size_t at = piece.find(line); at != std::string::npos; at = piece.find(line, at + line.size()))
+      {
+        n++;
+      }
+      if (n > 1)
+      {
+        repeated += std::to_string(n) + " x " + line + "\n";
+      }
+    }
+    from = (next == std::string::npos) ? text.size() : next;
+  }
+  return repeated;
+}
+
 struct Damage
 {
   const char *name;

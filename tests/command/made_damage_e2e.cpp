@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "tests/command/damage_table.h"
 #include "tests/command/e2e_harness.h"
 #include "tests/support/testutil.h"
 
@@ -145,6 +146,7 @@ TEST_P(MadeDamage, EveryWordEndsAtOnceWithAWarning)
     // Not killed by the timeout (124) or a signal: the run ended by itself.
     EXPECT_GE(r.exitCode, 0);
     EXPECT_NE(124, r.exitCode) << text.substr(0, 3000);
+    EXPECT_EQ("", qrndamage::repeatedWarnings(text)) << text.substr(0, 3000);
     if (w == 0)
     {
       EXPECT_NE(std::string::npos, text.find(row.warning)) << text.substr(0, 3000);

@@ -310,7 +310,7 @@ TEST(TmuxWindowed, FooterKeysAndF6PartitionList)
   Tmux tmux(dir.file("sock"), "fkeys");
   ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu-"), 100, 32).exitCode, 0);
   ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
-  for (const char *key : {"F1", "F2", "F4", "F6", "F7", "F8", "F9", "F10", "F12"})
+  for (const char *key : {"F1", "F2", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F12"})
   {
     SCOPED_TRACE(key);
     tmux.send(key);
@@ -371,6 +371,42 @@ TEST(TmuxWindowed, HelpSearchDialogLabelsAndResult)
   seen = tmux.capture();
   EXPECT_EQ(seen.find("File not found"), std::string::npos) << seen;
   EXPECT_EQ(seen.find("Msg: 2 "), std::string::npos) << seen;
+  // The other help windows, closed with Enter or Esc: the search's hit
+  // list, help f (the search dialog, whose Enter finds the phrase searched
+  // before in the help text, then Enter there) and the help of a command
+  // word.
+  struct Close
+  {
+    const char *open;
+    const char *first;
+    const char *then;
+  };
+  for (const Close &c : {Close{"'help' Enter", "partition Enter", "Escape"}, Close{"'help f' Enter", "Enter", "Enter"},
+                         Close{"'help f' Enter", "Escape", ""}, Close{"'help ver' Enter", "Escape", ""}})
+  {
+    SCOPED_TRACE(std::string(c.open) + ", " + c.first + ", " + c.then);
+    tmux.send(c.open);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    tmux.send(c.first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    if (c.then[0] != 0)
+    {
+      tmux.send(c.then);
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    }
+    for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+    {
+      escape(tmux);
+    }
+    tmux.send("'rem next' Enter");
+    ASSERT_TRUE(tmux.waitFor("Executing: rem next")) << tmux.capture();
+    seen = tmux.capture();
+    size_t end   = seen.rfind("Executing: rem next");
+    size_t start = seen.rfind("Executing: help", end);
+
+    ASSERT_NE(start, std::string::npos) << seen;
+    EXPECT_EQ(seen.substr(start, end - start).find("Msg: "), std::string::npos) << seen;
+  }
   tmux.send("quit Enter");
   EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
 }
