@@ -327,9 +327,9 @@ TEST(TmuxWindowed, FooterKeysAndF6PartitionList)
   tmux.send("F6");
   ASSERT_TRUE(tmux.waitFor(" Open single partition ")) << tmux.capture();
   tmux.send("Enter");
-  // the echo may have scrolled away under the partition's lines by the
-  // time the screen is read; the status line keeps the command
-  EXPECT_TRUE(tmux.waitFor("part -q -a")) << tmux.capture();
+  // the status line keeps the command once it is done, where its echo may
+  // have scrolled away; what is typed before then waits in the entry field
+  EXPECT_TRUE(tmux.waitFor("Done : part -q -a")) << tmux.capture();
   for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
   {
     escape(tmux);
