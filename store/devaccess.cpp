@@ -456,10 +456,16 @@ ULONG qrntOpenDisk(ULONG store, USHORT diskId, BOOL verbose, BOOL reset)
       {
         struct stat st;
 
+        // the medium's own unit (a 4 KiB-sector device, an image made of
+        // one): read in 512-byte sectors its table and volumes lie elsewhere
+        if (devStandardBps(qrnidisk[real].bps))
+        {
+          si->Bpsector = qrnidisk[real].bps;
+        }
         // a RAW file is measured at each open: it may have been enlarged
         // or cut since it was attached
         si->RegularFile = (type == QRNM_IRAW) && (fstat((int)handle, &st) == 0) && S_ISREG(st.st_mode);
-        si->Sectors     = si->RegularFile ? (ULN64)st.st_size / 512 : qrnidisk[real].sectors;
+        si->Sectors     = si->RegularFile ? (ULN64)st.st_size / si->Bpsector : qrnidisk[real].sectors;
       }
       if ((si->GeoHeads == 0) || (si->GeoSecs == 0))
       {
@@ -727,7 +733,8 @@ ULONG qrntOpenImageFile(ULONG store, const char *path, BOOL append, BOOL forceRa
   }
   if (isRaw)
   {
-    ULN64 size = 0;
+    ULN64      size = 0;
+    QRNBLKINFO info;
 
     si->Type = QRNST_RAWFILE;
     heads    = DEV_MADEUP_HEADS;
@@ -736,7 +743,17 @@ ULONG qrntOpenImageFile(ULONG store, const char *path, BOOL append, BOOL forceRa
     first    = 0;
     (void)OvHandle2FileSize((ULONG)fd, &size);
     si->ByteSize = size;
-    sectors      = (size + 511) / 512;
+    // a device names its logical sector size; a file has none but 512
+    qrntBlockQuery(fd, &info);
+    if (info.blockDevice && info.bpsKnown && devStandardBps(info.bps))
+    {
+      bps = info.bps;
+    }
+    else if (info.blockDevice && verbose)
+    {
+      devBpsWarning(0, info.bpsKnown ? info.bps : 0);
+    }
+    sectors = (size + bps - 1) / bps;
     (void)OvFileSeek((ULONG)fd, 0, SEEK_SET);
   }
   if (files != NULL)

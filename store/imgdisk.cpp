@@ -57,6 +57,7 @@ ULONG qrnmCreateImageDisk(const char *path)
   ULONG       heads;
   ULONG       secs;
   ULN64       sectors;
+  USHORT      bps;
   USHORT      slot;
   BOOL        imz = FALSE;
   BOOL        vdi = FALSE;
@@ -82,6 +83,7 @@ ULONG qrnmCreateImageDisk(const char *path)
   heads  = sti[0].GeoHeads;
   secs   = sti[0].GeoSecs;
   sectors = sti[0].Sectors;
+  bps     = sti[0].Bpsector;
   (void)qrntClose(0);
   (void)qrntRestoreDefaultStore(prev);
 
@@ -186,6 +188,7 @@ ULONG qrnmCreateImageDisk(const char *path)
   qrnidisk[slot].heads  = heads;
   qrnidisk[slot].secs   = secs;
   qrnidisk[slot].sectors = sectors;
+  qrnidisk[slot].bps     = bps;
   qrnidisk[slot].handle = handle;
   qrnidisk[slot].access = access;
   snprintf(qrnidisk[slot].name, sizeof(qrnidisk[slot].name), "%s", path);

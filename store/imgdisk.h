@@ -17,6 +17,7 @@ struct QRNIDISK
   ULONG  secs;
   ULONG  handle;
   ULN64  sectors;           // readable size, from the file (its geometry may round up)
+  USHORT bps;               // the medium's own sector size: a device's logical one, an image header's; 0 = 512
   void  *access;            // IMZ index cache or VDI chain, NULL for RAW
   char   name[512];
 };

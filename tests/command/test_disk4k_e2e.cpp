@@ -3,7 +3,8 @@
 // geometry command that reads it that way; after it the disk, its
 // partitions and its free area are sized from the file's bytes, a
 // partition larger than the free area is refused, and every partition's
-// tree comes back as its read-only mount shows it.
+// tree comes back as its read-only mount shows it.  The loop device itself,
+// attached as an image, reads in its own sectors without the command.
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -54,6 +55,36 @@ protected:
   qrntest::TempDir dir_;
   std::string      in_;
   std::string      sum_;
+};
+
+// A read-only loop device of 4096-byte sectors over a file, detached again
+// however the test ends.
+class LoopDevice
+{
+public:
+  explicit LoopDevice(const std::string &file)
+  {
+    made_ = qrntest::run("losetup -f --show -r --sector-size 4096 " + shellQuote(file) + " 2>&1");
+    if (made_.exitCode == 0)
+    {
+      dev_ = made_.output.substr(0, made_.output.find('\n'));
+    }
+  }
+  ~LoopDevice()
+  {
+    if (!dev_.empty())
+    {
+      (void)qrntest::run("losetup -d " + shellQuote(dev_));
+    }
+  }
+  LoopDevice(const LoopDevice &)            = delete;
+  LoopDevice &operator=(const LoopDevice &) = delete;
+  const std::string &path() const { return dev_; }
+  const std::string &why() const { return made_.output; }
+
+private:
+  qrntest::RunResult made_;
+  std::string        dev_;
 };
 
 const char kGeo[] = "attach -i:disk.img#geo ? -b:4096 -S -d:1";
@@ -120,5 +151,42 @@ TEST_F(Disk4kE2e, PartitionThatFitsLiesInsideTheFile)
   (void)qrntest::run("losetup -d " + shellQuote(loop));
   EXPECT_NE(std::string::npos, check.output.find("No problems found.")) << check.output;
   EXPECT_NE(std::string::npos, check.output.find("   4          109824")) << check.output;
+}
+
+// The device says 4096 bytes per sector: its GPT, partitions and free area
+// come out right at once, and each partition saves what its mount shows.
+TEST_F(Disk4kE2e, DeviceAttachedItselfReadsInItsOwnSectors)
+{
+  LoopDevice loop(dir_.path() + "/disk.img");
+
+  if (loop.path().empty())
+  {
+    GTEST_SKIP() << "no loop device of 4096-byte sectors: " << loop.why();
+  }
+  std::string        attach = "attach -i:" + loop.path();
+  qrntest::RunResult r      = run(attach + "#part");
+
+  SCOPED_TRACE(r.output);
+  EXPECT_EQ(0, r.exitCode);
+  EXPECT_EQ(std::string::npos, r.output.find("Unexpected GPT header"));
+  EXPECT_NE(std::string::npos, r.output.find("Bps:4096"));
+  EXPECT_NE(std::string::npos, r.output.find("GPT disk  1>"));
+  EXPECT_NE(std::string::npos, r.output.find("600.0 MiB>"));
+  EXPECT_NE(std::string::npos, r.output.find("|01 | 1|  |Windows BasicData|FAT32   |"));
+  EXPECT_NE(std::string::npos, r.output.find("|02 | 2|  |Linux Data       |EXT4    |Linux   |           |       |       64.0|"));
+  EXPECT_NE(std::string::npos, r.output.find("|03 | 3|  |Windows BasicData|NTFS    |"));
+  EXPECT_NE(std::string::npos, r.output.find("|      300.0|"));
+  EXPECT_NE(std::string::npos, r.output.find("|Fsp + GPT pta/hdr|-- -- --|-- -- --|- - - - - -|Size 0x|      171.0|"));
+
+  for (int pid = 1; pid <= 3; pid++)
+  {
+    std::string        out = "dev" + std::to_string(pid);
+    qrntest::RunResult s   = run(attach + "#part " + std::to_string(pid) + "#browse /#recover " + out + " * -r");
+
+    SCOPED_TRACE("partition " + std::to_string(pid) + "\n" + s.output);
+    EXPECT_EQ(0, s.exitCode);
+    qrntest::RunResult diff = qrntest::run(in_ + "diff -r peer/" + std::to_string(pid) + " " + out);
+    EXPECT_EQ(0, diff.exitCode) << diff.output;
+  }
 }
 }
