@@ -1498,6 +1498,7 @@ ULONG qrnRecoverSingle(ULN64 sn, ULN64 info, const char *destination, QRNRECOVOP
     snprintf(lead, sizeof(lead), "Rec  %12.12llX : ", (unsigned long long)sn);
   }
   OvCopy(sel, options->selection ? options->selection : "", sizeof(sel));
+  OvCopy(reason, lead, sizeof(reason));
   rc = (qrna->FsFileInfo != nullptr) ? qrna->FsFileInfo(sn, info, sel, lead) : rc_pending;
   if ((rc == rc_pending) || (rc == rc_st_mismatch))
   {
@@ -1511,8 +1512,14 @@ ULONG qrnRecoverSingle(ULN64 sn, ULN64 info, const char *destination, QRNRECOVOP
   }
   if (rc != rc_ok)
   {
+    // listed but not saved: a failure, with the module's reason where it gave one
     qrnX10("Abort on ", sn, nullptr, " : error ");
     OvPrint("%u\n", (unsigned)rc);
+    if ((lead[0] != 0) && (strcmp(lead, reason) != 0))
+    {
+      OvPrint("%s\n", lead);
+    }
+    qrnMrFailure(rc);
     RETURN(rc);
   }
   if (options->discardPath)

@@ -606,7 +606,23 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     if ((f != nullptr) && !qrnEfatDeletedSetWhole(f, t.end()))
     {
-      RETURN(rc_st_mismatch);            // not a set that survived: no file to offer
+      // Not a set that survived: no file to offer.  Listed all the same
+      // (its set runs on into a cluster that lies elsewhere), a selection
+      // of everything must hear that it is not saved.
+      BOOL everything = ((wild[0] == 0) || (strcmp(wild, "*") == 0)) && (minSize == 0) && (maxSize == 0) &&
+                        (since == 0) && (minimum != 0) && (percent == 0) &&
+                        ((want == 0) || (want == 'B') ||
+                         ((want == 'F') == ((f->File.FileAttributes & 0x10) == 0)));
+
+      if (!everything)
+      {
+        RETURN(rc_st_mismatch);
+      }
+      if (lead != nullptr)
+      {
+        OvCopy(lead, "the deleted entry set fails its set checksum: not saved", QRN_MAXPATH);
+      }
+      RETURN(rc_invalid_data);
     }
   }
   BOOL isDir = (f != nullptr) && (f->File.FileAttributes & 0x10);

@@ -3,6 +3,7 @@
 // partition, beside the Sleuth Kit's tsk_recover on the same image: at
 // least as many come back byte-identical, each at its own path under its
 // long name, and no saved file holds a byte of a live file.
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -105,6 +106,28 @@ TEST(FatUndeleteE2e, BringsBackWhatThePeerBringsBack)
   }
 }
 
+// Every file the list held is either saved or counted as failed, each
+// failure says why, and the result is 0 exactly when none failed.
+void expectEveryListedFileAccounted(const qrntest::RunResult &r, const std::string &text)
+{
+  unsigned    saved = 0, failed = 0, total = 0;
+  size_t      at    = text.rfind(" files recovered, ");
+  std::string line  = text.substr(text.rfind('\n', at) + 1);
+
+  ASSERT_NE(std::string::npos, at) << "no recovery summary";
+  ASSERT_EQ(3, sscanf(line.c_str(), "%u files recovered, %u failed out of a total of %u", &saved, &failed, &total));
+  EXPECT_EQ(total, saved + failed) << "files listed but neither saved nor failed";
+  size_t said = 0;
+
+  for (size_t p = text.find("fails its set checksum: not saved"); p != std::string::npos;
+       p = text.find("fails its set checksum: not saved", p + 1))
+  {
+    said++;
+  }
+  EXPECT_EQ(failed, said) << "a failure without its reason";
+  EXPECT_EQ((failed == 0) ? 0 : 207, r.exitCode);
+}
+
 // Deleted files under their own names, wherever a recovery put them, that
 // are byte-identical to the originals; `from` is where the recovery went.
 int namedCount(const std::string &in, const char *from)
@@ -120,7 +143,8 @@ int namedCount(const std::string &in, const char *from)
 // through fusefat, and an exFAT folder of 500 files emptied through
 // exfat-fuse (which shrinks it to one cluster): delfind -d- (and for exFAT
 // the default delfind too) brings back at least as many files under their
-// own names as tsk_recover does, each FAT
+// own names as tsk_recover does, counts each listed file it could not save
+// (an exFAT set that runs on into a cluster elsewhere) as failed, each FAT
 // name fls shows in full comes back in full, and nothing of the live file
 // comes back.
 TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
@@ -149,7 +173,7 @@ TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
     int         theirs = namedCount(in, "tsk");
 
     SCOPED_TRACE(text);
-    EXPECT_EQ(0, r.exitCode);
+    expectEveryListedFileAccounted(r, text);
     EXPECT_GT(theirs, 0) << "the peer brought nothing back: the fixture is wrong";
     EXPECT_GE(namedCount(in, "out"), theirs);
     EXPECT_EQ("", bash(in + "python3 -c " + shellQuote(liveBytes)).output) << "saved files with a live file's bytes";
@@ -169,8 +193,10 @@ TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
       qrntest::RunResult d = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
                                           shellQuote("im -R vol.img#delfind#recover out *"));
 
-      SCOPED_TRACE(qrne2e::plainText(d.output));
-      EXPECT_EQ(0, d.exitCode);
+      std::string dtext = qrne2e::plainText(d.output);
+
+      SCOPED_TRACE(dtext);
+      expectEveryListedFileAccounted(d, dtext);
       EXPECT_GE(namedCount(in, "out"), theirs);
       EXPECT_GE(namedCount(in, "out"), 450) << "of 500 deleted";
       EXPECT_EQ("", bash(in + "python3 -c " + shellQuote(liveBytes)).output) << "saved files with a live file's bytes";
