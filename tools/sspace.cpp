@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -71,8 +72,39 @@ BYTE *ssSaveBuffer(size_t bytes)
 // the file cannot be created in it.
 std::unordered_set<std::string> ssFolders;
 
+// The links the saves made: a folder is never made through one, so a
+// tree that holds a link and a folder of one name writes nothing where the
+// link points.
+std::unordered_set<std::string> ssLinks;
+
+BOOL ssThroughLink(const char *path)
+{
+  if (ssLinks.empty())
+  {
+    return FALSE;
+  }
+  std::string p = path;
+
+  for (size_t at = p.find('/', 1); ; at = p.find('/', at + 1))
+  {
+    if (ssLinks.count(p.substr(0, at)) != 0)
+    {
+      return TRUE;
+    }
+    if (at == std::string::npos)
+    {
+      return FALSE;
+    }
+  }
+}
+
 ULONG ssMakeFolder(const char *path)
 {
+  if (ssThroughLink(path))
+  {
+    errno = ELOOP;
+    return OvRcFromErrno();
+  }
   if (ssFolders.count(path) != 0)
   {
     return rc_ok;
@@ -715,6 +747,56 @@ ULONG qrnSspaceJoinPath(const std::vector<std::string> &leafFirst, char *path, s
   }
   snprintf(path, size, "%s", joined.c_str());
   return rc_ok;
+}
+
+ULONG qrnSspaceFileToLink(const char *fullName, time_t modified)
+{
+  char shown[2 * QRN_MAXPATH];
+
+  ENTER();
+#ifdef _WIN32
+  (void)modified;
+  OvPrint("Symbolic link '%s' saved as a file holding its target: this host makes no such links here\n",
+          OvShownText(shown, sizeof(shown), fullName));
+  RETURN(rc_ok);
+#else
+  char    target[4097];
+  int     fd = open(fullName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  ssize_t got;
+
+  if (fd < 0)
+  {
+    RETURN(OvRcFromErrno());
+  }
+  got = read(fd, target, sizeof(target));
+  close(fd);
+  // a target holds no NUL and fits a page; anything else stays the file it is
+  if ((got <= 0) || (got >= (ssize_t)sizeof(target)) || (memchr(target, 0, (size_t)got) != nullptr))
+  {
+    OvPrint("Symbolic link '%s' has no usable target: saved as a file holding its data\n",
+            OvShownText(shown, sizeof(shown), fullName));
+    RETURN(rc_invalid_data);
+  }
+  target[got] = 0;
+  // made beside it and moved over it: the file stays until the link is there
+  std::string tmp = std::string(fullName) + ".qrnlink~";
+
+  if ((symlink(target, tmp.c_str()) != 0) || (rename(tmp.c_str(), fullName) != 0))
+  {
+    ULONG rc = OvRcFromErrno();
+
+    (void)unlink(tmp.c_str());
+    OvPrint("Symbolic link '%s' could not be made (rc:%u): saved as a file holding its target\n",
+            OvShownText(shown, sizeof(shown), fullName), (unsigned)rc);
+    RETURN(rc);
+  }
+  struct timespec times[2] = {{modified, 0}, {modified, 0}};
+
+  (void)utimensat(AT_FDCWD, fullName, times, AT_SYMLINK_NOFOLLOW);
+  ssFolders.erase(fullName);
+  ssLinks.insert(fullName);
+  RETURN(rc_ok);
+#endif
 }
 
 ULONG qrnSspaceSaveRoot(const char *path, char *saved)

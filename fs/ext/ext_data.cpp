@@ -747,6 +747,10 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
     time_t mod = inode.i_mtime;
 
     (void)OvSetFileTime(full, &crt, &acc, &mod);
+    if (((inode.i_mode & 0xF000) == 0xA000) && !shortData)
+    {
+      rc = qrnSspaceFileToLink(full, mod);
+    }
     if ((opt != nullptr) && (opt->savedPath != nullptr))
     {
       OvCopy(opt->savedPath, full, QRN_MAXPATH);

@@ -385,6 +385,54 @@ TEST_F(Sspace, SaveBesideAnExistingNameOrLink)
   EXPECT_EQ("old too", qrntest::readFile(dest + "/exists (2).txt"));
 }
 
+// A saved link's file becomes the link, never followed: a target outside
+// the destination stays untouched, and a folder of the link's name (a tree
+// holding both, a deleted one beside a live one) is not made through it:
+// its file fails instead of landing where the link points.  A target that
+// holds a NUL is no link and the file stays.
+TEST_F(Sspace, SavedLinkIsALinkAndNoFolderGoesThroughIt)
+{
+  openImage(16);
+  std::string dest    = dir_.file("dest");
+  std::string outside = dir_.file("outside");
+  ASSERT_EQ(0, mkdir(dest.c_str(), 0755));
+  ASSERT_EQ(0, mkdir(outside.c_str(), 0755));
+  std::string target = outside;
+  QRNISPACE   is     = {};
+  is.space    = (S_SPACE *)target.data();
+  is.bytesize = target.size();
+  char         full[QRN_MAXPATH] = "";
+  PrintCapture out;
+
+  ASSERT_EQ(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, dest.c_str(), "away", full));
+  ASSERT_EQ(rc_ok, qrnSspaceFileToLink(full, 315532800)) << out.text();
+  struct stat st;
+  char        text[QRN_MAXPATH] = "";
+
+  ASSERT_EQ(0, lstat(full, &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(315532800, st.st_mtime);
+  ASSERT_GT(readlink(full, text, sizeof(text) - 1), 0);
+  EXPECT_EQ(outside, text);
+
+  std::string data = "would land outside";
+  is.space    = (S_SPACE *)data.data();
+  is.bytesize = data.size();
+  EXPECT_NE(rc_ok, qrnSspaceFileSaveAs(&is, TRUE, FALSE, TRUE, FALSE, dest.c_str(), "away", full));
+  EXPECT_NE(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, (dest + "/away").c_str(), "f.txt", full));
+  EXPECT_NE(rc_ok, qrnSspaceFileSaveAs(&is, TRUE, FALSE, TRUE, FALSE, (dest + "/away/sub").c_str(), "x", full));
+  EXPECT_EQ("", qrntest::run("ls -A " + qrntest::shellQuote(outside)).output);
+
+  std::string nul("a\0b", 3);
+  is.space    = (S_SPACE *)nul.data();
+  is.bytesize = nul.size();
+  ASSERT_EQ(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, dest.c_str(), "odd", full));
+  EXPECT_EQ(rc_invalid_data, qrnSspaceFileToLink(full, 0));
+  ASSERT_EQ(0, lstat(full, &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(nul, qrntest::readFile(full));
+}
+
 // Unallocated runs stay holes in the saved file (a seek, no zeros written),
 // also at its end, and the bytes read back as zeros there.
 TEST_F(Sspace, SaveSeeksOverSparseChunks)
