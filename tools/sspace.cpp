@@ -749,12 +749,13 @@ ULONG qrnSspaceJoinPath(const std::vector<std::string> &leafFirst, char *path, s
   return rc_ok;
 }
 
-ULONG qrnSspaceFileToLink(const char *fullName, time_t modified)
+ULONG qrnSspaceFileToLink(const char *fullName, time_t accessed, time_t modified)
 {
   char shown[2 * QRN_MAXPATH];
 
   ENTER();
 #ifdef _WIN32
+  (void)accessed;
   (void)modified;
   OvPrint("Symbolic link '%s' saved as a file holding its target: this host makes no such links here\n",
           OvShownText(shown, sizeof(shown), fullName));
@@ -790,7 +791,7 @@ ULONG qrnSspaceFileToLink(const char *fullName, time_t modified)
             OvShownText(shown, sizeof(shown), fullName), (unsigned)rc);
     RETURN(rc);
   }
-  struct timespec times[2] = {{modified, 0}, {modified, 0}};
+  struct timespec times[2] = {{accessed, 0}, {modified, 0}};
 
   (void)utimensat(AT_FDCWD, fullName, times, AT_SYMLINK_NOFOLLOW);
   ssFolders.erase(fullName);

@@ -104,11 +104,11 @@ ULN64 qrnSspaceFitAllocation(QRNISPACE *is, ULONG bps);
 [[nodiscard]] ULONG qrnSspaceReportFitted(ULN64 entrySize, ULN64 saved);
 
 // A symbolic link saved as a file holding its target (fullName of the
-// save) becomes a link with that target and modification time, created
+// save) becomes a link with that target and access and modification time, created
 // where the file was; it is never followed, and no later save makes a
 // folder through it.  Where the host has no such links (Windows) the file
 // stays and says so.  0, or the failure (the file stays then).
-[[nodiscard]] ULONG qrnSspaceFileToLink(const char *fullName, time_t modified);
+[[nodiscard]] ULONG qrnSspaceFileToLink(const char *fullName, time_t accessed, time_t modified);
 
 // Saves the data as a host file below path; the name is made safe there
 // and an existing name is never replaced or written through.

@@ -749,7 +749,7 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
     (void)OvSetFileTime(full, &crt, &acc, &mod);
     if (((inode.i_mode & 0xF000) == 0xA000) && !shortData)
     {
-      rc = qrnSspaceFileToLink(full, mod);
+      rc = qrnSspaceFileToLink(full, acc, mod);
     }
     if ((opt != nullptr) && (opt->savedPath != nullptr))
     {

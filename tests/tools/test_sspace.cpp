@@ -405,13 +405,14 @@ TEST_F(Sspace, SavedLinkIsALinkAndNoFolderGoesThroughIt)
   PrintCapture out;
 
   ASSERT_EQ(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, dest.c_str(), "away", full));
-  ASSERT_EQ(rc_ok, qrnSspaceFileToLink(full, 315532800)) << out.text();
+  ASSERT_EQ(rc_ok, qrnSspaceFileToLink(full, 315532801, 315532800)) << out.text();
   struct stat st;
   char        text[QRN_MAXPATH] = "";
 
   ASSERT_EQ(0, lstat(full, &st));
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(315532800, st.st_mtime);
+  EXPECT_EQ(315532801, st.st_atime);
   ASSERT_GT(readlink(full, text, sizeof(text) - 1), 0);
   EXPECT_EQ(outside, text);
 
@@ -427,7 +428,7 @@ TEST_F(Sspace, SavedLinkIsALinkAndNoFolderGoesThroughIt)
   is.space    = (S_SPACE *)nul.data();
   is.bytesize = nul.size();
   ASSERT_EQ(rc_ok, qrnSspaceFileSaveAs(&is, FALSE, FALSE, TRUE, FALSE, dest.c_str(), "odd", full));
-  EXPECT_EQ(rc_invalid_data, qrnSspaceFileToLink(full, 0));
+  EXPECT_EQ(rc_invalid_data, qrnSspaceFileToLink(full, 0, 0));
   ASSERT_EQ(0, lstat(full, &st));
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(nul, qrntest::readFile(full));

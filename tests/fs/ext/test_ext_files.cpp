@@ -241,10 +241,14 @@ TEST(ExtFiles, EveryFileSavesAsDebugfsDumpsIt)
       ASSERT_EQ(lstat(file.c_str(), &st), 0) << file;
       if (path == "/fastlink" || path == "/slowlink")
       {
-        std::ifstream in(file);
-        std::string   text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // a link, as debugfs rdump makes it, never the file it names
+        char    text[4096] = "";
+        ssize_t got        = readlink(file.c_str(), text, sizeof(text) - 1);
 
-        EXPECT_EQ(text, (path == "/fastlink") ? std::string("readme.txt") : slowTarget()) << f.options << " " << path;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << f.options << " " << path;
+        EXPECT_EQ(std::string(text, got > 0 ? (size_t)got : 0),
+                  (path == "/fastlink") ? std::string("readme.txt") : slowTarget())
+          << f.options << " " << path;
       }
       else
       {
