@@ -178,6 +178,42 @@ TEST(FdiskCreate, LogicalIntoTheMiddleOfTheChain)
   EXPECT_TRUE(has(d.tool("sfdisk --verify"), "No errors detected"));
 }
 
+// An extended partition that sfdisk made empty stays the container, in
+// its own MBR slot: a logical at its start takes its first EBR and leaves
+// its size; one further in is linked from that EBR.  Nothing else of the
+// table moves.
+TEST(FdiskCreate, LogicalIntoAnEmptyExtendedKeepsTheContainer)
+{
+  struct Row
+  {
+    const char *name;
+    const char *create;
+    const char *extended;
+    const char *logical;
+  } rows[] = {
+    {"at its start", "cr log 0x83 10,m", "2 : start=       22528, size=       40960, type=5",
+     "5 : start=       22560, size=       20448, type=83"},
+    {"further in", "cr log 0x83 4,m -a:16,m", "2 : start=       22528, size=       18432, type=5",
+     "5 : start=       32800, size=        8160, type=83"},
+  };
+
+  for (const Row &row : rows)
+  {
+    SCOPED_TRACE(row.name);
+    Disk d("64M");
+
+    d.sfdisk("label: dos\nstart=2048, size=20480, type=83\nstart=22528, size=40960, type=5\n");
+    qrntest::RunResult r = d.quarn(row.create);
+    SCOPED_TRACE(r.output);
+    EXPECT_EQ(0, r.exitCode);
+    std::string table = d.tool("sfdisk -d");
+    EXPECT_TRUE(inOrder(table, {"1 : start=        2048, size=       20480, type=83", row.extended, row.logical}))
+      << table;
+    EXPECT_EQ(3, qrne2e::occurrences(table, "start=")) << table;
+    EXPECT_TRUE(has(d.tool("sfdisk --verify"), "No errors detected"));
+  }
+}
+
 TEST(FdiskCreate, SecondHidablePrimaryIsHiddenUnlessMultiple)
 {
   const struct { const char *options; const char *type; bool message; } cases[] = {
