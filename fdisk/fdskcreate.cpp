@@ -1075,18 +1075,17 @@ ULONG qrnFdskCreate(QRNPARTINFO *area, BYTE *sector, ULONG phase, QRNCBINFO *cbi
         QRNPARTINFO *head = (d != nullptr) ? d->ebrHead : nullptr;
 
         // An extended container that holds no logical yet (as sfdisk
-        // leaves one) stays the container, in its own slot and size: the
-        // chain update drops a record without a partition, and a new
-        // container would take another slot of the MBR.
+        // leaves one) stays the container, in its own MBR slot and to its
+        // own end, beginning at the new logical's EBR: the chain update
+        // drops a record without a partition, and a new container would
+        // take another slot.
         if ((head != nullptr) && (head->id == 0) && (head->partPsn == 0) && (head->ebrLink == nullptr) &&
             (cbi->thisSn >= head->basePsn) && (cbi->thisSn <= head->lastPsn))
         {
-          head->id = 0xFFFF;
-          if (cbi->thisSn == head->basePsn)
-          {
-            // the new logical's table is the container's first EBR
-            RETURN((qrnFdskUpdateExtChain(area->disknr) != rc_ok) ? (ULONG)rc_invalid_data : rc);
-          }
+          head->id      = 0xFFFF;
+          head->basePsn = cbi->thisSn;
+          head->sectors = head->lastPsn - head->basePsn + 1;
+          RETURN((qrnFdskUpdateExtChain(area->disknr) != rc_ok) ? (ULONG)rc_invalid_data : rc);
         }
         QRNPARTINFO *ebr = qrnNewEbrInfo(nullptr);
         QRNPARTINFO *replaced = nullptr;

@@ -179,9 +179,9 @@ TEST(FdiskCreate, LogicalIntoTheMiddleOfTheChain)
 }
 
 // An extended partition that sfdisk made empty stays the container, in
-// its own MBR slot: a logical at its start takes its first EBR and leaves
-// its size; one further in is linked from that EBR.  Nothing else of the
-// table moves.
+// its own MBR slot and to its own end: a logical at its start takes its
+// first EBR; one further in moves its start to the logical's EBR.  Nothing
+// else of the table moves.
 TEST(FdiskCreate, LogicalIntoAnEmptyExtendedKeepsTheContainer)
 {
   struct Row
@@ -193,7 +193,7 @@ TEST(FdiskCreate, LogicalIntoAnEmptyExtendedKeepsTheContainer)
   } rows[] = {
     {"at its start", "cr log 0x83 10,m", "2 : start=       22528, size=       40960, type=5",
      "5 : start=       22560, size=       20448, type=83"},
-    {"further in", "cr log 0x83 4,m -a:16,m", "2 : start=       22528, size=       18432, type=5",
+    {"further in", "cr log 0x83 4,m -a:16,m", "2 : start=       32768, size=       30720, type=5",
      "5 : start=       32800, size=        8160, type=83"},
   };
 
