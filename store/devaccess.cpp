@@ -699,6 +699,9 @@ ULONG qrntOpenImageFile(ULONG store, const char *path, BOOL append, BOOL forceRa
     }
     else if (qrntImzInfo(path, (ULONG)fd, 1, &total, &count, &first, &sectors, &bufSize, &bps, &kind))
     {
+      // the count comes in the default store's sectors, the image is read in its own
+      ULONG counted = qrntGetSectorSize(qrntGetDefaultStore());
+
       isRaw    = FALSE;
       si->Type = QRNST_IMZFILE;
       if (bps == 0)
@@ -712,6 +715,11 @@ ULONG qrntOpenImageFile(ULONG store, const char *path, BOOL append, BOOL forceRa
           devBpsWarning(0, bps);
         }
         bps = 512;
+      }
+      counted = (counted != 0) ? counted : 512;
+      if (counted != bps)
+      {
+        sectors = sectors * counted / bps;
       }
       secs  = bufSize / bps;
       heads = (secs == 32) ? 64 : 255;

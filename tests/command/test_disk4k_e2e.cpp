@@ -4,7 +4,8 @@
 // partitions and its free area are sized from the file's bytes, a
 // partition larger than the free area is refused, and every partition's
 // tree comes back as its read-only mount shows it.  The loop device itself,
-// attached as an image, reads in its own sectors without the command.
+// attached as an image, and an IMZ image made of it read in their own
+// sectors without the command.
 #include <algorithm>
 #include <iostream>
 #include <string>
@@ -153,8 +154,9 @@ TEST_F(Disk4kE2e, PartitionThatFitsLiesInsideTheFile)
   EXPECT_NE(std::string::npos, check.output.find("   4          109824")) << check.output;
 }
 
-// The device says 4096 bytes per sector: its GPT, partitions and free area
-// come out right at once, and each partition saves what its mount shows.
+// The device says 4096 bytes per sector, and so does the header of an
+// IMZ image made of it: its GPT, partitions and free area come out right at
+// once, and each partition saves what its mount shows.
 TEST_F(Disk4kE2e, DeviceAttachedItselfReadsInItsOwnSectors)
 {
   LoopDevice loop(dir_.path() + "/disk.img");
@@ -163,30 +165,37 @@ TEST_F(Disk4kE2e, DeviceAttachedItselfReadsInItsOwnSectors)
   {
     GTEST_SKIP() << "no loop device of 4096-byte sectors: " << loop.why();
   }
-  std::string        attach = "attach -i:" + loop.path();
-  qrntest::RunResult r      = run(attach + "#part");
+  qrntest::RunResult imaged = run("attach -i:" + loop.path() + "#image disk4k.imz -z -D:1");
 
-  SCOPED_TRACE(r.output);
-  EXPECT_EQ(0, r.exitCode);
-  EXPECT_EQ(std::string::npos, r.output.find("Unexpected GPT header"));
-  EXPECT_NE(std::string::npos, r.output.find("Bps:4096"));
-  EXPECT_NE(std::string::npos, r.output.find("GPT disk  1>"));
-  EXPECT_NE(std::string::npos, r.output.find("600.0 MiB>"));
-  EXPECT_NE(std::string::npos, r.output.find("|01 | 1|  |Windows BasicData|FAT32   |"));
-  EXPECT_NE(std::string::npos, r.output.find("|02 | 2|  |Linux Data       |EXT4    |Linux   |           |       |       64.0|"));
-  EXPECT_NE(std::string::npos, r.output.find("|03 | 3|  |Windows BasicData|NTFS    |"));
-  EXPECT_NE(std::string::npos, r.output.find("|      300.0|"));
-  EXPECT_NE(std::string::npos, r.output.find("|Fsp + GPT pta/hdr|-- -- --|-- -- --|- - - - - -|Size 0x|      171.0|"));
-
-  for (int pid = 1; pid <= 3; pid++)
+  ASSERT_EQ(0, imaged.exitCode) << imaged.output;
+  for (const std::string &source : {loop.path(), std::string("disk4k.imz")})
   {
-    std::string        out = "dev" + std::to_string(pid);
-    qrntest::RunResult s   = run(attach + "#part " + std::to_string(pid) + "#browse /#recover " + out + " * -r");
+    std::string        attach = "attach -i:" + source;
+    qrntest::RunResult r      = run(attach + "#part");
 
-    SCOPED_TRACE("partition " + std::to_string(pid) + "\n" + s.output);
-    EXPECT_EQ(0, s.exitCode);
-    qrntest::RunResult diff = qrntest::run(in_ + "diff -r peer/" + std::to_string(pid) + " " + out);
-    EXPECT_EQ(0, diff.exitCode) << diff.output;
+    SCOPED_TRACE(source + "\n" + r.output);
+    EXPECT_EQ(0, r.exitCode);
+    EXPECT_EQ(std::string::npos, r.output.find("Unexpected GPT header"));
+    EXPECT_NE(std::string::npos, r.output.find("Bps:4096"));
+    EXPECT_NE(std::string::npos, r.output.find("GPT disk  1>"));
+    EXPECT_NE(std::string::npos, r.output.find("600.0 MiB>"));
+    EXPECT_NE(std::string::npos, r.output.find("|01 | 1|  |Windows BasicData|FAT32   |"));
+    EXPECT_NE(std::string::npos, r.output.find("|02 | 2|  |Linux Data       |EXT4    |Linux   |           |       |       64.0|"));
+    EXPECT_NE(std::string::npos, r.output.find("|03 | 3|  |Windows BasicData|NTFS    |"));
+    EXPECT_NE(std::string::npos, r.output.find("|      300.0|"));
+    EXPECT_NE(std::string::npos, r.output.find("|Fsp + GPT pta/hdr|-- -- --|-- -- --|- - - - - -|Size 0x|      171.0|"));
+
+    for (int pid = 1; pid <= 3; pid++)
+    {
+      std::string        out = "dev" + std::to_string(pid);
+      qrntest::RunResult s   = run(attach + "#part " + std::to_string(pid) + "#browse /#recover " + out + " * -r");
+
+      SCOPED_TRACE("partition " + std::to_string(pid) + "\n" + s.output);
+      EXPECT_EQ(0, s.exitCode);
+      qrntest::RunResult diff = qrntest::run(in_ + "diff -r peer/" + std::to_string(pid) + " " + out);
+      EXPECT_EQ(0, diff.exitCode) << diff.output;
+      (void)qrntest::run(in_ + "rm -rf " + out);
+    }
   }
 }
 }
