@@ -434,3 +434,25 @@ TEST(TmuxWindowed, PastedLinesRunWholeInTurn)
   tmux.send("quit Enter");
   EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
 }
+
+// Keys typed while a command runs are kept for after it, Enter and all: the
+// abort poll between the parts of a long line reads them one by one, the
+// rest waits unread, and both run in the order typed; a quit among them
+// ends the program once the command is done.
+TEST(TmuxWindowed, LinesTypedDuringACommandRunAfterIt)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "during");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu- -l:during"), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("'sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1' Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  tmux.raw("rem typed\rquit\r");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0", 30000)) << tmux.capture();
+  std::string log = qrntest::readFile(dir.file("during.log"));
+  size_t      last = log.rfind("Sleeping for 1 seconds");
+  size_t      rem  = log.find("Executing: rem typed\n");
+  EXPECT_NE(rem, std::string::npos) << log;
+  EXPECT_LT(last, rem) << log;
+  EXPECT_EQ(log.find("not a trusted command"), std::string::npos) << log;
+}
