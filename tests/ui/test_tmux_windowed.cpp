@@ -381,6 +381,11 @@ TEST(TmuxWindowed, HelpSearchDialogLabelsAndResult)
     const char *first;
     const char *then;
   };
+  // The help of one command word is its usage, as in line mode, in the
+  // output window: no dialog of search hits.
+  tmux.send("'help ver' Enter");
+  EXPECT_TRUE(tmux.waitFor("Usage:  ver  [options]")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
   for (const Close &c : {Close{"'help' Enter", "partition Enter", "Escape"}, Close{"'help f' Enter", "Enter", "Enter"},
                          Close{"'help f' Enter", "Escape", ""}, Close{"'help ver' Enter", "Escape", ""}})
   {
