@@ -102,7 +102,9 @@ BOOL OvAbort()
       return FALSE;
 
     case k_ESCAPE:
+      // The run is given up, and with it what was typed for after it.
       OvSetPendingAbort();
+      ovwTypedKeysDrop();
       return TRUE;
 
     case k_ENTER:

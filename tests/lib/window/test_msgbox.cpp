@@ -347,9 +347,10 @@ TEST_F(Boxes, StandardDialogsRegisterTheControlsHelp)
 }
 
 // Keys the abort poll reads while a command runs are kept, Enter and all,
-// and come out of the message loop before what is still unread; Esc aborts
-// and is not kept.  No question takes one of them as its answer, and the
-// queue that overflows is dropped whole rather than cut.
+// and come out of the message loop before what is still unread; an Esc
+// aborts the run and drops what was typed for after it.  No question takes
+// one of them as its answer, and the queue that overflows is dropped whole
+// rather than cut.
 TEST_F(Boxes, KeysTypedDuringACommandAreKeptForAfterIt)
 {
   ovwa->desktop = desk_;
@@ -363,20 +364,21 @@ TEST_F(Boxes, KeysTypedDuringACommandAreKeptForAfterIt)
     EXPECT_FALSE(OvAbort());
   }
   EXPECT_EQ(ovwTypedKeysPending(), 3u);
-  key(k_ESCAPE);
-  EXPECT_FALSE(OvAbort()) << "'x' waits before the Esc";
-  EXPECT_TRUE(OvAbort());
-  OvCancelAbort();
-  EXPECT_EQ(ovwTypedKeysPending(), 4u);
-  key('y');
   std::vector<ULONG> got;
-  for (int i = 0; i < 5; i++)
+  for (int i = 0; i < 4; i++)
   {
     OVWQMSG m = {};
     (void)ovwGetMsg(&m);
     got.push_back((ULONG)(uintptr_t)m.mp2);
   }
-  EXPECT_EQ(got, (std::vector<ULONG>{'g', k_ENTER, k_F2, 'x', 'y'}));
+  EXPECT_EQ(got, (std::vector<ULONG>{'g', k_ENTER, k_F2, 'x'}));
+
+  key('z');
+  key(k_ESCAPE);
+  EXPECT_FALSE(OvAbort());
+  EXPECT_TRUE(OvAbort());
+  EXPECT_EQ(ovwTypedKeysPending(), 0u);
+  OvCancelAbort();
 
   // An Enter kept would press the default button of each box.
   for (int which = 0; which < 3; which++)
@@ -395,6 +397,12 @@ TEST_F(Boxes, KeysTypedDuringACommandAreKeptForAfterIt)
     EXPECT_EQ(ovwTypedKeysPending(), 0u);
     OvCancelAbort();
   }
+
+  // Nor does any other dialog a command opens.
+  ASSERT_TRUE(ovwTypedKeyAdd(k_ENTER));
+  key(k_ESCAPE);
+  EXPECT_EQ(box(0xE000), 2u);
+  EXPECT_EQ(ovwTypedKeysPending(), 0u);
 
   for (size_t i = 0; i < OVW_TYPED_KEYS_MAX; i++)
   {
