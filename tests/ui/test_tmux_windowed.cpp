@@ -461,3 +461,33 @@ TEST(TmuxWindowed, LinesTypedDuringACommandRunAfterIt)
   EXPECT_LT(last, rem) << log;
   EXPECT_EQ(log.find("not a trusted command"), std::string::npos) << log;
 }
+
+// The file browser's copy destination: a folder path typed into the name
+// field and Enter move the dialog there, a second Enter takes that folder
+// and the file is copied into it.
+TEST(TmuxWindowed, CopyDestinationTypedThenEnteredTwice)
+{
+  qrntest::TempDir dir;
+  std::string      out = dir.path() + "/out/";
+  ASSERT_EQ(qrntest::run("cd " + qrntest::shellQuote(dir.path()) +
+                         " && truncate -s 8M f.img && mkfs.fat -F 12 f.img >/dev/null && printf 'hello\\n' > h.txt"
+                         " && mcopy -i f.img h.txt ::/HELLO.TXT && mkdir out").exitCode, 0);
+  Tmux tmux(dir.file("sock"), "dest");
+  ASSERT_EQ(tmux.start(dir.path(), program(), "-d- -menu- 'im -R f.img'", 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("'browse /' Enter");
+  ASSERT_TRUE(tmux.waitFor("HELLO.TXT")) << tmux.capture();
+  tmux.send("F5");
+  ASSERT_TRUE(tmux.waitFor(" Select recovery options and destination directory ")) << tmux.capture();
+  tmux.send(qrntest::shellQuote(out) + " Enter");
+  ASSERT_TRUE(tmux.waitFor("  " + out + " ")) << tmux.capture();
+  tmux.send("Enter");
+  EXPECT_TRUE(tmux.waitFor(" INFO: Copy successful ")) << tmux.capture();
+  EXPECT_EQ(qrntest::readFile(out + "HELLO.TXT"), "hello\n");
+  for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+  {
+    escape(tmux);
+  }
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}
