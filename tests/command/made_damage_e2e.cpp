@@ -245,6 +245,8 @@ const Row kRows[] = {
    kDiskWords, "attach -i:v.img", 2},
   {"gpt_entries_lba_all_ones", GPT "584 ffffffffffffffff && gptsum v.img",
    "GPT primary header info at disk start is missing", kDiskWords, "attach -i:v.img", 2},
+  {"gpt_first_usable_past_last_usable", GPT "552 ffffffffffffffff && gptsum v.img",
+   "GPT primary header info at disk start is missing", kDiskWords, "attach -i:v.img", 2},
   {"gpt_last_usable_and_entry_end_past_the_disk", GPT "560 ffffffffffffffff && patch v.img 1064 ffffffffffff0000 && gptsum v.img",
    "Partition extends beyond end of disk", kDiskWords, "attach -i:v.img", 2},
   // The walk over the entries tells a skipped one on each of attach's
