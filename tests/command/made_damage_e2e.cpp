@@ -16,6 +16,7 @@
 
 #include "tests/command/damage_table.h"
 #include "tests/command/e2e_harness.h"
+#include "tests/fixtures/corpus/corpus.h"
 #include "tests/support/testutil.h"
 
 namespace
@@ -46,6 +47,8 @@ double childCpuSeconds()
 //   xfssum FILE                 recomputes the v5 superblock's CRC32c
 //   apfssum FILE                recomputes block 0's Fletcher-64
 //   gptsum FILE                 recomputes the primary GPT's array and header CRCs
+//   efatfile FILE               byte offset of the root's first file entry set (not a folder)
+//   efatsetsum FILE OFFSET      recomputes that entry set's checksum
 const char kHelpers[] =
   "patch() { python3 -c 'import sys; f = open(sys.argv[1], \"r+b\"); f.seek(int(sys.argv[2])); "
   "f.write(bytes.fromhex(sys.argv[3]))' \"$1\" \"$2\" \"$3\"; }; "
@@ -91,7 +94,19 @@ const char kHelpers[] =
   "if n * size <= 1 << 20 and lba < 1 << 30:\n"
   "    f.seek(lba * 512); struct.pack_into(\"<I\", h, 88, zlib.crc32(f.read(n * size)))\n"
   "struct.pack_into(\"<I\", h, 16, 0); struct.pack_into(\"<I\", h, 16, zlib.crc32(bytes(h[:92])))\n"
-  "f.seek(512); f.write(h)' \"$1\"; }; ";
+  "f.seek(512); f.write(h)' \"$1\"; }; "
+  "efatfile() { python3 -c '\n"
+  "import sys, struct\n"
+  "f = open(sys.argv[1], \"rb\"); b = f.read(512)\n"
+  "heap, root = struct.unpack_from(\"<I\", b, 88)[0], struct.unpack_from(\"<I\", b, 96)[0]\n"
+  "at = (heap + ((root - 2) << b[109])) << b[108]; f.seek(at); d = f.read(1 << (b[108] + b[109]))\n"
+  "print(next(at + i for i in range(0, len(d), 32) if d[i] == 0x85 and not d[i + 4] & 0x10))' \"$1\"; }; "
+  "efatsetsum() { python3 -c '\n"
+  "import sys, struct\n"
+  "f = open(sys.argv[1], \"r+b\"); at = int(sys.argv[2]); f.seek(at); d = f.read(32 * 20); s = 0\n"
+  "for i in range((d[1] + 1) * 32):\n"
+  "    if i not in (2, 3): s = ((((s >> 1) | (s << 15)) & 0xFFFF) + d[i]) & 0xFFFF\n"
+  "f.seek(at + 2); f.write(struct.pack(\"<H\", s))' \"$1\" \"$2\"; }; ";
 
 struct Row
 {
@@ -101,6 +116,7 @@ struct Row
   std::vector<const char *> words;    // a word starting with '!' is a whole line of its own
   const char              *open = "im -R v.img";
   int                       reads = 1;   // times the open reads the structure, each telling its warnings
+  const char              *corpus = nullptr;  // the corpus volume the recipe copies ($CORPUS/fs/vol.img)
 };
 
 // The warnings told more often than the open reads the structure.
@@ -196,6 +212,14 @@ const Row kRows[] = {
    kFileWords},
   {"fat12_file_start_cluster_past_the_volume", FATFILE "$((e + 26)) f6ff", "Cluster value is invalid for current volume",
    kFileWords},
+  // exfatprogs writes no files: the corpus volume (written through
+  // exfat-fuse) gives the entry sets.  Both stream lengths of the root's
+  // first file at 2^63 - 1, the set's checksum made right again.
+  {"exfat_file_data_length_past_the_volume_set_checksum_kept",
+   "cp --sparse=always \"$CORPUS/exfat/vol.img\" v.img && e=$(efatfile v.img) && "
+   "patch v.img $((e + 40)) ffffffffffffff7f && patch v.img $((e + 56)) ffffffffffffff7f && efatsetsum v.img $e",
+   "size 9223372036854775807 in the entry", {"filefind#recover out", "delfind", "undelete", "check", "browse /", "slt"},
+   "im -R v.img", 1, "exfat"},
   {"ext4_file_size_all_ones",
    "mkdir -p t && printf hello > t/h.txt && mke2fs -q -F -t ext4 -b 1024 -d t v.img 8M && "
    "debugfs -w -R 'sif <12> size 0xFFFFFFFFFFFF' v.img >/dev/null 2>&1",
@@ -262,10 +286,16 @@ class MadeDamage : public ::testing::TestWithParam<Row>
 TEST_P(MadeDamage, EveryWordEndsAtOnceWithAWarning)
 {
   const Row       &row = GetParam();
+
+  if ((row.corpus != nullptr) && !qrncorpus::skipped(row.corpus).empty())
+  {
+    GTEST_SKIP() << row.corpus << ": " << qrncorpus::skipped(row.corpus);
+  }
   qrntest::TempDir dir;
   std::string      cd = "cd " + shellQuote(dir.path()) + " && ";
   // $Q: the recipes of images the program itself writes call it.
-  qrntest::RunResult made = qrntest::run(cd + "Q=" + shellQuote(qrne2e::program()) + " bash -c " +
+  qrntest::RunResult made = qrntest::run(cd + "Q=" + shellQuote(qrne2e::program()) + " CORPUS=" +
+                                         shellQuote(qrncorpus::root()) + " bash -c " +
                                          shellQuote(std::string(kHelpers) + "set -e; " + row.recipe));
 
   ASSERT_EQ(0, made.exitCode) << row.recipe << "\n" << made.output;
