@@ -175,6 +175,11 @@ const std::vector<const char *> kReadWords = {"", "alloc", "slt", "check", "brow
 
 const std::vector<const char *> kFileWords = {"\\h.txt#saveto out", "filefind#recover out", "delfind", "undelete",
                                               "check", "browse /", "find -o:*Q! hello"};
+#define EXT4FILE "mkdir -p t && head -c 5000 /dev/urandom > t/f.bin && mke2fs -q -F -t ext4 -b 1024 -d t v.img 8M && " \
+                 "patch v.img $(( $(ext2inode v.img 12) + "
+#define EXT4FILESUM " && ext2sum v.img 12"
+const std::vector<const char *> kExtFileWords = {"\\f.bin#saveto out", "filefind#recover out", "undelete", "check",
+                                                 "slt", "browse /"};
 const std::vector<const char *> kDiskWords = {"", "part", "map", "part 1#slt", "part 1#check",
                                               "part 1#\\h.txt#saveto out", "part 1#filefind#recover out"};
 
@@ -220,6 +225,14 @@ const Row kRows[] = {
    "patch v.img $((e + 40)) ffffffffffffff7f && patch v.img $((e + 56)) ffffffffffffff7f && efatsetsum v.img $e",
    "size 9223372036854775807 in the entry", {"filefind#recover out", "delfind", "undelete", "check", "browse /", "slt"},
    "im -R v.img", 1, "exfat"},
+  // The file's one extent (at 52 of its inode: block, length, start high,
+  // start low) leaving the volume, the inode's checksum made right again.
+  {"ext4_file_extent_length_past_the_volume", EXT4FILE "56)) ff7f" EXT4FILESUM,
+   "Data allocation   : type or structure contents are inconsistent!", kExtFileWords},
+  {"ext4_file_extent_start_high_all_ones", EXT4FILE "58)) ffff" EXT4FILESUM,
+   "Data allocation   : type or structure contents are inconsistent!", kExtFileWords},
+  {"ext4_file_extent_start_all_ones", EXT4FILE "60)) ffffffff" EXT4FILESUM,
+   "Data allocation   : type or structure contents are inconsistent!", kExtFileWords},
   {"ext4_file_size_all_ones",
    "mkdir -p t && printf hello > t/h.txt && mke2fs -q -F -t ext4 -b 1024 -d t v.img 8M && "
    "debugfs -w -R 'sif <12> size 0xFFFFFFFFFFFF' v.img >/dev/null 2>&1",
