@@ -76,7 +76,7 @@ const Word kWords[] = {
   // nothing is written whatever it does next.
   {"label", 5.0, nullptr, false, false, "label_"},
   // Each mode's own displays of its structures, fed the damaged fields.
-  {"super", 5.0, nullptr, false, false, nullptr, "EXT|JFS|HFSPLUS|HPFS|"},
+  {"super", 5.0, nullptr, false, false, nullptr, "EXT|JFS|HFSPLUS|HPFS|REISER|APFS|SWAP|"},
   {"bg", 5.0, nullptr, false, false, nullptr, "EXT|"},
   {"mft", 5.0, nullptr, false, false, nullptr, "NTFS|"},
   {"cats", 5.0, nullptr, false, false, nullptr, "HFSPLUS|"},
