@@ -49,6 +49,7 @@ double childCpuSeconds()
 //   gptsum FILE                 recomputes the primary GPT's array and header CRCs
 //   efatfile FILE               byte offset of the root's first file entry set (not a folder)
 //   efatsetsum FILE OFFSET      recomputes that entry set's checksum
+//   ntfsdata FILE NAME          byte offset of NAME's non-resident $DATA attribute in its MFT record
 const char kHelpers[] =
   "patch() { python3 -c 'import sys; f = open(sys.argv[1], \"r+b\"); f.seek(int(sys.argv[2])); "
   "f.write(bytes.fromhex(sys.argv[3]))' \"$1\" \"$2\" \"$3\"; }; "
@@ -106,7 +107,22 @@ const char kHelpers[] =
   "f = open(sys.argv[1], \"r+b\"); at = int(sys.argv[2]); f.seek(at); d = f.read(32 * 20); s = 0\n"
   "for i in range((d[1] + 1) * 32):\n"
   "    if i not in (2, 3): s = ((((s >> 1) | (s << 15)) & 0xFFFF) + d[i]) & 0xFFFF\n"
-  "f.seek(at + 2); f.write(struct.pack(\"<H\", s))' \"$1\" \"$2\"; }; ";
+  "f.seek(at + 2); f.write(struct.pack(\"<H\", s))' \"$1\" \"$2\"; }; "
+  "ntfsdata() { python3 -c '\n"
+  "import sys, struct\n"
+  "f = open(sys.argv[1], \"rb\"); b = f.read(512)\n"
+  "mft = struct.unpack_from(\"<Q\", b, 48)[0] * b[13] * struct.unpack_from(\"<H\", b, 11)[0]\n"
+  "for rec in range(16, 128):\n"
+  "    f.seek(mft + rec * 1024); r = f.read(1024)\n"
+  "    if r[:4] != b\"FILE\" or not r[22] & 1: continue\n"
+  "    at = struct.unpack_from(\"<H\", r, 20)[0]; named = False\n"
+  "    while at < 1024 - 16:\n"
+  "        t, l = struct.unpack_from(\"<II\", r, at)\n"
+  "        if t == 0xFFFFFFFF or l == 0: break\n"
+  "        named = named or (t == 0x30 and sys.argv[2].encode(\"utf-16-le\") in r[at:at + l])\n"
+  "        if t == 0x80 and named and r[at + 8]: print(mft + rec * 1024 + at); sys.exit(0)\n"
+  "        at += l\n"
+  "sys.exit(1)' \"$1\" \"$2\"; }; ";
 
 struct Row
 {
@@ -233,6 +249,14 @@ const Row kRows[] = {
    "Data allocation   : type or structure contents are inconsistent!", kExtFileWords},
   {"ext4_file_extent_start_all_ones", EXT4FILE "60)) ffffffff" EXT4FILESUM,
    "Data allocation   : type or structure contents are inconsistent!", kExtFileWords},
+  // A file ntfscp wrote, its $DATA sizes (real at 48, initialised at 56 of
+  // the attribute) at 2^63 - 1.
+  {"ntfs_file_data_size_past_the_volume",
+   "truncate -s 16M v.img && mkntfs -q -F v.img >/dev/null 2>&1 && head -c 9000 /dev/urandom > big.bin && "
+   "ntfscp -q v.img big.bin big.bin && a=$(ntfsdata v.img big.bin) && "
+   "patch v.img $((a + 48)) ffffffffffffff7f && patch v.img $((a + 56)) ffffffffffffff7f",
+   "size 9223372036854775807 in the entry", {"\\big.bin#saveto out", "filefind#recover out", "delfind", "check", "slt",
+                                             "browse /", "mft"}},
   {"ext4_file_size_all_ones",
    "mkdir -p t && printf hello > t/h.txt && mke2fs -q -F -t ext4 -b 1024 -d t v.img 8M && "
    "debugfs -w -R 'sif <12> size 0xFFFFFFFFFFFF' v.img >/dev/null 2>&1",
