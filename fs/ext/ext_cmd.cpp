@@ -56,11 +56,6 @@ ULONG qrnExtWriteSuperBlocks()
   lsn    = EXT_SUPER_OFFSET / bps;
   offset = EXT_SUPER_OFFSET % bps;
   count  = (offset + EXT_SUPER_SIZE + bps - 1) / bps;
-  if (ext->sup->s_feature_ro_compat & EXT_RO_METADATA_CSUM)
-  {
-    // Stored without the final inversion of the usual CRC32C.
-    ext->sup->s_checksum = ~OvCrc32c(ext->sup, offsetof(S_EXT_SUPER, s_checksum));
-  }
   if ((sec = (BYTE *)OvAllocMemory(count, bps)) == nullptr)
   {
     RETURN(rc_alloc_error);
@@ -68,6 +63,23 @@ ULONG qrnExtWriteSuperBlocks()
   // A sector larger than the superblock keeps the rest of its bytes.
   if ((rc = qrntReadLsn(store, qrntAreaP2Disk(store, lsn), count, sec)) == rc_ok)
   {
+    const S_EXT_SUPER *disk = (const S_EXT_SUPER *)(sec + offset);
+
+    // A primary failing its checksum is damage the checker repairs from a
+    // backup; a fresh checksum over it would make the damage look sound.
+    if ((disk->s_feature_ro_compat & EXT_RO_METADATA_CSUM) &&
+        (disk->s_checksum != ~OvCrc32c(disk, offsetof(S_EXT_SUPER, s_checksum))))
+    {
+      OvPrint("\nThe primary superblock fails its checksum: repair it from a backup first, nothing written\n");
+      memcpy(ext->sup, disk, EXT_SUPER_SIZE);   // the change is not made
+      OvFreeMemory(sec);
+      RETURN(rc_cmd_failed);
+    }
+    if (ext->sup->s_feature_ro_compat & EXT_RO_METADATA_CSUM)
+    {
+      // Stored without the final inversion of the usual CRC32C.
+      ext->sup->s_checksum = ~OvCrc32c(ext->sup, offsetof(S_EXT_SUPER, s_checksum));
+    }
     memcpy(sec + offset, ext->sup, EXT_SUPER_SIZE);
     OvPrint("Superblock update : 1st one at 0x%2.2llx, whole sector: ", (unsigned long long)lsn);
     rc = qrntWriteLsn(store, qrntAreaP2Disk(store, lsn), count, sec);
