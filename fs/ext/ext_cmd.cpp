@@ -33,6 +33,7 @@
 constexpr ULONG EXT_RO_GDT_CSUM      = 0x0010;
 constexpr ULONG EXT_RO_METADATA_CSUM = 0x0400;
 constexpr ULONG EXT_INCOMPAT_CSUM_SEED = 0x2000;
+constexpr ULONG EXT_OLD_FIRST_INO      = 11;     // revision 0's first inode after the reserved ones
 
 ULONG qrnExtWriteSuperBlocks()
 {
@@ -298,8 +299,19 @@ static ULONG extFileFind(const char *w)
   const char *filter = (OvaGetOption(OVA_SEL_CURRENT, 'D') != nullptr) ? "D"
                      : (OvaGetOption(OVA_SEL_CURRENT, 'f') != nullptr) ? "f" : "fD";
   const char *name   = (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? OvaGetArgv(OVA_SEL_CURRENT, 1) : "";
-  ULONG       first  = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'F', "first inode", ext->sup->s_first_ino);
+  ULONG       hint   = ext->sup->s_first_ino;
   ULONG       rc;
+
+  // A first-inode hint past the inodes the groups hold would skip every
+  // file without a word: the search then starts where the first revision
+  // fixed it, after the reserved inodes.
+  if ((hint > ext->maxInode) && (OvaGetOption(OVA_SEL_CURRENT, 'F') == nullptr))
+  {
+    hint = (ext->maxInode >= EXT_OLD_FIRST_INO) ? EXT_OLD_FIRST_INO : 1;
+    OvPrint("EXT s_first_ino : %u, past the last inode %u: the search starts at inode %u\n", ext->sup->s_first_ino,
+            ext->maxInode, hint);
+  }
+  ULONG first = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'F', "first inode", hint);
 
   if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
   {
