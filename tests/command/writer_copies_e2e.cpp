@@ -23,7 +23,7 @@ constexpr long long kGap = 2048;   // sectors before the partition, and random o
 
 struct Volume
 {
-  const char               *fs;
+  const char               *fs;         // and the damage
   const char               *make;       // makes f.img
   const char               *fsck;       // the peer's checker, in no-change mode
   const char               *type;       // MBR partition type
@@ -32,6 +32,7 @@ struct Volume
   const char               *damage;     // its bytes, hexadecimal
   std::vector<const char *> words;
   const char               *ownLabel = nullptr;   // builds a new record whose label the root does not hold
+  bool                      checksum = false;     // the field is a checksum over what the writers change
 };
 
 enum class Hit { primary, copy };
@@ -47,24 +48,35 @@ struct Row
 const char kPatch[] = "patch() { python3 -c 'import sys; f = open(sys.argv[1], \"r+b\"); f.seek(int(sys.argv[2])); "
                       "f.write(bytes.fromhex(sys.argv[3]))' \"$1\" \"$2\" \"$3\"; }; ";
 
-// Damages the set-ups check: a zero block size, a FAT size past the store,
-// a zero cluster size, a sector shift past 4 KiB (exFAT's region checksum
-// then fails too), and, under ext4's metadata checksum, a zero inode count.
-// `dirty d` is followed by `dirty c` where the peer counts a dirty volume
-// as an error.
+// Damages the set-ups check: a zero block size or a size past the store
+// (JFS), a FAT size past the store or a zero sector size (FAT32), a zero
+// cluster size or a sector count past the store (NTFS), a sector shift past
+// 4 KiB or a zeroed region checksum (exFAT), and, under ext4's metadata
+// checksum, a zero inode count.  `dirty d` is followed by `dirty c` where
+// the peer counts a dirty volume as an error.
 const Volume kVolumes[] = {
-  {"jfs", "truncate -s 32M f.img && mkfs.jfs -q f.img >/dev/null", "jfs_fsck -n", "83", 64 * 512 + 16,
+  {"jfs_block_size", "truncate -s 32M f.img && mkfs.jfs -q f.img >/dev/null", "jfs_fsck -n", "83", 64 * 512 + 16,
    120 * 512 + 16, "00000000",
    {"label NEW", "label -l NEWLBL -!-", "dirty d", "uuid 87654321-abcd-0123-4567-0123456789ab", "sbver linux",
     "fixboot -B"}},
-  {"fat32", "mkfs.fat -C -F 32 -h 2048 f.img 40960 >/dev/null", "fsck.fat -n", "c", 36, 6 * 512 + 36, "ffffffff",
+  {"fat32_fat_size", "mkfs.fat -C -F 32 -h 2048 f.img 40960 >/dev/null", "fsck.fat -n", "c", 36, 6 * 512 + 36, "ffffffff",
    {"label NEW", "dirty d#dirty c", "fixboot -B", "resize 15 -B"}, "fixboot -B"},
-  {"ntfs", "truncate -s 16M f.img && mkntfs -F -f -q -p 2048 -H 255 -S 63 f.img >/dev/null 2>&1", "ntfsfix -n",
+  {"ntfs_cluster_size", "truncate -s 16M f.img && mkntfs -F -f -q -p 2048 -H 255 -S 63 f.img >/dev/null 2>&1", "ntfsfix -n",
    "7", 13, (16LL * 2048 - 1) * 512 + 13, "00", {"label NEW", "dirty d", "fixboot -B", "resize 10 -B"}},
-  {"exfat", "truncate -s 32M f.img && mkfs.exfat f.img >/dev/null", "fsck.exfat -n", "7", 108, 12 * 512 + 108, "ff",
+  {"exfat_sector_shift", "truncate -s 32M f.img && mkfs.exfat f.img >/dev/null", "fsck.exfat -n", "7", 108, 12 * 512 + 108, "ff",
    {"label NEW", "dirty d#dirty c", "serial 1234ABCD", "fixboot -B"}},
-  {"ext4", "mkdir t && echo hi > t/a && mke2fs -q -F -t ext4 -b 1024 -d t f.img 16M", "e2fsck -fn", "83", 1024,
+  {"ext4_inode_count", "mkdir t && echo hi > t/a && mke2fs -q -F -t ext4 -b 1024 -d t f.img 16M", "e2fsck -fn", "83", 1024,
    8193LL * 1024, "00000000", {"label NEW", "uuid 87654321-abcd-0123-4567-0123456789ab"}},
+  {"jfs_size_2_pow_40", "truncate -s 32M f.img && mkfs.jfs -q f.img >/dev/null", "jfs_fsck -n", "83", 64 * 512 + 8,
+   120 * 512 + 8, "0000000000010000",
+   {"label NEW", "dirty d", "uuid 87654321-abcd-0123-4567-0123456789ab", "sbver linux", "fixboot -B"}},
+  {"fat32_sector_size_zero", "mkfs.fat -C -F 32 -h 2048 f.img 40960 >/dev/null", "fsck.fat -n", "c", 11,
+   6 * 512 + 11, "0000", {"label NEW", "dirty d#dirty c", "fixboot -B", "resize 15 -B"}, "fixboot -B"},
+  {"ntfs_volume_sectors_past_the_store",
+   "truncate -s 16M f.img && mkntfs -F -f -q -p 2048 -H 255 -S 63 f.img >/dev/null 2>&1", "ntfsfix -n", "7", 0x28,
+   (16LL * 2048 - 1) * 512 + 0x28, "0000000000000100", {"label NEW", "dirty d", "fixboot -B", "resize 10 -B"}},
+  {"exfat_region_checksum", "truncate -s 32M f.img && mkfs.exfat f.img >/dev/null", "fsck.exfat -n", "7", 11 * 512,
+   23 * 512, "00000000", {"label NEW", "dirty d#dirty c", "serial 1234ABCD", "fixboot -B"}, nullptr, true},
 };
 
 std::vector<Row> rows()
@@ -187,7 +199,10 @@ TEST_P(WriterCopies, PeerVerdictNoWorseAndNothingOutsideTheVolume)
     {
       EXPECT_LE(fsck("a.img"), before) << text;
     }
-    EXPECT_EQ(kept, bytes("a.img", sound, len)) << "the sound copy took the damaged field\n" << text;
+    if (!v.checksum)
+    {
+      EXPECT_EQ(kept, bytes("a.img", sound, len)) << "the sound copy took the damaged field\n" << text;
+    }
   }
 }
 
