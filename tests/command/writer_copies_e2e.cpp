@@ -163,8 +163,9 @@ TEST_P(WriterCopies, PeerVerdictNoWorseAndNothingOutsideTheVolume)
     }
     // Outside the volume: the MBR sector (its table changes on a resize
     // only), the gap before the partition and the random sectors after it.
-    std::string outside = "{ dd if=v.img bs=512 count=1 status=none | head -c 446; dd if=v.img bs=512 skip=1 count=" +
-                          std::to_string(kGap - 1) + " status=none; dd if=v.img bs=512 skip=" +
+    std::string outside = "{ dd if=v.img bs=512 count=1 status=none | head -c " + std::string(resize ? "446" : "512") +
+                          "; dd if=v.img bs=512 skip=1 count=" + std::to_string(kGap - 1) +
+                          " status=none; dd if=v.img bs=512 skip=" +
                           std::to_string(kGap + sectors) + " status=none; } | sha256sum";
     std::string        out0 = (row.layout == Layout::mbr) ? sh(outside) : "";
     std::string        size0 = sh("stat -c %s v.img");
@@ -189,10 +190,7 @@ TEST_P(WriterCopies, PeerVerdictNoWorseAndNothingOutsideTheVolume)
     {
       EXPECT_NE(std::string::npos, text.find("Msg: " + std::to_string(r.exitCode))) << text;
       // A writer that gives up does so before its first write.
-      if (!resize)
-      {
-        EXPECT_EQ(sh("cmp -s f.img a.img && echo same || echo changed"), "same\n") << text;
-      }
+      EXPECT_EQ(sh("cmp -s f.img a.img && echo same || echo changed"), "same\n") << text;
     }
     // fsck.fat removes the new record's label, which the root lacks.
     if ((v.ownLabel == nullptr) || (strcmp(word, v.ownLabel) != 0))
