@@ -264,7 +264,7 @@ char *realpath(const char *path, char *resolved)
   {
     errno = ENOMEM;
   }
-  else if (!qrnUtf8Name(full, text, size))
+  else if (!qrnUtf8Path(full, text, size))
   {
     errno = ENAMETOOLONG;
   }
@@ -361,7 +361,7 @@ char *qrn_getcwd(char *buf, int size)
     errno = EINVAL;
     fits  = false;
   }
-  else if (!(fits = qrnUtf8Name(here, buf, (size > 0) ? (size_t)size : 0)))
+  else if (!(fits = qrnUtf8Path(here, buf, (size > 0) ? (size_t)size : 0)))
   {
     errno = ERANGE;
   }
