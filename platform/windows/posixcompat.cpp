@@ -78,7 +78,12 @@ static HANDLE qrnHandleAt(int fd, off_t offset)
   return h;
 }
 
-static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL write)
+// A synchronous handle moves its file pointer past a transfer made at an
+// offset; POSIX leaves it where it was, so pread and pwrite keep it (a
+// writer that appends and patches its header relies on that).  A handle
+// used for nothing but positioned transfers (a store's) skips the two
+// seeks: under wine each is a round trip to its server.
+static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL write, BOOL keepPointer)
 {
   HANDLE     h = qrnHandleAt(fd, offset);
   OVERLAPPED ov = {};
@@ -91,7 +96,7 @@ static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL
     return -1;
   }
   LARGE_INTEGER zero = {}, kept;
-  if (!SetFilePointerEx(h, zero, &kept, FILE_CURRENT))
+  if (keepPointer && !SetFilePointerEx(h, zero, &kept, FILE_CURRENT))
   {
     errno = qrnErrnoFromWin(GetLastError());
     return -1;
@@ -100,7 +105,10 @@ static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL
   ov.OffsetHigh = (DWORD)((ULONGLONG)offset >> 32);
   ok = write ? WriteFile(h, buf, chunk, &done, &ov) : ReadFile(h, buf, chunk, &done, &ov);
   DWORD err = ok ? 0 : GetLastError();
-  SetFilePointerEx(h, kept, nullptr, FILE_BEGIN);
+  if (keepPointer)
+  {
+    SetFilePointerEx(h, kept, nullptr, FILE_BEGIN);
+  }
   if (!ok)
   {
     if (!write && (err == ERROR_HANDLE_EOF))
@@ -117,12 +125,22 @@ extern "C" {
 
 ssize_t pread(int fd, void *buf, size_t count, off_t offset)
 {
-  return qrnPositioned(fd, buf, count, offset, FALSE);
+  return qrnPositioned(fd, buf, count, offset, FALSE, TRUE);
 }
 
 ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
 {
-  return qrnPositioned(fd, const_cast<void *>(buf), count, offset, TRUE);
+  return qrnPositioned(fd, const_cast<void *>(buf), count, offset, TRUE, TRUE);
+}
+
+ssize_t qrn_pread_at(int fd, void *buf, size_t count, off_t offset)
+{
+  return qrnPositioned(fd, buf, count, offset, FALSE, FALSE);
+}
+
+ssize_t qrn_pwrite_at(int fd, const void *buf, size_t count, off_t offset)
+{
+  return qrnPositioned(fd, const_cast<void *>(buf), count, offset, TRUE, FALSE);
 }
 
 int qrn_ftruncate(int fd, off_t size)
@@ -325,6 +343,38 @@ extern "C" FILE *fopen(const char *path, const char *mode)
 int qrn_stat64(const char *path, struct _stat64 *st)
 {
   return _wstat64(qrnWideName(path).c_str(), st);
+}
+
+// A terminal is a console.  The runtime's answer was yes for input from
+// NUL too: such a run polled a console it did not have at every check for
+// Esc (under wine a round trip to the console server each, most of a long
+// scan's time) and took NUL for a terminal to ask its questions at.  The
+// answer is kept per handle, since printing asks it for every line.
+int qrn_isatty(int fd)
+{
+  struct Known
+  {
+    HANDLE handle;
+    int    console;
+  };
+  static thread_local Known known[8] = {};
+  HANDLE h = (HANDLE)_get_osfhandle(fd);
+  DWORD  mode = 0;
+
+  if (h == INVALID_HANDLE_VALUE)
+  {
+    return 0;
+  }
+  if ((fd >= 0) && (fd < 8) && (known[fd].handle == h))
+  {
+    return known[fd].console;
+  }
+  int console = GetConsoleMode(h, &mode) ? 1 : 0;
+  if ((fd >= 0) && (fd < 8))
+  {
+    known[fd] = {h, console};
+  }
+  return console;
 }
 
 int qrn_access(const char *path, int mode)
