@@ -61,6 +61,22 @@ TEST(WinPosix, PositionedTransfersBeyondFourGiB)
   }
 }
 
+TEST(WinPosix, OnlyAConsoleIsATerminal)
+{
+  // the runtime's isatty was true for NUL: a run with its input from NUL
+  // polled for keys and asked its questions there
+  for (const char *name : {"NUL", "isatty_file.txt"})
+  {
+    int fd = _open(name, _O_RDWR | _O_CREAT | _O_BINARY, 0666);
+    ASSERT_GE(fd, 0) << name;
+    EXPECT_EQ(0, isatty(fd)) << name;
+    EXPECT_EQ(0, isatty(fd)) << name << ", asked again";
+    _close(fd);
+  }
+  remove("isatty_file.txt");
+  EXPECT_EQ(0, isatty(99));
+}
+
 TEST(WinPosix, SearchHelpers)
 {
   const char hay[] = "abc\0def\0abc";
