@@ -6,7 +6,9 @@
 // its peer.  Beside them the bare reads of both commands (readloop.cpp:
 // the same 256 KiB runs at offsets, timed inside the process) under wine
 // against the same loop natively: what wine itself costs, the floor of the
-// two rows above; once with the two seeks that keep a file pointer.
+// two rows above; once as the stores read, once through ReadFile at an
+// offset (a completion queued per read) and once with the two seeks that
+// keep a file pointer besides.
 // Every row takes five runs of each side in turns, median and spread.
 #include "bench_whole.h"
 
@@ -110,6 +112,7 @@ int main()
   qrnbench::Pair search = lessStartUp(alternated(windows(find) + notHere, linux(find) + notHere), startUp);
   std::string native = qrnbench::exeDir() + "/qrnreadloop big.img";
   qrnbench::Pair loop = readLoops(wine + " '" + loopExe + "' big.img at", native);
+  qrnbench::Pair file = readLoops(wine + " '" + loopExe + "' big.img file", native);
   qrnbench::Pair kept = readLoops(wine + " '" + loopExe + "' big.img kept", native);
 
   if (startUp.ok)
@@ -120,6 +123,7 @@ int main()
   qrnbench::report("read 1 GiB, scan (Windows program)", scan, "the Linux program");
   qrnbench::report("read 1 GiB, find (Windows program)", search, "the Linux program");
   qrnbench::report("read loop 1 GiB under wine", loop, "the same loop natively");
+  qrnbench::report("read loop 1 GiB, ReadFile, under wine", file, "the same loop natively");
   qrnbench::report("read loop 1 GiB, 2 seeks, under wine", kept, "the same loop natively");
   (void)system(("WINEPREFIX=" + dir + "/prefix wineserver -k").c_str());
   return qrnbench::exitStatus();

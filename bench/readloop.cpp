@@ -1,16 +1,20 @@
 // The reads of find and scan and nothing else: a file read from start to
 // end in runs of 256 KiB at explicit offsets, timed inside the process so
 // that no start-up counts.  Built for Linux (pread) and in the cross build
-// for Windows (ReadFile at an offset, "at"; or with the two seeks that
-// keep the file pointer, "kept"): run under wine beside the Linux one it
+// for Windows: the system's read at an offset as the stores make it
+// ("at"), ReadFile at an offset ("file"), or that with the two seeks that
+// keep the file pointer ("kept").  Run under wine beside the Linux one it
 // shows what wine itself costs for the same reads.
-//   readloop <file> [at|kept]      prints "<seconds> s <bytes> bytes"
+//   readloop <file> [at|file|kept]      prints "<seconds> s <bytes> bytes"
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #if defined(_WIN32)
 #include <windows.h>
+#include <winternl.h>
+extern "C" NTSTATUS NTAPI NtReadFile(HANDLE, HANDLE, PIO_APC_ROUTINE, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                     PLARGE_INTEGER, PULONG);
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,6 +39,7 @@ int main(int argc, char **argv)
   auto from = std::chrono::steady_clock::now();
 #if defined(_WIN32)
   bool   kept = (argc > 2) && (strcmp(argv[2], "kept") == 0);
+  bool   at   = (argc > 2) && (strcmp(argv[2], "at") == 0);
   HANDLE h    = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE)
@@ -53,7 +58,19 @@ int main(int argc, char **argv)
     }
     ov.Offset     = (DWORD)(total & 0xFFFFFFFFu);
     ov.OffsetHigh = (DWORD)(total >> 32);
-    BOOL ok       = ReadFile(h, buf, (DWORD)RUN, &done, &ov);
+    BOOL ok;
+    if (at)
+    {
+      IO_STATUS_BLOCK io = {};
+      LARGE_INTEGER   offset;
+      offset.QuadPart = (LONGLONG)total;
+      ok   = NtReadFile(h, nullptr, nullptr, nullptr, &io, buf, (ULONG)RUN, &offset, nullptr) >= 0;
+      done = (DWORD)io.Information;
+    }
+    else
+    {
+      ok = ReadFile(h, buf, (DWORD)RUN, &done, &ov);
+    }
     if (kept)
     {
       SetFilePointerEx(h, pointer, nullptr, FILE_BEGIN);

@@ -4,6 +4,7 @@
 // such a transfer, so the position is put back: POSIX promises that it
 // stays (not atomic against another thread seeking the same descriptor).
 #include <windows.h>
+#include <winternl.h>
 
 #include <emmintrin.h>
 #include <x86intrin.h>
@@ -78,11 +79,45 @@ static HANDLE qrnHandleAt(int fd, off_t offset)
   return h;
 }
 
+// The system's own transfer at an offset.  ReadFile with an OVERLAPPED
+// offset queues a completion for the handle's port, which under wine is a
+// round trip to its server for every run read, whatever the handle is.
+extern "C" NTSTATUS NTAPI NtReadFile(HANDLE, HANDLE, PIO_APC_ROUTINE, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                     PLARGE_INTEGER, PULONG);
+extern "C" NTSTATUS NTAPI NtWriteFile(HANDLE, HANDLE, PIO_APC_ROUTINE, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                      PLARGE_INTEGER, PULONG);
+
+static ssize_t qrnTransferAt(HANDLE h, void *buf, DWORD count, off_t offset, BOOL write)
+{
+  constexpr NTSTATUS endOfFile = (NTSTATUS)0xC0000011;
+  IO_STATUS_BLOCK    io       = {};
+  LARGE_INTEGER      at;
+
+  at.QuadPart     = offset;
+  NTSTATUS status = write ? NtWriteFile(h, NULL, NULL, NULL, &io, buf, count, &at, NULL)
+                          : NtReadFile(h, NULL, NULL, NULL, &io, buf, count, &at, NULL);
+  if (status == (NTSTATUS)STATUS_PENDING)                // a handle opened for overlapped work
+  {
+    (void)WaitForSingleObject(h, INFINITE);
+    status = io.Status;
+  }
+  if (!write && (status == endOfFile))
+  {
+    return 0;                                // at or past the end: a short read, as POSIX has it
+  }
+  if (status < 0)
+  {
+    errno = qrnErrnoFromWin(RtlNtStatusToDosError(status));
+    return -1;
+  }
+  return (ssize_t)io.Information;
+}
+
 // A synchronous handle moves its file pointer past a transfer made at an
 // offset; POSIX leaves it where it was, so pread and pwrite keep it (a
 // writer that appends and patches its header relies on that).  A handle
 // used for nothing but positioned transfers (a store's) skips the two
-// seeks: under wine each is a round trip to its server.
+// seeks and the completion: under wine each is a round trip to its server.
 static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL write, BOOL keepPointer)
 {
   HANDLE     h = qrnHandleAt(fd, offset);
@@ -94,6 +129,10 @@ static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL
   if (h == INVALID_HANDLE_VALUE)
   {
     return -1;
+  }
+  if (!keepPointer)
+  {
+    return qrnTransferAt(h, buf, chunk, offset, write);
   }
   LARGE_INTEGER zero = {}, kept;
   if (keepPointer && !SetFilePointerEx(h, zero, &kept, FILE_CURRENT))
