@@ -9,7 +9,8 @@
 // two rows above; once as the stores read, once through ReadFile at an
 // offset (a completion queued per read) and once with the two seeks that
 // keep a file pointer besides.
-// Every row takes five runs of each side in turns, median and spread.
+// Every row takes five runs of each side in turns, median and spread; one
+// wine server lasts through them all.
 #include "bench_whole.h"
 
 #include <cstdio>
@@ -101,6 +102,15 @@ int main()
               "/work/big.img > /dev/null").c_str()) != 0)
   {
     fprintf(stderr, "no prefix or image\n");
+    return 1;
+  }
+  // A server kept for the whole run, warmed by one start: each run would
+  // otherwise start wine's server and its services anew, whose start-up
+  // goes on beside the command timed (the longer the command, the more of
+  // it falls into the time).
+  if (system(("WINEPREFIX=" + dir + "/prefix wineserver -p && " + windows("say x") + " >/dev/null 2>&1").c_str()) != 0)
+  {
+    fprintf(stderr, "no lasting wine server\n");
     return 1;
   }
   qrnbench::Pair startUp = alternated(windows("say x"), linux("say x"));
