@@ -30,9 +30,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#if !defined(_WIN32)
-#include <sys/mman.h>
-#endif
 #include <new>
 #include <thread>
 #include <unistd.h>
@@ -849,21 +846,8 @@ ULONG qrnImzInitCacheIndex(ULONG handle, const char *name, BOOL verbose, void **
   r->hintMask = r->hintMask - 1;
   r->slot      = (QRNIMZSLOT *)OvAllocMemory(r->slots, sizeof(QRNIMZSLOT));
   r->slotBytes = (BYTE *)OvAllocMemory(r->slots, r->unitBytes);
-#if !defined(_WIN32) && defined(MADV_HUGEPAGE)
-  if (r->slotBytes != nullptr)
-  {
-    // a short walk fills slots all over the cache once each: in huge pages
-    // that first touch costs one fault per 2 MiB, not one per 4 KiB page
-    constexpr uintptr_t huge  = 2u << 20;
-    uintptr_t           from  = ((uintptr_t)r->slotBytes + huge - 1) & ~(huge - 1);
-    uintptr_t           until = ((uintptr_t)r->slotBytes + (size_t)r->slots * r->unitBytes) & ~(huge - 1);
-
-    if (until > from)
-    {
-      (void)madvise((void *)from, until - from, MADV_HUGEPAGE);
-    }
-  }
-#endif
+  // a short walk fills slots all over the cache once each
+  OvAdviseHugePages(r->slotBytes, (size_t)r->slots * r->unitBytes);
   for (ULONG i = 0; (r->slot != nullptr) && (r->slotBytes != nullptr) && (i < r->slots); i++)
   {
     r->slot[i].buf = r->slotBytes + (size_t)i * r->unitBytes;
