@@ -1074,7 +1074,6 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
   }
   else
   {
-    held = 0;
     rc   = qrntPsnReadCount(store, p->basePsn, count, &done, apBuffer);
     held = (done == count) ? done : 0;
   }
