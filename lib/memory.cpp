@@ -8,9 +8,6 @@
 #include <mutex>
 #include <new>
 #include <unordered_set>
-#if !defined(_WIN32)
-#include <sys/mman.h>
-#endif
 
 static long ov_blocks_in_use = 0;
 
@@ -25,11 +22,16 @@ struct OV_KEPT
 static OV_KEPT ov_kept[OV_KEPT_MAX];
 static int     ov_kept_count = 0;
 
-// The block sits just past an alignment gap; the start of what was taken
-// is kept in the word before the aligned start (and, where the block is a
-// mapping of its own, its length in the word before that).
+// The block from calloc sits just past the alignment gap; its own address
+// is kept in the word before the aligned start.  calloc maps a large block
+// afresh, so its pages are zero without being cleared.
 constexpr size_t OV_ALIGN = 4096;
 
+// Blocks this large are the sector buffers of bulk reads and writes: they
+// are handed out page-aligned, as the host copies to and from a block that
+// starts just past a page (where the heap puts large blocks) several times
+// slower.  Such a block is known by its address, so that OvFreeMemory gives
+// back the block calloc made; the image writer's threads allocate too.
 constexpr size_t OV_BULK = 64 * 1024;
 
 static std::mutex ov_bulk_lock;
@@ -43,8 +45,6 @@ static std::unordered_set<void *> &ovBulk()
   return *blocks;
 }
 
-#if defined(_WIN32)
-// calloc maps a large block afresh, so its pages are zero without being cleared.
 static void *ovAlignedBlock(size_t bytes)
 {
   if (bytes > SIZE_MAX - OV_ALIGN - sizeof(void *))
@@ -63,40 +63,6 @@ static void *ovAlignedBlock(size_t bytes)
   p[-1] = raw;
   return p;
 }
-
-static void ovAlignedRelease(void *ptr)
-{
-  free(((void **)ptr)[-1]);
-}
-#else
-// A mapping of its own: its pages are zero without being cleared and stay
-// untouched until used.  calloc clears a block below its mapping threshold
-// (which rises after frees), and the start-up buffers are such blocks.
-static void *ovAlignedBlock(size_t bytes)
-{
-  if (bytes > SIZE_MAX - 2 * OV_ALIGN)
-  {
-    return nullptr;
-  }
-  size_t length = OV_ALIGN + ((bytes + OV_ALIGN - 1) & ~(OV_ALIGN - 1));
-  void  *raw    = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-
-  if (raw == MAP_FAILED)
-  {
-    return nullptr;
-  }
-  void **p = (void **)((BYTE *)raw + OV_ALIGN);
-
-  p[-1] = raw;
-  p[-2] = (void *)length;
-  return p;
-}
-
-static void ovAlignedRelease(void *ptr)
-{
-  (void)munmap(((void **)ptr)[-1], (size_t)((void **)ptr)[-2]);
-}
-#endif
 
 // Not traced on entry: the print routine allocates its buffer through here.
 void *OvAllocMemory(size_t count, size_t size)
@@ -120,7 +86,7 @@ void *OvAllocMemory(size_t count, size_t size)
       }
       catch (const std::bad_alloc &)
       {
-        ovAlignedRelease(p);
+        free(((void **)p)[-1]);
         p = nullptr;
       }
     }
@@ -161,7 +127,7 @@ void OvFreeMemory(void *ptr)
 
     if (ovBulk().erase(ptr) != 0)
     {
-      ovAlignedRelease(ptr);
+      free(((void **)ptr)[-1]);
       return;
     }
   }
@@ -195,7 +161,7 @@ void OvFreeAligned(void *ptr)
   }
   TRACES(70, "OvFreeAligned: %p\n", ptr);
   ov_blocks_in_use--;
-  ovAlignedRelease(ptr);
+  free(((void **)ptr)[-1]);
 }
 
 long ovMemoryBlocksInUse()
