@@ -138,19 +138,17 @@ BOOL ovwAddHelpSetup(void (*setup)())
 
 void ovwHelpSectionsReady()
 {
-  // Taken off the list before running: a set-up registers sections, and
-  // registering runs what is still pending.
-  for (int i = 0; i < ovwh_setups; i++)
-  {
-    void (*setup)() = ovwh_setup[i];
+  // Taken off the list before any runs: a set-up registers sections, and
+  // registering asks for what is still pending.
+  void (*pending[OVW_HELP_SETUPS])();
+  int    count = ovwh_setups;
 
-    ovwh_setup[i] = NULL;
-    if (setup != NULL)
-    {
-      setup();
-    }
-  }
+  memcpy(pending, ovwh_setup, sizeof(pending));
   ovwh_setups = 0;
+  for (int i = 0; i < count; i++)
+  {
+    pending[i]();
+  }
 }
 
 ULONG ovwRegisterHelpText(ULONG baseId, const char *name, const char *descr, char **lines)
