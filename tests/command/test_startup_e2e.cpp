@@ -57,9 +57,10 @@ long childFaults(const std::vector<std::string> &args)
 // A run that only shows the version builds no help sections: about 214
 // faults here, 220 before.  Most of
 // what is left is the loader's relocation of the pointer tables (some 45
-// pages), the libraries' own set-up, the first read of the boot area on
-// the empty store (16 pages of fill) and the disk lists of the FDISK
-// set-up.  The bound catches start-up work that creeps back in; the
+// pages), the libraries' own set-up, the 64 KiB boot-record buffer
+// (cleared when allocated, then filled by the failed first read of the
+// boot area on the empty store: 16 pages either way) and the disk lists
+// of the FDISK set-up.  The bound catches start-up work that creeps back in; the
 // sanitizer's runtime and an unoptimised build cost many more.
 TEST(Startup, VersionRunStaysWithinItsPageFaults)
 {
