@@ -510,17 +510,27 @@ static void dspHelpSearch(const char *topic)
 // The help dialog needs the windowed mode: in line mode "help" shows what
 // "?" shows and "help word" what "word -?" shows.  A word that is no
 // command of the program is never run to show its usage: it is searched
-// in the help texts instead.  TRUE when that decided the result.
+// in the help texts instead.  In the windows the one word that names a
+// command shows its usage too, as in line mode (a search of the help texts
+// finds the places that mention it, not how to use it); anything else
+// there opens the help dialog.  TRUE when that decided the result.
 static BOOL dspLineModeHelp(DSPCONTEXT *ctx, ULONG *rc)
 {
   char text[QRN_CMD_SIZE];
 
-  if (!dspWordIs(OvaGetArgv(OVA_SEL_CURRENT, 0), "help") || ovwIsWindow(OVW_DESKTOP) ||
-      dspGiven(OVA_SEL_CURRENT, '?'))
+  if (!dspWordIs(OvaGetArgv(OVA_SEL_CURRENT, 0), "help") || dspGiven(OVA_SEL_CURRENT, '?'))
   {
     return FALSE;
   }
   const char *topic = OvaGetArgv(OVA_SEL_CURRENT, 1);
+
+  if (ovwIsWindow(OVW_DESKTOP) &&
+      ((OvaGetArgc(OVA_SEL_CURRENT) != 2) || (strlen(topic) < 2) ||
+       !(dspModeOrGenericWord(topic) || dspLibraryWord(topic) ||
+         dspListed(topic, dspOwnWords, sizeof(dspOwnWords) / sizeof(dspOwnWords[0])))))
+  {
+    return FALSE;
+  }
 
   if (topic[0] == 0)
   {

@@ -84,11 +84,17 @@ BOOL OvAbort()
   {
     return TRUE;
   }
-  if (!ovkThread || !kbhit() || OvBatchMode())
+  BOOL windowed = ovWindowed();
+  if (!ovkThread || !(windowed ? ovwInputWaiting() : kbhit()) || OvBatchMode())
   {
     return FALSE;
   }
-  key = ovwGetInputEvent(FALSE, NULL);
+  key = windowed ? ovwReadInputEvent(NULL) : ovwGetInputEvent(FALSE, NULL);
+  // In the windows what is typed meanwhile is kept for after the command,
+  // Enter and all: dropping the Enter left the line standing in the entry
+  // field, and the next Enter ran it glued to what came after.
+  BOOL keep = windowed && ovwa->typeahead && (key != 0) && (key != OV_KEY_MOUSE) &&
+              (key != OV_KEY_ENDED) && (key < 0xFFFD);
   switch (key)
   {
     case a_SLASH:                              // cycle tracing while a long run goes on
@@ -96,15 +102,25 @@ BOOL OvAbort()
       return FALSE;
 
     case k_ESCAPE:
+      // The run is given up, and with it what was typed for after it.
       OvSetPendingAbort();
+      ovwTypedKeysDrop();
       return TRUE;
 
     case k_ENTER:
     case OV_KEY_ENDED:
+      if (keep)
+      {
+        (void)ovwTypedKeyAdd(key);
+      }
       return FALSE;
 
     default:
-      if (ovWindowed())
+      if (keep)
+      {
+        (void)ovwTypedKeyAdd(key);
+      }
+      else if (windowed)
       {
         ovwSendMsg(ovwa->focus, WM_CHAR, NULL, (void *)(uintptr_t)key);
       }
@@ -201,6 +217,7 @@ static BOOL ovConfirmAsk(ULONG helpid, OVWIDGETGROUP *widgets, char *text, BOOL 
 
   ENTER();
   // A key typed before the question showed is no answer to it.
+  ovwTypedKeysDrop();
   if (!ovwInputReaderSet())
   {
     ovKeyFlushInput();
@@ -333,6 +350,7 @@ BOOL OvMessageWidgets(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const cha
   if (ovWindowed())
   {
     OvStripAnsiCodes(text);
+    ovwTypedKeysDrop();                   // no key typed before the box is its answer
     ULONG button = ovwMessageBoxWidgets(OVW_DESKTOP, OVW_DESKTOP, widgets, text, title,
                                         helpid, OV_STYLE_MESSAGE);
     OvCancelAbort();
@@ -411,6 +429,7 @@ BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
   if (ovWindowed())
   {
     OvStripAnsiCodes(text);
+    ovwTypedKeysDrop();
     ULONG button = ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, NULL, text, ovMsgPromTitle, helpid,
                                 OV_STYLE_PROMPT, length, buffer);
     if (button == OVW_MBID_CANCEL)

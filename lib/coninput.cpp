@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "lib/abort.h"
 #include "lib/anchor.h"
@@ -13,6 +14,8 @@
 #include "lib/print.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
+#include "lib/strings.h"
+#include "lib/window/ovwindow.h"
 
 namespace {
 
@@ -359,4 +362,52 @@ void ovConNotifyAsyncInput()
   {
     TRACES(70, "WriteConsole failure, rc: %lu\n", (unsigned long)rc);
   }
+}
+
+// A key that is part of a typed line: printable, Tab, or Enter.
+static BOOL ovConTextKey(ULONG code)
+{
+  return (((code >= 0x20) && (code <= 0xFF) && (code != 0x7F)) || (code == 9) || (code == 10) ||
+          (code == 13)) ? TRUE : FALSE;
+}
+
+size_t ovConTakeTypeAhead(char *buf, size_t size)
+{
+  size_t n = 0;
+
+  // The console holds a paste whole; a short wait takes what is still on
+  // its way, as the terminal reader's does.
+  while ((n < size) && (ovConInputPending() || ((OvSleepMsec(20) >= 0) && ovConInputPending())))
+  {
+    OVWINPUTEVENT ev   = {};
+    ULONG         code = ovConGetInputEvent(&ev);
+
+    if (ovConTextKey(code))
+    {
+      buf[n++] = (code == 10) ? '\r' : (char)code;
+      continue;
+    }
+    // The first key that is no text ends the lines: it waits for the
+    // message loop, ahead of everything still unread.  Esc has done its
+    // part as the abort; a mouse event is no key to keep.
+    if ((code != 0) && (code != k_ESCAPE) && (code != OV_KEY_MOUSE) && (code != 0xFFFE) &&
+        (code != OV_KEY_ENDED))
+    {
+      (void)ovwTypedKeyAdd(code);
+    }
+    break;
+  }
+  return n;
+}
+
+BOOL ovConPutBack(const char *bytes, size_t length)
+{
+  std::vector<ULONG> keys;
+
+  for (size_t i = 0; i < length; i++)
+  {
+    BYTE b = (BYTE)bytes[i];
+    keys.push_back(((b == '\n') || (b == '\r')) ? 13 : b);
+  }
+  return ovwTypedKeysFront(keys.data(), keys.size());
 }

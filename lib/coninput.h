@@ -104,3 +104,10 @@ BOOL  ovConInputPending();
 
 // The wake-up of a blocked reader (ovwNotifyAsyncInput) over the sink.
 void  ovConNotifyAsyncInput();
+
+// The Windows bodies of ovKeyTakeTypeAhead and ovKeyPutBack over the sink:
+// the text keys waiting (a paste), Enter as '\r', up to the first key that
+// is no text, which goes to the window system's typed keys; and taken
+// text put back in front of those keys.
+size_t ovConTakeTypeAhead(char *buf, size_t size);
+BOOL   ovConPutBack(const char *bytes, size_t length);

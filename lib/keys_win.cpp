@@ -51,16 +51,14 @@ void ovwNotifyAsyncInput(ULONG)
   ovConNotifyAsyncInput();
 }
 
-// The console's own buffer holds the keys as events: a paste is read by
-// the message loop as it comes.
-size_t ovKeyTakeTypeAhead(char *, size_t)
+size_t ovKeyTakeTypeAhead(char *buf, size_t size)
 {
-  return 0;
+  return ovConTakeTypeAhead(buf, size);
 }
 
-BOOL ovKeyPutBack(const char *, size_t length)
+BOOL ovKeyPutBack(const char *bytes, size_t length)
 {
-  return (length == 0) ? TRUE : FALSE;
+  return ovConPutBack(bytes, length);
 }
 
 void ovKeyFlushInput()

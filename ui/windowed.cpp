@@ -316,21 +316,44 @@ ULONG qrnWindowed(char *command)
 
 // Keys typed ahead of a command's end: whole plain lines run in turn, as in
 // line mode.  From the first key that is no text (a function key, an arrow),
-// and a last piece without its Enter, the keys go back to be read as typed.
-static void wndRunTypeAhead(OVWHANDLE hwnd, const char *ahead, size_t length)
+// and a last piece without its Enter, the keys go back to be read as typed
+// before the command starts: its abort poll then keeps them, with what is
+// typed while it runs, for after it, and the order typed holds.  Returns the
+// length of the whole lines.
+static size_t wndKeepTypeAhead(const char *ahead, size_t length)
 {
-  std::string text(ahead, length);
-  size_t      plain = 0;
+  size_t plain = 0;
 
-  while ((plain < text.size()) &&
-         !((((unsigned char)text[plain] < 0x20) && (text[plain] != '\r') && (text[plain] != '\n') &&
-            (text[plain] != '\t')) || ((unsigned char)text[plain] == 0x7F)))
+  while ((plain < length) &&
+         !((((unsigned char)ahead[plain] < 0x20) && (ahead[plain] != '\r') &&
+            (ahead[plain] != '\n') && (ahead[plain] != '\t')) ||
+           ((unsigned char)ahead[plain] == 0x7F)))
   {
     plain++;
   }
-  size_t lines = text.find_last_of("\r\n", (plain == 0) ? std::string::npos : plain - 1);
-  size_t whole = ((plain == 0) || (lines == std::string::npos)) ? 0 : lines + 1;
-  size_t at = 0;
+  size_t whole = plain;
+  while ((whole > 0) && (ahead[whole - 1] != '\r') && (ahead[whole - 1] != '\n'))
+  {
+    whole--;
+  }
+  if (!ovKeyPutBack(ahead + whole, length - whole))
+  {
+    ssize_t beep = write(STDOUT_FILENO, "\a", 1);   // too much to keep: dropped, not cut
+    (void)beep;
+  }
+  return whole;
+}
+
+// Set while typed-ahead lines run: their Enters take no further keys, which
+// were typed after the lines still to come.
+static BOOL wndAheadRunning = FALSE;
+
+static void wndRunTypeAhead(OVWHANDLE hwnd, const char *ahead, size_t whole)
+{
+  std::string text(ahead, whole);
+  size_t      at = 0;
+
+  wndAheadRunning = TRUE;
   while (at < whole)
   {
     size_t end   = text.find_first_of("\r\n", at);
@@ -343,7 +366,7 @@ static void wndRunTypeAhead(OVWHANDLE hwnd, const char *ahead, size_t length)
     OVWINDOW *w = ovwWindowData(hwnd);
     if ((w == nullptr) || (w->ef.buf == nullptr))
     {
-      return;
+      break;
     }
     OvCopy(w->ef.buf, piece.c_str(), WND_ENTRY_SIZE);
     w->ef.cursorPos = (int16_t)strlen(w->ef.buf);
@@ -351,14 +374,10 @@ static void wndRunTypeAhead(OVWHANDLE hwnd, const char *ahead, size_t length)
     (void)qrnEntryWindowProc(hwnd, WM_CHAR, nullptr, (void *)(uintptr_t)10);
     if (ovwQueueMsgPresent(hwnd, WM_CLOSE))
     {
-      return;
+      break;
     }
   }
-  if (!ovKeyPutBack(text.data() + whole, text.size() - whole))
-  {
-    ssize_t beep = write(STDOUT_FILENO, "\a", 1);   // too much to keep: dropped, not cut
-    (void)beep;
-  }
+  wndAheadRunning = FALSE;
 }
 
 ULONG qrnEntryWindowProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
@@ -391,9 +410,12 @@ ULONG qrnEntryWindowProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
       snprintf(line, sizeof(line), "%s", (w != nullptr && w->ef.buf != nullptr) ? w->ef.buf : "");
       // What was typed or pasted after this Enter is taken now, whole: the
       // command's abort poll would otherwise eat parts of it.
+      // Keys kept by an abort poll were typed before anything still unread.
       static char ahead[WND_AHEAD_SIZE];
-      size_t      pending = ovwInputReaderSet() ? 0 : ovKeyTakeTypeAhead(ahead, sizeof(ahead) - 1);
+      size_t      pending = (ovwInputReaderSet() || wndAheadRunning || (ovwTypedKeysPending() != 0))
+                              ? 0 : ovKeyTakeTypeAhead(ahead, sizeof(ahead) - 1);
       ahead[pending]      = 0;
+      size_t whole        = (pending != 0) ? wndKeepTypeAhead(ahead, pending) : 0;
       ULONG rc = qrnMultiCommand(line, 0, TRUE, (BOOL)qrna->uiStatusLine, TRUE);
       if (rc & RC_QUIT_BIT)
       {
@@ -402,9 +424,9 @@ ULONG qrnEntryWindowProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
       }
       rc = ovwDefWindowProc(hwnd, WM_CHAR, mp1, (void *)(uintptr_t)13);
       (void)ovwSendMsg(hwnd, WM_CURSORVIS, (void *)1, nullptr);
-      if (pending != 0)
+      if (whole != 0)
       {
-        wndRunTypeAhead(hwnd, ahead, pending);
+        wndRunTypeAhead(hwnd, ahead, whole);
       }
       return rc;
     }

@@ -183,6 +183,10 @@ ULONG ovwProcessDlg(OVWHANDLE frame)
     ovwa->modality = outer;
     RETURN(OVW_DLG_CANCEL);
   }
+  // Keys typed while a command ran were meant for the entry field, not for
+  // a dialog that command opens: an Enter among them would choose for the
+  // user.
+  ovwTypedKeysDrop();
   while ((more = ovwGetMsg(&m)) != FALSE)
   {
     (void)ovwDispatchMsg(&m);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "lib/anchor.h"
 #include "lib/dirlist.h"
@@ -263,6 +264,30 @@ static void ovwFdNewSpec(OVWHANDLE hwnd, OVFILEDLG *fd)
 
 // --- typed names ----------------------------------------------------------------
 
+// TRUE when the name field of a directory selection names the directory
+// shown: left empty or as the wildcard it was set to, ".", or that
+// directory's path typed again (trailing separators aside).
+static BOOL ovwFdNamesShownDir(const OVFILEDLG *fd, BOOL abs)
+{
+  std::string name = fd->fName;
+
+  if (name.empty() || (name == fd->work->wildcard) || (name == ".") || (name == "./"))
+  {
+    return TRUE;
+  }
+  std::string typed = abs ? name : std::string(fd->fPath) + name;
+  std::string shown = fd->fPath;
+  while ((typed.size() > 1) && (typed.back() == '/'))
+  {
+    typed.pop_back();
+  }
+  while ((shown.size() > 1) && (shown.back() == '/'))
+  {
+    shown.pop_back();
+  }
+  return (typed == shown) ? TRUE : FALSE;
+}
+
 // Enter in the name field (or a file chosen from the list).
 static ULONG ovwFdNameEnter(OVWHANDLE hwnd, OVFILEDLG *fd, void *mp1)
 {
@@ -274,6 +299,12 @@ static ULONG ovwFdNameEnter(OVWHANDLE hwnd, OVFILEDLG *fd, void *mp1)
   (void)OvStrip(fd->fName, fd->fName, ' ', ' ');
   TRACES(30, "name: '%s' path: '%s'\n", fd->fName, fd->fPath);
   BOOL abs = ovwFdAbsolute(fd->fName);
+  if ((fd->flags & OVFD_SELECT_DIR) && ovwFdNamesShownDir(fd, abs))
+  {
+    // The folder typed is where the dialog is already: a second Enter
+    // takes it, as OK would, instead of showing it once more.
+    RETURN(ovwDismissDlg(hwnd, OVW_DLG_OK));
+  }
   if (ovwFdHasWildcard(fd->fName))
   {
     char *slash = strrchr(fd->fName, '/');

@@ -4,6 +4,8 @@
 #include "lib/window/accel.h"
 
 #include <cstdlib>
+#include <deque>
+#include <unistd.h>
 
 #include "lib/anchor.h"
 #include "lib/kbd.h"
@@ -48,6 +50,51 @@ void ovwSetInputReader(OVW_INPUT_FUNC reader, OVW_KBHIT_FUNC kbhit)
 BOOL ovwInputReaderSet()
 {
   return (ovwReader != ovwTerminalReader) ? TRUE : FALSE;
+}
+
+BOOL ovwInputWaiting()
+{
+  return ovwKbhit();
+}
+
+ULONG ovwReadInputEvent(OVWINPUTEVENT *event)
+{
+  return ovwReader(FALSE, event);
+}
+
+static std::deque<ULONG> ovwTypedKeys;
+
+BOOL ovwTypedKeyAdd(ULONG key)
+{
+  if (ovwTypedKeys.size() >= OVW_TYPED_KEYS_MAX)
+  {
+    ovwTypedKeys.clear();
+    ssize_t beep = write(STDOUT_FILENO, "\a", 1);
+    (void)beep;
+    return FALSE;
+  }
+  ovwTypedKeys.push_back(key);
+  return TRUE;
+}
+
+BOOL ovwTypedKeysFront(const ULONG *keys, size_t count)
+{
+  if (ovwTypedKeys.size() + count > OVW_TYPED_KEYS_MAX)
+  {
+    return FALSE;
+  }
+  ovwTypedKeys.insert(ovwTypedKeys.begin(), keys, keys + count);
+  return TRUE;
+}
+
+size_t ovwTypedKeysPending()
+{
+  return ovwTypedKeys.size();
+}
+
+void ovwTypedKeysDrop()
+{
+  ovwTypedKeys.clear();
 }
 
 static inline ULONG ovwQueueNext(ULONG index)
@@ -262,13 +309,19 @@ BOOL ovwGetMsg(OVWQMSG *message)
     ULONG code = 0;
     if (!ovwa->typeahead)
     {
+      ovwTypedKeys.clear();
       while ((code != OV_KEY_ENDED) && ovwKbhit())
       {
         code = ovwReader(FALSE, NULL);
       }
     }
     OVWINPUTEVENT ev = {};
-    if (code != OV_KEY_ENDED)
+    if (!ovwTypedKeys.empty())
+    {
+      code = ovwTypedKeys.front();
+      ovwTypedKeys.pop_front();
+    }
+    else if (code != OV_KEY_ENDED)
     {
       code = ovwReader(FALSE, &ev);
     }

@@ -418,6 +418,22 @@ void  ovwSetInputReader(OVW_INPUT_FUNC reader, OVW_KBHIT_FUNC kbhit);
 // TRUE while a reader other than the terminal's gives the input events:
 // then the windows need no terminal on standard input to be answered.
 BOOL  ovwInputReaderSet();
+// The same reader's waiting test and event read, for the abort poll.
+BOOL  ovwInputWaiting();
+ULONG ovwReadInputEvent(OVWINPUTEVENT *event);
+
+// Keys typed while a command runs, taken off the input by the abort poll:
+// ovwGetMsg hands them out, in the order typed, before it reads new input,
+// so that lines typed meanwhile run whole after the command.
+constexpr size_t OVW_TYPED_KEYS_MAX = 4096;
+// FALSE when the queue is full: then every key kept is dropped with a beep,
+// so that no line runs cut.
+BOOL   ovwTypedKeyAdd(ULONG key);
+// Keys that come before those kept; FALSE (nothing added) when they do not fit.
+BOOL   ovwTypedKeysFront(const ULONG *keys, size_t count);
+size_t ovwTypedKeysPending();
+// A question drawn now gets none of the keys typed before it showed.
+void   ovwTypedKeysDrop();
 
 // --- parts built elsewhere in the window system ---------------------------
 

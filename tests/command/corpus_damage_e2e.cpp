@@ -3,8 +3,10 @@
 // billions of blocks or sectors, bare and as a logical and a GPT
 // partition.  Opening it, the allocation map, the lookup table, the check
 // and the root listing must each end by themselves well within two
-// seconds of CPU time, the root listing in at most 100 lines, and the
-// set-up must say which field it did not believe.
+// seconds of CPU time, the root listing in at most 100 lines (in a
+// partitioned disk: from the partition's selection on, and a few more than
+// the sound volume's run), and the set-up must say which field it did not
+// believe.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -86,8 +88,29 @@ TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
   std::string      img = dir.file("damaged.img");
   std::string      patch = patchCommand(img, c.start * 512 + d.offset, d.bytes);
 
+  auto lines = [](const std::string &text) { return (long)std::count(text.begin(), text.end(), '\n'); };
+  auto browse = [&]() {
+    return qrne2e::plainText(qrntest::run("cd " + shellQuote(dir.path()) + " && timeout 20 " +
+                                          shellQuote(qrne2e::program()) + " " + qrne2e::kDefaultSwitches + " " +
+                                          shellQuote(std::string(c.open) + "#browse /")).output);
+  };
+
   ASSERT_EQ(0, qrntest::run("cp --sparse=always " + shellQuote(qrncorpus::image(d.fs, c.name)) + " " +
-                            shellQuote(img) + " && " + patch).exitCode);
+                            shellQuote(img)).exitCode);
+  // In a partitioned disk the disk listing and the partition's information
+  // come first, as long for the sound volume as for the damaged one: the
+  // damage may add a few lines to them, not one per window read.
+  long sound = (std::string(c.name) == "vol") ? 0 : lines(browse());
+  ASSERT_EQ(0, qrntest::run(patch).exitCode);
+  if (sound != 0)
+  {
+    std::string text = browse();
+    size_t      part = text.find("Executing: part ");
+
+    EXPECT_LE(lines(text), sound + 20) << text.substr(0, 3000);
+    ASSERT_NE(std::string::npos, part) << text.substr(0, 3000);
+    EXPECT_LE(lines(text.substr(part)), 100) << text.substr(part, 3000);
+  }
   for (const char *command : {"ver", "alloc", "slt", "check", "browse /"})
   {
     SCOPED_TRACE(command);
@@ -107,10 +130,10 @@ TEST_P(DamagedCorpus, EveryCommandEndsAtOnceWithAWarning)
     EXPECT_NE(std::string::npos, text.find(d.warning)) << text.substr(0, 3000);
     EXPECT_EQ("", qrndamage::repeatedWarnings(text)) << text.substr(0, 3000);
     // Each damaged structure is reported once, not once per window read
-    // (the bare volume: the partitioned disks add their listings).
+    // (the bare volume here, the partitioned disks above).
     if ((std::string(command) == "browse /") && (std::string(c.name) == "vol"))
     {
-      EXPECT_LE(std::count(text.begin(), text.end(), '\n'), 100) << text.substr(0, 3000);
+      EXPECT_LE(lines(text), 100) << text.substr(0, 3000);
     }
     for (const char *fault : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
     {

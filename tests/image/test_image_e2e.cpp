@@ -249,12 +249,21 @@ TEST_F(ImageRestore, ReadOnlyStoreIsLeftAlone)
   ASSERT_EQ(sh("head -c 1048576 /dev/zero > zero.img").exitCode, 0);
   std::string before = sha("disk1.raw");
 
-  for (const char *what : {"zero.img", "disk1 -c", "disk1 -t"})
+  // im opens read-only by default and with -R; the refusal is the result
+  // of the whole run, never 0, also when the question was answered yes.
+  for (const char *open : {"im disk1.raw", "im -R disk1.raw"})
   {
-    SCOPED_TRACE(what);
-    auto r = quarn("im disk1.raw#restore " + std::string(what));
-    EXPECT_EQ(r.exitCode, (strstr(what, "-t") != nullptr) ? 0 : 219) << r.output;
-    EXPECT_EQ(sha("disk1.raw"), before);
+    for (const char *what : {"zero.img", "disk1 -c", "disk1 -t"})
+    {
+      for (bool asked : {false, true})
+      {
+        SCOPED_TRACE(std::string(open) + ", " + what + (asked ? ", answered y" : ""));
+        auto r = asked ? quarn(std::string(open) + "#restore " + what, "y\n", "-d- -w- -B- -Q")
+                       : quarn(std::string(open) + "#restore " + what);
+        EXPECT_EQ(r.exitCode, (strstr(what, "-t") != nullptr) ? 0 : 219) << r.output;
+        EXPECT_EQ(sha("disk1.raw"), before);
+      }
+    }
   }
 }
 

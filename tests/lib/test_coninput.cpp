@@ -9,6 +9,7 @@
 #include "lib/anchor.h"
 #include "lib/args.h"
 #include "lib/coninput.h"
+#include "lib/window/ovwindow.h"
 #include "lib/keys.h"
 #include "tests/lib/consink.h"
 
@@ -289,6 +290,53 @@ TEST_F(ConReader, PendingInputLooksWithoutBlocking)
   recIn.records = {focus};
   EXPECT_TRUE(ovConInputPending());
   EXPECT_EQ(recIn.records.size(), 1u);
+}
+
+// What the windowed entry takes ahead at an Enter: the text keys of a paste
+// with Enter as a line end, up to the first key that is no text, which
+// waits as a typed key ahead of what is still unread; the piece of a line
+// given back goes in front of it.  A paste longer than the buffer leaves
+// its rest in the console.
+TEST_F(ConReader, TypeAheadTakesThePastedText)
+{
+  auto text = [](const std::string &t) {
+    std::deque<OVCONRECORD> r;
+    for (char c : t)
+    {
+      r.push_back((c == '\r') ? keyRecord(13, 28, 0x0D, 0) : keyRecord((BYTE)c, 0, (USHORT)toupper(c), 0));
+      r.push_back(keyRecord((BYTE)c, 0, 0, 0, FALSE));
+    }
+    return r;
+  };
+  char buf[64] = {};
+
+  ovwTypedKeysDrop();
+  recIn.records = text("geo\rpa");
+  recIn.records.push_back(keyRecord(0, 60, 0x71, 0));      // F2
+  for (const OVCONRECORD &r : text("x\r"))
+  {
+    recIn.records.push_back(r);
+  }
+  size_t n = ovConTakeTypeAhead(buf, sizeof(buf));
+  EXPECT_EQ(std::string(buf, n), "geo\rpa");
+  EXPECT_EQ(ovwTypedKeysPending(), 1u) << "F2 waits as a typed key";
+  EXPECT_TRUE(ovConPutBack("pa", 2));
+  std::vector<ULONG> typed;
+  for (OVWQMSG m = {}; ovwTypedKeysPending() != 0;)
+  {
+    (void)ovwGetMsg(&m);
+    typed.push_back((ULONG)(uintptr_t)m.mp2);
+  }
+  EXPECT_EQ(typed, (std::vector<ULONG>{'p', 'a', 316}));
+  EXPECT_EQ(ovConGetInputEvent(nullptr), (ULONG)'x') << "what follows the F2 stays in the console";
+
+  recIn.records = text("abcdef");
+  EXPECT_EQ(ovConTakeTypeAhead(buf, 4), 4u);
+  EXPECT_EQ(std::string(buf, 4), "abcd");
+  EXPECT_EQ(ovConGetInputEvent(nullptr), (ULONG)'e');
+  recIn.records.clear();
+  EXPECT_EQ(ovConTakeTypeAhead(buf, sizeof(buf)), 0u);
+  ovwTypedKeysDrop();
 }
 
 // The input handle is fetched by the first read: a wake-up before it does

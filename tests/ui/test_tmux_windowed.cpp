@@ -381,6 +381,11 @@ TEST(TmuxWindowed, HelpSearchDialogLabelsAndResult)
     const char *first;
     const char *then;
   };
+  // The help of one command word is its usage, as in line mode, in the
+  // output window: no dialog of search hits.
+  tmux.send("'help ver' Enter");
+  EXPECT_TRUE(tmux.waitFor("Usage:  ver  [options]")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
   for (const Close &c : {Close{"'help' Enter", "partition Enter", "Escape"}, Close{"'help f' Enter", "Enter", "Enter"},
                          Close{"'help f' Enter", "Escape", ""}, Close{"'help ver' Enter", "Escape", ""}})
   {
@@ -431,6 +436,58 @@ TEST(TmuxWindowed, PastedLinesRunWholeInTurn)
   EXPECT_EQ(log.find("not a trusted command"), std::string::npos) << log;
   EXPECT_EQ(log.find("Executing: eo"), std::string::npos) << log;
   EXPECT_EQ(log.find("Executing: o\n"), std::string::npos) << log;
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}
+
+// Keys typed while a command runs are kept for after it, Enter and all: the
+// abort poll between the parts of a long line reads them one by one, the
+// rest waits unread, and both run in the order typed; a quit among them
+// ends the program once the command is done.
+TEST(TmuxWindowed, LinesTypedDuringACommandRunAfterIt)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), "during");
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu- -l:during"), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("'sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1' Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  tmux.raw("rem typed\rquit\r");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0", 30000)) << tmux.capture();
+  std::string log = qrntest::readFile(dir.file("during.log"));
+  size_t      last = log.rfind("Sleeping for 1 seconds");
+  size_t      rem  = log.find("Executing: rem typed\n");
+  EXPECT_NE(rem, std::string::npos) << log;
+  EXPECT_LT(last, rem) << log;
+  EXPECT_EQ(log.find("not a trusted command"), std::string::npos) << log;
+}
+
+// The file browser's copy destination: a folder path typed into the name
+// field and Enter move the dialog there, a second Enter takes that folder
+// and the file is copied into it.
+TEST(TmuxWindowed, CopyDestinationTypedThenEnteredTwice)
+{
+  qrntest::TempDir dir;
+  std::string      out = dir.path() + "/out/";
+  ASSERT_EQ(qrntest::run("cd " + qrntest::shellQuote(dir.path()) +
+                         " && truncate -s 8M f.img && mkfs.fat -F 12 f.img >/dev/null && printf 'hello\\n' > h.txt"
+                         " && mcopy -i f.img h.txt ::/HELLO.TXT && mkdir out").exitCode, 0);
+  Tmux tmux(dir.file("sock"), "dest");
+  ASSERT_EQ(tmux.start(dir.path(), program(), "-d- -menu- 'im -R f.img'", 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  tmux.send("'browse /' Enter");
+  ASSERT_TRUE(tmux.waitFor("HELLO.TXT")) << tmux.capture();
+  tmux.send("F5");
+  ASSERT_TRUE(tmux.waitFor(" Select recovery options and destination directory ")) << tmux.capture();
+  tmux.send(qrntest::shellQuote(out) + " Enter");
+  ASSERT_TRUE(tmux.waitFor("  " + out + " ")) << tmux.capture();
+  tmux.send("Enter");
+  EXPECT_TRUE(tmux.waitFor(" INFO: Copy successful ")) << tmux.capture();
+  EXPECT_EQ(qrntest::readFile(out + "HELLO.TXT"), "hello\n");
+  for (int i = 0; (i < 4) && !tmux.waitFor(kFooter, 500); i++)
+  {
+    escape(tmux);
+  }
   tmux.send("quit Enter");
   EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
 }

@@ -430,6 +430,34 @@ TEST_F(FileDlg, ChoicesFromTheLists)
   EXPECT_FALSE(ovwSelDirFileDialog(dir_.c_str(), 0, NULL, " Pick ", out_, OVFD_FOCUS_NAME));
   EXPECT_EQ(at(0).focus, OVFD_ID_NAME);
   EXPECT_EQ(at(typed.size() + 2).fPath, typed);
+
+  // Enter once more takes the folder shown, as OK does; so does Enter on
+  // the shown folder's path typed again, or on the name left as it is.
+  struct Again
+  {
+    std::string first;          // typed before the Enter that moves, "" for none
+    std::string second;         // typed before the Enter that accepts, "" for none
+    std::string chosen;
+  };
+  for (const Again &a : {Again{typed, "", typed}, Again{"", "", dir_}, Again{"", dir_, dir_},
+                         Again{typed, typed.substr(0, typed.size() - 1), typed}, Again{typed, ".", typed}})
+  {
+    SCOPED_TRACE(a.first + " | " + a.second);
+    snaps().clear();
+    out_[0] = 0;
+    if (!a.first.empty())
+    {
+      retype(a.first);
+      key(k_ENTER);
+    }
+    if (!a.second.empty())
+    {
+      retype(a.second);
+    }
+    key(k_ENTER);
+    EXPECT_TRUE(ovwSelDirFileDialog(dir_.c_str(), 0, NULL, " Pick ", out_, OVFD_FOCUS_NAME));
+    EXPECT_EQ(std::string(out_), a.chosen);
+  }
 }
 
 TEST_F(FileDlg, FileListHandedToTheCaller)

@@ -345,3 +345,71 @@ TEST_F(Boxes, StandardDialogsRegisterTheControlsHelp)
   }
   ovwTermStandardDialogs();
 }
+
+// Keys the abort poll reads while a command runs are kept, Enter and all,
+// and come out of the message loop before what is still unread; an Esc
+// aborts the run and drops what was typed for after it.  No question takes
+// one of them as its answer, and the queue that overflows is dropped whole
+// rather than cut.
+TEST_F(Boxes, KeysTypedDuringACommandAreKeptForAfterIt)
+{
+  ovwa->desktop = desk_;
+  ovkThread     = TRUE;
+  for (ULONG k : {(ULONG)'g', (ULONG)k_ENTER, (ULONG)k_F2, (ULONG)'x'})
+  {
+    key(k);
+  }
+  for (int i = 0; i < 3; i++)
+  {
+    EXPECT_FALSE(OvAbort());
+  }
+  EXPECT_EQ(ovwTypedKeysPending(), 3u);
+  std::vector<ULONG> got;
+  for (int i = 0; i < 4; i++)
+  {
+    OVWQMSG m = {};
+    (void)ovwGetMsg(&m);
+    got.push_back((ULONG)(uintptr_t)m.mp2);
+  }
+  EXPECT_EQ(got, (std::vector<ULONG>{'g', k_ENTER, k_F2, 'x'}));
+
+  key('z');
+  key(k_ESCAPE);
+  EXPECT_FALSE(OvAbort());
+  EXPECT_TRUE(OvAbort());
+  EXPECT_EQ(ovwTypedKeysPending(), 0u);
+  OvCancelAbort();
+
+  // An Enter kept would press the default button of each box.
+  for (int which = 0; which < 3; which++)
+  {
+    SCOPED_TRACE(which);
+    key('a');
+    key(k_ENTER);
+    EXPECT_FALSE(OvAbort());
+    EXPECT_FALSE(OvAbort());
+    key(k_ESCAPE);
+    char buffer[16] = "default";
+    BOOL answer     = (which == 0)   ? OvConfirm(0, "Wipe all ? [Y/N] : ")
+                      : (which == 1) ? OvMessage(TRUE, 0, "Done")
+                                     : OvPrompt(0, sizeof(buffer), buffer, "Name?");
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(ovwTypedKeysPending(), 0u);
+    OvCancelAbort();
+  }
+
+  // Nor does any other dialog a command opens.
+  ASSERT_TRUE(ovwTypedKeyAdd(k_ENTER));
+  key(k_ESCAPE);
+  EXPECT_EQ(box(0xE000), 2u);
+  EXPECT_EQ(ovwTypedKeysPending(), 0u);
+
+  for (size_t i = 0; i < OVW_TYPED_KEYS_MAX; i++)
+  {
+    ASSERT_TRUE(ovwTypedKeyAdd('k'));
+  }
+  EXPECT_FALSE(ovwTypedKeyAdd('k'));
+  EXPECT_EQ(ovwTypedKeysPending(), 0u) << "dropped whole";
+  ovkThread     = FALSE;
+  ovwa->desktop = 0;
+}

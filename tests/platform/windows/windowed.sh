@@ -86,6 +86,24 @@ if waitfor win "Enter=menu Esc=commandline" && waitfor win " File  Edit  Mode=FD
   keys win -l "say typed in the entry field"
   keys win Enter
   waitfor win "[^ ]typed in the entry field " E          # the output, not the echo
+  # Lines typed while a command runs (its abort poll reads them between the
+  # parts of the line) and lines pasted in one write run whole, in turn,
+  # none offered to the shell.
+  keys win -l "sleep 1#sleep 1#sleep 1#sleep 1#sleep 1"
+  tmux -L "$sock" send-keys -t win Enter
+  sleep 1
+  tmux -L "$sock" send-keys -t win -l "say typed during the sleeps"
+  tmux -L "$sock" send-keys -t win Enter
+  waitfor win "[^ ]typed during the sleeps " E
+  # shellcheck disable=SC2046
+  tmux -L "$sock" send-keys -t win -H $(printf 'say pasted one\rsay pasted two\r' | od -An -tx1)
+  waitfor win "[^ ]pasted two " E
+  waitfor win "[^ ]pasted one " E
+  if screen win | grep -qF "not a trusted command"; then
+    echo "FAIL: a typed-ahead piece was offered to the shell:"
+    screen win
+    fail=1
+  fi
   keys win -l "edit 0"
   keys win Enter
   waitfor win "Sector edit: RAW"
