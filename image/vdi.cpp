@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -157,6 +158,13 @@ ULONG vdCheckInfo(const char *name, const VdiInfo *v)
   {
     why = "allocated block count exceeds the blocks of the disk";
   }
+  // The blocks follow the header and the table: data placed over them,
+  // or behind the file's end, would be served as the disk's sectors.
+  else if ((v->data < 512) || ((v->data >= v->table) && (v->data < (ULN64)v->table + (ULN64)v->blocks * 4)) ||
+           (v->data > v->fileSize))
+  {
+    why = "data area lies outside the blocks' place in the file";
+  }
   if (why != nullptr)
   {
     OvPrint("VDI image '%s' refused: its %s\n", name, why);
@@ -217,6 +225,26 @@ ULONG vdIndexImageFile(QRNVDIROOT *r, ULONG n, const char *name)
               (unsigned)value, (unsigned)v.allocated);
       return rc_invalid_data;
     }
+  }
+  // Two blocks of the disk at one place in the file: a write to either
+  // would change both, and one of them reads the other's sectors.
+  std::vector<ULONG> owner(v.allocated, VDI_FREE);
+
+  for (ULONG i = 0; i < r->blocks; i++)
+  {
+    ULONG value = r->blat[i];
+
+    if ((value == VDI_FREE) || (value == VDI_DISCARDED))
+    {
+      continue;
+    }
+    if (owner[value] != VDI_FREE)
+    {
+      OvPrint("VDI image '%s' refused: blocks %u and %u are both at index %u\n", name, (unsigned)owner[value],
+              (unsigned)i, (unsigned)value);
+      return rc_invalid_data;
+    }
+    owner[value] = i;
   }
   memcpy(r->header, v.raw, sizeof(v.raw));
   for (ULONG i = 0; i < r->blocks; i++)

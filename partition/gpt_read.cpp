@@ -171,6 +171,12 @@ ULONG qrnGptValidateHdr(const BYTE *hdr, BYTE **array)
   {
     RETURN(rc_st_mismatch);
   }
+  // A usable area that ends before it starts is no header a tool wrote,
+  // whatever its CRC says: the other copy is the one to go by.
+  if (h->FirstUsableLBA > h->LastUsableLBA)
+  {
+    RETURN(rc_st_mismatch);
+  }
   hdrOk = (qrnGptHeaderCrc(hdr, hdrSize) == h->HeaderCRC32);
   rc = qrnGptReadPta(h->PartitionEntryLBA, h->NumberOfPartitionEntries, h->SizeOfPartitionEntry, &pta);
   if (rc != rc_ok)

@@ -1035,22 +1035,35 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
       }
       for (ULN64 off = 0; (off < c.size) && !stop && (pos < limit); )
       {
-        ULONG n = (ULONG)std::min<ULN64>(c.size - off, runMax);
-        ULN64 want = std::min<ULN64>((ULN64)n * bps, limit - pos);
-
-        n = (ULONG)((want + bps - 1) / bps);
         if (ssSparse(c))
         {
-          // a hole stays a hole: the size set at the end covers it
-          if (lseek(fd, (off_t)(pos + want), SEEK_SET) < 0)
+          // a hole stays a hole, passed in one step (a large sparse file
+          // must not cost a call per buffer): the size set at the end
+          // covers it
+          ULN64 left = c.size - off;
+          ULN64 hole = (left > (limit - pos) / bps) ? (limit - pos) : left * bps;
+
+          if (lseek(fd, (off_t)(pos + hole), SEEK_SET) < 0)
           {
             rc = OvRcFromErrno();
             OvPrint("\nSeek failed, rc: %d on '%s'\n", (int)rc, full);
             stop = TRUE;
             break;
           }
+          left  = (hole + bps - 1) / bps;
+          pos  += hole;
+          off  += left;
+          done += left;
+          if (progress)
+          {
+            qrnProgressShow(done, 0, 0, nullptr);
+          }
+          continue;
         }
-        else
+        ULONG n = (ULONG)std::min<ULN64>(c.size - off, runMax);
+        ULN64 want = std::min<ULN64>((ULN64)n * bps, limit - pos);
+
+        n = (ULONG)((want + bps - 1) / bps);
         {
           ULN64 lsn = (ULN64)c.start + off;
 

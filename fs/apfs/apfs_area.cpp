@@ -10,6 +10,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/diskcount.h"
 
 #include <cstring>
 
@@ -42,7 +43,10 @@ void qrnApfsGeometry(const BYTE *sector, BOOL found)
   {
     apfs->blockSize    = apfsU32(sector, 36);
     apfs->sectPerBlock = apfs->blockSize / bps;
-    apfs->blocks       = apfsU64(sector, 40);
+    // A block count past the store would have the block dump run on to
+    // 2^64 blocks and the sizes shown wrap around.
+    apfs->blocks       = qrnClipDiskCount("APFS", "nx_block_count", apfsU64(sector, 40),
+                                          qrntGetLogicalSize(store) / apfs->sectPerBlock, "blocks");
     apfs->sectors      = apfs->blocks * apfs->sectPerBlock;
     return;
   }

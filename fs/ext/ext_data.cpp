@@ -639,8 +639,20 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
     RETURN(rc);
   }
   BOOL  shortData = FALSE;
+  BOOL  inInode   = qrnExtInodeInline(&inode) || qrnExtFastSymlink(&inode);
 
-  if (!dir && (size > 0) && (qrnExtInodeInline(&inode) || qrnExtFastSymlink(&inode)))
+  // No block number reaches past 2^32 blocks: a size beyond is damage, not
+  // a hole, and the save ends where the blocks do.
+  if (!dir && !inInode && (size > ((ULN64)1 << 32) * ext->blockSize))
+  {
+    ULN64 have = std::min(size, qrnSspaceSectors(FALSE, is.chunks, is.space) * qrnExtBps());
+
+    OvPrint("EXT i_size : %llu bytes, more than a file of %u-byte blocks can hold: saved the %llu its blocks hold\n",
+            (unsigned long long)size, (unsigned)ext->blockSize, (unsigned long long)have);
+    size      = have;
+    shortData = TRUE;
+  }
+  if (!dir && (size > 0) && inInode)
   {
     // Held in the inode itself.  Any other file without blocks is a hole:
     // its i_block may hold an empty extent header, which is no data.

@@ -66,8 +66,49 @@ static ULONG swapLe32(const BYTE *p)
   return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
 }
 
+// Reads the header page; a sector that cannot be read leaves it zero.
+static void swapReadHeader(BYTE *page)
+{
+  ULONG  store = qrntGetDefaultStore();
+  USHORT bps   = qrntGetSectorSize(store);
+
+  if ((bps != 0) && (SWAP_HEADER_BYTES % bps == 0))
+  {
+    (void)qrntReadLsn(store, 0, SWAP_HEADER_BYTES / bps, page);
+  }
+}
+
+// Nothing walks the swap area, but a size past the partition or a bad-page
+// list longer than the page holds means the header is damaged or belongs
+// to another place: say so where the figures are shown.
+static void swapCheckHeader(const BYTE *page)
+{
+  if (page[SWAP_HEADER_BYTES - 1] != '2')
+  {
+    return;
+  }
+  ULONG  store = qrntGetDefaultStore();
+  USHORT bps   = qrntGetSectorSize(store);
+  ULN64  pages = (bps == 0) ? 0 : qrntGetLogicalSize(store) * bps / SWAP_HEADER_BYTES;
+  ULONG  last  = swapLe32(page + SWAP_OFS_LASTPAGE);
+  ULONG  bad   = swapLe32(page + SWAP_OFS_BADPAGES);
+
+  if ((pages != 0) && ((ULN64)last >= pages))
+  {
+    OvPrint("SWAP last_page : %lu, past the partition's last page (%llu)\n", (unsigned long)last,
+            (unsigned long long)(pages - 1));
+  }
+  if (bad > SWAP_MAX_BADPAGES)
+  {
+    OvPrint("SWAP nr_badpages : %lu, more than the header page holds (%lu)\n", (unsigned long)bad,
+            (unsigned long)SWAP_MAX_BADPAGES);
+  }
+}
+
 ULONG qrnSwapInit(const char *)
 {
+  BYTE page[SWAP_HEADER_BYTES] = {};
+
   ENTER();
   qrnEmptyHandlerTable();
   *qrnHandlerTable() = swapHandlers;
@@ -76,6 +117,8 @@ ULONG qrnSwapInit(const char *)
   qrna->modeRecord = nullptr;
   qrna->modeTypes  = qrnSwapSectorTypes;
   qrna->rootSn     = SWAP_LSN_SUPER;
+  swapReadHeader(page);
+  swapCheckHeader(page);
   RETURN(rc_ok);
 }
 
@@ -157,6 +200,7 @@ void qrnSwapSuperBlock(const BYTE *page)
   }
   // The last-page figure is 32 bits on disk; its sector count is not.
   qrnSz64Bps("\nNett SWAP sectors : ", (ULN64)swapLe32(page + SWAP_OFS_LASTPAGE) * SWAP_HEADER_SECTORS, 512, "\n");
+  swapCheckHeader(page);
 }
 
 ULONG qrnSwapDispl(ULN64, ULN64, char *type, void *)
@@ -167,14 +211,8 @@ ULONG qrnSwapDispl(ULN64, ULN64, char *type, void *)
   {
     return rc_pending;
   }
-  // A sector that cannot be read stays zero; the display shows what is there.
-  ULONG store = qrntGetDefaultStore();
-  USHORT bps  = qrntGetSectorSize(store);
-
-  if ((bps != 0) && (SWAP_HEADER_BYTES % bps == 0))
-  {
-    (void)qrntReadLsn(store, 0, SWAP_HEADER_BYTES / bps, page);
-  }
+  // The display shows what is there, also of a header that cannot be read.
+  swapReadHeader(page);
   qrnSwapSuperBlock(page);
   return rc_ok;
 }

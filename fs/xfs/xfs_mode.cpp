@@ -14,6 +14,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/diskcount.h"
 #include "tools/slt.h"
 
 #include <cstring>
@@ -113,7 +114,9 @@ static BOOL xfsGeometry(const S_XFSUP *sup, USHORT bps)
     return FALSE;
   }
   xfs->sectsPerBlock = bsize / bps;
-  xfs->blocks        = xfsBe64(sup->dataBlocks);
+  // Past the store, the sizes shown and the lookup table's end would wrap.
+  xfs->blocks        = qrnClipDiskCount("XFS", "sb_dblocks", xfsBe64(sup->dataBlocks),
+                                        qrntGetLogicalSize(qrntGetDefaultStore()) / xfs->sectsPerBlock, "blocks");
   xfs->sectors       = xfs->blocks * xfs->sectsPerBlock;
   return TRUE;
 }

@@ -49,6 +49,7 @@ struct Word
   bool        disk;         // for the disk images of FDISK mode, else for the volumes
   const char *only = nullptr;  // runs only on the images whose name starts so
   const char *modes = nullptr; // runs only in these sweeps ('|' apart, each with a '|' after it)
+  size_t      every = 1;       // runs on every n-th image of the mode only
 };
 
 const Word kWords[] = {
@@ -75,11 +76,19 @@ const Word kWords[] = {
   // nothing is written whatever it does next.
   {"label", 5.0, nullptr, false, false, "label_"},
   // Each mode's own displays of its structures, fed the damaged fields.
-  {"super", 5.0, nullptr, false, false, nullptr, "EXT|JFS|HFSPLUS|HPFS|"},
+  {"super", 5.0, nullptr, false, false, nullptr, "EXT|JFS|HFSPLUS|HPFS|REISER|APFS|SWAP|"},
   {"bg", 5.0, nullptr, false, false, nullptr, "EXT|"},
   {"mft", 5.0, nullptr, false, false, nullptr, "NTFS|"},
   {"cats", 5.0, nullptr, false, false, nullptr, "HFSPLUS|"},
   {"fatshow", 5.0, nullptr, false, false, nullptr, "FAT|EXFAT|"},
+  {"dump *", 5.0, nullptr, false, false, nullptr, "APFS|"},
+  // The searches over the damaged folders and inodes, and the recovery of
+  // what they listed, on a third of the images: they walk what the
+  // listings and saves above walk, and CI's time is short.
+  {"filefind#recover out", 5.0, nullptr, false, false, nullptr, nullptr, 3},
+  {"delfind", 5.0, nullptr, false, false, nullptr, nullptr, 3},
+  {"undelete", 5.0, nullptr, false, false, nullptr, nullptr, 3},
+  {"find -o:*Q! file1", 5.0, nullptr, false, false, nullptr, nullptr, 3},
 };
 
 // An image of the sweep: how it is made and opened.
@@ -103,7 +112,18 @@ struct Mode
   off_t                      keptPad;  // their image size
   const char                *keptPath; // a file of the kept inputs' tree
   const char                *keptMaker = nullptr;  // the variable naming the program that makes their images
+  bool                       sweepVolume = false;  // fs names a volume of make_sweep_volumes.sh, not of the corpus
+  unsigned                   patched = kPatchedImages;
 };
+
+// A volume of the mode in a container: the corpus has vol, logical and
+// gpt; the sweep volumes vol and mbr (primary 1 at 1 MiB).
+std::string volumeFile(const Mode &m, const std::string &fs, const std::string &container)
+{
+  if (!m.sweepVolume)
+    return qrncorpus::image(fs, container);
+  return qrncorpus::root() + "/../sweepvols/" + fs + "/" + ((container == "vol") ? "vol" : "mbr") + ".img";
+}
 
 void PrintTo(const Mode &m, std::ostream *os)
 {
@@ -176,18 +196,20 @@ std::vector<Image> patchedImages(const Mode &m, unsigned seed)
   std::vector<Image>       images;
   bool                     disk = (std::string(m.name) == "FDISK");
 
-  for (unsigned i = 0; i < kPatchedImages; i++)
+  for (unsigned i = 0; i < m.patched; i++)
   {
     Image       img;
     unsigned    c = rng() % 3;
     std::string fs = m.fs[rng() % m.fs.size()];
 
+    // The sweep volumes have no logical container: theirs is the MBR one,
+    // opened as the corpus' logical disk is.
     img.container = disk ? "disk" : volumeIn[c];
-    img.start     = disk ? 0 : startIn[c];
-    img.source    = qrncorpus::image(fs, volumeIn[c]);
-    img.path      = "\\A\\file1.txt";
+    img.start     = disk ? 0 : (m.sweepVolume && (c != 0)) ? 2048 : startIn[c];
+    img.source    = volumeFile(m, fs, volumeIn[c]);
+    img.path      = m.sweepVolume ? "" : "\\A\\file1.txt";
     img.name      = "patched_" + std::to_string(i) + "_" + fs + "_" + volumeIn[c];
-    auto ranges   = disk ? tableRanges(volumeIn[c]) : structureRanges(fs, qrncorpus::image(fs, "vol"));
+    auto ranges   = disk ? tableRanges(volumeIn[c]) : structureRanges(fs, volumeFile(m, fs, "vol"));
 
     for (unsigned n = 1 + rng() % 3; n > 0; n--)
     {
@@ -235,7 +257,7 @@ std::vector<std::string> filesOf(const std::string &path)
 // 8-bit text, UTF-16LE or UTF-16BE) it is turned into terminal controls of
 // the same length, so that every display of a label is fed disk bytes that
 // must not reach the pipe.
-std::vector<Image> labelImages(const std::string &fs)
+std::vector<Image> labelImages(const Mode &m, const std::string &fs)
 {
   static const char      controls[] = "\x1b[2J\x07\x01";   // clear the screen, bell, SOH
   std::vector<Image>     images;
@@ -257,7 +279,7 @@ std::vector<Image> labelImages(const std::string &fs)
   for (const char *container : {"vol", "logical"})
   {
     Image       img;
-    std::string bytes = fileText(qrncorpus::image(fs, container));
+    std::string bytes = fileText(volumeFile(m, fs, container));
 
     for (const auto &[from, to] : forms)
       for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
@@ -265,10 +287,10 @@ std::vector<Image> labelImages(const std::string &fs)
     if (img.patches.empty())
       continue;
     img.name      = "label_" + fs + "_" + container;
-    img.source    = qrncorpus::image(fs, container);
+    img.source    = volumeFile(m, fs, container);
     img.container = container;
-    img.start     = (std::string(container) == "vol") ? 0 : 4096;
-    img.path      = "\\A\\file1.txt";
+    img.start     = (std::string(container) == "vol") ? 0 : m.sweepVolume ? 2048 : 4096;
+    img.path      = m.sweepVolume ? "" : "\\A\\file1.txt";
     images.push_back(img);
   }
   return images;
@@ -302,7 +324,7 @@ std::vector<Image> imagesOf(const Mode &m, unsigned seed)
   }
   for (const std::string &fs : m.fs)
   {
-    for (const Image &img : disk ? std::vector<Image>{} : labelImages(fs))
+    for (const Image &img : disk ? std::vector<Image>{} : labelImages(m, fs))
       images.push_back(img);
   }
   for (const std::string &kept : m.kept)
@@ -336,6 +358,13 @@ const Mode kModes[] = {
   // The HPFS fuzz entry's inputs name a generated volume and its damage:
   // the entry writes that volume out.
   {"HPFS", {"hpfs"}, {"fs/hpfs/corpus"}, 0, nullptr, "QRN_FUZZ_HPFS"},
+  // Modes the corpus has no volume of.  XFS is left to the made-damage
+  // rows: its smallest volume is 300 MiB, too much to copy and compare for
+  // every patched image.
+  {"REISER", {"reiser"}, {}, 0, nullptr, nullptr, true},
+  // APFS will not make a container below 128 MiB: fewer patched ones.
+  {"APFS", {"apfs"}, {}, 0, nullptr, nullptr, true, 12},
+  {"SWAP", {"swap"}, {}, 0, nullptr, nullptr, true},
 };
 
 // Makes the image in its folder: the source copied (sparse), made up to
@@ -404,7 +433,7 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
   }
   for (const std::string &fs : m.fs)
   {
-    if (!qrncorpus::skipped(fs).empty())
+    if (!m.sweepVolume && !qrncorpus::skipped(fs).empty())
       GTEST_SKIP() << fs << ": " << qrncorpus::skipped(fs);
   }
   qrntest::TempDir   dir;
@@ -478,6 +507,8 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
           continue;
         if ((w->only != nullptr) && (img.name.rfind(w->only, 0) != 0))
           continue;
+        if ((i % w->every) != 0)
+          continue;
         if (command.rfind("PATH", 0) == 0)
           command = img.path + command.substr(4);
         qrntest::run("rm -rf " + shellQuote(cwd + "/out") + " && mkdir " + shellQuote(cwd + "/out"));
@@ -505,8 +536,7 @@ TEST_P(DamagedSweep, EveryReadingWordEndsCleanAndKeepsTheImage)
             (before.mtime.tv_nsec != after.mtime.tv_nsec))
           fail(where, "touched the image under -R");
         // Whatever a damaged field says a file's length is, a save holds no
-        // more than the volume it came from.
-        if (w->saves)
+        // more than the volume it came from (also one a search listed).
         {
           unsigned long long volume = (unsigned long long)before.size - (unsigned long long)img.start * 512;
           unsigned long long saved  = largestFileUnder(cwd + "/out");
