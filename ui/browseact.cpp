@@ -282,7 +282,15 @@ ULONG baRename(OVWHANDLE hwnd, QRNBROWSEDATA *brd, ULONG index, ULN64 lsn, OVSEL
   {
     return RC_READ_ONLY_OBJECT;
   }
-  ULONG rc = qrna->FsUpdateFileName(lsn, 0, name, entry);
+  ULONG rc;
+
+  {
+    // The browser runs as a generic command, outside the hold a mode's own
+    // commands write under: the entry's place comes from on-disk links.
+    QrntWritesInside inside(TRUE);
+
+    rc = qrna->FsUpdateFileName(lsn, 0, name, entry);
+  }
 
   if (rc == rc_ok)
   {

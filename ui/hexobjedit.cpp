@@ -707,18 +707,25 @@ ULONG qrnHexEdWriteBack(OVHEXEDIT *he)
     {
       RETURN(rc_write_fault);
     }
-    if (!qrntCheckWriteAccess(store, FALSE))
+    // A read-only object is told as any other failed write: the user has
+    // just said yes, and silence would read as written.
+    ULONG rc = RC_READ_ONLY_OBJECT;
+
+    if (qrntCheckWriteAccess(store, FALSE))
     {
-      RETURN(RC_READ_ONLY_OBJECT);
+      qrnX10("Write Meta at LSN : ", is->meta, "", "  - ");
+      OvPrint("offset: %hu, changed bytes: %u\n", is->offset, changed);
+      // the item's own part of the resident bytes: a later item does not land on the first
+      if (c->offset < is->bytesize)
+      {
+        memcpy((BYTE *)is->space + c->offset, c->data, (size_t)std::min<ULN64>(is->bytesize - c->offset, c->size));
+      }
+      // The editor runs as a generic command, outside the hold a mode's own
+      // commands write under: the record's place comes from on-disk links.
+      QrntWritesInside inside(TRUE);
+
+      rc = qrna->FsWriteMetaSpace(0, 0, nullptr, is);
     }
-    qrnX10("Write Meta at LSN : ", is->meta, "", "  - ");
-    OvPrint("offset: %hu, changed bytes: %u\n", is->offset, changed);
-    // the item's own part of the resident bytes: a later item does not land on the first
-    if (c->offset < is->bytesize)
-    {
-      memcpy((BYTE *)is->space + c->offset, c->data, (size_t)std::min<ULN64>(is->bytesize - c->offset, c->size));
-    }
-    ULONG rc = qrna->FsWriteMetaSpace(0, 0, nullptr, is);
 
     if (rc == rc_ok)
     {

@@ -33,6 +33,7 @@
 constexpr ULONG EXT_RO_GDT_CSUM      = 0x0010;
 constexpr ULONG EXT_RO_METADATA_CSUM = 0x0400;
 constexpr ULONG EXT_INCOMPAT_CSUM_SEED = 0x2000;
+constexpr ULONG EXT_OLD_FIRST_INO      = 11;     // revision 0's first inode after the reserved ones
 
 ULONG qrnExtWriteSuperBlocks()
 {
@@ -56,11 +57,6 @@ ULONG qrnExtWriteSuperBlocks()
   lsn    = EXT_SUPER_OFFSET / bps;
   offset = EXT_SUPER_OFFSET % bps;
   count  = (offset + EXT_SUPER_SIZE + bps - 1) / bps;
-  if (ext->sup->s_feature_ro_compat & EXT_RO_METADATA_CSUM)
-  {
-    // Stored without the final inversion of the usual CRC32C.
-    ext->sup->s_checksum = ~OvCrc32c(ext->sup, offsetof(S_EXT_SUPER, s_checksum));
-  }
   if ((sec = (BYTE *)OvAllocMemory(count, bps)) == nullptr)
   {
     RETURN(rc_alloc_error);
@@ -68,6 +64,23 @@ ULONG qrnExtWriteSuperBlocks()
   // A sector larger than the superblock keeps the rest of its bytes.
   if ((rc = qrntReadLsn(store, qrntAreaP2Disk(store, lsn), count, sec)) == rc_ok)
   {
+    const S_EXT_SUPER *disk = (const S_EXT_SUPER *)(sec + offset);
+
+    // A primary failing its checksum is damage the checker repairs from a
+    // backup; a fresh checksum over it would make the damage look sound.
+    if ((disk->s_feature_ro_compat & EXT_RO_METADATA_CSUM) &&
+        (disk->s_checksum != ~OvCrc32c(disk, offsetof(S_EXT_SUPER, s_checksum))))
+    {
+      OvPrint("\nThe primary superblock fails its checksum: repair it from a backup first, nothing written\n");
+      memcpy(ext->sup, disk, EXT_SUPER_SIZE);   // the change is not made
+      OvFreeMemory(sec);
+      RETURN(rc_cmd_failed);
+    }
+    if (ext->sup->s_feature_ro_compat & EXT_RO_METADATA_CSUM)
+    {
+      // Stored without the final inversion of the usual CRC32C.
+      ext->sup->s_checksum = ~OvCrc32c(ext->sup, offsetof(S_EXT_SUPER, s_checksum));
+    }
     memcpy(sec + offset, ext->sup, EXT_SUPER_SIZE);
     OvPrint("Superblock update : 1st one at 0x%2.2llx, whole sector: ", (unsigned long long)lsn);
     rc = qrntWriteLsn(store, qrntAreaP2Disk(store, lsn), count, sec);
@@ -286,8 +299,19 @@ static ULONG extFileFind(const char *w)
   const char *filter = (OvaGetOption(OVA_SEL_CURRENT, 'D') != nullptr) ? "D"
                      : (OvaGetOption(OVA_SEL_CURRENT, 'f') != nullptr) ? "f" : "fD";
   const char *name   = (OvaGetArgc(OVA_SEL_CURRENT) > 1) ? OvaGetArgv(OVA_SEL_CURRENT, 1) : "";
-  ULONG       first  = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'F', "first inode", ext->sup->s_first_ino);
+  ULONG       hint   = ext->sup->s_first_ino;
   ULONG       rc;
+
+  // A first-inode hint past the inodes the groups hold would skip every
+  // file without a word: the search then starts where the first revision
+  // fixed it, after the reserved inodes.
+  if ((hint > ext->maxInode) && (OvaGetOption(OVA_SEL_CURRENT, 'F') == nullptr))
+  {
+    hint = (ext->maxInode >= EXT_OLD_FIRST_INO) ? EXT_OLD_FIRST_INO : 1;
+    OvPrint("EXT s_first_ino : %u, past the last inode %u: the search starts at inode %u\n", ext->sup->s_first_ino,
+            ext->maxInode, hint);
+  }
+  ULONG first = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'F', "first inode", hint);
 
   if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
   {

@@ -425,8 +425,11 @@ ULONG qrnFatResizeFS(ULN64 newSize, ULN64, char *, void *partition)
   }
   // A layout guessed from the FAT signatures, or one whose sizes had to be
   // clipped to the store, is no plan to move clusters by.
+  // Its sector size must be the one in use too: the set-up takes that from
+  // the partition, and a record saying 0 would go into the spare as well.
   if (fat->Restricted || (fat->ClustSize == 0) || (qrnFatBps() == 0) ||
-      !qrnFatValidBootRec(reinterpret_cast<const S_BOOTR *>(qrna->boot), fat->FatBits == 32, 256))
+      !qrnFatValidBootRec(reinterpret_cast<const S_BOOTR *>(qrna->boot), fat->FatBits == 32, 256) ||
+      (reinterpret_cast<const S_BOOTR *>(qrna->boot)->Bpb.BytesPerSector != bps))
   {
     OvPrint("\nThe FAT boot record fails the checks of the set-up: the filesystem is not resized.\n"
             "Repair the boot record first (fixboot).\n");

@@ -628,6 +628,19 @@ static ULONG jfsLabel(const char *word)
 {
   if (!jfsGiven('l'))
   {
+    // The generic label command writes the boot sector before it reaches
+    // the superblocks: a refusal there came after that write.
+    if ((jfsArgc() > 1) && (jfs->sup != nullptr) && !jfsUsage())
+    {
+      BYTE second[512];
+
+      if ((qrntReadLsn(qrntGetDefaultStore(), JFS_LSN_SUPER2, 1, second) == rc_ok) &&
+          jfsWouldSpoil(jfs->sup, second))
+      {
+        OvPrint("\nthe primary superblock is damaged: repair it from the secondary first (`sync 2`)\n");
+        return rc_cmd_failed;
+      }
+    }
     return rc_pending;                    // the generic label command
   }
   QRNSBLABEL l = {word, jfs->sup->label, 16, jfsWriteBoth};

@@ -133,6 +133,17 @@ static const char *fxSpareFault(const BYTE *sec, ULN64 limit, ULN64 at, char *te
   {
     return "incorrect NTFS signature";
   }
+  // A spare whose geometry fails would replace a boot record that may be
+  // sound: cluster sizes past 128 sectors come as a negative shift, of at
+  // most 12 (4096 sectors).
+  ULONG bps = b->BytesPerSector;
+  BYTE  spc = b->SectorsPerCluster;
+
+  if ((bps < 256) || (bps > 4096) || ((bps & (bps - 1)) != 0) || (spc == 0) ||
+      ((spc <= 0x80) ? ((spc & (spc - 1)) != 0) : (spc < 0xF4)))
+  {
+    return "sector or cluster size invalid";
+  }
   if (b->VolSectors > limit)
   {
     snprintf(text, size, "#sectors %llx is too large", (unsigned long long)b->VolSectors);

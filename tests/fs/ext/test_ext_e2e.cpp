@@ -447,3 +447,29 @@ TEST(ExtModeSuperblock, UnknownFeatureIsNamedWithTheProgramVersion)
             std::string::npos) << r.output;
 }
 }
+
+namespace
+{
+// A first-inode hint past the inode count: the inode search warns and still
+// finds every file, as it does on the volume mke2fs made.
+TEST(ExtModeDamage, FirstInodeHintPastTheInodesIsNotFollowed)
+{
+  qrntest::TempDir dir;
+  std::string      img   = makeExt(dir, Format{"ext4_1k", "-t ext4", "16M", false});
+  std::string      found = grab(imgcase::runIn(dir, "im -R x.img#filefind").output, "found ([0-9]+) Inodes");
+
+  ASSERT_NE(found, "");
+  for (unsigned long value : {0xFFFFFFFFUL, 0x80000000UL, 0x10000UL})
+  {
+    unsigned char bytes[4] = {(unsigned char)value, (unsigned char)(value >> 8), (unsigned char)(value >> 16),
+                              (unsigned char)(value >> 24)};
+
+    fsvol::writeAt(img, 1024 + 0x54, bytes, 4);
+    qrntest::RunResult r = imgcase::runIn(dir, "im -R x.img#filefind");
+
+    EXPECT_NE(r.output.find("EXT s_first_ino : " + std::to_string(value) + ", past the last inode"), std::string::npos)
+      << r.output;
+    EXPECT_EQ(grab(r.output, "found ([0-9]+) Inodes"), found) << r.output;
+  }
+}
+}
