@@ -440,6 +440,12 @@ ULONG lcBrowse(const char *word)
         *c = sep;
       }
     }
+    // The search ignores trailing separators; the path shown ends in one
+    // of its own, so a typed one would show doubled.
+    for (size_t len = strlen(p); (len > 0) && (p[len - 1] == sep); len--)
+    {
+      p[len - 1] = 0;
+    }
     snprintf(qrna->browseTitle, sizeof(qrna->browseTitle), "BROWSE: %c%.500s", sep, p);
     if (qrna->FsFindPath == nullptr)
     {

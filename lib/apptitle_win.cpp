@@ -6,26 +6,28 @@
 #include "lib/winapi.h"
 
 #include "lib/trace.h"
+#include "platform/windows/widename.h"
 
 #include <cstring>
 
-static char ovKeptTitle[512];
+// UTF-16, as the title of a program started by a name outside ASCII
+// holds that name.
+static wchar_t ovKeptTitle[512];
 
 void OvSetAppWindowTitle(const char *title)
 {
   TRACES(70, "newTitle: '%s'\n", title);
-  if (ovKeptTitle[0] == '\0')
+  if (ovKeptTitle[0] == L'\0')
   {
-    if (GetConsoleTitleA(ovKeptTitle, sizeof(ovKeptTitle)) == 0)
+    if (GetConsoleTitleW(ovKeptTitle, sizeof(ovKeptTitle) / sizeof(ovKeptTitle[0])) == 0)
     {
-      ovKeptTitle[0] = '\0';
+      ovKeptTitle[0] = L'\0';
     }
-    TRACES(70, "orgTitle: '%s'\n", ovKeptTitle);
   }
-  if ((ovKeptTitle[0] != '\0') && (strstr(title, " - terminated") != nullptr))
+  if ((ovKeptTitle[0] != L'\0') && (strstr(title, " - terminated") != nullptr))
   {
-    SetConsoleTitleA(ovKeptTitle);
+    SetConsoleTitleW(ovKeptTitle);
     return;
   }
-  SetConsoleTitleA(title);
+  SetConsoleTitleW(qrnWideName(title).c_str());
 }

@@ -10,5 +10,5 @@ BOOL ovExeRealPath(char *path, size_t size)
   wchar_t wide[4096];
   DWORD   len = GetModuleFileNameW(NULL, wide, sizeof(wide) / sizeof(wide[0]));
 
-  return ((len > 0) && (len < sizeof(wide) / sizeof(wide[0])) && qrnUtf8Name(wide, path, size)) ? TRUE : FALSE;
+  return ((len > 0) && (len < sizeof(wide) / sizeof(wide[0])) && qrnUtf8Path(wide, path, size)) ? TRUE : FALSE;
 }

@@ -12,6 +12,7 @@
 #include "lib/trace.h"
 
 #include "lib/winapi.h"
+#include "platform/windows/widename.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ ULONG ovcRunShell(const char *command, const char *input, OVC_SINK sink, void *c
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), NULL, TRUE};
   HANDLE              outRead = NULL, outWrite = NULL, inRead = NULL, inWrite = NULL;
   PROCESS_INFORMATION pi      = {};
-  STARTUPINFOA        si      = {};
+  STARTUPINFOW        si      = {};
 
   if (!CreatePipe(&outRead, &outWrite, &inherit, 0))
   {
@@ -57,8 +58,11 @@ ULONG ovcRunShell(const char *command, const char *input, OVC_SINK sink, void *c
   si.hStdOutput = outWrite;
   si.hStdError  = outWrite;
 
-  std::string line = std::string("cmd.exe /c ") + command;
-  BOOL started = CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
+  // The command line as UTF-16: the ANSI form took the bytes of a name
+  // outside ASCII as characters of the code page.
+  std::string  line  = std::string("cmd.exe /c ") + command;
+  std::wstring wline = qrnWideName(line.c_str());
+  BOOL started = CreateProcessW(NULL, wline.data(), NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
   ovcCloseHandle(&outWrite);                  // the child's ends: EOF once it is done
   ovcCloseHandle(&inRead);
   if (!started)

@@ -7,6 +7,7 @@
 #include "lib/fileowner.h"
 #include "lib/args.h"
 #include "lib/files.h"
+#include "lib/nametext.h"
 #include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -238,7 +239,7 @@ static void ovLogClose(BOOL verbose, const char *closingName)
   {
     if (verbose)
     {
-      OvPrint("\nClosing logfile   : '%s'\n", closingName);
+      OvPrint("\nClosing logfile   : '%s'\n", OvShown(closingName));
     }
     fclose(log_handle);
     log_handle = NULL;
@@ -266,17 +267,17 @@ static BOOL ovLogOpen(const char *fullname, BOOL existed, BOOL verbose, const ch
       if (ovLogSwitchesParsed())
       {
         OvPrint("%s log  : '%s' (%s-bit ASCII)\n", existed ? "Appending to" : "Creating new",
-                log_fname, log_7bit ? "8" : "7");
+                OvShown(log_fname), log_7bit ? "8" : "7");
       }
     }
     else if (log_checked && log_refused)
     {
       OvPrint("Log file ignored  : '%s' is not a regular file of this user with a single link,"
-              " or others may write it\n", log_fname);
+              " or others may write it\n", OvShown(log_fname));
     }
     else
     {
-      OvPrint("Error opening log : '%s'\n", log_fname);
+      OvPrint("Error opening log : '%s'\n", OvShown(log_fname));
     }
   }
   return log_handle != NULL;

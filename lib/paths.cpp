@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +124,25 @@ char *OvFindByPath(const char *fname, const char *envvar, char *fullname)
     }
   }
   RETPTR(found);
+}
+
+BOOL ovUsableSystemPath(char *path, size_t size)
+{
+  static const char wine[]   = "unix\\";
+  static const char prefix[] = "\\\\?\\";
+  size_t            len      = strlen(path);
+
+  if (strncasecmp(path, wine, sizeof(wine) - 1) != 0)
+  {
+    return TRUE;
+  }
+  if (len + sizeof(prefix) > size)
+  {
+    return FALSE;
+  }
+  memmove(path + sizeof(prefix) - 1, path, len + 1);
+  memcpy(path, prefix, sizeof(prefix) - 1);
+  return TRUE;
 }
 
 char *ovExeDirectory(char *dir)

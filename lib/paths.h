@@ -29,6 +29,14 @@ char *ovExeDirectory(char *dir);
 // says; FALSE when the system cannot tell.
 BOOL  ovExeRealPath(char *path, size_t size);
 
+// A full path the system gave back (the module's, the current folder), in
+// a form the file calls can open: wine names one outside every drive
+// "unix\..." (its NT name with the "\??\" cut off), which would be
+// taken as relative to the current folder; it gets back its "\\?\"
+// prefix.  Any other path is left as it is; FALSE when the longer form
+// does not fit in size bytes.
+BOOL  ovUsableSystemPath(char *path, size_t size);
+
 // 0 when the directory exists or was made (parents first), 80 when a
 // non-directory is in the way, 203 when making it fails.
 [[nodiscard]] ULONG OvMakePath(const char *path);

@@ -31,7 +31,7 @@ BOOL ovWinFullName(const char *name, char *full)
 {
   wchar_t wide[OV_WIN_PATH];
   DWORD   n = GetFullPathNameW(qrnWideName(name).c_str(), OV_WIN_PATH, wide, NULL);
-  return n != 0 && n < OV_WIN_PATH && qrnUtf8Name(wide, full, OV_WIN_PATH);
+  return n != 0 && n < OV_WIN_PATH && qrnUtf8Path(wide, full, OV_WIN_PATH);
 }
 
 // The current directory into buf as UTF-8; empty when it cannot be had.
@@ -40,7 +40,7 @@ void ovWinCurrentDir(char *buf, size_t size)
   wchar_t wide[OV_WIN_PATH];
   DWORD   n = GetCurrentDirectoryW(OV_WIN_PATH, wide);
 
-  if (n == 0 || n >= OV_WIN_PATH || !qrnUtf8Name(wide, buf, size))
+  if (n == 0 || n >= OV_WIN_PATH || !qrnUtf8Path(wide, buf, size))
   {
     buf[0] = 0;
   }

@@ -26,7 +26,12 @@
 #include <cstring>
 #include <unistd.h>
 
+#if defined(_WIN32)
+// A store's descriptor carries positioned transfers only.
+QRNTIOCALLS qrntIo = {qrn_pread_at, qrn_pwrite_at};
+#else
 QRNTIOCALLS qrntIo = {::pread, ::pwrite};
+#endif
 
 static ULN64 sioWriteGen = 1;
 

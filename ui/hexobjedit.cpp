@@ -357,7 +357,10 @@ OVWHANDLE qrnAltViewWindow(const QRNALTVIEWPLACE *place, ULONG helpid, char *tit
 {
   OVWINDOW setup = {};
 
-  ovwSetupWindowData(place->row, place->col, place->rows, place->cols, 0x140090F, helpid, ' ', ' ', 0, 0, 0, 0, 0, 0,
+  // Its cells are kept: the windows below paint no line that another one
+  // still covers in part, so a view wider than the editor left the end of
+  // its footer and border beside it once it closed.
+  ovwSetupWindowData(place->row, place->col, place->rows, place->cols, 0x140090F | SAVEBITS, helpid, ' ', ' ', 0, 0, 0, 0, 0, 0,
                      title, footer, &setup);
   setup.tv.lines     = text;
   setup.tv.markCol   = markCol;

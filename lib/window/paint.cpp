@@ -364,6 +364,20 @@ static void ovwPaintTextLine(OVWHANDLE hwnd, const OVWINDOW *w, int16_t row, con
   {
     return;
   }
+  // The texts stay on the line between the corners: a footer longer than
+  // its window ran on into the shadow and the screen beside it.
+  OVRECT inside = line;
+  if (w->style & SIDEBORDERS)
+  {
+    inside.left++;
+    inside.right--;
+  }
+  OVRECT textClip;
+  if (!ovwIntersectRect(&inside, clip, &textClip))
+  {
+    return;
+  }
+  clip = &textClip;
   BOOL hasRh = (rhText != NULL && rhText[0] != 0) ? TRUE : FALSE;
   if (text != NULL && text[0] != 0)
   {

@@ -4,6 +4,7 @@
 // such a transfer, so the position is put back: POSIX promises that it
 // stays (not atomic against another thread seeking the same descriptor).
 #include <windows.h>
+#include <winternl.h>
 
 #include <emmintrin.h>
 #include <x86intrin.h>
@@ -78,7 +79,46 @@ static HANDLE qrnHandleAt(int fd, off_t offset)
   return h;
 }
 
-static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL write)
+// The system's own transfer at an offset.  ReadFile with an OVERLAPPED
+// offset queues a completion for the handle's port, which under wine is a
+// round trip to its server for every run read, whatever the handle is.
+extern "C" NTSTATUS NTAPI NtReadFile(HANDLE, HANDLE, PIO_APC_ROUTINE, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                     PLARGE_INTEGER, PULONG);
+extern "C" NTSTATUS NTAPI NtWriteFile(HANDLE, HANDLE, PIO_APC_ROUTINE, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                      PLARGE_INTEGER, PULONG);
+
+static ssize_t qrnTransferAt(HANDLE h, void *buf, DWORD count, off_t offset, BOOL write)
+{
+  constexpr NTSTATUS endOfFile = (NTSTATUS)0xC0000011;
+  IO_STATUS_BLOCK    io       = {};
+  LARGE_INTEGER      at;
+
+  at.QuadPart     = offset;
+  NTSTATUS status = write ? NtWriteFile(h, NULL, NULL, NULL, &io, buf, count, &at, NULL)
+                          : NtReadFile(h, NULL, NULL, NULL, &io, buf, count, &at, NULL);
+  if (status == (NTSTATUS)STATUS_PENDING)                // a handle opened for overlapped work
+  {
+    (void)WaitForSingleObject(h, INFINITE);
+    status = io.Status;
+  }
+  if (!write && (status == endOfFile))
+  {
+    return 0;                                // at or past the end: a short read, as POSIX has it
+  }
+  if (status < 0)
+  {
+    errno = qrnErrnoFromWin(RtlNtStatusToDosError(status));
+    return -1;
+  }
+  return (ssize_t)io.Information;
+}
+
+// A synchronous handle moves its file pointer past a transfer made at an
+// offset; POSIX leaves it where it was, so pread and pwrite keep it (a
+// writer that appends and patches its header relies on that).  A handle
+// used for nothing but positioned transfers (a store's) skips the two
+// seeks and the completion: under wine each is a round trip to its server.
+static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL write, BOOL keepPointer)
 {
   HANDLE     h = qrnHandleAt(fd, offset);
   OVERLAPPED ov = {};
@@ -90,8 +130,12 @@ static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL
   {
     return -1;
   }
+  if (!keepPointer)
+  {
+    return qrnTransferAt(h, buf, chunk, offset, write);
+  }
   LARGE_INTEGER zero = {}, kept;
-  if (!SetFilePointerEx(h, zero, &kept, FILE_CURRENT))
+  if (keepPointer && !SetFilePointerEx(h, zero, &kept, FILE_CURRENT))
   {
     errno = qrnErrnoFromWin(GetLastError());
     return -1;
@@ -100,7 +144,10 @@ static ssize_t qrnPositioned(int fd, void *buf, size_t count, off_t offset, BOOL
   ov.OffsetHigh = (DWORD)((ULONGLONG)offset >> 32);
   ok = write ? WriteFile(h, buf, chunk, &done, &ov) : ReadFile(h, buf, chunk, &done, &ov);
   DWORD err = ok ? 0 : GetLastError();
-  SetFilePointerEx(h, kept, nullptr, FILE_BEGIN);
+  if (keepPointer)
+  {
+    SetFilePointerEx(h, kept, nullptr, FILE_BEGIN);
+  }
   if (!ok)
   {
     if (!write && (err == ERROR_HANDLE_EOF))
@@ -117,12 +164,22 @@ extern "C" {
 
 ssize_t pread(int fd, void *buf, size_t count, off_t offset)
 {
-  return qrnPositioned(fd, buf, count, offset, FALSE);
+  return qrnPositioned(fd, buf, count, offset, FALSE, TRUE);
 }
 
 ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
 {
-  return qrnPositioned(fd, const_cast<void *>(buf), count, offset, TRUE);
+  return qrnPositioned(fd, const_cast<void *>(buf), count, offset, TRUE, TRUE);
+}
+
+ssize_t qrn_pread_at(int fd, void *buf, size_t count, off_t offset)
+{
+  return qrnPositioned(fd, buf, count, offset, FALSE, FALSE);
+}
+
+ssize_t qrn_pwrite_at(int fd, const void *buf, size_t count, off_t offset)
+{
+  return qrnPositioned(fd, const_cast<void *>(buf), count, offset, TRUE, FALSE);
 }
 
 int qrn_ftruncate(int fd, off_t size)
@@ -264,7 +321,7 @@ char *realpath(const char *path, char *resolved)
   {
     errno = ENOMEM;
   }
-  else if (!qrnUtf8Name(full, text, size))
+  else if (!qrnUtf8Path(full, text, size))
   {
     errno = ENAMETOOLONG;
   }
@@ -327,6 +384,38 @@ int qrn_stat64(const char *path, struct _stat64 *st)
   return _wstat64(qrnWideName(path).c_str(), st);
 }
 
+// A terminal is a console.  The runtime's answer was yes for input from
+// NUL too: such a run polled a console it did not have at every check for
+// Esc (under wine a round trip to the console server each, most of a long
+// scan's time) and took NUL for a terminal to ask its questions at.  The
+// answer is kept per handle, since printing asks it for every line.
+int qrn_isatty(int fd)
+{
+  struct Known
+  {
+    HANDLE handle;
+    int    console;
+  };
+  static thread_local Known known[8] = {};
+  HANDLE h = (HANDLE)_get_osfhandle(fd);
+  DWORD  mode = 0;
+
+  if (h == INVALID_HANDLE_VALUE)
+  {
+    return 0;
+  }
+  if ((fd >= 0) && (fd < 8) && (known[fd].handle == h))
+  {
+    return known[fd].console;
+  }
+  int console = GetConsoleMode(h, &mode) ? 1 : 0;
+  if ((fd >= 0) && (fd < 8))
+  {
+    known[fd] = {h, console};
+  }
+  return console;
+}
+
 int qrn_access(const char *path, int mode)
 {
   return _waccess(qrnWideName(path).c_str(), mode & ~X_OK);   // the runtime refuses X_OK
@@ -361,7 +450,7 @@ char *qrn_getcwd(char *buf, int size)
     errno = EINVAL;
     fits  = false;
   }
-  else if (!(fits = qrnUtf8Name(here, buf, (size > 0) ? (size_t)size : 0)))
+  else if (!(fits = qrnUtf8Path(here, buf, (size > 0) ? (size_t)size : 0)))
   {
     errno = ERANGE;
   }

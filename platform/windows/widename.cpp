@@ -1,8 +1,10 @@
 #include "platform/windows/widename.h"
 
-#include <windows.h>
+#include "lib/winapi.h"
 
 #include <cstring>
+
+#include "lib/paths.h"
 
 std::wstring qrnWideName(const char *name)
 {
@@ -39,6 +41,20 @@ bool qrnUtf8Name(const wchar_t *wide, char *out, size_t size)
     {
       out[0] = 0;
     }
+    return false;
+  }
+  return true;
+}
+
+bool qrnUtf8Path(const wchar_t *wide, char *out, size_t size)
+{
+  if (!qrnUtf8Name(wide, out, size))
+  {
+    return false;
+  }
+  if (!ovUsableSystemPath(out, size))
+  {
+    out[0] = 0;
     return false;
   }
   return true;

@@ -14,3 +14,8 @@ std::wstring qrnWideName(const char *name);
 // The UTF-8 form of a system name into out (size bytes with the zero);
 // false, with out empty, when it does not fit.
 bool qrnUtf8Name(const wchar_t *wide, char *out, size_t size);
+
+// The same for a full path the system gave back (module, current folder,
+// full name): one that names a place outside every wine drive is made one
+// the file calls can open again.
+bool qrnUtf8Path(const wchar_t *wide, char *out, size_t size);

@@ -379,6 +379,30 @@ TEST_F(LogFile, OpenMessagesOnceSwitchesAreParsed)
       << "the messages are printed once the new log is open";
 }
 
+TEST_F(LogFile, NamesOutsideAsciiShownAsTheyAre)
+{
+  // the screen is folded to 7 bits as the program starts: the name in the
+  // open and close messages was folded with it ("+[++.log" for "Ωδ.log")
+  // while the file got its real name
+  const char *locale = getenv("LC_ALL");
+  std::string kept   = locale ? locale : "";
+  setenv("LC_ALL", "C.UTF-8", 1);
+  OvSetAscii7Mode(TRUE);
+  programSwitches({"prog"});
+  EXPECT_EQ(opened("Ωδ", TRUE), "Creating new log  : '" + at("Ωδ.log") + "' (7-bit ASCII)\n");
+  EXPECT_TRUE(exists(at("Ωδ.log")));
+  EXPECT_EQ(opened(NULL, TRUE), "\nClosing logfile   : '" + at("Ωδ.log") + "'\n");
+  OvSetAscii7Mode(FALSE);
+  if (locale != nullptr)
+  {
+    setenv("LC_ALL", kept.c_str(), 1);
+  }
+  else
+  {
+    unsetenv("LC_ALL");
+  }
+}
+
 TEST_F(LogFile, EightBitOptionStaysForTheRun)
 {
   programSwitches({"prog"});

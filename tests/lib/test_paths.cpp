@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -394,5 +395,36 @@ TEST(FindAndOpenFile, ProgramDirectoryIsTheRealOne)
   ASSERT_NE(nullptr, fp);
   fclose(fp);
   EXPECT_EQ(exe.path(), full);
+}
+
+TEST(PathNames, SystemPathOutsideEveryDrive)
+{
+  // wine names a program or a current folder there "unix\..." with its
+  // "\??\" cut off: taken as it stands, the program's folder was a
+  // relative one (qrncheck, the start-up profile and the menu's scripts
+  // were not found) and so was every full name made from the current one
+  struct Case { const char *module; const char *usable; };
+  const Case cases[] = {
+    { "unix\\work\\bin\\qrnwin.exe",       "\\\\?\\unix\\work\\bin\\qrnwin.exe" },
+    { "UNIX\\w\\q.exe",                    "\\\\?\\UNIX\\w\\q.exe" },
+    { "\\\\?\\unix\\work\\bin\\qrnwin.exe", "\\\\?\\unix\\work\\bin\\qrnwin.exe" },
+    { "Q:\\bin\\qrnwin.exe",               "Q:\\bin\\qrnwin.exe" },
+    { "\\\\srv\\share\\unix\\q.exe",       "\\\\srv\\share\\unix\\q.exe" },
+    { "unixtools\\q.exe",                  "unixtools\\q.exe" },
+  };
+  for (const Case &c : cases)
+  {
+    char buf[OV_PATH_SIZE];
+    strcpy(buf, c.module);
+    EXPECT_TRUE(ovUsableSystemPath(buf, sizeof(buf))) << c.module;
+    EXPECT_STREQ(c.usable, buf) << c.module;
+  }
+
+  char tight[] = "unix\\a.exe";            // no room for the prefix
+  EXPECT_FALSE(ovUsableSystemPath(tight, sizeof(tight)));
+  EXPECT_STREQ("unix\\a.exe", tight);
+  char just[16] = "unix\\a.exe";           // 10 + 4 + the zero
+  EXPECT_TRUE(ovUsableSystemPath(just, 15));
+  EXPECT_STREQ("\\\\?\\unix\\a.exe", just);
 }
 }

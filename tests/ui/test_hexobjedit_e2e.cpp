@@ -3,6 +3,7 @@
 // back, searched, moved, grown at the end, and its two alternate views.
 #include "tests/ui/programharness.h"
 
+#include <memory>
 #include <sys/stat.h>
 
 #include "command/command.h"
@@ -364,4 +365,54 @@ TEST_F(HexEdit, DefaultItemOnLargeSectors)
   });
   key(k_ESCAPE);
   (void)session("attach 100 255 63 4096#disk 1#edit 0 -s:0");
+}
+
+namespace
+{
+std::vector<std::string> screenRows()
+{
+  std::vector<std::string> rows;
+  std::string              text = screenText();
+  for (size_t at = 0, end; at < text.size(); at = end + 1)
+  {
+    end = text.find('\n', at);
+    end = (end == std::string::npos) ? text.size() : end;
+    rows.push_back(text.substr(at, end - at));
+  }
+  return rows;
+}
+}
+
+// Each alternate view, wider than the editor, once closed leaves the screen
+// as it was: the windows below paint no line another one still covers in
+// part, so the ends of the view's footer and border stayed beside the
+// editor.  And the editor's footer, longer than its window, stops at the
+// frame instead of running on into the shadow.
+TEST_F(HexEdit, ClosedViewsLeaveNothingBehind)
+{
+  std::string start = disk() + "#edit 0";
+  auto        before = std::make_shared<std::string>();
+  atThisPoint([before] {
+    *before = screenText();
+    for (const std::string &row : screenRows())
+    {
+      size_t undo = row.find("Alt-Z=UNDO");
+      if (undo != std::string::npos)
+      {
+        EXPECT_EQ(row.find("ch", undo), std::string::npos) << row;
+      }
+    }
+  });
+  for (int views = 1; views <= 2; views++)
+  {
+    for (int i = 0; i < views; i++)
+    {
+      key(k_F2);                               // the disassembly, then the strings
+    }
+    atThisPoint([before] { EXPECT_NE(screenText(), *before) << "a view is open"; });
+    key(k_ESCAPE);
+    atThisPoint([before, views] { EXPECT_EQ(screenText(), *before) << views << " view(s) opened and closed"; });
+  }
+  key(k_ESCAPE);
+  (void)session(start);
 }

@@ -76,6 +76,10 @@ void      sync(void);
 int       kill(pid_t pid, int sig);
 ssize_t   pread(int fd, void *buf, size_t count, off_t offset);
 ssize_t   pwrite(int fd, const void *buf, size_t count, off_t offset);
+// The same on a descriptor used for positioned transfers only: its file
+// pointer is left wherever the transfer ends, which saves two seeks.
+ssize_t   qrn_pread_at(int fd, void *buf, size_t count, off_t offset);
+ssize_t   qrn_pwrite_at(int fd, const void *buf, size_t count, off_t offset);
 void     *memmem(const void *hay, size_t hayLen, const void *needle, size_t needleLen);
 char     *realpath(const char *path, char *resolved);
 char     *strcasestr(const char *hay, const char *needle);
@@ -119,6 +123,10 @@ int   qrn_truncate(const char *path, off_t size);
 #define truncate(p, n) qrn_truncate(p, n)
 int   qrn_mkstemp(char *pattern);
 #define mkstemp(t)     qrn_mkstemp(t)
+// The runtime's isatty is true for every character device, NUL among them.
+int   qrn_isatty(int fd);
+#undef isatty
+#define isatty(fd)     qrn_isatty(fd)
 
 // A directory listing of our own: the runtime's gives names in the code
 // page, and no longer ones than 259 bytes, less than a UTF-8 name needs.

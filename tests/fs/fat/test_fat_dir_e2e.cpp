@@ -149,6 +149,9 @@ const CmdCase kCmdCases[] =
   {"findpath_through_a_file", "findpath /f1.txt/x",
    {"is not a directory", "Msg: 3 "}, {"Size  (DIR-entry)"}},
   {"findpath_two_separators", "findpath /d1//d2", {"for 'd1'"}, {"for 'd2'", "Size  (DIR-entry)"}},
+  // A typed trailing separator is not shown doubled, whichever it is.
+  {"browse_trailing_separators", "browse d1\\d2/#browse /d1/d2\\\\#browse //",
+   {" in /d1/d2/\n", " in /d1/d2/\n", " in ROOT\n"}, {"d2//", "d2/\\", " in ///"}},
   {"findpath_missing", "findpath /d1/nothing", {" - Search failed   for 'nothing'"}, {"Size  (DIR-entry)"}},
   {"name_before_the_table_path_after", "dirfind#list -f#slt#dirfind#list -f",
    {"0 A long file name.txt\n", "0 /d1/d2/A long file name.txt\n"}, {"0 /d1/d2/A long file name.txt\n0 A long"}},

@@ -144,6 +144,16 @@ TEST_F(Console, TitleKeptAndPutBack)
   EXPECT_STREQ(now, before);
 }
 
+TEST_F(Console, TitleOutsideAsciiKeepsItsCharacters)
+{
+  // the titles went through the ANSI forms, which took UTF-8 bytes as
+  // characters of the code page
+  OvSetAppWindowTitle("Quarn \xce\xa9\xce\xb4.img");
+  wchar_t now[512] = L"";
+  GetConsoleTitleW(now, 512);
+  EXPECT_EQ(std::wstring(now), L"Quarn \u03a9\u03b4.img");
+}
+
 
 HANDLE in()
 {

@@ -59,6 +59,7 @@ rows=(
 # A path of several components, with either separator and one at the end.
 for fs in ntfs jfs hfsplus hpfs; do
   rows+=("im c-$fs.img#\\nest\\n1\\n2\\f2.txt" "im c-$fs.img#findpath nest/n1\\n2/" "im c-$fs.img#\\A\\#d")
+  rows+=("im c-$fs.img#browse nest\\n1/")
 done
 
 # CR before LF, trailing blank lines and the lines that name the program,
@@ -71,7 +72,7 @@ norm() {
         -e 's/q:\\golden\\//g' -e "s|$work/||g" \
         -e 's|Iraw D1[p ]|/dev/Ida|g; s|IMZ  D1[p ]|/dev/Zda|g; s|Vbox D1[p ]|/dev/Bda|g' \
         -e 's|<Iraw D1>|</dev/Ida>|g; s|<IMZ  D1>|</dev/Zda>|g; s|<Vbox D1>|</dev/Bda>|g; s/-\{2,\}+$/-+/' \
-        -e "/find path: '/ y|\\\\|/|" |
+        -e "/find path: '/ y|\\\\|/|" -e "/^Listed files\/dirs : / y|\\\\|/|" |
     grep -av 'Quarn  invocation :\|Working directory :' |
     sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'
 }
@@ -92,6 +93,12 @@ for row in "${rows[@]}"; do
       fail=1
     fi
   done
+  # A browsed path is shown with one separator between its names, a typed
+  # trailing one too ("/nest/n1//" once).
+  if grep -aE '^Listed files/dirs : .*(//|\\\\)' lin.out win.out; then
+    echo "FAIL: '$row': a doubled separator in the browsed path"
+    fail=1
+  fi
   if [ "$wrc" != "$lrc" ] || ! diff <(norm lin.out) <(norm win.out) >diff.out; then
     echo "FAIL: '$row': rc $wrc on Windows, $lrc on Linux; Linux < > Windows:"
     head -40 diff.out

@@ -8,6 +8,7 @@
 #include "lib/abort.h"
 #include "lib/extcmd.h"
 #include "lib/memory.h"
+#include "lib/winapi.h"
 
 namespace
 {
@@ -40,6 +41,19 @@ TEST(WinExtCmd, InputReachesTheCommand)
   EXPECT_EQ(rc, 0u);
   EXPECT_NE(got.find("end"), std::string::npos);
   EXPECT_GE(got.size(), 200000u);
+}
+
+TEST(WinExtCmd, NameOutsideAsciiInTheCommand)
+{
+  // the command line went to the ANSI form, which took the UTF-8 bytes of
+  // a name as characters of the code page
+  const wchar_t *name = L"ext\u03a9\u03b4.txt";
+  (void)DeleteFileW(name);
+  ULONG rc = 1;
+  (void)capture("echo x> ext\xce\xa9\xce\xb4.txt", nullptr, &rc);
+  EXPECT_EQ(rc, 0u);
+  EXPECT_NE(GetFileAttributesW(name), INVALID_FILE_ATTRIBUTES);
+  (void)DeleteFileW(name);
 }
 
 TEST(WinExtCmd, UnknownCommandInBatchMode)

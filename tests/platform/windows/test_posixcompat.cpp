@@ -18,25 +18,63 @@ namespace
 {
 TEST(WinPosix, PositionedTransfersBeyondFourGiB)
 {
-  const char *name = "pread_5g.bin";
-  const off_t at   = 5LL << 30;
-  int         fd   = _open(name, _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, 0666);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(_lseeki64(fd, 100, SEEK_SET), 100);
-  ASSERT_EQ(pwrite(fd, "SECTOR", 6, at), 6);
-  // The descriptor's own position is neither used nor moved.
-  EXPECT_EQ(_lseeki64(fd, 0, SEEK_CUR), 100);
-  char buf[8] = {};
-  EXPECT_EQ(pread(fd, buf, 6, at), 6);
-  EXPECT_STREQ(buf, "SECTOR");
-  EXPECT_EQ(_lseeki64(fd, 0, SEEK_END), at + 6);
-  EXPECT_EQ(pread(fd, buf, 6, at + 6), 0);          // at the end: a short read, no error
-  EXPECT_EQ(pread(fd, buf, 6, -1), -1);
-  EXPECT_EQ(errno, EINVAL);
-  _close(fd);
-  EXPECT_EQ(pread(fd, buf, 1, 0), -1);
-  EXPECT_EQ(errno, EBADF);
-  remove(name);
+  // pread and pwrite keep the descriptor's own position (the image writer
+  // appends while it patches its header); the store's forms skip that
+  struct Form
+  {
+    const char *name;
+    ssize_t (*read)(int, void *, size_t, off_t);
+    ssize_t (*write)(int, const void *, size_t, off_t);
+    bool keeps;
+  };
+  const Form forms[] = {{"pread", pread, pwrite, true}, {"qrn_pread_at", qrn_pread_at, qrn_pwrite_at, false}};
+  for (const Form &f : forms)
+  {
+    SCOPED_TRACE(f.name);
+    const char *name = "pread_5g.bin";
+    const off_t at   = 5LL << 30;
+    int         fd   = _open(name, _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(_lseeki64(fd, 100, SEEK_SET), 100);
+    ASSERT_EQ(f.write(fd, "SECTOR", 6, at), 6);
+    if (f.keeps)
+    {
+      EXPECT_EQ(_lseeki64(fd, 0, SEEK_CUR), 100);
+    }
+    char buf[8] = {};
+    EXPECT_EQ(f.read(fd, buf, 6, at), 6);
+    EXPECT_STREQ(buf, "SECTOR");
+    EXPECT_EQ(f.read(fd, buf, 3, 1), 3);            // a hole reads as zeros
+    EXPECT_EQ(0, memcmp(buf, "\0\0\0TOR", 6));
+    if (f.keeps)
+    {
+      EXPECT_EQ(_lseeki64(fd, 0, SEEK_CUR), 100);
+    }
+    EXPECT_EQ(_lseeki64(fd, 0, SEEK_END), at + 6);
+    EXPECT_EQ(f.read(fd, buf, 6, at + 6), 0);        // at the end: a short read, no error
+    EXPECT_EQ(f.read(fd, buf, 6, -1), -1);
+    EXPECT_EQ(errno, EINVAL);
+    _close(fd);
+    EXPECT_EQ(f.read(fd, buf, 1, 0), -1);
+    EXPECT_EQ(errno, EBADF);
+    remove(name);
+  }
+}
+
+TEST(WinPosix, OnlyAConsoleIsATerminal)
+{
+  // the runtime's isatty was true for NUL: a run with its input from NUL
+  // polled for keys and asked its questions there
+  for (const char *name : {"NUL", "isatty_file.txt"})
+  {
+    int fd = _open(name, _O_RDWR | _O_CREAT | _O_BINARY, 0666);
+    ASSERT_GE(fd, 0) << name;
+    EXPECT_EQ(0, isatty(fd)) << name;
+    EXPECT_EQ(0, isatty(fd)) << name << ", asked again";
+    _close(fd);
+  }
+  remove("isatty_file.txt");
+  EXPECT_EQ(0, isatty(99));
 }
 
 TEST(WinPosix, SearchHelpers)

@@ -221,32 +221,69 @@ if ! cmp -s <(cd lin/Ωδ/u8 && find . | LC_ALL=C sort) <(cd win/Ωδ/u8 && find
 fi
 
 # qrncheck with the program in a folder of its own on drive q: (q:\bin),
-# started from another: the scripts are found beside the program's file
-# and the result logs written; the boot sector saved is qrnlinx's, and a
+# started from another, and with the program and the working folder
+# outside every wine drive (wine names both "unix\..." there, which once
+# read as a folder relative to the current one): the scripts are found
+# beside the program's file and qrncheck 1 writes the result logs of the
+# FAT partition, each the one qrnlinx writes after the classes that differ
+# by platform: the platform word and letter, the time of each command and
+# of the image header, the system and user lines, the throughput lines
+# (left out by either when a save took no measurable time),
+# the partition's device name and its volume line, the script's folder,
+# and the blank lines and background note of the Windows table build.  A
 # script that others may write is refused by both.
-mkdir -p bin chk
+#   plainlog <file>
+plainlog() {
+  tr -d '\r' <"$1" | perl -pe 's/Quarn (Linux|Win32)/Quarn XXXXX/g; s/QRN[lw]fat/QRNxfat/g;
+    s/^Command timestamp : .*/Command timestamp : T/; s/^( OS   version| Current user) : .*/$1 : X/;
+    s/^ (Unmounted dev\.|Volume info on) .*/ VOLUME LINE/;
+    s/-E:i \x27[^\x27]*qrnfat\.qrn\x27/-E:i \x27DIR\/qrnfat.qrn\x27/;
+    s/<(\/dev\/Ida|Iraw D1) +MBR/<DEV MBR/; s/\/dev\/Ida(\d)/DEV$1/g; s/Iraw D1p(\d)/DEV$1/g;
+    $_ = "" if /^$/ || /^Building SLT in the background/ || /^ *[0-9.]+ \(seconds\) : /'
+}
+mkdir -p bin chk "$dir/outside"
 cp "$exe" "$(dirname "$exe")"/*.qrn bin/
 truncate -s 32M chk/chk.img
-printf 'label: dos\n2048,8192,83\n10240,8192,7\n18432,,6\n' | sfdisk -q chk/chk.img
-mkfs.fat -F 16 --offset 18432 chk/chk.img 23552 >/dev/null
-(cd chk && timeout 120 "$linx" $sw 'attach -i:chk.img#qrncheck 3' >lout.txt 2>&1 </dev/null)
+printf 'label: dos\n2048,24576,6\n26624,,83\n' | sfdisk -q chk/chk.img
+mkfs.fat -F 16 --offset 2048 chk/chk.img 12288 >/dev/null 2>&1
+cp chk/chk.img "$dir/outside/"
+(cd chk && timeout 120 "$linx" $sw 'attach -i:chk.img#qrncheck 1' >lout.txt 2>&1 </dev/null)
 lrc=$?
-(cd chk && timeout 120 wine 'q:\written\bin\qrnwin.exe' $sw 'attach -i:chk.img#qrncheck 3' >out.txt 2>&1 </dev/null)
-wrc=$?
-if [ "$lrc" != 0 ] || [ "$wrc" != 0 ] || [ ! -s chk/QRNwfat.i03 ] || ! cmp -s chk/QRNlfat.b03 chk/QRNwfat.b03 ||
-  ! grep -qF "Partition 3 : FAT analysis" chk/QRNwfat.p03; then
-  echo "FAIL: qrncheck 3 from q:\\written\\bin: rc $wrc on Windows, $lrc on Linux; Windows output:"
-  tr -d '\r' <chk/out.txt | tail -8
-  ls chk
-  fail=1
-fi
+for where in 'q:\written\bin' outside; do
+  if [ "$where" = outside ]; then
+    out=$dir/outside
+    (cd "$out" && rm -f QRN* && timeout 120 wine "$exe" $sw 'attach -i:chk.img#qrncheck 1' >out.txt 2>&1 </dev/null)
+  else
+    out=chk
+    (cd chk && timeout 120 wine 'q:\written\bin\qrnwin.exe' $sw 'attach -i:chk.img#qrncheck 1' >out.txt 2>&1 </dev/null)
+  fi
+  wrc=$?
+  if [ "$lrc" != 0 ] || [ "$wrc" != 0 ] || [ ! -s chk/QRNlfat.p01 ] || [ ! -s "$out/QRNwfat.p01" ]; then
+    echo "FAIL: qrncheck 1 from $where: rc $wrc on Windows, $lrc on Linux; Windows output:"
+    tr -d '\r' <"$out/out.txt" | tail -8
+    ls "$out"
+    fail=1
+    continue
+  fi
+  cmp -s chk/QRNlfat.b01 "$out/QRNwfat.b01" || { echo "FAIL: qrncheck 1 from $where: QRNwfat.b01 differs"; fail=1; }
+  if ! cmp -s <(plain chk/QRNlfat.i01 448) <(plain "$out/QRNwfat.i01" 448); then
+    echo "FAIL: qrncheck 1 from $where: QRNwfat.i01 differs:"
+    cmp <(plain chk/QRNlfat.i01 448) <(plain "$out/QRNwfat.i01" 448) 2>&1 | head -3
+    fail=1
+  fi
+  if ! diff -q <(plainlog chk/QRNlfat.p01) <(plainlog "$out/QRNwfat.p01") >/dev/null; then
+    echo "FAIL: qrncheck 1 from $where: QRNwfat.p01 differs (< Linux, > Windows):"
+    diff <(plainlog chk/QRNlfat.p01) <(plainlog "$out/QRNwfat.p01") | head -12
+    fail=1
+  fi
+done
 chmod 666 bin/qrnfat.qrn
-(cd chk && rm -f QRNw* && timeout 120 wine 'q:\written\bin\qrnwin.exe' $sw 'attach -i:chk.img#qrncheck 3' >out.txt 2>&1 </dev/null)
+(cd chk && rm -f QRNw* && timeout 120 wine 'q:\written\bin\qrnwin.exe' $sw 'attach -i:chk.img#qrncheck 1' >out.txt 2>&1 </dev/null)
 wrc=$?
-if [ "$wrc" != 234 ] || [ -e chk/QRNwfat.p03 ]; then
+if [ "$wrc" != 234 ] || [ -e chk/QRNwfat.p01 ]; then
   echo "FAIL: a script that others may write ran: rc $wrc"
   fail=1
 fi
 
-cd "$dir/work" && [ $fail = 0 ] && rm -rf "$work"
+cd "$dir/work" && [ $fail = 0 ] && rm -rf "$work" "$dir/outside"
 exit $fail
