@@ -21,6 +21,7 @@
 #include "lib/window/listdlg.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/selist.h"
+#include "partition/addpart.h"
 #include "partition/diskinfo.h"
 #include "partition/partarg.h"
 #include "partition/partwarn.h"
@@ -765,6 +766,14 @@ ULONG qrnFdskCmdAttach()
   {
     RETURN(rc);
   }
+  // the disks are read here, by the listing and by the walk: each
+  // partition's start is read once for all three
+  struct Keep
+  {
+    Keep() { qrnKeepPartPeeks(TRUE); }
+    ~Keep() { qrnKeepPartPeeks(FALSE); }
+  } keep;
+
   (void)qrnReadDiskInfo((USHORT)0);
   if (!fddGivenNo('o'))
   {

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -845,6 +846,8 @@ ULONG qrnImzInitCacheIndex(ULONG handle, const char *name, BOOL verbose, void **
   r->hintMask = r->hintMask - 1;
   r->slot      = (QRNIMZSLOT *)OvAllocMemory(r->slots, sizeof(QRNIMZSLOT));
   r->slotBytes = (BYTE *)OvAllocMemory(r->slots, r->unitBytes);
+  // a short walk fills slots all over the cache once each
+  OvAdviseHugePages(r->slotBytes, (size_t)r->slots * r->unitBytes);
   for (ULONG i = 0; (r->slot != nullptr) && (r->slotBytes != nullptr) && (i < r->slots); i++)
   {
     r->slot[i].buf = r->slotBytes + (size_t)i * r->unitBytes;

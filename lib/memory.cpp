@@ -8,6 +8,9 @@
 #include <mutex>
 #include <new>
 #include <unordered_set>
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#endif
 
 static long ov_blocks_in_use = 0;
 
@@ -162,6 +165,23 @@ void OvFreeAligned(void *ptr)
   TRACES(70, "OvFreeAligned: %p\n", ptr);
   ov_blocks_in_use--;
   free(((void **)ptr)[-1]);
+}
+
+void OvAdviseHugePages(void *ptr, size_t bytes)
+{
+#if !defined(_WIN32) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t huge  = 2u << 20;
+  uintptr_t           from  = ((uintptr_t)ptr + huge - 1) & ~(huge - 1);
+  uintptr_t           until = ((uintptr_t)ptr + bytes) & ~(huge - 1);
+
+  if ((ptr != nullptr) && (until > from))
+  {
+    (void)madvise((void *)from, until - from, MADV_HUGEPAGE);
+  }
+#else
+  (void)ptr;
+  (void)bytes;
+#endif
 }
 
 long ovMemoryBlocksInUse()

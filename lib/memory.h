@@ -18,6 +18,12 @@ void OvFreeMemory(void *ptr);
 // Frees a block of OvAllocAligned; NULL is ignored.
 void OvFreeAligned(void *ptr);
 
+// Asks the host to back the 2 MiB-aligned part of a block in huge pages,
+// for a large block that is filled once all over: its first touches then
+// fault once per 2 MiB instead of once per 4 KiB page.  Only advice: where
+// the host has none, nothing changes.
+void OvAdviseHugePages(void *ptr, size_t bytes);
+
 // Number of blocks taken and not yet given back, not counting the buffers
 // kept for the whole run; tests compare it around a run.
 long ovMemoryBlocksInUse();

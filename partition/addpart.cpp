@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
+#include <vector>
 
 
 // Apple partition-map entry, the fields used (big-endian).
@@ -58,8 +60,129 @@ constexpr ULONG BR_SERIAL32 = 67;
 constexpr ULONG BR_SERIALNT = 72;
 constexpr ULONG BR_SERIALEX = 100;
 
-static BYTE *apBuffer = nullptr;     // first 64 KiB of the partition, kept for the run
+// first 64 KiB of the partition and the sector after them, kept for the run
+// (a sector is at most 64 KiB)
+static BYTE *apBuffer = nullptr;
 BOOL         qrnOs2FsSeen = FALSE;
+
+namespace
+{
+// Partition starts read while the disks are read more than once in a row
+// (attach reads them, its listing again, its walk once more): the later
+// reads copy them, as long as nothing was written in between.
+struct ApKept
+{
+  USHORT            disk;
+  USHORT            diskId;
+  ULN64             psn;
+  ULONG             count;
+  USHORT            bps;
+  ULN64             gen;
+  std::vector<BYTE> used;               // per sector: 1 when not all zeros
+  std::vector<BYTE> data;               // those sectors, in order
+};
+std::vector<ApKept> apKept;
+int                 apKeepDepth = 0;
+size_t              apKeptBytes = 0;
+constexpr size_t    AP_KEEP_LIMIT = 64u << 20;
+
+ApKept *apKeptFind(USHORT disk, USHORT diskId, ULN64 psn, ULONG count, USHORT bps)
+{
+  ULN64 gen = qrntWriteGeneration();
+
+  for (ApKept &k : apKept)
+  {
+    if ((k.disk == disk) && (k.diskId == diskId) && (k.psn == psn) && (k.count == count) && (k.bps == bps) &&
+        (k.gen == gen))
+    {
+      return &k;
+    }
+  }
+  return nullptr;
+}
+
+// The peek of count sectors (and, when inside the disk, the sector after
+// them) into apBuffer, as one read or from a kept copy.  FALSE when that
+// larger read failed: the caller reads the peek alone, as it always did.
+BOOL apPeekWhole(ULONG store, USHORT disk, ULN64 psn, ULONG count, USHORT bps, ULONG *held)
+{
+  const QRNSTOREINFO *si = &sti[store];
+  ULONG               n  = count;
+
+  if (count == 0)
+  {
+    return FALSE;
+  }
+  if ((si->FinalPsn >= count) && (psn <= si->FinalPsn - count) && ((size_t)(count + 1) * bps <= 2 * QRN_PART_PEEK))
+  {
+    n++;                                // the ReiserFS superblock lies right behind the peek
+  }
+  if (apKeepDepth > 0)
+  {
+    const ApKept *k = apKeptFind(disk, si->DiskId, psn, n, bps);
+
+    if (k != nullptr)
+    {
+      const BYTE *from = k->data.data();
+
+      for (ULONG i = 0; i < n; i++)
+      {
+        if (k->used[i])
+        {
+          memcpy(apBuffer + (size_t)i * bps, from, bps);
+          from += bps;
+        }
+        else
+        {
+          memset(apBuffer + (size_t)i * bps, 0, bps);
+        }
+      }
+      *held = n;
+      return TRUE;
+    }
+  }
+  ULONG done = 0;
+
+  if ((qrntPsnReadCount(store, psn, n, &done, apBuffer) != rc_ok) || (done != n))
+  {
+    return FALSE;
+  }
+  *held = n;
+  if ((apKeepDepth > 0) && (apKeptBytes + (size_t)n * bps <= AP_KEEP_LIMIT))
+  {
+    // most of a partition's first sectors are zeros: only the others are
+    // kept, so that keeping touches little new memory
+    ApKept k{disk, si->DiskId, psn, n, bps, qrntWriteGeneration(), std::vector<BYTE>(n, 0), {}};
+
+    for (ULONG i = 0; i < n; i++)
+    {
+      const BYTE *sec = apBuffer + (size_t)i * bps;
+
+      if ((sec[0] != 0) || (memcmp(sec, sec + 1, (size_t)bps - 1) != 0))
+      {
+        k.used[i] = 1;
+        k.data.insert(k.data.end(), sec, sec + bps);
+      }
+    }
+    apKeptBytes += k.data.size() + n;
+    apKept.push_back(std::move(k));
+  }
+  return TRUE;
+}
+}
+
+void qrnKeepPartPeeks(BOOL on)
+{
+  if (on)
+  {
+    apKeepDepth++;
+  }
+  else if ((apKeepDepth > 0) && (--apKeepDepth == 0))
+  {
+    std::vector<ApKept>().swap(apKept);
+    apKeptBytes = 0;
+  }
+}
 
 static inline ULONG apLe32(const BYTE *p) { return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24); }
 static inline USHORT apLe16(const BYTE *p) { return (USHORT)(p[0] | (p[1] << 8)); }
@@ -842,7 +965,7 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
   }
   if (apBuffer == nullptr)
   {
-    apBuffer = (BYTE *)OvAllocMemory(1, QRN_PART_PEEK);
+    apBuffer = (BYTE *)OvAllocMemory(2, QRN_PART_PEEK);
     if (apBuffer == nullptr)
     {
       RETURN(rc_alloc_error);
@@ -941,7 +1064,19 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
   {
     memset(apBuffer, 0, QRN_PART_PEEK);
   }
-  rc = qrntPsnReadCount(store, p->basePsn, count, &done, apBuffer);
+  ULONG held = 0;
+
+  if ((store < QRNT_STORES) && (p->basePsn <= sti[store].FinalPsn) && !qrntEmptyMedium(&sti[store]) &&
+      apPeekWhole(store, disk, p->basePsn, count, bps, &held))
+  {
+    rc   = rc_ok;
+    done = count;
+  }
+  else
+  {
+    rc   = qrntPsnReadCount(store, p->basePsn, count, &done, apBuffer);
+    held = (done == count) ? done : 0;
+  }
   if (rc != rc_ok)
   {
     OvPrint("ERROR   disk nr %hu : read %u sectors at PSN 0x0%llx, retry 1 sector ...\n", disk, count,
@@ -965,7 +1100,7 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
     {
       Hold(ULONG store, ULN64 psn, ULONG count, const BYTE *buf) { qrntHoldSectors(store, psn, count, buf); }
       ~Hold() { qrntHoldSectors(QRNT_STORES, 0, 0, nullptr); }
-    } hold(store, p->basePsn, (done == count) ? done : 0, apBuffer);
+    } hold(store, p->basePsn, (done == count) ? held : 0, apBuffer);
 
     p->checksum = qrnCheckSum(s);
     strcpy(p->creatr, "unknown");

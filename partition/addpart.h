@@ -25,6 +25,10 @@ extern BOOL qrnOs2FsSeen;
 [[nodiscard]] ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN64 tablePsn,
                                    const BYTE *sector, const void *info);
 
+// While on (calls nest), the partition starts a reading of the disks reads
+// are kept and later readings copy them until a write; off drops them.
+void qrnKeepPartPeeks(BOOL on);
+
 // TRUE when a macOS or Linux filesystem is recognised in the first sectors
 // of the area at basePsn; its label, creator and name are copied out.
 BOOL qrnDetectUnixFileSystem(ULN64 basePsn, const BYTE *sectors, char *label, char *creator, char *fsname);

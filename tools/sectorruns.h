@@ -24,6 +24,10 @@ public:
   // One sector at lsn of the store into buf.
   [[nodiscard]] ULONG read(ULONG store, ULN64 lsn, BYTE *buf);
 
+  // The sector at lsn as kept in its run, valid until the next call; NULL
+  // when it cannot be kept (then read answers for it).
+  [[nodiscard]] const BYTE *at(ULONG store, ULN64 lsn);
+
   // Drops every run and its buffer.
   void forget();
 
@@ -41,7 +45,11 @@ private:
     ULN64 used    = 0;
     BYTE *data    = nullptr;         // page-aligned, runBytes_
   };
+  Run   *kept(ULONG store, ULN64 lsn, ULONG bps, ULN64 gen);
+  Run   *fill(ULONG store, ULN64 lsn, ULONG bps, ULN64 gen);
+
   Run    runs_[SLOTS];
+  Run   *last_     = nullptr;             // the run of the last hit, looked at first
   ULN64  tick_     = 0;
   size_t runBytes_ = RUN_BYTES;
 };

@@ -148,27 +148,45 @@ ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info)
 ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
 {
   USHORT bps = qrnExtBps();
-  ULONG  rc;
+  ULONG  rc  = rc_ok;
 
-  memset(inode, 0, sizeof(*inode));
   if ((ext->inodeSize == 0) || (ext->inodeSize > bps) || (index >= bps / ext->inodeSize) ||
       (qrntAreaD2Part(qrntGetDefaultStore(), lsn) >= ext->sectors))
   {
+    memset(inode, 0, sizeof(*inode));
     return rc_invalid_data;
   }
-  // a walk reads every inode of the volume: the sector goes on the stack
-  BYTE  local[4096];
-  BYTE *sec = (bps <= sizeof(local)) ? local : (BYTE *)OvAllocMemory(1, bps);
+  // a walk reads every inode of the volume: the record comes straight out
+  // of the kept run, a sector that cannot be kept through the stack
+  BYTE        local[4096];
+  BYTE       *sec  = nullptr;
+  const BYTE *from = runs.at(qrntGetDefaultStore(), lsn);
 
-  if (sec == nullptr)
+  if (from == nullptr)
   {
-    return rc_alloc_error;
+    sec = (bps <= sizeof(local)) ? local : (BYTE *)OvAllocMemory(1, bps);
+    if (sec == nullptr)
+    {
+      memset(inode, 0, sizeof(*inode));
+      return rc_alloc_error;
+    }
+    rc   = qrntReadLsn(qrntGetDefaultStore(), lsn, 1, sec);
+    from = sec;
   }
-  if ((rc = runs.read(qrntGetDefaultStore(), lsn, sec)) == rc_ok)
+  if (rc != rc_ok)
   {
-    memcpy(inode, sec + index * ext->inodeSize, (ext->inodeSize < sizeof(*inode)) ? ext->inodeSize : sizeof(*inode));
+    memset(inode, 0, sizeof(*inode));
   }
-  if (sec != local)
+  else if (ext->inodeSize >= sizeof(*inode))
+  {
+    memcpy(inode, from + index * ext->inodeSize, sizeof(*inode));
+  }
+  else
+  {
+    memcpy(inode, from + index * ext->inodeSize, ext->inodeSize);
+    memset((BYTE *)inode + ext->inodeSize, 0, sizeof(*inode) - ext->inodeSize);
+  }
+  if ((sec != nullptr) && (sec != local))
   {
     OvFreeMemory(sec);
   }

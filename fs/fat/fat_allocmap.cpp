@@ -159,7 +159,23 @@ ULN64 fmCount(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark)
 
       if (v == QRNFAT_FREE)
       {
-        freeRun++;
+        // most of a large volume is free: its runs are passed over eight
+        // entries at a time
+        ULONG end = k + 1;
+
+        while ((end + 8 <= have) && ((values[end] | values[end + 1] | values[end + 2] | values[end + 3] |
+                                      values[end + 4] | values[end + 5] | values[end + 6] | values[end + 7]) ==
+                                     QRNFAT_FREE))
+        {
+          end += 8;
+        }
+        while ((end < have) && (values[end] == QRNFAT_FREE))
+        {
+          end++;
+        }
+        freeRun += end - k;
+        i       += end - k - 1;
+        k        = end - 1;
         continue;
       }
       if (freeRun != 0)

@@ -538,8 +538,10 @@ ULONG qrnFatInit(const char *name)
                        ? static_cast<ULONG *>(OvAllocMemory(fat->MapClust, sizeof(ULONG)))
                        : nullptr;
       BOOL   whole = FALSE;
-      ULONG  crc1  = qrnFatCalculateFatCRC(fat->Fat1, held, &whole);
-      ULONG  crc2  = qrnFatCalculateFatCRC(fat->Fat2);
+
+      OvAdviseHugePages(held, (size_t)fat->MapClust * sizeof(ULONG));   // filled once all over
+      ULONG crc1 = qrnFatCalculateFatCRC(fat->Fat1, held, &whole);
+      ULONG crc2 = qrnFatCalculateFatCRC(fat->Fat2);
 
       qrnFatSetFatInUse(fat->Fat1);
       OvPrint("FAT1 CRC-32 value : 0x%8.8x  FAT2 CRC-32 value : 0x%s%8.8x%s = %s\n", (unsigned)crc1,

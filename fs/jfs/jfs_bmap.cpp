@@ -300,15 +300,7 @@ void qrnJfsReleaseState(BOOL spaces)
   jfs->blocks        = 0;
   jfs->sectors       = 0;
   jfs->sectsPerBlock = 8;
-  if (jfs->names != nullptr)
-  {
-    for (ULONG i = 0; i < jfs->fs1Imap.maxInodes; i++)
-    {
-      OvFreeMemory(jfs->names[i].name);
-    }
-    OvFreeMemory(jfs->names);
-    jfs->names = nullptr;
-  }
+  qrnJfsFreeNames();
   for (QRNJFSIMAP *m : {&jfs->fs1Imap, &jfs->aggrImap})
   {
     if (spaces)

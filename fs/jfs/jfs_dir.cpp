@@ -59,6 +59,8 @@ struct JFSDNAME
   ULONG  at[JFS_MAX_UNITS];
 };
 
+static char *jfsKeepName(const char *name);
+
 static ULONG jfsSpb()
 {
   return (jfs->sectsPerBlock != 0) ? jfs->sectsPerBlock : 8;
@@ -1160,12 +1162,11 @@ ULONG qrnJfsUpdateFileName(ULN64 lsn, ULN64, char *name, void *data)
 
   if ((jfs->names != nullptr) && (number < jfs->fs1Imap.maxInodes) && (jfs->names[number].name != nullptr))
   {
-    char *copy = (char *)OvAllocMemory(1, (ULONG)strlen(newName) + 1);
+    // the old name stays in its block until the cache goes
+    char *copy = jfsKeepName(newName);
 
     if (copy != nullptr)
     {
-      strcpy(copy, newName);
-      OvFreeMemory(jfs->names[number].name);
       jfs->names[number].name = copy;
     }
   }
@@ -1499,6 +1500,46 @@ static const JFSNPKIND *jfsNpKind(JFSNPWALK *w, ULONG m)
   return &w->kinds[m];
 }
 
+// The names of the cache, kept in blocks: a volume of 100,000 files takes
+// a few dozen allocations instead of one a name; they go back together.
+static constexpr size_t   JFS_NAME_BLOCK = 65536;
+static std::vector<char *> jfsNameBlocks;
+static size_t             jfsNameUsed = JFS_NAME_BLOCK;   // in the last block
+
+static char *jfsKeepName(const char *name)
+{
+  size_t need = strlen(name) + 1;
+  char  *at;
+
+  if (need > JFS_NAME_BLOCK / 4)
+  {
+    // a block of its own, before the one being filled
+    if ((at = (char *)OvAllocMemory(1, need)) == nullptr)
+    {
+      return nullptr;
+    }
+    jfsNameBlocks.insert(jfsNameBlocks.empty() ? jfsNameBlocks.end() : jfsNameBlocks.end() - 1, at);
+  }
+  else
+  {
+    if (jfsNameUsed + need > JFS_NAME_BLOCK)
+    {
+      char *block = (char *)OvAllocMemory(1, JFS_NAME_BLOCK);
+
+      if (block == nullptr)
+      {
+        return nullptr;
+      }
+      jfsNameBlocks.push_back(block);
+      jfsNameUsed = 0;
+    }
+    at           = jfsNameBlocks.back() + jfsNameUsed;
+    jfsNameUsed += need;
+  }
+  memcpy(at, name, need);
+  return at;
+}
+
 static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
 {
   if ((jfs->names == nullptr) || (number >= jfs->fs1Imap.maxInodes) || (jfs->names[number].name != nullptr))
@@ -1511,9 +1552,8 @@ static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
   // Paths and saves take the cached name: the name as stored, in UTF-8.
   name[0] = 0;
   (void)qrnJfsFileNameUtf8(node->slot, name, sizeof(name), index, node->maxslot);
-  if ((copy = (char *)OvAllocMemory(1, (ULONG)strlen(name) + 1)) != nullptr)
+  if ((copy = jfsKeepName(name)) != nullptr)
   {
-    strcpy(copy, name);
     jfs->names[number].name = copy;
   }
 }
@@ -1617,14 +1657,13 @@ static BOOL jfsLongOption(const char *name)
 
 void qrnJfsFreeNames()
 {
-  if (jfs->names == nullptr)
+  for (char *block : jfsNameBlocks)
   {
-    return;
+    OvFreeMemory(block);
   }
-  for (ULONG i = 0; i < jfs->fs1Imap.maxInodes; i++)
-  {
-    OvFreeMemory(jfs->names[i].name);
-  }
+  jfsNameBlocks.clear();
+  jfsNameBlocks.shrink_to_fit();
+  jfsNameUsed = JFS_NAME_BLOCK;
   OvFreeMemory(jfs->names);
   jfs->names = nullptr;
 }
@@ -1714,10 +1753,7 @@ static BOOL jfsNamesAlloc()
   for (ULONG i = 0; i < 4; i++)
   {
     jfs->names[i].parent = preset[i].parent;
-    if ((jfs->names[i].name = (char *)OvAllocMemory(1, (ULONG)strlen(preset[i].name) + 1)) != nullptr)
-    {
-      strcpy(jfs->names[i].name, preset[i].name);
-    }
+    jfs->names[i].name   = jfsKeepName(preset[i].name);
   }
   return TRUE;
 }

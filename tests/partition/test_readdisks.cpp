@@ -3,12 +3,15 @@
 // alternate header, and a machine without disks.
 #include "partition/readdisks.h"
 
+#include "partition/addpart.h"
 #include "partition/diskinfo.h"
+#include "store/sectorio.h"
 #include "tests/partition/readdisks_fixture.h"
 
 #include "lib/strings.h"
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -334,5 +337,68 @@ TEST_F(DiskReading, AppleMapEntriesEqualParted)
     }
   }
   EXPECT_EQ(mine, expect);
+}
+}
+
+namespace
+{
+// Positioned reads of the stores, counted by byte offset.
+std::map<off_t, int> peekReads;
+ssize_t countingPeekRead(int fd, void *b, size_t n, off_t o)
+{
+  peekReads[o]++;
+  return ::pread(fd, b, n, o);
+}
+
+// While partition starts are kept, a second reading of the disks reads none
+// of them again, and one after a write reads them again and sees what the
+// write changed.
+TEST_F(DiskReading, KeptPartitionStartsAreReadOnceUntilAWrite)
+{
+  std::string image = copyImage("gpt5.img");
+  std::vector<std::string> expect = lines(images() + "/gpt5.expect");
+
+  ASSERT_EQ(expect.size(), 5u);
+  ULN64 root = std::stoull(expect[2]);
+
+  ASSERT_EQ(qrntest::run("mke2fs -q -F -t ext2 -L before -E offset=" + std::to_string(root * 512) + " " +
+                         qrntest::shellQuote(image) + " 8M").exitCode, 0);
+  USHORT disk = attach(image);
+
+  qrnKeepPartPeeks(TRUE);
+  peekReads.clear();
+  qrntIo = {countingPeekRead, ::pwrite};
+  ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
+  ASSERT_EQ(qrnNrPart, 5u);
+  EXPECT_STREQ(qrnGetPartInfo(3)->label, "before");
+  std::map<off_t, int> first = peekReads;
+
+  peekReads.clear();
+  ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
+  qrntIo = {::pread, ::pwrite};
+  for (USHORT pid = 1; pid <= 5; pid++)
+  {
+    off_t at = (off_t)qrnGetPartInfo(pid)->basePsn * 512;
+
+    EXPECT_EQ(first.count(at), 1u) << "PID " << pid;
+    EXPECT_EQ(peekReads.count(at), 0u) << "PID " << pid;
+  }
+  EXPECT_STREQ(qrnGetPartInfo(3)->label, "before");
+
+  // the label of the ext2 superblock (1 KiB in, name at 120) rewritten
+  BYTE sb[1024];
+
+  ASSERT_EQ(qrntOpenDisk(2, disk, FALSE, FALSE), rc_ok);
+  ASSERT_EQ(qrntPsnReadCount(2, root + 2, 2, nullptr, sb), rc_ok);
+  memcpy(sb + 120, "after\0", 7);
+  ASSERT_EQ(qrntPsnWriteCount(2, root + 2, 2, nullptr, sb), rc_ok);
+  (void)qrntClose(2);
+  peekReads.clear();
+  qrntIo = {countingPeekRead, ::pwrite};
+  ASSERT_EQ(qrnReadDiskInfo((USHORT)0), rc_ok);
+  qrntIo = {::pread, ::pwrite};
+  qrnKeepPartPeeks(FALSE);
+  EXPECT_EQ(peekReads.count((off_t)root * 512), 1u);
+  EXPECT_STREQ(qrnGetPartInfo(3)->label, "after");
 }
 }

@@ -45,6 +45,14 @@ TEST_F(SectorRuns, ReadAsTheStoreReads)
   ASSERT_EQ(runs.read(store_, 5, got), rc_ok);
   EXPECT_EQ(qrntest::PreadFault::reads, before) << "a kept run is not read again";
   EXPECT_NE(runs.read(store_, kSectors, got), rc_ok) << "past the end, as a plain read";
+  EXPECT_EQ(runs.at(store_, kSectors), nullptr) << "past the end nothing is kept";
+  for (ULN64 lsn : {0ULL, 31ULL, 32ULL, 99ULL})
+  {
+    const BYTE *kept = runs.at(store_, lsn);
+
+    ASSERT_NE(kept, nullptr) << lsn;
+    EXPECT_EQ(0, memcmp(kept, plain(lsn).data(), 512)) << lsn;
+  }
 
   // A write through the store, to another sector even, drops every run.
   std::vector<BYTE> changed = plain(7);
@@ -61,6 +69,7 @@ TEST_F(SectorRuns, ReadAsTheStoreReads)
   ASSERT_EQ(runs.read(store_, 41, got), rc_ok);
   EXPECT_EQ(0, memcmp(got, plain(41).data(), 512));
   EXPECT_NE(runs.read(store_, 40, got), rc_ok);
+  EXPECT_EQ(runs.at(store_, 40), nullptr) << "a run that cannot be read whole is not kept";
   qrntest::PreadFault::badByte = -1;
   ASSERT_EQ(runs.read(store_, 40, got), rc_ok) << "a failed run is not kept";
 }
