@@ -48,14 +48,6 @@ void PrintTo(const Row &r, std::ostream *os)
 const std::vector<Word> kReadWords = {{""}, {"alloc"}, {"slt"}, {"check"}, {"browse /"}};
 
 const Row kRows[] = {
-  {"reiserfs_block_count_all_ones", REISER "ffffffff", "ReiserFS s_block_count : 4294967295 blocks", kReadWords},
-  {"reiserfs_block_count_all_ones_but_one", REISER "feffffff", "ReiserFS s_block_count : 4294967294 blocks",
-   kReadWords},
-  {"reiserfs_block_count_top_bit", REISER "00000080", "ReiserFS s_block_count : 2147483648 blocks", kReadWords},
-  {"exfat_cluster_count_all_ones_checksum_kept", EXFAT "ffffffff && exfatsum v.img",
-   "exFAT ClusterCount : 4294967295 clusters", kReadWords},
-  {"exfat_cluster_count_top_bit_checksum_kept", EXFAT "00000080 && exfatsum v.img",
-   "exFAT ClusterCount : 2147483648 clusters", kReadWords},
   {"ext4_root_extent_logical_all_ones", EXT4 "ffffffff", "EXT extent logical block : 4294967295",
    {{"browse /"}, {"slt"}, {"check"}, {"undelete"}, {"filefind", nullptr}, {"\\f.bin#saveto out"}}},
   {"ext4_root_extent_logical_all_ones_but_one", EXT4 "feffffff", "EXT extent logical block : 4294967294",
@@ -177,6 +169,7 @@ TEST_P(HangReads, EachWordEndsWithItsWarningReadingNoMoreThanTheVolume)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, HangReads, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Volumes, HangReads,
+                         ::testing::ValuesIn(qrntest::setUpCountsThen(kReadWords, kRows)),
                          [](const ::testing::TestParamInfo<Row> &info) { return std::string(info.param.name); });
 }

@@ -92,15 +92,6 @@ const std::vector<const char *> kDiskWords = {"", "part", "map", "part 1#slt", "
                                               "part 1#\\h.txt#saveto out", "part 1#filefind#recover out"};
 
 const Row kRows[] = {
-  {"reiserfs_block_count_all_ones", REISER "ffffffff", "ReiserFS s_block_count : 4294967295 blocks", kReadWords},
-  {"reiserfs_block_count_all_ones_but_one", REISER "feffffff", "ReiserFS s_block_count : 4294967294 blocks",
-   kReadWords},
-  {"reiserfs_block_count_top_bit", REISER "00000080", "ReiserFS s_block_count : 2147483648 blocks", kReadWords},
-  // fsck.exfat stops at once on these ("too large cluster count").
-  {"exfat_cluster_count_all_ones_checksum_kept", EXFAT "ffffffff && exfatsum v.img",
-   "exFAT ClusterCount : 4294967295 clusters", kReadWords},
-  {"exfat_cluster_count_top_bit_checksum_kept", EXFAT "00000080 && exfatsum v.img",
-   "exFAT ClusterCount : 2147483648 clusters", kReadWords},
   // The root directory's first extent at a logical block past the volume.
   {"ext4_root_extent_logical_all_ones", EXT4 "ffffffff" EXT4SUM, "EXT extent logical block : 4294967295",
    {"browse /", "slt", "check", "undelete", "filefind", "\\f.bin#saveto out"}},
@@ -328,6 +319,7 @@ TEST_P(MadeDamageWriter, WritePastTheStoreIsRefusedAndNothingIsWritten)
 INSTANTIATE_TEST_SUITE_P(Volumes, MadeDamageWriter, ::testing::ValuesIn(kWriterRows),
                          [](const ::testing::TestParamInfo<WriterRow> &info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Volumes, MadeDamage, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Volumes, MadeDamage,
+                         ::testing::ValuesIn(qrntest::setUpCountsThen(kReadWords, kRows)),
                          [](const ::testing::TestParamInfo<Row> &info) { return std::string(info.param.name); });
 }

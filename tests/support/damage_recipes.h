@@ -5,6 +5,10 @@
 // words and of the sectors read share.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
 namespace qrntest
 {
 // Shell helpers of the recipes, run in the scratch folder before them:
@@ -107,3 +111,41 @@ inline constexpr char kDamageHelpers[] =
 #define FATDIR(bits, kib) "mkfs.fat -C -F " #bits " v.img " #kib " >/dev/null && export MTOOLS_SKIP_CHECK=1 && " \
              "mmd -i v.img ::/A ::/A/B && printf 'x\\n' > f.txt && mcopy -i v.img f.txt ::/A/B/ && " \
              "e=$(fatentry v.img A) && patch v.img $((e + 26)) 0100 && patch v.img $((e + 20)) 0000"
+
+namespace qrntest
+{
+// A damaged volume as a row of a table: its name, its recipe and the
+// warning a run on it says.
+struct DamageRecipe
+{
+  const char *name;
+  const char *recipe;
+  const char *warning;
+};
+
+// Counts that the set-up itself walks, so that every word reading the
+// volume meets them.  fsck.exfat stops at once on the exFAT ones ("too
+// large cluster count").
+inline const std::vector<DamageRecipe> kSetUpCounts = {
+  {"reiserfs_block_count_all_ones", REISER "ffffffff", "ReiserFS s_block_count : 4294967295 blocks"},
+  {"reiserfs_block_count_all_ones_but_one", REISER "feffffff", "ReiserFS s_block_count : 4294967294 blocks"},
+  {"reiserfs_block_count_top_bit", REISER "00000080", "ReiserFS s_block_count : 2147483648 blocks"},
+  {"exfat_cluster_count_all_ones_checksum_kept", EXFAT "ffffffff && exfatsum v.img",
+   "exFAT ClusterCount : 4294967295 clusters"},
+  {"exfat_cluster_count_top_bit_checksum_kept", EXFAT "00000080 && exfatsum v.img",
+   "exFAT ClusterCount : 2147483648 clusters"},
+};
+
+// A table's rows: one for each set-up count, run with the words, then the
+// table's own.
+template <class Row, class Words, size_t N>
+std::vector<Row> setUpCountsThen(const Words &words, const Row (&own)[N])
+{
+  std::vector<Row> all;
+
+  for (const DamageRecipe &d : kSetUpCounts)
+    all.push_back({d.name, d.recipe, d.warning, words});
+  all.insert(all.end(), std::begin(own), std::end(own));
+  return all;
+}
+}
