@@ -17,6 +17,7 @@
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "store/sizefmt.h"
+#include "tools/namearena.h"
 
 #include <cctype>
 #include <cstdio>
@@ -38,47 +39,13 @@ struct ExtLink
 
 std::unordered_map<ULONG, std::vector<ExtLink>> extLinks;
 
-// The names of the cache, kept in blocks: a volume of 100,000 files takes
-// a few dozen allocations instead of one a name.
-constexpr size_t    EXT_NAME_BLOCK = 65536;
-std::vector<char *> extNameBlocks;
-size_t              extNameUsed = EXT_NAME_BLOCK;   // in the last block
+// The cache's names; their blocks go back with the cache.
+QrnNameArena extNames;
 }  // namespace
 
 char *qrnExtKeepName(const char *name, ULONG len)
 {
-  size_t need = (size_t)len + 1;
-  char  *at;
-
-  if (need > EXT_NAME_BLOCK / 4)
-  {
-    // a name this long (only a damaged entry) has a block of its own,
-    // before the one being filled
-    if ((at = (char *)OvAllocMemory(1, need)) == nullptr)
-    {
-      return nullptr;
-    }
-    extNameBlocks.insert(extNameBlocks.empty() ? extNameBlocks.end() : extNameBlocks.end() - 1, at);
-  }
-  else
-  {
-    if (extNameUsed + need > EXT_NAME_BLOCK)
-    {
-      char *block = (char *)OvAllocMemory(1, EXT_NAME_BLOCK);
-
-      if (block == nullptr)
-      {
-        return nullptr;
-      }
-      extNameBlocks.push_back(block);
-      extNameUsed = 0;
-    }
-    at           = extNameBlocks.back() + extNameUsed;
-    extNameUsed += need;
-  }
-  memcpy(at, name, len);
-  at[len] = 0;
-  return at;
+  return extNames.keep(name, len);
 }
 
 void qrnExtForgetLinks()
@@ -93,12 +60,7 @@ void qrnExtFreeNames()
     OvFreeMemory(ext->names);
     ext->names = nullptr;
   }
-  for (char *block : extNameBlocks)
-  {
-    OvFreeMemory(block);
-  }
-  extNameBlocks.clear();
-  extNameUsed = EXT_NAME_BLOCK;
+  extNames.freeAll();
 }
 
 BOOL qrnExtResolveInodeName(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, ULONG *parent, char *name)

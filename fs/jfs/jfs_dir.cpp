@@ -26,6 +26,7 @@
 #include "store/progress.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/namearena.h"
 #include "tools/slt.h"
 
 #include <algorithm>
@@ -1500,44 +1501,12 @@ static const JFSNPKIND *jfsNpKind(JFSNPWALK *w, ULONG m)
   return &w->kinds[m];
 }
 
-// The names of the cache, kept in blocks: a volume of 100,000 files takes
-// a few dozen allocations instead of one a name; they go back together.
-static constexpr size_t   JFS_NAME_BLOCK = 65536;
-static std::vector<char *> jfsNameBlocks;
-static size_t             jfsNameUsed = JFS_NAME_BLOCK;   // in the last block
+// The cache's names; their blocks go back with the cache.
+static QrnNameArena jfsNames;
 
 static char *jfsKeepName(const char *name)
 {
-  size_t need = strlen(name) + 1;
-  char  *at;
-
-  if (need > JFS_NAME_BLOCK / 4)
-  {
-    // a block of its own, before the one being filled
-    if ((at = (char *)OvAllocMemory(1, need)) == nullptr)
-    {
-      return nullptr;
-    }
-    jfsNameBlocks.insert(jfsNameBlocks.empty() ? jfsNameBlocks.end() : jfsNameBlocks.end() - 1, at);
-  }
-  else
-  {
-    if (jfsNameUsed + need > JFS_NAME_BLOCK)
-    {
-      char *block = (char *)OvAllocMemory(1, JFS_NAME_BLOCK);
-
-      if (block == nullptr)
-      {
-        return nullptr;
-      }
-      jfsNameBlocks.push_back(block);
-      jfsNameUsed = 0;
-    }
-    at           = jfsNameBlocks.back() + jfsNameUsed;
-    jfsNameUsed += need;
-  }
-  memcpy(at, name, need);
-  return at;
+  return jfsNames.keep(name, strlen(name));
 }
 
 static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
@@ -1657,13 +1626,7 @@ static BOOL jfsLongOption(const char *name)
 
 void qrnJfsFreeNames()
 {
-  for (char *block : jfsNameBlocks)
-  {
-    OvFreeMemory(block);
-  }
-  jfsNameBlocks.clear();
-  jfsNameBlocks.shrink_to_fit();
-  jfsNameUsed = JFS_NAME_BLOCK;
+  jfsNames.freeAll();
   OvFreeMemory(jfs->names);
   jfs->names = nullptr;
 }

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include "tests/command/damage_table.h"
 #include "tests/command/e2e_harness.h"
 #include "tests/fixtures/corpus/corpus.h"
@@ -27,6 +25,8 @@ using qrndamage::Container;
 using qrndamage::Damage;
 using qrndamage::kContainers;
 using qrndamage::kDamage;
+using qrntest::childCpuSeconds;
+using qrntest::kCpuScale;
 using qrntest::shellQuote;
 
 struct Row
@@ -48,23 +48,6 @@ std::vector<Row> rows()
     for (const Container &c : kContainers)
       all.push_back({d, c});
   return all;
-}
-
-#ifdef __SANITIZE_ADDRESS__
-constexpr double kCpuScale = 4.0;   // the sanitizer build's runs do several times the work
-#else
-constexpr double kCpuScale = 1.0;
-#endif
-
-// User and system time of the children this process has waited for: the
-// shell of a run waits for timeout, which waits for the program.
-double childCpuSeconds()
-{
-  struct rusage u{};
-
-  getrusage(RUSAGE_CHILDREN, &u);
-  return (double)u.ru_utime.tv_sec + (double)u.ru_utime.tv_usec / 1e6 + (double)u.ru_stime.tv_sec +
-         (double)u.ru_stime.tv_usec / 1e6;
 }
 
 // Writes the hex bytes at the offset of the image; an empty patch zeroes

@@ -16,34 +16,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "command/command.h"
 #include "store/sectorio.h"
+#include "tests/support/damage_recipes.h"
+#include "tests/support/fuzz_program.h"
 #include "tests/support/testutil.h"
 
 namespace
 {
+using qrntest::kDamageHelpers;
 using qrntest::shellQuote;
-
-const char kHelpers[] =
-  "patch() { python3 -c 'import sys; f = open(sys.argv[1], \"r+b\"); f.seek(int(sys.argv[2])); "
-  "f.write(bytes.fromhex(sys.argv[3]))' \"$1\" \"$2\" \"$3\"; }; "
-  "exfatsum() { python3 -c '\n"
-  "import sys, struct\n"
-  "f = open(sys.argv[1], \"r+b\"); r = f.read(11 * 512); s = 0\n"
-  "for i, b in enumerate(r):\n"
-  "    if i not in (106, 107, 112): s = (((s >> 1) | ((s & 1) << 31)) + b) & 0xFFFFFFFF\n"
-  "f.seek(11 * 512); f.write(struct.pack(\"<I\", s) * 128)' \"$1\"; }; "
-  "fatentry() { python3 -c '\n"
-  "import sys, struct\n"
-  "f = open(sys.argv[1], \"rb\"); b = f.read(512)\n"
-  "bps, res, fats = struct.unpack_from(\"<H\", b, 11)[0], struct.unpack_from(\"<H\", b, 14)[0], b[16]\n"
-  "size = struct.unpack_from(\"<H\", b, 22)[0] or struct.unpack_from(\"<I\", b, 36)[0]\n"
-  "root = (res + fats * size) * bps; f.seek(root); d = f.read(4096)\n"
-  "print(next(root + i for i in range(0, 4096, 32) if d[i:i + 11] == sys.argv[2].ljust(11).encode()))' "
-  "\"$1\" \"$2\"; }; "
-  "ext2inode() { debugfs -R \"imap <$2>\" \"$1\" 2>/dev/null | sed -n "
-  "'s/.*located at block \\([0-9]*\\), offset 0x\\([0-9a-f]*\\).*/\\1 \\2/p' | "
-  "{ read blk off; echo $((blk * 1024 + 0x$off)); }; }; ";
 
 struct Word
 {
@@ -64,25 +45,9 @@ void PrintTo(const Row &r, std::ostream *os)
   *os << r.name;
 }
 
-#define REISER "truncate -s 40M v.img && mkreiserfs -q -f v.img >/dev/null 2>&1 && patch v.img 65536 "
-#define EXFAT "truncate -s 32M v.img && mkfs.exfat v.img >/dev/null && patch v.img 92 "
-#define EXT4 "mkdir -p t && head -c 5000 /dev/urandom > t/f.bin && mke2fs -q -F -t ext4 -b 1024 -d t v.img 8M && " \
-             "patch v.img $(( $(ext2inode v.img 2) + 52 )) "
-#define FATDIR(bits, kib) "mkfs.fat -C -F " #bits " v.img " #kib " >/dev/null && export MTOOLS_SKIP_CHECK=1 && " \
-             "mmd -i v.img ::/A ::/A/B && printf 'x\\n' > f.txt && mcopy -i v.img f.txt ::/A/B/ && " \
-             "e=$(fatentry v.img A) && patch v.img $((e + 26)) 0100 && patch v.img $((e + 20)) 0000"
-
 const std::vector<Word> kReadWords = {{""}, {"alloc"}, {"slt"}, {"check"}, {"browse /"}};
 
 const Row kRows[] = {
-  {"reiserfs_block_count_all_ones", REISER "ffffffff", "ReiserFS s_block_count : 4294967295 blocks", kReadWords},
-  {"reiserfs_block_count_all_ones_but_one", REISER "feffffff", "ReiserFS s_block_count : 4294967294 blocks",
-   kReadWords},
-  {"reiserfs_block_count_top_bit", REISER "00000080", "ReiserFS s_block_count : 2147483648 blocks", kReadWords},
-  {"exfat_cluster_count_all_ones_checksum_kept", EXFAT "ffffffff && exfatsum v.img",
-   "exFAT ClusterCount : 4294967295 clusters", kReadWords},
-  {"exfat_cluster_count_top_bit_checksum_kept", EXFAT "00000080 && exfatsum v.img",
-   "exFAT ClusterCount : 2147483648 clusters", kReadWords},
   {"ext4_root_extent_logical_all_ones", EXT4 "ffffffff", "EXT extent logical block : 4294967295",
    {{"browse /"}, {"slt"}, {"check"}, {"undelete"}, {"filefind", nullptr}, {"\\f.bin#saveto out"}}},
   {"ext4_root_extent_logical_all_ones_but_one", EXT4 "feffffff", "EXT extent logical block : 4294967294",
@@ -143,18 +108,7 @@ Ran runCounted(const std::string &dir, const std::string &commands, int limitSec
     dup2(out, 2);
     gPread       = qrntIo.pread;
     qrntIo.pread = countingPread;
-    char        sw[][8] = {"qrnlinx", "-d-", "-b", "-w-", "-B-", "-Q"};
-    std::string line    = commands;
-    char       *argv[8];
-    int         argc = 0;
-
-    for (auto &s : sw)
-    {
-      argv[argc++] = s;
-    }
-    argv[argc++] = line.data();
-    argv[argc]   = nullptr;
-    int rc = qrnMain(argc, argv);
+    int rc = fuzzRunProgram(commands);
 
     fflush(stdout);
     if (write(back[1], &gSectorsRead, sizeof(gSectorsRead)) != (ssize_t)sizeof(gSectorsRead))
@@ -189,7 +143,7 @@ TEST_P(HangReads, EachWordEndsWithItsWarningReadingNoMoreThanTheVolume)
   const Row         &row = GetParam();
   qrntest::TempDir   dir;
   qrntest::RunResult made = qrntest::run("cd " + shellQuote(dir.path()) + " && bash -c " +
-                                         shellQuote(std::string(kHelpers) + "set -e; " + row.recipe));
+                                         shellQuote(std::string(kDamageHelpers) + "set -e; " + row.recipe));
 
   ASSERT_EQ(0, made.exitCode) << row.recipe << "\n" << made.output;
   struct stat st{};
@@ -215,6 +169,7 @@ TEST_P(HangReads, EachWordEndsWithItsWarningReadingNoMoreThanTheVolume)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, HangReads, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Volumes, HangReads,
+                         ::testing::ValuesIn(qrntest::setUpCountsThen(kReadWords, kRows)),
                          [](const ::testing::TestParamInfo<Row> &info) { return std::string(info.param.name); });
 }

@@ -1,12 +1,13 @@
-// The whole program in process for the fuzz entries: one batch run in line
-// mode, off the machine's disks, with one start-up command line.
+// The whole program in process for the fuzz entries and the tests that
+// count what it does: one batch run in line mode, off the machine's disks,
+// with one start-up command line; its result.
 #pragma once
 
 #include <string>
 
 #include "command/command.h"
 
-inline void fuzzRunProgram(const std::string &commands)
+inline int fuzzRunProgram(const std::string &commands)
 {
   char        sw[][8] = {"qrnlinx", "-d-", "-b", "-w-", "-B-", "-Q"};
   std::string line    = commands;
@@ -19,5 +20,5 @@ inline void fuzzRunProgram(const std::string &commands)
   }
   argv[argc++] = line.data();
   argv[argc]   = nullptr;
-  (void)qrnMain(argc, argv);
+  return qrnMain(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace qrntest
@@ -80,5 +81,14 @@ void writeFile(const std::string &path, const std::string &content)
 {
   std::ofstream out(path, std::ios::binary);
   out << content;
+}
+
+double childCpuSeconds()
+{
+  struct rusage u{};
+
+  getrusage(RUSAGE_CHILDREN, &u);
+  return (double)u.ru_utime.tv_sec + (double)u.ru_utime.tv_usec / 1e6 + (double)u.ru_stime.tv_sec +
+         (double)u.ru_stime.tv_usec / 1e6;
 }
 }

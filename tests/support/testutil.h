@@ -38,4 +38,15 @@ std::string shellQuote(const std::string &text);
 
 std::string readFile(const std::string &path);
 void writeFile(const std::string &path, const std::string &content);
+
+// User and system time of the children this process has waited for: the
+// shell of a run waits for timeout, which waits for the program.
+double childCpuSeconds();
+
+// How much more CPU time a run may take in this build than in Release.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr double kCpuScale = 4.0;   // the sanitizer build's runs do several times the work
+#else
+inline constexpr double kCpuScale = 1.0;
+#endif
 }

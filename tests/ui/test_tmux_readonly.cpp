@@ -20,10 +20,9 @@ TEST(TmuxReadOnly, ResidentDataWriteBackOnAReadOnlyOpenIsRefusedAndShown)
               .exitCode,
             0);
   std::string before = qrntest::run(cd + "sha256sum n.img").output;
-  const char *bin     = getenv("QRN_BIN");
-  std::string program = std::string(bin != nullptr ? bin : ".") + "/qrnlinx";
   Tmux        tmux(dir.file("sock"), "ro");
-  auto started = tmux.start(dir.path(), program, "-d- -R " + qrntest::shellQuote("im n.img#browse /"), 100, 30);
+  auto started =
+    tmux.start(dir.path(), qrntest::qrnProgram(), "-d- -R " + qrntest::shellQuote("im n.img#browse /"), 100, 30);
   ASSERT_EQ(started.exitCode, 0) << started.output;
   ASSERT_TRUE(tmux.waitFor("a.txt")) << tmux.capture();
   tmux.send("F2");

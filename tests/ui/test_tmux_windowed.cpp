@@ -49,6 +49,36 @@ void escape(const Tmux &tmux)
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
+// The log of a run on the sample disk, logging to NAME.log, into which the
+// keys are written in one write, 500 ms after the line first when there is
+// one.  Keys that end the program have it end by itself; otherwise a
+// marker line, typed once they had their time, shows that they ran, and
+// quit ends the run.
+void typedRun(const std::string &name, const char *first, const char *keys, bool keysQuit, std::string *log)
+{
+  qrntest::TempDir dir;
+  Tmux tmux(dir.file("sock"), name);
+  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu- -l:" + name), 100, 32).exitCode, 0);
+  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
+  if (first != nullptr)
+  {
+    tmux.send(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  tmux.raw(keys);
+  if (keysQuit)
+  {
+    EXPECT_TRUE(tmux.waitFor("EXIT CODE 0", 30000)) << tmux.capture();
+    *log = qrntest::readFile(dir.file(name + ".log"));
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  tmux.send("'rem " + name + " done' Enter");
+  ASSERT_TRUE(tmux.waitFor("Executing: rem " + name + " done")) << tmux.capture();
+  *log = qrntest::readFile(dir.file(name + ".log"));
+  tmux.send("quit Enter");
+  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
+}
 }
 
 TEST(TmuxWindowed, DesktopMenuEntryFieldResizeAndQuit)
@@ -420,15 +450,8 @@ TEST(TmuxWindowed, HelpSearchDialogLabelsAndResult)
 // in line mode: none is cut, none left over is offered to the shell.
 TEST(TmuxWindowed, PastedLinesRunWholeInTurn)
 {
-  qrntest::TempDir dir;
-  Tmux tmux(dir.file("sock"), "paste");
-  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu- -l:paste"), 100, 32).exitCode, 0);
-  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
-  tmux.raw("geo\rpart\rgeo\r");
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-  tmux.send("'rem pasted' Enter");
-  ASSERT_TRUE(tmux.waitFor("Executing: rem pasted")) << tmux.capture();
-  std::string log = qrntest::readFile(dir.file("paste.log"));
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(typedRun("paste", nullptr, "geo\rpart\rgeo\r", false, &log));
   size_t      a   = log.find("Executing: geo\n");
   size_t      b   = (a == std::string::npos) ? a : log.find("Executing: part\n", a);
   size_t      c   = (b == std::string::npos) ? b : log.find("Executing: geo\n", b);
@@ -436,8 +459,6 @@ TEST(TmuxWindowed, PastedLinesRunWholeInTurn)
   EXPECT_EQ(log.find("not a trusted command"), std::string::npos) << log;
   EXPECT_EQ(log.find("Executing: eo"), std::string::npos) << log;
   EXPECT_EQ(log.find("Executing: o\n"), std::string::npos) << log;
-  tmux.send("quit Enter");
-  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0")) << tmux.capture();
 }
 
 // Keys typed while a command runs are kept for after it, Enter and all: the
@@ -446,15 +467,9 @@ TEST(TmuxWindowed, PastedLinesRunWholeInTurn)
 // ends the program once the command is done.
 TEST(TmuxWindowed, LinesTypedDuringACommandRunAfterIt)
 {
-  qrntest::TempDir dir;
-  Tmux tmux(dir.file("sock"), "during");
-  ASSERT_EQ(tmux.start(dir.path(), program(), sampleArgs("-menu- -l:during"), 100, 32).exitCode, 0);
-  ASSERT_TRUE(tmux.waitFor(kFooter)) << tmux.capture();
-  tmux.send("'sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1' Enter");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  tmux.raw("rem typed\rquit\r");
-  EXPECT_TRUE(tmux.waitFor("EXIT CODE 0", 30000)) << tmux.capture();
-  std::string log = qrntest::readFile(dir.file("during.log"));
+  std::string log;
+  ASSERT_NO_FATAL_FAILURE(typedRun("during", "'sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1#sleep 1' Enter",
+                                   "rem typed\rquit\r", true, &log));
   size_t      last = log.rfind("Sleeping for 1 seconds");
   size_t      rem  = log.find("Executing: rem typed\n");
   EXPECT_NE(rem, std::string::npos) << log;
