@@ -602,7 +602,7 @@ ULONG qrnFdskCmdDiskWalk(BOOL walk)
   OvCopy(sinf->mode, "FDISK", sizeof(sinf->mode));
   (void)qrnFdskInit();
 
-  rc = qrnSelectDisk(disk, TRUE, fddGiven('r') && OvaOptionYes(OVA_SEL_CURRENT, 'r'));
+  rc = qrnSelectDisk(disk, !qrnToldOnce(qrnGeoToldKey(disk)), fddGiven('r') && OvaOptionYes(OVA_SEL_CURRENT, 'r'));
   if (rc == rc_ok)
   {
     store = qrntGetDefaultStore();
@@ -767,11 +767,20 @@ ULONG qrnFdskCmdAttach()
     RETURN(rc);
   }
   // the disks are read here, by the listing and by the walk: each
-  // partition's start is read once for all three
+  // partition's start is read once for all three, and what one reading
+  // told is not told again by the next
   struct Keep
   {
-    Keep() { qrnKeepPartPeeks(TRUE); }
-    ~Keep() { qrnKeepPartPeeks(FALSE); }
+    Keep()
+    {
+      qrnKeepPartPeeks(TRUE);
+      qrnTellOnceScope(TRUE);
+    }
+    ~Keep()
+    {
+      qrnTellOnceScope(FALSE);
+      qrnKeepPartPeeks(FALSE);
+    }
   } keep;
 
   (void)qrnReadDiskInfo((USHORT)0);

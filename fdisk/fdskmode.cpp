@@ -15,6 +15,7 @@
 #include "lib/trace.h"
 #include "partition/allocmap.h"
 #include "partition/diskinfo.h"
+#include "partition/partwarn.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"
@@ -113,7 +114,7 @@ ULONG qrnFdskInit()
 
       if (disk != 0)
       {
-        (void)qrnSelectDisk(disk, TRUE, FALSE);
+        (void)qrnSelectDisk(disk, !qrnToldOnce(qrnGeoToldKey(disk)), FALSE);
       }
       // Reading the disks restores the default store, which selects the
       // mode again and so comes back here: read once, not forever.

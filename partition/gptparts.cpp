@@ -8,6 +8,7 @@
 #include "partition/addpart.h"
 #include "partition/diskinfo.h"
 #include "partition/gpt_read.h"
+#include "partition/partwarn.h"
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
@@ -92,7 +93,7 @@ ULONG qrnReadGptPartitionInfo(USHORT disk)
     d->flags |= QRN_DF_GPT_CRC;
     if (!gpUsable(h, bps) || (d->gptArray == nullptr))
     {
-      OvPrint("WARNING disk nr %hu : GPT header structure not usable, GPT partitions NOT shown!\n", disk);
+      qrnPrintOnce("WARNING disk nr %hu : GPT header structure not usable, GPT partitions NOT shown!\n", disk);
       RETURN(rc_invalid_data);
     }
   }
@@ -122,7 +123,7 @@ ULONG qrnReadGptPartitionInfo(USHORT disk)
     }
     if ((e->EndingLBA > h->LastUsableLBA) || (e->StartingLBA > e->EndingLBA))
     {
-      OvPrint("WARNING disk nr %hu : GPT partition array, ignored invalid entry: %hu\n", disk, (USHORT)i);
+      qrnPrintOnce("WARNING disk nr %hu : GPT partition array, ignored invalid entry: %hu\n", disk, (USHORT)i);
       continue;
     }
     d->gptParts++;

@@ -14,8 +14,12 @@
 #include "partition/sdutil.h"
 #include "store/anchor.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <set>
+#include <string>
 
 const char qrnFixPbrTip[] =
   "                    It may be harmless, but when it seems to cause problems,\n"
@@ -163,6 +167,41 @@ void qrnShowWarnings(USHORT disk)
   VRETURN();
 }
 
+static BOOL           pwOnceOn = FALSE;
+static std::set<ULN64> pwOnceTold;
+
+void qrnTellOnceScope(BOOL on)
+{
+  pwOnceOn = on;
+  pwOnceTold.clear();
+}
+
+BOOL qrnTellOnce(ULN64 key)
+{
+  return !pwOnceOn || pwOnceTold.insert(key).second;
+}
+
+BOOL qrnToldOnce(ULN64 key)
+{
+  return pwOnceOn && (pwOnceTold.count(key) != 0);
+}
+
+void qrnPrintOnce(const char *fmt, ...)
+{
+  char    text[512];
+  va_list args;
+
+  va_start(args, fmt);
+  vsnprintf(text, sizeof(text), fmt, args);
+  va_end(args);
+  // Texts and flag keys share the set: a text's key has its top bit set,
+  // which no disk number in a flag key reaches.
+  if (qrnTellOnce((ULN64)std::hash<std::string>()(text) | (1ULL << 63)))
+  {
+    OvPrint("%s", text);
+  }
+}
+
 void qrnShowDiskWarnings(QRNDISKINFO *d, ULONG mask)
 {
   ULONG f;
@@ -175,9 +214,18 @@ void qrnShowDiskWarnings(QRNDISKINFO *d, ULONG mask)
     VRETURN();
   }
   f = (qrna->warnLevel < 2) ? (d->flags & (mask | 3)) : d->flags;
+  for (ULONG bit = 0x40; bit != 0; bit <<= 1)
+  {
+    // the low six bits are entry numbers the texts name: part of the key
+    if ((f & bit) && !qrnTellOnce(((ULN64)d->disknr << 40) | ((ULN64)(f & 0x3F) << 32) | bit))
+    {
+      f &= ~bit;
+    }
+  }
   snprintf(name, sizeof(name), "Disk %2hu ", d->disknr);
   snprintf(pre, sizeof(pre), " %s WARNING : ", name);
-  if ((d->disknr == 1) && (qrna->i13xStatus == 2) && (qrna->mbrI13x == 0))
+  if ((d->disknr == 1) && (qrna->i13xStatus == 2) && (qrna->mbrI13x == 0) &&
+      qrnTellOnce(((ULN64)d->disknr << 40) | (1ULL << 38)))
   {
     OvPrint("%sIBM BMGR requires 'I13X' but MBR does not seem to set that!\n", pre);
     OvPrint("%20.20sHPFS partitions beyond cyl 1023 may not boot/be seen!\n", "");

@@ -39,3 +39,20 @@ void  qrnShowDiskWarnings(QRNDISKINFO *d, ULONG mask);
 // mask.  With a NULL record it only clears the once-per-listing hints and
 // sets the counter to 0.
 void  qrnShowPartWarnings(QRNPARTINFO *p, ULONG mask, ULONG *counter);
+
+// attach reads the disks three times (itself, its listing and the open of
+// the new disk); while it runs, what one reading told about a disk is not
+// told again by the next.  Outside attach everything is told every time.
+void  qrnTellOnceScope(BOOL on);
+// TRUE when the item of key is to be told: no scope, or its first time in it.
+BOOL  qrnTellOnce(ULN64 key);
+// TRUE when the scope is on and the item of key was told in it already.
+BOOL  qrnToldOnce(ULN64 key);
+// OvPrint for a line of a table reading: in the scope a line already
+// printed word for word is left out.
+void  qrnPrintOnce(const char *fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
+// The key of a disk's geometry lines, told by a verbose open of it.
+constexpr ULN64 qrnGeoToldKey(USHORT disk)
+{
+  return ((ULN64)disk << 40) | (1ULL << 39);
+}

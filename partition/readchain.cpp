@@ -22,6 +22,7 @@
 #include "partition/identify.h"
 #include "partition/newmbr.h"
 #include "partition/parttype.h"
+#include "partition/partwarn.h"
 #include "partition/sdutil.h"
 #include "partition/snlist_deps.h"
 #include "store/anchor.h"
@@ -404,26 +405,26 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
     rc = qrntPsnReadCount(store, ebrPsn, 2, &done, buf);
     if (rc != rc_ok)
     {
-      OvPrint("ERROR   disk nr %hu : EBR at 0x%8.8x, Cyl:%u cannot be read! RC:%3.3u\n", disk, (ULONG)ebrPsn,
-              rcCyl(ebrPsn), rc);
+      qrnPrintOnce("ERROR   disk nr %hu : EBR at 0x%8.8x, Cyl:%u cannot be read! RC:%3.3u\n", disk, (ULONG)ebrPsn,
+                   rcCyl(ebrPsn), rc);
       break;
     }
     if (!rcSig(buf))
     {
       if (!qrnValidXbrTableEntries(buf))
       {
-        OvPrint("ERROR   disk nr %hu : %s at 0x%8.8x, Cyl:%u, entry %hu points to an invalid\n"
-                "                    EBR at 0x%8.8x, Cyl:%u, no %4hx sig, no valid table!\n",
-                disk, (linkFrom == 0) ? "MBR" : "EBR", (ULONG)linkFrom, rcCyl(linkFrom), linkSlot, (ULONG)ebrPsn,
-                rcCyl(ebrPsn), (USHORT)0xAA55);
+        qrnPrintOnce("ERROR   disk nr %hu : %s at 0x%8.8x, Cyl:%u, entry %hu points to an invalid\n"
+                     "                    EBR at 0x%8.8x, Cyl:%u, no %4hx sig, no valid table!\n",
+                     disk, (linkFrom == 0) ? "MBR" : "EBR", (ULONG)linkFrom, rcCyl(linkFrom), linkSlot, (ULONG)ebrPsn,
+                     rcCyl(ebrPsn), (USHORT)0xAA55);
         rc = QRN_RC_EBR_INVALID;
         break;
       }
       d->flags |= QRN_DF_EBR_NO_SIG;
-      OvPrint("WARNING disk nr %hu : %s at 0x%8.8x, Cyl:%u, entry %hu points to an invalid\n"
-              "                    EBR at 0x%8.8x, Cyl:%u, no %4hx signature present!\n",
-              disk, (linkFrom == 0) ? "MBR" : "EBR", (ULONG)linkFrom, rcCyl(linkFrom), linkSlot, (ULONG)ebrPsn,
-              rcCyl(ebrPsn), (USHORT)0xAA55);
+      qrnPrintOnce("WARNING disk nr %hu : %s at 0x%8.8x, Cyl:%u, entry %hu points to an invalid\n"
+                   "                    EBR at 0x%8.8x, Cyl:%u, no %4hx signature present!\n",
+                   disk, (linkFrom == 0) ? "MBR" : "EBR", (ULONG)linkFrom, rcCyl(linkFrom), linkSlot, (ULONG)ebrPsn,
+                   rcCyl(ebrPsn), (USHORT)0xAA55);
     }
     for (slot = 0; slot < 4; slot++)
     {
@@ -435,16 +436,16 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
       }
       if ((pe->BootSectorOffset == 0) || (pe->NumberOfSectors == 0))
       {
-        OvPrint("WARNING disk nr %hu : EBR at 0x%8.8x, Cyl:%u has invalid entry nr %hu\n", disk, (ULONG)ebrPsn,
-                rcCyl(ebrPsn), (USHORT)slot);
+        qrnPrintOnce("WARNING disk nr %hu : EBR at 0x%8.8x, Cyl:%u has invalid entry nr %hu\n", disk, (ULONG)ebrPsn,
+                     rcCyl(ebrPsn), (USHORT)slot);
         continue;
       }
       if (qrnIsExtendedType(pe->PartitionType))
       {
         if (++links > 1)
         {
-          OvPrint("ERROR   disk nr %hu : EBR at 0x%8.8x, Cyl:%u has multiple next-links  (%u)!\n", disk,
-                  (ULONG)ebrPsn, rcCyl(ebrPsn), links);
+          qrnPrintOnce("ERROR   disk nr %hu : EBR at 0x%8.8x, Cyl:%u has multiple next-links  (%u)!\n", disk,
+                       (ULONG)ebrPsn, rcCyl(ebrPsn), links);
           continue;
         }
         nextPsn = extStart + pe->BootSectorOffset;
@@ -464,24 +465,24 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
           {
             prevRec->flags |= QRN_PH_EBR_LOOP;
             newRec->flags  |= QRN_PH_EBR_LOOP_TGT;
-            OvPrint("ERROR   disk nr %hu : EBR at sector 0x%8.8x links to SAME sector, illegal loop!\n", disk,
-                    (ULONG)ebrPsn);
+            qrnPrintOnce("ERROR   disk nr %hu : EBR at sector 0x%8.8x links to SAME sector, illegal loop!\n", disk,
+                         (ULONG)ebrPsn);
             rc = rc_invalid_data;
           }
           else if (nextPsn == backTarget)
           {
             prevRec->flags |= QRN_PH_EBR_LOOP;
             newRec->flags  |= QRN_PH_EBR_LOOP_TGT;
-            OvPrint("ERROR   disk nr %hu : EBR at 0x%8.8x, Cyl:%u links BACKWARDS, illegal loop!\n", disk,
-                    (ULONG)ebrPsn, rcCyl(ebrPsn));
+            qrnPrintOnce("ERROR   disk nr %hu : EBR at 0x%8.8x, Cyl:%u links BACKWARDS, illegal loop!\n", disk,
+                         (ULONG)ebrPsn, rcCyl(ebrPsn));
             rc = rc_invalid_data;
           }
           else
           {
             prevRec->flags |= QRN_PH_EBR_BACKWARD;
             newRec->flags  |= QRN_PH_EBR_BACK_TGT;
-            OvPrint("WARNING disk nr %hu : EBR at 0x%8.8x, Cyl:%u links BACKWARDS, illegal order!\n", disk,
-                    (ULONG)ebrPsn, rcCyl(ebrPsn));
+            qrnPrintOnce("WARNING disk nr %hu : EBR at 0x%8.8x, Cyl:%u links BACKWARDS, illegal order!\n", disk,
+                         (ULONG)ebrPsn, rcCyl(ebrPsn));
             if (backTarget == QRNT_NO_LIMIT)
             {
               backTarget = nextPsn;
@@ -500,8 +501,8 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
 
         if (++logicals > 1)
         {
-          OvPrint("ERROR   disk nr %hu : EBR at 0x%8.8x, Cyl:%u has multiple logicals (%u)!\n", disk,
-                  (ULONG)ebrPsn, rcCyl(ebrPsn), logicals);
+          qrnPrintOnce("ERROR   disk nr %hu : EBR at 0x%8.8x, Cyl:%u has multiple logicals (%u)!\n", disk,
+                       (ULONG)ebrPsn, rcCyl(ebrPsn), logicals);
         }
         rc = qrnAddPartInfo(disk, (USHORT)n, (USHORT)slot, 0, ebrPsn, buf, prevRec);
         if (qrnNrPart > first)
@@ -548,13 +549,13 @@ static ULONG rcWalkEbrChain(USHORT disk, QRNDISKINFO *d, BYTE *buf, ULN64 extSta
     prevEmpty = (logicals == 0);
     if (prevEmpty)
     {
-      OvPrint("WARNING disk nr %hu : EBR at 0x%8.8x, Cyl:%u has NO logical partition defined!\n", disk,
-              (ULONG)ebrPsn, rcCyl(ebrPsn));
+      qrnPrintOnce("WARNING disk nr %hu : EBR at 0x%8.8x, Cyl:%u has NO logical partition defined!\n", disk,
+                   (ULONG)ebrPsn, rcCyl(ebrPsn));
     }
     if (n > QRN_MAX_EBRS)
     {
-      OvPrint("Too many EBRs now : %u, possible loop! Last EBR at %8.8X, Cyl:%u\n", n, (ULONG)nextPsn,
-              rcCyl(nextPsn));
+      qrnPrintOnce("Too many EBRs now : %u, possible loop! Last EBR at %8.8X, Cyl:%u\n", n, (ULONG)nextPsn,
+                   rcCyl(nextPsn));
       rc = rc_invalid_data;
       break;
     }
@@ -732,12 +733,12 @@ ULONG qrnReadPartInfo(USHORT disk)
     strcpy(d->pstyle, "MBR");
     if (t0 == 'e')
     {
-      OvPrint("WARNING disk nr %hu : First sector has no MBR bootcode, disk not BIOS-bootable\n", disk);
+      qrnPrintOnce("WARNING disk nr %hu : First sector has no MBR bootcode, disk not BIOS-bootable\n", disk);
     }
     if (t0 == 'A')
     {
-      OvPrint("WARNING disk nr %hu : Contains MAC driver description record (DDM) and\n"
-              "                    PC-style partition-tables, disk is NOT bootable on a PC!\n", disk);
+      qrnPrintOnce("WARNING disk nr %hu : Contains MAC driver description record (DDM) and\n"
+                   "                    PC-style partition-tables, disk is NOT bootable on a PC!\n", disk);
       if (qrnValidXbrTableEntries(buf))
       {
         t0 = 'r';
@@ -820,7 +821,7 @@ ULONG qrnReadPartInfo(USHORT disk)
         {
           if (qrna->warnLevel > 1)
           {
-            OvPrint("WARNING disk nr %hu : Master boot record is not valid, no partitions recognized\n", disk);
+            qrnPrintOnce("WARNING disk nr %hu : Master boot record is not valid, no partitions recognized\n", disk);
           }
           rc = QRN_RC_NOT_PARTITIONED;
         }

@@ -20,6 +20,7 @@
 #include "partition/iterate.h"
 #include "partition/lvmmatch.h"
 #include "partition/ntletters.h"
+#include "partition/partwarn.h"
 #include "partition/readchain.h"
 #include "partition/sdutil.h"
 #include "partition/cbinfo.h"
@@ -652,6 +653,10 @@ ULONG qrnReadDiskInfo(USHORT verbose)
         d->removable = 1;
       }
       orc = qrntOpenDisk(0, disk, (verbose == disk) || (verbose == 0xFFFF), FALSE);
+      if ((verbose == disk) || (verbose == 0xFFFF))
+      {
+        (void)qrnTellOnce(qrnGeoToldKey(disk));
+      }
       (void)qrnReadPartInfo(disk);      // a store that did not open fails the first read
       if ((orc == rc_ok) && (sti[0].Type == QRNST_PHYSDISK) && (sti[0].physDisk != nullptr) &&
           qrntTakeDeviceWritten(qrntPhysDiskPath(sti[0].physDisk)))

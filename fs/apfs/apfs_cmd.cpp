@@ -98,7 +98,9 @@ static ULONG apfsDump(const char *word)
   const BYTE       *last       = nullptr;   // the block in the piece not yet in rbuf
 
   qrnProgressInit(start, (apfs->blocks > start) ? apfs->blocks - start : 0, 0, "Block:", "analysed", 0, 1);
-  for (block = start; (shown < limit) && !OvAbort(); block++)
+  // The scan ends with the container: the store may go on past it, and a
+  // read there failing would make a sound container's scan look damaged.
+  for (block = start; (block < apfs->blocks) && (shown < limit) && !OvAbort(); block++)
   {
     ULN64 lsn = qrnApfsCl2Lsn(block, 0, nullptr, nullptr);
 

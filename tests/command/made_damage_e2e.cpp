@@ -181,22 +181,20 @@ const Row kRows[] = {
   {"vdi_two_blocks_at_one_index", VDI "516 00000000", "blocks 0 and 1 are both at index 0", kDiskWords,
    "attach -i:v.img"},
   // GPT header and entry fields, both CRCs recomputed, so that the primary
-  // header passes its checks as far as its CRC goes.  attach reads a GPT
-  // disk twice, the second time with the geometry its GPT gives.
+  // header passes its checks as far as its CRC goes.  attach reads the
+  // tables three times and tells each warning once.
   {"gpt_entry_count_all_ones", GPT "592 ffffffff && gptsum v.img", "GPT primary header info at disk start is missing",
-   kDiskWords, "attach -i:v.img", 2},
+   kDiskWords, "attach -i:v.img"},
   {"gpt_entry_size_zero", GPT "596 00000000 && gptsum v.img", "GPT primary header info at disk start is missing",
-   kDiskWords, "attach -i:v.img", 2},
+   kDiskWords, "attach -i:v.img"},
   {"gpt_entries_lba_all_ones", GPT "584 ffffffffffffffff && gptsum v.img",
-   "GPT primary header info at disk start is missing", kDiskWords, "attach -i:v.img", 2},
+   "GPT primary header info at disk start is missing", kDiskWords, "attach -i:v.img"},
   {"gpt_first_usable_past_last_usable", GPT "552 ffffffffffffffff && gptsum v.img",
-   "GPT primary header info at disk start is missing", kDiskWords, "attach -i:v.img", 2},
+   "GPT primary header info at disk start is missing", kDiskWords, "attach -i:v.img"},
   {"gpt_last_usable_and_entry_end_past_the_disk", GPT "560 ffffffffffffffff && patch v.img 1064 ffffffffffff0000 && gptsum v.img",
-   "Partition extends beyond end of disk", kDiskWords, "attach -i:v.img", 2},
-  // The walk over the entries tells a skipped one on each of attach's
-  // three reads of the tables (the disks counted, then twice as above).
+   "Partition extends beyond end of disk", kDiskWords, "attach -i:v.img"},
   {"gpt_entry_end_past_last_usable", GPT "1064 ffffffffffffff00 && gptsum v.img",
-   "GPT partition array, ignored invalid entry: 0", {"", "part", "map"}, "attach -i:v.img", 3},
+   "GPT partition array, ignored invalid entry: 0", {"", "part", "map"}, "attach -i:v.img"},
 };
 
 class MadeDamage : public ::testing::TestWithParam<Row>

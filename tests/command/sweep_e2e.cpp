@@ -87,9 +87,9 @@ const Word kWords[] = {
   {"label", "0", 250, 250, 5.0, ",XFS,REISER,", true, nullptr},
   // These modes have no label to set: a refusal.
   {"label", "0", kFailed, kFailed, 5.0, ",APFS,SWAP,DUMPFS,AUX,", true, nullptr},
-  // Bare it looks for 512 objects and reads past the end of the small
-  // container, which is its result (245); ten objects are found before it.
-  {"dump", "10", 245, 0, 10.0, ",APFS,", true, nullptr},
+  // Bare it looks for 512 objects, more than the small container holds:
+  // the scan ends at the container's last block, not with a read past it.
+  {"dump", "10", 0, 0, 10.0, ",APFS,", true, nullptr},
   // Waits for keys or a window: in line mode with a pipe it has none.
   {"menu", nullptr, kAnyEnd, kAnyEnd, 5.0, "", true, "opens the menu, needs a terminal"},
   {"uikeys", nullptr, kAnyEnd, kAnyEnd, 5.0, "", true, "reads keys until Esc"},

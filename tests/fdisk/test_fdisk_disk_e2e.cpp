@@ -104,6 +104,20 @@ const Case kCases[] = {
   {"attach_image", keep("attach -i:" + image("fdisk_ext.img") + "#store"), 0,
    {"New Iraw Imagedisk: I1 created as disknr: 1", "Disk 1 L-Geo from", "Prim 06 FAT16",
     "Current = Store A : RAW ImgFile Idisk 1 FDISK"}},
+  // attach reads the tables three times (itself, its part -g, the disk
+  // open): the geometry and each warning are told once; a listing asked
+  // for after it tells them again.
+  {"attach_tells_ebr_errors_and_geometry_once", keep("attach -i:" + image("fdisk_walk_loop.img")), 0,
+   {"links BACKWARDS, illegal loop!", "Disk 1 L-Geo from", " L-Geo Iraw D Cyl :", "illegal LOOP!"}, {},
+   {{"links BACKWARDS, illegal order!", 1}, {"links BACKWARDS, illegal loop!", 1}, {"Disk 1 L-Geo from", 1},
+    {" L-Geo Iraw D Cyl :", 1}}},
+  {"attach_tells_gpt_warnings_once", "attach -i:h.img#part -g", 0,
+   {"Disk 1 L-Geo from", "GPT primary header info at disk start is missing", "Executing: part -g",
+    "Disk 1 L-Geo from", "GPT primary header info at disk start is missing"}, {},
+   {{"Disk 1 L-Geo from", 2}, {" S-Geo Iraw D Cyl :", 2}, {"GPT primary header info at disk start is missing", 2}},
+   nullptr, nullptr, nullptr,
+   "truncate -s 16M h.img && sgdisk -n 1:2048:+8M h.img >/dev/null && "
+   "dd if=/dev/zero of=h.img bs=512 seek=1 count=1 conv=notrunc status=none"},
   {"attach_without_open_shows_all", keep("attach -i:" + image("fdisk_ext.img") + " -o-"), 0,
    {"New Iraw Imagedisk: I1 created as disknr: 1", "Execute autoshow  : 'part -r'", "Prim 06 FAT16"},
    {"Disk 1 L-Geo from"}},

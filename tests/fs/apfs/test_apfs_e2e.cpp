@@ -104,10 +104,42 @@ TEST(ApfsMode, DumpOfSuperblockTypesIsLimited)
   EXPECT_EQ(std::regex_search(r.output, std::regex("Recognized Block  : .*= APFS (Checkpoint|generic node)")), false);
 }
 
-TEST(ApfsMode, DumpAllCountsEveryValidObject)
+// The scan covers the container and no more: a store that goes on past it,
+// or a block count past the store, must not turn the end into a read error.
+struct DumpAllCase
 {
+  const char *name;
+  const char *grow;          // truncate size after mkapfs, or nullptr
+  bool        countPastStore; // nx_block_count set beyond the image
+  const char *end;           // the closing line's block numbers
+  const char *warning;       // a line the damage must still print, or nullptr
+};
+
+void PrintTo(const DumpAllCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
+
+class ApfsDumpAll : public ::testing::TestWithParam<DumpAllCase>
+{
+};
+
+TEST_P(ApfsDumpAll, CountsEveryValidObjectAndEndsAtTheContainer)
+{
+  const DumpAllCase &c = GetParam();
   qrntest::TempDir   dir;
-  std::string        img    = makeApfs(dir);
+  std::string        img = makeApfs(dir);
+
+  if (c.grow != nullptr)
+  {
+    tool(std::string("truncate -s ") + c.grow + " " + shellQuote(img));
+  }
+  if (c.countPastStore)
+  {
+    const unsigned char count[8] = {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00};
+
+    fsvol::writeAt(img, 40, count, sizeof(count));
+  }
   unsigned           expect = countRecognised(img);
   qrntest::RunResult r      = imgcase::runIn(dir, "im a.img#dump *");
   std::string        n      = grab(r.output, "Recognized blocks dumped: ([0-9]+), ");
@@ -115,7 +147,22 @@ TEST(ApfsMode, DumpAllCountsEveryValidObject)
   ASSERT_FALSE(n.empty()) << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
   EXPECT_GT(expect, 5u);
   EXPECT_EQ(std::stoul(n), expect);
+  EXPECT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
+  EXPECT_NE(r.output.find(std::string("last block analysed: ") + c.end), std::string::npos)
+      << r.output.substr(r.output.size() > 2000 ? r.output.size() - 2000 : 0);
+  if (c.warning != nullptr)
+  {
+    EXPECT_NE(r.output.find(c.warning), std::string::npos) << r.output.substr(0, 3000);
+  }
 }
+
+// 700 MiB of 4 KiB blocks is 0x2bc00; 720 MiB 0x2d000.
+INSTANTIATE_TEST_SUITE_P(Containers, ApfsDumpAll, ::testing::Values(
+  DumpAllCase{"sound", nullptr, false, "0x02bc00 of 0x02bc00", nullptr},
+  DumpAllCase{"store_longer_than_the_container", "720M", false, "0x02bc00 of 0x02bc00", nullptr},
+  DumpAllCase{"block_count_past_the_store", nullptr, true, "0x02bc00 of 0x02bc00",
+              "APFS nx_block_count : 4294967296 blocks, more than the store holds (179200), clipped"}),
+  [](const auto &info) { return std::string(info.param.name); });
 
 struct DamageCase
 {
