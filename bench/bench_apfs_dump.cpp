@@ -1,10 +1,11 @@
 // The APFS object scan: "dump *" over a 1 GiB container mkapfs made, beside
 // the same decoding done plainly here (the image read 1 MiB at a time and
 // every block's Fletcher-64 checked, written apart from the program's), in
-// the same run, best of three each; both must find the same number of valid
-// objects.  Then Fletcher-64 over a buffer in memory, which should reach
+// the same run, five runs of each in turns with the median and the spread;
+// both must find the same number of valid objects.  The program's whole
+// process against the decoding alone in process is for scale.  Then Fletcher-64 over a buffer in memory, which should reach
 // 1 GB/s or more.
-#include "bench_util.h"
+#include "bench_whole.h"
 #include "fs/apfs/apfs_mode.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 namespace
 {
 constexpr size_t BLOCK = 4096;        // mkapfs's block size
-constexpr int    TRIES = 3;
 
 // TRUE when the block's stored checksum is the Fletcher-64 of the rest.
 bool validBlock(const BYTE *b)
@@ -89,11 +89,11 @@ int main()
   {
     return 1;
   }
-  double      ours = 0, theirs = 0;
-  std::string output;
-  long long   valid = -1;
+  qrnbench::Pair row;
+  std::string    output;
+  long long      valid = -1;
 
-  for (int i = 0; i < TRIES; i++)
+  for (int i = 0; i < qrnbench::WHOLE_RUNS; i++)
   {
     // The scan ends with the failing read past the container's end, so its
     // exit status says nothing: what it printed has to show the objects.
@@ -101,10 +101,9 @@ int main()
       qrnbench::run(qrnbench::program() + " -d- -b -w- -B- -Q 'im a.img#dump *'; true", true, dir.path());
     auto          t0 = std::chrono::steady_clock::now();
     long long     n  = plainScan(dir.path() + "/a.img");
-    double        s  = qrnbench::seconds(t0);
 
-    ours   = (i == 0) ? scan.seconds : std::min(ours, scan.seconds);
-    theirs = (i == 0) ? s : std::min(theirs, s);
+    row.theirs.times.push_back(qrnbench::seconds(t0));
+    row.ours.times.push_back(scan.seconds);
     output = scan.output;
     valid  = n;
   }
@@ -114,7 +113,9 @@ int main()
   qrnbench::check(valid > 0, "the plain scan found no valid object");
   qrnbench::check(output.find(expect) != std::string::npos, std::string("dump * did not report ") + expect);
   printf("valid objects: %lld\n", valid);
-  qrnbench::report("dump * over 1 GiB", ours, "plain checksum scan", theirs);
+  // the program's whole run against the decoding alone, in process here
+  row.ok = true;
+  qrnbench::forScale("dump * over 1 GiB", row, "plain checksum scan");
 
   std::vector<ULONG> words(64 << 20 >> 2, 0x12345678);
   ULN64              sink = 0;

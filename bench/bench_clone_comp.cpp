@@ -17,27 +17,15 @@ std::string quarn(const std::string &commands)
 }
 
 // Each clone row starts from a target unlike the source, so that a clone
-// that wrote nothing fails the cmp that follows it.  Best of three runs on
-// each side in turn: one run of 1 GiB swings by a tenth with the writeback
-// the run before left.
+// that wrote nothing fails the cmp that follows it; five runs on each side
+// in turn with the median and the spread: one run of 1 GiB swings by a
+// tenth with the writeback the run before left.
 void cloneRow(const char *what, const std::string &ours, const char *peer, const std::string &theirs)
 {
-  auto cloned = [what](const std::string &cmd) {
-    (void)qrnbench::run("dd if=/dev/zero of=b.img bs=1M count=1 conv=notrunc status=none", false, dir);
-    qrnbench::Run r = qrnbench::run(cmd, false, dir);
+  std::string spoil = "dd if=/dev/zero of=b.img bs=1M count=1 conv=notrunc status=none";
+  std::string same  = "cmp -s a.img b.img";
 
-    qrnbench::check(r.ok, cmd);
-    qrnbench::check(qrnbench::run("cmp -s a.img b.img", false, dir).ok, std::string(what) + ": target differs after " + cmd);
-    return r.seconds;
-  };
-  double a = 1e9, b = 1e9;
-
-  for (int r = 0; r < 3; r++)
-  {
-    a = std::min(a, cloned(ours));
-    b = std::min(b, cloned(theirs));
-  }
-  qrnbench::report(what, a, peer, b);
+  qrnbench::report(what, qrnbench::alternate({ours, nullptr, same}, {theirs, nullptr, same}, dir, spoil), peer);
 }
 }
 

@@ -1,7 +1,8 @@
 // Every entry of a 2,097,152-cluster FAT32 FAT read through the cache, and
 // the CRC of both copies, beside dd reading the two FAT areas of the same
-// image in the same run; prints the times and the ratios.
-#include "bench_util.h"
+// image in the same run, five runs of each in turns; in process against a
+// process doing other work, so the rows are for scale, without a ratio.
+#include "bench_whole.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_layout.h"
 #include "lib/memory.h"
@@ -68,25 +69,40 @@ int main()
                    " count=" + std::to_string(2ULL * fat->FatSectors) + " status=none";
   (void)system(dd.c_str());                       // warm the page cache for both
 
-  auto  t0  = std::chrono::steady_clock::now();
-  ULONG sum = 0;
-  for (ULONG c = 0; c < fat->MapClust; c++)
+  // The walk and the CRC run in process, dd as a process of its own, and
+  // they do other work than dd's plain read: the rows are for scale, five
+  // runs of each in turns.
+  qrnbench::Pair walkRow, crcRow;
+  ULONG          sum = 0;
+  ULONG          crc = 0;
+
+  for (int i = 0; i < qrnbench::WHOLE_RUNS; i++)
   {
-    sum += qrnFatValue(c);
+    auto t0 = std::chrono::steady_clock::now();
+
+    sum = 0;
+    for (ULONG c = 0; c < fat->MapClust; c++)
+    {
+      sum += qrnFatValue(c);
+    }
+    walkRow.ours.times.push_back(seconds(t0));
+    t0  = std::chrono::steady_clock::now();
+    crc = qrnFatCalculateFatCRC(fat->Fat2) ^ qrnFatCalculateFatCRC(fat->Fat1);
+    crcRow.ours.times.push_back(seconds(t0));
+
+    qrnbench::Run r = qrnbench::run(dd, true);
+
+    qrnbench::check(r.ok && r.output.empty(), dd);
+    walkRow.theirs.times.push_back(r.seconds);
+    crcRow.theirs.times.push_back(r.seconds);
   }
-  double walk = seconds(t0);
-
-  t0 = std::chrono::steady_clock::now();
-  ULONG crc = qrnFatCalculateFatCRC(fat->Fat2) ^ qrnFatCalculateFatCRC(fat->Fat1);
-  double crcs = seconds(t0);
-
-  double ddTime = qrnbench::timed(dd);
+  walkRow.ok = crcRow.ok = true;
 
   printf("FAT entries %u (sum %08X, CRC xor %08X)\n", fat->MapClust, sum, crc);
   // a fresh FAT32 holds the two reserved entries, the root's end mark and zeros
   qrnbench::check(sum != 0, "the walk read no FAT entries");
-  qrnbench::report("qrnFatValue walk, 2,097,152 entries", walk, "dd of both FAT areas", ddTime);
-  qrnbench::report("CRC of both FAT copies", crcs, "dd of both FAT areas", ddTime);
+  qrnbench::forScale("qrnFatValue walk, 2,097,152 entries", walkRow, "dd of both FAT areas");
+  qrnbench::forScale("CRC of both FAT copies", crcRow, "dd of both FAT areas");
 
   (void)qrntClose(1);
   return qrnbench::exitStatus();

@@ -1,9 +1,11 @@
 // Growing a 1 GiB FAT32 volume of 20,000 files (one mcopy -s) to 8 GiB:
 // the FAT mode's resize handler on the volume in an image of its own,
 // timed beside fatresize growing the same volume in a partition of a disk
-// image (it resizes partitions only) in the same run.  fsck.fat -n checks
-// both results; prints the times and the ratio.
-#include "bench_util.h"
+// image (it resizes partitions only) in the same run, five runs a side in
+// turns from fresh copies.  fsck.fat -n checks both results.  The handler
+// runs in process without the mode's set-up, fatresize as a whole
+// process: the row is for scale, without a ratio.
+#include "bench_whole.h"
 #include "command/command.h"
 #include "fs/fat/fat_init.h"
 #include "fs/fat/fat_resize.h"
@@ -91,16 +93,32 @@ int main()
     " && dd if=" + img + " of=" + disk + " bs=1M seek=1 conv=notrunc,sparse status=none"
     " && truncate -s " + std::to_string(NEW_SECTORS * 512) + " " + img;
 
-  if (sh(make))
-  {
-    double ours  = 0;
-    ULONG  grown = resize(img, &ours);
-    qrnbench::check(grown == rc_ok, "the resize handler returned " + std::to_string(grown));
-    (void)sh("fsck.fat -n " + img);
-    double theirs = qrnbench::timed("fatresize -f -n 1 -s " + std::to_string(NEW_SECTORS * 512) + " " + disk);
+  // The handler alone in process against fatresize's whole run: for scale.
+  // Five runs a side in turns, each from a fresh copy of the 1 GiB volume.
+  std::string fresh = "cp --sparse=always " + d + "/v0.img " + img + " && cp --sparse=always " + d + "/disk0.img " + disk;
 
+  if (sh(make) && sh("cp --sparse=always " + img + " " + d + "/v0.img && cp --sparse=always " + disk + " " + d + "/disk0.img"))
+  {
+    qrnbench::Pair t;
+    std::string    peer = "fatresize -f -n 1 -s " + std::to_string(NEW_SECTORS * 512) + " " + disk;
+
+    for (int i = 0; (i < qrnbench::WHOLE_RUNS) && sh(fresh); i++)
+    {
+      double ours  = 0;
+      ULONG  grown = resize(img, &ours);
+
+      qrnbench::check(grown == rc_ok, "the resize handler returned " + std::to_string(grown));
+      t.ours.times.push_back(ours);
+
+      qrnbench::Run r = qrnbench::run(peer);
+
+      qrnbench::check(r.ok, peer);
+      t.theirs.times.push_back(r.seconds);
+    }
+    (void)sh("fsck.fat -n " + img);
     (void)sh("dd if=" + disk + " of=" + d + "/p.img bs=1M skip=1 status=none && fsck.fat -n " + d + "/p.img");
-    qrnbench::report("FAT32 resize 1 GiB to 8 GiB", ours, "fatresize", theirs);
+    t.ok = (t.ours.times.size() == (size_t)qrnbench::WHOLE_RUNS);
+    qrnbench::forScale("FAT32 resize 1 GiB to 8 GiB", t, "fatresize");
   }
   return qrnbench::exitStatus();
 }

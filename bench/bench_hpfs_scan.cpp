@@ -4,8 +4,12 @@
 //     beside reading the band bitmaps and counting their sectors in use;
 //   - delfind's volume scan for deleted fnodes, beside dd reading the
 //     whole volume;
-// each side best of five, taken in turn.
+// five runs of each side taken in turn, the median and the spread printed.
+// The map and its plain count both run in process; the scan runs in
+// process and dd as a process reading every sector, so that row is for
+// scale, without a ratio.
 #include "bench/bench_volume.h"
+#include "bench/bench_whole.h"
 #include "fs/hpfs/hpfs_int.h"
 #include "fs/hpfs/hpfs_mode.h"
 #include "lib/memory.h"
@@ -63,11 +67,9 @@ int main()
     fprintf(stderr, "HPFS set-up failed\n");
     return 1;
   }
-  // Each side best of TRIES, taken in turn in the same run: a millisecond
-  // row moves more with the machine's load than with the work.
-  constexpr int TRIES = 5;
-  auto   best = [](double &b, double s, int i) { b = (i == 0) ? s : std::min(b, s); };
-  double map = 0, raw = 0, scan = 0, dd = 0;
+  // Each side TRIES times, taken in turn in the same run.
+  constexpr int  TRIES = qrnbench::WHOLE_RUNS;
+  qrnbench::Pair mapRow, scanRow;
   ULONG  rcMap = rc_ok, rcRaw = rc_ok, rcScan = rc_ok, count = 0;
   ULN64  mapUsed = 0, inUse = 0;
 
@@ -77,7 +79,7 @@ int main()
     char quiet[] = "@";
 
     rcMap |= qrnHpfsAllocMap(0, 0, quiet, nullptr);
-    best(map, qrnbench::seconds(t0), t);
+    mapRow.ours.times.push_back(qrnbench::seconds(t0));
     mapUsed = hpSuper()->Sectors - qrna->freeSectors;
 
     t0 = std::chrono::steady_clock::now();
@@ -100,7 +102,7 @@ int main()
         inUse += 64 - (ULN64)std::popcount(w);
       }
     }
-    best(raw, qrnbench::seconds(t0), t);
+    mapRow.theirs.times.push_back(qrnbench::seconds(t0));
   }
   for (int t = 0; t < TRIES; t++)
   {
@@ -108,9 +110,14 @@ int main()
     S_SPACE *space = nullptr;
 
     rcScan |= qrnHpfsDelFnodes2Space(TRUE, &count, &space);
-    best(scan, qrnbench::seconds(t0), t);
+    scanRow.ours.times.push_back(qrnbench::seconds(t0));
     OvFreeMemory(space);
-    best(dd, qrnbench::timed("dd if='" + img + "' of=/dev/null bs=1M status=none"), t);
+
+    std::string   dd = "dd if='" + img + "' of=/dev/null bs=1M status=none";
+    qrnbench::Run r  = qrnbench::run(dd);
+
+    qrnbench::check(r.ok, dd);
+    scanRow.theirs.times.push_back(r.seconds);
   }
   qrnbench::closeVolume();
 
@@ -118,9 +125,11 @@ int main()
          DELETED, rcMap, rcScan, count);
   qrnbench::check((rcMap == rc_ok) && (rcRaw == rc_ok), "alloc map");
   qrnbench::check(inUse == mapUsed, "the map and the plain count differ");
-  qrnbench::report("alloc map (band cache)", map, "band bitmaps counted", raw);
+  mapRow.ok = true;
+  qrnbench::report("alloc map (band cache)", mapRow, "band bitmaps counted");
   qrnbench::check((rcScan == rc_ok) && (count == DELETED), "delfind scan");
-  qrnbench::report("delfind volume scan", scan, "dd bs=1M", dd);
+  scanRow.ok = true;
+  qrnbench::forScale("delfind volume scan", scanRow, "dd bs=1M");
   (void)!system(("rm -rf '" + dir + "'").c_str());
   return qrnbench::exitStatus();
 }

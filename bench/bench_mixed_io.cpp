@@ -1,6 +1,8 @@
 // The bulk-I/O work of the program beside its peers on the inputs of
 // bench_inputs.h, every run the whole program from its command line, warm
-// page cache, each row the best of three runs on both sides taken in turns:
+// page cache, each row five runs of each side taken in turns with the median
+// and the spread (bench_whole.h), each side's output or files checked after
+// every run:
 //   - find with each -o: form of two absent strings, against grep -c -F -a,
 //     on the mixed disk and on 1 GiB of text;
 //   - image -z of the mixed disk against gzip -1 (the size ratio beside),
@@ -15,6 +17,7 @@
 // The limit on file sizes keeps a runaway write from filling the disk; the
 // inputs never take more than 2 GiB of it at once.
 #include "bench_inputs.h"
+#include "bench_whole.h"
 
 #include <algorithm>
 #include <string>
@@ -33,46 +36,16 @@ std::string quarn(const std::string &commands)
   return qrnbench::program() + " -d- -b -w- -B- -Q \"" + commands + "\"";
 }
 
-struct Pair
+// The runs of both commands in turns, so that neither side finds the page
+// cache or the dirty pages of a write left in a state the other made; prep
+// runs untimed before each run, check (checkTheirs after the peer, when
+// given) untimed after, the verdicts on each run's output.
+qrnbench::Pair whole(const std::string &ours, const std::string &theirs, const std::string &prep = "",
+                     const std::string &checkOurs = "", const std::string &checkTheirs = "",
+                     const qrnbench::Verdict &oursSay = nullptr, const qrnbench::Verdict &theirsSay = nullptr)
 {
-  double      ours = -1, theirs = -1;
-  std::string oursSaid, theirsSaid;     // the last outputs
-};
-
-// The best of three runs of each command, taken in turns so that neither
-// side finds the page cache or the dirty pages of a write left in a state
-// the other made; prep runs untimed before each run, check (checkTheirs
-// after the peer, when given) untimed after.  A time is -1 when a run or a
-// check failed.
-Pair best(const std::string &ours, const std::string &theirs, const std::string &prep = "",
-          const std::string &checkOurs = "", const std::string &checkTheirs = "")
-{
-  Pair p;
-
-  for (int i = 0; i < 3; i++)
-  {
-    for (int side = 0; side < 2; side++)
-    {
-      const std::string &cmd  = (side == 0) ? ours : theirs;
-      double            &time = (side == 0) ? p.ours : p.theirs;
-
-      if (!prep.empty() && !qrnbench::check(qrnbench::run(prep, false, dir).ok, prep))
-      {
-        return Pair();
-      }
-      qrnbench::Run      r     = qrnbench::run(cmd, true, dir);
-      const std::string &check = ((side == 1) && !checkTheirs.empty()) ? checkTheirs : checkOurs;
-
-      if (!qrnbench::check(r.ok, cmd) || (!check.empty() && !qrnbench::check(qrnbench::run(check, false, dir).ok,
-                                                                            check + " after " + cmd)))
-      {
-        return Pair();
-      }
-      time = (time < 0) ? r.seconds : std::min(time, r.seconds);
-      ((side == 0) ? p.oursSaid : p.theirsSaid) = r.output;
-    }
-  }
-  return p;
+  return qrnbench::alternate({ours, oursSay, checkOurs}, {theirs, theirsSay, checkTheirs.empty() ? checkOurs : checkTheirs},
+                             dir, prep);
 }
 
 // find of the absent needle over image with options (none for ""): the
@@ -82,17 +55,16 @@ void findRow(const std::string &image, const std::string &label, const std::stri
   std::string opt  = options.empty() ? std::string() : " -o:'" + options + "'";
   std::string ours = quarn("im -R " + image + "#find" + opt + " -f:0 -a:'" + needle + "'") + "; test $? -eq 232";
   std::string peer = std::string("grep -c -F -a ") + needle + " " + image + "; test $? -eq 1";
-  Pair        t = best(ours, peer);
   std::string what = "find" + (options.empty() ? std::string(" (default)") : opt) + " " + needle + ", " + label;
+  auto        searched = [](const std::string &said) {
+    return ((said.find("\n0 search-hits upto SN ") != std::string::npos) &&
+            (said.find("search finished") != std::string::npos))
+             ? ""
+             : "the program did not search to the end without a hit";
+  };
+  auto        none = [](const std::string &said) { return (said == "0\n") ? "" : "grep printed " + said; };
 
-  if ((t.ours >= 0) && (t.theirs >= 0))
-  {
-    qrnbench::check((t.oursSaid.find("\n0 search-hits upto SN ") != std::string::npos) &&
-                      (t.oursSaid.find("search finished") != std::string::npos),
-                    what + ": the program did not search to the end without a hit");
-    qrnbench::check(t.theirsSaid == "0\n", what + ": grep printed " + t.theirsSaid);
-  }
-  qrnbench::report(what.c_str(), t.ours, "grep -c -F -a", t.theirs);
+  qrnbench::report(what, whole(ours, peer, "", "", "", searched, none), "grep -c -F -a");
 }
 
 void findRows(const std::string &image, const std::string &label)
@@ -108,21 +80,21 @@ void findRows(const std::string &image, const std::string &label)
 
 void imageRow()
 {
-  Pair t = best("rm -f mz.imz && " + quarn("im -R mixed.img#image mz -z"), "gzip -1 -c mixed.img > mz.gz", "sync");
+  qrnbench::Pair t = whole("rm -f mz.imz && " + quarn("im -R mixed.img#image mz -z"), "gzip -1 -c mixed.img > mz.gz", "sync");
 
-  if ((t.ours >= 0) && (t.theirs >= 0))
+  if (t.ok)
   {
     printf("size ratio program/gzip -1 = %.2f\n",
            (double)qrnbench::fileSize(dir + "/mz.imz") / (double)(qrnbench::fileSize(dir + "/mz.gz") + 1));
   }
-  qrnbench::report("image -z, mixed disk", t.ours, "gzip -1", t.theirs);
+  qrnbench::report("image -z, mixed disk", t, "gzip -1");
   (void)qrnbench::run("rm -f mz.imz mz.gz", false, dir);
 
   // The plain image: the same bytes out as in, 256 KiB a pass as dd's.
-  t = best("rm -f mr.img && " + quarn("im -R mixed.img#image mr"),
+  t = whole("rm -f mr.img && " + quarn("im -R mixed.img#image mr"),
            "rm -f mr.dd && dd if=mixed.img of=mr.dd bs=256K status=none", "sync", "cmp -s mixed.img mr.img",
            "cmp -s mixed.img mr.dd");
-  qrnbench::report("image (plain), mixed disk", t.ours, "dd bs=256K", t.theirs);
+  qrnbench::report("image (plain), mixed disk", t, "dd bs=256K");
   (void)qrnbench::run("rm -f mr.img mr.dd", false, dir);
 }
 
@@ -138,11 +110,10 @@ void recoverRow()
   auto recovery = [](const std::string &image, const std::string &out) {
     return "rm -rf " + out + " && " + quarn("im -R " + image + "#browse /#recover " + out + " * -r");
   };
-  Pair t = best(recovery("tree.imz", "oz"), recovery("tree.img", "or"), "sync");
+  qrnbench::Pair t = whole(recovery("tree.imz", "oz"), recovery("tree.img", "or"), "sync",
+                           "diff -r -q -x lost+found src oz", "diff -r -q -x lost+found src or");
 
-  qrnbench::check(qrnbench::run("diff -r -q -x lost+found src oz && diff -r -q -x lost+found src or", false, dir).ok,
-                  "a recovered tree differs from the source");
-  qrnbench::report("recover 2,000 files from IMZ", t.ours, "the same from raw", t.theirs);
+  qrnbench::report("recover 2,000 files from IMZ", t, "the same from raw");
   (void)qrnbench::run("rm -rf src oz or tree.img tree.imz", false, dir);
 }
 
@@ -151,10 +122,10 @@ void vdiRow()
   // the empty VDI the program writes into is made untimed, by the same tool
   std::string ours = quarn("attach -i:mixed.img#attach -i:ours.vdi#clone -d:1 -D:2 -B -X");
   std::string peer = "qemu-img convert -O vdi mixed.img peer.vdi";
-  Pair        t    = best(ours, peer, "rm -f ours.vdi peer.vdi && qemu-img create -q -f vdi ours.vdi 512M && sync",
+  qrnbench::Pair t = whole(ours, peer, "rm -f ours.vdi peer.vdi && qemu-img create -q -f vdi ours.vdi 512M && sync",
                           "qemu-img compare -q ours.vdi mixed.img", "qemu-img compare -q peer.vdi mixed.img");
 
-  qrnbench::report("VDI write of the mixed disk", t.ours, "qemu-img convert -O vdi", t.theirs);
+  qrnbench::report("VDI write of the mixed disk", t, "qemu-img convert -O vdi");
   (void)qrnbench::run("rm -f ours.vdi peer.vdi", false, dir);
 }
 
@@ -168,14 +139,14 @@ void passRows(unsigned sectors)
   std::string pass  = (sectors >= 2048) ? std::to_string(sectors / 2048) + " MiB" : std::to_string(sectors / 2) + " KiB";
   std::string spoil = "dd if=/dev/zero of=c.img bs=1M count=1 conv=notrunc status=none && sync";
   std::string dirty = "dd if=/dev/urandom of=c.img bs=1M count=1 seek=511 conv=notrunc status=none && sync";
-  Pair        t     = best(quarn("attach -i:mixed.img#attach -i:c.img#clone -d:1 -D:2 -B -X -b:" + std::to_string(sectors)),
+  qrnbench::Pair t = whole(quarn("attach -i:mixed.img#attach -i:c.img#clone -d:1 -D:2 -B -X -b:" + std::to_string(sectors)),
                            "dd if=mixed.img of=c.img bs=" + bs + " conv=notrunc status=none", spoil, "cmp -s mixed.img c.img");
 
-  qrnbench::report(("clone, " + pass + " passes").c_str(), t.ours, ("dd bs=" + bs).c_str(), t.theirs);
-  t = best(quarn("attach -i:c.img#disk 1#wipe z -b:" + std::to_string(sectors)),
+  qrnbench::report("clone, " + pass + " passes", t, ("dd bs=" + bs).c_str());
+  t = whole(quarn("attach -i:c.img#disk 1#wipe z -b:" + std::to_string(sectors)),
            "dd if=/dev/zero of=c.img bs=" + bs + " count=" + count + " conv=notrunc status=none", dirty,
            "cmp -s -n 536870912 c.img /dev/zero");
-  qrnbench::report(("wipe, " + pass + " passes").c_str(), t.ours, ("dd bs=" + bs).c_str(), t.theirs);
+  qrnbench::report("wipe, " + pass + " passes", t, ("dd bs=" + bs).c_str());
 }
 
 void cloneWipeRows()
@@ -202,9 +173,9 @@ void partRow()
     return;
   }
   std::string loop = "for i in $(seq 50); do ";
-  Pair        t    = best(loop + quarn("attach -i:p.img#part") + " || exit 1; done", loop + "sfdisk -d p.img || exit 1; done");
+  qrnbench::Pair t = whole(loop + quarn("attach -i:p.img#part") + " || exit 1; done", loop + "sfdisk -d p.img || exit 1; done");
 
-  qrnbench::report("attach + part, 50 runs", t.ours, "sfdisk -d", t.theirs);
+  qrnbench::report("attach + part, 50 runs", t, "sfdisk -d");
 }
 }
 

@@ -1,7 +1,9 @@
 // The allocation map of a 32 GiB sparse NTFS volume made by mkntfs: the
-// time of one full map and the reads of $Bitmap sectors it took, beside
-// icat (sleuthkit) reading the same $Bitmap in the same run.
-#include "bench_util.h"
+// reads of $Bitmap sectors one full map takes in process (each sector
+// once), and the program's whole run of "alloc @" beside icat (sleuthkit)
+// reading the same $Bitmap, five runs of each in turns with the median and
+// the spread, the program's totals line and icat's exit checked.
+#include "bench_whole.h"
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_mode.h"
 #include "fs/ntfs/ntfs_mft.h"
@@ -77,12 +79,18 @@ int main()
   double map = seconds(t0);
   qrntIo.pread = gPread;
 
-  double peer = qrnbench::timed(icat);
   (void)OvScreenState(0);
 
-  printf("%llu clusters, %llu $Bitmap sectors, %llu of them read by the map\n", (unsigned long long)ntfs->Clusters,
-         (unsigned long long)bitmapSectors, (unsigned long long)gReads);
-  qrnbench::report("NTFS alloc map, 32 GiB", map, "icat $Bitmap", peer);
+  printf("%llu clusters, %llu $Bitmap sectors, %llu of them read by the map (in process %.3f s)\n",
+         (unsigned long long)ntfs->Clusters, (unsigned long long)bitmapSectors, (unsigned long long)gReads, map);
+  qrnbench::check(gReads <= bitmapSectors, "the map read $Bitmap sectors more than once");
+
+  qrnbench::Pair t = qrnbench::alternate(
+    {qrnbench::program() + " -d- -b -w- -B- -Q \"im -R " + path + "#alloc @\"",
+     [](const std::string &said) { return qrnbench::holds(said, "Allocated sectors : "); }, ""},
+    {icat, nullptr, ""}, "");
+
+  qrnbench::report("NTFS alloc map, 32 GiB", t, "icat $Bitmap");
   (void)qrnNtfsClose(0, 0, nullptr, nullptr);
   (void)qrntClose(1);
   return qrnbench::exitStatus();

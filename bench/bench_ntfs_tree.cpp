@@ -4,9 +4,11 @@
 // by the program beside `fls -r` printing the same names; one folder of
 // 10,000 files (qrn_bench_ntfs10k.img) listed and printed beside
 // `ntfsls -l`.  The in-process lookup-table build and browse, which no
-// peer does the same way, are timed without a ratio.  Each side of a row
-// is the fastest of five runs that all print the same.
+// peer does the same way, are timed without a ratio.  Each row is five
+// runs of each side taken in turns, the median and the spread printed, each
+// run's output checked to name every entry.
 #include "bench/bench_volume.h"
+#include "bench/bench_whole.h"
 #include "fs/ntfs/ntfs_mode.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_mft.h"
@@ -48,25 +50,6 @@ bool makeFolderImage(const std::string &img)
   return qrnbench::makeOnce(img, "ntfs-3g", script);
 }
 
-// The fastest of RUNS runs of cmd; failed when one run failed or printed
-// something else than the first.  A single run of a tenth of a second
-// says more about the other work on the machine than about the listing.
-constexpr int RUNS = 5;
-
-qrnbench::Run fastest(const std::string &cmd, const std::string &dir = "")
-{
-  qrnbench::Run best = qrnbench::run(cmd, true, dir);
-
-  for (int r = 1; r < RUNS; r++)
-  {
-    qrnbench::Run again = qrnbench::run(cmd, true, dir);
-
-    best.ok      = best.ok && again.ok && (again.output == best.output);
-    best.seconds = std::min(best.seconds, again.seconds);
-  }
-  return best;
-}
-
 size_t occurrences(const std::string &text, const std::string &what)
 {
   size_t n = 0;
@@ -101,26 +84,28 @@ int main()
     }
     fclose(f);
   }
-  qrnbench::Run listed = fastest(qrnbench::program() + " -d- -b -w- -B- -Q 'run qrn_bench_ntfs_list'", folder);
-  qrnbench::Run fls    = fastest("fls -r '" + img + "'");
+  auto everyFolder = [](const std::string &said) {
+    return (occurrences(said, "f00500.txt") == 100) ? "" : "not every folder's f00500.txt";
+  };
+  qrnbench::Pair listed =
+    qrnbench::alternate({qrnbench::program() + " -d- -b -w- -B- -Q 'run qrn_bench_ntfs_list'", everyFolder, ""},
+                        {"fls -r '" + img + "'", everyFolder, ""}, folder);
 
-  qrnbench::check(listed.ok && fls.ok, "the listing runs");
-  qrnbench::check((occurrences(listed.output, "f00500.txt") == 100) && (occurrences(fls.output, "f00500.txt") == 100),
-                  "the listings do not both show every folder's f00500.txt");
-  qrnbench::report("100 folders listed and printed", listed.seconds, "fls -r", fls.seconds);
+  qrnbench::report("100 folders listed and printed", listed, "fls -r");
 
   std::string one = qrnbench::keptImage("qrn_bench_ntfs10k.img");
 
   if (qrnbench::check(makeFolderImage(one), "10,000-file image set-up"))
   {
-    qrnbench::Run ours  = fastest(qrnbench::program() + " -d- -b -w- -B- -Q 'im -R " + one + "#browse /big#list -f'");
-    qrnbench::Run peer  = fastest("ntfsls -l -p /big '" + one + "'");
+    auto allNames = [](const std::string &said) {
+      return ((occurrences(said, "f10000.txt") == 1) && (occurrences(said, ".txt") == 10000)) ? ""
+                                                                                                : "not the 10,000 names";
+    };
+    qrnbench::Pair t = qrnbench::alternate(
+      {qrnbench::program() + " -d- -b -w- -B- -Q 'im -R " + one + "#browse /big#list -f'", allNames, ""},
+      {"ntfsls -l -p /big '" + one + "'", allNames, ""}, "");
 
-    qrnbench::check(ours.ok && peer.ok, "the folder listing runs");
-    qrnbench::check((occurrences(ours.output, "f10000.txt") == 1) && (occurrences(peer.output, "f10000.txt") == 1) &&
-                      (occurrences(ours.output, ".txt") == 10000) && (occurrences(peer.output, ".txt") == 10000),
-                    "the listings do not both show the 10,000 names");
-    qrnbench::report("folder of 10,000 listed and printed", ours.seconds, "ntfsls -l", peer.seconds);
+    qrnbench::report("folder of 10,000 listed and printed", t, "ntfsls -l");
   }
 
   if (!qrnbench::openVolume(img, qrnNtfsInit, "NTFS", false))

@@ -4,47 +4,21 @@
 // grep's rate), both whole runs, five of each in turns with median and
 // spread, the program's result (232, not found) and grep's count checked;
 // scan with the default buffer and with -b:65536 against
-// badblocks -b 4096 -c 64 reading it (target: comparable).  Each run
+// badblocks -b 4096 -c 64 reading it (target: comparable), both whole runs
+// in turns the same way, the program's "no bad sectors" line and
+// badblocks' empty list checked.  Each run
 // prints its row with the time ratio program/peer; a failed peer fails the
 // benchmark.
 #include "bench_whole.h"
-#include "lib/args.h"
-#include "store/anchor.h"
-#include "store/devaccess.h"
-#include "store/readdisplay.h"
-#include "store/store.h"
-#include "tools/find.h"
-#include "tools/scan.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-void command(const char *text)
-{
-  static char  prog[] = "bench";
-  static char *argv[] = {prog, nullptr};
-  while (OvaDropParsedCommand(TRUE))
-  {
-  }
-  (void)OvaParseArgcArgv(1, argv, nullptr, FALSE, nullptr);
-  (void)OvaParseCommandString(text, TRUE, nullptr);
-}
-
-std::vector<ULN64>  snl(4096, 0);
-std::vector<USHORT> sni(4096, 0);
-
 std::string img;
 
 // The image goes with the program.
@@ -53,10 +27,9 @@ struct Cleanup
   ~Cleanup() { if (!img.empty()) unlink(img.c_str()); }
 } cleanup;
 
-// 1 GiB of text (absent needle) on tmpfs, opened as the default store.
+// 1 GiB of text (absent needle) on tmpfs, in the page cache.
 std::string openImage()
 {
-
   if (img.empty())
   {
     img = qrnbench::scratchRoot() + "/qrnbench." + std::to_string(getpid()) + ".find.img";
@@ -64,21 +37,8 @@ std::string openImage()
     if (system(make.c_str()) != 0)
     {
       img.clear();
-      return img;
     }
   }
-  ULONG files = 0;
-
-  qrntInitStoreInfo();
-  qrna->batch  = 1;
-  qrna->snlist = snl.data();
-  qrna->sninfo = sni.data();
-  qrna->snSize = (ULONG)snl.size() - 1;
-  if (qrntOpenImageFile(1, img.c_str(), FALSE, TRUE, FALSE, &files) != rc_ok)
-  {
-    return "";
-  }
-  (void)qrntSetDefaultStore(1);
   return img;
 }
 
@@ -108,7 +68,6 @@ void BM_FindVsGrep(benchmark::State &state)
     find += t.ok ? t.ours.median() : -1;
     peer += t.ok ? t.theirs.median() : -1;
   }
-  (void)qrntClose(1);
   state.counters["time_ratio"] = (peer > 0) ? find / peer : 0;
   qrnbench::report((std::string("find -o:'") + options[state.range(0)] + "', 1 GiB text").c_str(), find,
                    "grep -c -F -a", peer);
@@ -117,9 +76,10 @@ void BM_FindVsGrep(benchmark::State &state)
 
 void BM_ScanVsBadblocks(benchmark::State &state)
 {
-  std::string img = openImage();
-  std::string cmd = (state.range(0) != 0) ? "scan -b:" + std::to_string(state.range(0)) : std::string("scan");
-  std::string bb  = "badblocks -b 4096 -c 64 " + img;
+  std::string img  = openImage();
+  std::string cmd  = (state.range(0) != 0) ? "scan -b:" + std::to_string(state.range(0)) : std::string("scan");
+  std::string bb   = "badblocks -b 4096 -c 64 " + img;
+  std::string what = cmd + ", 1 GiB text";
   double      scan = 0, peer = 0;
 
   if (img.empty())
@@ -129,15 +89,20 @@ void BM_ScanVsBadblocks(benchmark::State &state)
   }
   for (auto _ : state)
   {
-    command(cmd.c_str());
-    auto t = Clock::now();
-    (void)qrnBadSectorScan(FALSE, FALSE, 0);
-    scan += seconds(t);
-    peer += qrnbench::timed(bb);
+    // badblocks names each bad block it finds on a line of its own
+    auto           clean = [](const std::string &text) { return text.empty() ? "" : "bad blocks: " + text; };
+    qrnbench::Pair t     = qrnbench::alternate(
+      {qrnbench::program() + " -d- -b -w- -B- -Q \"im -R " + img + "#" + cmd + "\"",
+       [](const std::string &text) { return qrnbench::holds(text, "No bad sectors were detected during the scan."); },
+       ""},
+      {bb, clean, ""}, "");
+
+    qrnbench::spread(what, t, "badblocks -b 4096 -c 64");
+    scan += t.ok ? t.ours.median() : -1;
+    peer += t.ok ? t.theirs.median() : -1;
   }
-  (void)qrntClose(1);
   state.counters["time_ratio"] = (peer > 0) ? scan / peer : 0;
-  qrnbench::report(cmd.c_str(), scan, "badblocks -b 4096 -c 64", peer);
+  qrnbench::report(what.c_str(), scan, "badblocks -b 4096 -c 64", peer);
   state.SetBytesProcessed((int64_t)(state.iterations() * (1LL << 30)));
 }
 

@@ -1,9 +1,11 @@
 // The hex object editor paging through a 256 MiB image (65,536 moves of
 // the nine-item ring, 8-sector items) beside dd reading the same image;
 // and the file browser building its list of a 10,000-file FAT32 directory
-// in fast and in percentage mode (the program with browse less the
-// program without it) beside mdir listing that directory.
-#include "bench_util.h"
+// in fast and in percentage mode (the program's whole run, in process,
+// nothing subtracted) beside mdir listing that directory.  Five runs of
+// each in turns; both are other work than their peer's, so the rows are
+// for scale, without a ratio.
+#include "bench_whole.h"
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,17 +27,6 @@
 
 namespace
 {
-double timed(const std::string &cmd)
-{
-  auto t0 = std::chrono::steady_clock::now();
-
-  if (system((cmd + " >/dev/null 2>&1").c_str()) != 0)
-  {
-    fprintf(stderr, "failed: %s\n", cmd.c_str());
-  }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 std::string scratch()
 {
   std::string dirPath = qrnbench::scratchRoot() + "/qrnhebench.XXXXXX";
@@ -62,37 +53,44 @@ void BM_HexEditPageThrough(benchmark::State &state)
     state.SkipWithError("open failed");
     return;
   }
-  double dd = timed("dd if=" + img + " of=/dev/null bs=4096");
+  std::string    dd = "dd if=" + img + " of=/dev/null bs=4096 status=none";
+  qrnbench::Pair row;
 
   for (auto _ : state)
   {
-    OVHEXEDBUF  bufs[9] = {};
-    OVHEXEDIT   he      = {};
-    QRNHEXEDOBJ ho      = {};
-
-    he.pre4 = &bufs[0]; he.pre3 = &bufs[1]; he.pre2 = &bufs[2]; he.prev = &bufs[3]; he.curr = &bufs[4];
-    he.next = &bufs[5]; he.nex2 = &bufs[6]; he.nex3 = &bufs[7]; he.nex4 = &bufs[8];
-    he.rows     = 22;
-    he.cols     = 16;
-    he.userData = &ho;
-    ho.sectors  = 8;
-    auto t0 = std::chrono::steady_clock::now();
-
-    (void)qrnReadAllBuffers(0, 8, 0, &he);
-    for (int i = 0; i < 65536; i++)
+    for (int run = 0; run < qrnbench::WHOLE_RUNS; run++)
     {
-      benchmark::DoNotOptimize(qrnHexEdObjCallback(OVHE_CB_NEXT, &he));
-    }
-    double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      OVHEXEDBUF  bufs[9] = {};
+      OVHEXEDIT   he      = {};
+      QRNHEXEDOBJ ho      = {};
 
-    state.counters["quarn_s"] = ours;
-    state.counters["dd_s"]    = dd;
-    state.counters["ratio"]   = (dd > 0) ? ours / dd : 0;
-    for (OVHEXEDBUF &b : bufs)
-    {
-      OvFreeMemory(b.data);
+      he.pre4 = &bufs[0]; he.pre3 = &bufs[1]; he.pre2 = &bufs[2]; he.prev = &bufs[3]; he.curr = &bufs[4];
+      he.next = &bufs[5]; he.nex2 = &bufs[6]; he.nex3 = &bufs[7]; he.nex4 = &bufs[8];
+      he.rows     = 22;
+      he.cols     = 16;
+      he.userData = &ho;
+      ho.sectors  = 8;
+      auto t0 = std::chrono::steady_clock::now();
+
+      (void)qrnReadAllBuffers(0, 8, 0, &he);
+      for (int i = 0; i < 65536; i++)
+      {
+        benchmark::DoNotOptimize(qrnHexEdObjCallback(OVHE_CB_NEXT, &he));
+      }
+      row.ours.times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      for (OVHEXEDBUF &b : bufs)
+      {
+        OvFreeMemory(b.data);
+      }
+
+      qrnbench::Run r = qrnbench::run(dd);
+
+      qrnbench::check(r.ok, dd);
+      row.theirs.times.push_back(r.seconds);
     }
   }
+  row.ok = true;
+  qrnbench::forScale("hex editor, 65,536 moves of 8 sectors", row, "dd of the 256 MiB");
   qrntInitStoreInfo();
   (void)system(("rm -rf " + dir).c_str());
 }
@@ -151,21 +149,27 @@ void BM_BrowseList(benchmark::State &state)
     state.SkipWithError("no image");
     return;
   }
-  double mdir = timed("MTOOLS_SKIP_CHECK=1 mdir -b -i " + img + " ::/big");
-  std::string open = "im -R- '" + img + "'#rem";
+  std::string    mdir = "MTOOLS_SKIP_CHECK=1 mdir -b -i " + img + " ::/big";
+  std::string    open = "im -R- '" + img + "'#rem";
+  qrnbench::Pair fast, perc;
 
   for (auto _ : state)
   {
-    double base = program(open);
-    double fast = program(open + "#browse /big") - base;
-    double perc = program(open + "#browse /big -R") - base;
+    for (int run = 0; run < qrnbench::WHOLE_RUNS; run++)
+    {
+      fast.ours.times.push_back(program(open + "#browse /big"));
+      perc.ours.times.push_back(program(open + "#browse /big -R"));
 
-    state.counters["fast_s"]     = fast;
-    state.counters["percent_s"]  = perc;
-    state.counters["mdir_s"]     = mdir;
-    state.counters["fast_ratio"] = (mdir > 0) ? fast / mdir : 0;
-    state.counters["perc_ratio"] = (mdir > 0) ? perc / mdir : 0;
+      qrnbench::Run r = qrnbench::run(mdir, true);
+
+      qrnbench::check(r.ok && qrnbench::holds(r.output, "file10000").empty(), mdir);
+      fast.theirs.times.push_back(r.seconds);
+      perc.theirs.times.push_back(r.seconds);
+    }
   }
+  fast.ok = perc.ok = true;
+  qrnbench::forScale("browse 10,000-file folder, fast", fast, "mdir -b");
+  qrnbench::forScale("browse 10,000-file folder, percent", perc, "mdir -b");
   (void)system(("rm -rf " + dir).c_str());
 }
 BENCHMARK(BM_BrowseList)->Unit(benchmark::kSecond)->Iterations(1);

@@ -8,6 +8,7 @@
 // the system temporary folder.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qrnbench
 {
@@ -214,20 +216,35 @@ enum class Output
   same,     // both are kept and must be equal byte for byte
 };
 
-// A row run here: the program's command, then the peer's, in dir.
+// A row run here: the program's command, then the peer's, in dir, five
+// times in turns; the ratio of the medians, the spread printed beside.
 inline bool row(const char *what, const std::string &ours, const char *peer, const std::string &theirs,
                 Output output = Output::ignored, const std::string &dir = "")
 {
-  bool keep = output == Output::same;
-  Run  a    = run(ours, keep, dir);
-  Run  b    = run(theirs, keep, dir);
+  bool                keep = output == Output::same;
+  bool                ok   = true;
+  std::vector<double> a, b;
 
-  check(a.ok, ours);
-  check(b.ok, theirs);
-  if (a.ok && b.ok && keep)
+  for (int i = 0; (i < 5) && ok; i++)
   {
-    check(a.output == b.output, std::string(what) + ": the program's output differs from " + peer + "'s");
+    Run x = run(ours, keep, dir);
+    Run y = run(theirs, keep, dir);
+
+    ok = check(x.ok, ours) && check(y.ok, theirs);
+    if (ok && keep)
+    {
+      ok = check(x.output == y.output, std::string(what) + ": the program's output differs from " + peer + "'s");
+    }
+    a.push_back(x.seconds);
+    b.push_back(y.seconds);
   }
-  return report(what, a.seconds, peer, b.seconds);
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  if (ok)
+  {
+    printf("  %s: program %.3f-%.3f s, %s %.3f-%.3f s (%zu runs each)\n", what, a.front(), a.back(), peer, b.front(),
+           b.back(), a.size());
+  }
+  return report(what, ok ? a[a.size() / 2] : -1, peer, ok ? b[b.size() / 2] : -1);
 }
 }  // namespace qrnbench

@@ -34,6 +34,7 @@
 #include "lib/script/runner.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/window/helpmgr.h"
 #include "lib/window/history.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/selist.h"
@@ -549,6 +550,16 @@ static void stuOpenLog()
   (void)OvAppendToLogFile(full, TRUE);
 }
 
+static void stuInitDialogHelp()
+{
+  qrnFdskLvmInitHelp();
+  qrnCreateMbrInitHelp();
+  qrnCreateGptInitHelp();
+  qrnFdskPteMbrInitHelp();
+  qrnFdskPteGptInitHelp();
+  qrnBrowseInitHelp();
+}
+
 // Steps 9 to 33 of the start-up: switches into the anchor, the buffers, the
 // media map and FDISK mode.  Fills the start-up command; 208 when the
 // minimum buffers cannot be had.
@@ -692,12 +703,7 @@ static ULONG stuSettings(char *command)
       qrna->autoQuit = 1;
     }
   }
-  qrnFdskLvmInitHelp();
-  qrnCreateMbrInitHelp();
-  qrnCreateGptInitHelp();
-  qrnFdskPteMbrInitHelp();
-  qrnFdskPteGptInitHelp();
-  qrnBrowseInitHelp();
+  (void)ovwAddHelpSetup(stuInitDialogHelp);
   if (stuGiven('w'))
   {
     qrna->lineMode = OvaOptionYes(OVA_SEL_FIRST, 'w') ? 0 : 1;

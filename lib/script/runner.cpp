@@ -210,7 +210,7 @@ static void ovsRegisterHelp()
 void OvsScriptInit()
 {
   ENTER();
-  ovsRegisterHelp();
+  (void)ovwAddHelpSetup(ovsRegisterHelp);
   VRETURN();
 }
 

@@ -96,6 +96,7 @@ OVSELIST *ovwHelpSectionList()
   OVSELIST *list = nullptr;
 
   ENTER();
+  ovwHelpSectionsReady();
   if (ovwh_sect_used == 0)
   {
     RETPTR(OvSelEmptyList("- No help sections available -",
@@ -140,6 +141,7 @@ OVSELIST *ovwHelpItemList(ULONG section)
   OVSELIST *list = nullptr;
 
   ENTER();
+  ovwHelpSectionsReady();
   if (section >= ovwh_sect_used || ovwh_sections[section].count == 0)
   {
     RETPTR((OVSELIST *)nullptr);
@@ -198,6 +200,7 @@ OVSELIST *ovwHelpGrepList()
   OVSELIST *list = nullptr;
 
   ENTER();
+  ovwHelpSectionsReady();
   if (ovwHelpSearch.argument[0] == 0 || ovwh_sect_used == 0)
   {
     RETPTR((OVSELIST *)nullptr);

@@ -25,6 +25,10 @@ static BOOL  ovwh_own_done   = FALSE;
 
 static constexpr ULONG OVW_HELP_GROW = 20;
 
+static constexpr int OVW_HELP_SETUPS = 8;
+static void (*ovwh_setup[OVW_HELP_SETUPS])();
+static int    ovwh_setups = 0;
+
 #ifdef _WIN32
 static constexpr char OVW_HELP_SEP = '\\';
 #else
@@ -115,6 +119,38 @@ static void ovwFreeSection(OVHELPSECTION *s)
   s->owned = 0;
 }
 
+BOOL ovwAddHelpSetup(void (*setup)())
+{
+  for (int i = 0; i < ovwh_setups; i++)
+  {
+    if (ovwh_setup[i] == setup)
+    {
+      return TRUE;
+    }
+  }
+  if ((setup == NULL) || (ovwh_setups >= OVW_HELP_SETUPS))
+  {
+    return FALSE;
+  }
+  ovwh_setup[ovwh_setups++] = setup;
+  return TRUE;
+}
+
+void ovwHelpSectionsReady()
+{
+  // Taken off the list before any runs: a set-up registers sections, and
+  // registering asks for what is still pending.
+  void (*pending[OVW_HELP_SETUPS])();
+  int    count = ovwh_setups;
+
+  memcpy(pending, ovwh_setup, sizeof(pending));
+  ovwh_setups = 0;
+  for (int i = 0; i < count; i++)
+  {
+    pending[i]();
+  }
+}
+
 ULONG ovwRegisterHelpText(ULONG baseId, const char *name, const char *descr, char **lines)
 {
   return ovwAddSectionHelpText(baseId, name, descr, lines, FALSE);
@@ -132,6 +168,7 @@ ULONG ovwAddSectionHelpText(ULONG baseId, const char *name, const char *descr, c
   {
     RETURN(rc_invalid_data);
   }
+  ovwHelpSectionsReady();                  // a pending section of the same name comes first
   for (i = 0; lines[i] != NULL; i++)
   {
     k += (lines[i][0] == '#');
@@ -327,6 +364,7 @@ OVHELPITEM *ovwFindItemId(ULONG helpid)
 
   ENTER();
   TRACES(30, "helpid:%u\n", (unsigned)helpid);
+  ovwHelpSectionsReady();
   for (ULONG s = 0; s < ovwh_sect_used; s++)
   {
     OVHELPSECTION *sect = &ovwh_sections[s];
@@ -357,6 +395,7 @@ char **ovwGetHelpText(ULONG helpid)
 OVHELPSECTION *ovwPrevSection(ULONG *index)
 {
   ENTER();
+  ovwHelpSectionsReady();
   if (ovwh_sect_used == 0)
   {
     RETPTR((OVHELPSECTION *)NULL);
@@ -368,6 +407,7 @@ OVHELPSECTION *ovwPrevSection(ULONG *index)
 OVHELPSECTION *ovwNextSection(ULONG *index)
 {
   ENTER();
+  ovwHelpSectionsReady();
   if (ovwh_sect_used == 0)
   {
     RETPTR((OVHELPSECTION *)NULL);
@@ -388,6 +428,7 @@ void ovwTerminateHelpManager()
   ovwh_sect_used  = 0;
   ovwh_sect_alloc = 0;
   ovwh_this_sect  = 0;
+  ovwh_setups     = 0;                     // as if registered and gone with the rest
   // Entering windowed mode again registers the own text anew.
   ovwh_own_done   = FALSE;
   ovwFreeHelpSearchResults();

@@ -40,6 +40,12 @@ extern OVHELPSECTION *ovwh_sections;
 extern ULONG          ovwh_sect_used;
 extern ULONG          ovwh_this_sect;      // current section
 
+// Adds a function that registers sections, run once before the registry
+// is first read or changed (a short run that never shows help does not pay
+// for building them); FALSE when the list of such functions is full.
+BOOL  ovwAddHelpSetup(void (*setup)());
+// Runs the pending set-up functions; every reader of the registry calls it.
+void  ovwHelpSectionsReady();
 // Registers a caller-owned text; 0 or 208.
 ULONG ovwRegisterHelpText(ULONG baseId, const char *name, const char *descr, char **lines);
 // Registers a text, replacing a section of the same name; owned texts are

@@ -136,6 +136,40 @@ TEST_F(Help, OwnTextOnceUntilTerminated)
   EXPECT_NE(ovwFindItemId(902000), nullptr) << "registered again after termination";
 }
 
+int setupRuns = 0;
+
+void registerControls()
+{
+  setupRuns++;
+  (void)ovwRegisterHelpText(7000, "controls", "Controls", (char **)controls);
+}
+
+// A set-up waits for the first use of the registry, runs once, and one
+// left pending when the registry is taken down goes with it.
+TEST_F(Help, SetupRunsOnFirstUseOnly)
+{
+  setupRuns = 0;
+  ASSERT_TRUE(ovwAddHelpSetup(registerControls));
+  ASSERT_TRUE(ovwAddHelpSetup(registerControls));
+  EXPECT_EQ(setupRuns, 0) << "nothing built before the registry is used";
+  ASSERT_NE(ovwFindItemId(7100), nullptr);
+  EXPECT_STREQ(ovwFindItemId(7100)->title, "Message box");
+  EXPECT_EQ(setupRuns, 1);
+
+  // registering another section first: the pending one is in place beside it
+  ovwTerminateHelpManager();
+  ASSERT_TRUE(ovwAddHelpSetup(registerControls));
+  ASSERT_EQ(ovwRegisterHelpText(5000, "widgets", "Widgets", (char **)widgets), rc_ok);
+  EXPECT_EQ(setupRuns, 2);
+  EXPECT_EQ(ovwh_sect_used, 2u);
+
+  ovwTerminateHelpManager();
+  ASSERT_TRUE(ovwAddHelpSetup(registerControls));
+  ovwTerminateHelpManager();
+  EXPECT_EQ(ovwFindItemId(7100), nullptr) << "a pending set-up went with the registry";
+  EXPECT_EQ(setupRuns, 2);
+}
+
 TEST_F(Help, HelpFilesFoundAndNumbered)
 {
   qrntest::TempDir tmp;
