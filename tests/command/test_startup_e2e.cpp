@@ -54,14 +54,13 @@ long childFaults(const std::vector<std::string> &args)
   return use.ru_minflt;
 }
 
-// A run that only shows the version builds no help sections: about 214
-// faults here, 220 before.  Most of
-// what is left is the loader's relocation of the pointer tables (some 45
-// pages), the libraries' own set-up, the 64 KiB boot-record buffer
-// (cleared when allocated, then filled by the failed first read of the
-// boot area on the empty store: 16 pages either way) and the disk lists
-// of the FDISK set-up.  The bound catches start-up work that creeps back in; the
-// sanitizer's runtime and an unoptimised build cost many more.
+// A run that only shows the version builds no help sections and, with
+// nothing open, never touches the 64 KiB boot-record buffer: about 199
+// faults here, 220 before.  Most of what is left is the loader's
+// relocation of the pointer tables (some 43 pages), the libraries' own
+// set-up, the zero-initialised globals start-up touches and the disk lists
+// of the FDISK set-up.  The bound catches start-up work that creeps back
+// in; the sanitizer's runtime and an unoptimised build cost many more.
 TEST(Startup, VersionRunStaysWithinItsPageFaults)
 {
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
@@ -79,7 +78,7 @@ TEST(Startup, VersionRunStaysWithinItsPageFaults)
     least = (least < 0) ? got : std::min(least, got);
   }
   RecordProperty("minor_faults", (int)least);
-  EXPECT_LE(least, 230) << "minor page faults of 'ver' with -d-";
+  EXPECT_LE(least, 208) << "minor page faults of 'ver' with -d-";
 #endif
 }
 }  // namespace
