@@ -55,8 +55,8 @@ long childFaults(const std::vector<std::string> &args)
 }
 
 // A run that only shows the version builds no help sections and, with
-// nothing open, never touches the 64 KiB boot-record buffer: about 199
-// faults here, 220 before.  Most of what is left is the loader's
+// nothing open, never touches the 64 KiB boot-record buffer, and its
+// relocations are packed: about 193 faults here, 220 before.  Most of what is left is the loader's
 // relocation of the pointer tables (some 43 pages), the libraries' own
 // set-up, the zero-initialised globals start-up touches and the disk lists
 // of the FDISK set-up.  The bound catches start-up work that creeps back
@@ -78,7 +78,7 @@ TEST(Startup, VersionRunStaysWithinItsPageFaults)
     least = (least < 0) ? got : std::min(least, got);
   }
   RecordProperty("minor_faults", (int)least);
-  EXPECT_LE(least, 208) << "minor page faults of 'ver' with -d-";
+  EXPECT_LE(least, 203) << "minor page faults of 'ver' with -d-";
 #endif
 }
 }  // namespace
