@@ -75,9 +75,10 @@ BYTE *brec = nullptr;
 // The boot-record buffer is mapped on its own: a 64 KiB heap block is cleared
 // by calloc, which costs sixteen page faults at every start even when
 // nothing is ever opened; a fresh mapping is zero and untouched until used.
+// The sanitizer build keeps the heap block, whose overruns it reports.
 static BYTE *stuBootBuffer()
 {
-#if defined(_WIN32)
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
   return (BYTE *)OvAllocMemory(QRN_BREC_SECTORS, QRN_SECTOR_BYTES);
 #else
   void *p = mmap(nullptr, (size_t)QRN_BREC_SECTORS * QRN_SECTOR_BYTES, PROT_READ | PROT_WRITE,
@@ -89,7 +90,7 @@ static BYTE *stuBootBuffer()
 
 static void stuFreeBootBuffer(BYTE *b)
 {
-#if defined(_WIN32)
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
   OvFreeMemory(b);
 #else
   if (b != nullptr)

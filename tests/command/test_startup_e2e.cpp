@@ -55,12 +55,13 @@ long childFaults(const std::vector<std::string> &args)
 }
 
 // A run that only shows the version builds no help sections and, with
-// nothing open, never touches the 64 KiB boot-record buffer, and its
-// relocations are packed: about 193 faults here, 220 before.  Most of what is left is the loader's
-// relocation of the pointer tables (some 43 pages), the libraries' own
-// set-up, the zero-initialised globals start-up touches and the disk lists
-// of the FDISK set-up.  The bound catches start-up work that creeps back
-// in; the sanitizer's runtime and an unoptimised build cost many more.
+// nothing open, never touches the 64 KiB boot-record buffer; its
+// relocations are packed: about 193 faults here, 220 before.  Most of what
+// is left is the loader's relocation of the pointer tables (some 42 pages,
+// 17 of them the menu items), the libraries' own set-up, the
+// zero-initialised globals start-up touches and the disk lists of the FDISK
+// set-up.  The bound catches start-up work that creeps back in; the
+// sanitizer's runtime and an unoptimised build cost many more.
 TEST(Startup, VersionRunStaysWithinItsPageFaults)
 {
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
