@@ -34,6 +34,8 @@
 
 constexpr ULONG MS_AREA_BYTES = 65536;        // what is read of the start: brec holds it
 
+static BOOL msStartRead = FALSE;              // brec has held a read of a start
+
 typedef ULONG (*QRN_INIT_FUNC)(const char *name);
 
 struct QRNMODEINIT
@@ -340,6 +342,7 @@ static ULONG msReadStart(ULONG store, BYTE *b)
   ULONG  track = qrntGeoSectors(store);
   ULONG  rc;
 
+  msStartRead = TRUE;
   rc = qrntReadLsn(store, 0, count, b);
   if (rc != rc_ok)
   {
@@ -360,7 +363,14 @@ ULONG qrnInitFileSystem()
   ENTER();
   qrna->baseTypes = qrnBaseSectorTypes;
   qrna->boot      = brec;
-  if ((brec != NULL) && (msReadStart(store, brec) == rc_ok))
+  if ((brec != NULL) && (sti[store].Type == QRNST_UNUSED) && !msStartRead)
+  {
+    // Nothing is open and nothing ever was: the read could only fail, and
+    // would touch every page of a buffer no start needs (its fill still
+    // replaces what a store closed since left).
+    sti[store].LastPsn = sti[store].BasePsn;
+  }
+  else if ((brec != NULL) && (msReadStart(store, brec) == rc_ok))
   {
     ULN64 size = qrntGetLogicalSize(store);
 

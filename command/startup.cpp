@@ -10,6 +10,9 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#endif
 
 #include "command/command.h"
 #include "command/gencmds.h"                 // qrnGetVariable
@@ -68,6 +71,34 @@ char  QrnExecutableDir[512];
 char  QrnExecutableName[512];
 BYTE *rbuf = nullptr;
 BYTE *brec = nullptr;
+
+// The boot-record buffer is mapped on its own: a 64 KiB heap block is cleared
+// by calloc, which costs sixteen page faults at every start even when
+// nothing is ever opened; a fresh mapping is zero and untouched until used.
+// The sanitizer build keeps the heap block, whose overruns it reports.
+static BYTE *stuBootBuffer()
+{
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+  return (BYTE *)OvAllocMemory(QRN_BREC_SECTORS, QRN_SECTOR_BYTES);
+#else
+  void *p = mmap(nullptr, (size_t)QRN_BREC_SECTORS * QRN_SECTOR_BYTES, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+  return (p == MAP_FAILED) ? nullptr : (BYTE *)p;
+#endif
+}
+
+static void stuFreeBootBuffer(BYTE *b)
+{
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+  OvFreeMemory(b);
+#else
+  if (b != nullptr)
+  {
+    (void)munmap(b, (size_t)QRN_BREC_SECTORS * QRN_SECTOR_BYTES);
+  }
+#endif
+}
 
 constexpr ULONG QRN_MAX_DISKS = 24;
 
@@ -665,7 +696,7 @@ static ULONG stuSettings(char *command)
   }
 
   rbuf = (BYTE *)OvAllocMemory(QRN_READ_SECTORS, QRN_SECTOR_BYTES);
-  brec = (BYTE *)OvAllocMemory(QRN_BREC_SECTORS, QRN_SECTOR_BYTES);
+  brec = stuBootBuffer();
   qrna->boot   = brec;
   qrna->snSize = QRN_SN_ENTRIES;
   if ((qrna->snlist = (ULN64 *)OvAllocMemory(qrna->snSize, sizeof(ULN64))) == nullptr)
@@ -737,7 +768,7 @@ static void stuShutDown()
   qrna->snlist = nullptr;
   OvFreeMemory(qrna->sninfo);
   qrna->sninfo = nullptr;
-  OvFreeMemory(brec);
+  stuFreeBootBuffer(brec);
   brec       = nullptr;
   qrna->boot = nullptr;
   OvFreeMemory(rbuf);

@@ -54,13 +54,13 @@ long childFaults(const std::vector<std::string> &args)
   return use.ru_minflt;
 }
 
-// A run that only shows the version builds no help sections: about 214
-// faults here, 220 before.  Most of
-// what is left is the loader's relocation of the pointer tables (some 45
-// pages), the libraries' own set-up, the 64 KiB boot-record buffer
-// (cleared when allocated, then filled by the failed first read of the
-// boot area on the empty store: 16 pages either way) and the disk lists
-// of the FDISK set-up.  The bound catches start-up work that creeps back in; the
+// A run that only shows the version builds no help sections and, with
+// nothing open, never touches the 64 KiB boot-record buffer; its
+// relocations are packed: about 193 faults here, 220 before.  Most of what
+// is left is the loader's relocation of the pointer tables (some 42 pages,
+// 17 of them the menu items), the libraries' own set-up, the
+// zero-initialised globals start-up touches and the disk lists of the FDISK
+// set-up.  The bound catches start-up work that creeps back in; the
 // sanitizer's runtime and an unoptimised build cost many more.
 TEST(Startup, VersionRunStaysWithinItsPageFaults)
 {
@@ -79,7 +79,7 @@ TEST(Startup, VersionRunStaysWithinItsPageFaults)
     least = (least < 0) ? got : std::min(least, got);
   }
   RecordProperty("minor_faults", (int)least);
-  EXPECT_LE(least, 230) << "minor page faults of 'ver' with -d-";
+  EXPECT_LE(least, 203) << "minor page faults of 'ver' with -d-";
 #endif
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "store/readdisplay.h"
+#include "store/sectorio.h"
 #include "tests/identify/identutil.h"
 
 #include <cstring>
@@ -110,6 +111,29 @@ TEST_F(ModeSelect, RandomBytesGetTheAuxiliaryModule)
   for (int i = 0; i < 512; i++)
   {
     ASSERT_EQ(brec[i], 0) << "the first sector is no boot record: cleared at " << i;
+  }
+}
+
+// With nothing open the start is not read, but a boot record read from a
+// store since closed must not outlive it: a later command on the buffer
+// would take the old disk's sector for the current one.
+TEST_F(ModeSelect, NothingOpenAfterACloseLeavesNoOldBootRecord)
+{
+  (void)select(qrnid::image("fat16.img"));
+  ASSERT_EQ(brec[510], 0x55);
+  if (qrna->FsClose != nullptr)
+  {
+    (void)qrna->FsClose(0, 0, nullptr, nullptr);
+  }
+  qrnid::resetStores();
+  ASSERT_EQ(sti[qrntGetDefaultStore()].Type, QRNST_UNUSED);
+  {
+    qrntest::PrintCapture quiet;
+    (void)qrnInitFileSystem();
+  }
+  for (ULONG i = 0; i < 65536; i++)
+  {
+    ASSERT_EQ(brec[i], QRNT_FILL_BYTE) << "left from the closed store at " << i;
   }
 }
 
