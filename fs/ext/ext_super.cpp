@@ -76,11 +76,12 @@ BYTE *qrnExtGetSuperBlock(const QRNPARTINFO *p)
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = (qrntGetSectorSize(store) != 0) ? qrntGetSectorSize(store) : 512;
   ULONG  count = (4096 + bps - 1) / bps;
-  BYTE  *read;
-  BYTE  *copy = nullptr;
+  alignas(64) BYTE local[4096];    // identification calls this per partition: no heap block
+  BYTE  *read  = local;
+  BYTE  *copy  = nullptr;
   ULONG  rc;
 
-  if ((read = (BYTE *)OvAllocMemory(count, bps)) == nullptr)
+  if (((ULONG)count * bps > sizeof(local)) && ((read = (BYTE *)OvAllocMemory(count, bps)) == nullptr))
   {
     return nullptr;
   }
@@ -96,7 +97,10 @@ BYTE *qrnExtGetSuperBlock(const QRNPARTINFO *p)
   {
     memcpy(copy, read + EXT_SUPER_OFFSET, EXT_SUPER_SIZE);
   }
-  OvFreeMemory(read);
+  if (read != local)
+  {
+    OvFreeMemory(read);
+  }
   return copy;
 }
 

@@ -342,6 +342,37 @@ TEST_F(SelLists, RebuildReplacesTheAnchorLists)
   }
   EXPECT_EQ(qrna->selists[QRN_SL_PART_LOG]->items[0]->flags, OVSEL_DISABLED);
   EXPECT_EQ(qrna->selists[QRN_SL_BMGR], nullptr);
+
+  // The rebuild's partition lists share their texts: each is what a list
+  // of its own shows, hot keys, flags and infos included.
+  const struct
+  {
+    ULONG slot;
+    BOOL  includeAll;
+    char  kind;
+  } same[] = {{QRN_SL_PART_ALL, TRUE, 'A'}, {QRN_SL_PART, FALSE, 'A'}, {QRN_SL_PART_LOG, FALSE, 'L'}};
+
+  for (const auto &c : same)
+  {
+    SCOPED_TRACE("slot " + std::to_string(c.slot));
+    const OVSELIST *own     = keep(qrnPartSelist(c.includeAll, 0xFFFF, c.kind));
+    const OVSELIST *rebuilt = qrna->selists[c.slot];
+
+    ASSERT_EQ(rebuilt->count, own->count);
+    for (ULONG i = 0; i < own->count; i++)
+    {
+      const OVSELITEM *a = rebuilt->items[i];
+      const OVSELITEM *b = own->items[i];
+
+      SCOPED_TRACE("item " + std::to_string(i));
+      EXPECT_EQ(a->value, b->value);
+      EXPECT_EQ(a->flags, b->flags);
+      EXPECT_EQ(a->index, b->index);
+      EXPECT_STREQ((a->text != nullptr) ? a->text : "-", (b->text != nullptr) ? b->text : "-");
+      EXPECT_STREQ((a->desc != nullptr) ? a->desc : "-", (b->desc != nullptr) ? b->desc : "-");
+      EXPECT_STREQ((a->info != nullptr) ? a->info : "", (b->info != nullptr) ? b->info : "");
+    }
+  }
   for (ULONG slot = 0; slot <= QRN_SL_BMGR; slot++)
   {
     if (qrna->selists[slot] != nullptr)
