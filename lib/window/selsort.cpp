@@ -459,10 +459,16 @@ static ULONG ovSelFreeChar(const char *text, ULONG offset, const BOOL *used)
 {
   size_t len = strlen(text);
   // An item's index is one byte: later characters cannot be its select character.
+  // The program runs in the C locale: only ASCII letters and digits qualify,
+  // tested inline because this runs for every character of every item.
   for (size_t pos = offset; pos < len && pos < 255; pos++)
   {
-    int up = toupper((unsigned char)text[pos]);
-    if (up < 128 && isalnum(up) && !used[up])
+    int up = (unsigned char)text[pos];
+    if (up >= 'a' && up <= 'z')
+    {
+      up -= 'a' - 'A';
+    }
+    if (((up >= 'A' && up <= 'Z') || (up >= '0' && up <= '9')) && !used[up])
     {
       return (ULONG)(pos + 1);
     }
