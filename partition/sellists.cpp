@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 const char qrnNoAccesMsg[]  = "Check for missing drivers or hardware problems; Logon as 'root' or use 'sudo'!";
 const char qrnNoPrimaries[] = "Primary partitions are not supported for this function.";
@@ -272,6 +274,77 @@ OVSELIST *qrnDiskSelist(BOOL includeAll, BOOL accessibleOnly)
   RETPTR(list);
 }
 
+// Texts of the partition items as the last rebuild formatted them, by pid:
+// the successive readings of one attach rebuild the lists of an unchanged
+// model, and formatting is most of a rebuild.  An entry is used only while
+// everything the texts are made of (the record, the disk's sector size and
+// media type) is the same byte for byte.
+struct SlTextMemo
+{
+  QRNPARTINFO part;
+  USHORT      bps;
+  BYTE        media;
+  char        text[SL_TEXT];
+  char        desc[SL_TEXT];
+};
+
+static std::vector<SlTextMemo> slMemo;
+
+// The record without its links and its boot-sector copy: no text shows
+// them, and every reading allocates them anew.
+static void slMemoKey(QRNPARTINFO *key, const QRNPARTINFO *p)
+{
+  memcpy(key, p, sizeof(*p));
+  key->ebrLink   = nullptr;
+  key->next      = nullptr;
+  key->freeAfter = nullptr;
+  key->bootsec   = nullptr;
+}
+
+static void slMemoTexts(OVSELITEM *item, USHORT pid, const QRNPARTINFO *p)
+{
+  USHORT      bps   = slDiskBps(p->disknr);
+  BYTE        media = qrnDid2DiskType(p->disknr);
+  QRNPARTINFO key;
+
+  slMemoKey(&key, p);
+  if (pid <= slMemo.size())
+  {
+    const SlTextMemo &m = slMemo[pid - 1];
+
+    if ((m.bps == bps) && (m.media == media) && (memcmp(&m.part, &key, sizeof(key)) == 0))
+    {
+      memcpy(item->text, m.text, SL_TEXT);
+      memcpy(item->desc, m.desc, SL_TEXT);
+      return;
+    }
+  }
+  char label[40];
+  char extra[96];
+
+  slLabel(p, label, sizeof(label));
+  slExtra(p, "%s", label, extra, sizeof(extra));
+  slPartTexts(item, p, label, extra);
+  try
+  {
+    if (pid > slMemo.size())
+    {
+      slMemo.resize(pid);
+    }
+    SlTextMemo &m = slMemo[pid - 1];
+
+    memcpy(&m.part, &key, sizeof(key));
+    m.bps   = bps;
+    m.media = media;
+    memcpy(m.text, item->text, SL_TEXT);
+    memcpy(m.desc, item->desc, SL_TEXT);
+  }
+  catch (const std::bad_alloc &)
+  {
+    slMemo.clear();                       // formatting again next time is all it costs
+  }
+}
+
 // The item of pid in like, from *at on (the items of both lists are in pid
 // order); NULL when like has none.
 static const OVSELITEM *slSameItem(const OVSELIST *like, ULONG *at, USHORT pid)
@@ -344,8 +417,6 @@ static OVSELIST *slPartList(BOOL includeAll, char kind, const OVSELIST *like)
     const QRNPARTINFO *p = qrnGetPartInfo(pid);
     OVSELITEM         *item;
     const OVSELITEM   *same;
-    char               label[40];
-    char               extra[96];
 
     if (p->disknr != disk)
     {
@@ -364,9 +435,7 @@ static OVSELIST *slPartList(BOOL includeAll, char kind, const OVSELIST *like)
     }
     else
     {
-      slLabel(p, label, sizeof(label));
-      slExtra(p, "%s", label, extra, sizeof(extra));
-      slPartTexts(item, p, label, extra);
+      slMemoTexts(item, pid, p);
     }
     slSelectFrom(list, &pick, 1);
     if (((kind == 'L') || (kind == 'l')) && p->primary)
