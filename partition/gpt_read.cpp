@@ -43,13 +43,12 @@ BOOL gptLoaded(const QRNDISKINFO *d, ULONG *entries, ULONG *size)
 }
 }
 
+// The entry array is checked on every read of the disks: the CRC-32 that
+// runs by blocks (and by carry-less multiplication where it can) instead of
+// a table step per byte.
 ULONG qrnGptCrc32(const void *data, ULONG length)
 {
-  if (length == 0)
-  {
-    return 0;
-  }
-  return ~gptCrcUpdate(0xFFFFFFFF, static_cast<const BYTE *>(data), length);
+  return OvCrc32(data, length);
 }
 
 ULONG qrnGptHeaderCrc(const BYTE *hdr, ULONG length)

@@ -815,6 +815,10 @@ void qrnShowPartWarnings(QRNPARTINFO *p, ULONG mask, ULONG *counter)
   f = ((ULN64)h << 32) | l;
   TRACES(70, "PID %hu flags %16.16llx shown %16.16llx\n", p->id, (unsigned long long)p->flags,
          (unsigned long long)f);
+  if ((f == 0) && ((p->flags & QRN_PH_I13X_CODE) == 0))
+  {
+    VRETURN();                              // no line to show: no prefixes to format
+  }
 
   if (p->id != 0)
   {

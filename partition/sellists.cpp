@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 const char qrnNoAccesMsg[]  = "Check for missing drivers or hardware problems; Logon as 'root' or use 'sudo'!";
 const char qrnNoPrimaries[] = "Primary partitions are not supported for this function.";
@@ -95,12 +97,13 @@ static void slSeparator(OVSELIST *list)
   (void)slAppend(list, 0, 0, SL_SEP);
 }
 
-// Hot-key position of the last item, searched from offset on.
-static void slSelectFrom(OVSELIST *list, ULONG offset)
+// Hot-key position of the last item, searched from offset on; pick holds
+// the keys of the items before it.
+static void slSelectFrom(OVSELIST *list, OVSELPICK *pick, ULONG offset)
 {
   OVSELITEM *item = list->items[list->count - 1];
 
-  item->index = (BYTE)OvSelGetCharSelect(list, list->count - 1, offset);
+  item->index = (BYTE)OvSelPickLast(pick, list, offset);
 }
 
 // Fixed hot-key position: the first occurrence of ch in the item's text.
@@ -215,6 +218,7 @@ OVSELIST *qrnDiskSelist(BOOL includeAll, BOOL accessibleOnly)
   USHORT    disks = qrnGetDiskCount(FALSE);
   ULONG     n     = 0;
   OVSELIST *list;
+  OVSELPICK pick  = {};
 
   ENTER();
   for (USHORT disk = 1; disk <= disks; disk++)
@@ -265,17 +269,109 @@ OVSELIST *qrnDiskSelist(BOOL includeAll, BOOL accessibleOnly)
     snprintf(item->desc, SL_TEXT, "%s-disk %hu  %2hu partitions, %hu primary; CHS:%7u %3u %-3u  %-13s",
              slMedia(disk), disk, d->parts, d->primaries, d->geocyls, d->geohead, d->geosect,
              d->unixdev);
-    slSelectFrom(list, 1);
+    slSelectFrom(list, &pick, 1);
   }
   RETPTR(list);
 }
 
-OVSELIST *qrnPartSelist(BOOL includeAll, USHORT, char kind)
+// Texts of the partition items as the last rebuild formatted them, by pid:
+// the successive readings of one attach rebuild the lists of an unchanged
+// model, and formatting is most of a rebuild.  An entry is used only while
+// everything the texts are made of (the record, the disk's sector size and
+// media type) is the same byte for byte.
+struct SlTextMemo
+{
+  QRNPARTINFO part;
+  USHORT      bps;
+  BYTE        media;
+  char        text[SL_TEXT];
+  char        desc[SL_TEXT];
+};
+
+static std::vector<SlTextMemo> slMemo;
+
+// The record without its links and its boot-sector copy: no text shows
+// them, and every reading allocates them anew.
+static void slMemoKey(QRNPARTINFO *key, const QRNPARTINFO *p)
+{
+  memcpy(key, p, sizeof(*p));
+  key->ebrLink   = nullptr;
+  key->next      = nullptr;
+  key->freeAfter = nullptr;
+  key->bootsec   = nullptr;
+}
+
+static void slMemoTexts(OVSELITEM *item, USHORT pid, const QRNPARTINFO *p)
+{
+  USHORT      bps   = slDiskBps(p->disknr);
+  BYTE        media = qrnDid2DiskType(p->disknr);
+  QRNPARTINFO key;
+
+  slMemoKey(&key, p);
+  if (pid <= slMemo.size())
+  {
+    const SlTextMemo &m = slMemo[pid - 1];
+
+    if ((m.bps == bps) && (m.media == media) && (memcmp(&m.part, &key, sizeof(key)) == 0))
+    {
+      memcpy(item->text, m.text, SL_TEXT);
+      memcpy(item->desc, m.desc, SL_TEXT);
+      return;
+    }
+  }
+  char label[40];
+  char extra[96];
+
+  slLabel(p, label, sizeof(label));
+  slExtra(p, "%s", label, extra, sizeof(extra));
+  slPartTexts(item, p, label, extra);
+  try
+  {
+    if (pid > slMemo.size())
+    {
+      slMemo.resize(pid);
+    }
+    SlTextMemo &m = slMemo[pid - 1];
+
+    memcpy(&m.part, &key, sizeof(key));
+    m.bps   = bps;
+    m.media = media;
+    memcpy(m.text, item->text, SL_TEXT);
+    memcpy(m.desc, item->desc, SL_TEXT);
+  }
+  catch (const std::bad_alloc &)
+  {
+    slMemo.clear();                       // formatting again next time is all it costs
+  }
+}
+
+// The item of pid in like, from *at on (the items of both lists are in pid
+// order); NULL when like has none.
+static const OVSELITEM *slSameItem(const OVSELIST *like, ULONG *at, USHORT pid)
+{
+  for (; (like != nullptr) && (*at < like->count); (*at)++)
+  {
+    const OVSELITEM *item = like->items[*at];
+
+    if ((item != nullptr) && (item->value == QRN_SL_VALUE + pid) && (item->text != nullptr) &&
+        (item->desc != nullptr))
+    {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+// The partition lists of one rebuild show the same texts: a list made like
+// another copies them instead of formatting them again.
+static OVSELIST *slPartList(BOOL includeAll, char kind, const OVSELIST *like)
 {
   USHORT    parts   = qrnPartitions();
   ULONG     changes = 0;
   USHORT    disk;
   OVSELIST *list;
+  OVSELPICK pick    = {};
+  ULONG     at      = 0;
 
   ENTER();
   if (parts == 0)
@@ -320,8 +416,7 @@ OVSELIST *qrnPartSelist(BOOL includeAll, USHORT, char kind)
   {
     const QRNPARTINFO *p = qrnGetPartInfo(pid);
     OVSELITEM         *item;
-    char               label[40];
-    char               extra[96];
+    const OVSELITEM   *same;
 
     if (p->disknr != disk)
     {
@@ -333,10 +428,16 @@ OVSELIST *qrnPartSelist(BOOL includeAll, USHORT, char kind)
     {
       break;
     }
-    slLabel(p, label, sizeof(label));
-    slExtra(p, "%s", label, extra, sizeof(extra));
-    slPartTexts(item, p, label, extra);
-    slSelectFrom(list, 1);
+    if ((same = slSameItem(like, &at, pid)) != nullptr)
+    {
+      memcpy(item->text, same->text, SL_TEXT);
+      memcpy(item->desc, same->desc, SL_TEXT);
+    }
+    else
+    {
+      slMemoTexts(item, pid, p);
+    }
+    slSelectFrom(list, &pick, 1);
     if (((kind == 'L') || (kind == 'l')) && p->primary)
     {
       item->flags |= OVSEL_DISABLED;
@@ -349,6 +450,11 @@ OVSELIST *qrnPartSelist(BOOL includeAll, USHORT, char kind)
     }
   }
   RETPTR(list);
+}
+
+OVSELIST *qrnPartSelist(BOOL includeAll, USHORT, char kind)
+{
+  return slPartList(includeAll, kind, nullptr);
 }
 
 // The explanation of a freespace kind, 47 characters.
@@ -381,6 +487,7 @@ OVSELIST *qrnFreeSelist()
   ULONG     usable = 0;
   ULONG     areas  = 0;
   OVSELIST *list;
+  OVSELPICK pick   = {};
 
   ENTER();
   for (USHORT disk = 1; disk <= disks; disk++)
@@ -433,7 +540,7 @@ OVSELIST *qrnFreeSelist()
       snprintf(item->text, SL_TEXT, "Disk%2hu, Area:%2.2hu %.17s %s", f->disknr, f->id, f->descr, sizeText);
       snprintf(item->desc, SL_TEXT, "Disk %2hu  Cyl:%9u -%9u %s", f->disknr, (ULONG)(f->basePsn / cyl),
                (ULONG)(f->lastPsn / cyl), slFreeExplain(f->partent.PartitionType));
-      slSelectFrom(list, 13);
+      slSelectFrom(list, &pick, 13);
     }
     if (list->count < list->asize)
     {
@@ -457,6 +564,7 @@ OVSELIST *qrnBmgrSelist()
   ULONG      n     = 0;
   OVSELIST  *list;
   OVSELITEM *item;
+  OVSELPICK  pick  = {};
 
   ENTER();
   for (USHORT pid = 1; pid <= parts; pid++)
@@ -506,7 +614,7 @@ OVSELIST *qrnBmgrSelist()
     slName(label, sizeof(label), p->label, sizeof(p->label) - 1);
     slExtra(p, "Named '%s'", label, extra, sizeof(extra));
     slPartTexts(item, p, label, extra);
-    slSelectFrom(list, 1);
+    slSelectFrom(list, &pick, 1);
   }
   list->selected = 2;
   RETPTR(list);
@@ -582,9 +690,9 @@ void qrnSelistsRebuild()
   qrna->selists[QRN_SL_DISK_ALL] = qrnDiskSelist(TRUE, TRUE);
   qrna->selists[QRN_SL_DISK_ACC] = qrnDiskSelist(FALSE, TRUE);
   qrna->selists[QRN_SL_DISK]     = qrnDiskSelist(FALSE, FALSE);
-  qrna->selists[QRN_SL_PART_ALL] = qrnPartSelist(TRUE, 0xFFFF, 'A');
-  qrna->selists[QRN_SL_PART]     = qrnPartSelist(FALSE, 0xFFFF, 'A');
-  qrna->selists[QRN_SL_PART_LOG] = qrnPartSelist(FALSE, 0xFFFF, 'L');
+  qrna->selists[QRN_SL_PART_ALL] = slPartList(TRUE, 'A', nullptr);
+  qrna->selists[QRN_SL_PART]     = slPartList(FALSE, 'A', qrna->selists[QRN_SL_PART_ALL]);
+  qrna->selists[QRN_SL_PART_LOG] = slPartList(FALSE, 'L', qrna->selists[QRN_SL_PART_ALL]);
   for (ULONG i = 0; i < QRN_SL_FREE_LISTS; i++)
   {
     qrna->selists[QRN_SL_FREE + i] = qrnFreeSelist();

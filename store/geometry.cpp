@@ -673,20 +673,38 @@ ULONG qrntCalculateGeometry(ULONG store, BOOL verbose, QRNGEOINFO *geo)
   BYTE  *buf;
   ULONG  rc;
 
+  // Every reading of the disks scans each disk's start: one buffer for the
+  // run, not a fresh mapping of 128 KiB (and its page faults) per scan.
+  static BYTE  *scan     = NULL;
+  static size_t scanSize = 0;
+  USHORT        bps      = qrntGetSectorSize(store);
+  // at least 512 bytes a sector, so the 512-byte view of the scan always fits
+  size_t        size     = (size_t)QRNT_GEO_SCAN * ((bps > 512) ? bps : 512);
+  size_t        got      = (size_t)QRNT_GEO_SCAN * bps;
+
   ENTER();
   geoDefaults(store, geo);
-  // at least 512 bytes a sector, so the 512-byte view of the scan always fits
-  buf = (BYTE *)OvAllocMemory(QRNT_GEO_SCAN, (qrntGetSectorSize(store) > 512) ? qrntGetSectorSize(store) : 512);
-  if (buf == NULL)
+  if (size > scanSize)
   {
-    RETURN(rc_alloc_error);
+    OvFreeMemory(scan);
+    scanSize = 0;
+    if ((scan = (BYTE *)OvAllocMemory(1, size)) == NULL)
+    {
+      RETURN(rc_alloc_error);
+    }
+    scanSize = size;
+    (void)ovMemoryKeptForRun(scan, "geometry scan buffer");
+  }
+  buf = scan;
+  if (got < size)
+  {
+    memset(buf + got, 0, size - got);     // beyond what small sectors fill
   }
   rc = qrntPsnReadCount(store, 0, QRNT_GEO_SCAN, NULL, buf);
   if (rc == rc_ok)
   {
     qrntGeoAnalyseSectors(store, buf, verbose, geo);
   }
-  OvFreeMemory(buf);
   RETURN(rc);
 }
 

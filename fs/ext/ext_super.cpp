@@ -71,18 +71,26 @@ BOOL qrnExtIsBackupSuperBG(ULONG group)
   return FALSE;
 }
 
-BYTE *qrnExtGetSuperBlock(const QRNPARTINFO *p)
+namespace
+{
+// The sectors of the first 4 KiB of the volume, read into local (4096
+// bytes) or, for larger sectors, into a heap block returned through heap;
+// NULL when the read fails.
+const BYTE *extStartSectors(const QRNPARTINFO *p, BYTE *local, BYTE **heap)
 {
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = (qrntGetSectorSize(store) != 0) ? qrntGetSectorSize(store) : 512;
   ULONG  count = (4096 + bps - 1) / bps;
-  BYTE  *read;
-  BYTE  *copy = nullptr;
+  BYTE  *read  = local;
   ULONG  rc;
 
-  if ((read = (BYTE *)OvAllocMemory(count, bps)) == nullptr)
+  *heap = nullptr;
+  if ((ULONG)count * bps > 4096)
   {
-    return nullptr;
+    if ((read = *heap = (BYTE *)OvAllocMemory(count, bps)) == nullptr)
+    {
+      return nullptr;
+    }
   }
   if (p != nullptr)
   {
@@ -92,11 +100,25 @@ BYTE *qrnExtGetSuperBlock(const QRNPARTINFO *p)
   {
     rc = qrntReadLsn(store, qrntAreaP2Disk(store, 0), count, read);
   }
-  if ((rc == rc_ok) && ((copy = (BYTE *)OvAllocMemory(1, 4096)) != nullptr))
+  return (rc == rc_ok) ? read : nullptr;
+}
+}
+
+BYTE *qrnExtGetSuperBlock(const QRNPARTINFO *p)
+{
+  alignas(64) BYTE local[4096];
+  BYTE            *heap;
+  const BYTE      *read = extStartSectors(p, local, &heap);
+  BYTE            *copy = nullptr;
+
+  if ((read != nullptr) && ((copy = (BYTE *)OvAllocMemory(1, 4096)) != nullptr))
   {
     memcpy(copy, read + EXT_SUPER_OFFSET, EXT_SUPER_SIZE);
   }
-  OvFreeMemory(read);
+  if (heap != nullptr)
+  {
+    OvFreeMemory(heap);
+  }
   return copy;
 }
 
@@ -116,12 +138,16 @@ const char *qrnExtFsName(const S_EXT_SUPER *s)
 
 BOOL qrnExtFsIdentify(const BYTE *, QRNPARTINFO *p)
 {
-  BYTE *sb;
-  BOOL  found = FALSE;
+  alignas(64) BYTE local[4096];    // identification runs this per partition: no heap copy
+  BYTE            *heap;
+  const BYTE      *read;
+  BOOL             found = FALSE;
 
   ENTER();
-  if ((sb = qrnExtGetSuperBlock(p)) != nullptr)
+  if ((read = extStartSectors(p, local, &heap)) != nullptr)
   {
+    const BYTE *sb = read + EXT_SUPER_OFFSET;
+
     if (qrnExtIsSuperBlock(sb))
     {
       const S_EXT_SUPER *s = (const S_EXT_SUPER *)sb;
@@ -135,7 +161,10 @@ BOOL qrnExtFsIdentify(const BYTE *, QRNPARTINFO *p)
       p->uuidPresent = 1;
       found = TRUE;
     }
-    OvFreeMemory(sb);
+  }
+  if (heap != nullptr)
+  {
+    OvFreeMemory(heap);
   }
   BRETURN(!found);
 }

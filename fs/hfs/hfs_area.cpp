@@ -63,11 +63,12 @@ BYTE *qrnHfsGetSuperBlock(const QRNPARTINFO *p)
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = qrnHfsBps();
   ULONG  count = (4096 + bps - 1) / bps;
-  BYTE  *read;
+  alignas(64) BYTE local[4096];    // identification calls this per partition: no heap block
+  BYTE  *read  = local;
   BYTE  *copy  = nullptr;
   ULONG  rc;
 
-  if ((read = (BYTE *)OvAllocMemory(count, bps)) == nullptr)
+  if (((ULONG)count * bps > sizeof(local)) && ((read = (BYTE *)OvAllocMemory(count, bps)) == nullptr))
   {
     return nullptr;
   }
@@ -83,7 +84,10 @@ BYTE *qrnHfsGetSuperBlock(const QRNPARTINFO *p)
   {
     memcpy(copy, read + HFS_SUPER_OFFSET, sizeof(S_HFS_SUPER));
   }
-  OvFreeMemory(read);
+  if (read != local)
+  {
+    OvFreeMemory(read);
+  }
   return copy;
 }
 

@@ -452,11 +452,34 @@ ULONG OvSelDescriptionSelect(OVSELIST *list, const char *text, ULONG length)
   return ovSelMatchSelect(list, text, length, TRUE);
 }
 
+static const ULONG OVSEL_MAX_USED = 511;
+
+// First letter or digit of text from offset on that no other item selects.
+static ULONG ovSelFreeChar(const char *text, ULONG offset, const BOOL *used)
+{
+  size_t len = strlen(text);
+  // An item's index is one byte: later characters cannot be its select character.
+  // The program runs in the C locale: only ASCII letters and digits qualify,
+  // tested inline because this runs for every character of every item.
+  for (size_t pos = offset; pos < len && pos < 255; pos++)
+  {
+    int up = (unsigned char)text[pos];
+    if (up >= 'a' && up <= 'z')
+    {
+      up -= 'a' - 'A';
+    }
+    if (((up >= 'A' && up <= 'Z') || (up >= '0' && up <= '9')) && !used[up])
+    {
+      return (ULONG)(pos + 1);
+    }
+  }
+  return 0;
+}
+
 ULONG OvSelGetCharSelect(OVSELIST *list, ULONG index, ULONG offset)
 {
-  static const ULONG OVSEL_MAX_USED = 511;
-  BOOL               used[256] = {};
-  ULONG              collected = 0;
+  BOOL  used[256] = {};
+  ULONG collected = 0;
 
   if (list == nullptr || list->items == nullptr || index >= list->count ||
       list->items[index] == nullptr || list->items[index]->text == nullptr)
@@ -472,16 +495,31 @@ ULONG OvSelGetCharSelect(OVSELIST *list, ULONG index, ULONG offset)
       collected++;
     }
   }
-  const char *text = list->items[index]->text;
-  size_t      len  = strlen(text);
-  // An item's index is one byte: later characters cannot be its select character.
-  for (size_t pos = offset; pos < len && pos < 255; pos++)
+  return ovSelFreeChar(list->items[index]->text, offset, used);
+}
+
+// The earlier items are taken in once each: a list of n items built this way
+// costs n scans of one item instead of n scans of the whole list.
+ULONG OvSelPickLast(OVSELPICK *pick, OVSELIST *list, ULONG offset)
+{
+  if (list == nullptr || list->items == nullptr || list->count == 0)
   {
-    int up = toupper((unsigned char)text[pos]);
-    if (up < 128 && isalnum(up) && !used[up])
+    return 0;
+  }
+  ULONG index = list->count - 1;
+
+  for (; pick->seen < index; pick->seen++)
+  {
+    char sel = ovSelSelectChar(list->items[pick->seen]);
+    if (sel != 0 && pick->collected < OVSEL_MAX_USED)
     {
-      return (ULONG)(pos + 1);
+      pick->used[toupper((unsigned char)sel)] = TRUE;
+      pick->collected++;
     }
   }
-  return 0;
+  if (list->items[index] == nullptr || list->items[index]->text == nullptr)
+  {
+    return 0;
+  }
+  return ovSelFreeChar(list->items[index]->text, offset, pick->used);
 }

@@ -59,6 +59,16 @@ ULONG OvSelStringSelect(OVSELIST *list, const char *text, ULONG length);
 ULONG OvSelDescriptionSelect(OVSELIST *list, const char *text, ULONG length);
 ULONG OvSelGetCharSelect(OVSELIST *list, ULONG index, ULONG offset);
 
+// OvSelGetCharSelect of the last item of a list filled in order, for a list
+// whose items keep their select characters once picked; start from {}.
+struct OVSELPICK
+{
+  BOOL  used[256];
+  ULONG collected;
+  ULONG seen;
+};
+ULONG OvSelPickLast(OVSELPICK *pick, OVSELIST *list, ULONG offset);
+
 // Before and after a sort: the current and the marked items ride on their
 // items' borderColor bits while the order changes.
 void  ovSelSaveSelected(OVSELIST *list);

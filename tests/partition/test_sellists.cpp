@@ -10,6 +10,7 @@
 #include "partition/diskinfo.h"
 #include "tests/partition/readdisks_fixture.h"
 
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -166,6 +167,54 @@ TEST_F(SelLists, PartitionListsSeparateDisksAndDisableByKind)
                     {0, 0xA0, nullptr, nullptr},
                     {104, c.pri, kPid4, kPid4d, c.priInfo}});
   }
+}
+
+// Lists made again over a changed model show the change: the texts of an
+// unchanged partition may be reused, those of a changed one never.
+TEST_F(SelLists, PartitionTextsFollowTheModel)
+{
+  QRNPARTINFO *p    = qrnGetPartInfo(1);
+  QRNDISKINFO *d    = qrnGetDiskInfo(1);
+  QRNPARTINFO  was  = *p;
+  USHORT       bps  = d->bpsector;
+  struct Case
+  {
+    const char *what;
+    void (*change)(QRNPARTINFO *, QRNDISKINFO *);
+    const char *inText;
+    const char *inDesc;
+    const char *otherText;   // the next partition of the disk
+  };
+  const Case cases[] = {
+    {"filesystem", [](QRNPARTINFO *q, QRNDISKINFO *) { strcpy(q->fsform, "EXT4"); }, "ALLOCFAT    EXT4  ", nullptr, kPid2},
+    {"label", [](QRNPARTINFO *q, QRNDISKINFO *) { strcpy(q->label, "OTHER"); }, "OTHER", "OTHER", kPid2},
+    {"description", [](QRNPARTINFO *q, QRNDISKINFO *) { strcpy(q->descr, "Changed"); }, nullptr, "Changed", kPid2},
+    {"sector size", [](QRNPARTINFO *, QRNDISKINFO *e) { e->bpsector = 4096; }, "32.0 MiB", nullptr,
+     "02 /dev/Ida2    on disk 1,                unknow     31.2 MiB"},
+  };
+
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const OVSELIST *before = keep(qrnPartSelist(FALSE, 0xFFFF, 'A'));
+
+    ASSERT_STREQ(before->items[0]->text, kPid1);
+    c.change(p, d);
+    const OVSELIST *after = keep(qrnPartSelist(FALSE, 0xFFFF, 'A'));
+
+    if (c.inText != nullptr)
+    {
+      EXPECT_NE(strstr(after->items[0]->text, c.inText), nullptr) << after->items[0]->text;
+    }
+    if (c.inDesc != nullptr)
+    {
+      EXPECT_NE(strstr(after->items[0]->desc, c.inDesc), nullptr) << after->items[0]->desc;
+    }
+    EXPECT_STREQ(after->items[1]->text, c.otherText);
+    *p          = was;
+    d->bpsector = bps;
+  }
+  EXPECT_STREQ(keep(qrnPartSelist(FALSE, 0xFFFF, 'A'))->items[0]->text, kPid1);
 }
 
 const std::vector<Item> kFreeItems = {
@@ -342,6 +391,37 @@ TEST_F(SelLists, RebuildReplacesTheAnchorLists)
   }
   EXPECT_EQ(qrna->selists[QRN_SL_PART_LOG]->items[0]->flags, OVSEL_DISABLED);
   EXPECT_EQ(qrna->selists[QRN_SL_BMGR], nullptr);
+
+  // The rebuild's partition lists share their texts: each is what a list
+  // of its own shows, hot keys, flags and infos included.
+  const struct
+  {
+    ULONG slot;
+    BOOL  includeAll;
+    char  kind;
+  } same[] = {{QRN_SL_PART_ALL, TRUE, 'A'}, {QRN_SL_PART, FALSE, 'A'}, {QRN_SL_PART_LOG, FALSE, 'L'}};
+
+  for (const auto &c : same)
+  {
+    SCOPED_TRACE("slot " + std::to_string(c.slot));
+    const OVSELIST *own     = keep(qrnPartSelist(c.includeAll, 0xFFFF, c.kind));
+    const OVSELIST *rebuilt = qrna->selists[c.slot];
+
+    ASSERT_EQ(rebuilt->count, own->count);
+    for (ULONG i = 0; i < own->count; i++)
+    {
+      const OVSELITEM *a = rebuilt->items[i];
+      const OVSELITEM *b = own->items[i];
+
+      SCOPED_TRACE("item " + std::to_string(i));
+      EXPECT_EQ(a->value, b->value);
+      EXPECT_EQ(a->flags, b->flags);
+      EXPECT_EQ(a->index, b->index);
+      EXPECT_STREQ((a->text != nullptr) ? a->text : "-", (b->text != nullptr) ? b->text : "-");
+      EXPECT_STREQ((a->desc != nullptr) ? a->desc : "-", (b->desc != nullptr) ? b->desc : "-");
+      EXPECT_STREQ((a->info != nullptr) ? a->info : "", (b->info != nullptr) ? b->info : "");
+    }
+  }
   for (ULONG slot = 0; slot <= QRN_SL_BMGR; slot++)
   {
     if (qrna->selists[slot] != nullptr)

@@ -391,11 +391,69 @@ TEST(SelSort, ChoosingASelectCharacter)
       list->items[i]->index = 1;
     }
     EXPECT_EQ(c.want, OvSelGetCharSelect(list, list->count - 1, c.offset)) << c.text;
+    OVSELPICK pick = {};
+    EXPECT_EQ(c.want, OvSelPickLast(&pick, list, c.offset)) << c.text;
     EXPECT_EQ(rc_ok, ovSelDestroy(&list));
   }
   EXPECT_EQ(0u, OvSelGetCharSelect(nullptr, 0, 0));
   OVSELIST *list = makeList({{nullptr, "x"}}, nullptr);
+  OVSELPICK pick = {};
   EXPECT_EQ(0u, OvSelGetCharSelect(list, 0, 0));         // an item without text
   EXPECT_EQ(0u, OvSelGetCharSelect(list, 5, 0));         // no such item
+  EXPECT_EQ(0u, OvSelPickLast(&pick, list, 0));
+  EXPECT_EQ(0u, OvSelPickLast(&pick, nullptr, 0));
+  EXPECT_EQ(rc_ok, ovSelDestroy(&list));
+}
+
+// A list filled item by item picks, for each new item, what a scan of the
+// whole list picks: separators and preset keys in between, and only the
+// first 511 keys of the earlier items counting (the 'b' of the last item is
+// free because the items with a preset 'b' come after 511 others).
+TEST(SelSort, PickingItemByItemMatchesTheWholeScan)
+{
+  std::vector<Entry> entries;
+  std::vector<BYTE>  preset;             // 0: picked while filling
+
+  const char *filled[] = {"Disk 1", "disk 2", "Area", "12 x", "xy"};
+  for (int round = 0; round < 3; round++)
+  {
+    for (const char *t : filled)
+    {
+      entries.push_back({t, "x"});
+      preset.push_back(0);
+    }
+    entries.push_back({nullptr, "x"});   // a separator
+    preset.push_back(0);
+    entries.push_back({"All", "x"});
+    preset.push_back(9);                 // beyond the text: selects nothing
+  }
+  for (int i = 0; i < 520; i++)
+  {
+    entries.push_back({(i < 511) ? "a" : "b", "x"});
+    preset.push_back(1);
+  }
+  entries.push_back({"ab", "x"});
+  preset.push_back(0);
+
+  OVSELIST *list  = makeList(entries, nullptr);
+  ULONG     total = list->count;
+  OVSELPICK pick  = {};
+
+  for (ULONG i = 0; i < total; i++)
+  {
+    SCOPED_TRACE("item " + std::to_string(i));
+    list->count = i + 1;
+    if (preset[i] != 0)
+    {
+      list->items[i]->index = preset[i];
+      continue;
+    }
+    ULONG want = OvSelGetCharSelect(list, i, 1);
+
+    EXPECT_EQ(want, OvSelPickLast(&pick, list, 1));
+    list->items[i]->index = (BYTE)want;
+  }
+  EXPECT_EQ(2u, list->items[total - 1]->index);
+  list->count = total;
   EXPECT_EQ(rc_ok, ovSelDestroy(&list));
 }
