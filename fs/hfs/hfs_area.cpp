@@ -3,6 +3,8 @@
 // partition record's name and label, and the per-area allocation set-up.
 #include "fs/hfs/hfs_mode.h"
 
+#include <algorithm>
+
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -80,7 +82,9 @@ BYTE *qrnHfsGetSuperBlock(const QRNPARTINFO *p)
   {
     rc = qrntReadLsn(store, qrntAreaP2Disk(store, 0), count, read);
   }
-  if ((rc == rc_ok) && ((copy = (BYTE *)OvAllocMemory(1, 4096)) != nullptr))
+  // callers read whole sectors into the copy, and a sector can be larger
+  // than the 4 KiB the superblock needs
+  if ((rc == rc_ok) && ((copy = (BYTE *)OvAllocMemory(1, std::max<ULONG>(4096, count * bps))) != nullptr))
   {
     memcpy(copy, read + HFS_SUPER_OFFSET, sizeof(S_HFS_SUPER));
   }

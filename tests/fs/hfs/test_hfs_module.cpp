@@ -197,6 +197,19 @@ TEST_F(HfsModule, LargeSectorHoldsBootAreaAndHeader)
   EXPECT_EQ(hfs->sectPerBlock, 1u);
 }
 
+// Identification reads a catalog node of whole sectors into the superblock's
+// copy: with sectors larger than 4 KiB (and blocks as large) that read must
+// still fit, as the sanitizer build shows.
+TEST_F(HfsModule, IdentifyOnSectorsLargerThanTheHeaderFits)
+{
+  unsigned char size[4];
+
+  put32(size, 8192);
+  writeAt(v.vol, 1024 + 40, size, sizeof(size));
+  open(8192);
+  EXPECT_FALSE(qrnHfsFsIdentify(nullptr, nullptr)) << "taken as HFS+";
+}
+
 TEST_F(HfsModule, BrowseOfAFolderOffersTheRootAsParent)
 {
   open();
