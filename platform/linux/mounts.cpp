@@ -254,7 +254,7 @@ static BOOL ovLxFileMounted(const struct stat *file, char *mounted, char *mountP
     {
       continue;
     }
-    snprintf(name, sizeof(name), "/sys/block/%s/loop/backing_file", de->d_name);
+    snprintf(name, sizeof(name), "/sys/block/%.32s/loop/backing_file", de->d_name);
     if ((fp = fopen(ovLinuxHostFile(name, fname, sizeof(fname)), "r")) == nullptr)
     {
       continue;                                   // a loop device without a file
@@ -270,7 +270,7 @@ static BOOL ovLxFileMounted(const struct stat *file, char *mounted, char *mountP
     {
       continue;
     }
-    snprintf(name, sizeof(name), "/sys/block/%s/dev", de->d_name);
+    snprintf(name, sizeof(name), "/sys/block/%.32s/dev", de->d_name);
     if ((fp = fopen(ovLinuxHostFile(name, fname, sizeof(fname)), "r")) == nullptr)
     {
       continue;

@@ -15,7 +15,7 @@ namespace
 {
 // The minor faults of one run of the program with these arguments, its
 // output and input /dev/null; -1 when it could not be run or failed.
-long childFaults(const std::vector<std::string> &args)
+[[maybe_unused]] long childFaults(const std::vector<std::string> &args)
 {
   std::vector<char *> argv;
   std::string         prog = qrne2e::program();
