@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windows/widename.h"
+#include "lib/widename.h"
 
 int main(int argc, char **argv)
 {

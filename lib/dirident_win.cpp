@@ -4,7 +4,7 @@
 #include "lib/dirlist.h"
 
 #include "lib/winapi.h"
-#include "platform/windows/widename.h"
+#include "lib/widename.h"
 
 BOOL ovDirIdentity(const char *path, BOOL follow, ULN64 *dev, ULN64 *ino)
 {

@@ -3,7 +3,7 @@
 #include "lib/winapi.h"
 
 #include "lib/paths.h"
-#include "platform/windows/widename.h"
+#include "lib/widename.h"
 
 BOOL ovExeRealPath(char *path, size_t size)
 {

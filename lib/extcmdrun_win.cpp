@@ -12,7 +12,7 @@
 #include "lib/trace.h"
 
 #include "lib/winapi.h"
-#include "platform/windows/widename.h"
+#include "lib/widename.h"
 
 namespace {
 

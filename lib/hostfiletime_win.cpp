@@ -6,7 +6,7 @@
 #include "lib/winapi.h"
 
 #include "lib/trace.h"
-#include "platform/windows/widename.h"
+#include "lib/widename.h"
 
 namespace {
 

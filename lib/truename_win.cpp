@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "lib/trace.h"
-#include "platform/windows/widename.h"
+#include "lib/widename.h"
 
 namespace {
 

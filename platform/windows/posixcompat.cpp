@@ -25,7 +25,7 @@
 
 #include <new>
 
-#include "platform/windows/widename.h"
+#include "lib/widename.h"
 
 // Every file the program opens, read or write, is in binary mode unless its
 // caller asks for text: sector data, images and recovered files must keep

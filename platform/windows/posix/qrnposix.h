@@ -99,7 +99,7 @@ int utimes(const char *path, const struct timeval times[2]);
 // partial image must not leave an older one under its name.  (A macro
 // would not do: <cstdio> undefines it.)
 
-// File names go to the system as UTF-16 (platform/windows/widename.h), so
+// File names go to the system as UTF-16 (lib/widename.h), so
 // that a UTF-8 name outside ASCII keeps its characters.  open, fopen,
 // rename and remove are defined in our layer in the runtime's place (the
 // headers do not import them); the calls the headers import or define

@@ -1,4 +1,4 @@
-#include "platform/windows/widename.h"
+#include "lib/widename.h"
 
 #include "lib/winapi.h"
 
