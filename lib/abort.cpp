@@ -20,8 +20,8 @@
 #include "lib/screen.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "lib/typeahead.h"
 #include "lib/window/msgbox.h"
-#include "lib/window/ovwindow.h"
 
 BYTE ovk_Abort = 0;
 BOOL ovkThread = FALSE;
@@ -85,11 +85,11 @@ BOOL OvAbort()
     return TRUE;
   }
   BOOL windowed = ovWindowed();
-  if (!ovkThread || !(windowed ? ovwInputWaiting() : kbhit()) || OvBatchMode())
+  if (!ovkThread || !(windowed ? ovInputWaiting() : kbhit()) || OvBatchMode())
   {
     return FALSE;
   }
-  key = windowed ? ovwReadInputEvent(NULL) : ovwGetInputEvent(FALSE, NULL);
+  key = windowed ? ovInputReadKey() : ovwGetInputEvent(FALSE, NULL);
   // In the windows what is typed meanwhile is kept for after the command,
   // Enter and all: dropping the Enter left the line standing in the entry
   // field, and the next Enter ran it glued to what came after.
@@ -104,21 +104,21 @@ BOOL OvAbort()
     case k_ESCAPE:
       // The run is given up, and with it what was typed for after it.
       OvSetPendingAbort();
-      ovwTypedKeysDrop();
+      ovTypedKeysDrop();
       return TRUE;
 
     case k_ENTER:
     case OV_KEY_ENDED:
       if (keep)
       {
-        (void)ovwTypedKeyAdd(key);
+        (void)ovTypedKeyAdd(key);
       }
       return FALSE;
 
     default:
       if (keep)
       {
-        (void)ovwTypedKeyAdd(key);
+        (void)ovTypedKeyAdd(key);
       }
       else if (windowed)
       {
@@ -217,8 +217,8 @@ static BOOL ovConfirmAsk(ULONG helpid, OVWIDGETGROUP *widgets, char *text, BOOL 
 
   ENTER();
   // A key typed before the question showed is no answer to it.
-  ovwTypedKeysDrop();
-  if (!ovwInputReaderSet())
+  ovTypedKeysDrop();
+  if (!ovInputReaderSet())
   {
     ovKeyFlushInput();
   }
@@ -350,7 +350,7 @@ BOOL OvMessageWidgets(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const cha
   if (ovWindowed())
   {
     OvStripAnsiCodes(text);
-    ovwTypedKeysDrop();                   // no key typed before the box is its answer
+    ovTypedKeysDrop();                   // no key typed before the box is its answer
     ULONG button = ovwMessageBoxWidgets(OVW_DESKTOP, OVW_DESKTOP, widgets, text, title,
                                         helpid, OV_STYLE_MESSAGE);
     OvCancelAbort();
@@ -429,7 +429,7 @@ BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
   if (ovWindowed())
   {
     OvStripAnsiCodes(text);
-    ovwTypedKeysDrop();
+    ovTypedKeysDrop();
     ULONG button = ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, NULL, text, ovMsgPromTitle, helpid,
                                 OV_STYLE_PROMPT, length, buffer);
     if (button == OVW_MBID_CANCEL)

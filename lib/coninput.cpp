@@ -14,8 +14,8 @@
 #include "lib/print.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
+#include "lib/typeahead.h"
 #include "lib/strings.h"
-#include "lib/window/ovwindow.h"
 
 namespace {
 
@@ -393,7 +393,7 @@ size_t ovConTakeTypeAhead(char *buf, size_t size)
     if ((code != 0) && (code != k_ESCAPE) && (code != OV_KEY_MOUSE) && (code != 0xFFFE) &&
         (code != OV_KEY_ENDED))
     {
-      (void)ovwTypedKeyAdd(code);
+      (void)ovTypedKeyAdd(code);
     }
     break;
   }
@@ -409,5 +409,5 @@ BOOL ovConPutBack(const char *bytes, size_t length)
     BYTE b = (BYTE)bytes[i];
     keys.push_back(((b == '\n') || (b == '\r')) ? 13 : b);
   }
-  return ovwTypedKeysFront(keys.data(), keys.size());
+  return ovTypedKeysFront(keys.data(), keys.size());
 }

@@ -33,7 +33,6 @@
 #include "lib/strings.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
-#include "lib/window/dialog.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/helpdlg.h"
 #include "lib/window/helpmgr.h"
@@ -383,9 +382,7 @@ static ULONG ovStdHelp(const char *rest)
     char c = (char)(ovStdArg(1)[0] | 0x20);
     request = (c == 'i') ? 1 : (c == 'f') ? 3 : 2;
   }
-  ULONG rc = ovwHelpDialog(OV_STD_HELPID_ALL, request, (request == 5) ? rest : nullptr);
-  // Closing the help, with Esc too, is how it ends: no failure of the command.
-  return ((rc == OVW_DLG_OK) || (rc == OVW_DLG_CANCEL)) ? 0 : rc;
+  return ovwHelpCommand(OV_STD_HELPID_ALL, request, (request == 5) ? rest : nullptr);
 }
 
 static ULONG ovStdLoadHelp(const char *cmd)

@@ -711,3 +711,10 @@ ULONG ovwHelpDialog(ULONG helpId, ULONG requestCode, const char *argument)
   // Enter in the text closes the dialog with the viewer's id: a normal close.
   RETURN((rc == OVW_HD_VIEWER) ? OVW_DLG_OK : rc);
 }
+
+ULONG ovwHelpCommand(ULONG helpId, ULONG requestCode, const char *argument)
+{
+  ULONG rc = ovwHelpDialog(helpId, requestCode, argument);
+
+  return ((rc == OVW_DLG_OK) || (rc == OVW_DLG_CANCEL)) ? 0 : rc;
+}

@@ -27,6 +27,9 @@ extern OVHELPSEARCH ovwHelpSearch;
 // Ids -2 and -16 show the help system's own help; -16 also takes the
 // request (1 items, 2 sections, 3 search, 4 search to list, 5 grep arg).
 ULONG ovwHelpDialog(ULONG helpId, ULONG requestCode, const char *argument);
+// The help window as a command: closing it, with Esc too, is how it ends,
+// no failure of the command (0); other results as the dialog gives them.
+ULONG ovwHelpCommand(ULONG helpId, ULONG requestCode, const char *argument);
 
 // The request code of the last call, kept for the callers' tests.
 extern ULONG ovwHelpLastRequest;

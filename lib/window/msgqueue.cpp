@@ -14,6 +14,7 @@
 #include "lib/screen.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
+#include "lib/typeahead.h"
 
 // The ring: empty when head equals tail, full one slot before, so it holds 255.
 static OVWQMSG ovwQueueBuf[OVW_QUEUE_SIZE];
@@ -96,6 +97,14 @@ void ovwTypedKeysDrop()
 {
   ovwTypedKeys.clear();
 }
+
+// The library polls for an abort and asks its questions below the windows:
+// it reaches their reader and queue through the table it owns.
+static const bool ovwTypeAheadRegistered = [] {
+  ovTypeAhead = {ovwInputReaderSet, ovwInputWaiting, [] { return ovwReadInputEvent(nullptr); }, ovwTypedKeyAdd,
+                 ovwTypedKeysFront, ovwTypedKeysDrop};
+  return true;
+}();
 
 static inline ULONG ovwQueueNext(ULONG index)
 {
