@@ -16,6 +16,7 @@
 //     against debugfs ls, and from an 8 GiB FAT32 against mdir.
 // An argument picks groups (find, image, save, list, part).
 #include "bench_inputs.h"
+#include "bench_whole.h"
 
 #include <algorithm>
 #include <string>
@@ -24,7 +25,6 @@
 namespace
 {
 std::string dir;
-constexpr int RUNS = 5;
 
 // No file written grows past limit bytes (raised again for one row).
 void fileLimit(rlim_t limit)
@@ -43,68 +43,15 @@ std::string quarn(const std::string &commands)
   return qrnbench::program() + " -d- -b -w- -B- -Q \"" + commands + "\"";
 }
 
-struct Side
-{
-  std::vector<double> times;
-  std::string         said;             // the last output
-  double median() const
-  {
-    std::vector<double> t = times;
-    std::sort(t.begin(), t.end());
-    return t.empty() ? -1 : t[t.size() / 2];
-  }
-  double low() const { return times.empty() ? -1 : *std::min_element(times.begin(), times.end()); }
-  double high() const { return times.empty() ? -1 : *std::max_element(times.begin(), times.end()); }
-};
+using qrnbench::Pair;
+using qrnbench::report;
 
-struct Pair
-{
-  Side ours, theirs;
-  bool ok = false;
-};
-
-// RUNS runs of each command in turns; prep untimed before each run, the
-// side's check untimed after it.  ok is false when a run or check failed.
+// WHOLE_RUNS runs of each command in turns; prep untimed before each run,
+// the side's check untimed after it.  ok is false when a run or check failed.
 Pair alternate(const std::string &ours, const std::string &theirs, const std::string &prep = "",
                const std::string &checkOurs = "", const std::string &checkTheirs = "")
 {
-  Pair p;
-
-  for (int i = 0; i < RUNS; i++)
-  {
-    for (int side = 0; side < 2; side++)
-    {
-      const std::string &cmd   = (side == 0) ? ours : theirs;
-      const std::string &check = (side == 0) ? checkOurs : checkTheirs;
-      Side              &s     = (side == 0) ? p.ours : p.theirs;
-
-      if (!prep.empty() && !qrnbench::check(qrnbench::run(prep, false, dir).ok, prep))
-      {
-        return p;
-      }
-      qrnbench::Run r = qrnbench::run(cmd, true, dir);
-
-      if (!qrnbench::check(r.ok, cmd) ||
-          (!check.empty() && !qrnbench::check(qrnbench::run(check, false, dir).ok, check + " after " + cmd)))
-      {
-        return p;
-      }
-      s.times.push_back(r.seconds);
-      s.said = r.output;
-    }
-  }
-  p.ok = true;
-  return p;
-}
-
-void report(const std::string &what, const Pair &t, const char *peer)
-{
-  if (t.ok)
-  {
-    printf("  %s: program %.3f-%.3f s, %s %.3f-%.3f s (%d runs each)\n", what.c_str(), t.ours.low(), t.ours.high(),
-           peer, t.theirs.low(), t.theirs.high(), RUNS);
-  }
-  qrnbench::report(what.c_str(), t.ok ? t.ours.median() : -1, peer, t.ok ? t.theirs.median() : -1);
+  return qrnbench::alternate({ours, {}, checkOurs}, {theirs, {}, checkTheirs}, dir, prep);
 }
 
 // The count in "N search-hits", or ~0 when the line is missing.
