@@ -129,6 +129,65 @@ void ulNewGeneration(QRNULWORK *h)
   }
 }
 
+// The dictionary has filled its code width: widen it, or at the widest
+// compare the output per input since the last clear code with the ratio
+// before and send a clear code when it got worse.  TRUE when one went out:
+// the caller empties its dictionary and starts its codes again.
+inline bool ulFullWidth(UlWriter &w, ULONG bytesIn, USHORT maxWidth, USHORT &width, ULONG &maxCode, ULONG &previous,
+                        ULONG &checkpoint, ULN64 &outBase)
+{
+  if (width < maxWidth)
+  {
+    width++;
+    maxCode = (1u << width) - 1;
+    return false;
+  }
+  if (bytesIn <= checkpoint)
+  {
+    return false;
+  }
+  ULONG ratio = (ULONG)((w.bytes() - outBase) * 100 / bytesIn);
+
+  if (ratio > previous)
+  {
+    w.put(QRN_UL_CLEAR, width);
+    outBase    = w.bytes();
+    previous   = 100;
+    width      = 9;
+    maxCode    = 511;
+    checkpoint = 100;
+    return true;
+  }
+  previous   = ratio;
+  checkpoint = bytesIn + 100;
+  return false;
+}
+
+// The last string, the widening the decoder makes by itself, the end code
+// and its padding; what the next buffer goes on from is left in h.
+inline ULONG ulFinish(QRNULWORK *h, UlWriter &w, ULONG string, ULONG next, USHORT width, ULONG maxCode,
+                      ULONG bytesIn, ULONG checkpoint, ULN64 outBase, ULONG inSize, ULONG outSize, ULONG *produced)
+{
+  w.put(string, width);
+  if ((next == maxCode) && (width < h->maxWidth))
+  {
+    width++;
+    maxCode = (1u << width) - 1;
+  }
+  w.put(QRN_UL_END, width);
+  w.put(0, width);
+  w.put(0, width);
+  w.put(0, width);
+  w.finish();
+  h->width      = width;
+  h->maxCode    = (USHORT)maxCode;
+  h->bytesIn    = bytesIn;
+  h->bytesOut   = (ULONG)(w.bytes() - outBase);
+  h->checkpoint = checkpoint;
+  *produced     = w.pos;
+  return ((w.pos < outSize) && (w.pos < inSize)) ? rc_ok : rc_no_compress;
+}
+
 // Codes of up to 12 bits: the table is indexed directly by the key
 // (string << 8 | byte) and holds the code, 0 when none, so that a lookup is
 // one load and never probes; the keys given a code are noted beside it, and
@@ -182,59 +241,18 @@ ULONG ulCompress12(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
       next++;
     }
     w.put(string, width);
-    if (next > maxCode)
+    if ((next > maxCode) &&
+        ulFullWidth(w, i - clearAt, maxWidth, width, maxCode, previous, checkpoint, outBase))
     {
-      ULONG bytesIn = i - clearAt;
-
-      if (width < maxWidth)
-      {
-        width++;
-        maxCode = (1u << width) - 1;
-      }
-      else if (bytesIn > checkpoint)
-      {
-        ULONG ratio = (ULONG)((w.bytes() - outBase) * 100 / bytesIn);
-
-        if (ratio > previous)
-        {
-          w.put(QRN_UL_CLEAR, width);
-          outBase    = w.bytes();
-          empty();
-          next       = QRN_UL_FIRST;
-          previous   = 100;
-          width      = 9;
-          maxCode    = 511;
-          clearAt    = i;
-          checkpoint = 100;
-        }
-        else
-        {
-          previous   = ratio;
-          checkpoint = bytesIn + 100;
-        }
-      }
+      empty();
+      next    = QRN_UL_FIRST;
+      clearAt = i;
     }
     string = c;
   }
   empty();
-  w.put(string, width);
-  if ((next == maxCode) && (width < h->maxWidth))
-  {
-    width++;
-    maxCode = (1u << width) - 1;
-  }
-  w.put(QRN_UL_END, width);
-  w.put(0, width);
-  w.put(0, width);
-  w.put(0, width);
-  w.finish();
-  h->width      = width;
-  h->maxCode    = (USHORT)maxCode;
-  h->bytesIn    = (inSize - 1) - clearAt;
-  h->bytesOut   = (ULONG)(w.bytes() - outBase);
-  h->checkpoint = checkpoint;
-  *produced     = w.pos;
-  return ((w.pos < outSize) && (w.pos < inSize)) ? rc_ok : rc_no_compress;
+  return ulFinish(h, w, string, next, width, maxCode, (inSize - 1) - clearAt, checkpoint, outBase, inSize, outSize,
+                  produced);
 }
 
 ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG outSize, ULONG *produced)
@@ -289,58 +307,17 @@ ULONG ulCompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG ou
       dict[slot] = (want << 14) | next++;
     }
     w.put(string, width);
-    if (next > maxCode)
+    if ((next > maxCode) && ulFullWidth(w, bytesIn, maxWidth, width, maxCode, previous, checkpoint, outBase))
     {
-      if (width < maxWidth)
-      {
-        width++;
-        maxCode = (1u << width) - 1;
-      }
-      else if (bytesIn > checkpoint)
-      {
-        ULONG ratio = (ULONG)((w.bytes() - outBase) * 100 / bytesIn);
-
-        if (ratio > previous)
-        {
-          w.put(QRN_UL_CLEAR, width);
-          outBase    = w.bytes();
-          next       = QRN_UL_FIRST;
-          previous   = 100;
-          width      = 9;
-          maxCode    = 511;
-          bytesIn    = 0;
-          checkpoint = 100;
-          ulNewGeneration(h);
-          dictGen = h->dictGen;
-          gen     = dictGen << 22;
-        }
-        else
-        {
-          previous   = ratio;
-          checkpoint = bytesIn + 100;
-        }
-      }
+      next    = QRN_UL_FIRST;
+      bytesIn = 0;
+      ulNewGeneration(h);
+      dictGen = h->dictGen;
+      gen     = dictGen << 22;
     }
     string = c;
   }
-  w.put(string, width);
-  if ((next == maxCode) && (width < h->maxWidth))
-  {
-    width++;
-    maxCode = (1u << width) - 1;
-  }
-  w.put(QRN_UL_END, width);
-  w.put(0, width);
-  w.put(0, width);
-  w.put(0, width);
-  w.finish();
-  h->width      = width;
-  h->maxCode    = (USHORT)maxCode;
-  h->bytesIn    = bytesIn;
-  h->bytesOut   = (ULONG)(w.bytes() - outBase);
-  h->checkpoint = checkpoint;
-  *produced     = w.pos;
-  return ((w.pos < outSize) && (w.pos < inSize)) ? rc_ok : rc_no_compress;
+  return ulFinish(h, w, string, next, width, maxCode, bytesIn, checkpoint, outBase, inSize, outSize, produced);
 }
 
 // The code of width bits at bit position bit, most significant bit first;
