@@ -70,6 +70,12 @@ set(QRN_TEST_ENV
 set(QRN_TEST_ENV_CMD /usr/bin/env -u OVTERM -u COLORTERM -u RGBDEF -u QUARNTRACE -u TZQUARN
   TERM=xterm TZ=UTC LC_ALL=C)
 
+# A test program that links the command layer registers the filesystem
+# modules' probe rows before its cases run, as the program does at start.
+function(qrn_test_fsprobes target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/fsprobes.cpp)
+endfunction()
+
 function(qrn_gtests prefix)
   cmake_parse_arguments(Q "" "" "LIBS;FIXTURES" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
@@ -78,6 +84,9 @@ function(qrn_gtests prefix)
     set(exe ${prefix}_${stem})
     add_executable(${exe} ${t})
     target_link_libraries(${exe} PRIVATE ${Q_LIBS} qrntestsupport GTest::gtest GTest::gtest_main)
+    if(("qrncommand" IN_LIST Q_LIBS) OR ("qrnmacxui" IN_LIST Q_LIBS))
+      qrn_test_fsprobes(${exe})
+    endif()
     # gtest_discover_tests splits an ENVIRONMENT list into separate values
     # and keeps only the first, so the fixed environment comes from env(1)
     # run in front of the test program instead.

@@ -8,6 +8,13 @@
 #include "fdisk/fdisk.h"
 
 #include "command/command.h"
+#include "fs/ext/ext_mode.h"
+#include "fs/hfs/hfs_mode.h"
+#include "fs/hpfs/hpfs_mode.h"
+#include "fs/jfs/jfs_mode.h"
+#include "fs/ntfs/ntfs_ident.h"
+#include "fs/reiser/rsr_mode.h"
+#include "fs/xfs/xfs_mode.h"
 
 #include "lib/abort.h"
 #include "lib/dump.h"

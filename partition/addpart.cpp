@@ -10,12 +10,11 @@
 #include "partition/diskinfo.h"
 #include "partition/freespace.h"
 #include "partition/gpt_read.h"
-#include "partition/fsident.h"
+#include "partition/fsprobe.h"
 #include "partition/gpttypes.h"
 #include "partition/identify.h"
 #include "partition/parttype.h"
 #include "partition/sdutil.h"
-#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
@@ -340,7 +339,7 @@ BOOL qrnMacOsNativeInfo(const BYTE *sectors, QRNPARTINFO *p)
 
   ENTER();
   strcpy(p->creatr, "macOS");
-  if (!qrnHfsFsIdentify(sectors, p) || !qrnApfsFsIdentify(sectors, p))
+  if (!qrnFsIdentify(QRNFS_HFS, sectors, p) || !qrnFsIdentify(QRNFS_APFS, sectors, p))
   {
     BRETURN(TRUE);
   }
@@ -384,8 +383,9 @@ BOOL qrnLinuxNativeInfo(const BYTE *sectors, QRNPARTINFO *p)
   {
     strcpy(p->creatr, "Linux");
   }
-  if (!qrnExtFsIdentify(sectors, p) || !qrnRsrFsIdentify(sectors, p) || !qrnJfsFsIdentify(sectors, p) ||
-      !qrnXfsFsIdentify(sectors, p) || !qrnHfsFsIdentify(sectors, p))
+  if (!qrnFsIdentify(QRNFS_EXT, sectors, p) || !qrnFsIdentify(QRNFS_REISER, sectors, p) ||
+      !qrnFsIdentify(QRNFS_JFS, sectors, p) || !qrnFsIdentify(QRNFS_XFS, sectors, p) ||
+      !qrnFsIdentify(QRNFS_HFS, sectors, p))
   {
     BRETURN(TRUE);
   }
@@ -496,7 +496,7 @@ static void apRecogniseGpt(QRNPARTINFO *p, const BYTE *s)
       apText(p->label, sizeof(p->label), s + BR_LABEL16, 11);
       apText(p->fsform, sizeof(p->fsform), s + BR_FSTYPE16, 8);
       apWinCandidates(p, FALSE);
-      (void)qrnFatRootLabel(s, p->basePsn, p->label);
+      (void)qrnFsRootLabel(QRNFS_FAT, s, p->basePsn, p->label);
       *type = 0x04;
     }
     else if (fat32 && !fat)
@@ -511,7 +511,7 @@ static void apRecogniseGpt(QRNPARTINFO *p, const BYTE *s)
       {
         apFat32Fields(p, s);
         apWinCandidates(p, FALSE);
-        (void)qrnFatRootLabel(s, p->basePsn, p->label);
+        (void)qrnFsRootLabel(QRNFS_FAT, s, p->basePsn, p->label);
         *type = 0x0B;
       }
     }
@@ -527,13 +527,13 @@ static void apRecogniseGpt(QRNPARTINFO *p, const BYTE *s)
         apText(p->fsform, sizeof(p->fsform), s + BR_OEM, 8);
         strcpy(p->creatr, "Win NT");
         apWinCandidates(p, FALSE);
-        (void)qrnNtfsVolumeLabel(s, p->basePsn, p->label);
+        (void)qrnFsRootLabel(QRNFS_NTFS, s, p->basePsn, p->label);
       }
       else if (apAt(s, BR_OEM, "EXFAT"))
       {
         apExfatFields(p, s);
         strcpy(p->creatr, (apLe16(s + BR_EXOEM) == 0xF4F4) ? "macOS" : "Windows");
-        (void)qrnEfatRootLabel(s, p->basePsn, p->label);
+        (void)qrnFsRootLabel(QRNFS_EFAT, s, p->basePsn, p->label);
       }
       *type = 0x07;
     }
@@ -665,7 +665,7 @@ static void apSecondStep(QRNPARTINFO *p, const BYTE *s, BYTE t)
       {
         p->bpsector = apLe16(s + BR_BPS);
         p->scluster = s[BR_SPC];
-        (void)qrnFatRootLabel(s, p->basePsn, p->label);
+        (void)qrnFsRootLabel(QRNFS_FAT, s, p->basePsn, p->label);
         if (p->primary)
         {
           qrna->winCandidates++;
@@ -706,18 +706,18 @@ static void apSecondStep(QRNPARTINFO *p, const BYTE *s, BYTE t)
           apText(p->fsform, sizeof(p->fsform), s + BR_OEM, 8);
           strcpy(p->creatr, "Win NT");
           apWinCandidates(p, TRUE);
-          (void)qrnNtfsVolumeLabel(s, p->basePsn, p->label);
+          (void)qrnFsRootLabel(QRNFS_NTFS, s, p->basePsn, p->label);
         }
         else if (strncmp(p->creatr, "EXFAT", 5) == 0)
         {
           apExfatFields(p, s);
           strcpy(p->creatr, (apLe16(s + BR_EXOEM) == 0xF4F4) ? "Mac OSX" : "Windows");
-          (void)qrnEfatRootLabel(s, p->basePsn, p->label);
+          (void)qrnFsRootLabel(QRNFS_EFAT, s, p->basePsn, p->label);
         }
         else if (strncmp(p->fsform, "JFS", 3) == 0)
         {
           qrnOs2FsSeen = TRUE;
-          (void)qrnJfsFsIdentify(s, p);
+          (void)qrnFsIdentify(QRNFS_JFS, s, p);
         }
         else
         {
@@ -808,7 +808,7 @@ static void apRecogniseBootRecord(QRNPARTINFO *p, const BYTE *s, USHORT disk, UL
         apText(p->creatr, sizeof(p->creatr), s + BR_OEM, 8);
         apText(p->label, sizeof(p->label), s + BR_LABEL16, 11);
       }
-      (void)qrnFatRootLabel(s, p->basePsn, p->label);
+      (void)qrnFsRootLabel(QRNFS_FAT, s, p->basePsn, p->label);
       apSecondStep(p, s, t);
       return;
 
@@ -820,7 +820,7 @@ static void apRecogniseBootRecord(QRNPARTINFO *p, const BYTE *s, USHORT disk, UL
         apText(p->creatr, sizeof(p->creatr), s + BR_OEM, 8);
       }
       apText(p->label, sizeof(p->label), s + BR_LABEL16, 11);
-      (void)qrnJfsFsIdentify(s, p);
+      (void)qrnFsIdentify(QRNFS_JFS, s, p);
       return;
 
     case 0x82:
@@ -878,7 +878,7 @@ static void apRecogniseBootRecord(QRNPARTINFO *p, const BYTE *s, USHORT disk, UL
         p->scluster = s[BR_SPC];
         apText(p->label, sizeof(p->label), s + BR_LABEL32, 11);
         apText(p->fsform, sizeof(p->fsform), s + BR_FSTYPE32, 8);
-        (void)qrnFatRootLabel(s, p->basePsn, p->label);
+        (void)qrnFsRootLabel(QRNFS_FAT, s, p->basePsn, p->label);
       }
       else
       {
@@ -925,12 +925,12 @@ static void apRecogniseNoSignature(QRNPARTINFO *p, const BYTE *s)
       break;
 
     default:
-      if (qrnBootsecIsDumpFS(s, p->label))
+      if (qrnFsBootArea(QRNFS_DUMPFS, s, 1, p->label))
       {
         strcpy(p->creatr, "OS/2");
         strcpy(p->fsform, "DUMPFS");
       }
-      else if (qrnBootAreaIsJFS(s, QRN_PART_PEEK / p->bpsector, p->label))
+      else if (qrnFsBootArea(QRNFS_JFS, s, QRN_PART_PEEK / p->bpsector, p->label))
       {
         strcpy(p->creatr, "Linux");
         strcpy(p->fsform, "JFS");
@@ -1165,7 +1165,7 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
         p->partent.PartitionType = 0xAF;
         strcpy(p->fsform, "HFS");
         // The volume names itself in its catalog: the label comes from there.
-        (void)qrnHfsFsIdentify(s, p);
+        (void)qrnFsIdentify(QRNFS_HFS, s, p);
       }
     }
     else if (tablenr == QRN_TABLE_GPT)

@@ -14,8 +14,8 @@
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
 #include "partition/allocgrid.h"
-#include "partition/areas.h"
 #include "partition/diskinfo.h"
+#include "partition/fsprobe.h"
 #include "partition/gpt_read.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
@@ -39,38 +39,38 @@ static ULN64  amLast   = 0;
 static char   amType   = QRN_AREA_OTHER;
 
 
-typedef ULONG (*QRN_AREA_INIT)();
-
 struct AMMODULE
 {
-  const char    *name;                   // start of fsform, any case
-  QRN_AREA_INIT  init;
+  const char *name;                      // start of fsform, any case
+  ULONG       mode;                      // the module's probe row
 };
 
 // Compared with the start of fsform, so "FAT" takes FAT12/16/32, "EXT"
 // EXT2/3/4 and "HFS" HFS+; no name here is the start of another.
 static const AMMODULE amModules[] =
 {
-  {"HPFS",   qrnHpfsAreaInit},
-  {"FAT",    qrnFatAreaInit},
-  {"VFAT",   qrnFatAreaInit},
-  {"EFAT",   qrnEfatAreaInit},
-  {"NTFS",   qrnNtfsAreaInit},
-  {"JFS",    qrnJfsAreaInit},
-  {"HFS",    qrnHfsAreaInit},
-  {"EXT",    qrnExtAreaInit},
-  {"REISER", qrnRsrAreaInit},
-  {"SWAP",   qrnSwapAreaInit},
-  {"DUMPFS", qrnDumpAreaInit},
+  {"HPFS",   QRNFS_HPFS},
+  {"FAT",    QRNFS_FAT},
+  {"VFAT",   QRNFS_FAT},
+  {"EFAT",   QRNFS_EFAT},
+  {"NTFS",   QRNFS_NTFS},
+  {"JFS",    QRNFS_JFS},
+  {"HFS",    QRNFS_HFS},
+  {"EXT",    QRNFS_EXT},
+  {"REISER", QRNFS_REISER},
+  {"SWAP",   QRNFS_SWAP},
+  {"DUMPFS", QRNFS_DUMPFS},
 };
 
+// A module that has not filled its area set-up leaves its partitions to
+// the answer for every other filesystem.
 static const AMMODULE *amFindModule(const char *fsform)
 {
   for (const AMMODULE &m : amModules)
   {
     if (strncasecmp(fsform, m.name, strlen(m.name)) == 0)
     {
-      return &m;
+      return (qrnFsProbe(m.mode).areaInit != nullptr) ? &m : nullptr;
     }
   }
   return nullptr;
@@ -225,7 +225,7 @@ static void amSetupArea(ULONG store, USHORT disk, ULN64 sn)
     const AMMODULE *m = amFindModule(p->fsform);
 
     amCloseModule();
-    if ((m == nullptr) || (m->init() != rc_ok))
+    if ((m == nullptr) || (qrnFsAreaInit(m->mode) != rc_ok))
     {
       amType = QRN_AREA_OTHER;
     }

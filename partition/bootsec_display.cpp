@@ -7,6 +7,7 @@
 #include "lib/dump.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/fsprobe.h"
 #include "partition/mbr_display.h"        // qrnFdskGrubStage1
 #include "partition/views_fs.h"
 #include "store/anchor.h"
@@ -35,6 +36,17 @@ char *qrnDiskText(char *out, const void *in, ULONG length)
   }
   out[i] = 0;
   return out;
+}
+
+ULONG qrnNtfsV2S(ULONG code, ULONG sectorsPerCluster)
+{
+  USHORT bps = qrntGetSectorSize(qrntGetDefaultStore());
+
+  if (code < 239)
+  {
+    return code * sectorsPerCluster;
+  }
+  return (ULONG)((1ULL << ((256 - code) % 32)) / ((bps != 0) ? bps : 512));
 }
 
 void qrnDiskTextInPlace(char *field, size_t size)
@@ -122,7 +134,7 @@ static void bsExfat(const BYTE *sector, const char *format)
   char             label[16] = "";
   char             text[520];
 
-  if (!qrnEfatRootLabel(sector, nav.this_, label))
+  if (!qrnFsRootLabel(QRNFS_EFAT, sector, nav.this_, label))
   {
     label[0] = 0;
   }
@@ -307,7 +319,7 @@ static void bsBpb(const S_BPBSEC *b, const BYTE *sector, BsKind kind, const char
     }
     if (strncmp(format, "JFS", 3) == 0)
     {
-      (void)qrnJfsBootSectorDetails(sector);
+      (void)qrnFsBootCodeDetails(QRNFS_JFS, sector);
     }
   }
   else if (strncmp(format, "FAT", 3) == 0)

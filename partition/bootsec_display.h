@@ -130,6 +130,10 @@ struct S_EXFATBS
 #pragma pack(pop)
 static_assert(sizeof(S_EXFATBS) == 512);
 
+// Sectors of an NTFS FILE or INDX record from its size code: a cluster
+// count below 239, else 2^(256 - code) bytes in the default store's sectors.
+ULONG qrnNtfsV2S(ULONG code, ULONG sectorsPerCluster);
+
 // A fixed-size text read from a disk, made fit for the terminal: at most
 // length bytes, up to the first zero, control characters shown as '.'.
 // out holds length + 1 bytes; returns out.

@@ -24,7 +24,7 @@
 #include "partition/parttype.h"
 #include "partition/partwarn.h"
 #include "partition/sdutil.h"
-#include "partition/snlist_deps.h"
+#include "partition/fsprobe.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/geometry.h"
@@ -246,18 +246,18 @@ static void rcWholeDiskFs(QRNDISKINFO *d, USHORT disk, const BYTE *s)
   else if (strncmp(d->fsform, "FAT", 3) == 0)
   {
     rcText(d->label, sizeof(d->label), (strcmp(d->fsform, "FAT32") == 0) ? s + 71 : s + 43, 11);
-    (void)qrnFatRootLabel(s, 0, d->label);
+    (void)qrnFsRootLabel(QRNFS_FAT, s, 0, d->label);
   }
   else if (strncmp(oem, "EXFAT", 5) == 0)
   {
     strcpy(d->fsform, "EFAT");
     strcpy(d->creatr, ((s[260] == 0xF4) && (s[261] == 0xF4)) ? "Mac OSX" : "Windows");
-    (void)qrnEfatRootLabel(s, 0, d->label);
+    (void)qrnFsRootLabel(QRNFS_EFAT, s, 0, d->label);
   }
   else if (strncmp(oem, "NTFS", 4) == 0)
   {
     qrna->winCandidates += 2;
-    (void)qrnNtfsVolumeLabel(s, 0, d->label);
+    (void)qrnFsRootLabel(QRNFS_NTFS, s, 0, d->label);
   }
   qrnCorrelateBootsector(disk, s);
   if (isalpha((unsigned char)d->drive[0]) && OvFsIsRemovable(d->drive))

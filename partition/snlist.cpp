@@ -11,6 +11,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/dialogs.h"
+#include "partition/fsprobe.h"
 #include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
@@ -823,21 +824,8 @@ void qrnShowSectorPart(ULN64 sn, USHORT info, BYTE type, ULONG store)
     {
       if (info & QRN_SNI_DIRENTRY)
       {
-        ULONG rc;
-
         qrnDisplaySnType("\nFS superblock  at : ", sn, info, type);
-        switch (info & QRN_SNI_INDEX)
-        {
-          case QRNFS_EXT:    rc = qrnExtDisplaySuperBlock(sector);  break;
-          case QRNFS_HPFS:   rc = qrnHpfsDisplaySuperBlock(sector); break;
-          case QRNFS_HFS:    rc = qrnHfsDisplaySuperBlock(sector);  break;
-          case QRNFS_JFS:    rc = qrnJfsDisplaySuperBlock(sector);  break;
-          case QRNFS_NTFS:   rc = qrnNtfsDisplaySuperBlock(sector); break;
-          case QRNFS_REISER: rc = qrnRsrDisplaySuperBlock(sector);  break;
-          case QRNFS_XFS:    rc = qrnXfsDisplaySuperBlock(sector);  break;
-          default:           OvPrint("Unsupported Superblock.\n"); rc = rc_ok; break;
-        }
-        (void)rc;
+        (void)qrnFsDisplaySuperBlock(info & QRN_SNI_INDEX, sector);
       }
     }
     else

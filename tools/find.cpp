@@ -12,6 +12,7 @@
 #include "lib/trace.h"
 #include "lib/strings.h"
 #include "lib/timer.h"
+#include "partition/fsprobe.h"
 #include "partition/identify.h"
 #include "partition/position.h"
 #include "partition/snlist.h"
@@ -308,11 +309,16 @@ BOOL fdReadError(ULN64 lsn)
   }
 }
 
-// Only the superblock of group 0 starts a volume; the copies in later
-// groups would list a lost partition once per backup.
-BOOL fdExtPrimary(const BYTE *sector)
+// The superblock test of a module.  Only the superblock of group 0 starts
+// an EXT volume; the copies in later groups would list a lost partition
+// once per backup.
+BOOL fdIsSuperBlock(BYTE mode, const BYTE *sector)
 {
-  return qrnExtIsSuperBlock(sector) && (sector[0x5A] == 0) && (sector[0x5B] == 0);
+  if (!qrnFsIsSuperBlock(mode, sector))
+  {
+    return FALSE;
+  }
+  return (mode != QRNFS_EXT) || ((sector[0x5A] == 0) && (sector[0x5B] == 0));
 }
 
 // The one superblock kind a search looks for, 0 for every kind.
@@ -320,17 +326,16 @@ BYTE fdSuperKind = 0;
 
 BYTE fdSuperBlockMode(const BYTE *sector)
 {
-  static const struct { BOOL (*test)(const BYTE *); BYTE mode; } sb[] =
+  // the order the kinds are tried in decides a sector that passes two
+  static const BYTE sb[] =
   {
-    {qrnHpfsIsSuperBlock, QRNFS_HPFS}, {qrnNtfsIsSuperBlock, QRNFS_NTFS}, {qrnJfsIsSuperBlock, QRNFS_JFS},
-    {fdExtPrimary, QRNFS_EXT},         {qrnRsrIsSuperBlock, QRNFS_REISER}, {qrnXfsIsSuperBlock, QRNFS_XFS},
-    {qrnHfsIsSuperBlock, QRNFS_HFS},
+    QRNFS_HPFS, QRNFS_NTFS, QRNFS_JFS, QRNFS_EXT, QRNFS_REISER, QRNFS_XFS, QRNFS_HFS,
   };
-  for (const auto &s : sb)
+  for (BYTE mode : sb)
   {
-    if (((fdSuperKind == 0) || (s.mode == fdSuperKind)) && s.test(sector))
+    if (((fdSuperKind == 0) || (mode == fdSuperKind)) && fdIsSuperBlock(mode, sector))
     {
-      return s.mode;
+      return mode;
     }
   }
   return 0;
@@ -342,14 +347,11 @@ BYTE fdSuperBlockMode(const BYTE *sector)
 struct FDSBAT
 {
   ULONG bytes;
-  BOOL (*test)(const BYTE *);
   BYTE  mode;
 };
 const FDSBAT fdSbBehind[] =
 {
-  {1024, fdExtPrimary, QRNFS_EXT}, {1024, qrnHfsIsSuperBlock, QRNFS_HFS},
-  {8192, qrnHpfsIsSuperBlock, QRNFS_HPFS}, {32768, qrnJfsIsSuperBlock, QRNFS_JFS},
-  {65536, qrnRsrIsSuperBlock, QRNFS_REISER},
+  {1024, QRNFS_EXT}, {1024, QRNFS_HFS}, {8192, QRNFS_HPFS}, {32768, QRNFS_JFS}, {65536, QRNFS_REISER},
 };
 
 // The superblock of a volume starting at a track or MiB boundary lsn: its
@@ -381,7 +383,7 @@ BOOL fdSuperBehind(ULONG store, ULONG bps, ULN64 size, ULN64 lsn, ULN64 *at, BYT
       continue;
     }
     have = sn;
-    if (b.test(probe.data() + b.bytes % bps))
+    if (fdIsSuperBlock(b.mode, probe.data() + b.bytes % bps))
     {
       *at   = sn;
       *mode = b.mode;

@@ -41,12 +41,3 @@ BOOL  qrnFtcFilterFatFound(const BYTE *buffer, ULONG pos, USHORT plen, char kind
 // NTFS, HPFS, JFS); NULL, empty or ANY is every kind.  FALSE, with the
 // kind unchanged, for a name that is none of them.
 BOOL  qrnFindSetSuperKind(const char *name);
-
-// Filesystem superblock tests of the modules, FALSE while a module is absent.
-BOOL  qrnHpfsIsSuperBlock(const BYTE *sector);
-BOOL  qrnNtfsIsSuperBlock(const BYTE *sector);
-BOOL  qrnJfsIsSuperBlock(const BYTE *sector);
-BOOL  qrnExtIsSuperBlock(const BYTE *sector);
-BOOL  qrnRsrIsSuperBlock(const BYTE *sector);
-BOOL  qrnXfsIsSuperBlock(const BYTE *sector);
-BOOL  qrnHfsIsSuperBlock(const BYTE *sector);

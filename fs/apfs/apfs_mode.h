@@ -50,3 +50,6 @@ struct QRNPARTINFO;
 
 // FALSE when the sector is a container superblock: the name becomes "APFS".
 BOOL  qrnApfsFsIdentify(const BYTE *sectors, QRNPARTINFO *p);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnApfsProbeRegister();

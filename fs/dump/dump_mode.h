@@ -35,3 +35,6 @@ ULONG qrnDumpAllocMap(ULN64, ULN64, char *, void *);
 
 ULONG qrnDumpAreaInit();
 ULONG qrnDumpAreaClose(ULN64, ULN64, char *, void *);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnDumpProbeRegister();

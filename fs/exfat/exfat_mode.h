@@ -21,3 +21,6 @@ ULONG qrnEfatAreaClose(ULN64 sn, ULN64 info, char *text, void *data);
 ULONG qrnEfatIdent(ULN64 lsn, ULN64 info, char *type, void *data);
 // (0, 0, type letter in, 17-character text out) -> 0 or 217.
 ULONG qrnEfatStype(ULN64 sn, ULN64 info, char *type, void *data);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnEfatProbeRegister();

@@ -215,3 +215,6 @@ ULONG qrnExtReadDisplayInode(ULN64 lsn, ULN64 info);
 ULONG qrnExtShowInodeRecord(const BYTE *sector, ULN64 lsn, ULONG index);
 ULONG qrnExtShowDirectory(ULN64 lsn);
 char *qrnExtTime2str(ULONG seconds, ULONG extra, char *buffer);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnExtProbeRegister();

@@ -33,3 +33,6 @@ USHORT qrnFatFitClusterSize(USHORT bits, ULN64 dataSectors, ULONG fatSectors, US
 // FreeClust and MinClust and the anchor's free, smart-use and resize
 // figures.
 ULONG qrnFatAllocMap(ULN64 sn, ULN64 info, char *text, void *data);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnFatProbeRegister();

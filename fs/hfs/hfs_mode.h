@@ -128,3 +128,6 @@ ULONG qrnHfsDispError(ULN64, ULN64, char *, void *);
 ULONG qrnHfsCommand(ULN64, ULN64, char *, void *);
 ULONG qrnHfsNodeSetLabel(ULONG node, ULONG depth, const char *oldLabel, const char *newLabel);
 void  qrnNodeChangeName(BYTE *node, ULONG offset, const char *name);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnHfsProbeRegister();

@@ -95,3 +95,6 @@ ULONG qrnHpfsMkBootRec(const BYTE *super, const char *drive);
 // The directory band laid out again from the sector count (fixroot -r).
 void  qrnHpfsLayoutDirBand(S_SUPER *s, ULONG root);
 ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnHpfsProbeRegister();

@@ -88,3 +88,6 @@ struct QRNPARTINFO;
 
 // FALSE when the partition holds JFS: name, label and UUID filled in.
 BOOL  qrnJfsFsIdentify(const BYTE *sectors, QRNPARTINFO *p);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnJfsProbeRegister();

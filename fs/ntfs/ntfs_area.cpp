@@ -1,7 +1,6 @@
 // The NTFS entry points that the disk model and the FDISK allocation map
-// call without switching mode: the size-code conversion, the loader-sector
-// display, the volume label, the MFT chunk count and the per-partition area
-// state.
+// call without switching mode: the loader-sector display, the volume
+// label, the MFT chunk count and the per-partition area state.
 #include "fs/ntfs/ntfs_mode.h"
 
 #include "fs/ntfs/ntfs_alloc.h"
@@ -15,15 +14,6 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-
-ULONG qrnNtfsV2S(ULONG code, ULONG sectorsPerCluster)
-{
-  if (code < 239)
-  {
-    return code * sectorsPerCluster;
-  }
-  return (ULONG)((1ULL << ((256 - code) % 32)) / ntBps());
-}
 
 ULONG qrnNtfsDisplaySuperBlock(const BYTE *)
 {

@@ -62,3 +62,6 @@ struct QRNPARTINFO;
 
 // FALSE when the partition holds ReiserFS: name, label and UUID filled in.
 BOOL  qrnRsrFsIdentify(const BYTE *sectors, QRNPARTINFO *p);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnRsrProbeRegister();

@@ -18,3 +18,6 @@ void  qrnSwapSuperBlock(const BYTE *page);
 // Area functions of the FDISK allocation map.
 ULONG qrnSwapAreaInit();
 ULONG qrnSwapAreaClose(ULN64, ULN64, char *, void *);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnSwapProbeRegister();

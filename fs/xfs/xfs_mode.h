@@ -36,3 +36,6 @@ struct QRNPARTINFO;
 
 // FALSE when the partition holds XFS: name, label and UUID filled in.
 BOOL  qrnXfsFsIdentify(const BYTE *sectors, QRNPARTINFO *p);
+
+// Fills the module's row of the filesystem probe table (partition/fsprobe.h).
+void  qrnXfsProbeRegister();
