@@ -10,8 +10,6 @@
 #include "partition/bootfix.h"
 
 #include "fdisk/fdskedit.h"
-#include "fs/exfat/exfat_bootsum.h"
-#include "fs/exfat/exfat_ondisk.h"
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "lib/dump.h"
@@ -22,6 +20,8 @@
 #include "partition/bootsec_display.h"   // qrnDiskText
 #include "partition/cbinfo.h"
 #include "partition/diskinfo.h"
+#include "partition/exfat_bootsum.h"
+#include "partition/fsprobe.h"
 #include "partition/iterate.h"
 #include "partition/partarg.h"
 #include "partition/partlist_int.h"
@@ -226,7 +226,7 @@ ULONG qrnWriteBootSector(ULONG store, const BYTE *boot)
     else if ((rc == rc_ok) && bfIsExfat(boot) && (store == qrntGetDefaultStore()))
     {
       // The checksum covers sector 0: both regions get the new one.
-      rc = qrnEfatCrcSyncBootAreas(0, 0);
+      rc = qrnFsSyncBootAreas(QRNFS_EFAT, 0, 0);
     }
     return rc;
   }
@@ -283,7 +283,7 @@ BOOL qrnEfatSpareRegionValid(ULONG store)
 
 ULONG qrnEfatRestoreFromSpare()
 {
-  return qrnEfatCrcSyncBootAreas(QRNEX_SPARE, 1);
+  return qrnFsSyncBootAreas(QRNFS_EFAT, QRNEX_SPARE, 1);
 }
 
 ULONG qrnBootHiddenSectors(const QRNPARTINFO *p)

@@ -9,12 +9,9 @@
 #include "lib/ovtypes.h"
 #include "partition/bootsec_display.h"  // S_EXFATBS
 #include "partition/diskinfo.h"     // QRN_LE16 / QRN_LE32 / QRN_LE64
+#include "partition/exfat_bootsum.h"  // QRNEX_REGION / QRNEX_SPARE / QRNEX_SUMSECTOR
 
 struct S_SPACE;
-
-constexpr ULONG QRNEX_REGION     = 12;   // sectors of a boot region
-constexpr ULONG QRNEX_SPARE      = 12;   // LSN of the spare region
-constexpr ULONG QRNEX_SUMSECTOR  = 11;   // checksum sector within a region
 
 // The boot sector is the disk model's exFAT view (S_EXFATBS); the boot
 // signature 0xAA55 sits at 0x1FE.
