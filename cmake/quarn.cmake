@@ -70,10 +70,11 @@ set(QRN_TEST_ENV
 set(QRN_TEST_ENV_CMD /usr/bin/env -u OVTERM -u COLORTERM -u RGBDEF -u QUARNTRACE -u TZQUARN
   TERM=xterm TZ=UTC LC_ALL=C)
 
-# A test program that links the command layer registers the filesystem
-# modules' probe rows before its cases run, as the program does at start.
-function(qrn_test_fsprobes target)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/fsprobes.cpp)
+# A test program that links the command layer fills the tables the lower
+# layers reach the higher ones through (the filesystem modules' probe rows,
+# FDISK mode's calls) before its cases run, as the program does at start.
+function(qrn_test_layercalls target)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/layercalls.cpp)
 endfunction()
 
 function(qrn_gtests prefix)
@@ -85,7 +86,7 @@ function(qrn_gtests prefix)
     add_executable(${exe} ${t})
     target_link_libraries(${exe} PRIVATE ${Q_LIBS} qrntestsupport GTest::gtest GTest::gtest_main)
     if(("qrncommand" IN_LIST Q_LIBS) OR ("qrnmacxui" IN_LIST Q_LIBS))
-      qrn_test_fsprobes(${exe})
+      qrn_test_layercalls(${exe})
     endif()
     # gtest_discover_tests splits an ENVIRONMENT list into separate values
     # and keeps only the first, so the fixed environment comes from env(1)

@@ -15,7 +15,7 @@
 #endif
 
 #include "command/command.h"
-#include "command/fsprobes.h"
+#include "command/layercalls.h"
 #include "command/gencmds.h"                 // qrnGetVariable
 #include "command/generic.h"
 #include "command/uihooks.h"
@@ -796,7 +796,7 @@ int qrnMain(int argc, char **argv)
 
   OvPrintBufferOutput();
   stuNoteInvocation(argc, argv);
-  qrnRegisterFsProbes();
+  qrnRegisterLayerCalls();
   OvTraceInitMain(&argc, &argv, "QUARNTRACE", "QRN");
   qrnSetLongSwitchNames();
   rc = OvaParseArgcArgv(argc, argv, nullptr, FALSE, nullptr);

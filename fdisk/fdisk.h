@@ -42,9 +42,9 @@ BOOL  qrnFdskIsFdskCmd(const char *word, BOOL excludeVirtual);
 // Asks for the AutoShow display after a change on one disk.
 void  qrnFdskSingleAutoShow(USHORT disk);
 
-// FAT2OS: the boot code of an operating system into a FAT partition's
-// boot record (partition-callback shape).  Built by the FAT module.
-ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);
+// Fills the table through which the layers below reach this mode
+// (partition/fdskcalls.h).
+void  qrnFdskRegisterCalls();
 
 // Shows the table sector of a partition and, with -r, its related sectors.
 ULONG qrnFdskPtableRelated(QRNPARTINFO *p);

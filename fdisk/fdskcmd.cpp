@@ -4,7 +4,6 @@
 // callback, or hands the word to the command that owns it.  Words it does
 // not know go back to the dispatcher with 222.
 #include "fdisk/fdisk.h"
-#include "fdisk/fdskapm.h"
 #include "fdisk/fdskdisk.h"
 #include "fdisk/fdskcreate.h"
 #include "fdisk/fdskedit.h"
@@ -14,6 +13,7 @@
 #include "fdisk/fdsksetb.h"
 
 #include "command/command.h"
+#include "fs/fat/fat_bootrec.h"           // qrnFdskFat2Boot
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -21,6 +21,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
+#include "partition/apm_display.h"
 #include "partition/cbinfo.h"
 #include "partition/diskinfo.h"
 #include "partition/gpt_write.h"

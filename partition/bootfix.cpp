@@ -9,7 +9,6 @@
 //   0x28  8  sector count (NTFS)    0x40  8  partition offset (exFAT)
 #include "partition/bootfix.h"
 
-#include "fdisk/fdskedit.h"
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "lib/dump.h"
@@ -21,6 +20,7 @@
 #include "partition/cbinfo.h"
 #include "partition/diskinfo.h"
 #include "partition/exfat_bootsum.h"
+#include "partition/fdskcalls.h"
 #include "partition/fsprobe.h"
 #include "partition/iterate.h"
 #include "partition/partarg.h"
@@ -751,7 +751,7 @@ ULONG qrnSetPartTypeForFS(QRNPARTINFO *p, const char *type)
   cbi.ntype     = ntype;
   cbi.Confirmed = 1;
   snprintf(cbi.string, sizeof(cbi.string), "%s", type);
-  ULONG rc = qrnExecOnBootRec(p, p->disknr, qrnFdskSetType, &cbi);
+  ULONG rc = qrnExecOnBootRec(p, p->disknr, qrnSetTypeEntry, &cbi);
 
   if (rc == rc_ok)
   {

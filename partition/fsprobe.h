@@ -1,7 +1,7 @@
 // What the disk model, the partitioning-sector views, the FDISK allocation
 // map and the sector search ask of the filesystem modules.  The modules sit
 // above this layer: each fills its row, at its mode number, when the
-// program starts (command/fsprobes.cpp makes the calls).  While a row or
+// program starts (command/layercalls.cpp makes the calls).  While a row or
 // one of its slots is empty, the calls below answer as for a filesystem
 // nobody recognises.
 #pragma once

@@ -8,7 +8,7 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "fdisk/fdisk.h"                   // qrnFdskSingleAutoShow
+#include "partition/fdskcalls.h"
 #include "partition/gpt_display.h"
 #include "partition/gpt_read.h"
 #include "partition/gpttypes.h"
@@ -666,7 +666,7 @@ ULONG qrnGptCreatePartition(QRNCBINFO *cbi)
   if (rc == rc_ok)
   {
     OvPrint(gptWrittenText, cbi->disknr);
-    (void)qrnFdskSingleAutoShow(cbi->disknr);
+    (void)qrnSingleAutoShow(cbi->disknr);
   }
   RETURN(rc);
 }
@@ -733,7 +733,7 @@ ULONG qrnGptDeletePartition(const QRNPARTINFO *p, USHORT disk)
   OvPrint(gptWrittenText, pdisk);
   (void)qrnReadDiskInfo(0);            // p and d are gone from here on
   OvPrint("\nPartition deleted, GPT partition-table entry set to all zero's\n");
-  (void)qrnFdskSingleAutoShow(pdisk);
+  (void)qrnSingleAutoShow(pdisk);
   RETURN(rc_ok);
 }
 
@@ -783,6 +783,6 @@ ULONG qrnGptDeleteAll(QRNDISKINFO *d)
   OvPrint(gptWrittenText, disk);
   (void)qrnReadDiskInfo(0);
   OvPrint("\nAll partitions deleted from disk, GPT partition-table set to all zero's\n");
-  (void)qrnFdskSingleAutoShow(disk);
+  (void)qrnSingleAutoShow(disk);
   RETURN(rc_ok);
 }

@@ -12,7 +12,7 @@
 #include "partition/bootsec_display.h"   // qrnDiskText
 #include "partition/diskinfo.h"
 #include "partition/views_fs.h"
-#include "fdisk/fdskapm.h"                // qrnFdskMacPartMap
+#include "partition/apm_display.h"        // qrnFdskMacPartMap
 #include "store/anchor.h"
 #include "partition/newmbr.h"
 #include "store/geometry.h"

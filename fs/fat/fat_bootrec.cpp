@@ -3,7 +3,6 @@
 // and the FAT2OS callback of FDISK mode.
 #include "fs/fat/fat_bootrec.h"
 
-#include "fdisk/fdisk.h"
 #include "fs/fat/fat_init.h"
 #include "fs/fat/fat_layout.h"
 #include "fs/fat/fat_ondisk.h"
@@ -13,6 +12,7 @@
 #include "lib/trace.h"
 #include "partition/bootfix.h"
 #include "partition/diskinfo.h"
+#include "partition/fdskcalls.h"
 #include "partition/iterate.h"
 #include "partition/parttype.h"
 #include "store/anchor.h"
@@ -368,7 +368,7 @@ ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi)
     case QRN_PHASE_AFTER:
       strcpy(p->fsform, "-Fat2Boot");
       OvPrint("\nPartition prepared for bootable FAT %s\n", os);
-      qrnFdskSingleAutoShow(p->disknr);
+      qrnSingleAutoShow(p->disknr);
       RETURN(rc_ok);
 
     default:

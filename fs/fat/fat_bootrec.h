@@ -4,6 +4,9 @@
 
 #include "lib/ovtypes.h"
 
+struct QRNPARTINFO;
+struct QRNCBINFO;
+
 // The boot-code images of fs/fat/bootcode/fatboot.asm: from offset 64 to
 // the sector's end (FAT12/16), from offset 92 for FAT32.
 extern const BYTE qrnFatBootFa33[448];
@@ -26,3 +29,7 @@ BOOL  qrnInsertFatBootCode(char letter, BYTE *sector);
 // label NULL or empty gives "QRN" and the serial in hexadecimal.
 // 0, 208, 219, 250 or the write's result.
 ULONG qrnFatMkBootRec(char letter, BOOL verbose, USHORT rootEntries, ULONG serial, const char *label);
+
+// FAT2OS of FDISK mode: the boot code of an operating system into a FAT
+// partition's boot record (partition-callback shape).
+ULONG qrnFdskFat2Boot(QRNPARTINFO *p, BYTE *sector, ULONG phase, QRNCBINFO *cbi);

@@ -5,10 +5,10 @@
 // descriptor map with a size that only fits little-endian and with a PC
 // partition table in the same sector.
 #include "command/modeselect.h"
-#include "fdisk/fdskapm.h"
 #include "fdisk/fdskdisk.h"
 #include "lib/args.h"
 #include "lib/print.h"
+#include "partition/apm_display.h"
 #include "partition/diskinfo.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"

@@ -1,7 +1,8 @@
-// Every module that answers the lower layers' filesystem questions fills its
-// row here, so a program that starts through this call finds all of them.
-#include "command/fsprobes.h"
+// Every module that answers the lower layers' questions fills its row here,
+// so a program that starts through this call finds all of them.
+#include "command/layercalls.h"
 
+#include "fdisk/fdisk.h"
 #include "fs/apfs/apfs_mode.h"
 #include "fs/dump/dump_mode.h"
 #include "fs/exfat/exfat_mode.h"
@@ -15,7 +16,7 @@
 #include "fs/swap/swap_mode.h"
 #include "fs/xfs/xfs_mode.h"
 
-void qrnRegisterFsProbes()
+void qrnRegisterLayerCalls()
 {
   qrnFatProbeRegister();
   qrnEfatProbeRegister();
@@ -29,4 +30,5 @@ void qrnRegisterFsProbes()
   qrnApfsProbeRegister();
   qrnSwapProbeRegister();
   qrnDumpProbeRegister();
+  qrnFdskRegisterCalls();
 }

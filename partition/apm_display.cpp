@@ -1,6 +1,6 @@
 // The Apple partition map: the driver-descriptor map in sector 0 and the
 // map entries that follow it, all big-endian on disk.
-#include "fdisk/fdskapm.h"
+#include "partition/apm_display.h"
 
 #include "lib/abort.h"
 #include "lib/args.h"
