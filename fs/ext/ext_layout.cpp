@@ -1,6 +1,6 @@
 // EXT geometry: the checked superblock figures and the group-descriptor
-// table with its sums.  Kept apart from set-up so the disk model's seams
-// (identification, the superblock display) pull in no command layer.
+// table with its sums, which set-up, the FDISK map's area set-up,
+// identification and the superblock display share.
 #include "fs/ext/ext_mode.h"
 
 #include <algorithm>

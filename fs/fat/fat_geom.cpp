@@ -1,6 +1,5 @@
 // The layout pieces Init and the FDISK map's area set-up share: the cache
-// windows, the positions from the boot record and the cluster counts.  Kept
-// apart from Init so that the map pulls in nothing of the command layer.
+// windows, the positions from the boot record and the cluster counts.
 #include "fs/fat/fat_dir.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_init.h"

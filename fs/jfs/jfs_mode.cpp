@@ -30,6 +30,10 @@
 
 #include <cstring>
 
+static QRNJFSANCHOR jfs_anchor = {0, 0, 0, 8, nullptr, 0xBEEFFACE, 0xDEADBEEF, {}, {}, nullptr, {}, 0, 0, 0, 0,
+                                  nullptr};
+QRNJFSANCHOR *jfs = &jfs_anchor;
+
 static const char qrnJfsSectorTypes[] =
 {
   's', 'U', 'f', 'D', 'y', 'z', 'k', 'u', 'a', 'd', (char)0xC5, (char)0xC1, 'K', (char)0xED, (char)0xE9, 'v', 'w',
