@@ -1,10 +1,11 @@
 // What the JFS benchmarks share: a 1 GiB volume that mkfs.jfs made and the
-// test-side writer fills, one repair pass of jfs_fsck over it, and the
-// timed runs of jfs_fsck -n -v with the counts it reports.
+// test-side writer fills, one repair pass of jfs_fsck over it, and
+// jfs_fsck -n -v as the peer of alternated whole-process runs, its counts
+// checked after each run.
 #pragma once
 
-#include <algorithm>
-#include <chrono>
+#include "bench/bench_whole.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -71,30 +72,18 @@ inline bool jfsVolume(const std::string &img, const std::function<void()> &popul
   return true;
 }
 
-// The fastest of the runs of jfs_fsck -n -v, with the last run's exit code
-// and counts.
-struct JfsPeer
+// jfs_fsck -n -v as the peer side of an alternated pair: every run must
+// end clean and count the tree's files and directories.
+inline WholeSide jfsCheckSide(const std::string &img, unsigned long files, unsigned long dirs)
 {
-  double        seconds = 1e9;
-  int           rc      = 0;
-  unsigned long files   = 0;
-  unsigned long dirs    = 0;
-};
+  return {"jfs_fsck -n -v " + img + " 2>&1", [files, dirs](const std::string &out) {
+            unsigned long f = fieldOf(out, "File count:");
+            unsigned long d = fieldOf(out, "Directory count:");
 
-inline JfsPeer jfsPeer(const std::string &img, int runs)
-{
-  JfsPeer     peer;
-  std::string out;
-
-  for (int r = 0; r < runs; r++)
-  {
-    auto t0 = std::chrono::steady_clock::now();
-
-    peer.rc      = capture("jfs_fsck -n -v " + img + " 2>&1", out);
-    peer.seconds = std::min(peer.seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  peer.files = fieldOf(out, "File count:");
-  peer.dirs  = fieldOf(out, "Directory count:");
-  return peer;
+            return ((f == files) && (d == dirs)) ? std::string()
+                                                 : "jfs_fsck counted " + std::to_string(f) + " files and " +
+                                                     std::to_string(d) + " directories";
+          },
+          ""};
 }
 }  // namespace qrnbench

@@ -1,10 +1,12 @@
 // JFS mode: the quick inode search over a 1 GiB volume that the test-side
 // writer fills with 20,000 files in every other inode extent of ten IAGs,
-// linked into 25 directories, after one repair pass of jfs_fsck.  The peer,
-// jfs_fsck -n, walks the same inodes; its file count must match the
-// search's.  The extents that are not allocated have no place on disk and
-// are passed over unread: the search reads no more sectors than the
-// allocated extents hold.
+// linked into 25 directories, after one repair pass of jfs_fsck.  One
+// search in process, its reads counted, shows that the extents that are not
+// allocated have no place on disk and are passed over unread: it reads no
+// more sectors than the allocated extents hold.  Then the program's whole
+// run of the search (open, name lookup, search) alternates with
+// jfs_fsck -n -v's, which walks the same inodes but checks every map beside
+// them: its counts must match the search's, its time stands for scale.
 #include "bench/bench_jfs.h"
 #include "bench_util.h"
 #include "fs/jfs/jfs_dir.h"
@@ -16,8 +18,6 @@
 #include "store/store.h"
 #include "tests/fs/jfs/jfsgen.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,12 +27,6 @@ namespace
 {
 constexpr ULONG FILES = 20000;
 constexpr ULONG DIRS  = 25;
-constexpr int   RUNS  = 3;
-
-double seconds(std::chrono::steady_clock::time_point t0)
-{
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 ssize_t (*gPread)(int, void *, size_t, off_t) = nullptr;
 ULN64 gReadBytes = 0;
@@ -72,21 +66,17 @@ ULONG populate(const std::string &img)
 
 int main()
 {
-  std::string dir     = qrnbench::scratchDir("qrnbench");
-  std::string img     = dir + "/j.img";
-  ULONG       extents = 0;
-  int         repair  = 0;
+  qrnbench::Scratch scratch("qrnbench");
+  std::string       dir     = scratch.path();
+  std::string       img     = dir + "/j.img";
+  ULONG             extents = 0;
+  int               repair  = 0;
 
-  if (dir.empty() || !qrnbench::jfsVolume(img, [&]() { extents = populate(img); }, &repair))
+  if (!scratch.ok() || qrnbench::program().empty() ||
+      !qrnbench::jfsVolume(img, [&]() { extents = populate(img); }, &repair))
   {
     return 1;
   }
-
-  qrnbench::JfsPeer peer      = qrnbench::jfsPeer(img, RUNS);
-  double            theirs    = peer.seconds;
-  int               peerRc    = peer.rc;
-  unsigned long     peerFiles = peer.files;
-  unsigned long     peerDirs  = peer.dirs;
 
   static std::vector<ULN64>  list(QRN_SN_FALLBACK);
   static std::vector<USHORT> info(QRN_SN_FALLBACK);
@@ -106,35 +96,28 @@ int main()
   qrna->boot = boot;
   (void)qrnJfsInit("JFS");
 
-  double ours  = 1e9;
-  ULONG  rc    = rc_ok;
-  ULN64  found = 0;
-  ULN64  readSectors = 0, readCalls = 0;
   gPread       = qrntIo.pread;
   qrntIo.pread = countingPread;
-  for (int r = 0; (r < RUNS) && (rc == rc_ok); r++)
-  {
-    gReadBytes = gReadCalls = 0;
-    auto t0 = std::chrono::steady_clock::now();
-
-    rc    = qrnJfsQuickFindInodes(FALSE, 4, "f", nullptr);
-    ours  = std::min(ours, seconds(t0));
-    found = qrna->snlist[0];
-    readSectors = gReadBytes / 512;
-    readCalls   = gReadCalls;
-  }
-  qrntIo.pread = gPread;
+  ULONG rc          = qrnJfsQuickFindInodes(FALSE, 4, "f", nullptr);
+  ULN64 found       = qrna->snlist[0];
+  ULN64 readSectors = gReadBytes / 512;
+  ULN64 readCalls   = gReadCalls;
+  qrntIo.pread      = gPread;
   (void)qrna->FsClose(0, 0, nullptr, nullptr);
 
   printf("\nJFS quick inode search, %u files in %u directories, %u inode extents in %u IAGs\n", FILES, DIRS, extents,
          (32 + (FILES / 32) * 64) / JFS_IAG_INODES + 1);
   printf("search: rc %u, found %llu, read %llu sectors in %llu calls (allocated extents hold %u)\n", rc,
          (unsigned long long)found, (unsigned long long)readSectors, (unsigned long long)readCalls, extents * 32);
-  printf("jfs_fsck -f: %d, jfs_fsck -n: %d, files %lu, directories %lu\n", repair, peerRc, peerFiles, peerDirs);
-  (void)!system(("rm -rf " + dir).c_str());
-  bool sound = (rc == rc_ok) && (peerRc == 0) && (found == peerFiles) && (found >= FILES) &&
-               (peerDirs == DIRS + 1) && (readSectors <= (ULN64)extents * 32);
-  qrnbench::check(sound, "the search and the peer disagree, or the search read unallocated extents");
-  qrnbench::report("quick inode search", ours, "jfs_fsck -n", theirs);
+  printf("jfs_fsck -f: %d\n", repair);
+  qrnbench::check((rc == rc_ok) && (found == FILES) && (readSectors <= (ULN64)extents * 32),
+                  "the search missed files or read unallocated extents");
+
+  std::string    said = ", found " + std::to_string(FILES) + " Inodes";
+  qrnbench::Pair t    = qrnbench::alternate(
+    {qrnbench::program() + " -d- -b -w- -B- -Q -a- 'im j.img#filefind -f'",
+     [said](const std::string &out) { return qrnbench::holds(out, said); }, ""},
+    qrnbench::jfsCheckSide("j.img", FILES, DIRS + 1), dir);
+  qrnbench::forScale("quick inode search, whole run", t, "jfs_fsck -n -v");
   return qrnbench::exitStatus();
 }

@@ -3,12 +3,16 @@
 // listed by the program and printed, beside jfs_debugfs printing the same
 // folder by its inode; once on a volume of its own, once on a volume of
 // 20,000 more files in ten IAGs (browsing fills the name cache of the whole
-// volume first).  Half of those files sit in a chain of 99 directories
-// below the root, so that the deepest files are at level 100, the other
-// half in 25 directories of the root.  On that volume the lookup-table
-// build and the name-cache build, with and without -tree, are timed in
-// process: no peer builds either, so they stand as plain times, and
-// jfs_fsck -n -v's counts of the same tree vouch that every inode was named.
+// volume first): five whole runs of each side in turns, median and spread,
+// both listings checked after every run.  Half of those files sit in a
+// chain of 99 directories below the root, so that the deepest files are at
+// level 100, the other half in 25 directories of the root.  On that volume
+// the program's whole run of the lookup-table build alternates with
+// jfs_fsck -n -v, which walks the same tree but checks every map beside it
+// (for scale, no ratio; its counts vouch for the volume), and the
+// lookup-table and name-cache builds, with and without -tree, are timed in
+// process: no peer builds either, so they stand as plain times (median and
+// spread of five), and a build that missed names fails the benchmark.
 #include "bench/bench_volume.h"
 #include "bench/bench_jfs.h"
 #include "fs/jfs/jfs_dir.h"
@@ -27,7 +31,7 @@ constexpr ULONG TOP   = 25;                   // directories of the root
 constexpr ULONG CHAIN = 99;                   // directories below each other
 constexpr ULONG FIRST = 5 * 32;               // files from the sixth inode extent on
 constexpr ULONG BIG   = 200;                  // entries of the folder listed
-constexpr int   RUNS  = 3;
+constexpr int   RUNS  = qrnbench::WHOLE_RUNS;
 
 // Fills the volume; the inode of the folder of BIG files.
 ULONG populate(const std::string &img)
@@ -92,10 +96,22 @@ ULONG cachedNames()
   return n;
 }
 
-// Fastest of the runs of the name-cache build under the command text.
-double nameCache(const char *text, ULONG *rc, ULONG *names)
+// RUNS in-process runs of a build, median and spread kept.
+struct Plain
 {
-  double best = 1e9;
+  qrnbench::Side runs;
+  void           add(std::chrono::steady_clock::time_point t0) { runs.times.push_back(qrnbench::seconds(t0)); }
+  void           print(const char *what, const char *beside = "") const
+  {
+    printf("%-36s %9.3f s   (%.3f-%.3f s in %zu runs)%s\n", what, runs.median(), runs.low(), runs.high(),
+           runs.times.size(), beside);
+  }
+};
+
+// The name-cache build under the command text.
+Plain nameCache(const char *text, ULONG *rc, ULONG *names)
+{
+  Plain p;
 
   qrnbench::command(text);
   for (int r = 0; r < RUNS; r++)
@@ -103,44 +119,24 @@ double nameCache(const char *text, ULONG *rc, ULONG *names)
     qrnJfsFreeNames();
     auto t0 = std::chrono::steady_clock::now();
 
-    *rc   = qrnJfsNpBuild(0, 0, nullptr, nullptr);
-    best  = std::min(best, qrnbench::seconds(t0));
+    *rc    = qrnJfsNpBuild(0, 0, nullptr, nullptr);
+    p.add(t0);
     *names = cachedNames();
   }
-  return best;
+  return p;
 }
 
-// Times of the best of RUNS runs of the program and the peer printing the
-// same folder, each run's output checked to name every entry once.
-struct Listing
+// The program and the peer printing the same folder in turns, each run's
+// output checked to name every entry: "/big/entry-N" in the program's
+// list, "<inode> TAB entry-N" in the peer's.
+qrnbench::Pair listing(const std::string &dir, const std::string &img, ULONG big)
 {
-  double ours   = 1e9;
-  double theirs = 1e9;
-  size_t shown  = 0;   // entries in the program's last listing
-  size_t listed = 0;   // and in the peer's
-};
-
-Listing listing(const std::string &dir, const std::string &img, ULONG big)
-{
-  Listing     l;
   std::string ours   = qrnbench::program() + " -d- -b -w- -B- -Q -a- 'im " + img + "#browse /big#list -f'";
   std::string theirs = "printf 'dir " + std::to_string(big) + "\\nquit\\n' | jfs_debugfs " + img;
 
-  for (int r = 0; r < RUNS; r++)
-  {
-    qrnbench::Run a = qrnbench::run(ours, true, dir);
-    qrnbench::Run b = qrnbench::run(theirs, true, dir);
-
-    qrnbench::check(a.ok, ours);
-    qrnbench::check(b.ok, theirs);
-    l.ours   = std::min(l.ours, a.seconds);
-    l.theirs = std::min(l.theirs, b.seconds);
-    // "/big/entry-N" in the program's list, "<inode> TAB entry-N" in the peer's
-    l.shown  = qrnbench::occurrences(a.output, "/big/entry-");
-    l.listed = qrnbench::occurrences(b.output, "\tentry-");
-    qrnbench::check((l.shown == BIG) && (l.listed == BIG), "the listings do not both show the folder's entries");
-  }
-  return l;
+  return qrnbench::alternate({ours, [](const std::string &out) { return qrnbench::holds(out, "/big/entry-", BIG); }, ""},
+                             {theirs, [](const std::string &out) { return qrnbench::holds(out, "\tentry-", BIG); }, ""},
+                             dir);
 }
 }  // namespace
 
@@ -164,18 +160,11 @@ int main()
   }
   // Browsing fills the name cache of the whole volume first: the folder is
   // listed once on a volume of its own and once among the 20,000 files.
-  Listing own  = listing(scratch.path(), "f.img", bigAlone);
-  Listing list = listing(scratch.path(), "j.img", big);
+  printf("\nJFS folder of %u files listed and printed, alone and among %u files\n", BIG, FILES);
+  qrnbench::report("folder of 200 alone, listed, printed", listing(scratch.path(), "f.img", bigAlone),
+                   "jfs_debugfs dir");
+  qrnbench::report("folder of 200 in 20,000, printed", listing(scratch.path(), "j.img", big), "jfs_debugfs dir");
 
-  printf("\nJFS folder of %u files listed and printed: %zu entries shown, %zu listed by jfs_debugfs "
-         "(alone), %zu and %zu among %u files\n",
-         BIG, own.shown, own.listed, list.shown, list.listed, FILES);
-  qrnbench::report("folder of 200 alone, listed, printed", own.ours, "jfs_debugfs dir", own.theirs);
-  qrnbench::report("folder of 200 in 20,000, printed", list.ours, "jfs_debugfs dir", list.theirs);
-
-  // jfs_fsck -n -v walks the whole tree too, but checks every map beside it:
-  // its counts vouch for the volume, its time is shown for scale only.
-  qrnbench::JfsPeer peer = qrnbench::jfsPeer(img, RUNS);
 
   if (!qrnbench::openVolume(img, qrnJfsInit, "JFS", true))
   {
@@ -183,7 +172,7 @@ int main()
     return 1;
   }
   (void)OvScreenState(1);                       // no progress display in the figures
-  double sltTime = 1e9;
+  Plain  slt;
   ULONG  status = 0, areas = 0;
 
   qrnbench::command("slt");
@@ -193,33 +182,43 @@ int main()
     auto t0 = std::chrono::steady_clock::now();
 
     qrnSlTableCreate(qrna->modeRecord);
-    sltTime = std::min(sltTime, qrnbench::seconds(t0));
+    slt.add(t0);
     status  = qrnSlTableStatus(&areas);
   }
   ULONG sltNames = cachedNames();               // the table's walk fills the cache too
 
   ULONG  rcScan = 0, rcTree = 0, scanNames = 0, treeNames = 0;
-  double scan  = nameCache("np", &rcScan, &scanNames);
-  double tree  = nameCache("np -tree", &rcTree, &treeNames);
+  Plain  scan  = nameCache("np", &rcScan, &scanNames);
+  Plain  tree  = nameCache("np -tree", &rcTree, &treeNames);
   bool   tried = OvaGetOption(OVA_SEL_CURRENT, OvaLongOptionCode("tree")) != nullptr;
   qrnbench::closeVolume();
   (void)OvScreenState(0);
 
   printf("\nJFS tree of %u files: %u directories in the root, a chain of %u below it (files at level %u)\n", FILES, TOP,
          CHAIN, CHAIN + 1);
-  printf("jfs_fsck -f: %d, jfs_fsck -n: %d, files %lu, directories %lu\n", repair, peer.rc, peer.files, peer.dirs);
+  printf("jfs_fsck -f: %d\n", repair);
   printf("lookup table: status %u, %u areas, %u names; name cache: %u names, with -tree %u\n", status, areas,
          sltNames, scanNames, treeNames);
   ULONG want  = FILES + BIG + TOP + CHAIN + 5;  // the preset names count the root's
-  bool  sound = (peer.rc == 0) && (peer.files == FILES + BIG) && (peer.dirs == TOP + CHAIN + 2) &&
-               (status == QRN_SLT_READY) && (rcScan == rc_ok) && (rcTree == rc_ok) && tried && (sltNames == want) &&
+  bool  sound = (status == QRN_SLT_READY) && (rcScan == rc_ok) && (rcTree == rc_ok) && tried && (sltNames == want) &&
                (scanNames == want) && (treeNames == want);
-  // No peer builds a lookup table or a name cache: these rows stand as
-  // plain times, and a build that missed names fails the benchmark.
-  qrnbench::check(sound, "a build failed, missed names, or disagrees with jfs_fsck's counts");
-  printf("%-36s %9.3f s   (no peer does this work; jfs_fsck -n -v checks the volume in %.3f s)\n",
-         "lookup table, depth 100", sltTime, peer.seconds);
-  printf("%-36s %9.3f s\n", "name cache, inode scan", scan);
-  printf("%-36s %9.3f s\n", "name cache, -tree", tree);
+  qrnbench::check(sound, "a build failed or missed names");
+  slt.print("lookup table, depth 100", "   no peer does this work");
+  scan.print("name cache, inode scan");
+  tree.print("name cache, -tree");
+
+  // jfs_fsck -n -v walks the whole tree too, but checks every map beside it:
+  // its counts vouch for the volume, its time is for scale only.  The
+  // program's run shows the table it built, as many areas as in process.
+  std::string    areasSaid = std::to_string(areas);
+  qrnbench::Pair whole     = qrnbench::alternate(
+    {qrnbench::program() + " -d- -b -w- -B- -Q -a- 'im j.img#slt'",
+     [areasSaid](const std::string &out) {
+       std::string wrong = qrnbench::holds(out, "Display Sector Lookup Table");
+       return wrong.empty() ? qrnbench::holds(out, areasSaid) : wrong;
+     },
+     ""},
+    qrnbench::jfsCheckSide("j.img", FILES + BIG, TOP + CHAIN + 2), scratch.path());
+  qrnbench::forScale("lookup table, depth 100, whole run", whole, "jfs_fsck -n -v");
   return qrnbench::exitStatus();
 }

@@ -7,9 +7,12 @@
 //   - image -z of 256 MiB of dense text against gzip -1, the image
 //     restored afterwards and compared with its source;
 //   - a save of 20,000 small files from ext4 against debugfs rdump and
-//     tsk_recover -e, and from FAT32 against tsk_recover -e and mcopy -s,
-//     every tree compared with the source, and one folder of that ext4
-//     volume listed from its IMZ image against the same from the raw one;
+//     tsk_recover -e, from FAT32 against tsk_recover -e and mcopy -s, and
+//     from NTFS against tsk_recover -e, every tree compared with the
+//     source, and one folder of that ext4 volume listed from its IMZ image
+//     against the same from the raw one;
+//   - 10,000 of those files deleted from the NTFS volume, found and saved
+//     against tsk_recover, the files of both checked by content;
 //   - part of a 100-entry GPT against sfdisk -d, the partition starts of
 //     both the same.
 //   - one folder listed from ext4 volumes of 1,000 to 100,000 files
@@ -111,6 +114,65 @@ void imageRow()
   (void)qrnbench::run("rm -f tz.imz tz.gz", false, dir);
 }
 
+// Of the files deleted from src (f1 to f100 of every folder), how many the
+// folder holds byte for byte, wherever it put them.
+int intactDeleted(const std::string &folder)
+{
+  qrnbench::Run r = qrnbench::run("cd src && for d in d*; do for f in $(seq 1 100); do echo $d/f$f; done; done | "
+                                  "xargs sha256sum | cut -c1-64 | sort -u > ../del.sums && cd .. && "
+                                  "find " + folder + " -type f -exec sha256sum {} + | cut -c1-64 | sort -u | "
+                                  "comm -12 del.sums - | wc -l",
+                                  true, dir);
+
+  return r.ok ? atoi(r.output.c_str()) : -1;
+}
+
+// The 20,000-file tree of src written through ntfs-3g: saved whole against
+// tsk_recover -e, then with half its files deleted, the deleted ones found
+// and saved against tsk_recover (which saves only what is not allocated).
+void ntfsSaveRows()
+{
+  if (!qrnbench::check(qrnbench::run("truncate -s 1G nt.img && mkntfs -F -f -q nt.img && mkdir -p mnt && "
+                                     "ntfs-3g nt.img mnt && { cp -r src/. mnt/; r=$?; umount mnt; exit $r; }",
+                                     false, dir).ok,
+                       "the 20,000-file NTFS volume"))
+  {
+    return;
+  }
+  (void)qrnbench::run("cat nt.img > /dev/null", false, dir);
+  Pair t = alternate("rm -rf oq && " + quarn("im -R nt.img#browse /#recover oq * -r"),
+                     "rm -rf ot && tsk_recover -e nt.img ot", "sync", "diff -r -q src oq",
+                     "diff -r -q -x '$OrphanFiles' src ot");
+  report("save 20,000 small files, NTFS", t, "tsk_recover -e");
+  (void)qrnbench::run("rm -rf oq ot", false, dir);
+
+  if (!qrnbench::check(qrnbench::run("ntfs-3g nt.img mnt && { for d in $(seq 1 100); do rm -f $(seq -f mnt/d$d/f%g 1 100) || "
+                                     "break; done; r=$?; umount mnt; exit $r; }",
+                                     false, dir).ok,
+                       "deleting 10,000 files of the NTFS volume"))
+  {
+    return;
+  }
+  (void)qrnbench::run("cat nt.img > /dev/null", false, dir);
+  int  ours = -1, theirs = -1;
+  auto count = [](int &into, const char *folder) {
+    return [&into, folder](const std::string &) {
+      into = intactDeleted(folder);
+      return (into > 0) ? std::string() : std::string(folder) + " holds none of the deleted files";
+    };
+  };
+  t = qrnbench::alternate({"rm -rf od && " + quarn("im -R nt.img#delfind#recover od *"), count(ours, "od"), ""},
+                          {"rm -rf td && tsk_recover nt.img td", count(theirs, "td"), ""}, dir, "sync");
+  qrnbench::check(ours == 10000, "the program brought back " + std::to_string(ours) + " of 10,000 deleted files intact");
+  qrnbench::check(ours >= theirs, "the program brought back fewer deleted files intact than tsk_recover");
+  if (t.ok)
+  {
+    printf("  deleted files back intact: program %d, tsk_recover %d of 10,000\n", ours, theirs);
+  }
+  report("delfind + save 10,000 deleted, NTFS", t, "tsk_recover");
+  (void)qrnbench::run("rm -rf od td del.sums nt.img mnt", false, dir);
+}
+
 void saveRow()
 {
   if (!qrnbench::check(qrnbench::run("mkdir -p src && n=0; for d in $(seq 1 100); do mkdir -p src/d$d; "
@@ -167,7 +229,9 @@ void saveRow()
   t = alternate(fatOurs, "rm -rf om && mkdir om && mcopy -s -i fat.img ::/* om/", "sync", "diff -r -q src oq",
                 "diff -r -q src om");
   report("save 20,000 small files, FAT32", t, "mcopy -s");
-  (void)qrnbench::run("rm -rf src oq ot om fat.img", false, dir);
+  (void)qrnbench::run("rm -rf oq ot om fat.img", false, dir);
+  ntfsSaveRows();
+  (void)qrnbench::run("rm -rf src", false, dir);
 }
 
 // One folder of 1,000 files listed from ext4 volumes of 1,000, 10,000 and

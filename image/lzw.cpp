@@ -400,11 +400,16 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
   bool        direct    = (out != nullptr);
   ULN64       room      = direct ? outSize : 0;   // strings fit with 16 bytes to spare below it
   ULONG       rc        = rc_ok;
+  BYTE        oldFirst  = 0;            // first byte of old's string
+  // First byte of each code's string: taking it from where the string came
+  // out waited for the stores just made there.
+  BYTE        firstOf[20480];
 
   for (ULONG c = 0; c < 256; c++)
   {
     start[c]  = ulLiterals.b + c;
     length[c] = 1;
+    firstOf[c] = (BYTE)c;
   }
 
   // a reader that keeps 24 bits in hand stops when no more than that is left
@@ -441,6 +446,7 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
       old    = code;
       oldLen = 1;
       first  = (BYTE)code;
+      oldFirst = first;
       fresh  = false;
       continue;
     }
@@ -471,7 +477,7 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
       BYTE       *to   = out + done;
       const BYTE *from = self ? out + oldPos : start[code];
 
-      first = *from;
+      first = self ? oldFirst : firstOf[code];
       ulChunks(to, from, n);
       to[n] = first;                    // the string defined by its own use; else spill
     }
@@ -537,6 +543,7 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
     {
       prefix[next] = (USHORT)old;
       append[next] = first;
+      firstOf[next] = oldFirst;
       length[next] = (USHORT)(oldLen + 1);
       start[next]  = direct ? out + oldPos : nullptr;   // used only while the output holds it
       next++;
@@ -550,6 +557,7 @@ ULONG ulUncompress(QRNULWORK *h, const BYTE *in, ULONG inSize, BYTE *out, ULONG 
     done  += len;
     old    = code;
     oldLen = len;
+    oldFirst = first;
   }
   h->width   = (USHORT)width;
   h->maxCode = (USHORT)maxCode;

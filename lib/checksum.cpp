@@ -99,13 +99,12 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i x, __m128i 
   return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
 }
 
+ULONG crc32Finish(__m128i x1, const BYTE *p, size_t length);
+
 __attribute__((target("pclmul,sse4.1"))) ULONG crc32Fold(ULONG crc, const BYTE *p, size_t length)
 {
   const __m128i r2r1  = _mm_set_epi64x(0x1c6e41596LL, 0x154442bd4LL);
   const __m128i r4r3  = _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL);
-  const __m128i r5    = _mm_set_epi64x(0, 0x163cd6124LL);
-  const __m128i poly  = _mm_set_epi64x(0x1f7011641LL, 0x1db710641LL);
-  const __m128i mask  = _mm_set_epi32(0, 0, 0, -1);
   __m128i       x1    = _mm_xor_si128(_mm_loadu_si128((const __m128i *)p), _mm_cvtsi32_si128((int)crc));
   __m128i       x2    = _mm_loadu_si128((const __m128i *)(p + 16));
   __m128i       x3    = _mm_loadu_si128((const __m128i *)(p + 32));
@@ -125,6 +124,18 @@ __attribute__((target("pclmul,sse4.1"))) ULONG crc32Fold(ULONG crc, const BYTE *
   x1 = fold(x1, r4r3, x2);
   x1 = fold(x1, r4r3, x3);
   x1 = fold(x1, r4r3, x4);
+  return crc32Finish(x1, p, length);
+}
+
+// The lane's remaining 16-byte blocks folded in, then its 32-bit
+// remainder.
+__attribute__((target("pclmul,sse4.1"))) ULONG crc32Finish(__m128i x1, const BYTE *p, size_t length)
+{
+  const __m128i r4r3  = _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL);
+  const __m128i r5    = _mm_set_epi64x(0, 0x163cd6124LL);
+  const __m128i poly  = _mm_set_epi64x(0x1f7011641LL, 0x1db710641LL);
+  const __m128i mask  = _mm_set_epi32(0, 0, 0, -1);
+
   while (length >= 16)
   {
     x1 = fold(x1, r4r3, _mm_loadu_si128((const __m128i *)p));
@@ -147,6 +158,70 @@ BOOL crc32CanFold()
 
   return can;
 }
+
+#if !defined(_WIN32)
+// The same with 256-bit multiplications where the processor has them:
+// four registers of two lanes each take 128 bytes a step, folded over 1024
+// bits, then the eight lanes into one in their order.  Twice the bytes of
+// one multiplication, so that a unit checked after every read costs half.
+// (Not on Windows, where the compiler cannot keep 32-byte values on the
+// stack aligned.)  length is a multiple of 16, at least 128.
+__attribute__((target("avx2,vpclmulqdq,pclmul,sse4.1"))) inline __m256i foldWide(__m256i y, __m256i k, __m256i next)
+{
+  return _mm256_xor_si256(_mm256_xor_si256(_mm256_clmulepi64_epi128(y, k, 0x00), _mm256_clmulepi64_epi128(y, k, 0x11)),
+                          next);
+}
+
+__attribute__((target("avx2,vpclmulqdq,pclmul,sse4.1"))) ULONG crc32FoldWide(ULONG crc, const BYTE *p, size_t length)
+{
+  const __m256i k1024 = _mm256_set_epi64x(0x14a7fe880LL, 0x1e88ef372LL, 0x14a7fe880LL, 0x1e88ef372LL);
+  const __m128i r4r3  = _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL);
+  __m256i       y1    = _mm256_xor_si256(_mm256_loadu_si256((const __m256i *)p),
+                                         _mm256_zextsi128_si256(_mm_cvtsi32_si128((int)crc)));
+  __m256i       y2    = _mm256_loadu_si256((const __m256i *)(p + 32));
+  __m256i       y3    = _mm256_loadu_si256((const __m256i *)(p + 64));
+  __m256i       y4    = _mm256_loadu_si256((const __m256i *)(p + 96));
+
+  p      += 128;
+  length -= 128;
+  while (length >= 128)
+  {
+    y1 = foldWide(y1, k1024, _mm256_loadu_si256((const __m256i *)p));
+    y2 = foldWide(y2, k1024, _mm256_loadu_si256((const __m256i *)(p + 32)));
+    y3 = foldWide(y3, k1024, _mm256_loadu_si256((const __m256i *)(p + 64)));
+    y4 = foldWide(y4, k1024, _mm256_loadu_si256((const __m256i *)(p + 96)));
+    p      += 128;
+    length -= 128;
+  }
+  __m128i x = _mm256_castsi256_si128(y1);
+
+  x = fold(x, r4r3, _mm256_extracti128_si256(y1, 1));
+  x = fold(x, r4r3, _mm256_castsi256_si128(y2));
+  x = fold(x, r4r3, _mm256_extracti128_si256(y2, 1));
+  x = fold(x, r4r3, _mm256_castsi256_si128(y3));
+  x = fold(x, r4r3, _mm256_extracti128_si256(y3, 1));
+  x = fold(x, r4r3, _mm256_castsi256_si128(y4));
+  x = fold(x, r4r3, _mm256_extracti128_si256(y4, 1));
+  return crc32Finish(x, p, length);
+}
+
+BOOL crc32CanFoldWide()
+{
+  static const BOOL can = crc32CanFold() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("vpclmulqdq");
+
+  return can;
+}
+#else
+ULONG crc32FoldWide(ULONG crc, const BYTE *p, size_t length)
+{
+  return crc32Fold(crc, p, length);
+}
+
+BOOL crc32CanFoldWide()
+{
+  return FALSE;
+}
+#endif
 }
 #endif
 
@@ -164,7 +239,7 @@ ULONG OvCrc32(const void *buffer, size_t length)
   {
     size_t bulk = length & ~(size_t)15;
 
-    crc     = crc32Fold(crc, p, bulk);
+    crc     = crc32CanFoldWide() ? crc32FoldWide(crc, p, bulk) : crc32Fold(crc, p, bulk);
     p      += bulk;
     length -= bulk;
   }

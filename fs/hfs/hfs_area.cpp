@@ -60,7 +60,7 @@ BOOL qrnHfsIsSuperBlock(const BYTE *sector)
   return qrnHfsValidHeader(sector);
 }
 
-BYTE *qrnHfsGetSuperBlock(const QRNPARTINFO *p)
+BYTE *qrnHfsGetSuperBlock(const QRNPARTINFO *p, BOOL validOnly)
 {
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = qrnHfsBps();
@@ -84,6 +84,10 @@ BYTE *qrnHfsGetSuperBlock(const QRNPARTINFO *p)
   }
   // callers read whole sectors into the copy, and a sector can be larger
   // than the 4 KiB the superblock needs
+  if ((rc == rc_ok) && validOnly && !qrnHfsValidHeader(read + HFS_SUPER_OFFSET))
+  {
+    rc = rc_invalid_data;
+  }
   if ((rc == rc_ok) && ((copy = (BYTE *)OvAllocMemory(1, std::max<ULONG>(4096, count * bps))) != nullptr))
   {
     memcpy(copy, read + HFS_SUPER_OFFSET, sizeof(S_HFS_SUPER));
@@ -159,7 +163,9 @@ BOOL qrnHfsFsIdentify(const BYTE *, QRNPARTINFO *p)
   char   type  = 'H';
 
   ENTER();
-  if ((buf = qrnHfsGetSuperBlock(p)) == nullptr)
+  // Identification asks every partition: one without a header needs no copy
+  // of it (a known catalog node at its place is typed by the node map).
+  if ((buf = qrnHfsGetSuperBlock(p, qrnHfsLsn2Node(HFS_SUPER_OFFSET / bps) == HFS_NO_NODE)) == nullptr)
   {
     BRETURN(TRUE);
   }

@@ -43,7 +43,9 @@ void  qrnHfsPrintForkdata(const char *label, ULONG flags, const S_HFS_FORK *fork
 // Volume header test of a 512-byte area.
 BOOL  qrnHfsValidHeader(const BYTE *area);
 BOOL  qrnHfsIsSuperBlock(const BYTE *sector);
-BYTE *qrnHfsGetSuperBlock(const QRNPARTINFO *p);
+// A heap copy of the header area (NULL when unreadable, or with validOnly
+// when it holds no valid header).
+BYTE *qrnHfsGetSuperBlock(const QRNPARTINFO *p, BOOL validOnly = FALSE);
 BOOL  qrnHfsFsIdentify(const BYTE *sectors, QRNPARTINFO *p);
 ULONG qrnHfsDisplaySuperBlock(const BYTE *sector);
 ULONG qrnHfsCatalogInit();

@@ -273,10 +273,17 @@ ULONG qrnNtfsMftAlloc(ULN64 lsn, BYTE *rec)
     qrnX10("MFT at sector ", lsn, nullptr, " has bad allocation!\n");
     RETURN(rc_invalid_data);
   }
+  BOOL shared = (qrna->dirAreas != nullptr) && (qrna->dirAreas == ntfs->MftSpace.space);
+
   ntFreeSpace(&ntfs->MftSpace);
   ntfs->MftSpace   = space;
   ntfs->MftRecords = records;
   ntfs->MftLsn     = lsn;
+  if (shared)
+  {
+    qrna->dirChunks = space.chunks;
+    qrna->dirAreas  = space.space;
+  }
   OvPrint("Total MFT records : 0x%08llX = %llu decimal   MFT Fragments: %u\n", (unsigned long long)records,
           (unsigned long long)records, space.chunks);
   RETURN(rc_ok);

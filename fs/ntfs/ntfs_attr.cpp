@@ -40,6 +40,11 @@ static ULONG ntJoin(QRNISPACE *out, ULONG chunks, S_SPACE *space)
 
 void ntFreeSpace(QRNISPACE *s)
 {
+  if ((s->space != nullptr) && (qrna->dirAreas == s->space))
+  {
+    qrna->dirAreas  = nullptr;          // the MFT space the finds borrowed
+    qrna->dirChunks = 0;
+  }
   if (s->chunks != 0)
   {
     qrnSspaceForget(s->space);

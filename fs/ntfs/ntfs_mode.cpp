@@ -266,8 +266,9 @@ ULONG qrnNtfsInit(const char *)
   {
     ntfs->Bm.Size = 0;
   }
-  qrna->fsPrivate.findChunks  = ntfs->MftSpace.chunks;
-  qrna->fsPrivate.findSpace   = ntfs->MftSpace.space;
+  // the find space of filefind and delfind (and findspace): the MFT, borrowed
+  qrna->dirChunks             = ntfs->MftSpace.chunks;
+  qrna->dirAreas              = ntfs->MftSpace.space;
   qrna->fsPrivate.ntfsRootLsn = qrnNtfsMft2Lsn(5);
   RETURN(rc);
 }
@@ -278,8 +279,8 @@ ULONG qrnNtfsClose(ULN64, ULN64, char *, void *)
 
   ENTER();
   qrnSlTableReset();
-  qrna->fsPrivate.findChunks = 0;
-  qrna->fsPrivate.findSpace  = nullptr;
+  qrna->dirChunks = 0;
+  qrna->dirAreas  = nullptr;
   rc = qrnNtfsBitmapFlush(TRUE);
   ntReleaseState();
   (void)qrnCloseFileSystem();

@@ -55,7 +55,7 @@ TEST(Crc32, EveryLengthAndAlignmentMatchesReference)
   }
 }
 
-// Large blocks take the folding path on hosts that have it: every length
+// Large blocks take the folding paths on hosts that have them: every length
 // from its smallest on, and the tail the tables finish, agree with the
 // reference.
 TEST(Crc32, LargeBlocksMatchReference)

@@ -130,4 +130,35 @@ TEST(NtfsUndeleteE2e, TakenNamesAndWriteFailures)
     EXPECT_EQ(saved, whole);
   }
 }
+
+// delfind searches the MFT alone, its find space (findspace shows it),
+// and finds there what a search of the whole volume (-d-) finds: a record
+// outside the MFT is never a file.
+TEST(NtfsUndeleteE2e, DelfindSearchesTheMftUnlessToldOtherwise)
+{
+  qrntest::TempDir dir;
+  qrntest::RunResult made = makeVolume(dir);
+
+  if (made.exitCode == 77)
+    GTEST_SKIP() << made.output;
+  ASSERT_EQ(0, made.exitCode) << made.output;
+  auto hits = [&](const char *commands) {
+    qrntest::RunResult r = qrntest::run("cd " + shellQuote(dir.path()) + " && " + shellQuote(qrne2e::program()) +
+                                        " -d- -b -w- -B- -Q " + shellQuote(std::string("im -R vol.img#") + commands));
+    std::string text = qrne2e::plainText(r.output);
+    size_t      at   = text.find(" search-hits ");
+
+    EXPECT_NE(std::string::npos, at) << text;
+    size_t from = text.rfind('\n', at);
+    return std::make_pair(atoi(text.c_str() + ((from == std::string::npos) ? 0 : from + 1)), text);
+  };
+  auto mft   = hits("findspace#delfind");
+  auto whole = hits("delfind -d-");
+
+  EXPECT_NE(std::string::npos, mft.second.find("Allocation for the filefind/delfind find-SPACE")) << mft.second;
+  EXPECT_NE(std::string::npos, mft.second.find("search-hits within restricted SPACE")) << mft.second;
+  EXPECT_NE(std::string::npos, whole.second.find("search-hits upto SN")) << whole.second;
+  EXPECT_GT(mft.first, 0) << mft.second;
+  EXPECT_EQ(mft.first, whole.first) << whole.second;
+}
 }
