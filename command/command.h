@@ -6,25 +6,17 @@
 #pragma once
 
 #include "lib/ovtypes.h"
+#include "store/anchor.h"       // rbuf, brec and the texts that name the program
 
 constexpr ULONG QRN_CMD_SIZE     = 512;      // one command line, terminator included
 constexpr ULONG QRN_MAX_PASSES   = 10;       // dispatcher passes before it gives up
-constexpr ULONG QRN_READ_SECTORS = 512;      // rbuf
-constexpr ULONG QRN_BREC_SECTORS = 128;      // brec
-constexpr ULONG QRN_SECTOR_BYTES = 512;
 
-extern const char  QrnPlatformText[];       // "Quarn Linux" on this build
-extern const char  QrnVersion[];            // "1.0"
-extern const char  QrnVersionDate[];        // "1.0 2026-12-27"
-extern const char  QrnNotice[];             // the notice of the start-up banner
 extern const char  QrnDefaultStartup[];     // the start-up command without arguments
 
 // Start-up globals, live for the whole run.
 extern char  QrnStartupCmdLine[1024];
 extern char  QrnExecutableDir[512];
 extern char  QrnExecutableName[512];
-extern BYTE *rbuf;                          // QRN_READ_SECTORS sectors
-extern BYTE *brec;                          // QRN_BREC_SECTORS sectors, qrna->boot
 
 extern const char *QuarnSwitchhelp[];       // NULL-terminated, printed by -?
 extern const char *usagehelp[];

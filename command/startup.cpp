@@ -51,26 +51,13 @@
 #include "store/store.h"
 #include "tools/scan.h"
 
-#if defined(_WIN32)
-const char QrnPlatformText[] = "Quarn Win32";
-#elif defined(__APPLE__)
-const char QrnPlatformText[] = "Quarn macOS";
-#else
-const char QrnPlatformText[] = "Quarn Linux";
-#endif
-const char QrnVersion[]        = "1.0";
-const char QrnVersionDate[]    = "1.0 2026-12-27";
 const char QrnDefaultStartup[] = "map -M -m#fdisk -r- -w-#part -t-";
-
-const char QrnNotice[]         = "(c) 2026 the Quarn developers";
 static const char QrnWebText[] = "[ quarn.example ]";     // 17 characters
 static const char QrnAfterMode[] = "map#display";
 
 char  QrnStartupCmdLine[1024];
 char  QrnExecutableDir[512];
 char  QrnExecutableName[512];
-BYTE *rbuf = nullptr;
-BYTE *brec = nullptr;
 
 // The boot-record buffer is mapped on its own: a 64 KiB heap block is cleared
 // by calloc, which costs sixteen page faults at every start even when

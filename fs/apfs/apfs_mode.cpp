@@ -2,7 +2,6 @@
 // need no display.
 #include "fs/apfs/apfs_mode.h"
 
-#include "command/command.h"
 #include "command/modeselect.h"
 #include "lib/memory.h"
 #include "lib/print.h"

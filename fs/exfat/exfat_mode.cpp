@@ -3,7 +3,6 @@
 // are unusable a layout is guessed and the mode runs restricted.
 #include "fs/exfat/exfat_mode.h"
 
-#include "command/command.h"     // brec, the boot-record buffer
 #include "command/modeselect.h"
 #include "fs/exfat/exfat_bootsum.h"
 #include "fs/exfat/exfat_dir.h"

@@ -4,7 +4,6 @@
 #include "fs/fat/fat_init.h"
 #include "fs/fat/fat_init_int.h"
 
-#include "command/command.h"     // brec, the boot-record buffer
 #include "command/modeselect.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_cmd.h"
