@@ -361,16 +361,6 @@ ULONG anCheckCommand(const char *word)
 }
 }
 
-BOOL qrnSafeUserText(const char *what, const char *text)
-{
-  if ((strpbrk(text, "\"'") != nullptr) || (strchr(text, qrna->separator[0]) != nullptr))
-  {
-    OvPrint("The %s '%s' holds a quote or the command separator '%c'\n", what, text, qrna->separator[0]);
-    return FALSE;
-  }
-  return TRUE;
-}
-
 ULONG qrnRunQrnDiskAnalysis(USHORT disk, const char *precision, const char *cyls, const char *heads,
                             const char *sects, const char *superFs, const char *baseName)
 {

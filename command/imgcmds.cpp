@@ -588,32 +588,6 @@ ULONG imgExpand(const char *word)
 }
 }
 
-BOOL qrnGenQuotableName(const char *name, char *quote)
-{
-  BOOL single = (strchr(name, '\'') != nullptr);
-  BOOL dbl    = (strchr(name, '"') != nullptr);
-
-  if (strchr(name, qrna->separator[0]) != nullptr)
-  {
-    OvPrint("\nName '%s' contains the command separator '%c', it can not be used here\n", name,
-            qrna->separator[0]);
-    return FALSE;
-  }
-  if (single && dbl)
-  {
-    OvPrint("\nName '%s' contains both kinds of quote, it can not be used here\n", name);
-    return FALSE;
-  }
-  if (qrna->resolveVars && ((strchr(name, '$') != nullptr) || (strstr(name, "{{") != nullptr)))
-  {
-    OvPrint("\nName '%s' contains '$' or '{{', it can not be used here while variables are"
-            " resolved ('set var off')\n", name);
-    return FALSE;
-  }
-  *quote = single ? '"' : '\'';
-  return TRUE;
-}
-
 ULONG qrnImgCommand(ULONG code, const char *word)
 {
   ULONG rc;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "command/command.h"
+#include "command/modeselect.h"
 #include "command/uihooks.h"
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -15,6 +16,7 @@
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"
 #include "store/anchor.h"
+#include "store/cmdcalls.h"
 #include "store/rctext.h"
 #include "store/store.h"
 
@@ -210,4 +212,10 @@ ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL outp
     rc = rc_ok;
   }
   RETURN(rc);
+}
+
+void qrnCommandInit()
+{
+  qrntCmd.multiCommand   = qrnMultiCommand;
+  qrntCmd.initFileSystem = qrnInitFileSystem;
 }

@@ -780,6 +780,7 @@ int qrnMain(int argc, char **argv)
   ULONG rc;
   char  command[QRN_CMD_SIZE] = "";
 
+  qrnCommandInit();
   OvPrintBufferOutput();
   stuNoteInvocation(argc, argv);
   OvTraceInitMain(&argc, &argv, "QUARNTRACE", "QRN");

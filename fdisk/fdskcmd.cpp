@@ -13,7 +13,7 @@
 #include "fdisk/fdskmaint.h"
 #include "fdisk/fdsksetb.h"
 
-#include "command/command.h"
+#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"

@@ -7,7 +7,7 @@
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
+#include "store/cmdcalls.h"
 
 #include "lib/abort.h"
 #include "lib/dump.h"
@@ -178,7 +178,7 @@ ULONG crDialog(const char *word)
   {
     RETURN(rc_ok);
   }
-  RETURN(qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE));
+  RETURN(qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE));
 }
 
 BOOL crGiven(ULONG code)
@@ -959,7 +959,7 @@ ULONG qrnFdskCmdCreate()
       }
     }
     OvPrint("Add default LVM   : %s%s%s\n\n", "", lvm, "");
-    lrc = qrnMultiCommand(lvm, 0, TRUE, FALSE, TRUE);
+    lrc = qrntMultiCommand(lvm, 0, TRUE, FALSE, TRUE);
     if ((lrc != rc_ok) && (lrc != rc_no_change))
     {
       outcome = "not completed";

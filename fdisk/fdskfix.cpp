@@ -7,7 +7,7 @@
 #include "fdisk/fdskfix.h"
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
+#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/print.h"
@@ -331,7 +331,7 @@ ULONG qrnAlignPartContainer(QRNPARTINFO *p)
   USHORT             xslot = ((d != nullptr) && (d->ebrHead != nullptr)) ? d->ebrHead->partnr : 3;
 
   snprintf(cmd, sizeof(cmd), "delete -B %hu", pid);
-  rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   if (rc != rc_ok)
   {
     OvPrint("Delete of the partition failed unexpectedly!\n");
@@ -339,7 +339,7 @@ ULONG qrnAlignPartContainer(QRNPARTINFO *p)
   }
   snprintf(cmd, sizeof(cmd), "cr -B log 0x%2.2hhx -d:%hu -a:0x%llx,s -s:0x%llx,s -X:%hu", type, disk,
            (unsigned long long)target, (unsigned long long)size, xslot);
-  rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   if (rc != rc_ok)
   {
     ULONG back = (kept == 3) ? rc_ok : rc_invalid_data;

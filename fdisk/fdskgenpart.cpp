@@ -3,8 +3,7 @@
 // model and writes text files.
 #include "fdisk/fdskgenpart.h"
 
-#include "command/analysis.h"
-#include "command/command.h"
+#include "store/cmdcalls.h"
 #include "command/infodialogs.h"
 #include "lib/args.h"
 #include "lib/dump.h"

@@ -4,7 +4,7 @@
 #include "fdisk/fdsklvm.h"
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
+#include "store/cmdcalls.h"
 #include "command/hexedit.h"
 #include "lib/keys.h"
 #include "lib/abort.h"
@@ -355,7 +355,7 @@ ULONG lvPartitionLevel()
   if (follow[0] != 0)
   {
     OvPrint("Automatic creation of MBR DLAT using: %s%s%s\n", ansi[11], follow, ansi[OV_ANSI_RESET]);
-    rc = qrnMultiCommand(follow, 0, FALSE, FALSE, TRUE);
+    rc = qrntMultiCommand(follow, 0, FALSE, FALSE, TRUE);
   }
   if ((rc == rc_ok) && changed)
   {
@@ -369,7 +369,7 @@ ULONG lvPartitionLevel()
       char show[8];
 
       snprintf(show, sizeof(show), "%s", (lastType == 0x35) ? "d#u" : "d");
-      rc = qrnMultiCommand(show, 0, FALSE, FALSE, TRUE);
+      rc = qrntMultiCommand(show, 0, FALSE, FALSE, TRUE);
     }
   }
   return rc;
@@ -488,7 +488,7 @@ ULONG qrnFdskCmdVcu()
   snprintf(saved, sizeof(saved), "%s", fdsk->autoShowCmd);
   strcpy(fdsk->autoShowCmd, "-");
   OvPrint("\nDelete old and create new default LVM info ...");
-  rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   if ((rc == rc_ok) && (pres != nullptr))
   {
     ULN64 batch = qrna->batch;

@@ -3,7 +3,7 @@
 // command per partition.
 #include "fdisk/fdskgenpart.h"
 
-#include "command/command.h"
+#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -47,7 +47,7 @@ ULONG lrRun(char *cmd)
   ULONG rc;
 
   qrna->resolveVars = 0;
-  rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, FALSE);
+  rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, FALSE);
   qrna->resolveVars = resolve;
   return rc;
 }

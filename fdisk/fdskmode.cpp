@@ -4,8 +4,8 @@
 // display of a partition table with its related sectors.
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
-#include "command/modeselect.h"
+#include "store/cmdcalls.h"
+#include "tools/modeclose.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -326,7 +326,7 @@ ULONG qrnFdskAutoShowEnd(ULONG rc)
       fdsk->autoShowPending = 0;
       OvCancelAbort();
       fdsk->autoShowBusy = 1;
-      (void)qrnMultiCommand(command, 0, FALSE, FALSE, TRUE);
+      (void)qrntMultiCommand(command, 0, FALSE, FALSE, TRUE);
       fdsk->autoShowBusy = 0;
     }
   }
@@ -366,7 +366,7 @@ ULONG qrnFdskPtableRelated(QRNPARTINFO *p)
         snprintf(command + len, sizeof(command) - len, "%cu ;related LVM signature (BBR) sector",
                  qrna->separator[0]);
       }
-      (void)qrnMultiCommand(command, 0, TRUE, FALSE, TRUE);
+      (void)qrntMultiCommand(command, 0, TRUE, FALSE, TRUE);
     }
     nav.down = down;
   }

@@ -5,8 +5,7 @@
 #include "fdisk/fdsksave.h"
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
-#include "command/gencmds.h"
+#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -224,7 +223,7 @@ ULONG qrnFdskPsaveSect(BYTE *sector, ULONG phase, QRNCBINFO *cbi)
       char cmd[QRN_CMD_SIZE];
 
       rc = (snprintf(cmd, sizeof(cmd), "image -B %s 0x%x 0x%x -z", image, end - res + 1, res) < (int)sizeof(cmd))
-             ? qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE) : rc_invalid_path;
+             ? qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE) : rc_invalid_path;
       OvPrint((rc == rc_ok) ? "F" : "!");
     }
   }
@@ -523,7 +522,7 @@ ULONG qrnRestorePsaveD(BYTE *sectors, BYTE *descriptor, QRNCBINFO *cbi)
       char cmd[QRN_CMD_SIZE];
 
       rc = (snprintf(cmd, sizeof(cmd), "restore -B %s -S", image) < (int)sizeof(cmd))
-             ? qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE) : rc_invalid_path;
+             ? qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE) : rc_invalid_path;
       if (rc == rc_ok)
       {
         OvPrint("\nLVM features from : %s restored.", image);

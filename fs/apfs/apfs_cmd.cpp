@@ -2,7 +2,7 @@
 // the container superblock.
 #include "fs/apfs/apfs_mode.h"
 
-#include "command/command.h"
+#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"

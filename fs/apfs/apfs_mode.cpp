@@ -2,7 +2,7 @@
 // need no display.
 #include "fs/apfs/apfs_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"

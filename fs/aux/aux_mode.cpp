@@ -1,7 +1,7 @@
 // The auxiliary mode.
 #include "fs/aux/aux_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"

@@ -1,7 +1,7 @@
 // DUMPFS mode: set-up, close, the header display and the one-bar map.
 #include "fs/dump/dump_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/memory.h"

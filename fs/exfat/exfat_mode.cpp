@@ -3,7 +3,7 @@
 // are unusable a layout is guessed and the mode runs restricted.
 #include "fs/exfat/exfat_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "fs/exfat/exfat_bootsum.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_dirty.h"

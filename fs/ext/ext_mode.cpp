@@ -2,7 +2,7 @@
 // close, and the sector identification and display handlers.
 #include "fs/ext/ext_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/print.h"

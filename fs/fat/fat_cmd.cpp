@@ -5,7 +5,7 @@
 // leaves the volume as it was.
 #include "fs/fat/fat_cmd.h"
 
-#include "command/command.h"     // brec, the boot-record buffer
+#include "store/cmdcalls.h"
 #include "fs/fat/fat_bootrec.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_dir.h"
@@ -175,7 +175,7 @@ ULONG fcBootIni(const char *word)
 
     nav.this_ = (fat->ClTwo < fat->Root) ? fat->ClTwo : fat->Root;
     OvPrint("\nSearch for the (first) boot.ini file in the filesystem ...\n");
-    if ((rc = qrnMultiCommand(find, 0, TRUE, FALSE, TRUE)) != rc_ok)
+    if ((rc = qrntMultiCommand(find, 0, TRUE, FALSE, TRUE)) != rc_ok)
     {
       return rc;
     }
@@ -679,7 +679,7 @@ ULONG fcFixBoot(const char *word)
 
     OvPrint("Resulting partition after fixing the bootsector:\n\n");
     snprintf(cmd, sizeof(cmd), "part -r -q %hu#d", p->id);
-    return qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    return qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   }
   return rc_ok;
 }
@@ -856,7 +856,7 @@ ULONG fcFormat()
     }
     char cmd[] = "part . -a-";
 
-    (void)qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    (void)qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   }
   (void)qrntLocking(store, FALSE, FALSE);
   OvPrint("A reboot may be required before the volume can be accessed ...\n");
@@ -897,7 +897,7 @@ void fcFindPrepare(const char *word)
     char slt[] = "slt 0 1 -v- -d-";
 
     OvPrint("\nBuilding SLT for filename lookup, please wait ...   (or abort that using <Esc>)\n");
-    (void)qrnMultiCommand(slt, 0, FALSE, FALSE, FALSE);
+    (void)qrntMultiCommand(slt, 0, FALSE, FALSE, FALSE);
     OvCancelAbort();
   }
   if (qrna->dirAreas == nullptr)

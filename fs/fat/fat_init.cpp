@@ -4,7 +4,7 @@
 #include "fs/fat/fat_init.h"
 #include "fs/fat/fat_init_int.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_cmd.h"
 #include "fs/fat/fat_dir.h"

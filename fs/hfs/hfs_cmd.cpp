@@ -3,7 +3,7 @@
 // volume name in the catalog.
 #include "fs/hfs/hfs_mode.h"
 
-#include "command/command.h"
+#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/dump.h"
 #include "lib/args.h"

@@ -3,7 +3,7 @@
 // identification of partition records.
 #include "fs/hfs/hfs_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"

@@ -10,7 +10,7 @@
 #include "fs/hpfs/hpfs_file.h"
 #include "fs/hpfs/hpfs_int.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"

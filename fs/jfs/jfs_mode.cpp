@@ -5,7 +5,7 @@
 // the module's own buffer; the disk is not written.
 #include "fs/jfs/jfs_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "fs/jfs/jfs_bmap.h"
 #include "fs/jfs/jfs_cache.h"
 #include "fs/jfs/jfs_cmd.h"

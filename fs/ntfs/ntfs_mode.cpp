@@ -6,7 +6,7 @@
 // is not written.
 #include "fs/ntfs/ntfs_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_cmd.h"

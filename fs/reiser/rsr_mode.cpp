@@ -2,7 +2,7 @@
 // the partition record and the area set-up of the FDISK map.
 #include "fs/reiser/rsr_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"

@@ -1,7 +1,7 @@
 // Linux swap mode.
 #include "fs/swap/swap_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "fs/swap/swap_ondisk.h"
 #include "lib/args.h"
 #include "lib/dump.h"

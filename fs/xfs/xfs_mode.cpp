@@ -2,7 +2,7 @@
 // partition record.
 #include "fs/xfs/xfs_mode.h"
 
-#include "command/modeselect.h"
+#include "tools/modeclose.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/strings.h"
