@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "store/cmdcalls.h"        // qrnSafeUserText
+#include "store/cmdtext.h"         // qrnSafeUserText
 
 // Full analysis of a disk: precision A, B, C or M (empty: cylinders), the
 // geometry words (a number, "?" or "."/empty for the current value), the

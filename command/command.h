@@ -7,7 +7,7 @@
 
 #include "lib/ovtypes.h"
 #include "store/anchor.h"       // rbuf, brec and the texts that name the program
-#include "store/cmdcalls.h"     // QRN_CMD_SIZE
+#include "store/cmdtext.h"      // QRN_CMD_SIZE
 
 constexpr ULONG QRN_MAX_PASSES   = 10;       // dispatcher passes before it gives up
 
@@ -44,13 +44,8 @@ void  qrnInteractive(char *command);
 
 // Runs a string of commands split at the separator.  With lineNr not 0 the
 // text of a failure is left in cmd (QRN_CMD_SIZE bytes) after the run.
-// The layers below reach it through store/cmdcalls.h.
+// The layers below reach it through store/modecalls.h.
 ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL output);
-
-// Fills the table through which the layers below run command strings and
-// choose the analysis mode (store/cmdcalls.h); the start-up calls it first,
-// a test that drives those layers in process calls it too.
-void  qrnCommandInit();
 
 // Ends one nesting level of multi-commands (worklevel); the return to 0
 // posts the menu command to the windowed application.

@@ -7,7 +7,7 @@
 #include "lib/args.h"
 #include "lib/ovtypes.h"
 #include "lib/script/ovsvalue.h"
-#include "store/cmdcalls.h"        // qrnGenQuotableName
+#include "store/cmdtext.h"         // qrnGenQuotableName
 
 // Colour entries of the ansi table the commands use.
 constexpr int QRNG_BRIGHT_GREEN   = 10;

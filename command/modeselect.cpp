@@ -7,7 +7,6 @@
 
 #include "command/command.h"
 #include "command/modeinits.h"
-#include "command/uihooks.h"
 #include "fdisk/fdisk.h"
 #include "lib/args.h"
 #include "lib/checksum.h"
@@ -20,9 +19,11 @@
 #include "partition/addpart.h"              // qrnDetectUnixFileSystem
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
+#include "store/uicalls.h"
 #include "tools/slt.h"
 #include "store/store.h"
 
@@ -418,7 +419,7 @@ ULONG qrnInitFileSystem()
   {
     rc = qrnFdskInit();
     snprintf(qrna->browseTitle, sizeof(qrna->browseTitle), "Unknown");
-    qrnAttachFsPulldown();
+    qrntUi.attachFsPulldown();
     RETURN(rc);
   }
   snprintf(qrna->browseTitle, sizeof(qrna->browseTitle), "%s directory contents", name);
@@ -455,6 +456,12 @@ ULONG qrnInitFileSystem()
     snprintf(command, sizeof(command), "%s", qrna->snModeCmd);
     (void)qrnMultiCommand(command, 0, FALSE, FALSE, FALSE);
   }
-  qrnAttachFsPulldown();
+  qrntUi.attachFsPulldown();
   RETURN(rc);
 }
+
+// The store selects the mode again when its default store changes.
+static const bool qrnModeSelectRegistered = [] {
+  qrntMode.initFileSystem = qrnInitFileSystem;
+  return true;
+}();

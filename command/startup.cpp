@@ -17,7 +17,6 @@
 #include "command/command.h"
 #include "command/gencmds.h"                 // qrnGetVariable
 #include "command/generic.h"
-#include "command/uihooks.h"
 #include "fdisk/fdisk.h"
 #include "image/imgcmd.h"
 #include "lib/abort.h"
@@ -49,6 +48,7 @@
 #include "store/mediamap.h"
 #include "store/sectorio.h"                 // QRNT_OPT_FORCE
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/scan.h"
 
 const char QrnDefaultStartup[] = "map -M -m#fdisk -r- -w-#part -t-";
@@ -570,12 +570,7 @@ static void stuOpenLog()
 
 static void stuInitDialogHelp()
 {
-  qrnFdskLvmInitHelp();
-  qrnCreateMbrInitHelp();
-  qrnCreateGptInitHelp();
-  qrnFdskPteMbrInitHelp();
-  qrnFdskPteGptInitHelp();
-  qrnBrowseInitHelp();
+  qrntUi.initDialogHelp();
 }
 
 // Steps 9 to 33 of the start-up: switches into the anchor, the buffers, the
@@ -741,7 +736,7 @@ static void stuShutDown()
 
   ENTER();
   snprintf(title, sizeof(title), "%s %s%s", QrnPlatformText, QrnVersion, " - terminated");
-  qrnSetAppWindowTitle(title);
+  qrntUi.setAppWindowTitle(title);
   for (OVSELIST *&list : qrna->selists)
   {
     if (list != nullptr)
@@ -780,7 +775,6 @@ int qrnMain(int argc, char **argv)
   ULONG rc;
   char  command[QRN_CMD_SIZE] = "";
 
-  qrnCommandInit();
   OvPrintBufferOutput();
   stuNoteInvocation(argc, argv);
   OvTraceInitMain(&argc, &argv, "QUARNTRACE", "QRN");
@@ -830,7 +824,7 @@ int qrnMain(int argc, char **argv)
         else
         {
           qrna->promptMode = stuGivenNo('P') ? 0 : 1;
-          (void)qrnWindowed(command);
+          (void)qrntUi.windowed(command);
         }
         strcpy(command, QrnAfterMode);
       } while (qrna->retc == rc_display_change);

@@ -13,7 +13,6 @@
 #include "fdisk/fdskmaint.h"
 #include "fdisk/fdsksetb.h"
 
-#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -34,6 +33,7 @@
 #include "partition/position.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
 #include "store/readdisplay.h"

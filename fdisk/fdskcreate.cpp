@@ -7,7 +7,6 @@
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdisk.h"
 
-#include "store/cmdcalls.h"
 
 #include "lib/abort.h"
 #include "lib/dump.h"
@@ -36,10 +35,12 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/find.h"
 
 #include <cctype>
@@ -173,7 +174,7 @@ ULONG crDialog(const char *word)
     RETURN(rc_ok);
   }
   char cmd[512] = "";
-  BOOL ok       = (f->partent.PartitionType < 0xF0) ? ovwCreateGptPartDialog(f, cmd) : ovwCreateMbrPartDialog(f, cmd);
+  BOOL ok       = (f->partent.PartitionType < 0xF0) ? qrntUi.createGptPartDialog(f, cmd) : qrntUi.createMbrPartDialog(f, cmd);
   if (!ok || (cmd[0] == 0))
   {
     RETURN(rc_ok);

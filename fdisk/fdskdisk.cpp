@@ -4,7 +4,6 @@
 // browse and the Apple map.  None of them edits a partition table.
 #include "fdisk/fdskdisk.h"
 
-#include "store/cmdcalls.h"
 #include "fdisk/fdisk.h"
 #include "fdisk/fdskapm.h"
 #include "lib/abort.h"
@@ -26,10 +25,12 @@
 #include "partition/partwarn.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
 #include "store/imgdisk.h"
 #include "store/mediamap.h"
 #include "store/memdisk.h"
+#include "store/modecalls.h"
 #include "store/rctext.h"
 #include "store/readdisplay.h"
 #include "store/sectortype.h"

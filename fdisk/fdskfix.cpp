@@ -7,7 +7,6 @@
 #include "fdisk/fdskfix.h"
 #include "fdisk/fdisk.h"
 
-#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/print.h"
@@ -18,7 +17,9 @@
 #include "partition/sdutil.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"

@@ -4,8 +4,6 @@
 #include "fdisk/fdsklvm.h"
 #include "fdisk/fdisk.h"
 
-#include "store/cmdcalls.h"
-#include "command/hexedit.h"
 #include "lib/keys.h"
 #include "lib/abort.h"
 
@@ -23,10 +21,14 @@
 #include "partition/sdutil.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "store/uicalls.h"
+#include "tools/hexedit.h"
 
 #include <cctype>
 #include <cstdio>
@@ -236,7 +238,7 @@ BOOL lvDialogStep(const QRNPARTINFO *p, ULONG state, USHORT *pid)
   }
   if (qrnSelectDisk(p->disknr, FALSE, FALSE) == rc_ok)
   {
-    (void)qrnHexObjectEditor(qrntPsn2LSN(store, psn), 1, 0, 0, nullptr, QRN_HEV_HEX, 0, 0, 0);
+    (void)qrntUi.hexObjectEditor(qrntPsn2LSN(store, psn), 1, 0, 0, nullptr, QRN_HEV_HEX, 0, 0, 0);
   }
   return TRUE;
 }

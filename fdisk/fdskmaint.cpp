@@ -12,7 +12,6 @@
 #include "image/imzformat.h"
 #include "image/imzwrite.h"
 
-#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
@@ -29,8 +28,10 @@
 #include "partition/sdutil.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/guidtext.h"
 #include "store/mediamap.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
 #ifdef _WIN32

@@ -4,8 +4,6 @@
 // display of a partition table with its related sectors.
 #include "fdisk/fdisk.h"
 
-#include "store/cmdcalls.h"
-#include "tools/modeclose.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -18,8 +16,11 @@
 #include "partition/partwarn.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 
 #include <cctype>
 #include <cstdio>
@@ -372,3 +373,9 @@ ULONG qrnFdskPtableRelated(QRNPARTINFO *p)
   }
   RETURN(rc);
 }
+
+// The store falls back to FDISK mode when a disk it held goes away.
+static const bool qrnFdskModeRegistered = [] {
+  qrntMode.fdskInit = qrnFdskInit;
+  return true;
+}();

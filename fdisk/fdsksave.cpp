@@ -5,7 +5,6 @@
 #include "fdisk/fdsksave.h"
 #include "fdisk/fdisk.h"
 
-#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -20,8 +19,10 @@
 #include "partition/partselect.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
 #include "store/mediamap.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sectortype.h"

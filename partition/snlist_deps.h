@@ -1,13 +1,9 @@
-// What the sector list uses of layers above it and of the filesystem
-// modules: the multi-command runner, the modules' superblock displays and
-// root-directory labels.  The definitions live in command/ and fs/; every
+// What the sector list uses of the filesystem modules: their superblock
+// displays and root-directory labels.  The definitions live in fs/; every
 // program that reaches these calls links them.
 #pragma once
 
 #include "lib/ovtypes.h"
-
-// The command interpreter's runner of '#'-separated command strings.
-ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL output);
 
 // Superblock displays of the filesystem modules: (one sector) -> result.
 ULONG qrnExtDisplaySuperBlock(const BYTE *sector);

@@ -5,7 +5,6 @@
 // boot regions, and the help table.
 #include "fs/exfat/exfat_dir.h"
 
-#include "store/cmdcalls.h"
 #include "fs/exfat/exfat_bootsum.h"
 #include "fs/exfat/exfat_dirty.h"
 #include "fs/exfat/exfat_label.h"
@@ -21,6 +20,7 @@
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"

@@ -1,5 +1,4 @@
 // The EXT command words and the primary superblock write.
-#include "store/cmdcalls.h"
 #include "fs/ext/ext_mode.h"
 
 #include "lib/nametext.h"
@@ -10,6 +9,7 @@
 #include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "partition/snnumber.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "lib/print.h"
 #include "lib/trace.h"

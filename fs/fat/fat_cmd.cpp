@@ -5,7 +5,6 @@
 // leaves the volume as it was.
 #include "fs/fat/fat_cmd.h"
 
-#include "store/cmdcalls.h"
 #include "fs/fat/fat_bootrec.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_dir.h"
@@ -33,10 +32,12 @@
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 #include "tools/toolcolor.h"
@@ -625,7 +626,7 @@ ULONG fcFixBoot(const char *word)
   }
   if (fcOpt('!'))
   {
-    (void)qrnFatFixBootDialog((fat->FatBits == 32) ? '2' : 'M');
+    (void)qrntUi.fatFixBootDialog((fat->FatBits == 32) ? '2' : 'M');
     return rc_ok;
   }
   BOOL fromSpareArg = (a[0] == 0) || (a[0] == '1') || (a[0] == '2');
@@ -783,7 +784,7 @@ ULONG fcFormat()
   fcFormatRequest(&f);
   if (fcOpt('!'))
   {
-    (void)qrnFatFormatDialog(&f);
+    (void)qrntUi.fatFormatDialog(&f);
     return rc_ok;
   }
   if ((f.Bits == 32) && (p == nullptr) && (sti[store].Type == QRNST_PHYSDISK))

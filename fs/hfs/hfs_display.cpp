@@ -4,7 +4,6 @@
 // extra walk the tree.
 #include "fs/hfs/hfs_mode.h"
 
-#include "store/cmdcalls.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -16,6 +15,7 @@
 #include "partition/snlist.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sectorviews.h"

@@ -5,7 +5,6 @@
 #include "fs/hpfs/hpfs_dir.h"
 #include "fs/hpfs/hpfs_file.h"
 
-#include "store/cmdcalls.h"
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/abort.h"
@@ -15,6 +14,7 @@
 #include "lib/trace.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"

@@ -1,7 +1,6 @@
 // The JFS command words and the superblock writes.
 #include "fs/jfs/jfs_cmd.h"
 
-#include "store/cmdcalls.h"
 #include "fs/jfs/jfs_bad.h"
 #include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
@@ -21,6 +20,7 @@
 #include "partition/snlist.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"

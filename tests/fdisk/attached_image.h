@@ -3,7 +3,6 @@
 // is not built yet; raw sector access for checking what they wrote.
 #pragma once
 
-#include "command/command.h"
 #include "command/modeselect.h"
 #include "fdisk/fdisk.h"
 #include "lib/args.h"
@@ -34,7 +33,6 @@ protected:
               bool checksum = true)
   {
     ASSERT_EQ(rc_ok, parseBatchArgs());
-    qrnCommandInit();                    // the edits run the commands they compose
     OvSetAnsiMode(OV_ANSI_OFF);
     qrna->readOnly = 0;
     qrna->batch    = 1;

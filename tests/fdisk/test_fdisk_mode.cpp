@@ -61,7 +61,6 @@ protected:
   void SetUp() override
   {
     ASSERT_EQ(rc_ok, qrntest::parseBatchArgs());
-    qrnCommandInit();                    // the mode shows related sectors through commands
     OvSetAnsiMode(OV_ANSI_OFF);
     qrna->readOnly = 0;
     qrna->batch    = 1;

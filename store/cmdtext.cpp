@@ -1,25 +1,10 @@
-// The calls up into the command interpreter and the mode selection, and
-// the checks of text that goes into a composed command string, which every
-// layer that builds one applies the same way.
-#include "store/cmdcalls.h"
+// The checks of text that goes into a composed command string.
+#include "store/cmdtext.h"
 
 #include "lib/print.h"
 #include "store/anchor.h"
 
 #include <cstring>
-
-QRNCMDCALLS qrntCmd;
-
-ULONG qrntMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL output)
-{
-  return (qrntCmd.multiCommand != nullptr) ? qrntCmd.multiCommand(cmd, lineNr, echo, prompt, output)
-                                           : (ULONG)RC_CMD_UNKNOWN;
-}
-
-ULONG qrntInitFileSystem()
-{
-  return (qrntCmd.initFileSystem != nullptr) ? qrntCmd.initFileSystem() : rc_ok;
-}
 
 BOOL qrnGenQuotableName(const char *name, char *quote)
 {
