@@ -6,8 +6,9 @@
 //
 // Until it does, every slot holds a stand-in that answers as the dialog
 // does when there is no desktop to show it on, without the line-mode
-// prompt some dialogs fall back to: 206 (no window) for a dialog, FALSE
-// for one that composes a command, nothing for the menu bar.
+// prompt some dialogs fall back to: 206 (no window) for a dialog, 250 for
+// the two that answer as when cancelled (SLT display, CHS style), FALSE
+// for one that composes or chooses, nothing for the menu bar.
 #pragma once
 
 #include <cstdint>
