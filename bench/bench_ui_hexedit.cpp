@@ -24,6 +24,7 @@
 #include "store/devaccess.h"
 #include "store/store.h"
 #include "ui/hexobjedit.h"
+#include "ui/uiinit.h"
 
 namespace
 {
@@ -126,6 +127,7 @@ double program(const std::string &commands)
   ovwSetInputReader(browseReader, noKeys);
   auto t0 = std::chrono::steady_clock::now();
 
+  qrnUiInit();                          // as the program's entry does
   (void)qrnMain(4, argv);
   double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 

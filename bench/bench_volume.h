@@ -9,7 +9,6 @@
 #include "command/command.h"
 #include "lib/args.h"
 #include "lib/print.h"
-#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/sectorio.h"

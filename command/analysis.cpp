@@ -6,7 +6,6 @@
 #include "command/command.h"
 #include "command/gencmds.h"
 #include "command/generic.h"
-#include "command/infodialogs.h"
 #include "command/platforms.h"
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -20,6 +19,7 @@
 #include "partition/diskinfo.h"
 #include "partition/partarg.h"
 #include "store/anchor.h"
+#include "store/uicalls.h"
 
 #include <cctype>
 #include <cstdio>
@@ -269,7 +269,7 @@ ULONG anDiskCommand(BOOL full, const char *word)
 
     (void)anOptionText('b', dialogBase, given, sizeof(given));
     OvCopy(dialogBase, given, sizeof(dialogBase));
-    RETURN(full ? qrnQrnDiskDialog(first, dialogBase) : qrnQrnFastDialog(first, dialogBase));
+    RETURN(full ? qrntUi.qrnDiskDialog(first, dialogBase) : qrntUi.qrnFastDialog(first, dialogBase));
   }
   if (qrnGenOption('?'))
   {
@@ -359,16 +359,6 @@ ULONG anCheckCommand(const char *word)
   }
   RETURN(rc);
 }
-}
-
-BOOL qrnSafeUserText(const char *what, const char *text)
-{
-  if ((strpbrk(text, "\"'") != nullptr) || (strchr(text, qrna->separator[0]) != nullptr))
-  {
-    OvPrint("The %s '%s' holds a quote or the command separator '%c'\n", what, text, qrna->separator[0]);
-    return FALSE;
-  }
-  return TRUE;
 }
 
 ULONG qrnRunQrnDiskAnalysis(USHORT disk, const char *precision, const char *cyls, const char *heads,

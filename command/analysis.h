@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
+#include "store/cmdtext.h"         // qrnSafeUserText
 
 // Full analysis of a disk: precision A, B, C or M (empty: cylinders), the
 // geometry words (a number, "?" or "."/empty for the current value), the
@@ -24,8 +25,3 @@ ULONG qrnRunChkPartAnalysis(USHORT pid, const char *fsName);
 
 // The generic commands qrncheck, qrndisk and qrnfast.
 ULONG qrnGenAnalysisCommand(ULONG code, const char *word);
-
-// FALSE, after saying why, when a text typed by the user cannot be pasted
-// into a composed command as one argument: it holds a quote or the
-// command separator.
-BOOL  qrnSafeUserText(const char *what, const char *text);

@@ -21,6 +21,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/clone.h"
 #include "tools/scan.h"
 
@@ -387,7 +388,7 @@ ULONG qrnCloneCompCommand(int words, const char *at, const char *sizeWord, BOOL 
       ULONG fromKind = (from < QRNT_STORES) ? sti[from].Fsi.object : 0;
       ULONG toKind   = (to < QRNT_STORES) ? sti[to].Fsi.object : 0;
 
-      rc = qrnCloneDialog(clone, (fromKind <= QRNOBJ_IMAGE) ? fromKind : 0, fromStart,
+      rc = qrntUi.cloneDialog(clone, (fromKind <= QRNOBJ_IMAGE) ? fromKind : 0, fromStart,
                           (toKind <= QRNOBJ_IMAGE) ? toKind : 0, toStart, size, 0);
       if (rc == 206)
       {

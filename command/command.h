@@ -6,25 +6,17 @@
 #pragma once
 
 #include "lib/ovtypes.h"
+#include "store/anchor.h"       // rbuf, brec and the texts that name the program
+#include "store/cmdtext.h"      // QRN_CMD_SIZE
 
-constexpr ULONG QRN_CMD_SIZE     = 512;      // one command line, terminator included
 constexpr ULONG QRN_MAX_PASSES   = 10;       // dispatcher passes before it gives up
-constexpr ULONG QRN_READ_SECTORS = 512;      // rbuf
-constexpr ULONG QRN_BREC_SECTORS = 128;      // brec
-constexpr ULONG QRN_SECTOR_BYTES = 512;
 
-extern const char  QrnPlatformText[];       // "Quarn Linux" on this build
-extern const char  QrnVersion[];            // "1.0"
-extern const char  QrnVersionDate[];        // "1.0 2026-12-27"
-extern const char  QrnNotice[];             // the notice of the start-up banner
 extern const char  QrnDefaultStartup[];     // the start-up command without arguments
 
 // Start-up globals, live for the whole run.
 extern char  QrnStartupCmdLine[1024];
 extern char  QrnExecutableDir[512];
 extern char  QrnExecutableName[512];
-extern BYTE *rbuf;                          // QRN_READ_SECTORS sectors
-extern BYTE *brec;                          // QRN_BREC_SECTORS sectors, qrna->boot
 
 extern const char *QuarnSwitchhelp[];       // NULL-terminated, printed by -?
 extern const char *usagehelp[];
@@ -52,6 +44,7 @@ void  qrnInteractive(char *command);
 
 // Runs a string of commands split at the separator.  With lineNr not 0 the
 // text of a failure is left in cmd (QRN_CMD_SIZE bytes) after the run.
+// The layers below reach it through store/modecalls.h.
 ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL output);
 
 // Ends one nesting level of multi-commands (worklevel); the return to 0

@@ -8,7 +8,6 @@
 
 #include "command/command.h"
 #include "command/gencmds.h"                 // hostvarhelp
-#include "command/uihooks.h"                  // qrnRunScriptDialog
 #include "command/generic.h"                  // qrnGenericLookup
 #include "fdisk/fdisk.h"                      // qrnFdskIsFdskCmd
 #include "lib/nametext.h"
@@ -32,6 +31,7 @@
 #include "store/sectorio.h"                // qrntIgnoreLockErr
 #include "store/statusline.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 
 QRN_GENERIC_FUNC qrnGenericSet = qrnGenericCommand;
 
@@ -201,7 +201,7 @@ static ULONG dspRun()
   {
     if (ovwIsWindow(OVW_DESKTOP))
     {
-      (void)qrnRunScriptDialog(value, script);
+      (void)qrntUi.runScriptDialog(value, script);
     }
     else
     {

@@ -5,7 +5,6 @@
 
 #include "command/command.h"
 #include "command/generic.h"
-#include "command/hexedit.h"
 #include "fdisk/fdisk.h"
 #include "fdisk/fdskpte.h"
 #include "lib/abort.h"
@@ -35,6 +34,8 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "store/uicalls.h"
+#include "tools/hexedit.h"
 #include "tools/shift.h"
 
 #include <sys/stat.h>
@@ -335,7 +336,7 @@ ULONG ecEditObject()
     return rc_ok;
   }
   OvPrint("\n");
-  ULONG erc = qrnHexObjectEditor(start, (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 's', nullptr, qrntGetClusterSize(store)),
+  ULONG erc = qrntUi.hexObjectEditor(start, (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 's', nullptr, qrntGetClusterSize(store)),
                                   (int32_t)OvaOptionNum(OVA_SEL_CURRENT, 'M', nullptr, markPos),
                                   (int32_t)OvaOptionNum(OVA_SEL_CURRENT, 'm', nullptr, mark), nullptr,
                                   (USHORT)OvaOptionNum(OVA_SEL_CURRENT, 'v', nullptr, 0),
@@ -551,19 +552,19 @@ void ecPteHexEdit(QRNCBINFO *cbi, BOOL gpt, ULONG exit)
     {
       ULONG per = (bps >= 128) ? bps / 128 : 1;
 
-      (void)qrnHexObjectEditor(qrntPsn2LSN(store, cbi->thisSn + cbi->entry / per), 1,
+      (void)qrntUi.hexObjectEditor(qrntPsn2LSN(store, cbi->thisSn + cbi->entry / per), 1,
                                (int32_t)((cbi->entry % per) * 128), 128, nullptr, QRN_HEV_HEX,
                                (USHORT)((cbi->entry % per) * 128), 0, 0);
     }
     else
     {
-      (void)qrnHexObjectEditor(qrntPsn2LSN(store, cbi->thisSn), 1, 446, 64, nullptr, QRN_HEV_HEX,
+      (void)qrntUi.hexObjectEditor(qrntPsn2LSN(store, cbi->thisSn), 1, 446, 64, nullptr, QRN_HEV_HEX,
                                (USHORT)(450 + 16 * (cbi->entry % 4)), 0, 0);
     }
   }
   else
   {
-    (void)qrnHexObjectEditor(qrntPsn2LSN(store, cbi->dlgValue), 1, 0, 0, nullptr, gpt ? QRN_HEV_AUTO : QRN_HEV_HEX,
+    (void)qrntUi.hexObjectEditor(qrntPsn2LSN(store, cbi->dlgValue), 1, 0, 0, nullptr, gpt ? QRN_HEV_AUTO : QRN_HEV_HEX,
                              0, 0, 0);
   }
   if (gpt)

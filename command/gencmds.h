@@ -7,6 +7,7 @@
 #include "lib/args.h"
 #include "lib/ovtypes.h"
 #include "lib/script/ovsvalue.h"
+#include "store/cmdtext.h"         // qrnGenQuotableName
 
 // Colour entries of the ansi table the commands use.
 constexpr int QRNG_BRIGHT_GREEN   = 10;
@@ -44,12 +45,6 @@ struct QRNGUSAGE
 // Shows the title and usage of code from a table of count entries; FALSE
 // when the table has none for it.
 BOOL  qrnGenUsage(const QRNGUSAGE *table, size_t count, ULONG code, const char *word);
-
-// A file name to be pasted into a command string between single quotes:
-// FALSE, after saying why, when quoting cannot keep it one safe argument
-// (the separator, both kinds of quote, or "$" and "{{" while variables
-// are resolved).  quote receives the quote character to use.
-BOOL  qrnGenQuotableName(const char *name, char *quote);
 
 // The title of a named message, printed in line mode where no box shows
 // it, so that the output says what kind of message follows.

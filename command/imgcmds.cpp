@@ -7,7 +7,6 @@
 #include "command/gencmds.h"
 
 #include "command/command.h"
-#include "command/uihooks.h"
 #include "command/imgrab.h"
 #include "command/modeselect.h"
 #include "image/imgcmd.h"
@@ -30,6 +29,7 @@
 #include "store/geometry.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/wipe.h"
 
 #include <cctype>
@@ -216,7 +216,7 @@ ULONG imgOpen(const char *word)
   {
     if ((ovwa != nullptr) && (ovwa->desktop != 0))
     {
-      RETURN(qrnImageSelectDialog(name, 'I', "*"));
+      RETURN(qrntUi.imageSelectDialog(name, 'I', "*"));
     }
     // A script's next command must not land on the image opened before.
     OvPrint("\nImage selection needs the windowed desktop: name the image file, as in '%s FILE'\n", word);
@@ -287,7 +287,7 @@ ULONG imgBrowse(const char *word)
   imgFileName(1, name, sizeof(name));
   if (!imgDirectName(name))
   {
-    RETURN(qrnImageSelectDialog(name, 'Z', OvaOptionStr(OVA_SEL_CURRENT, 'e', nullptr, "imz")));
+    RETURN(qrntUi.imageSelectDialog(name, 'Z', OvaOptionStr(OVA_SEL_CURRENT, 'e', nullptr, "imz")));
   }
   imgDefaultExtension(name, OvaOptionStr(OVA_SEL_CURRENT, 'e', nullptr, "imz"));
   if (qrnImageTypeIsImz(name, FALSE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kind) && (kind == 'r'))
@@ -344,7 +344,7 @@ ULONG imgVdi(const char *word)
     char filter[40];
 
     snprintf(filter, sizeof(filter), "*.%s", OvaOptionStr(OVA_SEL_CURRENT, 'e', nullptr, "vdi"));
-    RETURN(qrnImageSelectDialog(name, 'B', filter));
+    RETURN(qrntUi.imageSelectDialog(name, 'B', filter));
   }
   imgDefaultExtension(name, OvaOptionStr(OVA_SEL_CURRENT, 'e', nullptr, "vdi"));
   if (!imgQuotedCommand(cmd, sizeof(cmd), "attach -P- -i:%c%s%c%s", name))
@@ -586,32 +586,6 @@ ULONG imgExpand(const char *word)
   OvPrint("\nFinished.\n");
   RETURN(rc);
 }
-}
-
-BOOL qrnGenQuotableName(const char *name, char *quote)
-{
-  BOOL single = (strchr(name, '\'') != nullptr);
-  BOOL dbl    = (strchr(name, '"') != nullptr);
-
-  if (strchr(name, qrna->separator[0]) != nullptr)
-  {
-    OvPrint("\nName '%s' contains the command separator '%c', it can not be used here\n", name,
-            qrna->separator[0]);
-    return FALSE;
-  }
-  if (single && dbl)
-  {
-    OvPrint("\nName '%s' contains both kinds of quote, it can not be used here\n", name);
-    return FALSE;
-  }
-  if (qrna->resolveVars && ((strchr(name, '$') != nullptr) || (strstr(name, "{{") != nullptr)))
-  {
-    OvPrint("\nName '%s' contains '$' or '{{', it can not be used here while variables are"
-            " resolved ('set var off')\n", name);
-    return FALSE;
-  }
-  *quote = single ? '"' : '\'';
-  return TRUE;
 }
 
 ULONG qrnImgCommand(ULONG code, const char *word)

@@ -5,9 +5,7 @@
 
 #include "command/command.h"
 #include "command/generic.h"
-#include "command/infodialogs.h"
 #include "command/platforms.h"
-#include "command/uihooks.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
@@ -22,6 +20,7 @@
 #include "lib/window/sbview.h"
 #include "store/anchor.h"
 #include "store/progress.h"
+#include "store/uicalls.h"
 
 #include <distorm.h>
 
@@ -236,7 +235,7 @@ ULONG icMenu2Html()
   char        pulldown[129];
   char        fname[QRN_CMD_SIZE] = "";
 
-  bar = qrnGetMainMenu();
+  bar = qrntUi.getMainMenu();
   if ((bar == nullptr) || (bar->count == 0))
   {
     OvPrint("\nThere is no menu bar to document in this build\n");
@@ -292,7 +291,7 @@ ULONG icLogfile()
     {
       (void)OvaOptionAsString(OVA_SEL_CURRENT, 'm', sizeof(message), message);
     }
-    (void)qrnLogDialog(name, IC_LOG_HELPID, reuse, (message[0] != 0) ? message : nullptr);
+    (void)qrntUi.logDialog(name, IC_LOG_HELPID, reuse, (message[0] != 0) ? message : nullptr);
     return rc_ok;
   }
   if (snprintf(text, sizeof(text), "log %s%s", name, reuse ? " -r" : "") >= (int)QRN_CMD_SIZE)

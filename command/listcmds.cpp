@@ -5,7 +5,6 @@
 
 #include "command/command.h"
 #include "command/generic.h"
-#include "command/listdialogs.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -14,13 +13,13 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "lib/volume.h"
-#include "partition/dialogs.h"
 #include "partition/snlist.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/arealist.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
@@ -398,7 +397,7 @@ ULONG lcBrowse(const char *word)
     BOOL custom = TRUE;
 
     snprintf(path, sizeof(path), (qrna->snlist[0] != 0) ? "." : "%c", QRNG_PATHSEP);
-    if (qrnPromptOptDialog(" Specify absolute DIRECTORY path ",
+    if (qrntUi.promptOptDialog(" Specify absolute DIRECTORY path ",
                            "Specify the full path for the DIRECTORY you want to browse\nstarting from the ROOT directory "
                            "for THIS filesystem\n\nOR you can use '.' to browse the current Sectorlist\n",
                            0, sizeof(path) - 1, path, "Specify custom file filtering criteria", &custom,
@@ -406,7 +405,7 @@ ULONG lcBrowse(const char *word)
     {
       return rc_no_change;
     }
-    if (custom && (qrnFileListDialog(" Specify selection critera for files to be BROWSED ", qrna->snlist[0], 0,
+    if (custom && (qrntUi.fileListDialog(" Specify selection critera for files to be BROWSED ", qrna->snlist[0], 0,
                                      filter) != rc_ok))
     {
       return rc_no_change;
@@ -484,7 +483,7 @@ ULONG lcBrowse(const char *word)
       OvPrint("%sROOT%s\n", ansi[14], ansi[OV_ANSI_RESET]);
     }
   }
-  return qrnBrowseSectorList(filter, LC_BROWSE_FLAGS | (qrnGenOption('R') ? LC_BROWSE_RECOV : 0), sort);
+  return qrntUi.browseSectorList(filter, LC_BROWSE_FLAGS | (qrnGenOption('R') ? LC_BROWSE_RECOV : 0), sort);
 }
 
 // Nothing was undeleted, so no script may take it for work done.
@@ -554,7 +553,7 @@ ULONG lcDirDialog(BOOL *ignore)
 
   (void)OvNamedMessage(!qrna->batch, LC_HINTS_HELP, " INFO: File recovery hints ", "%s", qrnRecoverHints);
   (void)ignore;                        // the error strategy has no box in the dialog
-  ULONG rc = qrnDirSelectDialog(" Select recovery options and destination directory for file(s) ", LC_DIRDLG_HELP,
+  ULONG rc = qrntUi.dirSelectDialog(" Select recovery options and destination directory for file(s) ", LC_DIRDLG_HELP,
                                 qrna->dirPath, &rec, "Recurse into subdirectories, recover whole tree", &n83,
                                 "Force 8.3 compatible (short) filenames and paths", &uni,
                                 "Force unique filenames by prefixing a sector number", &dis,

@@ -7,7 +7,6 @@
 
 #include "command/command.h"
 #include "command/modeinits.h"
-#include "command/uihooks.h"
 #include "fdisk/fdisk.h"
 #include "lib/args.h"
 #include "lib/checksum.h"
@@ -18,12 +17,13 @@
 #include "partition/diskinfo.h"
 #include "partition/identify.h"
 #include "partition/addpart.h"              // qrnDetectUnixFileSystem
-#include "partition/snlist.h"               // qrnInitList
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
+#include "store/uicalls.h"
 #include "tools/slt.h"
 #include "store/store.h"
 
@@ -419,7 +419,7 @@ ULONG qrnInitFileSystem()
   {
     rc = qrnFdskInit();
     snprintf(qrna->browseTitle, sizeof(qrna->browseTitle), "Unknown");
-    qrnAttachFsPulldown();
+    qrntUi.attachFsPulldown();
     RETURN(rc);
   }
   snprintf(qrna->browseTitle, sizeof(qrna->browseTitle), "%s directory contents", name);
@@ -456,33 +456,12 @@ ULONG qrnInitFileSystem()
     snprintf(command, sizeof(command), "%s", qrna->snModeCmd);
     (void)qrnMultiCommand(command, 0, FALSE, FALSE, FALSE);
   }
-  qrnAttachFsPulldown();
+  qrntUi.attachFsPulldown();
   RETURN(rc);
 }
 
-ULONG qrnCloseFileSystem()
-{
-  ENTER();
-  // the table belongs to the mode that built it
-  qrnSlTableReset();
-  qrnEmptyHandlerTable();
-  qrna->sltSizeHint   = 0;
-  qrna->rootSn        = 0;
-  qrna->minSize       = 0;
-  qrna->lastAllocated = 0;
-  qrna->maxSize       = 0;
-  qrna->freeSectors   = 0;
-  qrna->smartUse      = 0;
-  qrna->DirtyStatus   = QRN_DIRTY_UNKNOWN;
-  qrna->fsMode        = QRNFS_AUX;
-  qrna->modeHelp      = nullptr;
-  qrna->modeRecord    = nullptr;
-  qrna->modeTypes     = nullptr;
-  if (qrna->listDirSn != 0)
-  {
-    (void)qrnInitList(0, "-f -P", "-d");
-    qrna->listDirSn   = 0;
-    qrna->listDirInfo = 0;
-  }
-  RETURN(rc_ok);
-}
+// The store selects the mode again when its default store changes.
+static const bool qrnModeSelectRegistered = [] {
+  qrntMode.initFileSystem = qrnInitFileSystem;
+  return true;
+}();

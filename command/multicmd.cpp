@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "command/command.h"
-#include "command/uihooks.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
@@ -15,8 +14,10 @@
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/rctext.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 
 constexpr ULONG MCM_MESSAGE_SIZE = 160;      // resolution messages (at least 142)
 constexpr size_t MCM_RCTEXT_SIZE  = QRN_RCSTRING_SIZE;
@@ -56,7 +57,7 @@ static void mcmSetWindowTitle()
   ENTER();
   d = ((d != nullptr) && (strlen(d) > 10)) ? d + 10 : (char *)"";
   snprintf(title, sizeof(title), "%s %s %s", QrnPlatformText, QrnVersion, d);
-  qrnSetAppWindowTitle(title);
+  qrntUi.setAppWindowTitle(title);
   VRETURN();
 }
 
@@ -211,3 +212,11 @@ ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL outp
   }
   RETURN(rc);
 }
+
+// The layers below run the command strings they compose (a memory disk's
+// geometry, a module's follow-up display, FDISK's edits) through the
+// store's table.
+static const bool qrnMultiCommandRegistered = [] {
+  qrntMode.multiCommand = qrnMultiCommand;
+  return true;
+}();

@@ -6,7 +6,6 @@
 #include "command/gencmds.h"
 
 #include "command/command.h"
-#include "command/uihooks.h"
 #include "command/modeselect.h"
 #include "fdisk/fdisk.h"
 #include "lib/abort.h"
@@ -37,6 +36,7 @@
 #include "store/sizefmt.h"
 #include "store/snline.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 
 #include <cctype>
 #include <cstdio>
@@ -1152,7 +1152,7 @@ ULONG objGeo(const char *word)
   }
   if (qrnGenOption('!') && OvaOptionYes(OVA_SEL_CURRENT, '!'))
   {
-    RETURN(qrnGeoDialog());
+    RETURN(qrntUi.geoDialog());
   }
   store = qrntGetDefaultStore();
   geo   = qrnGetDiskGeoInfo(sti[store].DiskId);

@@ -15,7 +15,6 @@
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
 #include "partition/bootfix.h"
-#include "partition/dialogs.h"
 #include "partition/diskinfo.h"
 #include "partition/freespace.h"
 #include "partition/gpttypes.h"
@@ -28,6 +27,7 @@
 #include "store/sizefmt.h"
 #include "store/snline.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 
 #include <cctype>
 #include <cstdio>
@@ -547,7 +547,7 @@ ULONG qrnMovePartition(const char *arg)
              (std::string((fa != nullptr) ? "MAX offset from start: " : "MAX move offset: ") + maxText +
               ((fa != nullptr) ? "\n\nSpecify offset from start freespace" : " (rounded down)\n\nSpecify offset to move partition"))
                .c_str());
-    if (qrnPromptOptDialog(" Specify offset and options for MOVE/COPY ", message, 5537, 15, answer,
+    if (qrntUi.promptOptDialog(" Specify offset and options for MOVE/COPY ", message, 5537, 15, answer,
                            "Skip unused areas in moving (smart), can be MUCH faster!", &smartClone,
                            "Do NOT align target partition to cylinder/Mib boundaries'", &doNotAlign, nullptr, nullptr,
                            nullptr, nullptr, nullptr, nullptr) != rc_ok)

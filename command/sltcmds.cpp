@@ -5,7 +5,6 @@
 #include "command/gencmds.h"
 
 #include "command/command.h"
-#include "command/uihooks.h"
 #include "command/generic.h"
 #include "lib/abort.h"
 #include "lib/optvalue.h"
@@ -20,6 +19,7 @@
 #include "store/readdisplay.h"
 #include "store/sectortype.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/slt.h"
 
 #if defined(_WIN32)
@@ -277,7 +277,7 @@ ULONG sltDisplayCommand(const char *word)
   }
   if (qrnGenOption('P'))
   {
-    if (qrnSltDisplayDialog() != rc_no_change)
+    if (qrntUi.sltDisplayDialog() != rc_no_change)
     {
       RETURN(rc_ok);
     }

@@ -18,7 +18,6 @@
 #include "command/layercalls.h"
 #include "command/gencmds.h"                 // qrnGetVariable
 #include "command/generic.h"
-#include "command/uihooks.h"
 #include "fdisk/fdisk.h"
 #include "image/imgcmd.h"
 #include "lib/abort.h"
@@ -50,28 +49,16 @@
 #include "store/mediamap.h"
 #include "store/sectorio.h"                 // QRNT_OPT_FORCE
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/scan.h"
 
-#if defined(_WIN32)
-const char QrnPlatformText[] = "Quarn Win32";
-#elif defined(__APPLE__)
-const char QrnPlatformText[] = "Quarn macOS";
-#else
-const char QrnPlatformText[] = "Quarn Linux";
-#endif
-const char QrnVersion[]        = "1.0";
-const char QrnVersionDate[]    = "1.0 2026-12-27";
 const char QrnDefaultStartup[] = "map -M -m#fdisk -r- -w-#part -t-";
-
-const char QrnNotice[]         = "(c) 2026 the Quarn developers";
 static const char QrnWebText[] = "[ quarn.example ]";     // 17 characters
 static const char QrnAfterMode[] = "map#display";
 
 char  QrnStartupCmdLine[1024];
 char  QrnExecutableDir[512];
 char  QrnExecutableName[512];
-BYTE *rbuf = nullptr;
-BYTE *brec = nullptr;
 
 // The boot-record buffer is mapped on its own: a 64 KiB heap block is cleared
 // by calloc, which costs sixteen page faults at every start even when
@@ -584,12 +571,7 @@ static void stuOpenLog()
 
 static void stuInitDialogHelp()
 {
-  qrnFdskLvmInitHelp();
-  qrnCreateMbrInitHelp();
-  qrnCreateGptInitHelp();
-  qrnFdskPteMbrInitHelp();
-  qrnFdskPteGptInitHelp();
-  qrnBrowseInitHelp();
+  qrntUi.initDialogHelp();
 }
 
 // Steps 9 to 33 of the start-up: switches into the anchor, the buffers, the
@@ -755,7 +737,7 @@ static void stuShutDown()
 
   ENTER();
   snprintf(title, sizeof(title), "%s %s%s", QrnPlatformText, QrnVersion, " - terminated");
-  qrnSetAppWindowTitle(title);
+  qrntUi.setAppWindowTitle(title);
   for (OVSELIST *&list : qrna->selists)
   {
     if (list != nullptr)
@@ -844,7 +826,7 @@ int qrnMain(int argc, char **argv)
         else
         {
           qrna->promptMode = stuGivenNo('P') ? 0 : 1;
-          (void)qrnWindowed(command);
+          (void)qrntUi.windowed(command);
         }
         strcpy(command, QrnAfterMode);
       } while (qrna->retc == rc_display_change);

@@ -70,19 +70,6 @@ ULONG qrnFdskAutoShowEnd(ULONG rc);
 // desktop, where there is no list).
 USHORT qrnFdskPickPartition(const char *title, ULONG helpid);
 
-// Help texts of the partition dialogs, registered at start-up.
-void  qrnFdskLvmInitHelp();
-void  qrnCreateMbrInitHelp();
-void  qrnCreateGptInitHelp();
-void  qrnFdskPteMbrInitHelp();
-void  qrnFdskPteGptInitHelp();
-
-// The windowed application's create dialogs (ui/): TRUE with the create
-// command in cmd (512 characters) when confirmed.
-BOOL  ovwCreateMbrPartDialog(QRNPARTINFO *f, char *cmd);
-BOOL  ovwCreateGptPartDialog(QRNPARTINFO *f, char *cmd);
-
-// The table editors of the pte command (ui/): the 512-byte table sector or
-// the 128-byte GPT entry edited in place; 0 ended, 2 cancelled, 208.
-ULONG qrnFdskPteMbrDialog(QRNCBINFO *cbi, BYTE *sector);
-ULONG qrnFdskPteGptDialog(QRNCBINFO *cbi, BYTE *entry);
+// The windowed application's create dialogs, table editors and their help
+// texts are reached through store/uicalls.h (declared in ui/crdlgs.h and
+// ui/ptedlg.h).

@@ -12,7 +12,6 @@
 #include "fdisk/fdskmaint.h"
 #include "fdisk/fdsksetb.h"
 
-#include "command/command.h"
 #include "fs/fat/fat_bootrec.h"           // qrnFdskFat2Boot
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -35,6 +34,7 @@
 #include "partition/position.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
 #include "store/readdisplay.h"

@@ -7,7 +7,6 @@
 #include "fdisk/fdskedit.h"
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
 #include "fs/ext/ext_mode.h"
 #include "fs/hfs/hfs_mode.h"
 #include "fs/hpfs/hpfs_mode.h"
@@ -43,10 +42,12 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/find.h"
 
 #include <cctype>
@@ -180,12 +181,12 @@ ULONG crDialog(const char *word)
     RETURN(rc_ok);
   }
   char cmd[512] = "";
-  BOOL ok       = (f->partent.PartitionType < 0xF0) ? ovwCreateGptPartDialog(f, cmd) : ovwCreateMbrPartDialog(f, cmd);
+  BOOL ok       = (f->partent.PartitionType < 0xF0) ? qrntUi.createGptPartDialog(f, cmd) : qrntUi.createMbrPartDialog(f, cmd);
   if (!ok || (cmd[0] == 0))
   {
     RETURN(rc_ok);
   }
-  RETURN(qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE));
+  RETURN(qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE));
 }
 
 BOOL crGiven(ULONG code)
@@ -966,7 +967,7 @@ ULONG qrnFdskCmdCreate()
       }
     }
     OvPrint("Add default LVM   : %s%s%s\n\n", "", lvm, "");
-    lrc = qrnMultiCommand(lvm, 0, TRUE, FALSE, TRUE);
+    lrc = qrntMultiCommand(lvm, 0, TRUE, FALSE, TRUE);
     if ((lrc != rc_ok) && (lrc != rc_no_change))
     {
       outcome = "not completed";

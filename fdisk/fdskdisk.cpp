@@ -4,8 +4,6 @@
 // browse and the Apple map.  None of them edits a partition table.
 #include "fdisk/fdskdisk.h"
 
-#include "command/command.h"
-#include "command/modeselect.h"
 #include "fdisk/fdisk.h"
 #include "lib/abort.h"
 #include "lib/anchor.h"
@@ -27,10 +25,12 @@
 #include "partition/partwarn.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
 #include "store/imgdisk.h"
 #include "store/mediamap.h"
 #include "store/memdisk.h"
+#include "store/modecalls.h"
 #include "store/rctext.h"
 #include "store/readdisplay.h"
 #include "store/sectortype.h"
@@ -620,7 +620,7 @@ ULONG qrnFdskCmdDiskWalk(BOOL walk)
         if ((d->flags & QRN_DF_LARGEFLOP) != 0)
         {
           sti[store].Fsi.mode[0] = 0;
-          rc = qrnInitFileSystem();
+          rc = qrntInitFileSystem();
         }
         else if (!fddGiven('q'))
         {
@@ -792,7 +792,7 @@ ULONG qrnFdskCmdAttach()
 
     snprintf(cmd, sizeof(cmd), "part -g -d:%hu%cdisk -q -w- %s %hu", count, sep,
              ((geoCode != 0) && fddGivenNo(geoCode)) ? " -geocalc-" : "", count);
-    rc = qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
+    rc = qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
   }
   else
   {
@@ -888,7 +888,7 @@ ULONG qrnFdskCmdBrowse()
   }
   snprintf(cmd, sizeof(cmd), "part -q %hu", pid);
   OvPrint("Open for browsing : %s%s%s\n", ansi[10], cmd, ansi[OV_ANSI_RESET]);
-  (void)qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
+  (void)qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
   if (fddArgc() > 2)
   {
     // The path goes back to the parser as one quoted item, whatever it holds.

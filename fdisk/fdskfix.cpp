@@ -7,7 +7,6 @@
 #include "fdisk/fdskfix.h"
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/print.h"
@@ -18,7 +17,9 @@
 #include "partition/sdutil.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
@@ -331,7 +332,7 @@ ULONG qrnAlignPartContainer(QRNPARTINFO *p)
   USHORT             xslot = ((d != nullptr) && (d->ebrHead != nullptr)) ? d->ebrHead->partnr : 3;
 
   snprintf(cmd, sizeof(cmd), "delete -B %hu", pid);
-  rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   if (rc != rc_ok)
   {
     OvPrint("Delete of the partition failed unexpectedly!\n");
@@ -339,7 +340,7 @@ ULONG qrnAlignPartContainer(QRNPARTINFO *p)
   }
   snprintf(cmd, sizeof(cmd), "cr -B log 0x%2.2hhx -d:%hu -a:0x%llx,s -s:0x%llx,s -X:%hu", type, disk,
            (unsigned long long)target, (unsigned long long)size, xslot);
-  rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   if (rc != rc_ok)
   {
     ULONG back = (kept == 3) ? rc_ok : rc_invalid_data;

@@ -3,9 +3,6 @@
 // model and writes text files.
 #include "fdisk/fdskgenpart.h"
 
-#include "command/analysis.h"
-#include "command/command.h"
-#include "command/infodialogs.h"
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/files.h"
@@ -19,6 +16,8 @@
 #include "partition/partarg.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
+#include "store/uicalls.h"
 
 #include <cctype>
 #include <cerrno>
@@ -298,7 +297,7 @@ ULONG qrneGenPartScript()
     {
       USHORT disk = (argc < 2) ? QRN_ALL_DISKS : qrnParseDiskSpec(OvaGetArgv(OVA_SEL_CURRENT, 1), nullptr);
 
-      (void)qrnGenPartDialog(disk, OvaGetArgv(OVA_SEL_CURRENT, 2), sectors, noLocation);
+      (void)qrntUi.genPartDialog(disk, OvaGetArgv(OVA_SEL_CURRENT, 2), sectors, noLocation);
     }
     else
     {

@@ -4,8 +4,6 @@
 #include "fdisk/fdsklvm.h"
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
-#include "command/hexedit.h"
 #include "lib/keys.h"
 #include "lib/abort.h"
 
@@ -23,10 +21,14 @@
 #include "partition/sdutil.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "store/uicalls.h"
+#include "tools/hexedit.h"
 
 #include <cctype>
 #include <cstdio>
@@ -236,7 +238,7 @@ BOOL lvDialogStep(const QRNPARTINFO *p, ULONG state, USHORT *pid)
   }
   if (qrnSelectDisk(p->disknr, FALSE, FALSE) == rc_ok)
   {
-    (void)qrnHexObjectEditor(qrntPsn2LSN(store, psn), 1, 0, 0, nullptr, QRN_HEV_HEX, 0, 0, 0);
+    (void)qrntUi.hexObjectEditor(qrntPsn2LSN(store, psn), 1, 0, 0, nullptr, QRN_HEV_HEX, 0, 0, 0);
   }
   return TRUE;
 }
@@ -355,7 +357,7 @@ ULONG lvPartitionLevel()
   if (follow[0] != 0)
   {
     OvPrint("Automatic creation of MBR DLAT using: %s%s%s\n", ansi[11], follow, ansi[OV_ANSI_RESET]);
-    rc = qrnMultiCommand(follow, 0, FALSE, FALSE, TRUE);
+    rc = qrntMultiCommand(follow, 0, FALSE, FALSE, TRUE);
   }
   if ((rc == rc_ok) && changed)
   {
@@ -369,7 +371,7 @@ ULONG lvPartitionLevel()
       char show[8];
 
       snprintf(show, sizeof(show), "%s", (lastType == 0x35) ? "d#u" : "d");
-      rc = qrnMultiCommand(show, 0, FALSE, FALSE, TRUE);
+      rc = qrntMultiCommand(show, 0, FALSE, FALSE, TRUE);
     }
   }
   return rc;
@@ -488,7 +490,7 @@ ULONG qrnFdskCmdVcu()
   snprintf(saved, sizeof(saved), "%s", fdsk->autoShowCmd);
   strcpy(fdsk->autoShowCmd, "-");
   OvPrint("\nDelete old and create new default LVM info ...");
-  rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   if ((rc == rc_ok) && (pres != nullptr))
   {
     ULN64 batch = qrna->batch;

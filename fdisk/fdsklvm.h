@@ -58,14 +58,14 @@ ULONG qrnMkDriveLinkFeature(ULN64 psn, ULONG diskSerial, ULONG partSerial);
 // Rewrites the link of the old partition serial in one drive-link sector.
 ULONG qrnFdskLvmSetDriveLink(ULN64 psn, ULONG diskSerial, ULONG newSerial, ULONG oldSerial);
 
-// The LVM dialog of the windowed application: 0 ended normally (also
+// The LVM dialog of the windowed application (ui/lvmdlg.h, reached
+// through store/uicalls.h): 0 ended normally (also
 // when there is no desktop), 2 cancelled; the exit state is left in count:
 // next or previous partition, or the hex editor key (F2 the DLAT sector,
 // F5/F6 the first sector, F7/F8 the last sector of the partition), else 0.
 // The number of values changed in the dialog is added to prefEntry.
 constexpr ULONG QRN_LVM_DLG_NEXT = 101;
 constexpr ULONG QRN_LVM_DLG_PREV = 102;
-ULONG qrnFdskLvmSetDialog(QRNCBINFO *cbi, BYTE *dlat, S_LVPART *entry);
 
 // The FDISK command vcu on the current parsed command.
 ULONG qrnFdskCmdVcu();

@@ -4,7 +4,7 @@
 // drive links when serial numbers change.
 #include "fdisk/fdsklvm.h"
 
-#include "command/command.h"
+#include "store/anchor.h"
 #include "lib/checksum.h"
 #include "lib/memory.h"
 #include "lib/print.h"

@@ -26,6 +26,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 
 #include <cctype>
 #include <cstdio>
@@ -509,7 +510,7 @@ ULONG lpDlatCheck(BYTE *sector, QRNPARTINFO *p, QRNDISKINFO *d, QRNCBINFO *cbi)
                     OvConfirm(5108, "The size or startsector in the LVM information do not match the information "
                                     "from the partition tables. Synchronize the LVM values ? [Y/N] : ");
   }
-  if (dialog && (qrnFdskLvmSetDialog(cbi, sector, e) == 2))
+  if (dialog && (qrntUi.lvmSetDialog(cbi, sector, e) == 2))
   {
     return rc_cmd_failed;
   }

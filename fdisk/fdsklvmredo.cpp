@@ -3,7 +3,6 @@
 // command per partition.
 #include "fdisk/fdskgenpart.h"
 
-#include "command/command.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -12,6 +11,8 @@
 #include "partition/diskinfo.h"
 #include "partition/partarg.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
+#include "store/modecalls.h"
 #include "store/store.h"
 
 #include <cctype>
@@ -47,7 +48,7 @@ ULONG lrRun(char *cmd)
   ULONG rc;
 
   qrna->resolveVars = 0;
-  rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, FALSE);
+  rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, FALSE);
   qrna->resolveVars = resolve;
   return rc;
 }

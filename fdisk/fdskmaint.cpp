@@ -12,7 +12,6 @@
 #include "image/imzformat.h"
 #include "image/imzwrite.h"
 
-#include "command/command.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
@@ -29,8 +28,10 @@
 #include "partition/sdutil.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/guidtext.h"
 #include "store/mediamap.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
 #ifdef _WIN32
@@ -610,7 +611,7 @@ ULONG mtRun(const char *cmd)
   char text[QRN_CMD_SIZE];
 
   snprintf(text, sizeof(text), "%s", cmd);
-  return qrnMultiCommand(text, 0, FALSE, FALSE, TRUE);
+  return qrntMultiCommand(text, 0, FALSE, FALSE, TRUE);
 }
 
 const char *mtNewMbr()
@@ -767,10 +768,10 @@ ULONG qrnFdskCmdLvmShow()
   if ((pid[0] == '0') || (pid[0] == '*'))
   {
     snprintf(cmd, sizeof(cmd), "plist lvm");
-    RETURN(qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE));
+    RETURN(qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE));
   }
   snprintf(cmd, sizeof(cmd), "lvm -list -R %s", pid);
-  RETURN(qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE));
+  RETURN(qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE));
 }
 
 namespace

@@ -4,8 +4,6 @@
 // display of a partition table with its related sectors.
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
-#include "command/modeselect.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -18,8 +16,11 @@
 #include "partition/partwarn.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 
 #include <cctype>
 #include <cstdio>
@@ -326,7 +327,7 @@ ULONG qrnFdskAutoShowEnd(ULONG rc)
       fdsk->autoShowPending = 0;
       OvCancelAbort();
       fdsk->autoShowBusy = 1;
-      (void)qrnMultiCommand(command, 0, FALSE, FALSE, TRUE);
+      (void)qrntMultiCommand(command, 0, FALSE, FALSE, TRUE);
       fdsk->autoShowBusy = 0;
     }
   }
@@ -366,9 +367,15 @@ ULONG qrnFdskPtableRelated(QRNPARTINFO *p)
         snprintf(command + len, sizeof(command) - len, "%cu ;related LVM signature (BBR) sector",
                  qrna->separator[0]);
       }
-      (void)qrnMultiCommand(command, 0, TRUE, FALSE, TRUE);
+      (void)qrntMultiCommand(command, 0, TRUE, FALSE, TRUE);
     }
     nav.down = down;
   }
   RETURN(rc);
 }
+
+// The store falls back to FDISK mode when a disk it held goes away.
+static const bool qrnFdskModeRegistered = [] {
+  qrntMode.fdskInit = qrnFdskInit;
+  return true;
+}();

@@ -16,6 +16,7 @@
 #include "partition/iterate.h"
 #include "store/anchor.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,7 +53,7 @@ ULONG qrnFdskPtEditMbr(BYTE *sectors, ULONG phase, QRNCBINFO *cbi)
         OvPrint("MBR/EBR signature : 0x%4.4X added to sector ...\n", 0xAA55);
       }
       ULONG crc = OvCrc32(sectors, 512);
-      ULONG rc  = qrnFdskPteMbrDialog(cbi, sectors);
+      ULONG rc  = qrntUi.pteMbrDialog(cbi, sectors);
 
       if (rc != rc_ok)
       {
@@ -100,7 +101,7 @@ ULONG qrnFdskPtEditGpt(QRNCBINFO *cbi)
   ULONG             crc = OvCrc32(copy.data(), sizeof(S_GPTENTRY));
 
   snprintf(cbi->string, sizeof(cbi->string), "Disk %hu %s", cbi->disknr, (d != nullptr) ? d->unixdev : "");
-  ULONG rc = qrnFdskPteGptDialog(cbi, copy.data());
+  ULONG rc = qrntUi.pteGptDialog(cbi, copy.data());
 
   if ((rc != rc_ok) || (OvCrc32(copy.data(), sizeof(S_GPTENTRY)) == crc))
   {

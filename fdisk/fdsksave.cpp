@@ -5,8 +5,6 @@
 #include "fdisk/fdsksave.h"
 #include "fdisk/fdisk.h"
 
-#include "command/command.h"
-#include "command/gencmds.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -21,8 +19,10 @@
 #include "partition/partselect.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
 #include "store/mediamap.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sectortype.h"
@@ -224,7 +224,7 @@ ULONG qrnFdskPsaveSect(BYTE *sector, ULONG phase, QRNCBINFO *cbi)
       char cmd[QRN_CMD_SIZE];
 
       rc = (snprintf(cmd, sizeof(cmd), "image -B %s 0x%x 0x%x -z", image, end - res + 1, res) < (int)sizeof(cmd))
-             ? qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE) : rc_invalid_path;
+             ? qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE) : rc_invalid_path;
       OvPrint((rc == rc_ok) ? "F" : "!");
     }
   }
@@ -523,7 +523,7 @@ ULONG qrnRestorePsaveD(BYTE *sectors, BYTE *descriptor, QRNCBINFO *cbi)
       char cmd[QRN_CMD_SIZE];
 
       rc = (snprintf(cmd, sizeof(cmd), "restore -B %s -S", image) < (int)sizeof(cmd))
-             ? qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE) : rc_invalid_path;
+             ? qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE) : rc_invalid_path;
       if (rc == rc_ok)
       {
         OvPrint("\nLVM features from : %s restored.", image);

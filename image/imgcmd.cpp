@@ -28,6 +28,7 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -403,12 +404,12 @@ ULONG qrnImageRestoreCommand(int argc, const char *arg1, const char *arg2, const
     kind = (kind <= QRNOBJ_IMAGE) ? kind : 0;
     if (create)
     {
-      rc = qrnImageDialog(kind, (len != 0) ? arg1 : nullptr, icOpt('M'), icLimitMiB(store), first,
+      rc = qrntUi.imageDialog(kind, (len != 0) ? arg1 : nullptr, icOpt('M'), icLimitMiB(store), first,
                           ((argc > 3) || sizeGiven) ? size : 0);
     }
     else
     {
-      rc = qrnRestoreDialog(kind, (len != 0) ? arg1 : nullptr, icOpt('t') || icOpt(OVA_OPT_TEST), first,
+      rc = qrntUi.restoreDialog(kind, (len != 0) ? arg1 : nullptr, icOpt('t') || icOpt(OVA_OPT_TEST), first,
                             ((argc > 3) || sizeGiven) ? size : 0);
     }
     if (rc != 206)

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "command/command.h"
 #include "image/imzcache.h"
 #include "image/imzformat.h"
 #include "image/lzw.h"

@@ -27,6 +27,7 @@
 #include "partition/partlist_int.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/sectorio.h"
 #include "store/store.h"
 
@@ -759,7 +760,7 @@ ULONG qrnSetPartTypeForFS(QRNPARTINFO *p, const char *type)
     USHORT pid = p->id;
 
     snprintf(cmd, sizeof(cmd), "part %hu -q", pid);
-    (void)qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
+    (void)qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
     OvPrint("Type for part  ID : %2.2hu changed from %2.2hx to %2.2hx\n", pid, (USHORT)old, (USHORT)ntype);
   }
   RETURN(rc);

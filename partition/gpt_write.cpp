@@ -15,10 +15,10 @@
 #include "partition/identify.h"
 #include "partition/cbinfo.h"
 #include "partition/sdutil.h"
-#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
+#include "store/modecalls.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
@@ -510,7 +510,7 @@ ULONG qrnGptExcecute(USHORT disk, BOOL fix)
 
     OvPrint("Currently loaded GPT header and partition table array for disk %hu:\n\n", disk);
     snprintf(command, sizeof(command), "0x%llx", (unsigned long long)(ULN64)h->MyLBA);
-    RETURN(qrnMultiCommand(command, 0, FALSE, FALSE, TRUE));
+    RETURN(qrntMultiCommand(command, 0, FALSE, FALSE, TRUE));
   }
   if ((h->MyLBA == 1) && (h->AlternateLBA != d->sectors - 1))
   {

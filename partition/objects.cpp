@@ -11,9 +11,9 @@
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
 #include "partition/partarg.h"
-#include "partition/snlist_deps.h"      // qrnMultiCommand
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/store.h"
 
 #include <cctype>
@@ -227,7 +227,7 @@ BOOL qrnSelectPartVol(const char *arg, const char *extra)
       strcat(cmd, extra);
     }
     TRACES(30, "open: '%s'", cmd);
-    (void)qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    (void)qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   }
   sinf = &sti[qrntGetDefaultStore()].Fsi;
   // An empty drive text means none, like a blank or "--".
@@ -346,7 +346,7 @@ ULONG qrnSetObjectCurrent(const char *letters, BOOL verbose)
   }
   else if ((rc == rc_ok) && (cmd[0] != 0))
   {
-    rc = qrnMultiCommand(cmd, 0, verbose, FALSE, verbose);
+    rc = qrntMultiCommand(cmd, 0, verbose, FALSE, verbose);
   }
   if (verbose && (rc != rc_ok))
   {

@@ -17,6 +17,7 @@
 #include "partition/parttype.h"
 #include "partition/partwarn.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -666,7 +667,7 @@ void qrnPlPerPartition(USHORT disk)
     {
       qrnPlAppendCmd(cmd, sizeof(cmd), "alloc");
     }
-    (void)qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    (void)qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   }
 }
 }

@@ -10,9 +10,8 @@ constexpr size_t QRN_PART_NAME_MAX = 63;     // GPT and Apple-map names, as list
 constexpr size_t QRN_PL_CMD_SIZE   = 512;    // command strings built for other commands
 constexpr size_t QRN_PL_SEP_SIZE   = 256;    // separator texts of -s and -C
 
-// The command interpreter's runner; the listings hand it commands that open
-// partitions and run filesystem displays and checks.
-ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL output);
+// The listings hand the command runner (store/modecalls.h) commands that
+// open partitions and run filesystem displays and checks.
 
 // Opens partition pid quietly ("part -Q:3 pid -q -a"), so that its mode
 // publishes sizes, free space and dirty status in the anchor.

@@ -16,6 +16,7 @@
 #include "partition/partuuid.h"
 #include "store/anchor.h"
 #include "store/guidtext.h"
+#include "store/modecalls.h"
 #include "store/store.h"
 
 #include <cstdarg>
@@ -118,7 +119,7 @@ void qrnPlOpenForFigures(USHORT pid)
   char cmd[QRN_PL_CMD_SIZE];
 
   snprintf(cmd, sizeof(cmd), "part -Q:3 %hu -q -a", pid);
-  (void)qrnMultiCommand(cmd, 0, FALSE, FALSE, FALSE);
+  (void)qrntMultiCommand(cmd, 0, FALSE, FALSE, FALSE);
 }
 
 // The filter of -x: "*", or a list that holds the format without blanks.

@@ -10,16 +10,16 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "partition/dialogs.h"
 #include "partition/fsprobe.h"
-#include "partition/snlist_deps.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/snline.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 
 #include <algorithm>
 #include <cctype>
@@ -339,7 +339,7 @@ BOOL qrnConfirmModeCommand(const char *command)
   }
   OvCopy(cmd, command, sizeof(cmd));
   qrna->resolveVars = 0;
-  (void)qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  (void)qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   qrna->resolveVars = resolve;
   return TRUE;
 }
@@ -876,7 +876,7 @@ ULONG qrnDisplaySectorList(char *argument)
   }
   if ((optF || optBigS) && (qrnOpt('P') != nullptr))
   {
-    if (qrnFileListDialog(" Specify selection critera for files to be LISTed ", qrna->snlist[0], 0,
+    if (qrntUi.fileListDialog(" Specify selection critera for files to be LISTed ", qrna->snlist[0], 0,
                           selection) != rc_ok)
     {
       RETURN(rc_ok);
@@ -1032,7 +1032,7 @@ ULONG qrnDisplaySectorList(char *argument)
         snprintf(cmd, sizeof(cmd), "%s -l-%s%s", argument,
                  (qrnOpt('v') != nullptr) ? (OvaOptionYes(OVA_SEL_CURRENT, 'v') ? " -v" : " -v-") : "",
                  (qrnOpt('t') != nullptr) ? (OvaOptionYes(OVA_SEL_CURRENT, 't') ? " -t" : " -t-") : "");
-        rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+        rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
       }
     }
     else if (optG)
@@ -1656,7 +1656,7 @@ ULONG qrnRecoverList(const char *destination, QRNRECOVOPTS *options)
   // A batch run has nobody to ask: no selection is the whole list.
   if (listed && !qrnInBatch() && ((selection[0] == 0) || (OvaGetOption(OVA_SEL_CURRENT, 'P') != nullptr)))
   {
-    if ((rc = qrnFileListDialog(" Specify selection critera for files to be RECOVERed ", qrna->snlist[0], 0,
+    if ((rc = qrntUi.fileListDialog(" Specify selection critera for files to be RECOVERed ", qrna->snlist[0], 0,
                                 selection)) != rc_ok)
     {
       RETURN(rc);

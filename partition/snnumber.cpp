@@ -8,11 +8,11 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "partition/dialogs.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 
 #include <cctype>
 #include <cstdio>
@@ -386,7 +386,7 @@ ULONG qrnGetChsStyle(char option, ULN64 set, BOOL noDialog)
     ULONG chosen = style;
 
     // Only an explicit '!' or '?' asks again after "make this default".
-    if (qrnChsStyleDialog(reset, &chosen) != rc_no_change)
+    if (qrntUi.chsStyleDialog(reset, &chosen) != rc_no_change)
     {
       char item[16];
 
@@ -432,7 +432,7 @@ ULONG qrnGetGotoLsnValue(const char *title, ULN64 *sn)
     ULONG rc;
 
     entry[0] = 0;
-    rc = qrnPromptOptDialog(title, message, 5518, 49, entry,
+    rc = qrntUi.promptOptDialog(title, message, 5518, 49, entry,
                             "Default single number format is HEXADECIMAL (MCS-number style)", &hexDefault,
                             clusterMode ? "Convert value from CLUSTER to sector number" : nullptr,
                             clusterMode ? &fromCluster : nullptr,

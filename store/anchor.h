@@ -127,6 +127,21 @@ struct QRNFSPRIVATE
   ULN64        ntfsRootLsn;
 };
 
+// The program's shared sector buffers, allocated by the start-up (NULL in a
+// program that does not run it), and the texts that name the program.
+// Every layer reads them, so they live with the anchor.
+constexpr ULONG QRN_READ_SECTORS = 512;      // rbuf
+constexpr ULONG QRN_BREC_SECTORS = 128;      // brec
+constexpr ULONG QRN_SECTOR_BYTES = 512;
+
+extern BYTE *rbuf;                           // QRN_READ_SECTORS sectors
+extern BYTE *brec;                           // QRN_BREC_SECTORS sectors, qrna->boot
+
+extern const char QrnPlatformText[];         // "Quarn Linux" on this build
+extern const char QrnVersion[];              // "1.0"
+extern const char QrnVersionDate[];          // "1.0 2026-12-27"
+extern const char QrnNotice[];               // the notice of the start-up banner
+
 // Buffers the anchor points at from the start.
 extern char qrnSeparatorText[16];        // "#" initially
 extern char qrnRecoverWork[QRN_MAXPATH]; // recoverOptions.savedPath

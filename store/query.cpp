@@ -11,8 +11,8 @@
 #include "partition/freespace.h"
 #include "partition/partarg.h"
 #include "partition/partlist.h"           // qrnShowPartQueryList
-#include "partition/snlist_deps.h"      // qrnMultiCommand
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/query_ntfs.h"
 #include "store/store.h"
 
@@ -105,7 +105,7 @@ ULONG qryRun(const char *fmt, USHORT pid)
   char cmd[128];
 
   snprintf(cmd, sizeof(cmd), fmt, pid);
-  return qrnMultiCommand(cmd, 0, FALSE, FALSE, FALSE);
+  return qrntMultiCommand(cmd, 0, FALSE, FALSE, FALSE);
 }
 
 USHORT qryLvmParts(USHORT disk)

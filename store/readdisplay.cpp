@@ -26,11 +26,10 @@
 // line does not display one.
 QRNNAVINFO nav = {0, ~0ULL, 0, 0, 0, 0, 0, QRN_NO_HIT};
 
-// The shared read buffer of the program, when the program is there; the
-// store layer also runs without it (tests, tools), and then reads into a
-// buffer of its own.
-extern BYTE *rbuf __attribute__((weak));
-constexpr size_t RD_RBUF_BYTES = 512 * 512;
+// The shared read buffer, when the start-up allocated it; the store layer
+// also runs without it (tests, tools), and then reads into a buffer of its
+// own.
+constexpr size_t RD_RBUF_BYTES = QRN_READ_SECTORS * QRN_SECTOR_BYTES;
 
 // The checksum of Part of the sector identification and the lookup table's
 // queries belong to layers above; the lookup table is optional here: when
@@ -57,7 +56,7 @@ static BYTE *rdBuffer(ULONG store, BOOL *own)
   size_t bytes = rdSectorBytes(store);
 
   *own = FALSE;
-  if ((&rbuf != NULL) && (rbuf != NULL) && (bytes <= RD_RBUF_BYTES))
+  if ((rbuf != NULL) && (bytes <= RD_RBUF_BYTES))
   {
     return rbuf;
   }

@@ -26,6 +26,7 @@
 #include "store/sizefmt.h"
 #include "store/snline.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
@@ -1037,7 +1038,7 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
   }
   if ((plen == 0) && (alen == 0) && (strcmp(types, "*") == 0))
   {
-    ULONG rc = qrnFindDialog(FALSE, FALSE, FALSE, ~0ULL, 0);
+    ULONG rc = qrntUi.findDialog(FALSE, FALSE, FALSE, ~0ULL, 0);
 
     if (rc == 206)
     {

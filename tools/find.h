@@ -12,10 +12,6 @@ constexpr ULONG QRN_FIND_PATTERN = 512;    // longest primary or AND pattern
 // 232 without.
 ULONG qrnFindSectorData(const char *command, const char *defOptions);
 
-// The windowed application's find dialog (ui/finddlg.cpp): 206 when there
-// is no desktop to show it on.
-ULONG qrnFindDialog(BOOL single, BOOL quiet, BOOL again, ULN64 start, ULONG offset);
-
 // One search step by step from start (an RSN with 'S', else an LSN); TRUE
 // on a qualifying sector with *lsn the hit and *offset the hit position,
 // FALSE with *lsn the last sector examined.  *offset at or above the sector

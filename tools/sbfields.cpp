@@ -14,6 +14,7 @@
 #include "store/store.h"
 
 #include "partition/diskinfo.h"
+#include "store/uicalls.h"
 
 #include <cstdio>
 #include <algorithm>
@@ -88,7 +89,7 @@ ULONG qrnUuidCommand(const QRNUUIDCMD *u)
     BYTE old[16];
 
     memcpy(old, u->uuid, sizeof(old));
-    ULONG edited = qrnGuidUuidEditor(u->title, "Write Back", u->pid, QRN_UUID_HELP, braced, u->swap, u->uuid);
+    ULONG edited = qrntUi.guidUuidEditor(u->title, "Write Back", u->pid, QRN_UUID_HELP, braced, u->swap, u->uuid);
 
     if (edited != rc_ok)
     {

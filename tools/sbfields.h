@@ -35,8 +35,3 @@ struct QRNUUIDCMD
 // for an invalid value, a declined question or a cancelled editor; the
 // closing "Volume UUID now" line shows what the buffer holds.
 ULONG qrnUuidCommand(const QRNUUIDCMD *u);
-
-// The windowed application's GUID/UUID editor (ui/guiddlg.cpp): 0 when the
-// 16 bytes were replaced, 249 when cancelled, 231 for an invalid text.
-ULONG qrnGuidUuidEditor(const char *title, const char *okLabel, USHORT object, ULONG helpid,
-                        const char *start, BOOL swap, BYTE *value);

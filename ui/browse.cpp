@@ -20,10 +20,10 @@
 #include "lib/window/helpmgr.h"
 #include "lib/window/paint.h"
 #include "lib/window/selsort.h"
-#include "partition/dialogs.h"
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "store/readdisplay.h"
+#include "ui/optdlg.h"
 
 namespace
 {

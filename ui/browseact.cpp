@@ -7,8 +7,6 @@
 
 #include "command/command.h"
 #include "command/gencmds.h"
-#include "command/hexedit.h"
-#include "command/listdialogs.h"
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "lib/keys.h"
@@ -27,7 +25,9 @@
 #include "store/rctext.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/hexedit.h"
 #include "ui/browse.h"
+#include "ui/hexobjedit.h"
 #include "ui/optdlg.h"
 
 namespace

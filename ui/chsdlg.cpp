@@ -5,10 +5,10 @@
 #include "lib/trace.h"
 #include "lib/window/dialog.h"
 #include "lib/window/widgetdlg.h"
-#include "partition/dialogs.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "ui/dlgconv.h"
+#include "ui/optdlg.h"
 
 namespace
 {

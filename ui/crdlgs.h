@@ -60,8 +60,16 @@ struct QRNGPTCREATE
   OVSELIST    *typeList;
 };
 
-// ovwCreateMbrPartDialog and ovwCreateGptPartDialog (fdisk/fdisk.h): cmd
-// may be NULL; FALSE when cancelled or without a desktop (cmd untouched).
+// The create dialogs, which FDISK opens through store/uicalls.h: TRUE with
+// the create command in cmd (512 characters) when confirmed; cmd may be
+// NULL; FALSE when cancelled or without a desktop (cmd untouched).
+BOOL  ovwCreateMbrPartDialog(QRNPARTINFO *f, char *cmd);
+BOOL  ovwCreateGptPartDialog(QRNPARTINFO *f, char *cmd);
+
+// Help texts of the create dialogs, registered at start-up.
+void  qrnCreateMbrInitHelp();
+void  qrnCreateGptInitHelp();
+
 void  qrnMbrCpGetMaxSize(QRNMBRCREATE *mc);
 void  qrnGptCpGetMaxSize(QRNGPTCREATE *gc);
 void  qrnGptSetDefaultName(QRNGPTCREATE *gc);

@@ -6,6 +6,7 @@
 
 #include "fdisk/fdisk.h"
 #include "lib/window/helpmgr.h"
+#include "ui/crdlgs.h"
 
 namespace
 {

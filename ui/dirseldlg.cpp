@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "command/listdialogs.h"
 #include "lib/abort.h"
 #include "lib/trace.h"
 #include "lib/window/filedlg.h"

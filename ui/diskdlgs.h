@@ -1,5 +1,6 @@
 // The disk-analysis dialogs (partition-script generator, the two analysis
-// reports) and the sector lookup table's display dialog.
+// reports), the geometry dialog and the sector lookup table's display
+// dialog; the layers below open them through store/uicalls.h.
 #pragma once
 
 #include "lib/ovtypes.h"
@@ -11,4 +12,6 @@ ULONG qrnQrnDiskDialog(USHORT disk, const char *base);
 ULONG qrnQrnFastDialog(USHORT disk, const char *base);
 // The slt command's result, 250 when cancelled or without a desktop.
 ULONG qrnSltDisplayDialog();
+// The geometry dialog, which runs geo.
+ULONG qrnGeoDialog();
 ULONG qrnSltWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);

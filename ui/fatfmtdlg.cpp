@@ -14,6 +14,7 @@
 #include "lib/window/selist.h"
 #include "partition/allocdisp.h"
 #include "ui/dlgconv.h"
+#include "ui/fatfmtdlg.h"
 #include "ui/windowed.h"
 
 namespace

@@ -9,9 +9,9 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/msgbox.h"
-#include "partition/dialogs.h"
 #include "partition/objects.h"
 #include "ui/dlgconv.h"
+#include "ui/optdlg.h"
 #include "ui/windowed.h"
 
 namespace

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "command/uihooks.h"
 #include "lib/abort.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
@@ -15,6 +14,7 @@
 #include "store/geometry.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "ui/diskdlgs.h"
 #include "ui/dlgconv.h"
 
 ULONG qrnGeoWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);

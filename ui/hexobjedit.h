@@ -2,9 +2,9 @@
 // open in the default store, and what its alternate views share with it.
 #pragma once
 
-#include "command/hexedit.h"
 #include "lib/ovtypes.h"
 #include "lib/window/hexedit.h"
+#include "tools/hexedit.h"
 
 // One call of qrnHexObjectEditor; the control's userData.
 struct QRNHEXEDOBJ
@@ -56,3 +56,11 @@ OVWHANDLE qrnAltViewWindow(const QRNALTVIEWPLACE *place, ULONG helpid, char *tit
 // The alternate views (ui/disasm.cpp, ui/txview.cpp).
 ULONG qrnDisAsmPopup(OVHEXEDIT *he);
 ULONG qrnTxViewPopup(OVHEXEDIT *he);
+
+// Edits from start (LSN, or RSN of the file) in items of the given size (0:
+// 4096 bytes' worth), with a mark (size 0 and start given: one byte), the
+// file or NULL, the start view, the cursor offset in the first item and the
+// rows and columns (0: from the screen).  252 when no object is open, else
+// the dialog's result.
+ULONG qrnHexObjectEditor(ULN64 start, ULONG sectors, int32_t markStart, int32_t markSize, QRNEDITFILE *file,
+                         USHORT view, USHORT cursor, USHORT rows, USHORT cols);

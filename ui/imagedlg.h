@@ -15,7 +15,9 @@ enum : ULONG
   QRN_DLGOBJ_IMAGE   = 4,
 };
 
-// Declared for the image layer in image/imgcmd.h as well.
+// The image layer and the clone command open them through store/uicalls.h;
+// object kind (1 disk, 2 partition, 3 volume, 4 image file, 0 current),
+// default file name, range; 206 when there is no desktop to show them on.
 ULONG qrnImageDialog(ULONG kind, const char *start, BOOL mediaChange, ULONG limitMiB, ULN64 first, ULN64 size);
 ULONG qrnRestoreDialog(ULONG kind, const char *start, BOOL verify, ULN64 first, ULN64 size);
 ULONG qrnCloneDialog(BOOL clone, ULONG fromKind, ULN64 fromFirst, ULONG toKind, ULN64 toFirst, ULN64 size,

@@ -22,6 +22,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "ui/dlgconv.h"
+#include "ui/lvmdlg.h"
 
 namespace
 {

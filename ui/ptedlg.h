@@ -109,3 +109,13 @@ void  qrnFdskPteLinear2Chs(PTINFO *pi, int entry, USHORT origin);
 void  qrnFdskPteChs2Linear(PTINFO *pi, int entry, USHORT origin);
 ULONG qrnEditGptDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
 ULONG qrnFdskPteGptWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
+
+// The table editors of the pte command, which FDISK opens through
+// store/uicalls.h: the 512-byte table sector or the 128-byte GPT entry
+// edited in place; 0 ended, 2 cancelled, 208.
+ULONG qrnFdskPteMbrDialog(QRNCBINFO *cbi, BYTE *sector);
+ULONG qrnFdskPteGptDialog(QRNCBINFO *cbi, BYTE *entry);
+
+// Help texts of the editors, registered at start-up.
+void  qrnFdskPteMbrInitHelp();
+void  qrnFdskPteGptInitHelp();

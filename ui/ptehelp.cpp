@@ -3,6 +3,7 @@
 // the help id base + NNN that the dialogs' controls carry.
 #include "fdisk/fdisk.h"
 #include "lib/window/helpmgr.h"
+#include "ui/ptedlg.h"
 
 namespace
 {

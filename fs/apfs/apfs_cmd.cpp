@@ -2,7 +2,6 @@
 // the container superblock.
 #include "fs/apfs/apfs_mode.h"
 
-#include "command/command.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -11,6 +10,7 @@
 #include "lib/trace.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/geometry.h"
 #include "store/progress.h"
 #include "store/readdisplay.h"

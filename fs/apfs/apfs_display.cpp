@@ -2,7 +2,6 @@
 // superblocks, the space manager, and the other objects as hex.
 #include "fs/apfs/apfs_mode.h"
 
-#include "command/command.h"
 #include "lib/dump.h"
 #include "lib/print.h"
 #include "lib/trace.h"

@@ -2,8 +2,6 @@
 // need no display.
 #include "fs/apfs/apfs_mode.h"
 
-#include "command/command.h"
-#include "command/modeselect.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -11,6 +9,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 
 #include <cstring>

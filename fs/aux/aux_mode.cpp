@@ -1,7 +1,6 @@
 // The auxiliary mode.
 #include "fs/aux/aux_mode.h"
 
-#include "command/modeselect.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -12,6 +11,7 @@
 #include "store/anchor.h"
 #include "store/readdisplay.h"
 #include "store/sizefmt.h"
+#include "tools/modeclose.h"
 
 #include <cstring>
 #include <strings.h>

@@ -1,7 +1,6 @@
 // DUMPFS mode: set-up, close, the header display and the one-bar map.
 #include "fs/dump/dump_mode.h"
 
-#include "command/modeselect.h"
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/memory.h"
@@ -16,6 +15,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/cmdusage.h"
+#include "tools/modeclose.h"
 
 #include <cstdio>
 #include <cstring>

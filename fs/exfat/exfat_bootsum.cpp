@@ -1,7 +1,6 @@
 // The rewrite of the exFAT boot-region checksum after a change.
 #include "fs/exfat/exfat_bootsum.h"
 
-#include "command/command.h"      // the size of the boot-record buffer
 #include "fs/exfat/exfat_ondisk.h"
 #include "lib/memory.h"
 #include "lib/print.h"

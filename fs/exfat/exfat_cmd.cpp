@@ -5,7 +5,6 @@
 // boot regions, and the help table.
 #include "fs/exfat/exfat_dir.h"
 
-#include "command/command.h"     // brec
 #include "fs/exfat/exfat_bootsum.h"
 #include "fs/exfat/exfat_dirty.h"
 #include "fs/exfat/exfat_label.h"
@@ -21,6 +20,7 @@
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
@@ -363,7 +363,7 @@ ULONG fileFind(const char *word, BOOL deleted)
     char slt[] = "slt 0 1 -v- -d-";
 
     OvPrint("\nBuilding SLT for filename lookup, please wait ...   (or abort that using <Esc>)\n");
-    (void)qrnMultiCommand(slt, 0, FALSE, FALSE, FALSE);
+    (void)qrntMultiCommand(slt, 0, FALSE, FALSE, FALSE);
     (void)OvAbort();
   }
   if (qrna->dirAreas == nullptr)
@@ -498,7 +498,7 @@ ULONG serialCmd(const char *word)
     return rc;
   }
   OvPrint("Written to PRIMARY and SPARE boot area. PBR contents now:\n\n");
-  return qrnMultiCommand(show, 0, FALSE, FALSE, TRUE);
+  return qrntMultiCommand(show, 0, FALSE, FALSE, TRUE);
 }
 }  // namespace
 

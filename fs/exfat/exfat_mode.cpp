@@ -3,8 +3,6 @@
 // are unusable a layout is guessed and the mode runs restricted.
 #include "fs/exfat/exfat_mode.h"
 
-#include "command/command.h"     // brec, the boot-record buffer
-#include "command/modeselect.h"
 #include "fs/exfat/exfat_bootsum.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_dirty.h"
@@ -26,6 +24,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 #include "tools/toolcolor.h"
 

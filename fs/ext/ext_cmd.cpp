@@ -1,5 +1,4 @@
 // The EXT command words and the primary superblock write.
-#include "command/command.h"
 #include "fs/ext/ext_mode.h"
 
 #include "lib/nametext.h"
@@ -10,6 +9,7 @@
 #include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "partition/snnumber.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -319,7 +319,7 @@ static ULONG extFileFind(const char *w)
 
     // The build fills the name cache the name match needs.
     OvPrint("\nBuilding SLT for filename lookup, please wait ...   (or abort that using <Esc>)\n");
-    (void)qrnMultiCommand(slt, 0, FALSE, FALSE, FALSE);
+    (void)qrntMultiCommand(slt, 0, FALSE, FALSE, FALSE);
     OvCancelAbort();
   }
   OvPrint("\nQuick find '%s' Inodes matching %s%s%s\n", filter, ansi[14], (name[0] != 0) ? OvShown(name) : "any name",
@@ -357,7 +357,7 @@ ULONG qrnExtCommand(ULN64, ULN64, char *, void *)
     OvPrint("\nEXT2/3/4 superblock displayed as HEX dump and formatted ...\n");
     snprintf(cmd, sizeof(cmd), "H 0x0%llx%ct s",
              (unsigned long long)(EXT_SUPER_OFFSET / qrnExtBps()), qrna->separator[0]);
-    rc = qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
+    rc = qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
   }
   else if (ext->sup == nullptr)
   {

@@ -2,7 +2,6 @@
 // close, and the sector identification and display handlers.
 #include "fs/ext/ext_mode.h"
 
-#include "command/modeselect.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/print.h"
@@ -15,6 +14,7 @@
 #include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 

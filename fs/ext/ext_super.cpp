@@ -8,6 +8,7 @@
 #include "lib/trace.h"
 #include "partition/bootsec_display.h"
 #include "partition/diskinfo.h"
+#include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"
 #include "store/readdisplay.h"
@@ -31,18 +32,6 @@ const ULONG ext_sstable[37] =
   59049, 78125, 117649, 177147, 390625, 531441, 823543, 1594323, 1953125, 4782969, 5764801, 9765625,
   14348907, 40353607, 43046721, 48828125
 };
-
-// The program's version lives with the command layer, which this module
-// does not link: programs without it (the module's tests) show no version.
-extern const char QrnVersion[] __attribute__((weak));
-
-static const char *extVersion()
-{
-  const char *version = QrnVersion;
-
-  asm("" : "+r"(version));            // a weak symbol may be absent: keep the test
-  return (version != nullptr) ? version : "";
-}
 
 BOOL qrnExtIsSuperBlock(const BYTE *sector)
 {
@@ -235,7 +224,7 @@ void extFeatureLines(const char *lead, ULONG flags, const ExtFeature (&names)[N]
   if (flags & ~known)
   {
     OvPrint("%s : 0x%s%8.8x%s = %s feature(s) for Quarn %s\n", lead, ansi[12], flags & ~known,
-            ansi[OV_ANSI_RESET], unknown, extVersion());
+            ansi[OV_ANSI_RESET], unknown, QrnVersion);
   }
 }
 

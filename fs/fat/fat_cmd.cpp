@@ -5,7 +5,6 @@
 // leaves the volume as it was.
 #include "fs/fat/fat_cmd.h"
 
-#include "command/command.h"     // brec, the boot-record buffer
 #include "fs/fat/fat_bootrec.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_dir.h"
@@ -33,10 +32,12 @@
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "store/uicalls.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 #include "tools/toolcolor.h"
@@ -175,7 +176,7 @@ ULONG fcBootIni(const char *word)
 
     nav.this_ = (fat->ClTwo < fat->Root) ? fat->ClTwo : fat->Root;
     OvPrint("\nSearch for the (first) boot.ini file in the filesystem ...\n");
-    if ((rc = qrnMultiCommand(find, 0, TRUE, FALSE, TRUE)) != rc_ok)
+    if ((rc = qrntMultiCommand(find, 0, TRUE, FALSE, TRUE)) != rc_ok)
     {
       return rc;
     }
@@ -625,7 +626,7 @@ ULONG fcFixBoot(const char *word)
   }
   if (fcOpt('!'))
   {
-    (void)qrnFatFixBootDialog((fat->FatBits == 32) ? '2' : 'M');
+    (void)qrntUi.fatFixBootDialog((fat->FatBits == 32) ? '2' : 'M');
     return rc_ok;
   }
   BOOL fromSpareArg = (a[0] == 0) || (a[0] == '1') || (a[0] == '2');
@@ -679,7 +680,7 @@ ULONG fcFixBoot(const char *word)
 
     OvPrint("Resulting partition after fixing the bootsector:\n\n");
     snprintf(cmd, sizeof(cmd), "part -r -q %hu#d", p->id);
-    return qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    return qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   }
   return rc_ok;
 }
@@ -783,7 +784,7 @@ ULONG fcFormat()
   fcFormatRequest(&f);
   if (fcOpt('!'))
   {
-    (void)qrnFatFormatDialog(&f);
+    (void)qrntUi.fatFormatDialog(&f);
     return rc_ok;
   }
   if ((f.Bits == 32) && (p == nullptr) && (sti[store].Type == QRNST_PHYSDISK))
@@ -856,7 +857,7 @@ ULONG fcFormat()
     }
     char cmd[] = "part . -a-";
 
-    (void)qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    (void)qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   }
   (void)qrntLocking(store, FALSE, FALSE);
   OvPrint("A reboot may be required before the volume can be accessed ...\n");
@@ -897,7 +898,7 @@ void fcFindPrepare(const char *word)
     char slt[] = "slt 0 1 -v- -d-";
 
     OvPrint("\nBuilding SLT for filename lookup, please wait ...   (or abort that using <Esc>)\n");
-    (void)qrnMultiCommand(slt, 0, FALSE, FALSE, FALSE);
+    (void)qrntMultiCommand(slt, 0, FALSE, FALSE, FALSE);
     OvCancelAbort();
   }
   if (qrna->dirAreas == nullptr)

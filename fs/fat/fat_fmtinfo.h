@@ -1,5 +1,5 @@
 // The FAT format request that FORMAT fills and the windowed application's
-// format and fixboot dialogs (ui/fatfmtdlg.cpp) edit, and those dialogs.
+// format dialog (ui/fatfmtdlg.h) edits.
 #pragma once
 
 #include "lib/ovtypes.h"
@@ -21,10 +21,5 @@ struct QRNFATFMTINFO
   char   Label[32];
   char   OsLetter[32];         // boot-code choice, first character used
 };
-
-// Runs the format command built from the user's choices; 2 when cancelled.
-ULONG qrnFatFormatDialog(QRNFATFMTINFO *info);
-// Runs "fixboot" with the boot code picked (letter preselected); 0 when cancelled.
-ULONG qrnFatFixBootDialog(char letter);
 // The choices of the format dialog that fit the selected FAT type.
 void  qrnFatFmtSetControls(QRNFATFMTINFO *info);

@@ -2,7 +2,6 @@
 // sectors, the root label, the boot record, FSInfo and the spare copies.
 #include "fs/fat/fat_format.h"
 
-#include "command/command.h"     // brec, the boot-record buffer
 #include "fs/fat/fat_bootrec.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_layout.h"

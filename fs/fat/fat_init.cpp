@@ -4,8 +4,6 @@
 #include "fs/fat/fat_init.h"
 #include "fs/fat/fat_init_int.h"
 
-#include "command/command.h"     // brec, the boot-record buffer
-#include "command/modeselect.h"
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_cmd.h"
 #include "fs/fat/fat_dir.h"
@@ -33,6 +31,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 #include "tools/toolcolor.h"
 

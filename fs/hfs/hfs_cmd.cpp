@@ -3,7 +3,6 @@
 // volume name in the catalog.
 #include "fs/hfs/hfs_mode.h"
 
-#include "command/command.h"
 #include "lib/abort.h"
 #include "lib/dump.h"
 #include "lib/args.h"
@@ -16,6 +15,7 @@
 #include "partition/diskinfo.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/cmdtext.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"

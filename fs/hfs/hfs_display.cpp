@@ -4,7 +4,6 @@
 // extra walk the tree.
 #include "fs/hfs/hfs_mode.h"
 
-#include "command/command.h"
 #include "lib/abort.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -16,6 +15,7 @@
 #include "partition/snlist.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sectorviews.h"
@@ -573,7 +573,7 @@ ULONG qrnHfsDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
 
       snprintf(cmd, sizeof(cmd), "folder 0x%x", (unsigned)hfsBe32(rec + HFS_REC_CNID));
       OvFreeMemory(node);
-      return qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
+      return qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
     }
     const S_HFS_FORK *data = (const S_HFS_FORK *)(rec + HFS_REC_DATAFORK);
     const S_HFS_FORK *rsrc = (const S_HFS_FORK *)(rec + HFS_REC_RSRCFORK);

@@ -3,7 +3,6 @@
 // identification of partition records.
 #include "fs/hfs/hfs_mode.h"
 
-#include "command/modeselect.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
@@ -18,6 +17,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 

@@ -5,7 +5,6 @@
 #include "fs/hpfs/hpfs_dir.h"
 #include "fs/hpfs/hpfs_file.h"
 
-#include "command/command.h"
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/abort.h"
@@ -13,9 +12,9 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "partition/snlist_deps.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
@@ -457,7 +456,7 @@ static ULONG hpLoader(const char *word, BOOL restore)
   {
     snprintf(cmd, sizeof(cmd), "image %s 0x0%x %u  -z", name, 1U, 5U);
   }
-  return qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  return qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
 }
 
 static ULONG hpLe32(const BYTE *p)
@@ -619,7 +618,7 @@ static ULONG hpFindBase()
   OvPrint("Base limits set to: 0x%8.8llX - 0x%8.8llX\n", (unsigned long long)base, (unsigned long long)last);
   char cmd[] = "base";
 
-  (void)qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  (void)qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   OvPrint("Re-initializing to 'fs HPFS' ...\n");
   (void)OvaReParseCommand("fs HPFS");
   return rc_pending;
@@ -693,7 +692,7 @@ ULONG qrnHpfsCommand(ULN64, ULN64, char *, void *)
     char cmd[512];
 
     snprintf(cmd, sizeof(cmd), "0x%x#0x%x", HPFS_LSN_SPARE, HPFS_LSN_SUPER);
-    rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   }
   else if ((strcasecmp(w, "findroot") == 0) || (strcasecmp(w, "path") == 0))
   {

@@ -9,7 +9,6 @@
 
 #include "fs/hpfs/hpfs_int.h"
 
-#include "command/platforms.h"
 #include "lib/abort.h"
 #include "lib/memory.h"
 #include "lib/print.h"
@@ -29,18 +28,6 @@
 
 constexpr ULONG HPFS_LIST_ENTRIES = 511;    // bad sectors per list block
 constexpr ULONG HPFS_CHAIN_MAX    = 64;     // list blocks followed
-
-// The program's version lives with the command layer, which the module's
-// tests do not always link: without it the stamp has no version.
-extern const char QrnVersionDate[] __attribute__((weak));
-
-static const char *hpVersion()
-{
-  const char *version = QrnVersionDate;
-
-  asm("" : "+r"(version));
-  return (version != nullptr) ? version : "";
-}
 
 static ULONG hpGet(const BYTE *block, ULONG index)
 {
@@ -70,7 +57,7 @@ ULONG qrnHpfsWriteSuperSpare()
   }
   s->LastOptimize = (ULONG)time(nullptr);
   // Bounded to the name field: the user-id table LSN behind it stays.
-  snprintf(stamp, sizeof(stamp), "%s ver %s", qrnThisPlatform.text, hpVersion());
+  snprintf(stamp, sizeof(stamp), "%s ver %s", QrnPlatformText, QrnVersionDate);
   memset(s->VolumeName, 0, sizeof(s->VolumeName));
   memcpy(s->VolumeName, stamp, strlen(stamp));
   if ((s->Version > 2) || (s->FuncVersion >= 4))

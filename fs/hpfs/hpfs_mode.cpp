@@ -10,7 +10,6 @@
 #include "fs/hpfs/hpfs_file.h"
 #include "fs/hpfs/hpfs_int.h"
 
-#include "command/modeselect.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
@@ -24,6 +23,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 
 #include <cstring>

@@ -1,7 +1,6 @@
 // The JFS command words and the superblock writes.
 #include "fs/jfs/jfs_cmd.h"
 
-#include "command/command.h"
 #include "fs/jfs/jfs_bad.h"
 #include "fs/jfs/jfs_check.h"
 #include "fs/jfs/jfs_dir.h"
@@ -21,6 +20,7 @@
 #include "partition/snlist.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
@@ -822,7 +822,7 @@ static ULONG jfsFixBoot(const char *word)
 
     OvPrint("Resulting partition after fixing the bootsector:\n\n");
     snprintf(cmd, sizeof(cmd), "part -r -q %hu#d", pid);
-    rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   }
   return rc;
 }
@@ -859,7 +859,7 @@ static ULONG jfsLoader(const char *word, BOOL restore)
   }
   snprintf(cmd, sizeof(cmd), restore ? "restore \"%s\" 0x0%llx %u" : "image \"%s\" 0x0%llx %u  -z", name, 1ULL,
            JFS_LOADER_SECTORS);
-  return qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  return qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
 }
 
 static BOOL jfsStarts(const char *w, const char *prefix)

@@ -5,7 +5,6 @@
 // the module's own buffer; the disk is not written.
 #include "fs/jfs/jfs_mode.h"
 
-#include "command/modeselect.h"
 #include "fs/jfs/jfs_bmap.h"
 #include "fs/jfs/jfs_cache.h"
 #include "fs/jfs/jfs_cmd.h"
@@ -26,6 +25,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 
 #include <cstring>

@@ -20,9 +20,9 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/bootfix.h"
-#include "partition/snlist_deps.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
@@ -124,7 +124,7 @@ static ULONG ntFindMft(const char *word)
   }
   OvPrint("\nSearch for the (unique) $AttrDef MFT record, to locate the MFT itself ...\n");
   char  find[] = "find -o:%! -i:2 -t:f -u:'$$AttrDef'";
-  ULONG rc     = qrnMultiCommand(find, 0, TRUE, FALSE, TRUE);
+  ULONG rc     = qrntMultiCommand(find, 0, TRUE, FALSE, TRUE);
 
   if (rc != rc_ok)
   {
@@ -351,7 +351,7 @@ static ULONG ntMft()
   char  cmd[64];
 
   snprintf(cmd, sizeof(cmd), "0x0%llX%s", (unsigned long long)lsn, ntOptNo('v') ? " -v-" : "");
-  ULONG rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  ULONG rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
 
   if (ntOpt('R'))
   {
@@ -547,7 +547,7 @@ static ULONG ntBootIni(const char *word)
 
     nav.this_ = qrnNtfsMft2Lsn(16) - 1;
     OvPrint("\nSearch for the (first) boot.ini file in the filesystem ...\n");
-    if ((rc = qrnMultiCommand(find, 0, TRUE, FALSE, TRUE)) != rc_ok)
+    if ((rc = qrntMultiCommand(find, 0, TRUE, FALSE, TRUE)) != rc_ok)
     {
       return rc;
     }

@@ -14,8 +14,8 @@
 #include "partition/bootfix.h"
 #include "partition/boottemplate.h"
 #include "partition/identify.h"
-#include "partition/snlist_deps.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/store.h"
@@ -460,7 +460,7 @@ static ULONG fxRun(const char *fmt, const char *name, ULONG count)
   }
 
   snprintf(cmd, sizeof(cmd), fmt, name, 1ULL, count);
-  return qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+  return qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
 }
 
 ULONG qrnNtfsFixBoot(const char *word)
@@ -548,7 +548,7 @@ ULONG qrnNtfsFixBoot(const char *word)
 
     OvPrint("Resulting partition after replacing the bootsector:\n\n");
     snprintf(cmd, sizeof(cmd), "part -r -q %hu#d", p->id);
-    rc = qrnMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
+    rc = qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
   }
   return rc;
 }

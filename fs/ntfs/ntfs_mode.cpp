@@ -6,7 +6,6 @@
 // is not written.
 #include "fs/ntfs/ntfs_mode.h"
 
-#include "command/modeselect.h"
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_cmd.h"
@@ -30,6 +29,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 
 #include <cstdlib>

@@ -2,7 +2,6 @@
 // the partition record and the area set-up of the FDISK map.
 #include "fs/reiser/rsr_mode.h"
 
-#include "command/modeselect.h"
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
@@ -16,6 +15,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 
 #include <cstring>

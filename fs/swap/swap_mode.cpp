@@ -1,7 +1,6 @@
 // Linux swap mode.
 #include "fs/swap/swap_mode.h"
 
-#include "command/modeselect.h"
 #include "fs/swap/swap_ondisk.h"
 #include "lib/args.h"
 #include "lib/dump.h"
@@ -13,6 +12,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/cmdusage.h"
+#include "tools/modeclose.h"
 
 #include <cstdio>
 #include <cstring>

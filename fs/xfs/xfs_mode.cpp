@@ -2,7 +2,6 @@
 // partition record.
 #include "fs/xfs/xfs_mode.h"
 
-#include "command/modeselect.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/strings.h"
@@ -15,6 +14,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/diskcount.h"
+#include "tools/modeclose.h"
 #include "tools/slt.h"
 
 #include <cstring>

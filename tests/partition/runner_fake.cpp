@@ -3,9 +3,22 @@
 // runner to gather its figures, and the real one would install an analysis
 // mode that needs the start-up's boot-record buffer.  It runs nothing, so
 // the listings show what the partition tables alone tell.
-#include "command/command.h"
+#include "store/modecalls.h"
 
-ULONG qrnMultiCommand(char *, ULONG, BOOL, BOOL, BOOL)
+#include <gtest/gtest.h>
+
+namespace
+{
+ULONG runNothing(char *, ULONG, BOOL, BOOL, BOOL)
 {
   return rc_ok;
+}
+
+// Put in after every static registration, the interpreter's own included.
+class RunNothing : public testing::Environment
+{
+  void SetUp() override { qrntMode.multiCommand = runNothing; }
+};
+
+testing::Environment *const runNothingEnv = testing::AddGlobalTestEnvironment(new RunNothing);
 }

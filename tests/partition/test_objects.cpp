@@ -7,8 +7,8 @@
 #include "lib/args.h"
 #include "lib/optvalue.h"
 #include "partition/diskinfo.h"
-#include "partition/snlist_deps.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/store.h"
 #include "tests/store/capture.h"
 #include "tests/support/withcommand.h"
@@ -26,7 +26,7 @@ ULONG                    runnerResult = rc_ok;
 }
 
 // Stands for the command interpreter's runner in this program.
-ULONG qrnMultiCommand(char *cmd, ULONG, BOOL, BOOL, BOOL)
+static ULONG objRecordCommand(char *cmd, ULONG, BOOL, BOOL, BOOL)
 {
   ranCommands.push_back(cmd);
   return runnerResult;
@@ -40,6 +40,7 @@ class Objects : public testing::Test
 protected:
   void SetUp() override
   {
+    qrntMode.multiCommand = objRecordCommand;
     memset(disks_, 0, sizeof(disks_));
     memset(parts_, 0, sizeof(parts_));
     for (USHORT pid = 1; pid <= 3; pid++)

@@ -9,6 +9,7 @@
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "lib/print.h"
+#include "store/modecalls.h"
 #include "store/store.h"
 #include "tests/store/capture.h"
 #include "tests/support/testutil.h"
@@ -24,7 +25,7 @@
 
 // The command runner as the list sees it: counts what it is asked to run.
 static std::vector<std::string> ranCommands;
-ULONG qrnMultiCommand(char *cmd, ULONG, BOOL, BOOL, BOOL)
+static ULONG snRecordCommand(char *cmd, ULONG, BOOL, BOOL, BOOL)
 {
   ranCommands.push_back(cmd);
   return rc_ok;
@@ -38,6 +39,7 @@ protected:
   void SetUp() override
   {
     allocate(16);
+    qrntMode.multiCommand = snRecordCommand;
     OvSetAnsiMode(OV_ANSI_OFF);
     qrntInitStoreInfo();
     (void)qrntSetDefaultStore(1);

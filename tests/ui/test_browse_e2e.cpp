@@ -4,11 +4,12 @@
 #include "tests/ui/programharness.h"
 
 #include "command/command.h"
-#include "command/hexedit.h"
 #include "lib/keys.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/selist.h"
 #include "tests/support/testutil.h"
+#include "tools/hexedit.h"
+#include "ui/hexobjedit.h"
 
 using namespace dlgtest;
 

@@ -7,6 +7,7 @@
 #include "lib/args.h"
 #include "lib/keys.h"
 #include "lib/optvalue.h"
+#include "ui/fatfmtdlg.h"
 
 using namespace dlgtest;
 

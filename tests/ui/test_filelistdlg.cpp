@@ -3,7 +3,7 @@
 #include "tests/ui/dlgharness.h"
 
 #include "lib/keys.h"
-#include "partition/dialogs.h"
+#include "ui/optdlg.h"
 
 using namespace dlgtest;
 

@@ -3,12 +3,12 @@
 // store's geometries, and the remembered CHS style.
 #include "tests/ui/dlgharness.h"
 
-#include "command/uihooks.h"
 #include "lib/args.h"
 #include "lib/keys.h"
-#include "partition/dialogs.h"
 #include "partition/snnumber.h"
 #include "store/store.h"
+#include "ui/diskdlgs.h"
+#include "ui/optdlg.h"
 
 using namespace dlgtest;
 

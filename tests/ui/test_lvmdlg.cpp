@@ -12,6 +12,7 @@
 #include "partition/diskinfo.h"
 #include "partition/lvm_display.h"
 #include "store/anchor.h"
+#include "ui/lvmdlg.h"
 
 using namespace dlgtest;
 

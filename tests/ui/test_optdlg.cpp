@@ -2,7 +2,6 @@
 // confirmation and the directory dialog with their check boxes.
 #include "tests/ui/dlgharness.h"
 
-#include "command/listdialogs.h"
 #include "lib/keys.h"
 #include "lib/window/msgbox.h"
 #include "tests/support/testutil.h"

@@ -3,6 +3,7 @@
 // are taken from the system's UTF-16 command line and given on as UTF-8,
 // the program's text.
 #include "command/command.h"
+#include "ui/uiinit.h"
 
 #include "lib/winapi.h"
 
@@ -15,6 +16,8 @@
 
 int main(int argc, char **argv)
 {
+  qrnUiInit();
+
   int       count = 0;
   wchar_t **wide  = CommandLineToArgvW(GetCommandLineW(), &count);
 
