@@ -27,6 +27,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 
@@ -460,13 +461,10 @@ ULONG qrnFatSectorContents(ULN64 psn, ULN64, char *type, void *data)
         RETURN(rc_alloc_error);
       }
       (void)qrnFatDispError(flags, 0, (char *)"\nWarning: ", nullptr);
-      space = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
-      if (space == nullptr)
+      if (QrnSpaceBuilder::one((LLONG)lsn, fat->ClustSize, &chunks, &space) != rc_ok)
       {
         RETURN(rc_alloc_error);
       }
-      *space = S_SPACE{(LLONG)lsn, fat->ClustSize, 0, 0};
-      chunks = 1;
     }
   }
   else if (qrnDirLsn2Space(lsn, &chunks, &space) != rc_ok)

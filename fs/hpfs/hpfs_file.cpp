@@ -24,6 +24,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 #include "tools/eainfo.h"
 #include "tools/toolcolor.h"
 #include "tools/sspace.h"
@@ -202,24 +203,15 @@ ULONG qrnHpfsReadEaFnode(ULONG lsn, const BYTE *fnode, ULONG *size, BYTE **data)
 // The runs of an fnode as one sector space, in file order.
 static ULONG hpFnodeSpace(const BYTE *fnode, ULONG *chunks, S_SPACE **space)
 {
-  *chunks = 0;
-  *space  = nullptr;
-  return qrnHpfsWalkFnode(fnode, [&](ULONG, ULONG count, ULONG lsn, BOOL, BOOL) -> ULONG
+  QrnSpaceBuilder runs;
+  ULONG           rc = qrnHpfsWalkFnode(fnode, [&](ULONG, ULONG count, ULONG lsn, BOOL, BOOL) -> ULONG
   {
-    if (count == 0)
-    {
-      return rc_ok;
-    }
-    S_SPACE *one = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
-
-    if (one == nullptr)
-    {
-      return rc_alloc_error;
-    }
-    one->start = lsn;
-    one->size  = count;
-    return qrnSspaceJoin(*chunks, *space, 1, one, chunks, space);
+    runs.add(lsn, count);
+    return rc_ok;
   }, nullptr);
+  ULONG           src = runs.store(chunks, space);
+
+  return (rc != rc_ok) ? rc : src;
 }
 
 ULONG qrnHpfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *record)

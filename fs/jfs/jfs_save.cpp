@@ -25,6 +25,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tools/eainfo.h"
+#include "tools/spacebuild.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,7 +119,7 @@ ULONG qrnJfsRecoverySpace(const S_JINODE *ino, QRNISPACE *is)
   }
   ULN64 want = (ino->size + 511) / 512;             // sectors the file size covers
   ULN64 at   = 0;                                   // sectors placed so far
-  std::vector<S_SPACE> chunks;
+  QrnSpaceBuilder chunks;
 
   for (const JfsExtent &e : ext)
   {
@@ -129,30 +130,16 @@ ULONG qrnJfsRecoverySpace(const S_JINODE *ino, QRNISPACE *is)
     {
       continue;                                     // overlapping or past the end: not file data
     }
-    if (from > at)
-    {
-      chunks.push_back({QRN_SPARSE_LSN, from - at, 0, 0});
-    }
+    chunks.add(QRN_SPARSE_LSN, from - at);
     size = std::min(size, want - from);
-    chunks.push_back({(LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), e.block * spb), size, 0, 0});
+    chunks.add((LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), e.block * spb), size);
     at = from + size;
   }
-  if ((at < want) && !chunks.empty())
+  if (!chunks.empty())
   {
-    chunks.push_back({QRN_SPARSE_LSN, want - at, 0, 0});
+    chunks.add(QRN_SPARSE_LSN, want - at);
   }
-  if (chunks.empty())
-  {
-    return rc_ok;
-  }
-  if ((is->space = (S_SPACE *)OvAllocMemory((ULONG)chunks.size(), sizeof(S_SPACE))) == nullptr)
-  {
-    return rc_alloc_error;
-  }
-  memcpy(is->space, chunks.data(), chunks.size() * sizeof(S_SPACE));
-  is->chunks    = (ULONG)chunks.size();
-  is->maxchunks = is->chunks;
-  return rc_ok;
+  return chunks.store(is);
 }
 
 ULONG qrnJfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space)
