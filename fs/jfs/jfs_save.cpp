@@ -24,6 +24,7 @@
 #include "store/sizefmt.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/filesel.h"
 #include "tools/eainfo.h"
 #include "tools/spacebuild.h"
 
@@ -282,13 +283,9 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     failed = (qrnJfsInodeCheckAlloc(ino, type, check ? "" : "s", &sectors, &failing, &first) != rc_ok) &&
              (failing != 0);
   }
-  char  wild[QRN_FSEL_WILD_SIZE] = "";
-  ULN64 minimum = 1;
-  ULONG percent = 0, minSize = 0, maxSize = 0;
-  LLONG since   = 0;
-  char  sel     = 'N';
+  QrnFileSelection sel;
 
-  (void)qrnParseFileSelection(selection, wild, &minimum, &percent, &minSize, &maxSize, &since, &sel);
+  (void)sel.parse(selection);
   BOOL dir = (type == 'D') || (type == 'y');
 
   if (!dir && (type != 'f') && (type != 'z'))
@@ -296,17 +293,10 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     OvFreeMemory(ino);
     RETURN(rc_pending);
   }
-  if ((sel == 'D') || (dir && (sel == 'F')))
+  if (!sel.entry(dir))
   {
     OvFreeMemory(ino);
     RETURN(rc_st_mismatch);
-  }
-  if (dir && (sel == 'B'))
-  {
-    wild[0] = 0;
-    percent = minSize = maxSize = 0;
-    since   = 0;
-    minimum = 1;
   }
   char  path[QRN_MAXPATH] = "";
   char  name[QRN_MAXPATH];
@@ -342,8 +332,7 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   }
   ULONG pct      = (terse && (sectors == 0)) ? 100 : qrnAllocationReliability(sectors, failing);
   LLONG modified = (LLONG)ino->mtime.seconds;
-  BOOL  selected = ((wild[0] == 0) || (OvStrWicmp(path, wild) >= 0)) && ((pct >= percent) == (minimum != 0)) &&
-                   (modified > since) && (sectors >= minSize) && ((maxSize == 0) || (sectors <= maxSize));
+  BOOL  selected = sel.match(path, pct, sectors, modified, TRUE);
 
   if (!selected)
   {
