@@ -71,6 +71,23 @@ ULONG QrnSpaceBuilder::store(ULONG *chunks, S_SPACE **space)
   return rc_ok;
 }
 
+ULONG QrnSpaceBuilder::joinTo(ULONG *chunks, S_SPACE **space)
+{
+  ULONG    n    = 0;
+  S_SPACE *more = nullptr;
+  ULONG    rc;
+
+  if (chunks_.empty())
+  {
+    return rc_ok;
+  }
+  if ((rc = store(&n, &more)) != rc_ok)
+  {
+    return rc;
+  }
+  return qrnSspaceJoin(*chunks, *space, n, more, chunks, space);
+}
+
 ULONG QrnSpaceBuilder::store(QRNISPACE *is, BOOL trimHoles)
 {
   while (trimHoles && !chunks_.empty() && (chunks_.back().start == QRN_SPARSE_LSN))

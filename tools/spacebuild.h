@@ -18,6 +18,10 @@ public:
   // a hole, lengthens the last chunk.  An empty run adds nothing.
   void add(LLONG start, ULN64 sectors, ULONG kind = 0);
 
+  // The run as a chunk of its own, where the chunks are counted and shown
+  // as the walk found them (directory areas, extents of a record).
+  void append(const S_SPACE &run) { chunks_.push_back(run); }
+
   // The space ends where a volume of end sectors does: a run that reaches
   // past it is cut there, one that starts at or past it goes.  Holes have
   // no place on the volume and stay.  The sectors cut.
@@ -29,6 +33,9 @@ public:
   // maxchunks follows a space that has chunks.
   [[nodiscard]] ULONG store(QRNISPACE *is, BOOL trimHoles = FALSE);
   [[nodiscard]] ULONG store(ULONG *chunks, S_SPACE **space);
+  // Hands the chunks over behind the space chunks, space (qrnSspaceJoin,
+  // which takes that space's memory); nothing changes for an empty one.
+  [[nodiscard]] ULONG joinTo(ULONG *chunks, S_SPACE **space);
 
   // A space of the one chunk start, sectors (as it is, even empty): the
   // stand-in where a walk gave nothing and the first run must still be

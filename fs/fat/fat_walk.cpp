@@ -526,12 +526,11 @@ ULONG qrnFatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
 {
   ULONG                     bps = qrnFatBps();
   std::vector<S_SPACE>      todo(*space, *space + *chunks);
-  std::vector<S_SPACE>      found;
+  QrnSpaceBuilder           found;
   std::unordered_set<ULONG> seen;
   std::vector<BYTE>         run;
   std::vector<BYTE>         probe;
-  ULONG                     rc = rc_ok;
-
+  
   ENTER();
   for (size_t t = 0; (t < todo.size()) && !OvAbort(); t++)
   {
@@ -560,24 +559,13 @@ ULONG qrnFatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
           S_SPACE c = {(LLONG)qrnFatClusterLsn(cl), (ULN64)k * fat->ClustSize, 0, 0};
 
           todo.push_back(c);
-          found.push_back(c);
+          found.append(c);
         }
       }
       off += n;
     }
   }
-  if (!found.empty())
-  {
-    S_SPACE *more = (S_SPACE *)OvAllocMemory((ULONG)found.size(), sizeof(S_SPACE));
-
-    if (more == nullptr)
-    {
-      RETURN(rc_alloc_error);
-    }
-    std::copy(found.begin(), found.end(), more);
-    rc = qrnSspaceJoin(*chunks, *space, (ULONG)found.size(), more, chunks, space);
-  }
-  RETURN(rc);
+  RETURN(found.joinTo(chunks, space));
 }
 
 ULONG qrnFatDirUsed(ULONG chunks, const S_SPACE *space)

@@ -15,6 +15,7 @@
 #include "store/progress.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 
@@ -45,21 +46,14 @@ ULONG qrnHfsFork2Space(const S_HFS_FORK *fork, ULONG *chunks, S_SPACE **space)
   {
     n++;
   }
-  if (n == 0)
-  {
-    return rc_ok;
-  }
-  *chunks = n;
-  if ((*space = (S_SPACE *)OvAllocMemory(n, sizeof(S_SPACE))) == nullptr)
-  {
-    return rc_alloc_error;
-  }
+  QrnSpaceBuilder extents;
+
   for (ULONG i = 0; i < n; i++)
   {
-    (*space)[i].start = (LLONG)qrntAreaP2Disk(store, (ULN64)hfsBe32(fork->extents[i].startBlock) * hfs->sectPerBlock);
-    (*space)[i].size  = (ULN64)hfsBe32(fork->extents[i].blockCount) * hfs->sectPerBlock;
+    extents.append({(LLONG)qrntAreaP2Disk(store, (ULN64)hfsBe32(fork->extents[i].startBlock) * hfs->sectPerBlock),
+                    (ULN64)hfsBe32(fork->extents[i].blockCount) * hfs->sectPerBlock, 0, 0});
   }
-  return rc_ok;
+  return extents.store(chunks, space);
 }
 
 BOOL qrnHfsForkIncomplete(const S_HFS_FORK *fork)

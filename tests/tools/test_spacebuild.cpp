@@ -108,3 +108,34 @@ TEST(SpaceBuildOne, KeepsTheChunkAsGivenEvenEmpty)
   }
 }
 }  // namespace
+
+namespace
+{
+TEST(SpaceBuildAppend, KeepsRunsApartAndJoinsBehindASpace)
+{
+  QrnSpaceBuilder b;
+  ULONG           n  = 1;
+  S_SPACE        *sp = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
+
+  ASSERT_NE(nullptr, sp);
+  sp[0] = {10, 5, 0, 0};
+  // Nothing to add leaves the space as it is.
+  ASSERT_EQ(rc_ok, b.joinTo(&n, &sp));
+  ASSERT_EQ(1U, n);
+  b.append({15, 5, 0, 0});
+  b.append({20, 1, 0, 0});
+  b.append({30, 0, 0, 0});
+  EXPECT_EQ(3U, b.chunks().size());
+  ASSERT_EQ(rc_ok, b.joinTo(&n, &sp));
+  // The join runs the first added chunk on where the space ends; the
+  // appended ones stay as they were given, the empty one too.
+  ASSERT_EQ(3U, n);
+  EXPECT_EQ(10, sp[0].start);
+  EXPECT_EQ(10U, sp[0].size);
+  EXPECT_EQ(20, sp[1].start);
+  EXPECT_EQ(30, sp[2].start);
+  EXPECT_EQ(0U, sp[2].size);
+  EXPECT_TRUE(b.empty());
+  OvFreeMemory(sp);
+}
+}  // namespace
