@@ -1,5 +1,6 @@
 // A space built run by run: which runs join, what the volume bound cuts,
-// and what is handed over (and that the builder starts anew after it).
+// what is handed over (and that the builder starts anew after it), and
+// runs kept apart and joined behind a space that is already there.
 #include "lib/memory.h"
 #include "tools/spacebuild.h"
 
