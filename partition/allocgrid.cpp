@@ -10,6 +10,7 @@
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "store/sizefmt.h"
+#include "store/store.h"
 
 #include <bit>
 #include <cctype>
@@ -22,6 +23,8 @@ static const BYTE MG_TOPR  = 0xBF;
 static const BYTE MG_BOTL  = 0xC0;
 static const BYTE MG_BOTR  = 0xD9;
 static const int  MG_FRAME = 11;         // colour entry of the frame
+static const char MG_GRADES[]   = "Allocation grade, empty to full.     ";
+static const char MG_PROGRESS[] = "Alloc/Smart/Resize info Sector:";
 
 ULN64 qrnMapGridItemsPerChar(const char *param, ULN64 items, ULONG chars)
 {
@@ -56,18 +59,57 @@ void qrnMapGridSetup(QRNMAPGRID *g, const char *param, ULN64 items, ULN64 itemSe
   g->buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
 }
 
-BOOL qrnMapGridLegend(const QRNMAPGRID *g, const char *param, USHORT bps)
+static BOOL mgLegend(const QRNMAPGRID *g, const char *param, USHORT bps, char off, const char *grades)
 {
-  if ((param != nullptr) && (param[0] == '@'))
+  if ((param != nullptr) && (param[0] == off))
   {
     return FALSE;
   }
   qrnSz64Bps("Size for one line : ", (ULN64)g->chars * g->perChar * g->itemSectors, bps, "  ");
   OvPrint("with %3u characters,", (unsigned)g->chars);
   qrnSz64Bps(" size : ", g->perChar * g->itemSectors, bps, "\n");
-  OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
+  OvPrint(" %16.16s = %s", mapchar, grades);
   qrnSz64Bps(" SmartBuf size : ", g->buffer, bps, "\n");
   return TRUE;
+}
+
+BOOL qrnMapGridLegend(const QRNMAPGRID *g, const char *param, USHORT bps)
+{
+  return mgLegend(g, param, bps, '@', MG_GRADES);
+}
+
+void qrnMapGridRun(QRNMAPGRID *g, const QRNMAPRUN *r)
+{
+  BOOL brief = (r->param != nullptr) && (r->param[0] == '@');
+
+  qrna->smartUse = 0;
+  qrnMapGridSetup(g, r->param, r->items, r->itemSectors, r->bps);
+  if (brief && (r->brief == QRN_MAPRUN_BRIEF_ITEMS))
+  {
+    g->perChar = r->items / g->chars + 1;
+  }
+  g->oneLine = g->oneLine || (brief && (r->brief != QRN_MAPRUN_BRIEF_LEGEND));
+  qrnProgressInit(0, r->items * r->itemSectors, 0, (r->progress != nullptr) ? r->progress : MG_PROGRESS,
+                  (r->object != nullptr) ? r->object : qrntStoreName(qrntGetDefaultStore()), QRNP_PERCENT, 1);
+  if (mgLegend(g, r->param, r->bps, (r->noLegend != 0) ? r->noLegend : '@',
+               (r->grades != nullptr) ? r->grades : MG_GRADES) &&
+      (r->legendEnd != nullptr))
+  {
+    r->legendEnd(g);
+  }
+  qrnMapGridDraw(g);
+  if (r->end == QRN_MAPRUN_END_BEFORE)
+  {
+    qrnProgressTerm();
+  }
+  if (!g->aborted && (r->footer != nullptr))
+  {
+    r->footer(g, r->bps);
+  }
+  if (r->end == QRN_MAPRUN_END_AFTER)
+  {
+    qrnProgressTerm();
+  }
 }
 
 void qrnMapGridFree(QRNMAPGRID *g, ULN64 sectors)
@@ -301,4 +343,11 @@ void qrnMapGridSummary(ULN64 total, ULN64 allocated, USHORT bps)
   qrnSz64Bps("Allocated sectors : ", allocated, bps, "");
   qrnSz64Bps("of total ", total, bps, "");
   OvPrint("=% 5.1lf%%\n", (double)allocated * 100.0 / all);
+}
+
+void qrnMapGridClose(const QRNMAPGRID *g, USHORT bps, ULN64 minSize)
+{
+  qrnMapGridSummary(g->items * g->itemSectors, g->allocated * g->itemSectors, bps);
+  qrna->minSize       = minSize;
+  qrna->lastAllocated = minSize - 1;
 }

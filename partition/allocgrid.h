@@ -10,27 +10,27 @@
 
 struct QRNMAPGRID
 {
-  ULN64   items;                 // items of the object
-  ULN64   perChar;               // items per map character
-  ULONG   chars;                 // characters per line
-  ULN64   itemSectors;           // sectors of one item
-  ULN64   buffer;                // smart buffer in sectors
-  BOOL    oneLine;               // print characters as they come, one line
+  ULN64   items       = 0;       // items of the object
+  ULN64   perChar     = 0;       // items per map character
+  ULONG   chars       = 0;       // characters per line
+  ULN64   itemSectors = 0;       // sectors of one item
+  ULN64   buffer      = 0;       // smart buffer in sectors
+  BOOL    oneLine     = FALSE;   // print characters as they come, one line
   // Allocated items among first..last; may set *mark to a character that
   // replaces the grade ('B', 'f', ...).  It reports free runs through
   // qrnMapGridFree and in-use items through qrnMapGridUsed.
-  ULN64 (*count)(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark);
-  ULN64 (*lsnOf)(QRNMAPGRID *g, ULN64 item);   // LSN shown in front of a line
-  void  (*header)(QRNMAPGRID *g);              // NULL, or a line of its own inside the frame before the map
-  void  (*lineEnd)(QRNMAPGRID *g, ULN64 line); // NULL, or text after a line's percentage
-  void   *ctx;
+  ULN64 (*count)(QRNMAPGRID *g, ULN64 first, ULN64 last, char *mark) = nullptr;
+  ULN64 (*lsnOf)(QRNMAPGRID *g, ULN64 item)   = nullptr;   // LSN shown in front of a line
+  void  (*header)(QRNMAPGRID *g)              = nullptr;   // NULL, or a line of its own inside the frame before the map
+  void  (*lineEnd)(QRNMAPGRID *g, ULN64 line) = nullptr;   // NULL, or text after a line's percentage
+  void   *ctx         = nullptr;
 
   // Results
-  ULN64   allocated;             // items in use
-  ULN64   lastUsed;              // last item in use (valid when anyUsed)
-  BOOL    anyUsed;
-  BOOL    aborted;
-  ULN64   freeRun;               // free sectors since the last item in use
+  ULN64   allocated   = 0;       // items in use
+  ULN64   lastUsed    = 0;       // last item in use (valid when anyUsed)
+  BOOL    anyUsed     = FALSE;
+  BOOL    aborted     = FALSE;
+  ULN64   freeRun     = 0;       // free sectors since the last item in use
 };
 
 // Items per map character for items of the whole object; the sizing rule
@@ -62,6 +62,46 @@ ULN64 qrnMapGridBitmap(QRNMAPGRID *g, const BYTE *map, ULN64 bit, ULN64 count, U
 // Draws the frame and the lines; clears the anchor's smart-use count first.
 // An abort clears it again and prints the abort text.
 void  qrnMapGridDraw(QRNMAPGRID *g);
+
+// How qrnMapGridRun sizes, announces and closes one map; what the
+// volumes differ in, the rest is the same for every map.
+enum : BYTE
+{
+  QRN_MAPRUN_BRIEF_LEGEND = 0,   // "@" only drops the legend
+  QRN_MAPRUN_BRIEF_LINE,         // "@" also prints the characters as they come
+  QRN_MAPRUN_BRIEF_ITEMS,        // ... and sizes it from the items alone
+};
+enum : BYTE
+{
+  QRN_MAPRUN_END_AFTER = 0,      // the progress ends after the closing figures
+  QRN_MAPRUN_END_BEFORE,         // before them
+  QRN_MAPRUN_END_NONE,           // it goes on
+};
+
+struct QRNMAPRUN
+{
+  const char *param       = nullptr;   // the command's text: line size, "@"
+  ULN64       items       = 0;
+  ULN64       itemSectors = 0;
+  USHORT      bps         = 0;         // of the legend's and the figures' sizes and the smart buffer
+  BYTE        brief       = 0;         // QRN_MAPRUN_BRIEF_
+  BYTE        end         = 0;         // QRN_MAPRUN_END_
+  char        noLegend    = 0;         // first character of param that drops the legend, 0 for '@'
+  const char *grades      = nullptr;   // legend after the grade characters, NULL for the usual one
+  const char *progress    = nullptr;   // progress lead, NULL for the usual one
+  const char *object      = nullptr;   // progress object, NULL for the default store's name
+  void (*legendEnd)(QRNMAPGRID *g)           = nullptr;   // NULL, or lines after a printed legend
+  void (*footer)(QRNMAPGRID *g, USHORT bps)  = nullptr;   // NULL, or the figures after a whole map
+};
+
+// One map of the volume: clears the smart-use count, sizes g (whose
+// counter, LSN and context the caller set) from r, starts the progress,
+// prints the legend, draws, and closes with r's footer unless aborted.
+void  qrnMapGridRun(QRNMAPGRID *g, const QRNMAPRUN *r);
+
+// The usual closing of a map of whole items: the summary over all items
+// and the smallest size that keeps every item in use (minSize sectors).
+void  qrnMapGridClose(const QRNMAPGRID *g, USHORT bps, ULN64 minSize);
 
 // The free, smart-use and allocated lines over total sectors; stores the
 // free sectors in the anchor.

@@ -372,48 +372,24 @@ static ULN64 amLsnOf(QRNMAPGRID *, ULN64 sn)
   return sn;
 }
 
+static void amFooter(QRNMAPGRID *g, USHORT bps)
+{
+  qrnMapGridSummary(g->items, g->allocated, bps);
+}
+
 ULONG qrnFdskAllocMap(ULN64, ULN64, char *text, void *)
 {
   ULONG      store = qrntGetDefaultStore();
   USHORT     bps   = qrntGetSectorSize(store);
-  ULN64      size  = amObjectSize(store);
-  QRNMAPGRID g     = {};
+  QRNMAPGRID g     = {.count = amCountGroup, .lsnOf = amLsnOf};
+  QRNMAPRUN  r     = {.param = text, .items = amObjectSize(store), .itemSectors = 1,
+                      .bps = (USHORT)((bps != 0) ? bps : 512), .noLegend = '~',
+                      .grades = "Allocation grade.  f=Free  B=Boot    ", .footer = amFooter};
 
   ENTER();
-  if (bps == 0)
-  {
-    bps = 512;
-  }
   // The partitioning may have changed since the last question: a free area
   // remembered from before could now hold a partition.
   qrnFdskAreaReset();
-  g.items       = size;
-  g.itemSectors = 1;
-  g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
-  g.chars       = qrnAllocCharsPerLine('c');
-  if (g.chars > 1024 - 64)
-  {
-    g.chars = 1024 - 64;
-  }
-  g.perChar = qrnMapGridItemsPerChar(text, size, g.chars);
-  g.oneLine = (g.perChar * g.chars >= size);
-  g.count   = amCountGroup;
-  g.lsnOf   = amLsnOf;
-  qrnProgressInit(0, size, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
-                  QRNP_PERCENT, 1);
-  if ((text == nullptr) || (text[0] != '~'))
-  {
-    qrnSz64Bps("Size for one line : ", g.perChar * g.chars, bps, "  ");
-    OvPrint("with %3lu characters,", (unsigned long)g.chars);
-    qrnSz64Bps(" size : ", g.perChar, bps, "\n");
-    OvPrint(" %16.16s = Allocation grade.  f=Free  B=Boot    ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
-  }
-  qrnMapGridDraw(&g);
-  if (!g.aborted)
-  {
-    qrnMapGridSummary(size, g.allocated, bps);
-  }
-  qrnProgressTerm();
+  qrnMapGridRun(&g, &r);
   RETURN(rc_ok);
 }

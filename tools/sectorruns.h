@@ -8,6 +8,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
+#include "tools/runcache.h"
 
 #include <cstddef>
 
@@ -35,21 +36,18 @@ private:
   static constexpr size_t SLOTS     = 16;
   static constexpr size_t RUN_BYTES = 16384;
 
+  // A run's sectors sit in a page-aligned buffer of runBytes_ of its own.
   struct Run
   {
-    ULN64 lsn     = 0;
-    ULONG sectors = 0;               // 0: empty
-    ULONG store   = 0;
-    ULONG bps     = 0;
-    ULN64 gen     = 0;
-    ULN64 used    = 0;
-    BYTE *data    = nullptr;         // page-aligned, runBytes_
+    BYTE *data = nullptr;
+    ULONG bps  = 0;
   };
-  Run   *kept(ULONG store, ULN64 lsn, ULONG bps, ULN64 gen);
-  Run   *fill(ULONG store, ULN64 lsn, ULONG bps, ULN64 gen);
+  using Cache = QrnRunCache<SLOTS, Run>;
 
-  Run    runs_[SLOTS];
-  Run   *last_     = nullptr;             // the run of the last hit, looked at first
-  ULN64  tick_     = 0;
-  size_t runBytes_ = RUN_BYTES;
+  Cache::Slot *kept(ULONG store, ULN64 lsn, ULONG bps, ULN64 gen);
+  Cache::Slot *fill(ULONG store, ULN64 lsn, ULONG bps, ULN64 gen);
+
+  Cache         runs_;
+  Cache::Slot  *last_     = nullptr;      // the run of the last hit, looked at first
+  size_t        runBytes_ = RUN_BYTES;
 };

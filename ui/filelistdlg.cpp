@@ -10,6 +10,7 @@
 #include "lib/trace.h"
 #include "lib/window/msgbox.h"
 #include "partition/objects.h"
+#include "tools/filesel.h"
 #include "ui/dlgconv.h"
 #include "ui/optdlg.h"
 #include "ui/windowed.h"
@@ -65,21 +66,18 @@ void flSetup()
 // The fields from a previous selection; the date is not prefilled.
 void flPrefill(const char *selection, ULONG flags)
 {
-  char  wild[QRN_FSEL_WILD_SIZE] = "";
-  char  type = (flags != 0) ? 'B' : 'F';
-  ULN64 minimum;
-  ULONG percent, minSize, maxSize;
-  LLONG when;
+  QrnFileSelection sel;
 
-  (void)qrnParseFileSelection(selection, wild, &minimum, &percent, &minSize, &maxSize, &when, &type);
-  OvCopy(flWild, wild, sizeof(flWild));
-  flCell[FL_MIN] = (minimum != 0) ? TRUE : FALSE;
+  sel.letter = (flags != 0) ? 'B' : 'F';
+  (void)sel.parse(selection);
+  OvCopy(flWild, sel.wild, sizeof(flWild));
+  flCell[FL_MIN] = (sel.minimum != 0) ? TRUE : FALSE;
   flCell[FL_MAX] = !flCell[FL_MIN];
-  snprintf(flPercent, sizeof(flPercent), "%u", (unsigned)percent);
-  snprintf(flMinSize, sizeof(flMinSize), "%u", (unsigned)minSize);
-  if (maxSize != 0)
+  snprintf(flPercent, sizeof(flPercent), "%u", (unsigned)sel.percent);
+  snprintf(flMinSize, sizeof(flMinSize), "%u", (unsigned)sel.minSize);
+  if (sel.maxSize != 0)
   {
-    snprintf(flMaxSize, sizeof(flMaxSize), "%u", (unsigned)maxSize);
+    snprintf(flMaxSize, sizeof(flMaxSize), "%u", (unsigned)sel.maxSize);
   }
   else
   {
@@ -87,8 +85,8 @@ void flPrefill(const char *selection, ULONG flags)
   }
   flCell[FL_KIB] = flCell[FL_MIB] = flCell[FL_GIB] = FALSE;
   flCell[FL_SECT]   = TRUE;
-  flCell[FL_BROWSE] = (type == 'B') ? TRUE : FALSE;
-  flCell[FL_FILES]  = (type == 'F') ? TRUE : FALSE;
+  flCell[FL_BROWSE] = (sel.letter == 'B') ? TRUE : FALSE;
+  flCell[FL_FILES]  = (sel.letter == 'F') ? TRUE : FALSE;
   flCell[FL_NORMAL] = (!flCell[FL_BROWSE] && !flCell[FL_FILES]) ? TRUE : FALSE;
 }
 

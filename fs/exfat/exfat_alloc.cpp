@@ -147,74 +147,69 @@ ULN64 clusterLsn(QRNMAPGRID *, ULN64 item)
 {
   return qrnEfatClusterLsn((ULONG)item + 2);
 }
+
+// The unmapped-area legend line of a map by FAT values.
+void unmappedLine(QRNMAPGRID *g)
+{
+  if (((const MapCounts *)g->ctx)->byFat && (efat->MapClust < efat->RawClust))
+  {
+    OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
+  }
+}
+
+void mapFooter(QRNMAPGRID *g, USHORT bps)
+{
+  const MapCounts *counts = (const MapCounts *)g->ctx;
+
+  ULN64 total = g->items * efat->ClustSize;
+  ULN64 alloc = g->allocated * efat->ClustSize;
+
+  efat->FreeClust   = (ULONG)(g->items - g->allocated);
+  qrna->freeSectors = total - alloc;
+  if (g->items != 0)
+  {
+    // Clusters are a power of two sectors: the share in sectors is the
+    // share in clusters to the last bit.
+    qrnMapGridSummary(total, alloc, bps);
+    if (counts->byFat)
+    {
+      char dots[64] = "";
+
+      qrnSz64Bps("Unallocated space : ", qrna->freeSectors, bps, " = ");
+      OvPrint("%s bytes free\n", qrntrUllDot20(dots, "", qrna->freeSectors * bps, ""));
+    }
+    if (counts->byFat && (counts->bad != 0))
+    {
+      qrnSz64Bps("Bad sectors       : ", counts->bad * efat->ClustSize, bps, " =");
+      OvPrint("% 8.5lf%%\n", (double)counts->bad * 100.0 / (double)((efat->MapClust != 0) ? efat->MapClust : 1));
+    }
+    if (counts->byFat && (counts->unmapped != 0))
+    {
+      qrnSz64Bps("NOT mapped by FAT : ", counts->unmapped * efat->ClustSize, bps, " (wasted space!)\n");
+    }
+  }
+  if (!counts->byFat)
+  {
+    qrna->minSize       = g->anyUsed ? qrnEfatClusterLsn((ULONG)g->lastUsed + 3) : efat->ClHeap;
+    qrna->lastAllocated = qrna->minSize - 1;
+  }
+}
 }  // namespace
 
 ULONG qrnEfatAllocMap(ULN64, ULN64, char *text, void *)
 {
-  ULONG     store  = qrntGetDefaultStore();
-  USHORT    bps    = (USHORT)qrnEfatBps();
-  MapCounts counts = {OvaOptionYes(OVA_SEL_CURRENT, 'f'), 0, 0};
-  QRNMAPGRID g     = {};
+  USHORT     bps    = (USHORT)qrnEfatBps();
+  MapCounts  counts = {OvaOptionYes(OVA_SEL_CURRENT, 'f'), 0, 0};
+  QRNMAPGRID g      = {.count = countClusters, .lsnOf = clusterLsn, .header = systemLine, .ctx = &counts};
   // Both views cover the whole heap, RawClust clusters from cluster 2.
-  ULN64     n      = efat->RawClust;
+  QRNMAPRUN  r      = {.param = text, .items = efat->RawClust, .itemSectors = efat->ClustSize, .bps = bps,
+                       .progress = counts.byFat ? nullptr : "Alloc/Alloc/Smart/Resize info Sector:",
+                       .legendEnd = unmappedLine, .footer = mapFooter};
 
   ENTER();
-  if ((bps == 0) || (efat->ClustSize == 0))
+  if ((bps != 0) && (efat->ClustSize != 0))
   {
-    RETURN(rc_ok);
+    qrnMapGridRun(&g, &r);
   }
-  qrna->smartUse = 0;
-  qrnMapGridSetup(&g, text, n, efat->ClustSize, bps);
-  g.count       = countClusters;
-  g.lsnOf       = clusterLsn;
-  g.header      = systemLine;
-  g.ctx         = &counts;
-  qrnProgressInit(0, n * efat->ClustSize, 0,
-                  counts.byFat ? "Alloc/Smart/Resize info Sector:" : "Alloc/Alloc/Smart/Resize info Sector:",
-                  qrntStoreName(store), QRNP_PERCENT, 1);
-  if (qrnMapGridLegend(&g, text, bps) && counts.byFat && (efat->MapClust < efat->RawClust))
-  {
-    OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
-  }
-  qrnMapGridDraw(&g);
-  if (!g.aborted)
-  {
-    ULN64 total = n * efat->ClustSize;
-    ULN64 alloc = g.allocated * efat->ClustSize;
-
-    efat->FreeClust   = (ULONG)(n - g.allocated);
-    qrna->freeSectors = total - alloc;
-    if (n != 0)
-    {
-      qrnSz64Bps("Unallocated sects : ", qrna->freeSectors, bps, " ");
-      qrnSz64Bps("SmartUse ", qrna->smartUse, bps, "");
-      OvPrint("=% 5.1lf%%\n", (double)qrna->smartUse * 100.0 / (double)total);
-      qrnSz64Bps("Allocated sectors : ", alloc, bps, "");
-      qrnSz64Bps("of total ", total, bps, "");
-      OvPrint("=% 5.1lf%%\n", (double)g.allocated * 100.0 / (double)n);
-      if (counts.byFat)
-      {
-        char dots[64] = "";
-
-        qrnSz64Bps("Unallocated space : ", qrna->freeSectors, bps, " = ");
-        OvPrint("%s bytes free\n", qrntrUllDot20(dots, "", qrna->freeSectors * bps, ""));
-      }
-      if (counts.byFat && (counts.bad != 0))
-      {
-        qrnSz64Bps("Bad sectors       : ", counts.bad * efat->ClustSize, bps, " =");
-        OvPrint("% 8.5lf%%\n", (double)counts.bad * 100.0 / (double)((efat->MapClust != 0) ? efat->MapClust : 1));
-      }
-      if (counts.byFat && (counts.unmapped != 0))
-      {
-        qrnSz64Bps("NOT mapped by FAT : ", counts.unmapped * efat->ClustSize, bps, " (wasted space!)\n");
-      }
-    }
-    if (!counts.byFat)
-    {
-      qrna->minSize       = g.anyUsed ? qrnEfatClusterLsn((ULONG)g.lastUsed + 3) : efat->ClHeap;
-      qrna->lastAllocated = qrna->minSize - 1;
-    }
-  }
-  qrnProgressTerm();
   RETURN(rc_ok);
 }

@@ -15,6 +15,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 #include "tools/sspace.h"
 
 #include <cstdio>
@@ -438,16 +439,12 @@ ULONG qrnEfatAllocStream(const S_EFATDIR *e, ULONG *errors, ULONG *chunks, S_SPA
         {
           return 0;                       // no heap (ClusterCount 0): nothing to hand out, or to leak
         }
-        S_SPACE *sp = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
-
-        if (sp == nullptr)
+        if (QrnSpaceBuilder::one(
+              (LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(e->Stream.FirstCluster)),
+              clusters * efat->ClustSize, chunks, space) != rc_ok)
         {
           return 0;
         }
-        *sp = S_SPACE{(LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(e->Stream.FirstCluster)),
-                      clusters * efat->ClustSize, 0, 0};
-        *chunks = 1;
-        *space  = sp;
         return (ULONG)clusters;
       }
       return qrnEfatAllocChain(e->Stream.FirstCluster, (ULONG)e->Stream.DataLength, errors, chunks, space);

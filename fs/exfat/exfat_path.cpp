@@ -13,6 +13,7 @@
 #include "store/anchor.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
@@ -225,7 +226,7 @@ void qrnEfatNoteDirChain(ULONG chunks, const S_SPACE *space, ULN64 sn, ULONG ind
 
 ULONG qrnEfatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
 {
-  std::vector<S_SPACE> add;
+  QrnSpaceBuilder add;
 
   memo.check();
   walkTree();
@@ -239,27 +240,16 @@ ULONG qrnEfatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
     {
       known = (g.start < (*space)[c].start + (LLONG)(*space)[c].size) && ((*space)[c].start < g.start + (LLONG)g.size);
     }
-    for (const S_SPACE &a : add)
+    for (const S_SPACE &a : add.chunks())
     {
       known = known || ((g.start < a.start + (LLONG)a.size) && (a.start < g.start + (LLONG)g.size));
     }
     if (!known)
     {
-      add.push_back(g);
+      add.append(g);
     }
   }
-  if (add.empty())
-  {
-    return rc_ok;
-  }
-  S_SPACE *more = (S_SPACE *)OvAllocMemory((ULONG)add.size(), sizeof(S_SPACE));
-
-  if (more == nullptr)
-  {
-    return rc_alloc_error;
-  }
-  std::copy(add.begin(), add.end(), more);
-  return qrnSspaceJoin(*chunks, *space, (ULONG)add.size(), more, chunks, space);
+  return add.joinTo(chunks, space);
 }
 
 namespace
@@ -328,7 +318,7 @@ ULONG addFreeEntrySets(ULONG *chunks, S_SPACE **space, BOOL whole)
   ULONG                bps   = qrnEfatBps();
   ULONG                cs    = efat->ClustSize;
   ULONG                bytes = cs * bps;
-  std::vector<S_SPACE> add;
+  QrnSpaceBuilder      add;
 
   if ((cs == 0) || (bps == 0))
   {
@@ -383,31 +373,13 @@ ULONG addFreeEntrySets(ULONG *chunks, S_SPACE **space, BOOL whole)
             (qrnEfatDirClusterType(at) == 'D') &&
             !known(at))
         {
-          if (!add.empty() && (add.back().start + (LLONG)add.back().size == (LLONG)at))
-          {
-            add.back().size += cs;
-          }
-          else
-          {
-            add.push_back(S_SPACE{(LLONG)at, cs, 0, 0});
-          }
+          add.add((LLONG)at, cs);
         }
       }
     }
     cl += n;
   }
-  if (add.empty())
-  {
-    return rc_ok;
-  }
-  S_SPACE *more = (S_SPACE *)OvAllocMemory((ULONG)add.size(), sizeof(S_SPACE));
-
-  if (more == nullptr)
-  {
-    return rc_alloc_error;
-  }
-  std::copy(add.begin(), add.end(), more);
-  return qrnSspaceJoin(*chunks, *space, (ULONG)add.size(), more, chunks, space);
+  return add.joinTo(chunks, space);
 }
 }
 

@@ -26,6 +26,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/filesel.h"
 #include "tools/sspace.h"
 
 #include <cstdio>
@@ -520,13 +521,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   BOOL      check   = !quiet && !terse;
   ULONG     index   = (ULONG)(info & 0x7FFF);
   ULONG     bps     = qrnEfatBps();
-  char      wild[QRN_FSEL_WILD_SIZE] = "";
-  ULN64     minimum;
-  ULONG     percent;
-  ULONG     minSize;
-  ULONG     maxSize;
-  LLONG     since;
-  char      want    = 0;
+  QrnFileSelection sel;
   char      text[QRN_MAXPATH] = "";
   char      leadText[QRN_MAXPATH] = "";
   char      kind;
@@ -544,11 +539,10 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     OvCopy(leadText, lead, sizeof(leadText));
   }
-  (void)qrnParseFileSelection((select != nullptr) ? select : "", wild, &minimum, &percent, &minSize, &maxSize,
-                              &since, &want);
+  (void)sel.parse(select);
   if ((lsn <= 2) || ((info & 0x8000) == 0))
   {
-    if ((lsn != efat->Root) || (efat->Root == 0) || (want == 'F'))
+    if ((lsn != efat->Root) || (efat->Root == 0) || (sel.letter == 'F'))
     {
       RETURN(rc_st_mismatch);
     }
@@ -609,10 +603,10 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       // Not a set that survived: no file to offer.  Listed all the same
       // (its set runs on into a cluster that lies elsewhere), a selection
       // of everything must hear that it is not saved.
-      BOOL everything = ((wild[0] == 0) || (strcmp(wild, "*") == 0)) && (minSize == 0) && (maxSize == 0) &&
-                        (since == 0) && (minimum != 0) && (percent == 0) &&
-                        ((want == 0) || (want == 'B') ||
-                         ((want == 'F') == ((f->File.FileAttributes & 0x10) == 0)));
+      BOOL everything = ((sel.wild[0] == 0) || (strcmp(sel.wild, "*") == 0)) && (sel.minSize == 0) &&
+                        (sel.maxSize == 0) && (sel.since == 0) && (sel.minimum != 0) && (sel.percent == 0) &&
+                        ((sel.letter == 0) || (sel.letter == 'B') ||
+                         ((sel.letter == 'F') == ((f->File.FileAttributes & 0x10) == 0)));
 
       if (!everything)
       {
@@ -627,23 +621,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   BOOL isDir = (f != nullptr) && (f->File.FileAttributes & 0x10);
 
-  if (isDir)
-  {
-    if ((want == 'F') || (want == 'D'))
-    {
-      RETURN(rc_st_mismatch);
-    }
-    if (want == 'B')
-    {
-      wild[0] = 0;
-      minimum = 1;
-      percent = 0;
-      minSize = 0;
-      maxSize = 0;
-      since   = 0;
-    }
-  }
-  else if (want == 'D')
+  if (!sel.entry(isDir))
   {
     RETURN(rc_st_mismatch);
   }
@@ -671,11 +649,11 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     kind = isDir ? 'D' : 'f';
   }
-  if ((wild[0] != 0) && (OvStrWicmp(text, wild) != 0))
+  if (!sel.name(text))
   {
     RETURN(rc_st_mismatch);
   }
-  if (((code == 1) || (code == 2)) && (strpbrk(wild, "*?") != nullptr))
+  if (((code == 1) || (code == 2)) && (strpbrk(sel.wild, "*?") != nullptr))
   {
     RETURN(rc_st_mismatch);   // the bitmap and the up-case table come only when named
   }
@@ -738,18 +716,9 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   if (!check)
   {
-    minimum = 1;
-    percent = 0;
+    sel.clear(QRN_FSEL_PERCENT);
   }
-  if (minimum ? (pct < percent) : (pct >= percent))
-  {
-    RETURN(rc_st_mismatch);
-  }
-  if ((since != 0) && ((LLONG)entryTime(mDate, mTime) <= since))
-  {
-    RETURN(rc_st_mismatch);
-  }
-  if ((sectors < minSize) || ((maxSize != 0) && (sectors > maxSize)))
+  if (!sel.criteria(pct, sectors, (LLONG)entryTime(mDate, mTime)))
   {
     RETURN(rc_st_mismatch);
   }

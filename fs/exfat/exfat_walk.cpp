@@ -24,6 +24,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/slt.h"
+#include "tools/spacebuild.h"
 #include "tools/sspace.h"
 #include "tools/treeguard.h"
 
@@ -49,16 +50,7 @@ ULONG rootCluster()
 
 ULONG oneCluster(ULN64 lsn, ULONG *chunks, S_SPACE **space)
 {
-  S_SPACE *sp = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
-
-  if (sp == nullptr)
-  {
-    return rc_alloc_error;
-  }
-  *sp     = S_SPACE{(LLONG)lsn, (efat->ClustSize != 0) ? efat->ClustSize : 1U, 0, 0};
-  *chunks = 1;
-  *space  = sp;
-  return rc_ok;
+  return QrnSpaceBuilder::one((LLONG)lsn, (efat->ClustSize != 0) ? efat->ClustSize : 1U, chunks, space);
 }
 
 // Space of the directory whose stream extension is given: its contiguous
@@ -661,7 +653,7 @@ ULONG qrnEfatEntryRun(const S_EFATDIR *stream, BOOL inUse, ULONG *chunks, S_SPAC
   // contiguous run keeping every live cluster as a lost hole.
   BOOL                 around = !qrnEfatBitmapCache(cl, nullptr) &&
                                 ((stream->Stream.GeneralSecondaryFlags & EFAT_NOFATCHAIN) == 0);
-  std::vector<S_SPACE> run;
+  QrnSpaceBuilder      run;
 
   for (ULONG c = cl; (got < need) && (c < efat->RawClust + 2) && (c <= efat->MapClust); c++)
   {
@@ -671,28 +663,13 @@ ULONG qrnEfatEntryRun(const S_EFATDIR *stream, BOOL inUse, ULONG *chunks, S_SPAC
     {
       continue;
     }
-    LLONG lsn = live ? QRN_SPARSE_LSN : (LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(c));
-
-    if (!run.empty() && ((run.back().start == QRN_SPARSE_LSN) == live) &&
-        (live || (run.back().start + (LLONG)run.back().size == lsn)))
-    {
-      run.back().size += efat->ClustSize;
-    }
-    else
-    {
-      run.push_back(S_SPACE{lsn, efat->ClustSize, 0, 0});
-    }
+    run.add(live ? QRN_SPARSE_LSN : (LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(c)),
+            efat->ClustSize);
     *lost += live ? efat->ClustSize : 0;
     got++;
   }
   *lost += (need - got) * efat->ClustSize;
-  if (run.empty() || ((*space = (S_SPACE *)OvAllocMemory((ULONG)run.size(), sizeof(S_SPACE))) == nullptr))
-  {
-    return 0;
-  }
-  std::copy(run.begin(), run.end(), *space);
-  *chunks = (ULONG)run.size();
-  return got;
+  return ((run.store(chunks, space) == rc_ok) && (*chunks != 0)) ? got : 0;
 }
 
 ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)

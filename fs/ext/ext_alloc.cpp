@@ -466,65 +466,36 @@ void extMapLineEnd(QRNMAPGRID *g, ULN64 line)
     OvPrint(" BG#%4u", (unsigned)line);
   }
 }
+
+void extMapFooter(QRNMAPGRID *g, USHORT bps)
+{
+  ULN64 last = g->anyUsed ? g->lastUsed : 1;
+
+  // The last cluster can reach past the volume's last block.
+  ULN64 end = std::min<ULN64>((last + 1) * g->itemSectors, ext->sectors);
+
+  qrnMapGridSummary(ext->sectors, std::min<ULN64>(g->allocated * g->itemSectors, ext->sectors), bps);
+  qrna->minSize       = end;
+  qrna->lastAllocated = qrna->minSize - 1;
+}
 }  // namespace
 
 ULONG qrnExtAllocMap(ULN64, ULN64, char *options, void *)
 {
-  ULONG      store = qrntGetDefaultStore();
-  USHORT     bps   = qrnExtBps();
-  BOOL       brief = (options != nullptr) && (options[0] == '@');
-  ULN64      spb   = ext->sectsPerBlock;
-  QRNMAPGRID g     = {};
+  ExtMapBits bits;
+  QRNMAPGRID g = {.count = extMapCount, .lsnOf = extMapLsn, .lineEnd = extMapLineEnd, .ctx = &bits};
 
   ENTER();
   qrna->smartUse = 0;
-  if ((ext->blocks == 0) || (ext->blkBitmap == nullptr) || (spb == 0))
+  if ((ext->blocks == 0) || (ext->blkBitmap == nullptr) || (ext->sectsPerBlock == 0))
   {
     RETURN(rc_ok);
   }
-  g.items       = (ext->blocks + ext->clusterRatio - 1) / ext->clusterRatio;
-  g.itemSectors = spb * ext->clusterRatio;
-  g.buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
-  g.chars       = qrnAllocCharsPerLine('c');
-  if (g.chars > 1024 - 64)
-  {
-    g.chars = 1024 - 64;
-  }
-  g.perChar = qrnMapGridItemsPerChar(options, g.items, g.chars);
-  if (g.perChar == 0)
-  {
-    g.perChar = 1;
-  }
-  g.oneLine = (g.perChar * g.chars >= g.items);
-  g.count   = extMapCount;
-  g.lsnOf   = extMapLsn;
-  g.lineEnd = extMapLineEnd;
-  ExtMapBits bits;
+  QRNMAPRUN r = {.param = options, .items = (ext->blocks + ext->clusterRatio - 1) / ext->clusterRatio,
+                 .itemSectors = ext->sectsPerBlock * ext->clusterRatio, .bps = qrnExtBps(),
+                 .end = QRN_MAPRUN_END_BEFORE, .footer = extMapFooter};
 
-  g.ctx = &bits;
-  qrnProgressInit(0, g.items * g.itemSectors, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
-                  QRNP_PERCENT, 1);
-  if (!brief)
-  {
-    qrnSz64Bps("Size for one line : ", g.perChar * g.chars * g.itemSectors, bps, "  ");
-    OvPrint("with %3lu characters,", (unsigned long)g.chars);
-    qrnSz64Bps(" size : ", g.perChar * g.itemSectors, bps, "\n");
-    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
-  }
-  qrnMapGridDraw(&g);
-  qrnProgressTerm();
-  if (!g.aborted)
-  {
-    ULN64 last = g.anyUsed ? g.lastUsed : 1;
-
-    // The last cluster can reach past the volume's last block.
-    ULN64 end = std::min<ULN64>((last + 1) * g.itemSectors, ext->sectors);
-
-    qrnMapGridSummary(ext->sectors, std::min<ULN64>(g.allocated * g.itemSectors, ext->sectors), bps);
-    qrna->minSize       = end;
-    qrna->lastAllocated = qrna->minSize - 1;
-  }
+  qrnMapGridRun(&g, &r);
   RETURN(rc_ok);
 }
 

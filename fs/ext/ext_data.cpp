@@ -12,6 +12,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tools/sectorruns.h"
+#include "tools/spacebuild.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -311,63 +312,14 @@ ULONG qrnExtAllocReadBlk(ULN64 block, ULONG count, BYTE **buffer)
 
 namespace
 {
-// One space under construction; consecutive runs of the same kind merge.
-struct Builder
-{
-  std::vector<S_SPACE> chunks;
-
-  void add(LLONG start, ULN64 sectors, ULONG kind)
-  {
-    if (sectors == 0)
-    {
-      return;
-    }
-    if (!chunks.empty())
-    {
-      S_SPACE &l = chunks.back();
-
-      if ((l.index == kind) && (((start == QRN_SPARSE_LSN) && (l.start == QRN_SPARSE_LSN)) ||
-                                ((start != QRN_SPARSE_LSN) && (l.start != QRN_SPARSE_LSN) &&
-                                 ((ULN64)l.start + l.size == (ULN64)start))))
-      {
-        l.size += sectors;
-        return;
-      }
-    }
-    chunks.push_back({start, sectors, kind, 0});
-  }
-
-  ULONG store(QRNISPACE *is, BOOL trim)
-  {
-    while (trim && !chunks.empty() && (chunks.back().start == QRN_SPARSE_LSN))
-    {
-      chunks.pop_back();
-    }
-    is->chunks = 0;
-    is->space  = nullptr;
-    if (chunks.empty())
-    {
-      return rc_ok;
-    }
-    if ((is->space = (S_SPACE *)OvAllocMemory((ULONG)chunks.size(), sizeof(S_SPACE))) == nullptr)
-    {
-      return rc_alloc_error;
-    }
-    memcpy(is->space, chunks.data(), chunks.size() * sizeof(S_SPACE));
-    is->chunks    = (ULONG)chunks.size();
-    is->maxchunks = is->chunks;
-    return rc_ok;
-  }
-};
-
 constexpr ULONG KIND_DATA   = 0;
 constexpr ULONG KIND_UNINIT = 1;       // allocated, reads as zeros
 
 struct Mapper
 {
-  Builder  data;
-  Builder  meta1;
-  Builder  meta2;
+  QrnSpaceBuilder data;
+  QrnSpaceBuilder meta1;
+  QrnSpaceBuilder meta2;
   BOOL     meta   = FALSE;
   ULN64    toMap  = 0;         // logical blocks still to map
   BOOL     unbounded = FALSE;  // the inode's size is 0: toMap sets no limit
@@ -711,28 +663,22 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
   {
     // Extents read as zeros where they are not initialised, and a hole at
     // the end still belongs to the file.
-    std::vector<S_SPACE> c(is.space, is.space + is.chunks);
-    ULN64                have = qrnSspaceSectors(FALSE, is.chunks, is.space) * qrnExtBps();
+    QrnSpaceBuilder c;
+    ULN64           have = qrnSspaceSectors(FALSE, is.chunks, is.space) * qrnExtBps();
 
-    for (S_SPACE &s : c)
+    for (ULONG i = 0; i < is.chunks; i++)
     {
-      if (s.index == 1)
-      {
-        s.start = QRN_SPARSE_LSN;
-      }
-      s.index = 0;
+      c.add((is.space[i].index == 1) ? QRN_SPARSE_LSN : is.space[i].start, is.space[i].size);
     }
     if (have < size)
     {
-      c.push_back({QRN_SPARSE_LSN, (size - have + qrnExtBps() - 1) / qrnExtBps(), 0, 0});
+      c.add(QRN_SPARSE_LSN, (size - have + qrnExtBps() - 1) / qrnExtBps());
     }
     OvFreeMemory(is.space);
-    if ((is.space = (S_SPACE *)OvAllocMemory((ULONG)c.size(), sizeof(S_SPACE))) == nullptr)
+    if ((rc = c.store(&is.chunks, &is.space)) != rc_ok)
     {
-      RETURN(rc_alloc_error);
+      RETURN(rc);
     }
-    memcpy(is.space, c.data(), c.size() * sizeof(S_SPACE));
-    is.chunks = (ULONG)c.size();
   }
   char name[QRN_MAXPATH] = "";
 

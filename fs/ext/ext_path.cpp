@@ -17,6 +17,7 @@
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "store/sizefmt.h"
+#include "tools/filesel.h"
 #include "tools/namearena.h"
 
 #include <cctype>
@@ -402,13 +403,7 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   BOOL        terse  = (lead != nullptr) && (strcmp(lead, ":") == 0);
   BOOL        quiet  = (lead != nullptr) && (strcmp(lead, "!") == 0);
   BOOL        output = (lead != nullptr) && (lead[0] != 0) && !quiet;
-  char        wild[QRN_FSEL_WILD_SIZE] = "";
-  ULN64       minimum = 1;
-  ULONG       percent = 0;
-  ULONG       minSize = 0;
-  ULONG       maxSize = 0;
-  LLONG       since   = 0;
-  char        want    = 0;
+  QrnFileSelection sel;
   ULN64       size    = 0;
   ULN64       total   = 0;
   ULN64       failing = 0;
@@ -427,8 +422,7 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     RETURN(rc);
   }
-  (void)qrnParseFileSelection((select != nullptr) ? select : "", wild, &minimum, &percent, &minSize, &maxSize, &since,
-                              &want);
+  (void)sel.parse(select);
   BOOL isDir = qrnExtIsDir(&rec);
 
   if (!terse)
@@ -437,29 +431,12 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   else
   {
-    size    = qrnExtInodeSize(&rec);
-    minimum = 1;
-    percent = 0;
-    minSize = 0;
-    maxSize = 0;
-    since   = 0;
+    size = qrnExtInodeSize(&rec);
+    sel.clear(QRN_FSEL_CRITERIA);
   }
-  if (want == 'D')
+  if (!sel.entry(isDir))
   {
     RETURN(rc_st_mismatch);
-  }
-  if (isDir && (want == 'F'))
-  {
-    RETURN(rc_st_mismatch);
-  }
-  if (isDir && (want == 'B'))
-  {
-    wild[0] = 0;
-    minimum = 1;
-    percent = 0;
-    minSize = 0;
-    maxSize = 0;
-    since   = 0;
   }
   char  path[QRN_MAXPATH];
   char  name[QRN_MAXPATH];
@@ -483,7 +460,7 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     (void)qrnExtFindRootInode(n, path, nullptr);
   }
-  if ((wild[0] != 0) && (OvStrWicmp(path, wild) < 0))
+  if (!sel.name(path))
   {
     if (lead != nullptr)
     {
@@ -507,8 +484,7 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     pct = qrnAllocationReliability(total, failing);
   }
-  BOOL selected = (((pct >= percent) ? 1ULL : 0ULL) == minimum) && ((LLONG)rec.i_mtime > since) &&
-                  (total >= minSize) && ((maxSize == 0) || (total <= maxSize));
+  BOOL selected = sel.criteria(pct, total, (LLONG)rec.i_mtime, TRUE);
   char text[QRN_MAXPATH] = "";
 
   if (!terse)

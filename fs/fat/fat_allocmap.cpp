@@ -213,77 +213,72 @@ ULN64 fmLsn(QRNMAPGRID *, ULN64 item)
 {
   return qrnFatClusterLsn((ULONG)item + 2);
 }
+
+// The unmapped-area legend line: some clusters lie past what the FAT maps.
+void fmLegendEnd(QRNMAPGRID *)
+{
+  if (fat->MapClust < fat->RawClust)
+  {
+    OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
+  }
+}
+
+void fmFooter(QRNMAPGRID *g, USHORT bps)
+{
+  const FatMapCounts *counts = (const FatMapCounts *)g->ctx;
+  ULONG               n      = (ULONG)g->items;
+  ULONG               system = (ULONG)fat->ClTwo;   // reserved sectors, the FATs and a FAT12/16 root
+  ULONG               used   = (ULONG)g->allocated;
+
+  if (n != 0)
+  {
+    // Reserved, FAT and root areas, the clusters and the tail too short
+    // for one more cluster make up the volume: the totals add up to it.
+    ULN64 data     = (ULN64)n * fat->ClustSize;
+    ULN64 tail     = (fat->Sectors > system + data) ? fat->Sectors - system - data : 0;
+    ULN64 unalloc  = (ULN64)(n - used) * fat->ClustSize;
+    ULN64 total    = system + data + tail;
+    ULN64 alloc    = (ULN64)used * fat->ClustSize + system + tail;
+    char  dots[64] = "";
+
+    fat->FreeClust    = n - used;
+    qrna->freeSectors = unalloc;
+    qrnSz64Bps("Unallocated sects : ", unalloc, bps, " ");
+    qrnSz64Bps("SmartUse ", qrna->smartUse, bps, "");
+    OvPrint("=% 5.1lf%%\n", (double)qrna->smartUse * 100.0 / (double)total);
+    qrnSz64Bps("Allocated sectors : ", alloc, bps, "");
+    qrnSz64Bps("of total ", total, bps, "");
+    OvPrint("=% 5.1lf%%\n", (double)alloc * 100.0 / (double)total);
+    qrnSz64Bps("Unallocated space : ", unalloc, bps, " = ");
+    OvPrint("%s bytes free\n", qrntrUllDot20(dots, "", unalloc * bps, ""));
+    if (counts->bad != 0)
+    {
+      qrnSz64Bps("Bad sectors       : ", (ULN64)counts->bad * fat->ClustSize, bps, " =");
+      OvPrint("% 8.5lf%%\n", (double)counts->bad * 100.0 / (double)((fat->MapClust != 0) ? fat->MapClust : 1));
+    }
+  }
+  fat->MinClust       = g->anyUsed ? (ULONG)g->lastUsed + 3 : 2;
+  qrna->minSize       = qrnFatCl2Lsn(fat->MinClust, 0, nullptr, nullptr);
+  qrna->lastAllocated = (qrna->minSize != 0) ? qrna->minSize - 1 : 0;
+  qrnSz64Bps("Min. size / Clust : ", qrna->minSize, bps, "");
+  OvPrint("/ 0x%8.8x Cl   (for  Resizing)\n", (unsigned)fat->MinClust);
+  if (counts->unmapped != 0)
+  {
+    qrnSz64Bps("NOT mapped by FAT : ", (ULN64)counts->unmapped * fat->ClustSize, bps, " (wasted space!)\n");
+  }
+}
 }  // namespace
 
 ULONG qrnFatAllocMap(ULN64, ULN64, char *text, void *)
 {
-  ULONG        store  = qrntGetDefaultStore();
   USHORT       bps    = qrnFatBps();
-  ULONG        n      = (fat->RawClust > 2) ? fat->RawClust - 2 : 0;
   FatMapCounts counts = {0, 0};
-  QRNMAPGRID   g      = {};
-  ULONG        system;
+  QRNMAPGRID   g      = {.count = fmCount, .lsnOf = fmLsn, .header = fmSystemLine, .ctx = &counts};
+  QRNMAPRUN    r      = {.param = text, .items = (fat->RawClust > 2) ? fat->RawClust - 2 : 0,
+                         .itemSectors = fat->ClustSize, .bps = (USHORT)((bps != 0) ? bps : 512),
+                         .legendEnd = fmLegendEnd, .footer = fmFooter};
 
   ENTER();
-  if (bps == 0)
-  {
-    bps = 512;
-  }
-  qrna->smartUse = 0;
-  qrnMapGridSetup(&g, text, n, fat->ClustSize, bps);
-  g.count       = fmCount;
-  g.lsnOf       = fmLsn;
-  g.header      = fmSystemLine;
-  g.ctx         = &counts;
-  system        = (ULONG)fat->ClTwo;        // reserved sectors, the FATs and a FAT12/16 root
-  qrnProgressInit(0, (ULN64)n * fat->ClustSize, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
-                  QRNP_PERCENT, 1);
-  if (qrnMapGridLegend(&g, text, bps) && (fat->MapClust < fat->RawClust))
-  {
-    OvPrint(" %-16.16s = Filesystem area NOT mapped by the FAT!\n", "X");
-  }
-  qrnMapGridDraw(&g);
-  if (!g.aborted)
-  {
-    ULONG used = (ULONG)g.allocated;
-
-    if (n != 0)
-    {
-      // Reserved, FAT and root areas, the clusters and the tail too short
-      // for one more cluster make up the volume: the totals add up to it.
-      ULN64 data     = (ULN64)n * fat->ClustSize;
-      ULN64 tail     = (fat->Sectors > system + data) ? fat->Sectors - system - data : 0;
-      ULN64 unalloc  = (ULN64)(n - used) * fat->ClustSize;
-      ULN64 total    = system + data + tail;
-      ULN64 alloc    = (ULN64)used * fat->ClustSize + system + tail;
-      char  dots[64] = "";
-
-      fat->FreeClust    = n - used;
-      qrna->freeSectors = unalloc;
-      qrnSz64Bps("Unallocated sects : ", unalloc, bps, " ");
-      qrnSz64Bps("SmartUse ", qrna->smartUse, bps, "");
-      OvPrint("=% 5.1lf%%\n", (double)qrna->smartUse * 100.0 / (double)total);
-      qrnSz64Bps("Allocated sectors : ", alloc, bps, "");
-      qrnSz64Bps("of total ", total, bps, "");
-      OvPrint("=% 5.1lf%%\n", (double)alloc * 100.0 / (double)total);
-      qrnSz64Bps("Unallocated space : ", unalloc, bps, " = ");
-      OvPrint("%s bytes free\n", qrntrUllDot20(dots, "", unalloc * bps, ""));
-      if (counts.bad != 0)
-      {
-        qrnSz64Bps("Bad sectors       : ", (ULN64)counts.bad * fat->ClustSize, bps, " =");
-        OvPrint("% 8.5lf%%\n", (double)counts.bad * 100.0 / (double)((fat->MapClust != 0) ? fat->MapClust : 1));
-      }
-    }
-    fat->MinClust       = g.anyUsed ? (ULONG)g.lastUsed + 3 : 2;
-    qrna->minSize       = qrnFatCl2Lsn(fat->MinClust, 0, nullptr, nullptr);
-    qrna->lastAllocated = (qrna->minSize != 0) ? qrna->minSize - 1 : 0;
-    qrnSz64Bps("Min. size / Clust : ", qrna->minSize, bps, "");
-    OvPrint("/ 0x%8.8x Cl   (for  Resizing)\n", (unsigned)fat->MinClust);
-    if (counts.unmapped != 0)
-    {
-      qrnSz64Bps("NOT mapped by FAT : ", (ULN64)counts.unmapped * fat->ClustSize, bps, " (wasted space!)\n");
-    }
-  }
-  qrnProgressTerm();
+  qrnMapGridRun(&g, &r);
   RETURN(rc_ok);
 }

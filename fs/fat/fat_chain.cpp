@@ -15,6 +15,7 @@
 #include "store/anchor.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
@@ -206,16 +207,7 @@ ULONG qrnDirLsn2Space(ULN64 lsn, ULONG *chunks, S_SPACE **space)
   *space  = nullptr;
   if ((fat->FatBits != 32) && (fat->Root != 0) && (lsn < fat->Root + fat->Roots))
   {
-    S_SPACE *sp = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
-
-    if (sp == nullptr)
-    {
-      RETURN(rc_alloc_error);
-    }
-    *sp     = S_SPACE{(LLONG)fat->Root, fat->Roots, 0, 0};
-    *chunks = 1;
-    *space  = sp;
-    RETURN(rc_ok);
+    RETURN(QrnSpaceBuilder::one((LLONG)fat->Root, fat->Roots, chunks, space));
   }
   cluster = qrnFatLsn2Cl(lsn, 0, nullptr, nullptr);
   if ((qrnFatAllocChain(cluster, 0, &flags, chunks, space) == 0) && (*chunks == 0))
@@ -225,15 +217,7 @@ ULONG qrnDirLsn2Space(ULN64 lsn, ULONG *chunks, S_SPACE **space)
       RETURN(rc_alloc_error);
     }
     qrnFatDispError(flags, 0, (char *)"\nWarning: ", nullptr);
-    S_SPACE *sp = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
-
-    if (sp == nullptr)
-    {
-      RETURN(rc_alloc_error);
-    }
-    *sp     = S_SPACE{(LLONG)lsn, fat->ClustSize, 0, 0};
-    *chunks = 1;
-    *space  = sp;
+    RETURN(QrnSpaceBuilder::one((LLONG)lsn, fat->ClustSize, chunks, space));
   }
   RETURN(rc_ok);
 }

@@ -27,6 +27,8 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/filesel.h"
+#include "tools/spacebuild.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 
@@ -460,13 +462,10 @@ ULONG qrnFatSectorContents(ULN64 psn, ULN64, char *type, void *data)
         RETURN(rc_alloc_error);
       }
       (void)qrnFatDispError(flags, 0, (char *)"\nWarning: ", nullptr);
-      space = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
-      if (space == nullptr)
+      if (QrnSpaceBuilder::one((LLONG)lsn, fat->ClustSize, &chunks, &space) != rc_ok)
       {
         RETURN(rc_alloc_error);
       }
-      *space = S_SPACE{(LLONG)lsn, fat->ClustSize, 0, 0};
-      chunks = 1;
     }
   }
   else if (qrnDirLsn2Space(lsn, &chunks, &space) != rc_ok)
@@ -578,13 +577,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   BOOL        check  = !quiet && !terse;
   ULONG       index  = (ULONG)(info & 0x7FFF);
   ULONG       bps    = qrnFatBps();
-  char        wild[QRN_FSEL_WILD_SIZE] = "";
-  ULN64       minimum;
-  ULONG       percent;
-  ULONG       minSize;
-  ULONG       maxSize;
-  LLONG       since;
-  char        want   = 0;
+  QrnFileSelection sel;
   char        text[QRN_MAXPATH] = "";
   char        kind;
   ULONG       pct    = 0;
@@ -600,9 +593,8 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     // The root has no entry of its own: a path search gives its first
     // sector without entry info, and that is the folder of the whole tree.
-    (void)qrnParseFileSelection((select != nullptr) ? select : "", wild, &minimum, &percent, &minSize, &maxSize,
-                                &since, &want);
-    if ((want == 'F') || (want == 'D'))
+    (void)sel.parse(select);
+    if (!sel.entry(TRUE))
     {
       RETURN(rc_st_mismatch);
     }
@@ -660,27 +652,10 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     RETURN(rc_st_mismatch);
   }
-  (void)qrnParseFileSelection((select != nullptr) ? select : "", wild, &minimum, &percent, &minSize, &maxSize,
-                              &since, &want);
+  (void)sel.parse(select);
   BOOL isDir = (e.Attr & FATTR_DIRECTORY) != 0;
 
-  if (isDir)
-  {
-    if ((want == 'F') || (want == 'D'))
-    {
-      RETURN(rc_st_mismatch);
-    }
-    if (want == 'B')
-    {
-      wild[0] = 0;
-      minimum = 1;
-      percent = 0;
-      minSize = 0;
-      maxSize = 0;
-      since   = 0;
-    }
-  }
-  else if (want == 'D')
+  if (!sel.entry(isDir))
   {
     RETURN(rc_st_mismatch);
   }
@@ -712,7 +687,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     snprintf(lead, QRN_MAXPATH, "%s", text);
   }
-  if ((wild[0] != 0) && (OvStrWicmp(text, wild) != 0))
+  if (!sel.name(text))
   {
     RETURN(rc_st_mismatch);
   }
@@ -769,25 +744,13 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   if (!check && (cl >= 2))
   {
-    pct     = 0;
-    minimum = 1;
-    percent = 0;
+    pct = 0;
+    sel.clear(QRN_FSEL_PERCENT);
   }
-  if (minimum ? (pct < percent) : (pct >= percent))
-  {
-    RETURN(rc_st_mismatch);
-  }
-  if (since != 0)
-  {
-    USHORT d = e.ModDate;
-    USHORT t = e.ModTime;
+  USHORT d = e.ModDate;
+  USHORT t = e.ModTime;
 
-    if ((LLONG)ovOS2FileTime2t(&d, &t) <= since)
-    {
-      RETURN(rc_st_mismatch);
-    }
-  }
-  if ((sectors < minSize) || ((maxSize != 0) && (sectors > maxSize)))
+  if (!sel.criteria(pct, sectors, (LLONG)ovOS2FileTime2t(&d, &t)))
   {
     RETURN(rc_st_mismatch);
   }

@@ -22,6 +22,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/slt.h"
+#include "tools/spacebuild.h"
 #include "tools/sspace.h"
 #include "tools/treeguard.h"
 
@@ -437,11 +438,6 @@ ULONG qrnFatAllDirs2Space(ULN64 progress, ULONG *chunks, S_SPACE **space)
 namespace
 {
 
-BOOL isHole(const S_SPACE &c)
-{
-  return c.start == QRN_SPARSE_LSN;
-}
-
 BOOL freeDataCluster(ULONG cl)
 {
   return (cl >= 2) && (cl < fat->RawClust) && (cl <= fat->MapClust) && (qrnFatValue(cl) == 0);
@@ -491,10 +487,10 @@ ULONG deletedDirClusters(ULONG cl, std::vector<BYTE> *buf)
 
 ULONG qrnFatDeletedRun(ULONG cl, ULN64 bytes, ULONG *chunks, S_SPACE **space, ULN64 *lost)
 {
-  ULN64                per  = (ULN64)fat->ClustSize * qrnFatBps();
-  ULN64                need = (bytes + per - 1) / per;
-  std::vector<S_SPACE> run;
-  ULN64                got  = 0;
+  ULN64           per  = (ULN64)fat->ClustSize * qrnFatBps();
+  ULN64           need = (bytes + per - 1) / per;
+  QrnSpaceBuilder run;
+  ULN64           got  = 0;
 
   *chunks = 0;
   *space  = nullptr;
@@ -518,45 +514,23 @@ ULONG qrnFatDeletedRun(ULONG cl, ULN64 bytes, ULONG *chunks, S_SPACE **space, UL
     {
       continue;
     }
-    LLONG lsn = live ? QRN_SPARSE_LSN : (LLONG)qrnFatClusterLsn(c);
-
-    if (!run.empty() && (live == isHole(run.back())) &&
-        (live || (run.back().start + (LLONG)run.back().size == lsn)))
-    {
-      run.back().size += fat->ClustSize;
-    }
-    else
-    {
-      run.push_back(S_SPACE{lsn, fat->ClustSize, 0, 0});
-    }
+    run.add(live ? QRN_SPARSE_LSN : (LLONG)qrnFatClusterLsn(c), fat->ClustSize);
     *lost += live ? fat->ClustSize : 0;
     got++;
   }
   *lost += (need - got) * fat->ClustSize;     // past the end of the volume
-  if (run.empty())
-  {
-    return 0;
-  }
-  *space = (S_SPACE *)OvAllocMemory((ULONG)run.size(), sizeof(S_SPACE));
-  if (*space == nullptr)
-  {
-    return 0;
-  }
-  std::copy(run.begin(), run.end(), *space);
-  *chunks = (ULONG)run.size();
-  return (ULONG)got;
+  return ((run.store(chunks, space) == rc_ok) && (*chunks != 0)) ? (ULONG)got : 0;
 }
 
 ULONG qrnFatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
 {
   ULONG                     bps = qrnFatBps();
   std::vector<S_SPACE>      todo(*space, *space + *chunks);
-  std::vector<S_SPACE>      found;
+  QrnSpaceBuilder           found;
   std::unordered_set<ULONG> seen;
   std::vector<BYTE>         run;
   std::vector<BYTE>         probe;
-  ULONG                     rc = rc_ok;
-
+  
   ENTER();
   for (size_t t = 0; (t < todo.size()) && !OvAbort(); t++)
   {
@@ -585,24 +559,13 @@ ULONG qrnFatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
           S_SPACE c = {(LLONG)qrnFatClusterLsn(cl), (ULN64)k * fat->ClustSize, 0, 0};
 
           todo.push_back(c);
-          found.push_back(c);
+          found.append(c);
         }
       }
       off += n;
     }
   }
-  if (!found.empty())
-  {
-    S_SPACE *more = (S_SPACE *)OvAllocMemory((ULONG)found.size(), sizeof(S_SPACE));
-
-    if (more == nullptr)
-    {
-      RETURN(rc_alloc_error);
-    }
-    std::copy(found.begin(), found.end(), more);
-    rc = qrnSspaceJoin(*chunks, *space, (ULONG)found.size(), more, chunks, space);
-  }
-  RETURN(rc);
+  RETURN(found.joinTo(chunks, space));
 }
 
 ULONG qrnFatDirUsed(ULONG chunks, const S_SPACE *space)
@@ -928,14 +891,12 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
     }
     // A deleted file's FAT entries are gone: take its data as contiguous.
     OvFreeMemory(is.space);
-    is.space = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
-    if (is.space == nullptr)
+    if (QrnSpaceBuilder::one((LLONG)qrnFatClusterLsn(cl), ((ULN64)e->Size + bps - 1) / bps, &is.chunks, &is.space) !=
+        rc_ok)
     {
       OvFreeMemory(buf);
       RETURN(rc_alloc_error);
     }
-    *is.space = S_SPACE{(LLONG)qrnFatClusterLsn(cl), ((ULN64)e->Size + bps - 1) / bps, 0, 0};
-    is.chunks = 1;
     noCheck   = TRUE;
     if (opt != nullptr)
     {

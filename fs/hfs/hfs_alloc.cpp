@@ -15,6 +15,7 @@
 #include "store/progress.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 
@@ -45,21 +46,14 @@ ULONG qrnHfsFork2Space(const S_HFS_FORK *fork, ULONG *chunks, S_SPACE **space)
   {
     n++;
   }
-  if (n == 0)
-  {
-    return rc_ok;
-  }
-  *chunks = n;
-  if ((*space = (S_SPACE *)OvAllocMemory(n, sizeof(S_SPACE))) == nullptr)
-  {
-    return rc_alloc_error;
-  }
+  QrnSpaceBuilder extents;
+
   for (ULONG i = 0; i < n; i++)
   {
-    (*space)[i].start = (LLONG)qrntAreaP2Disk(store, (ULN64)hfsBe32(fork->extents[i].startBlock) * hfs->sectPerBlock);
-    (*space)[i].size  = (ULN64)hfsBe32(fork->extents[i].blockCount) * hfs->sectPerBlock;
+    extents.append({(LLONG)qrntAreaP2Disk(store, (ULN64)hfsBe32(fork->extents[i].startBlock) * hfs->sectPerBlock),
+                    (ULN64)hfsBe32(fork->extents[i].blockCount) * hfs->sectPerBlock, 0, 0});
   }
-  return rc_ok;
+  return extents.store(chunks, space);
 }
 
 BOOL qrnHfsForkIncomplete(const S_HFS_FORK *fork)
@@ -195,58 +189,47 @@ ULN64 blockLsn(QRNMAPGRID *, ULN64 block)
 {
   return qrnHfsCl2Lsn(block, 0, nullptr, nullptr);
 }
+
+void mapFooter(QRNMAPGRID *g, USHORT bps)
+{
+  ULN64 total = g->items * hfs->sectPerBlock;
+  ULN64 alloc = g->allocated * hfs->sectPerBlock;
+
+  if (!((const MapCtx *)g->ctx)->usable)
+  {
+    // Image and clone must never skip data they cannot prove free.
+    qrna->smartUse = 0;
+    OvPrint("No usable allocation bitmap: every block counts as allocated\n");
+  }
+  else if (g->items != 0)
+  {
+    qrna->freeSectors = total - alloc;
+    qrnSz64Bps("Unallocated sects : ", qrna->freeSectors, bps, " ");
+    qrnSz64Bps("SmartUse ", qrna->smartUse, bps, "");
+    OvPrint("=% 5.1lf%%\n", (double)qrna->smartUse * 100.0 / (double)total);
+    qrnSz64Bps("Allocated sectors : ", alloc, bps, "");
+    qrnSz64Bps("of total ", total, bps, "");
+    OvPrint("=% 5.1lf%%\n", (double)g->allocated * 100.0 / (double)g->items);
+  }
+  ULN64 last = g->anyUsed ? g->lastUsed : 1;
+
+  qrna->minSize       = qrnHfsCl2Lsn(last + 1, 0, nullptr, nullptr);
+  qrna->lastAllocated = qrna->minSize - 1;
+}
 }  // namespace
 
 ULONG qrnHfsAllocMap(ULN64, ULN64, char *text, void *)
 {
-  ULONG      store = qrntGetDefaultStore();
-  USHORT     bps   = qrnHfsBps();
-  MapCtx     ctx   = {(hfs->bmBuf != nullptr) && (hfs->bmSectors != 0)};
-  QRNMAPGRID g     = {};
-  ULN64      n     = hfs->blocks;
+  MapCtx     ctx = {(hfs->bmBuf != nullptr) && (hfs->bmSectors != 0)};
+  QRNMAPGRID g   = {.count = countBlocks, .lsnOf = blockLsn, .ctx = &ctx};
+  QRNMAPRUN  r   = {.param = text, .items = hfs->blocks, .itemSectors = hfs->sectPerBlock, .bps = qrnHfsBps(),
+                    .object = qrntStoreDpid(qrntGetDefaultStore()), .footer = mapFooter};
 
   ENTER();
-  if (hfs->sectPerBlock == 0)
+  if (hfs->sectPerBlock != 0)
   {
-    RETURN(rc_ok);
+    qrnMapGridRun(&g, &r);
   }
-  qrna->smartUse = 0;
-  qrnMapGridSetup(&g, text, n, hfs->sectPerBlock, bps);
-  g.count       = countBlocks;
-  g.lsnOf       = blockLsn;
-  g.header      = nullptr;
-  g.ctx         = &ctx;
-  qrnProgressInit(0, n * hfs->sectPerBlock, 0, "Alloc/Smart/Resize info Sector:", qrntStoreDpid(store),
-                  QRNP_PERCENT, 1);
-  (void)qrnMapGridLegend(&g, text, bps);
-  qrnMapGridDraw(&g);
-  if (!g.aborted)
-  {
-    ULN64 total = n * hfs->sectPerBlock;
-    ULN64 alloc = g.allocated * hfs->sectPerBlock;
-
-    if (!ctx.usable)
-    {
-      // Image and clone must never skip data they cannot prove free.
-      qrna->smartUse = 0;
-      OvPrint("No usable allocation bitmap: every block counts as allocated\n");
-    }
-    else if (n != 0)
-    {
-      qrna->freeSectors = total - alloc;
-      qrnSz64Bps("Unallocated sects : ", qrna->freeSectors, bps, " ");
-      qrnSz64Bps("SmartUse ", qrna->smartUse, bps, "");
-      OvPrint("=% 5.1lf%%\n", (double)qrna->smartUse * 100.0 / (double)total);
-      qrnSz64Bps("Allocated sectors : ", alloc, bps, "");
-      qrnSz64Bps("of total ", total, bps, "");
-      OvPrint("=% 5.1lf%%\n", (double)g.allocated * 100.0 / (double)n);
-    }
-    ULN64 last = g.anyUsed ? g.lastUsed : 1;
-
-    qrna->minSize       = qrnHfsCl2Lsn(last + 1, 0, nullptr, nullptr);
-    qrna->lastAllocated = qrna->minSize - 1;
-  }
-  qrnProgressTerm();
   RETURN(rc_ok);
 }
 

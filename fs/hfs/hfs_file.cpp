@@ -17,6 +17,7 @@
 #include "store/geometry.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/filesel.h"
 #include "tools/sspace.h"
 
 #include <cstdio>
@@ -94,13 +95,7 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   BOOL        give   = (lead == nullptr) || (lead[0] == 0) || quiet;
   BOOL        check  = !quiet && !terse;
   ULONG       index  = (ULONG)(info & 0x7FFF);
-  char        wild[QRN_FSEL_WILD_SIZE] = "";
-  ULN64       minimum;
-  ULONG       percent;
-  ULONG       minSize;
-  ULONG       maxSize;
-  LLONG       since;
-  char        want   = 0;
+  QrnFileSelection sel;
   char        leadText[QRN_MAXPATH] = "";
   char        path[QRN_MAXPATH]     = "";
   BYTE        t;
@@ -126,8 +121,7 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     OvFreeMemory(node);
     RETURN(rc_ok);
   }
-  (void)qrnParseFileSelection((select != nullptr) ? select : "", wild, &minimum, &percent, &minSize, &maxSize, &since,
-                              &want);
+  (void)sel.parse(select);
   short type = qrnHfsNodeIdx2Rec(node, index, &rec);
 
   if ((type != HFS_FOLDER) && (type != HFS_FILE))
@@ -135,15 +129,12 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     OvFreeMemory(node);
     RETURN(rc_pending);
   }
-  if ((want == 'D') || ((type == HFS_FOLDER) && (want == 'F')))
+  // Of the criteria only the name and the time apply here, and browsing
+  // drops just those.
+  if (!sel.entry(type == HFS_FOLDER, "FD", QRN_FSEL_NAME | QRN_FSEL_TIME))
   {
     OvFreeMemory(node);
     RETURN(rc_st_mismatch);
-  }
-  if ((type == HFS_FOLDER) && (want == 'B'))
-  {
-    wild[0] = 0;
-    since   = 0;
   }
   BYTE record[HFS_FILE_SIZE];
 
@@ -151,7 +142,7 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   OvFreeMemory(node);
   rec = record;
   (void)qrnHfsLsnInfo2Path(lsn, index, path);
-  if ((wild[0] != 0) && (OvStrWicmp(path, wild) != 0))
+  if (!sel.name(path))
   {
     if (lead != nullptr)
     {
@@ -198,7 +189,7 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   // the extents overflow file, which is not read.
   ULONG pct = ((type == HFS_FILE) && qrnHfsForkIncomplete((const S_HFS_FORK *)(rec + HFS_REC_DATAFORK))) ? 99 : 100;
 
-  if ((since != 0) && ((LLONG)qrnHfsFileTime2t(rec + HFS_REC_MODIFIED) <= since))
+  if (!sel.after((LLONG)qrnHfsFileTime2t(rec + HFS_REC_MODIFIED)))
   {
     if (lead != nullptr)
     {

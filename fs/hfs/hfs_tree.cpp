@@ -15,6 +15,7 @@
 #include "store/anchor.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/runcache.h"
 #include "tools/sspace.h"
 
 #include <cctype>
@@ -256,28 +257,13 @@ short qrnHfsNodeIdx2Rec(const BYTE *node, ULONG index, const BYTE **data)
 // read; a closed or reopened catalog forgets them.
 namespace
 {
-struct HfsNodeSlot
-{
-  ULN64             lsn   = QRN_NO_LSN;
-  ULN64             gen   = 0;
-  ULONG             store = 0;
-  ULN64             used  = 0;
-  BYTE              type  = 0;
-  std::vector<BYTE> data;
-};
 constexpr size_t HFS_NODE_SLOTS = 64;   // 2 MiB at most with 32 KiB nodes
-HfsNodeSlot      hfsNodeSlots[HFS_NODE_SLOTS];
-ULN64            hfsNodeTick = 0;
+QrnRunCache<HFS_NODE_SLOTS> hfsNodes;   // a node a slot, its sector type beside it
 } // namespace
 
 void qrnHfsForgetNodes()
 {
-  for (HfsNodeSlot &slot : hfsNodeSlots)
-  {
-    slot.lsn = QRN_NO_LSN;
-    slot.data.clear();
-    slot.data.shrink_to_fit();
-  }
+  hfsNodes.forget();
 }
 
 ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
@@ -299,25 +285,12 @@ ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
   {
     return rc_alloc_error;
   }
-  HfsNodeSlot *victim = &hfsNodeSlots[0];
-
-  for (HfsNodeSlot &slot : hfsNodeSlots)
+  if (auto *hit = hfsNodes.find(store, lsn, hfs->nodeSectors, bytes, gen); hit != nullptr)
   {
-    if ((slot.lsn == lsn) && (slot.gen == gen) && (slot.store == store) && (slot.data.size() == bytes))
-    {
-      memcpy(buf, slot.data.data(), bytes);
-      slot.used = ++hfsNodeTick;
-      *type     = (char)slot.type;
-      *node     = buf;
-      return rc_ok;
-    }
-    // an empty or stale slot goes first, else the least recently used
-    auto age = [gen](const HfsNodeSlot &x) { return ((x.lsn == QRN_NO_LSN) || (x.gen != gen)) ? 0 : x.used; };
-
-    if (age(slot) < age(*victim))
-    {
-      victim = &slot;
-    }
+    memcpy(buf, hit->data.data(), bytes);
+    *type = (char)hit->extra;
+    *node = buf;
+    return rc_ok;
   }
   ULN64 rsn = qrnSspaceLsn2Rsn(hfs->catChunks, hfs->catSpace, lsn);
 
@@ -337,12 +310,11 @@ ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
     OvFreeMemory(buf);
     return rc_st_mismatch;
   }
-  victim->lsn   = lsn;
-  victim->gen   = gen;
-  victim->store = store;
-  victim->used  = ++hfsNodeTick;
-  victim->type  = t;
-  victim->data.assign(buf, buf + bytes);
+  auto *slot = hfsNodes.victim(store, gen, FALSE);
+
+  hfsNodes.fill(slot, store, lsn, hfs->nodeSectors, 1, gen);
+  slot->extra = t;
+  slot->data.assign(buf, buf + bytes);
   *node = buf;
   return rc_ok;
 }

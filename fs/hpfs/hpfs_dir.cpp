@@ -24,6 +24,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/runcache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -111,18 +112,8 @@ static int hpCompare(const char *a, const char *b, size_t limit)
 // store since, and until the volume is closed or opened again.
 namespace
 {
-struct HpNodeSlot
-{
-  ULONG             lsn   = 0;
-  ULONG             count = 0;            // sectors; 0 for an empty slot
-  ULONG             store = 0;
-  ULN64             gen   = 0;
-  ULN64             used  = 0;
-  std::vector<BYTE> data;
-};
 constexpr size_t HPFS_NODE_SLOTS = 64;    // 128 KiB at most with 2 KiB blocks
-HpNodeSlot       hpNodeSlots[HPFS_NODE_SLOTS];
-ULN64            hpNodeTick = 0;
+QrnRunCache<HPFS_NODE_SLOTS> hpNodes;     // an fnode or a directory block a slot
 
 // An fnode holds a name's first 15 characters only: its entry is found by
 // passing every name of the folder that shares them.  Listing a folder of
@@ -145,12 +136,7 @@ HpGroup          hpGroup;
 
 void qrnHpfsForgetNodes()
 {
-  for (HpNodeSlot &slot : hpNodeSlots)
-  {
-    slot.count = 0;
-    slot.data.clear();
-    slot.data.shrink_to_fit();
-  }
+  hpNodes.forget();
   hpGroup.valid = FALSE;
   hpGroup.entries.clear();
   hpGroup.key.clear();
@@ -160,38 +146,23 @@ void qrnHpfsForgetNodes()
 // failed read is not kept, so the next one goes to the disk again.
 static ULONG hpReadNode(ULONG lsn, ULONG count, BYTE *buf)
 {
-  ULONG       store = qrntGetDefaultStore();
-  ULN64       gen   = qrntWriteGeneration();
-  size_t      bytes = (size_t)count * hpBps();
-  HpNodeSlot *victim = &hpNodeSlots[0];
+  ULONG  store = qrntGetDefaultStore();
+  ULN64  gen   = qrntWriteGeneration();
+  size_t bytes = (size_t)count * hpBps();
 
-  for (HpNodeSlot &slot : hpNodeSlots)
+  if (auto *hit = hpNodes.find(store, lsn, count, bytes, gen); hit != nullptr)
   {
-    if ((slot.count == count) && (slot.lsn == lsn) && (slot.gen == gen) && (slot.store == store) &&
-        (slot.data.size() == bytes))
-    {
-      memcpy(buf, slot.data.data(), bytes);
-      slot.used = ++hpNodeTick;
-      return rc_ok;
-    }
-    // an empty or stale slot goes first, else the least recently used
-    auto age = [gen](const HpNodeSlot &x) { return ((x.count == 0) || (x.gen != gen)) ? 0 : x.used; };
-
-    if (age(slot) < age(*victim))
-    {
-      victim = &slot;
-    }
+    memcpy(buf, hit->data.data(), bytes);
+    return rc_ok;
   }
   ULONG rc = qrntReadLsn(store, lsn, count, buf);
 
   if (rc == rc_ok)
   {
-    victim->data.assign(buf, buf + bytes);
-    victim->lsn   = lsn;
-    victim->count = count;
-    victim->store = store;
-    victim->gen   = gen;
-    victim->used  = ++hpNodeTick;
+    auto *slot = hpNodes.victim(store, gen, FALSE);
+
+    slot->data.assign(buf, buf + bytes);
+    hpNodes.fill(slot, store, lsn, count, 1, gen);
   }
   return rc;
 }

@@ -24,6 +24,8 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/filesel.h"
+#include "tools/spacebuild.h"
 #include "tools/eainfo.h"
 #include "tools/toolcolor.h"
 #include "tools/sspace.h"
@@ -202,24 +204,15 @@ ULONG qrnHpfsReadEaFnode(ULONG lsn, const BYTE *fnode, ULONG *size, BYTE **data)
 // The runs of an fnode as one sector space, in file order.
 static ULONG hpFnodeSpace(const BYTE *fnode, ULONG *chunks, S_SPACE **space)
 {
-  *chunks = 0;
-  *space  = nullptr;
-  return qrnHpfsWalkFnode(fnode, [&](ULONG, ULONG count, ULONG lsn, BOOL, BOOL) -> ULONG
+  QrnSpaceBuilder runs;
+  ULONG           rc = qrnHpfsWalkFnode(fnode, [&](ULONG, ULONG count, ULONG lsn, BOOL, BOOL) -> ULONG
   {
-    if (count == 0)
-    {
-      return rc_ok;
-    }
-    S_SPACE *one = (S_SPACE *)OvAllocMemory(1, sizeof(S_SPACE));
-
-    if (one == nullptr)
-    {
-      return rc_alloc_error;
-    }
-    one->start = lsn;
-    one->size  = count;
-    return qrnSspaceJoin(*chunks, *space, 1, one, chunks, space);
+    runs.add(lsn, count);
+    return rc_ok;
   }, nullptr);
+  ULONG           src = runs.store(chunks, space);
+
+  return (rc != rc_ok) ? rc : src;
 }
 
 ULONG qrnHpfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *record)
@@ -503,27 +496,14 @@ ULONG qrnHpfsFileInfo(ULN64 lsn, ULN64, char *selection, void *leadIn)
   {
     failed = qrnHpfsFnodeCheckAlloc(f, count ? "s" : "", type, &total, &bad, &first) != rc_ok;
   }
-  char  wild[QRN_FSEL_WILD_SIZE];
-  ULN64 minimum = 1;
-  ULONG percent = 0, minSize = 0, maxSize = 0;
-  LLONG since   = 0;
-  char  want    = 0;
-  BOOL  isDir   = (type == ST_FNDIR) || (type == ST_FNDDE);
+  QrnFileSelection sel;
+  BOOL             isDir = (type == ST_FNDIR) || (type == ST_FNDDE);
 
-  (void)qrnParseFileSelection(selection, wild, &minimum, &percent, &minSize, &maxSize, &since, &want);
-  if ((isDir && (want == 'F')) || (want == 'D'))
+  (void)sel.parse(selection);
+  if (!sel.entry(isDir))
   {
     OvFreeMemory(f);
     RETURN(rc_st_mismatch);
-  }
-  if (isDir && (want == 'B'))
-  {
-    wild[0] = 0;
-    percent = 0;
-    minSize = 0;
-    maxSize = 0;
-    since   = 0;
-    minimum = 1;
   }
   char  path[QRN_MAXPATH] = "";
   ULONG root = 0;
@@ -548,8 +528,7 @@ ULONG qrnHpfsFileInfo(ULN64 lsn, ULN64, char *selection, void *leadIn)
     e = qrnHpfsDirblockFindEntry(FALSE, nullptr, key, (ULONG)lsn, dirblock);
   }
   LLONG modified = (e != nullptr) ? (LLONG)e->Modified : 0;
-  BOOL  selected = ((wild[0] == 0) || (OvStrWicmp(path, wild) == 0)) && ((pct >= percent) == (minimum != 0)) &&
-                   ((since == 0) || (modified > since)) && (total >= minSize) && ((maxSize == 0) || (total <= maxSize));
+  BOOL  selected = sel.match(path, pct, total, modified);
 
   if (!selected)
   {

@@ -18,6 +18,7 @@
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
@@ -27,40 +28,12 @@
 
 constexpr ULONG HPFS_SCAN_SECTORS = 2048; // sectors read per step of the volume scan, 1 MiB
 
-// One-sector chunks; a sector that continues the last chunk lengthens it.
-static void hpAddSector(std::vector<S_SPACE> *chunks, ULONG lsn)
-{
-  if (!chunks->empty() && ((ULN64)chunks->back().start + chunks->back().size == lsn))
-  {
-    chunks->back().size++;
-    return;
-  }
-  chunks->push_back(S_SPACE{(LLONG)lsn, 1, 0, 0});
-}
-
-static ULONG hpHandOut(const std::vector<S_SPACE> &chunks, ULONG *count, S_SPACE **space)
-{
-  *count = 0;
-  *space = nullptr;
-  if (chunks.empty())
-  {
-    return rc_ok;
-  }
-  if ((*space = (S_SPACE *)OvAllocMemory((ULONG)chunks.size(), sizeof(S_SPACE))) == nullptr)
-  {
-    return rc_alloc_error;
-  }
-  memcpy(*space, chunks.data(), chunks.size() * sizeof(S_SPACE));
-  *count = (ULONG)chunks.size();
-  return rc_ok;
-}
-
 ULONG qrnHpfsDelFnodes2Space(BOOL deletedOnly, ULONG *count, S_SPACE **space)
 {
-  ULONG                total = hpSuper()->Sectors;
-  std::vector<S_SPACE> chunks;
-  ULONG                rc = rc_ok;
-  BYTE                *buf = (BYTE *)OvAllocMemory(HPFS_SCAN_SECTORS, HPFS_SECTOR);
+  ULONG           total = hpSuper()->Sectors;
+  QrnSpaceBuilder chunks;
+  ULONG           rc = rc_ok;
+  BYTE           *buf = (BYTE *)OvAllocMemory(HPFS_SCAN_SECTORS, HPFS_SECTOR);
 
   ENTER();
   if (buf == nullptr)
@@ -99,23 +72,23 @@ ULONG qrnHpfsDelFnodes2Space(BOOL deletedOnly, ULONG *count, S_SPACE **space)
       if ((t == (char)ST_FNDDE) || (t == (char)ST_FNDDF) ||
           (!deletedOnly && ((t == (char)ST_FNODE) || (t == (char)ST_FNDIR))))
       {
-        hpAddSector(&chunks, at + i);
+        chunks.add(at + i, 1);
       }
     }
-    qrnProgressShow(at + n, 0, chunks.size(), "Found:");
+    qrnProgressShow(at + n, 0, chunks.chunks().size(), "Found:");
   }
   qrnProgressTerm();
   OvFreeMemory(buf);
-  ULONG out = hpHandOut(chunks, count, space);
+  ULONG out = chunks.store(count, space);
 
   RETURN((rc != rc_ok) ? rc : out);
 }
 
 ULONG qrnHpfsRefFnodes2Space(ULONG flag, ULONG *count, S_SPACE **space)
 {
-  static std::vector<S_SPACE> *collect;
-  std::vector<S_SPACE>         chunks;
-  QRNFINDINFO                  fi = {};
+  static QrnSpaceBuilder *collect;
+  QrnSpaceBuilder         chunks;
+  QRNFINDINFO             fi = {};
 
   ENTER();
   fi.sn       = hpfs->root;
@@ -123,7 +96,7 @@ ULONG qrnHpfsRefFnodes2Space(ULONG flag, ULONG *count, S_SPACE **space)
   collect     = &chunks;
   fi.callback = [](ULN64 sn, ULN64, char *, void *) -> ULONG
   {
-    hpAddSector(collect, (ULONG)sn);
+    collect->add((ULONG)sn, 1);
     return rc_ok;
   };
   ULONG rc = qrnHpfsIterator(~0ULL, 'A', nullptr, &fi);
@@ -134,7 +107,7 @@ ULONG qrnHpfsRefFnodes2Space(ULONG flag, ULONG *count, S_SPACE **space)
     *space = nullptr;
     RETURN(rc);
   }
-  RETURN(hpHandOut(chunks, count, space));
+  RETURN(chunks.store(count, space));
 }
 
 void qrnHpfsFreeFindSpace()

@@ -118,16 +118,40 @@ ULN64 hpMapLsn(QRNMAPGRID *, ULN64 sn)
 {
   return sn;
 }
-} // namespace
+
+void hpMapFooter(QRNMAPGRID *g, USHORT bps)
+{
+  const HPMAP *m       = (const HPMAP *)g->ctx;
+  ULN64        total   = g->items;
+  ULN64        minimum = m->last + 1;
+
+  qrnMapGridSummary(total, g->allocated, bps);
+  qrna->lastAllocated = m->last;
+  if (hpfs->bmt != nullptr)
+  {
+    ULONG bitmap;
+
+    memcpy(&bitmap, hpfs->bmt + 4 * (size_t)(m->last >> 14), 4);
+    if ((m->last < bitmap) && (bitmap < total))
+    {
+      minimum = (ULN64)bitmap + 4;          // the band's bitmap stays inside the volume
+    }
+    else if (bitmap >= total)
+    {
+      OvPrint("WARNING bitmap at : 0x%8.8X is in an invalid position!\n", bitmap);
+    }
+  }
+  qrna->minSize = minimum;
+  qrnSz64Bps("Minimum vol. size : ", minimum, bps, " (for  Resizing)\n");
+}
+}  // namespace
 
 ULONG qrnHpfsAllocMap(ULN64, ULN64, char *param, void *)
 {
-  ULONG      store = qrntGetDefaultStore();
-  BOOL       brief = (param != nullptr) && (param[0] == '@');
   ULN64      total = hpSuper()->Sectors;
-  ULN64      size  = qrntGetLogicalSize(store);
-  QRNMAPGRID g     = {};
+  ULN64      size  = qrntGetLogicalSize(qrntGetDefaultStore());
   HPMAP      m;
+  QRNMAPGRID g     = {.count = hpMapCount, .lsnOf = hpMapLsn, .ctx = &m};
 
   ENTER();
   // A damaged sector count far past the end of the area would have every
@@ -141,53 +165,10 @@ ULONG qrnHpfsAllocMap(ULN64, ULN64, char *param, void *)
   {
     RETURN(rc_ok);
   }
-  g.items       = total;
-  g.itemSectors = 1;
-  g.buffer      = qrnGetBufferSize(0x40000 / 512, 0x4000000 / 512);
-  g.chars       = qrnAllocCharsPerLine('c');
-  if (g.chars > 1024 - 64)
-  {
-    g.chars = 1024 - 64;
-  }
-  g.perChar = brief ? total / g.chars + 1 : qrnMapGridItemsPerChar(param, g.items, g.chars);
-  g.oneLine = brief || (g.perChar * g.chars >= g.items);
-  g.count   = hpMapCount;
-  g.lsnOf   = hpMapLsn;
-  g.ctx     = &m;
-  qrnProgressInit(0, total, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store), QRNP_PERCENT, 1);
-  if (!brief)
-  {
-    qrnSz64Bps("Size for one line : ", g.perChar * g.chars, 512, "  ");
-    OvPrint("with %3lu characters,", (unsigned long)g.chars);
-    qrnSz64Bps(" size : ", g.perChar, 512, "\n");
-    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", g.buffer, 512, "\n");
-  }
-  qrnMapGridDraw(&g);
-  if (!g.aborted)
-  {
-    ULN64 minimum = m.last + 1;
+  QRNMAPRUN r = {.param = param, .items = total, .itemSectors = 1, .bps = 512, .brief = QRN_MAPRUN_BRIEF_ITEMS,
+                 .footer = hpMapFooter};
 
-    qrnMapGridSummary(total, g.allocated, 512);
-    qrna->lastAllocated = m.last;
-    if (hpfs->bmt != nullptr)
-    {
-      ULONG bitmap;
-
-      memcpy(&bitmap, hpfs->bmt + 4 * (size_t)(m.last >> 14), 4);
-      if ((m.last < bitmap) && (bitmap < total))
-      {
-        minimum = (ULN64)bitmap + 4;          // the band's bitmap stays inside the volume
-      }
-      else if (bitmap >= total)
-      {
-        OvPrint("WARNING bitmap at : 0x%8.8X is in an invalid position!\n", bitmap);
-      }
-    }
-    qrna->minSize = minimum;
-    qrnSz64Bps("Minimum vol. size : ", minimum, 512, " (for  Resizing)\n");
-  }
-  qrnProgressTerm();
+  qrnMapGridRun(&g, &r);
   RETURN(rc_ok);
 }
 

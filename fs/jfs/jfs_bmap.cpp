@@ -245,48 +245,22 @@ static ULN64 jfsMapLsn(QRNMAPGRID *, ULN64 block)
   return block * jfsSpb();
 }
 
+static void jfsMapFooter(QRNMAPGRID *g, USHORT bps)
+{
+  qrnMapGridClose(g, bps, ((g->anyUsed ? g->lastUsed : 0) + 1) * g->itemSectors);
+}
+
 ULONG qrnJfsAllocMap(ULN64, ULN64, char *param, void *)
 {
-  ULONG      store = qrntGetDefaultStore();
-  BOOL       brief = (param != nullptr) && (param[0] == '@');
-  ULN64      spb   = jfsSpb();
-  QRNMAPGRID g     = {};
+  QRNMAPGRID g = {.count = jfsMapCount, .lsnOf = jfsMapLsn};
+  QRNMAPRUN  r = {.param = param, .items = jfs->volBlocks, .itemSectors = jfsSpb(), .bps = 512,
+                  .brief = QRN_MAPRUN_BRIEF_LINE, .end = QRN_MAPRUN_END_NONE, .footer = jfsMapFooter};
 
   ENTER();
   qrna->smartUse = 0;
-  if (jfs->volBlocks == 0)
+  if (jfs->volBlocks != 0)
   {
-    RETURN(rc_ok);
-  }
-  g.items       = jfs->volBlocks;
-  g.itemSectors = spb;
-  g.buffer      = qrnGetBufferSize(0x40000 / 512, 0x4000000 / 512);
-  g.chars       = qrnAllocCharsPerLine('c');
-  if (g.chars > 1024 - 64)
-  {
-    g.chars = 1024 - 64;
-  }
-  g.perChar = qrnMapGridItemsPerChar(param, g.items, g.chars);
-  g.oneLine = brief || (g.perChar * g.chars >= g.items);
-  g.count   = jfsMapCount;
-  g.lsnOf   = jfsMapLsn;
-  qrnProgressInit(0, g.items * spb, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store), QRNP_PERCENT, 1);
-  if (!brief)
-  {
-    qrnSz64Bps("Size for one line : ", g.perChar * g.chars * spb, 512, "  ");
-    OvPrint("with %3lu characters,", (unsigned long)g.chars);
-    qrnSz64Bps(" size : ", g.perChar * spb, 512, "\n");
-    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", g.buffer, 512, "\n");
-  }
-  qrnMapGridDraw(&g);
-  if (!g.aborted)
-  {
-    ULN64 last = g.anyUsed ? g.lastUsed : 0;
-
-    qrnMapGridSummary(g.items * spb, g.allocated * spb, 512);
-    qrna->minSize       = (last + 1) * spb;
-    qrna->lastAllocated = qrna->minSize - 1;
+    qrnMapGridRun(&g, &r);
   }
   RETURN(rc_ok);
 }

@@ -10,6 +10,7 @@
 #include "lib/memory.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/runcache.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
@@ -18,19 +19,9 @@
 
 namespace
 {
-struct JfsRunSlot
-{
-  ULN64             lsn     = QRN_NO_LSN;
-  ULONG             sectors = 0;
-  ULN64             gen     = 0;
-  ULONG             store   = 0;
-  ULN64             used    = 0;
-  std::vector<BYTE> data;
-};
 constexpr size_t JFS_RUN_SLOTS = 32;        // 512 KiB at most: extents are 16 KiB
 constexpr ULONG  JFS_RUN_MAX   = 32;        // sectors of the longest run kept
-JfsRunSlot       jfsRunSlots[JFS_RUN_SLOTS];
-ULN64            jfsRunTick = 0;
+QrnRunCache<JFS_RUN_SLOTS> jfsRuns;         // a run of runSectors sectors a slot
 
 // The long run of a scan over the whole inode map, kept as the others
 // are; page-aligned, as bulk reads want their buffers.
@@ -168,15 +159,10 @@ static BOOL jfsKept(ULN64 lsn, ULONG count, BYTE *buf)
     return TRUE;
   }
 
-  for (JfsRunSlot &slot : jfsRunSlots)
+  if (auto *slot = jfsRuns.covering(store, lsn, count, gen); slot != nullptr)
   {
-    if ((slot.lsn != QRN_NO_LSN) && (slot.gen == gen) && (slot.store == store) && (slot.lsn <= lsn) &&
-        (lsn + count <= slot.lsn + slot.sectors))
-    {
-      memcpy(buf, slot.data.data() + (size_t)(lsn - slot.lsn) * 512, (size_t)count * 512);
-      slot.used = ++jfsRunTick;
-      return TRUE;
-    }
+    memcpy(buf, slot->data.data() + (size_t)(lsn - slot->lsn) * 512, (size_t)count * 512);
+    return TRUE;
   }
   return FALSE;
 }
@@ -198,19 +184,9 @@ ULONG qrnJfsCachedRead(ULN64 lsn, ULONG count, ULN64 runLsn, ULONG runSectors, B
   {
     return rc_ok;
   }
-  JfsRunSlot *victim = &jfsRunSlots[0];
-  // an empty or stale slot goes first, else the least recently used
-  auto age = [gen, store](const JfsRunSlot &x) {
-    return ((x.lsn == QRN_NO_LSN) || (x.gen != gen) || (x.store != store)) ? 0 : x.used;
-  };
+  // A slot of another store is as good as empty here.
+  auto *victim = jfsRuns.victim(store, gen, TRUE);
 
-  for (JfsRunSlot &slot : jfsRunSlots)
-  {
-    if (age(slot) < age(*victim))
-    {
-      victim = &slot;
-    }
-  }
   victim->data.resize((size_t)JFS_RUN_MAX * 512);
   if (qrntReadLsn(store, runLsn, runSectors, victim->data.data()) != rc_ok)
   {
@@ -218,11 +194,7 @@ ULONG qrnJfsCachedRead(ULN64 lsn, ULONG count, ULN64 runLsn, ULONG runSectors, B
     victim->lsn = QRN_NO_LSN;
     return qrntReadLsn(store, lsn, count, buf);
   }
-  victim->lsn     = runLsn;
-  victim->sectors = runSectors;
-  victim->gen     = gen;
-  victim->store   = store;
-  victim->used    = ++jfsRunTick;
+  jfsRuns.fill(victim, store, runLsn, runSectors, 1, gen);
   memcpy(buf, victim->data.data() + (size_t)(lsn - runLsn) * 512, (size_t)count * 512);
   return rc_ok;
 }
@@ -271,12 +243,7 @@ ULONG qrnJfsReadInodeSector(ULN64 lsn, BYTE *buf, BOOL extent)
 
 void qrnJfsForgetNodes()
 {
-  for (JfsRunSlot &slot : jfsRunSlots)
-  {
-    slot.lsn = QRN_NO_LSN;
-    slot.data.clear();
-    slot.data.shrink_to_fit();
-  }
+  jfsRuns.forget();
   jfsSpan.lsn = QRN_NO_LSN;
   OvFreeAligned(jfsSpan.data);
   jfsSpan.data = nullptr;

@@ -24,7 +24,9 @@
 #include "store/sizefmt.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/filesel.h"
 #include "tools/eainfo.h"
+#include "tools/spacebuild.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,7 +120,7 @@ ULONG qrnJfsRecoverySpace(const S_JINODE *ino, QRNISPACE *is)
   }
   ULN64 want = (ino->size + 511) / 512;             // sectors the file size covers
   ULN64 at   = 0;                                   // sectors placed so far
-  std::vector<S_SPACE> chunks;
+  QrnSpaceBuilder chunks;
 
   for (const JfsExtent &e : ext)
   {
@@ -129,30 +131,16 @@ ULONG qrnJfsRecoverySpace(const S_JINODE *ino, QRNISPACE *is)
     {
       continue;                                     // overlapping or past the end: not file data
     }
-    if (from > at)
-    {
-      chunks.push_back({QRN_SPARSE_LSN, from - at, 0, 0});
-    }
+    chunks.add(QRN_SPARSE_LSN, from - at);
     size = std::min(size, want - from);
-    chunks.push_back({(LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), e.block * spb), size, 0, 0});
+    chunks.add((LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), e.block * spb), size);
     at = from + size;
   }
-  if ((at < want) && !chunks.empty())
+  if (!chunks.empty())
   {
-    chunks.push_back({QRN_SPARSE_LSN, want - at, 0, 0});
+    chunks.add(QRN_SPARSE_LSN, want - at);
   }
-  if (chunks.empty())
-  {
-    return rc_ok;
-  }
-  if ((is->space = (S_SPACE *)OvAllocMemory((ULONG)chunks.size(), sizeof(S_SPACE))) == nullptr)
-  {
-    return rc_alloc_error;
-  }
-  memcpy(is->space, chunks.data(), chunks.size() * sizeof(S_SPACE));
-  is->chunks    = (ULONG)chunks.size();
-  is->maxchunks = is->chunks;
-  return rc_ok;
+  return chunks.store(is);
 }
 
 ULONG qrnJfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space)
@@ -295,13 +283,9 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     failed = (qrnJfsInodeCheckAlloc(ino, type, check ? "" : "s", &sectors, &failing, &first) != rc_ok) &&
              (failing != 0);
   }
-  char  wild[QRN_FSEL_WILD_SIZE] = "";
-  ULN64 minimum = 1;
-  ULONG percent = 0, minSize = 0, maxSize = 0;
-  LLONG since   = 0;
-  char  sel     = 'N';
+  QrnFileSelection sel;
 
-  (void)qrnParseFileSelection(selection, wild, &minimum, &percent, &minSize, &maxSize, &since, &sel);
+  (void)sel.parse(selection);
   BOOL dir = (type == 'D') || (type == 'y');
 
   if (!dir && (type != 'f') && (type != 'z'))
@@ -309,17 +293,10 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     OvFreeMemory(ino);
     RETURN(rc_pending);
   }
-  if ((sel == 'D') || (dir && (sel == 'F')))
+  if (!sel.entry(dir))
   {
     OvFreeMemory(ino);
     RETURN(rc_st_mismatch);
-  }
-  if (dir && (sel == 'B'))
-  {
-    wild[0] = 0;
-    percent = minSize = maxSize = 0;
-    since   = 0;
-    minimum = 1;
   }
   char  path[QRN_MAXPATH] = "";
   char  name[QRN_MAXPATH];
@@ -355,8 +332,7 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   }
   ULONG pct      = (terse && (sectors == 0)) ? 100 : qrnAllocationReliability(sectors, failing);
   LLONG modified = (LLONG)ino->mtime.seconds;
-  BOOL  selected = ((wild[0] == 0) || (OvStrWicmp(path, wild) >= 0)) && ((pct >= percent) == (minimum != 0)) &&
-                   (modified > since) && (sectors >= minSize) && ((maxSize == 0) || (sectors <= maxSize));
+  BOOL  selected = sel.match(path, pct, sectors, modified, TRUE);
 
   if (!selected)
   {

@@ -9,6 +9,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 
 #include <cstring>
 
@@ -26,17 +27,8 @@ ULONG qrnJfsXads2Space(const S_XAD *xad, ULONG count, QRNISPACE *is)
 
   *is        = QRNISPACE{};
   is->clsize = jfs->sectsPerBlock;
-  if (count == 0)
-  {
-    return rc_ok;
-  }
-  if ((is->space = (S_SPACE *)OvAllocMemory(count, sizeof(S_SPACE))) == nullptr)
-  {
-    return rc_alloc_error;
-  }
-  is->chunks    = count;
-  is->maxchunks = count;
-  ULN64 volume  = (jfs->volBlocks != 0) ? jfs->volBlocks : jfs->blocks;
+  ULN64           volume = (jfs->volBlocks != 0) ? jfs->volBlocks : jfs->blocks;
+  QrnSpaceBuilder extents;
 
   for (ULONG k = 0; k < count; k++)
   {
@@ -56,10 +48,9 @@ ULONG qrnJfsXads2Space(const S_XAD *xad, ULONG count, QRNISPACE *is)
       }
       len = (addr >= volume) ? 0 : volume - addr;
     }
-    is->space[k].start = (LLONG)qrntAreaP2Disk(store, addr * jfs->sectsPerBlock);
-    is->space[k].size  = len * jfs->sectsPerBlock;
+    extents.append({(LLONG)qrntAreaP2Disk(store, addr * jfs->sectsPerBlock), len * jfs->sectsPerBlock, 0, 0});
   }
-  return rc_ok;
+  return extents.store(is);
 }
 
 BOOL qrnJfsIsXtreePage(ULN64 lsn, const BYTE *page)

@@ -363,50 +363,20 @@ static ULN64 ntMapLsn(QRNMAPGRID *, ULN64 cl)
   return ntCl2Lsn(cl);
 }
 
+static void ntMapFooter(QRNMAPGRID *g, USHORT bps)
+{
+  qrnMapGridClose(g, bps, ntCl2Lsn((g->anyUsed ? g->lastUsed : 1) + 1));
+  qrnSz64Bps("Minimum vol. size : ", qrna->minSize, bps, " (for  Resizing)\n");
+}
+
 ULONG qrnNtfsAllocMap(ULN64, ULN64, char *param, void *)
 {
-  ULONG      store = qrntGetDefaultStore();
-  USHORT     bps   = (USHORT)ntBps();
-  BOOL       brief = (param != nullptr) && (param[0] == '@');
-  QRNMAPGRID g     = {};
+  NtMapPiece piece;
+  QRNMAPGRID g = {.count = ntMapCount, .lsnOf = ntMapLsn, .ctx = &piece};
+  QRNMAPRUN  r = {.param = param, .items = ntfs->Clusters, .itemSectors = ntfs->ClustSize, .bps = (USHORT)ntBps(),
+                  .brief = QRN_MAPRUN_BRIEF_LINE, .footer = ntMapFooter};
 
   ENTER();
-  qrna->smartUse = 0;
-  g.items        = ntfs->Clusters;
-  g.itemSectors  = ntfs->ClustSize;
-  g.buffer       = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
-  g.chars        = qrnAllocCharsPerLine('c');
-  if (g.chars > 1024 - 64)
-  {
-    g.chars = 1024 - 64;
-  }
-  g.perChar = qrnMapGridItemsPerChar(param, g.items, g.chars);
-  g.oneLine = brief || (g.perChar * g.chars >= g.items);
-  g.count   = ntMapCount;
-  g.lsnOf   = ntMapLsn;
-  NtMapPiece piece;
-
-  g.ctx = &piece;
-  qrnProgressInit(0, ntfs->Clusters * ntfs->ClustSize, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store),
-                  QRNP_PERCENT, 1);
-  if (!brief)
-  {
-    qrnSz64Bps("Size for one line : ", g.perChar * g.chars * ntfs->ClustSize, bps, "  ");
-    OvPrint("with %3lu characters,", (unsigned long)g.chars);
-    qrnSz64Bps(" size : ", g.perChar * ntfs->ClustSize, bps, "\n");
-    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", g.buffer, bps, "\n");
-  }
-  qrnMapGridDraw(&g);
-  if (!g.aborted)
-  {
-    ULN64 last = g.anyUsed ? g.lastUsed : 1;
-
-    qrnMapGridSummary(ntfs->Clusters * ntfs->ClustSize, g.allocated * ntfs->ClustSize, bps);
-    qrna->minSize       = ntCl2Lsn(last + 1);
-    qrna->lastAllocated = qrna->minSize - 1;
-    qrnSz64Bps("Minimum vol. size : ", qrna->minSize, bps, " (for  Resizing)\n");
-  }
-  qrnProgressTerm();
+  qrnMapGridRun(&g, &r);
   RETURN(rc_ok);
 }

@@ -16,6 +16,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/spacebuild.h"
 #include "tools/diskcount.h"
 
 #include <cstring>
@@ -488,14 +489,9 @@ ULONG qrnNtfsAllocChain(const BYTE *runlist, ULN64 firstVcn, ULN64 expected, ULO
   {
     return rc_ok;
   }
-  S_SPACE *s = (S_SPACE *)OvAllocMemory(runs, sizeof(S_SPACE));
-
-  if (s == nullptr)
-  {
-    return rc_alloc_error;
-  }
-  ULN64 lcn = 0;
-  ULN64 vcn = firstVcn;
+  QrnSpaceBuilder s;                     // a chunk a run, its VCN kept in index
+  ULN64           lcn = 0;
+  ULN64           vcn = firstVcn;
 
   at = 0;
   for (ULONG i = 0; i < runs; i++)
@@ -503,6 +499,7 @@ ULONG qrnNtfsAllocChain(const BYTE *runlist, ULN64 firstVcn, ULN64 expected, ULO
     ULONG ln     = runlist[at] & 0x0F;
     ULONG on     = runlist[at] >> 4;
     ULN64 length = ntRunField(runlist + at + 1, ln);
+    LLONG start  = QRN_SPARSE_LSN;
 
     if (on != 0)
     {
@@ -513,21 +510,13 @@ ULONG qrnNtfsAllocChain(const BYTE *runlist, ULN64 firstVcn, ULN64 expected, ULO
         delta |= ~0ULL << (8 * on);      // sign from the top bit of the last byte
       }
       lcn += delta;
-      s[i].start = ntCl2Lsn(lcn);
+      start = ntCl2Lsn(lcn);
     }
-    else
-    {
-      s[i].start = QRN_SPARSE_LSN;
-    }
-    s[i].size  = length * ntfs->ClustSize;
-    s[i].index = (ULONG)(vcn * ntfs->ClustSize);
-    s[i].info  = stype;
+    s.append({start, length * ntfs->ClustSize, (ULONG)(vcn * ntfs->ClustSize), stype});
     vcn += length;
     at  += 1 + ln + on;
   }
-  *chunks = runs;
-  *space  = s;
-  return rc_ok;
+  return s.store(chunks, space);
 }
 
 // Fewest bytes, 1 to 8, that hold v as a signed little-endian number.

@@ -10,6 +10,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/runcache.h"
 
 #include <cstring>
 #include <vector>
@@ -171,56 +172,25 @@ namespace
 constexpr ULONG NT_REC_SLOTS = 48;
 constexpr ULONG NT_REC_AHEAD = 16;       // MFT records read in one call on a miss
 
-struct NtRecSlot
-{
-  ULN64             lsn     = QRN_NO_LSN;
-  ULN64             gen     = 0;
-  ULN64             used    = 0;
-  ULONG             store   = 0;
-  ULONG             sectors = 0;         // of one record
-  ULONG             count   = 0;         // records, back to back from lsn
-  std::vector<BYTE> data;
-};
+using NtRecCache = QrnRunCache<NT_REC_SLOTS>;
 
-NtRecSlot ntRecSlots[NT_REC_SLOTS];
-ULN64     ntRecTick = 0;
+NtRecCache ntRecs;
 
 // The bytes of the record of sectors at lsn in a fresh slot, else null.
 const BYTE *ntRecFind(ULONG store, ULN64 lsn, ULONG sectors, size_t bytes, ULN64 gen)
 {
-  for (NtRecSlot &slot : ntRecSlots)
-  {
-    if ((slot.gen == gen) && (slot.store == store) && (slot.sectors == sectors) && (slot.lsn != QRN_NO_LSN) &&
-        (lsn >= slot.lsn) && (lsn - slot.lsn < (ULN64)slot.count * sectors) && ((lsn - slot.lsn) % sectors == 0) &&
-        (slot.data.size() == (size_t)slot.count * bytes))
-    {
-      slot.used = ++ntRecTick;
-      return slot.data.data() + (size_t)((lsn - slot.lsn) / sectors) * bytes;
-    }
-  }
-  return nullptr;
+  NtRecCache::Slot *s = ntRecs.find(store, lsn, sectors, bytes, gen);
+
+  return (s != nullptr) ? s->data.data() + (size_t)((lsn - s->lsn) / sectors) * bytes : nullptr;
 }
 
-// A slot for count records: an empty or stale one first, else
-// the least recently used.
-NtRecSlot *ntRecVictim(ULONG store, ULONG sectors, ULONG count, ULN64 gen)
+// A slot for count records, sized for them; it holds nothing until the
+// read into it succeeds.
+NtRecCache::Slot *ntRecVictim(ULONG store, ULONG sectors, ULONG count, ULN64 gen)
 {
-  auto       age    = [gen](const NtRecSlot &x) { return ((x.lsn == QRN_NO_LSN) || (x.gen != gen)) ? 0 : x.used; };
-  NtRecSlot *victim = &ntRecSlots[0];
+  NtRecCache::Slot *victim = ntRecs.victim(store, gen, FALSE);
 
-  for (NtRecSlot &slot : ntRecSlots)
-  {
-    if (age(slot) < age(*victim))
-    {
-      victim = &slot;
-    }
-  }
-  victim->lsn     = QRN_NO_LSN;          // holds nothing until the read succeeds
-  victim->gen     = gen;
-  victim->store   = store;
-  victim->sectors = sectors;
-  victim->count   = count;
-  victim->used    = ++ntRecTick;
+  ntRecs.fill(victim, store, QRN_NO_LSN, sectors, count, gen);
   victim->data.resize((size_t)count * sectors * ntBps());
   return victim;
 }
@@ -245,13 +215,7 @@ ULONG ntRecRun(ULN64 mft, ULN64 lsn)
 void qrnNtfsForgetRecords()
 {
   qrnNtfsForgetClimb();
-  for (NtRecSlot &slot : ntRecSlots)
-  {
-    slot.lsn   = QRN_NO_LSN;
-    slot.count = 0;
-    slot.data.clear();
-    slot.data.shrink_to_fit();
-  }
+  ntRecs.forget();
 }
 
 ULONG qrnNtfsReadRecordSectors(ULN64 lsn, ULONG sectors, BYTE *buf, BOOL ahead)
@@ -279,7 +243,7 @@ ULONG qrnNtfsReadRecordSectors(ULN64 lsn, ULONG sectors, BYTE *buf, BOOL ahead)
 
     if (run > 1)
     {
-      NtRecSlot *slot = ntRecVictim(store, sectors, run, gen);
+      NtRecCache::Slot *slot = ntRecVictim(store, sectors, run, gen);
 
       if (qrntReadLsn(store, lsn, run * sectors, slot->data.data()) == rc_ok)
       {
@@ -293,7 +257,7 @@ ULONG qrnNtfsReadRecordSectors(ULN64 lsn, ULONG sectors, BYTE *buf, BOOL ahead)
 
   if (rc == rc_ok)
   {
-    NtRecSlot *slot = ntRecVictim(store, sectors, 1, gen);
+    NtRecCache::Slot *slot = ntRecVictim(store, sectors, 1, gen);
 
     memcpy(slot->data.data(), buf, bytes);
     slot->lsn = lsn;

@@ -20,6 +20,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/filesel.h"
 
 #include <cstring>
 #include <ctime>
@@ -113,13 +114,9 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   {
     RETURN(rc);
   }
-  char  wild[QRN_FSEL_WILD_SIZE];
-  ULN64 minimum = 1;
-  ULONG percent = 0, minSize = 0, maxSize = 0;
-  LLONG since   = 0;
-  char  type    = 'N';
+  QrnFileSelection sel;
 
-  (void)qrnParseFileSelection(selection, wild, &minimum, &percent, &minSize, &maxSize, &since, &type);
+  (void)sel.parse(selection);
   ULN64 total = 0, errors = 0, first = 0;
   BOOL  failed = FALSE;
 
@@ -129,10 +126,7 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   }
   else
   {
-    percent = 0;
-    minSize = 0;
-    maxSize = 0;
-    minimum = 1;
+    sel.clear(QRN_FSEL_PERCENT | QRN_FSEL_SIZE);
   }
   BOOL isDir;
 
@@ -144,19 +138,11 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
       OvFreeMemory(rec);
       RETURN(rc_pending);
   }
-  if ((isDir && (type == 'F')) || (!isDir && (type == 'D')))
+  // The records of deleted folders are among these: 'D' keeps folders.
+  if (!sel.entry(isDir, "F"))
   {
     OvFreeMemory(rec);
     RETURN(rc_st_mismatch);
-  }
-  if (isDir && (type == 'B'))
-  {
-    wild[0] = 0;
-    percent = 0;
-    minSize = 0;
-    maxSize = 0;
-    since   = 0;
-    minimum = 1;
   }
   ULN64 wanted = qrnNtfsInfo2Wanted(info);
   char  path[QRN_MAXPATH];
@@ -168,9 +154,7 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   (void)ntStdTime(rec, 8, &modified);
   OvFreeMemory(rec);
   ULONG pct = qrnAllocationReliability(total, errors);
-  BOOL  selected = ((wild[0] == 0) || (OvStrWicmp(path, wild) == 0)) &&
-                   ((pct >= percent) == (minimum != 0)) && ((LLONG)modified > since) && (total >= minSize) &&
-                   ((maxSize == 0) || (total <= maxSize));
+  BOOL  selected = sel.match(path, pct, total, (LLONG)modified, TRUE);
 
   if (!selected)
   {

@@ -123,49 +123,22 @@ static ULN64 rsrMapLsn(QRNMAPGRID *, ULN64 block)
   return block * rsr->sectsPerBlock;
 }
 
+static void rsrMapFooter(QRNMAPGRID *g, USHORT bps)
+{
+  qrnMapGridClose(g, bps, ((g->anyUsed ? g->lastUsed : 1) + 1) * g->itemSectors);
+}
+
 ULONG qrnRsrAllocMap(ULN64, ULN64, char *param, void *)
 {
-  ULONG      store = qrntGetDefaultStore();
-  BOOL       brief = (param != nullptr) && (param[0] == '@');
-  ULN64      spb   = rsr->sectsPerBlock;
-  QRNMAPGRID g     = {};
+  QRNMAPGRID g = {.count = rsrMapCount, .lsnOf = rsrMapLsn};
+  QRNMAPRUN  r = {.param = param, .items = rsr->blocks, .itemSectors = rsr->sectsPerBlock, .bps = 512,
+                  .brief = QRN_MAPRUN_BRIEF_LINE, .end = QRN_MAPRUN_END_BEFORE, .footer = rsrMapFooter};
 
   ENTER();
   qrna->smartUse = 0;
-  if ((rsr->blocks == 0) || (rsr->bmBuffer == nullptr))
+  if ((rsr->blocks != 0) && (rsr->bmBuffer != nullptr))
   {
-    RETURN(rc_ok);
-  }
-  g.items       = rsr->blocks;
-  g.itemSectors = spb;
-  g.buffer      = qrnGetBufferSize(0x40000 / 512, 0x4000000 / 512);
-  g.chars       = qrnAllocCharsPerLine('c');
-  if (g.chars > 1024 - 64)
-  {
-    g.chars = 1024 - 64;
-  }
-  g.perChar = qrnMapGridItemsPerChar(param, g.items, g.chars);
-  g.oneLine = brief || (g.perChar * g.chars >= g.items);
-  g.count   = rsrMapCount;
-  g.lsnOf   = rsrMapLsn;
-  qrnProgressInit(0, g.items * spb, 0, "Alloc/Smart/Resize info Sector:", qrntStoreName(store), QRNP_PERCENT, 1);
-  if (!brief)
-  {
-    qrnSz64Bps("Size for one line : ", g.perChar * g.chars * spb, 512, "  ");
-    OvPrint("with %3lu characters,", (unsigned long)g.chars);
-    qrnSz64Bps(" size : ", g.perChar * spb, 512, "\n");
-    OvPrint(" %16.16s = Allocation grade, empty to full.     ", mapchar);
-    qrnSz64Bps(" SmartBuf size : ", g.buffer, 512, "\n");
-  }
-  qrnMapGridDraw(&g);
-  qrnProgressTerm();
-  if (!g.aborted)
-  {
-    ULN64 last = g.anyUsed ? g.lastUsed : 1;
-
-    qrnMapGridSummary(g.items * spb, g.allocated * spb, 512);
-    qrna->minSize       = (last + 1) * spb;
-    qrna->lastAllocated = qrna->minSize - 1;
+    qrnMapGridRun(&g, &r);
   }
   RETURN(rc_ok);
 }

@@ -1,0 +1,66 @@
+#include "tools/filesel.h"
+
+#include "lib/files.h"
+
+#include <cstring>
+
+BOOL QrnFileSelection::parse(const char *text)
+{
+  return qrnParseFileSelection((text != nullptr) ? text : "", wild, &minimum, &percent, &minSize, &maxSize, &since,
+                               &letter);
+}
+
+BOOL QrnFileSelection::entry(BOOL isFolder, const char *folderRejects, ULONG browseDrops)
+{
+  if (letter == 0)
+  {
+    return TRUE;
+  }
+  if (isFolder ? (strchr(folderRejects, letter) != nullptr) : (letter == 'D'))
+  {
+    return FALSE;
+  }
+  if (isFolder && (letter == 'B'))
+  {
+    clear(browseDrops);
+  }
+  return TRUE;
+}
+
+void QrnFileSelection::clear(ULONG what)
+{
+  if (what & QRN_FSEL_NAME)
+  {
+    wild[0] = 0;
+  }
+  if (what & QRN_FSEL_PERCENT)
+  {
+    minimum = 1;
+    percent = 0;
+  }
+  if (what & QRN_FSEL_SIZE)
+  {
+    minSize = 0;
+    maxSize = 0;
+  }
+  if (what & QRN_FSEL_TIME)
+  {
+    since = 0;
+  }
+}
+
+BOOL QrnFileSelection::name(const char *path) const
+{
+  return (wild[0] == 0) || (OvStrWicmp(path, wild) == 0);
+}
+
+BOOL QrnFileSelection::after(LLONG modified, BOOL strict) const
+{
+  return ((since == 0) && !strict) || (modified > since);
+}
+
+BOOL QrnFileSelection::criteria(ULONG percentage, ULN64 sectors, LLONG modified, BOOL strict) const
+{
+  return ((percentage >= percent) == (minimum != 0)) && after(modified, strict) && (sectors >= minSize) &&
+         ((maxSize == 0) || (sectors <= maxSize));
+}

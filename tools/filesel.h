@@ -1,0 +1,50 @@
+// The file selection of the list, browse and recover commands ("wildcard
+// %percent%min%max%letter%date", as the selection dialog writes it) and the
+// tests that every module's file information applies to one entry with
+// it: the type letter against the entry's kind first, then its path,
+// allocation reliability, size in sectors and modification time.
+#pragma once
+
+#include "lib/ovtypes.h"
+#include "partition/objects.h"
+
+// What a browse selection ('B') drops for a folder, or clear drops.
+constexpr ULONG QRN_FSEL_NAME     = 0x01;   // the wildcard
+constexpr ULONG QRN_FSEL_PERCENT  = 0x02;   // the reliability bound
+constexpr ULONG QRN_FSEL_SIZE     = 0x04;   // the size range
+constexpr ULONG QRN_FSEL_TIME     = 0x08;   // the time bound
+constexpr ULONG QRN_FSEL_CRITERIA = QRN_FSEL_PERCENT | QRN_FSEL_SIZE | QRN_FSEL_TIME;
+constexpr ULONG QRN_FSEL_ALL      = QRN_FSEL_NAME | QRN_FSEL_CRITERIA;
+
+struct QrnFileSelection
+{
+  char  wild[QRN_FSEL_WILD_SIZE] = "";   // empty: any path
+  ULN64 minimum = 1;                     // 0: the percentage is an upper bound
+  ULONG percent = 0;
+  ULONG minSize = 0;                     // sectors
+  ULONG maxSize = 0;                     // sectors, 0 no bound
+  LLONG since   = 0;                     // modified after, 0 any time
+  char  letter  = 0;                     // 'F' files only, 'B' browse, 'D' deleted only, else normal
+
+  // qrnParseFileSelection of text (NULL as ""); the letter stays as it was
+  // when the text has none.  TRUE when a "%" part was given.
+  BOOL parse(const char *text);
+
+  // Whether an entry of this kind can be selected at all: 'D' selects no
+  // entry in use, a letter of folderRejects no folder; 'B' drops the
+  // criteria in browseDrops for a folder, so that the tree can be walked.
+  BOOL entry(BOOL isFolder, const char *folderRejects = "FD", ULONG browseDrops = QRN_FSEL_ALL);
+
+  void clear(ULONG what);
+
+  BOOL name(const char *path) const;
+  // Modified after the time bound.  Without a bound any time passes,
+  // unless strict: then the time must still be after 0, so that a record
+  // whose time is missing (read as 0) never passes.
+  BOOL after(LLONG modified, BOOL strict = FALSE) const;
+  BOOL criteria(ULONG percentage, ULN64 sectors, LLONG modified, BOOL strict = FALSE) const;
+  BOOL match(const char *path, ULONG percentage, ULN64 sectors, LLONG modified, BOOL strict = FALSE) const
+  {
+    return name(path) && criteria(percentage, sectors, modified, strict);
+  }
+};
