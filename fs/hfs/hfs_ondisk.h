@@ -3,28 +3,10 @@
 // where it is used, so a changed node goes back to disk in disk order.
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 
 #include <cstddef>
-
-inline USHORT hfsBe16(const void *p)
-{
-  const BYTE *b = (const BYTE *)p;
-
-  return (USHORT)((b[0] << 8) | b[1]);
-}
-
-inline ULONG hfsBe32(const void *p)
-{
-  const BYTE *b = (const BYTE *)p;
-
-  return ((ULONG)b[0] << 24) | ((ULONG)b[1] << 16) | ((ULONG)b[2] << 8) | b[3];
-}
-
-inline ULN64 hfsBe64(const void *p)
-{
-  return ((ULN64)hfsBe32(p) << 32) | hfsBe32((const BYTE *)p + 4);
-}
 
 inline void hfsPut16(void *p, USHORT v)
 {

@@ -26,8 +26,8 @@ ULONG qrnXfsWriteSuperBlocks()
 {
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = qrntGetSectorSize(store);
-  ULONG  ssize = xfsBe16(xfs->sup->sectSize);
-  BOOL   crc   = ((xfsBe16(xfs->sup->version) & 0xF) >= XFS_VERSION_CRC);
+  ULONG  ssize = qrnBe16(xfs->sup->sectSize);
+  BOOL   crc   = ((qrnBe16(xfs->sup->version) & 0xF) >= XFS_VERSION_CRC);
   ULONG  count = 1;
   BYTE  *sec;
   ULONG  rc;

@@ -19,6 +19,7 @@
 //      224     4  CRC-32C of the superblock sector (version 5), little-endian
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 
 #pragma pack(push, 1)
@@ -58,9 +59,3 @@ static_assert(sizeof(S_XFSUP) == 512);
 constexpr ULONG XFS_LABEL_LEN   = 12;
 constexpr ULONG XFS_VERSION_CRC = 5;
 
-inline USHORT xfsBe16(const BYTE *p) { return (USHORT)((p[0] << 8) | p[1]); }
-inline ULONG  xfsBe32(const BYTE *p)
-{
-  return ((ULONG)p[0] << 24) | ((ULONG)p[1] << 16) | ((ULONG)p[2] << 8) | p[3];
-}
-inline ULN64  xfsBe64(const BYTE *p) { return ((ULN64)xfsBe32(p) << 32) | xfsBe32(p + 4); }
