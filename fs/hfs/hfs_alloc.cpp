@@ -37,11 +37,11 @@ ULONG qrnHfsFork2Space(const S_HFS_FORK *fork, ULONG *chunks, S_SPACE **space)
 
   *chunks = 0;
   *space  = nullptr;
-  if (qrnBe64(fork->logicalSize) == 0)
+  if (fork->logicalSize == 0)
   {
     return rc_ok;
   }
-  while ((n < 8) && (qrnBe32(fork->extents[n].blockCount) != 0))
+  while ((n < 8) && (fork->extents[n].blockCount != 0))
   {
     n++;
   }
@@ -56,8 +56,8 @@ ULONG qrnHfsFork2Space(const S_HFS_FORK *fork, ULONG *chunks, S_SPACE **space)
   }
   for (ULONG i = 0; i < n; i++)
   {
-    (*space)[i].start = (LLONG)qrntAreaP2Disk(store, (ULN64)qrnBe32(fork->extents[i].startBlock) * hfs->sectPerBlock);
-    (*space)[i].size  = (ULN64)qrnBe32(fork->extents[i].blockCount) * hfs->sectPerBlock;
+    (*space)[i].start = (LLONG)qrntAreaP2Disk(store, (ULN64)fork->extents[i].startBlock * hfs->sectPerBlock);
+    (*space)[i].size  = (ULN64)fork->extents[i].blockCount * hfs->sectPerBlock;
   }
   return rc_ok;
 }
@@ -66,12 +66,12 @@ BOOL qrnHfsForkIncomplete(const S_HFS_FORK *fork)
 {
   ULN64 held = 0;
 
-  for (ULONG i = 0; (i < 8) && (qrnBe32(fork->extents[i].blockCount) != 0); i++)
+  for (ULONG i = 0; (i < 8) && (fork->extents[i].blockCount != 0); i++)
   {
-    held += qrnBe32(fork->extents[i].blockCount);
+    held += fork->extents[i].blockCount;
   }
-  return (held < qrnBe32(fork->totalBlocks)) ||
-         (held * hfs->sectPerBlock * qrnHfsBps() < qrnBe64(fork->logicalSize));
+  return (held < fork->totalBlocks) ||
+         (held * hfs->sectPerBlock * qrnHfsBps() < fork->logicalSize);
 }
 
 ULONG qrnHfsBitMapInit()
@@ -85,7 +85,7 @@ ULONG qrnHfsBitMapInit()
   {
     RETURN(rc_alloc_error);
   }
-  if ((hfs->sup == nullptr) || (qrnBe64(hfs->sup->allocationFile.logicalSize) == 0))
+  if ((hfs->sup == nullptr) || (hfs->sup->allocationFile.logicalSize == 0))
   {
     OvPrint("Bitmap allocation file has ZERO length!\n");
     RETURN(rc_invalid_data);

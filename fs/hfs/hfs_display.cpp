@@ -85,13 +85,13 @@ void qrnHfsNodeDescr(ULN64 lsn, const BYTE *node, BOOL navigate)
                          : (n->kind == 2) ? "Map   " : "Bad!  ";
 
   OvPrint("%s%s%s Nodeheight :%3hhu #rec:%3hu  This-Node : 0x%8.8x  Next-Node  : 0x%s%8.8x%s  Prev:0x%s%8.8x%s\n",
-          ansi[14], kind, ansi[OV_ANSI_RESET], n->height, qrnBe16(n->numRecords), (unsigned)qrnHfsLsn2Node(lsn),
-          hl(navigate), (unsigned)qrnBe32(n->fLink), rs(navigate), hl(navigate), (unsigned)qrnBe32(n->bLink),
+          ansi[14], kind, ansi[OV_ANSI_RESET], n->height, (USHORT)n->numRecords, (unsigned)qrnHfsLsn2Node(lsn),
+          hl(navigate), (unsigned)n->fLink, rs(navigate), hl(navigate), (unsigned)n->bLink,
           rs(navigate));
   if (navigate)
   {
-    qrnHfsNavTo(&nav.down, qrnBe32(n->fLink));
-    qrnHfsNavTo(&nav.xtra, qrnBe32(n->bLink));
+    qrnHfsNavTo(&nav.down, n->fLink);
+    qrnHfsNavTo(&nav.xtra, n->bLink);
   }
 }
 
@@ -430,7 +430,7 @@ static void hfsCatLeafNode(ULN64 lsn)
         hfsShowCatRecord(rec, name, (listed % 2 == 0) ? 0 : 3);
       }
     }
-    ULONG next = qrnBe32(((const S_HFS_NODE *)node)->fLink);
+    ULONG next = ((const S_HFS_NODE *)node)->fLink;
 
     OvFreeMemory(node);
     if (!follow || ((psel != 0) && (listed != 0) && (lastParent != psel)) || (next == 0) ||
@@ -579,9 +579,9 @@ ULONG qrnHfsDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     const S_HFS_FORK *rsrc = (const S_HFS_FORK *)(rec + HFS_REC_RSRCFORK);
 
     qrnHfsPrintForkdata("\nStd Datafork size : ", 6, data);
-    if (qrnBe64(rsrc->logicalSize) != 0)
+    if (rsrc->logicalSize != 0)
     {
-      qrnHfsPrintForkdata("\nResourcefork size : ", (qrnBe64(data->logicalSize) != 0) ? 2 : 6, rsrc);
+      qrnHfsPrintForkdata("\nResourcefork size : ", (data->logicalSize != 0) ? 2 : 6, rsrc);
     }
   }
   OvFreeMemory(node);

@@ -74,7 +74,7 @@ ULONG qrnHfsGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data)
     ULONG             chunks = 0;
     S_SPACE          *space  = nullptr;
 
-    is->bytesize = qrnBe64(fork->logicalSize);
+    is->bytesize = fork->logicalSize;
     if (is->bytesize != 0)
     {
       rc = qrnHfsFork2Space(fork, &chunks, &space);
@@ -285,7 +285,7 @@ static ULN64 hfsForkBlocks(ULN64 lsn, ULONG index)
   if ((qrnHfsReadChkCatNode(lsn, &t, &node) == rc_ok) && (t == ST_HFS_LEAF) &&
       (qrnHfsNodeIdx2Rec(node, index, &rec) == HFS_FILE))
   {
-    blocks = qrnBe32(((const S_HFS_FORK *)(rec + HFS_REC_DATAFORK))->totalBlocks);
+    blocks = ((const S_HFS_FORK *)(rec + HFS_REC_DATAFORK))->totalBlocks;
   }
   OvFreeMemory(node);
   return blocks;
@@ -482,7 +482,7 @@ ULONG qrnHfsMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
         }
       }
     }
-    node = qrnBe32(((const S_HFS_NODE *)buf)->fLink);
+    node = ((const S_HFS_NODE *)buf)->fLink;
     OvFreeMemory(buf);
     if (done || (lastParent != cnid) || (rc != rc_ok))
     {

@@ -92,7 +92,7 @@ ULONG qrnHfsCatalogInit()
   ULONG  rc;
 
   ENTER();
-  if ((hfs->sup == nullptr) || (qrnBe64(hfs->sup->catalogFile.logicalSize) == 0))
+  if ((hfs->sup == nullptr) || (hfs->sup->catalogFile.logicalSize == 0))
   {
     OvPrint("Catalog file has ZERO length!\n");
     RETURN(rc_invalid_data);
@@ -178,10 +178,10 @@ ULONG qrnHfsInit(const char *)
       qrnHfsGeometry(hfs->sup))
   {
     qrntSetClusterSize(store, (USHORT)hfs->sectPerBlock);
-    qrna->DirtyStatus = (qrnBe32(hfs->sup->attributes) & 0x100) ? QRN_DIRTY_CLEAN : QRN_DIRTY_DIRTY;
-    OvPrint("Number of files   : %10u   Directories: %10u\n", (unsigned)qrnBe32(hfs->sup->fileCount),
-            (unsigned)qrnBe32(hfs->sup->folderCount));
-    OvPrint("Size each  block  : %10u   Bytes, %u sectors/block\n", (unsigned)qrnBe32(hfs->sup->blockSize),
+    qrna->DirtyStatus = (hfs->sup->attributes & 0x100) ? QRN_DIRTY_CLEAN : QRN_DIRTY_DIRTY;
+    OvPrint("Number of files   : %10u   Directories: %10u\n", (unsigned)hfs->sup->fileCount,
+            (unsigned)hfs->sup->folderCount);
+    OvPrint("Size each  block  : %10u   Bytes, %u sectors/block\n", (unsigned)hfs->sup->blockSize,
             (unsigned)hfs->sectPerBlock);
     OvPrint("Blocks on volume  : %10u,  ", (unsigned)hfs->blocks);
     qrnSz64Bps("Size : ", hfs->sectors, bps, "\n");
