@@ -32,6 +32,11 @@ struct QRN_LE
     }
     return *this;
   }
+  // Read, change and write back: for counters and bitmap words kept in place.
+  QRN_LE &operator+=(T v) { return *this = (T)(*this + v); }
+  QRN_LE &operator-=(T v) { return *this = (T)(*this - v); }
+  QRN_LE &operator|=(T v) { return *this = (T)(*this | v); }
+  QRN_LE &operator&=(T v) { return *this = (T)(*this & v); }
 };
 
 // A big-endian field (HFS+, XFS, the partition maps of other makers).
@@ -57,6 +62,11 @@ struct QRN_BE
     }
     return *this;
   }
+  // Read, change and write back: for counters and bitmap words kept in place.
+  QRN_BE &operator+=(T v) { return *this = (T)(*this + v); }
+  QRN_BE &operator-=(T v) { return *this = (T)(*this - v); }
+  QRN_BE &operator|=(T v) { return *this = (T)(*this | v); }
+  QRN_BE &operator&=(T v) { return *this = (T)(*this & v); }
 };
 
 typedef QRN_LE<uint16_t> QRN_LE16;

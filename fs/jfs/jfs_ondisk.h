@@ -3,6 +3,7 @@
 // sectors from the start of the aggregate.
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ struct S_PXD
 {
   BYTE   len[3];
   BYTE   addr1;                         // high 8 bits of the address
-  ULONG  addr2;                         // low 32 bits
+  QRN_LE32  addr2;                         // low 32 bits
 };
 
 inline ULN64 jfsPxdAddr(const S_PXD &p)  { return ((ULN64)p.addr1 << 32) | p.addr2; }
@@ -42,7 +43,7 @@ struct S_DXD
 {
   BYTE   flag;
   BYTE   rsrvd[3];
-  ULONG  size;                          // bytes
+  QRN_LE32  size;                          // bytes
   S_PXD  loc;
 };
 
@@ -54,36 +55,36 @@ constexpr BYTE JFS_DXD_CORRUPT = 0x08;
 
 struct JTIME
 {
-  ULONG  seconds;                       // since 1970-01-01 UTC
-  ULONG  nanoseconds;
+  QRN_LE32  seconds;                       // since 1970-01-01 UTC
+  QRN_LE32  nanoseconds;
 };
 
 struct S_JFSUP
 {
   char   signature[4];                  // 000 "JFS1"
-  ULONG  version;                       // 004 1 OS/2, 2 Linux
-  ULN64  aggrSize;                      // 008 sectors
-  ULONG  blockSize;                     // 010 bytes
-  USHORT l2blockSize;                   // 014
-  USHORT l2blockFactor;                 // 016
-  ULONG  physBlockSize;                 // 018 bytes
-  USHORT l2physBlockSize;               // 01C
-  USHORT pad1;                          // 01E
-  ULONG  agSize;                        // 020 blocks per allocation group
-  ULONG  flags;                         // 024
-  ULONG  state;                         // 028
-  ULONG  compress;                      // 02C
+  QRN_LE32  version;                       // 004 1 OS/2, 2 Linux
+  QRN_LE64  aggrSize;                      // 008 sectors
+  QRN_LE32  blockSize;                     // 010 bytes
+  QRN_LE16 l2blockSize;                   // 014
+  QRN_LE16 l2blockFactor;                 // 016
+  QRN_LE32  physBlockSize;                 // 018 bytes
+  QRN_LE16 l2physBlockSize;               // 01C
+  QRN_LE16 pad1;                          // 01E
+  QRN_LE32  agSize;                        // 020 blocks per allocation group
+  QRN_LE32  flags;                         // 024
+  QRN_LE32  state;                         // 028
+  QRN_LE32  compress;                      // 02C
   S_PXD  ait2;                          // 030 secondary aggregate inode table
   S_PXD  aim2;                          // 038 secondary aggregate inode map
-  ULONG  logDev;                        // 040
-  ULONG  logSerial;                     // 044
+  QRN_LE32  logDev;                        // 040
+  QRN_LE32  logSerial;                     // 044
   S_PXD  logPxd;                        // 048 inline log
   S_PXD  fsckPxd;                       // 050 fsck work area
   JTIME  lastUpdate;                    // 058
-  ULONG  fsckLogLen;                    // 060 blocks
+  QRN_LE32  fsckLogLen;                    // 060 blocks
   BYTE   fsckLog;                       // 064 0 none, 1 first, 2 second
   char   fpackName[11];                 // 065 classic volume name
-  ULN64  xSize;                         // 070
+  QRN_LE64  xSize;                         // 070
   S_PXD  xFsckPxd;                      // 078
   S_PXD  xLogPxd;                       // 080
   BYTE   uuid[16];                      // 088
@@ -118,24 +119,24 @@ struct S_JDSLOT
   {
     struct
     {
-      ULONG  inode;
+      QRN_LE32  inode;
       signed char next;                 // continuation slot, -1 none
       BYTE   namlen;
-      USHORT name[11];
-      ULONG  index;                     // directory-index number
+      QRN_LE16 name[11];
+      QRN_LE32  index;                     // directory-index number
     } leaf;
     struct
     {
       S_PXD  child;
       signed char next;
       BYTE   namlen;
-      USHORT name[11];
+      QRN_LE16 name[11];
     } internal;
     struct
     {
       signed char next;
       signed char cnt;
-      USHORT name[15];
+      QRN_LE16 name[15];
     } cont;
     BYTE raw[32];
   };
@@ -149,7 +150,7 @@ struct S_DTROOT
   BYTE   nextindex;
   signed char freecnt;
   signed char freelist;
-  ULONG  idotdot;                       // parent inode number
+  QRN_LE32  idotdot;                       // parent inode number
   BYTE   stbl[8];                       // slot numbers counted from 1
   S_JDSLOT slot[8];
 };
@@ -160,10 +161,10 @@ struct S_XAD
   BYTE   flag;
   BYTE   rsrvd[2];
   BYTE   off1;                          // high 8 bits of the logical offset
-  ULONG  off2;
+  QRN_LE32  off2;
   BYTE   len[3];
   BYTE   addr1;
-  ULONG  addr2;
+  QRN_LE32  addr2;
 };
 
 inline ULN64 jfsXadOffset(const S_XAD &x) { return ((ULN64)x.off1 << 32) | x.off2; }
@@ -173,13 +174,13 @@ inline ULONG jfsXadLen(const S_XAD &x)    { return (ULONG)x.len[0] | ((ULONG)x.l
 // Xtree root inside a file inode, from offset 224.
 struct S_XTROOT
 {
-  ULN64  next;
-  ULN64  prev;
+  QRN_LE64  next;
+  QRN_LE64  prev;
   BYTE   flag;
   BYTE   rsrvd1;
-  USHORT nextindex;                     // entries 0 and 1 are the header
-  USHORT maxentry;
-  USHORT rsrvd2;
+  QRN_LE16 nextindex;                     // entries 0 and 1 are the header
+  QRN_LE16 maxentry;
+  QRN_LE16 rsrvd2;
   S_PXD  self;
   S_XAD  xad[16];
 };
@@ -192,32 +193,32 @@ constexpr BYTE JFS_BT_LEFTMOST  = 0x20;
 
 struct S_JINODE
 {
-  ULONG  inoStamp;                      // 000
-  ULONG  fileset;                       // 004 1 aggregate, 16 fileset 1
-  ULONG  number;                        // 008
-  ULONG  gen;                           // 00C
+  QRN_LE32  inoStamp;                      // 000
+  QRN_LE32  fileset;                       // 004 1 aggregate, 16 fileset 1
+  QRN_LE32  number;                        // 008
+  QRN_LE32  gen;                           // 00C
   S_PXD  ixpxd;                         // 010 the inode extent holding this inode
-  ULN64  size;                          // 018 bytes
-  ULN64  nblocks;                       // 020
-  ULONG  nlink;                         // 028
-  ULONG  uid;                           // 02C
-  ULONG  gid;                           // 030
-  ULONG  mode;                          // 034 POSIX low 16 bits, OS/2 attributes from bit 25
+  QRN_LE64  size;                          // 018 bytes
+  QRN_LE64  nblocks;                       // 020
+  QRN_LE32  nlink;                         // 028
+  QRN_LE32  uid;                           // 02C
+  QRN_LE32  gid;                           // 030
+  QRN_LE32  mode;                          // 034 POSIX low 16 bits, OS/2 attributes from bit 25
   JTIME  atime;                         // 038
   JTIME  ctime;                         // 040
   JTIME  mtime;                         // 048
   JTIME  otime;                         // 050 creation
   S_DXD  acl;                           // 058
   S_DXD  ea;                            // 068
-  ULONG  nextIndex;                     // 078
-  ULONG  aclType;                       // 07C
+  QRN_LE32  nextIndex;                     // 078
+  QRN_LE32  aclType;                       // 07C
   union                                 // 080
   {
     BYTE   extension[96];
     struct
     {
-      ULONG signature;                  // JFS_RECOVERY_SIG
-      ULONG parent;
+      QRN_LE32 signature;                  // JFS_RECOVERY_SIG
+      QRN_LE32 parent;
       char  name[88];
     } recovery;
   };
@@ -235,13 +236,13 @@ constexpr ULONG JFS_MODE_DIR  = 0x4000;
 // Xtree page.
 struct S_XTPAGE
 {
-  ULN64  next;
-  ULN64  prev;
+  QRN_LE64  next;
+  QRN_LE64  prev;
   BYTE   flag;
   BYTE   rsrvd1;
-  USHORT nextindex;
-  USHORT maxentry;
-  USHORT rsrvd2;
+  QRN_LE16 nextindex;
+  QRN_LE16 maxentry;
+  QRN_LE16 rsrvd2;
   S_PXD  self;
   S_XAD  xad[254];
 };
@@ -249,15 +250,15 @@ struct S_XTPAGE
 // Dtree page: 32-byte slots, slot 0 is this header.
 struct S_DTPAGE
 {
-  ULN64  next;
-  ULN64  prev;
+  QRN_LE64  next;
+  QRN_LE64  prev;
   BYTE   flag;
   BYTE   nextindex;
   signed char freecnt;
   signed char freelist;
   BYTE   maxslot;
   BYTE   stblindex;                     // slot holding the sorted entry table
-  USHORT rsrvd;
+  QRN_LE16 rsrvd;
   S_PXD  self;
   S_JDSLOT slot[127];
 };
@@ -265,39 +266,39 @@ struct S_DTPAGE
 // Inode allocation group, one page of an inode-map file.
 struct S_IAG
 {
-  ULN64  agStart;                       // 000 first block of the allocation group
-  ULONG  iagNum;                        // 008
-  ULONG  inoFreeFwd;                    // 00C
-  ULONG  inoFreeBack;                   // 010
-  ULONG  extFreeFwd;                    // 014
-  ULONG  extFreeBack;                   // 018
-  ULONG  iagFree;                       // 01C
-  ULONG  inoSmap[4];                    // 020
-  ULONG  extSmap[4];                    // 030 most significant bit first
-  ULONG  nfreeinos;                     // 040
-  ULONG  nfreeexts;                     // 044
+  QRN_LE64  agStart;                       // 000 first block of the allocation group
+  QRN_LE32  iagNum;                        // 008
+  QRN_LE32  inoFreeFwd;                    // 00C
+  QRN_LE32  inoFreeBack;                   // 010
+  QRN_LE32  extFreeFwd;                    // 014
+  QRN_LE32  extFreeBack;                   // 018
+  QRN_LE32  iagFree;                       // 01C
+  QRN_LE32  inoSmap[4];                    // 020
+  QRN_LE32  extSmap[4];                    // 030 most significant bit first
+  QRN_LE32  nfreeinos;                     // 040
+  QRN_LE32  nfreeexts;                     // 044
   BYTE   pad[2048 - 72];
-  ULONG  wmap[128];                     // 800
-  ULONG  pmap[128];                     // A00
+  QRN_LE32  wmap[128];                     // 800
+  QRN_LE32  pmap[128];                     // A00
   S_PXD  inoext[128];                   // C00
 };
 
 // Block-map control page, page 0 of the block-map file.
 struct S_BMAP
 {
-  ULN64  mapSize;                       // blocks covered
-  ULN64  nFree;
+  QRN_LE64  mapSize;                       // blocks covered
+  QRN_LE64  nFree;
 };
 
 // Dmap page, 8192 blocks; in a word the most significant bit is the lowest block.
 struct S_DMAP
 {
-  ULONG  nblocks;
-  ULONG  nfree;
-  ULN64  start;
+  QRN_LE32  nblocks;
+  QRN_LE32  nfree;
+  QRN_LE64  start;
   BYTE   tree[2048 - 16];
-  ULONG  wmap[256];
-  ULONG  pmap[256];
+  QRN_LE32  wmap[256];
+  QRN_LE32  pmap[256];
 };
 
 #pragma pack(pop)
