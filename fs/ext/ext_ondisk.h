@@ -104,6 +104,10 @@ struct S_EXT_SUPER
 };
 static_assert(sizeof(S_EXT_SUPER) == 1024);
 
+// Group descriptor (see the table at the top):
+//   0x00/0x04/0x08 block bitmap, inode bitmap, inode table (lo)
+//   0x0C/0x0E/0x10 free blocks, free inodes, used dirs (lo)   0x12 flags
+//   0x20.. the high halves with 64-byte descriptors
 struct S_EXT_GROUPDESC
 {
   QRN_LE32 bg_block_bitmap_lo;      // 0x00
@@ -133,6 +137,11 @@ union U_EXT_ALLOC
 };
 static_assert(sizeof(U_EXT_ALLOC) == 60);
 
+// Inode, s_inode_size bytes (128 before revision 1):
+//   0x00 mode   0x04 size lo   0x08/0x0C/0x10/0x14 a/c/m/d time
+//   0x1A links   0x1C 512-byte blocks lo   0x20 flags   0x28 i_block (60)
+//   0x68 attribute block lo   0x6C size hi   0x74 blocks hi
+//   0x80 extra size, then the extra times from 0x84
 struct S_EXT_INODE
 {
   QRN_LE16    i_mode;             // 0x00
@@ -210,6 +219,8 @@ struct S_EXT_EXTENT_IDX
 };
 static_assert(sizeof(S_EXT_EXTENT_IDX) == 12);
 
+// Directory entry: 0x00 inode   0x04 record length   0x06 name length
+//   0x07 file type   0x08 the name, padded to 4 bytes
 struct S_EXT_DIRENTRY
 {
   QRN_LE32 inode;     // 0x00

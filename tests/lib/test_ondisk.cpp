@@ -70,3 +70,20 @@ TEST(OnDisk, RawReadersTakeAnyOffset)
   EXPECT_EQ(qrnBe64(kBytes + 7), 0x0123456789ABCDEFull);
   EXPECT_EQ(qrnLe64(kBytes + 7), 0xEFCDAB8967452301ull);
 }
+
+TEST(OnDisk, CompoundOperatorsChangeTheFieldInItsOwnOrder)
+{
+  S_MIXED r;
+  memcpy(&r, kBytes, sizeof(r));
+
+  r.le32 += 0x100;           // a carry into the second byte
+  r.be16 -= 0x00F0;
+  r.be64 |= 0x1000000000000000ull;
+  r.sle16 &= (int16_t)0x7FFF;
+  EXPECT_EQ((ULONG)r.le32, 0x12345778u);
+  EXPECT_EQ(r.le32.b[1], 0x57);
+  EXPECT_EQ((USHORT)r.be16, 0xBDFFu);
+  EXPECT_EQ(r.be16.b[0], 0xBD);
+  EXPECT_EQ((ULN64)r.be64, 0x1123456789ABCDEFull);
+  EXPECT_EQ((int16_t)r.sle16, 0x7FFE);
+}
