@@ -180,8 +180,8 @@ BOOL qrnHfsFsIdentify(const BYTE *, QRNPARTINFO *p)
   if ((p != nullptr ? qrntPsnReadCount(store, cat, count, nullptr, buf)
                     : qrntReadLsn(store, cat, count, buf)) == rc_ok)
   {
-    ULONG nsize = qrnBe16(buf + 32);
-    ULONG root  = qrnBe32(buf + 16);
+    ULONG nsize = hfsBtHeader(buf)->nodeSize;
+    ULONG root  = hfsBtHeader(buf)->rootNode;
 
     // The root node is looked for in the first extent only.
     if ((nsize >= 512) && (nsize <= 4096) && (nsize % bps == 0) &&

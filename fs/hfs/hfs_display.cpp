@@ -97,20 +97,22 @@ void qrnHfsNodeDescr(ULN64 lsn, const BYTE *node, BOOL navigate)
 
 static void hfsCatHeader(ULN64 lsn, const BYTE *h)
 {
+  const S_HFS_BTHDR *t = hfsBtHeader(h);
+
   qrnHfsNodeDescr(lsn, h, FALSE);
-  OvPrint("Catalog node size :%5hu bytes   Root Node : 0x%s%8.8x%s  CompareCase: %ssensitive\n", qrnBe16(h + 32),
-          ansi[14], (unsigned)qrnBe32(h + 16), ansi[OV_ANSI_RESET], (h[51] == HFS_CMP_FOLDING) ? "in" : "");
+  OvPrint("Catalog node size :%5hu bytes   Root Node : 0x%s%8.8x%s  CompareCase: %ssensitive\n", (USHORT)t->nodeSize,
+          ansi[14], (unsigned)t->rootNode, ansi[OV_ANSI_RESET], (t->keyCompareType == HFS_CMP_FOLDING) ? "in" : "");
   OvPrint("  Cat Btree depth :%4hu levels   NodeCount : 0x%8.8x  Free nodes : 0x%8.8x  Used:0x%8.8x\n",
-          qrnBe16(h + 14), (unsigned)qrnBe32(h + 36), (unsigned)qrnBe32(h + 40),
-          (unsigned)(qrnBe32(h + 36) - qrnBe32(h + 40)));
+          (USHORT)t->treeDepth, (unsigned)t->totalNodes, (unsigned)t->freeNodes,
+          (unsigned)(t->totalNodes - t->freeNodes));
   OvPrint("  Tree attributes : 0x%8.8x   LeafCount : 0x%8.8x  First Leaf : 0x%s%8.8x%s  Last:0x%s%8.8x%s\n",
-          (unsigned)qrnBe32(h + 52), (unsigned)qrnBe32(h + 20), ansi[14], (unsigned)qrnBe32(h + 24),
-          ansi[OV_ANSI_RESET], ansi[14], (unsigned)qrnBe32(h + 28), ansi[OV_ANSI_RESET]);
+          (unsigned)t->attributes, (unsigned)t->leafRecords, ansi[14], (unsigned)t->firstLeaf,
+          ansi[OV_ANSI_RESET], ansi[14], (unsigned)t->lastLeaf, ansi[OV_ANSI_RESET]);
   OvPrint("\nStart of node usage bitmap, in the catalog file:\n");
   OvDisplayHex("", h + 248, 64, 248);
-  qrnHfsNavTo(&nav.down, qrnBe32(h + 24));
-  qrnHfsNavTo(&nav.xtra, qrnBe32(h + 28));
-  qrnHfsNavTo(&nav.up, qrnBe32(h + 16));
+  qrnHfsNavTo(&nav.down, t->firstLeaf);
+  qrnHfsNavTo(&nav.xtra, t->lastLeaf);
+  qrnHfsNavTo(&nav.up, t->rootNode);
 }
 
 static void hfsCatUnused(ULN64 lsn, const BYTE *node, ULONG bytes)

@@ -116,7 +116,7 @@ ULONG qrnHfsCatalogInit()
     OvFreeMemory(first);
     RETURN(rc);
   }
-  ULONG size = qrnBe16(first + 32);
+  ULONG size = hfsBtHeader(first)->nodeSize;
 
   OvFreeMemory(first);
   // A node is 512 bytes to 32 KiB and a whole number of sectors; any other
@@ -199,12 +199,12 @@ ULONG qrnHfsInit(const char *)
       qrnSz64Bps("Bitmap sect range : ", hfs->bmSectors, bps, "\n");
       if (((rc = qrnHfsCatalogInit()) == rc_ok) && (hfs->catHdr != nullptr))
       {
-        const BYTE *h = hfs->catHdr;
+        const S_HFS_BTHDR *t = hfsBtHeader(hfs->catHdr);
 
         OvPrint("Catalog node size :%5hu bytes   Root Node : 0x%8.8x  CompareCase: %ssensitive\n",
-                qrnBe16(h + 32), qrnBe32(h + 16), (h[51] == HFS_CMP_FOLDING) ? "in" : "");
+                (USHORT)t->nodeSize, (ULONG)t->rootNode, (t->keyCompareType == HFS_CMP_FOLDING) ? "in" : "");
         OvPrint("      Btree depth :%4hu levels   NodeCount : 0x%8.8x  Free nodes : 0x%8.8x  Used:0x%8.8x\n",
-                qrnBe16(h + 14), qrnBe32(h + 36), qrnBe32(h + 40), qrnBe32(h + 36) - qrnBe32(h + 40));
+                (USHORT)t->treeDepth, (ULONG)t->totalNodes, (ULONG)t->freeNodes, t->totalNodes - t->freeNodes);
       }
       OVA_OPTION *a = OvaGetOption(OVA_SEL_CURRENT, 'a');
 

@@ -107,6 +107,9 @@ struct S_HFS_BTHDR
 };
 static_assert(sizeof(S_HFS_BTHDR) == 42);
 
+// The header record of a B-tree's node 0, right after its descriptor.
+inline const S_HFS_BTHDR *hfsBtHeader(const BYTE *node) { return (const S_HFS_BTHDR *)(node + sizeof(S_HFS_NODE)); }
+
 // Catalog key: 0 key length (not counting itself) | 2 parent CnID | 6 name
 // (u16 count, then UTF-16 big-endian characters)
 struct S_HFS_CATKEY

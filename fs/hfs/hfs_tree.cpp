@@ -26,9 +26,9 @@
 
 constexpr ULONG HFS_SEARCH_READS = 10;
 
-ULONG qrnHfsRootNode()   { return (hfs->catHdr != nullptr) ? qrnBe32(hfs->catHdr + 16) : 0; }
-ULONG qrnHfsFirstLeaf()  { return (hfs->catHdr != nullptr) ? qrnBe32(hfs->catHdr + 24) : 0; }
-ULONG qrnHfsTotalNodes() { return (hfs->catHdr != nullptr) ? qrnBe32(hfs->catHdr + 36) : 0; }
+ULONG qrnHfsRootNode()   { return (hfs->catHdr != nullptr) ? hfsBtHeader(hfs->catHdr)->rootNode : 0; }
+ULONG qrnHfsFirstLeaf()  { return (hfs->catHdr != nullptr) ? hfsBtHeader(hfs->catHdr)->firstLeaf : 0; }
+ULONG qrnHfsTotalNodes() { return (hfs->catHdr != nullptr) ? hfsBtHeader(hfs->catHdr)->totalNodes : 0; }
 
 
 ULN64 qrnHfsNode2Lsn(ULONG node)
