@@ -6,6 +6,8 @@
 #include "fs/ext/ext_ondisk.h"
 #include "lib/ovtypes.h"
 
+// Header faults first, then index, then extent faults: the display takes
+// the record's kind from the order.
 enum EXT_EXTENT_FAULT : ULONG
 {
   EXT_EXTENT_SOUND = 0,

@@ -149,7 +149,8 @@ ULONG inodeRecord(const S_EXT_INODE *in, ULN64 lsn, ULONG index)
   BOOL        extents = (in->i_flags & EXT_FL_EXTENTS) != 0;
   const char *how     = qrnExtInodeInline(in) ? "INLINE DATA"
                       : !extents ? "BLOCK-INDIRECT-MAP"
-                      : (((const S_EXT_EXTENT_HEADER *)in->i_block.raw)->eh_depth != 0) ? "EXTENT-TREE INDEX" : "EXTENT-TREE LEAF";
+                      : (((const S_EXT_EXTENT_HEADER *)in->i_block.raw)->eh_depth != 0) ? "EXTENT-TREE INDEX"
+                                                                                         : "EXTENT-TREE LEAF";
 
   OvPrint("\n\nAllocation using  : %s\n", how);
   if (verbose)
@@ -436,7 +437,8 @@ ULONG qrnExtShowDirectory(ULN64 lsn)
     {
       OvPrint("%22s", "");
     }
-    OvPrint("%8x%s%s\n", (ULONG)e->inode, ansi[OV_ANSI_CLREOL], ((in.i_file_acl_lo != 0) || (in.i_file_acl_high != 0)) ? "*" : "");
+    OvPrint("%8x%s%s\n", (ULONG)e->inode, ansi[OV_ANSI_CLREOL],
+            ((in.i_file_acl_lo != 0) || (in.i_file_acl_high != 0)) ? "*" : "");
     OvPrint(" \304\304\304\304\304\301\304");
     if ((in.i_atime == cs) && (ax == cx))
     {

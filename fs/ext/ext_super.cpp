@@ -303,7 +303,8 @@ void qrnExtSuperBlock(const BYTE *sector, BOOL navigation)
   USHORT             creator = (USHORT)s->s_creator_os;
 
   OvPrint("Superbl signature : 0x%s%4.4hx%s       in BlockGroup number: %hu\n",
-          ansi[(s->s_magic == EXT_MAGIC) ? 10 : 12], (USHORT)s->s_magic, ansi[OV_ANSI_RESET], (USHORT)s->s_block_group_nr);
+          ansi[(s->s_magic == EXT_MAGIC) ? 10 : 12], (USHORT)s->s_magic, ansi[OV_ANSI_RESET],
+          (USHORT)s->s_block_group_nr);
   snprintf(rev, sizeof(rev), "%u.%hu", (ULONG)s->s_rev_level, (USHORT)s->s_minor_rev_level);
   OvPrint("Formatted by  EXT : %-10.10s   Creator OS: 0x%4.4hx = %s\n", rev, creator,
           (creator < 5) ? os[creator] : "Unknown");

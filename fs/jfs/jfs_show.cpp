@@ -335,8 +335,8 @@ static void jfsInodeSec(ULN64 lsn, BYTE type, const S_JINODE *ino)
   OvPrint("%s\n", qrntr64XiB(text, "Allocated  size   : ", ino->nblocks * bs, ""));
   if (ino->ea.size != 0)
   {
-    OvPrint("Attribute EA Size : 0x%8.8x = %10u   Flags  : 0x%2.2hx %2.2hx %2.2hx %2.2hx\n", (ULONG)ino->ea.size, (ULONG)ino->ea.size,
-            ino->ea.flag, ino->ea.rsrvd[0], ino->ea.rsrvd[1], ino->ea.rsrvd[2]);
+    OvPrint("Attribute EA Size : 0x%8.8x = %10u   Flags  : 0x%2.2hx %2.2hx %2.2hx %2.2hx\n", (ULONG)ino->ea.size,
+            (ULONG)ino->ea.size, ino->ea.flag, ino->ea.rsrvd[0], ino->ea.rsrvd[1], ino->ea.rsrvd[2]);
     if (ino->ea.flag & JFS_DXD_INLINE)
     {
       ULONG size;
@@ -352,8 +352,8 @@ static void jfsInodeSec(ULN64 lsn, BYTE type, const S_JINODE *ino)
   }
   if ((ino->acl.size != 0) && (jfsPxdLen(ino->acl.loc) != 0))
   {
-    OvPrint("Inode ACL   size  : 0x%8.8x = %10u   Flags: 0x%2.2hx %2.2hx %2.2hx %2.2hx\n", (ULONG)ino->acl.size, (ULONG)ino->acl.size,
-            ino->acl.flag, ino->acl.rsrvd[0], ino->acl.rsrvd[1], ino->acl.rsrvd[2]);
+    OvPrint("Inode ACL   size  : 0x%8.8x = %10u   Flags: 0x%2.2hx %2.2hx %2.2hx %2.2hx\n", (ULONG)ino->acl.size,
+            (ULONG)ino->acl.size, ino->acl.flag, ino->acl.rsrvd[0], ino->acl.rsrvd[1], ino->acl.rsrvd[2]);
     qrnSpxd("ACL external  @Bl : ", jfsSpb(), &ino->acl.loc, "\n");
     nav.xtra = jfsPxdAddr(ino->acl.loc) * jfsSpb();
   }
@@ -401,8 +401,8 @@ static void jfsIagPage(ULN64 lsn, const S_IAG *iag)
 
   if (jfsOpt('v') || (iag->iagNum >= jfs->fs1Imap.chunks) || (iag->nfreeexts != freeExt) || (iag->nfreeinos != freeIno))
   {
-    OvPrint("FreeList pointers : 0x%8.8x, 0x%8.8x,  0x%8.8x, 0x%8.8x, 0x%8.8x\n", (ULONG)iag->inoFreeFwd, (ULONG)iag->inoFreeBack,
-            (ULONG)iag->extFreeFwd, (ULONG)iag->extFreeBack, (ULONG)iag->iagFree);
+    OvPrint("FreeList pointers : 0x%8.8x, 0x%8.8x,  0x%8.8x, 0x%8.8x, 0x%8.8x\n", (ULONG)iag->inoFreeFwd,
+            (ULONG)iag->inoFreeBack, (ULONG)iag->extFreeFwd, (ULONG)iag->extFreeBack, (ULONG)iag->iagFree);
     auto words = [](const char *lead, const auto *w)
     {
       OvPrint("%s", lead);

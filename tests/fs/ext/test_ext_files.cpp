@@ -725,7 +725,8 @@ TEST(ExtFiles, DamagedExtentNodesTellWhatFailedOnce)
     {"leaf_magic_wrong", LEAF, 0, 2, 0x1234, "EXT extent header at block {L}: magic 0x1234, not 0xf30a"},
     {"leaf_entries_past_the_block", LEAF, 2, 2, 85, "EXT extent header at block {L}: entries 85 exceed the block's 84"},
     {"leaf_entries_past_its_max", LEAF, 4, 2, 1, "EXT extent header at block {L}: entries {E} exceed its max 1"},
-    {"leaf_depth_not_below_its_parent", LEAF, 6, 2, 1, "EXT extent header at block {L}: depth 1 not below its parent's 1"},
+    {"leaf_depth_not_below_its_parent", LEAF, 6, 2, 1,
+     "EXT extent header at block {L}: depth 1 not below its parent's 1"},
     {"leaf_extent_past_the_volume", LEAF, 12 + 8, 4, 16384,
      "EXT extent at block {L}: blocks 16384 up to 16385 past the volume's 16384"},
     {"leaf_extent_behind_the_one_before", LEAF, 24, 4, 0,
@@ -743,7 +744,9 @@ TEST(ExtFiles, DamagedExtentNodesTellWhatFailedOnce)
   unsigned         inode  = inodeOf(made, "/f");
   auto             at     = where(made, inode);
 
-  ASSERT_TRUE(std::regex_search(layout, m, std::regex("\n *0/ *2 +[0-9]+/ *[0-9]+ +[0-9]+ - +[0-9]+ +([0-9]+) "))) << layout;
+  // The root's line names the index block, the first line of level 1 the first leaf.
+  ASSERT_TRUE(std::regex_search(layout, m, std::regex("\n *0/ *2 +[0-9]+/ *[0-9]+ +[0-9]+ - +[0-9]+ +([0-9]+) ")))
+    << layout;
   unsigned long long index = std::stoull(m[1]);
   ASSERT_TRUE(std::regex_search(layout, m, std::regex("\n *1/ *2 +1/ *[0-9]+ +[0-9]+ - +[0-9]+ +([0-9]+) "))) << layout;
   unsigned long long leaf = std::stoull(m[1]);
