@@ -10,6 +10,7 @@
 #include "fdisk/fdisk.h"
 #include "lib/args.h"
 #include "lib/checksum.h"
+#include "lib/ondisk.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -65,16 +66,6 @@ static const QRNMODEINIT msModules[] =
 static BOOL msPrefix(const char *text, const char *prefix)
 {
   return strncasecmp(text, prefix, strlen(prefix)) == 0;
-}
-
-static inline USHORT msLe16(const BYTE *p)
-{
-  return (USHORT)(p[0] | (p[1] << 8));
-}
-
-static inline ULONG msLe32(const BYTE *p)
-{
-  return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
 }
 
 // A name that says nothing: empty, not starting with a letter, or one of
@@ -163,7 +154,7 @@ static void msBootRecord(ULONG store, QRNFSINFO *fsi, BYTE t, const BYTE *b)
   }
   if (fsi->p == NULL)
   {
-    qrntSetSectorSize(store, msLe16(b + 11));
+    qrntSetSectorSize(store, qrnLe16(b + 11));
     qrntSetClusterSize(store, b[13]);
   }
   msBootRecordFs(b, fs, 9);
@@ -302,10 +293,10 @@ static void msPartitionChecks(ULONG store, QRNPARTINFO *p, BYTE t, const BYTE *b
   if (((t == 'b') || (t == 0x80 + 'n')) &&
       ((qrna->fsMode == QRNFS_FAT) || (qrna->fsMode == QRNFS_HPFS) || (qrna->fsMode == QRNFS_NTFS)))
   {
-    ULONG  hidden = msLe32(b + 28);
+    ULONG  hidden = qrnLe32(b + 28);
     ULONG  offset = p->partent.BootSectorOffset;
-    USHORT heads  = msLe16(b + 26);
-    USHORT secs   = msLe16(b + 24);
+    USHORT heads  = qrnLe16(b + 26);
+    USHORT secs   = qrnLe16(b + 24);
 
     if (hidden != offset)
     {

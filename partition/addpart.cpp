@@ -4,6 +4,7 @@
 
 #include "lib/dump.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -182,10 +183,6 @@ void qrnKeepPartPeeks(BOOL on)
     apKeptBytes = 0;
   }
 }
-
-static inline ULONG apLe32(const BYTE *p) { return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24); }
-static inline USHORT apLe16(const BYTE *p) { return (USHORT)(p[0] | (p[1] << 8)); }
-static inline ULONG apBe32(const BYTE *p) { return ((ULONG)p[0] << 24) | ((ULONG)p[1] << 16) | ((ULONG)p[2] << 8) | p[3]; }
 
 // n characters of a disk field as a text; a NUL in the field ends it.
 static void apText(char *dst, size_t size, const BYTE *src, size_t n)
@@ -517,9 +514,9 @@ static void apRecogniseGpt(QRNPARTINFO *p, const BYTE *s)
     }
     else
     {
-      if (apValidBps(apLe16(s + BR_BPS)))
+      if (apValidBps(qrnLe16(s + BR_BPS)))
       {
-        p->bpsector = apLe16(s + BR_BPS);
+        p->bpsector = qrnLe16(s + BR_BPS);
       }
       if (apAt(s, BR_OEM, "NTFS"))
       {
@@ -532,7 +529,7 @@ static void apRecogniseGpt(QRNPARTINFO *p, const BYTE *s)
       else if (apAt(s, BR_OEM, "EXFAT"))
       {
         apExfatFields(p, s);
-        strcpy(p->creatr, (apLe16(s + BR_EXOEM) == 0xF4F4) ? "macOS" : "Windows");
+        strcpy(p->creatr, (qrnLe16(s + BR_EXOEM) == 0xF4F4) ? "macOS" : "Windows");
         (void)qrnFsRootLabel(QRNFS_EFAT, s, p->basePsn, p->label);
       }
       *type = 0x07;
@@ -661,9 +658,9 @@ static void apSecondStep(QRNPARTINFO *p, const BYTE *s, BYTE t)
   switch (t)
   {
     case 0x01: case 0x04: case 0x06: case 0x86: case 0xC6:
-      if (apValidBps(apLe16(s + BR_BPS)))
+      if (apValidBps(qrnLe16(s + BR_BPS)))
       {
-        p->bpsector = apLe16(s + BR_BPS);
+        p->bpsector = qrnLe16(s + BR_BPS);
         p->scluster = s[BR_SPC];
         (void)qrnFsRootLabel(QRNFS_FAT, s, p->basePsn, p->label);
         if (p->primary)
@@ -696,9 +693,9 @@ static void apSecondStep(QRNPARTINFO *p, const BYTE *s, BYTE t)
       }
       else
       {
-        if (apValidBps(apLe16(s + BR_BPS)))
+        if (apValidBps(qrnLe16(s + BR_BPS)))
         {
-          p->bpsector = apLe16(s + BR_BPS);
+          p->bpsector = qrnLe16(s + BR_BPS);
         }
         if (strncmp(p->creatr, "NTFS", 4) == 0)
         {
@@ -711,7 +708,7 @@ static void apSecondStep(QRNPARTINFO *p, const BYTE *s, BYTE t)
         else if (strncmp(p->creatr, "EXFAT", 5) == 0)
         {
           apExfatFields(p, s);
-          strcpy(p->creatr, (apLe16(s + BR_EXOEM) == 0xF4F4) ? "Mac OSX" : "Windows");
+          strcpy(p->creatr, (qrnLe16(s + BR_EXOEM) == 0xF4F4) ? "Mac OSX" : "Windows");
           (void)qrnFsRootLabel(QRNFS_EFAT, s, p->basePsn, p->label);
         }
         else if (strncmp(p->fsform, "JFS", 3) == 0)
@@ -745,9 +742,9 @@ static void apRecogniseBootRecord(QRNPARTINFO *p, const BYTE *s, USHORT disk, UL
   BYTE  type = p->partent.PartitionType;
   BYTE  t    = qrnPartTypeHidable((BYTE)(type & ~0x10)) ? (BYTE)(type & ~0x10) : type;
   BOOL  hidable = qrnPartTypeHidable(t);
-  ULONG hidden = apLe32(s + BR_HIDDEN);
-  ULONG heads  = apLe16(s + BR_HEADS);
-  ULONG spt    = apLe16(s + BR_SPT);
+  ULONG hidden = qrnLe32(s + BR_HIDDEN);
+  ULONG heads  = qrnLe16(s + BR_HEADS);
+  ULONG spt    = qrnLe16(s + BR_SPT);
 
   apText(p->fsform, sizeof(p->fsform), s + BR_FSTYPE16, 8);
   if (hidable || ((t == 0x35) && (strncmp(p->fsform, "JFS", 3) != 0)))
@@ -778,7 +775,7 @@ static void apRecogniseBootRecord(QRNPARTINFO *p, const BYTE *s, USHORT disk, UL
       }
       else
       {
-        if ((apLe16(s + BR_RESERVED) < 30) || (apLe16(s + BR_ROOTENT) != 0))
+        if ((qrnLe16(s + BR_RESERVED) < 30) || (qrnLe16(s + BR_ROOTENT) != 0))
         {
           p->flags |= QRN_PH_BMGR_UNSAFE;
         }
@@ -1003,8 +1000,8 @@ ULONG qrnAddPartInfo(USHORT disk, USHORT tablenr, USHORT slot, USHORT relnr, ULN
   {
     const BYTE *a = (const BYTE *)info;
 
-    p->basePsn = apBe32(a + APM_FIRST);
-    p->sectors = apBe32(a + APM_COUNT);
+    p->basePsn = qrnBe32(a + APM_FIRST);
+    p->sectors = qrnBe32(a + APM_COUNT);
     p->lastPsn = p->basePsn + p->sectors - 1;
     p->partent.PartitionType = 0xAF;
     p->primary = 1;

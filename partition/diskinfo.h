@@ -6,37 +6,10 @@
 // and freed by qrnFreeDiskInfo; every pointer into it dies at a rebuild.
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 
 #include <cstring>
-
-// Little-endian field of an on-disk record: host order never leaks in.
-template <typename T>
-struct QRN_LE
-{
-  BYTE b[sizeof(T)];
-
-  operator T() const
-  {
-    T v = 0;
-    for (size_t i = sizeof(T); i-- > 0;)
-    {
-      v = (T)((v << 8) | b[i]);
-    }
-    return v;
-  }
-  QRN_LE &operator=(T v)
-  {
-    for (size_t i = 0; i < sizeof(T); i++)
-    {
-      b[i] = (BYTE)(v >> (8 * i));
-    }
-    return *this;
-  }
-};
-typedef QRN_LE<uint16_t> QRN_LE16;
-typedef QRN_LE<uint32_t> QRN_LE32;
-typedef QRN_LE<uint64_t> QRN_LE64;
 
 // One MBR/EBR table entry.
 //   0x00  1  status, 0x80 active

@@ -6,6 +6,7 @@
 
 #include "lib/checksum.h"
 #include "lib/dump.h"
+#include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "store/anchor.h"
@@ -48,16 +49,6 @@ constexpr int   XBR_TABLE      = 446;
 constexpr int   XBR_ENTRY      = 16;
 constexpr BYTE  XBR_BAD_STATUS = 0x7A;   // bits no valid status byte carries
 
-static inline ULONG idLe32(const BYTE *p)
-{
-  return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
-}
-
-static inline USHORT idLe16(const BYTE *p)
-{
-  return (USHORT)(p[0] | (p[1] << 8));
-}
-
 static BOOL idAllZero(const BYTE *p, size_t length)
 {
   for (size_t i = 0; i < length; i++)
@@ -83,7 +74,7 @@ static BOOL idStatusBytesOk(const BYTE *s)
 
 static BYTE idBootRecord(const BYTE *s, ULN64 psn)
 {
-  if ((idLe32(s) == 0x41615252) && (idLe32(s + 484) == 0x61417272))
+  if ((qrnLe32(s) == 0x41615252) && (qrnLe32(s + 484) == 0x61417272))
   {
     return 0x80 + '7';
   }
@@ -130,11 +121,11 @@ static BYTE idOtherSector(const BYTE *s, BYTE type)
   if (memcmp(s, "Tpack#", 6) == 0) return 0x80 + 'T';
   if (memcmp(s, "Tpk32#", 6) == 0) return 0x80 + 'U';
   if (memcmp(s, sg_luksh, 6) == 0) return 'C';
-  if ((idLe16(s + 88) == 0x5343) && (idLe32(s + 4) == 0xFFFFFFFF))
+  if ((qrnLe16(s + 88) == 0x5343) && (qrnLe32(s + 4) == 0xFFFFFFFF))
   {
-    ULONG blockSize = idLe32(s + 48);
+    ULONG blockSize = qrnLe32(s + 48);
 
-    if ((blockSize >= 512) && ((blockSize % 512) == 0) && ((idLe16(s + 96) % 512) == 0))
+    if ((blockSize >= 512) && ((blockSize % 512) == 0) && ((qrnLe16(s + 96) % 512) == 0))
     {
       return 'v';
     }
@@ -182,7 +173,7 @@ ULONG qrnCheckSum(const BYTE *sector)
   BYTE  copy[512];
   BOOL  fat32  = (strncasecmp((const char *)sector + 82, "FAT32", 5) == 0);
   BOOL  fat    = (memcmp(sector + 54, "FAT", 3) == 0);
-  BOOL  spare  = (idLe32(sector) == 0xF9911849) && (idLe32(sector + 4) == 0xFA5229C5);
+  BOOL  spare  = (qrnLe32(sector) == 0xF9911849) && (qrnLe32(sector + 4) == 0xFA5229C5);
   ULONG sum;
 
   ENTER();
@@ -228,7 +219,7 @@ BOOL qrnValidXbrTableEntries(const BYTE *sector)
     {
       continue;
     }
-    if ((entry[4] == 0) || (idLe32(entry + 8) == 0) || (idLe32(entry + 12) == 0) ||
+    if ((entry[4] == 0) || (qrnLe32(entry + 8) == 0) || (qrnLe32(entry + 12) == 0) ||
         ((entry[0] & XBR_BAD_STATUS) != 0))
     {
       BRETURN(FALSE);

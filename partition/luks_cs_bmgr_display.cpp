@@ -2,6 +2,7 @@
 // what it is and where its payload starts; and the Boot Manager index.
 #include "partition/luks_cs_bmgr_display.h"
 
+#include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/bootsec_display.h"   // qrnDiskText
@@ -9,14 +10,9 @@
 #include "store/readdisplay.h"
 #include "store/sizefmt.h"
 
-static inline ULONG lcBe32(const BYTE *p)
-{
-  return ((ULONG)p[0] << 24) | ((ULONG)p[1] << 16) | ((ULONG)p[2] << 8) | (ULONG)p[3];
-}
-
 ULONG qrnFdskLuksHdr(const BYTE *sector)
 {
-  ULONG payload = lcBe32(sector + 104);
+  ULONG payload = qrnBe32(sector + 104);
   char  text[48];
 
   ENTER();
@@ -43,7 +39,7 @@ ULONG qrnFdskLuksHdr(const BYTE *sector)
   OvPrint("Cipher       Name : %-*.*s\n", 32, 32, qrnDiskText(text, sector + 8, 32));
   OvPrint("Cipher       Mode : %-*.*s\n", 32, 32, qrnDiskText(text, sector + 40, 32));
   OvPrint("HashSpecification : %-*.*s\n", 32, 32, qrnDiskText(text, sector + 72, 32));
-  OvPrint("Crypto key length : %u bits\n", lcBe32(sector + 108) * 8);
+  OvPrint("Crypto key length : %u bits\n", qrnBe32(sector + 108) * 8);
   OvPrint("Crypto area  UUID : %-*.*s\n", 40, 40, qrnDiskText(text, sector + 168, 40));
   for (ULONG slot = 0; slot < 8; slot++)
   {
@@ -51,7 +47,7 @@ ULONG qrnFdskLuksHdr(const BYTE *sector)
 
     if (slot < QRN_LUKS_SLOTS_SEEN)
     {
-      state = (lcBe32(sector + QRN_LUKS_SLOT0 + slot * QRN_LUKS_SLOT_SIZE) == QRN_LUKS_KEY_ENABLED) ? "ENABLED" : "-";
+      state = (qrnBe32(sector + QRN_LUKS_SLOT0 + slot * QRN_LUKS_SLOT_SIZE) == QRN_LUKS_KEY_ENABLED) ? "ENABLED" : "-";
     }
     OvPrint("Crypto key slot %u : %s\n", slot, state);
   }

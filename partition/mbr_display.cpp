@@ -5,6 +5,7 @@
 
 #include "lib/dump.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/optvalue.h"
 #include "lib/args.h"
 #include "lib/print.h"
@@ -23,16 +24,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-static inline ULONG mbrLe32(const BYTE *p)
-{
-  return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
-}
-
-static inline USHORT mbrLe16(const BYTE *p)
-{
-  return (USHORT)(p[0] | (p[1] << 8));
-}
 
 static BOOL mbrHasGrub(const BYTE *sector)
 {
@@ -56,7 +47,7 @@ ULONG qrnPartitionRecord(const BYTE *sector, BYTE type, ULN64 psn)
   nav.down = 0;
   if (mbr)
   {
-    ULONG sig = mbrLe32(sector + QRN_XBR_DISKSIG);
+    ULONG sig = qrnLe32(sector + QRN_XBR_DISKSIG);
 
     if (sig != 0)
     {
@@ -132,8 +123,8 @@ ULONG qrnFdskGrubStage1(const BYTE *sector, BOOL details)
   ULONG              store = qrntGetDefaultStore();
   BOOL               grub2 = mbrGrub2(sector);
   BYTE               drive = grub2 ? sector[0x64] : sector[0x40];
-  ULN64              psn   = grub2 ? ((ULN64)mbrLe32(sector + 0x5C) | ((ULN64)mbrLe32(sector + 0x60) << 32))
-                                   : mbrLe32(sector + 0x44);
+  ULN64              psn   = grub2 ? ((ULN64)qrnLe32(sector + 0x5C) | ((ULN64)qrnLe32(sector + 0x60) << 32))
+                                   : qrnLe32(sector + 0x44);
   USHORT             disk;
   USHORT             pid;
   const QRNPARTINFO *p;
@@ -167,12 +158,12 @@ ULONG qrnFdskGrubStage1(const BYTE *sector, BOOL details)
   if (grub2)
   {
     // core.img has no stage 2 header to check: its pointer and drive are all
-    OvPrint("StageX  segm:addr : %4.4hx:%4.4hx\n", (USHORT)0, mbrLe16(sector + 0x5A));
+    OvPrint("StageX  segm:addr : %4.4hx:%4.4hx\n", (USHORT)0, qrnLe16(sector + 0x5A));
     OvPrint("Boot Disk # : 0x%2.2hx", (USHORT)drive);
     OvPrint("   = disknr : %hu\n", disk);
     RETURN(rc_ok);
   }
-  OvPrint("StageX  segm:addr : %4.4hx:%4.4hx", mbrLe16(sector + 0x48), mbrLe16(sector + 0x42));
+  OvPrint("StageX  segm:addr : %4.4hx:%4.4hx", qrnLe16(sector + 0x48), qrnLe16(sector + 0x42));
   OvPrint("    Forcing LBA : %s\n", (sector[0x41] != 0) ? "Yes" : "No");
   OvPrint("Stage1 install by : %hu.%hu      ", (USHORT)sector[0x3E], (USHORT)sector[0x3F]);
   OvPrint("    Boot Disk # : 0x%2.2hx", (USHORT)drive);
@@ -230,21 +221,21 @@ ULONG qrnFdskGrubStage2(USHORT disk, ULN64 psn)
     OvFreeMemory(area);
     RETURN(rc);
   }
-  if ((OvMemStr(area, "Loading stage", QRN_GRUB_AREA) == NULL) || (mbrLe32(area + 0x1F8) != psn + 1))
+  if ((OvMemStr(area, "Loading stage", QRN_GRUB_AREA) == NULL) || (qrnLe32(area + 0x1F8) != psn + 1))
   {
     OvPrint("GRUB Stage-X area : Loading text is invalid!   %sUnlikely to boot!%s\n", ansi[12],
             ansi[OV_ANSI_RESET]);
     OvFreeMemory(area);
     RETURN(rc_invalid_data);
   }
-  segment = mbrLe16(area + 0x1FE);
+  segment = qrnLe16(area + 0x1FE);
   OvPrint("StageX install by : %hu.%hu      ", (USHORT)area[0x206], (USHORT)area[0x207]);
   OvPrint("    LoadSegment : 0x%4.4hx = %s", segment,
           (segment == QRN_GRUB_SEG_STAGE2)  ? "stage 2 code\n" :
           (segment == QRN_GRUB_SEG_STAGE15) ? "stage 1.5 code\n" : "UNKNOWN stage segment!\n");
   (void)grubText(area, 0x212, version, sizeof(version));
   OvPrint("GRUB code version : %s    ", version);
-  qrnSizeBps("     Code size   : ", mbrLe16(area + 0x1FC), bps, "\n");
+  qrnSizeBps("     Code size   : ", qrnLe16(area + 0x1FC), bps, "\n");
 
   // What follows the version text, its terminating zero included.
   after = 0x212;

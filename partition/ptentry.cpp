@@ -3,6 +3,7 @@
 
 #include "lib/args.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/reboot.h"
 #include "lib/trace.h"
@@ -55,10 +56,6 @@ void ptChsFields(ULN64 psn, ULONG heads, ULONG secs, ULONG style, QRN_LE16 *word
   }
 }
 
-ULONG ptLe32(const BYTE *at)
-{
-  return (ULONG)at[0] | ((ULONG)at[1] << 8) | ((ULONG)at[2] << 16) | ((ULONG)at[3] << 24);
-}
 }
 
 ULONG qrnFillPtableEntry(const QRNPARTINFO *p, const QRNCBINFO *cbi, S_PARTENTRY *entry)
@@ -246,12 +243,12 @@ ULONG qrnPreceedingTable(ULONG psn)
     result = current;
     if (current == 0)
     {
-      extBase = ptLe32(ext + 8);
+      extBase = qrnLe32(ext + 8);
       next    = extBase;
     }
     else
     {
-      next = extBase + ptLe32(ext + 8);
+      next = extBase + qrnLe32(ext + 8);
     }
     if (next == current)
     {

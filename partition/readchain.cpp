@@ -10,6 +10,7 @@
 #include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/strings.h"
@@ -59,9 +60,6 @@ constexpr ULONG XBR_BMNAME  = 394;     // 1, then an 8-character Boot Manager na
 // relative to; the EBR records take their place from it, so a record is
 // always where the walk went.
 static ULN64 rcExtStart = 0;
-
-static inline ULONG rcLe32(const BYTE *p) { return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24); }
-static inline ULONG rcBe32(const BYTE *p) { return ((ULONG)p[0] << 24) | ((ULONG)p[1] << 16) | ((ULONG)p[2] << 8) | p[3]; }
 
 static BOOL rcSig(const BYTE *s)
 {
@@ -291,7 +289,7 @@ static ULONG rcReadApm(USHORT disk, BYTE *buf)
     }
     if (added == 0)
     {
-      entries = rcBe32(buf + 4);
+      entries = qrnBe32(buf + 4);
     }
     rc = qrnAddPartInfo(disk, QRN_TABLE_APPLE, (USHORT)added, (USHORT)(added + 1), 0, nullptr, buf);
     added++;
@@ -346,7 +344,7 @@ static void rcLuksDisk(QRNDISKINFO *d, const BYTE *s)
       (void)OvStrip(text, text, ' ', ' ');
       if (strlen(text) <= 53)
       {
-        snprintf(text + strlen(text), sizeof(text) - strlen(text), " %u bit", rcBe32(s + LUKS_KEYLEN) * 8);
+        snprintf(text + strlen(text), sizeof(text) - strlen(text), " %u bit", qrnBe32(s + LUKS_KEYLEN) * 8);
       }
     }
   }
@@ -832,7 +830,7 @@ ULONG qrnReadPartInfo(USHORT disk)
   {
     ULONG slot;
 
-    d->ntsig = rcLe32(buf + 440);
+    d->ntsig = qrnLe32(buf + 440);
     hybrid   = header && rcHybridOverGpt(buf);
     if (!qrntChsAgreement(buf, d->geohead, d->geosect, &d->chsHeads, &d->chsSects))
     {

@@ -4,6 +4,7 @@
 
 #include "lib/args.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"          // qrn16bitCylLimitGiB
@@ -22,11 +23,6 @@ QRNGEOINFO dskGeoInfo[QRNT_GEOINFO_IDS];
 const BYTE sg_lvinf[8] = {0x02, 'R', 'M', 'B', 'P', 'M', 'F', 'D'};
 
 constexpr ULONG GEO_LVMSIZE_OPT = 171;     // program switch "lvmsize"
-
-static ULONG geoLe32(const BYTE *p)
-{
-  return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
-}
 
 ULN64 qrntPsn2LSN(ULONG store, ULN64 psn)
 {
@@ -284,9 +280,9 @@ static void geoDlatAt(const BYTE *buf, ULONG offset, GEODLAT *d)
 {
   d->found = TRUE;
   d->psn   = offset / 512;
-  d->cyls  = geoLe32(buf + offset + 24);
-  d->heads = geoLe32(buf + offset + 28);
-  d->secs  = geoLe32(buf + offset + 32);
+  d->cyls  = qrnLe32(buf + offset + 24);
+  d->heads = qrnLe32(buf + offset + 28);
+  d->secs  = qrnLe32(buf + offset + 32);
 }
 
 // First DLAT signature at or after byte 'from' of the scan, anywhere.
@@ -369,8 +365,8 @@ BOOL qrntChsAgreement(const BYTE *buf, ULONG keepHeads, ULONG keepSecs, ULONG *h
   for (int i = 0; i < 4; i++)
   {
     const BYTE *entry = buf + 446 + 16 * i;
-    ULONG       start = geoLe32(entry + 8);
-    ULONG       count = geoLe32(entry + 12);
+    ULONG       start = qrnLe32(entry + 8);
+    ULONG       count = qrnLe32(entry + 12);
 
     if ((entry[4] == 0) || (count == 0))
     {
@@ -461,8 +457,8 @@ void qrntGeoAnalyseSectors(ULONG store, const BYTE *buf, BOOL verbose, QRNGEOINF
   for (i = 0; i < 4; i++)
   {
     entry = buf + 446 + 16 * i;
-    ULONG start = geoLe32(entry + 8);
-    ULONG count = geoLe32(entry + 12);
+    ULONG start = qrnLe32(entry + 8);
+    ULONG count = qrnLe32(entry + 12);
     if (entry[4] == 0)
     {
       continue;
@@ -495,8 +491,8 @@ void qrntGeoAnalyseSectors(ULONG store, const BYTE *buf, BOOL verbose, QRNGEOINF
     for (i = 0; i < 4; i++)
     {
       entry = buf + 446 + 16 * i;
-      ULONG start = geoLe32(entry + 8);
-      ULONG count = geoLe32(entry + 12);
+      ULONG start = qrnLe32(entry + 8);
+      ULONG count = qrnLe32(entry + 12);
       ULONG h     = entry[5];
       ULONG s     = entry[6] & 0x3F;
       if ((entry[4] == 0) || (start == 0) || (count == 0))

@@ -5,6 +5,7 @@
 #include "lib/abort.h"
 #include "lib/dump.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/optvalue.h"
 #include "lib/args.h"
 #include "lib/print.h"
@@ -38,11 +39,6 @@ ULONG qrnCheckSum(const BYTE *sector);
 ULONG qrnSlTableStatus(ULONG *areas) __attribute__((weak));
 BOOL  qrnSlTableFind(ULN64 lsn, ULN64 *reference, USHORT *info, BYTE *type, ULONG *index)
       __attribute__((weak));
-
-static inline ULONG rdLe32(const BYTE *p)
-{
-  return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
-}
 
 static size_t rdSectorBytes(ULONG store)
 {
@@ -156,8 +152,8 @@ ULONG qrnReadDisplayPhysical(ULN64 psn, BYTE *type)
 static void rdFsInfoView(const BYTE *sector)
 {
   ULONG store    = qrntGetDefaultStore();
-  ULONG freeCl   = rdLe32(sector + 488);
-  ULONG nextCl   = rdLe32(sector + 492);
+  ULONG freeCl   = qrnLe32(sector + 488);
+  ULONG nextCl   = qrnLe32(sector + 492);
   ULN64 sn       = nextCl;
 
   OvPrint("\nFAT32 free clust. : 0x%8.8X  ", freeCl);

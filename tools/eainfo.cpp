@@ -5,6 +5,7 @@
 
 #include "lib/dump.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "store/geometry.h"
@@ -29,8 +30,6 @@ constexpr ULONG EA_ALSEC_FIRST = 20;
 constexpr ULONG EA_ALSEC_LEAFS = 41;            // 12-byte leaf entries in 512 bytes
 constexpr ULONG EA_ALSEC_NODES = 61;            // 8-byte internal entries
 
-inline USHORT eaLe16(const BYTE *p) { return (USHORT)(p[0] | (p[1] << 8)); }
-inline ULONG  eaLe32(const BYTE *p) { return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24); }
 inline void   eaPut32(BYTE *p, ULONG v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); p[2] = (BYTE)(v >> 16); p[3] = (BYTE)(v >> 24); }
 inline void   eaPut16(BYTE *p, USHORT v) { p[0] = (BYTE)v; p[1] = (BYTE)(v >> 8); }
 
@@ -43,7 +42,7 @@ ULONG eaEntryLength(const BYTE *p, ULONG room, ULONG listSize)
   }
   BYTE   flags = p[0];
   ULONG  n     = p[1];
-  USHORT v     = eaLe16(p + 2);
+  USHORT v     = qrnLe16(p + 2);
 
   if ((flags & QRN_FEA_RESERVED) || (n == 0) || (v == 0) || (v > listSize) ||
       (((flags & QRN_FEA_STORAGE) != 0) && (v != 8)) || (5 + n + v > room))
@@ -77,7 +76,7 @@ const char *eaLabel(USHORT type)
 // its length runs past the room.
 ULONG eaAtom(USHORT type, const BYTE *atom, ULONG room)
 {
-  if ((room < 2) || (eaLe16(atom) > room - 2))
+  if ((room < 2) || (qrnLe16(atom) > room - 2))
   {
     OvPrint("%s: value length runs past the EA\n", eaLabel(type));
     return 0;
@@ -93,8 +92,8 @@ void eaMultiValue(const BYTE *value, ULONG v, BOOL singleType)
     OvPrint("MultiVal: value too short\n");
     return;
   }
-  USHORT count  = eaLe16(value + 4);
-  USHORT common = singleType ? eaLe16(value + 6) : 0;
+  USHORT count  = qrnLe16(value + 4);
+  USHORT common = singleType ? qrnLe16(value + 6) : 0;
   ULONG  pos    = head;
 
   OvPrint(singleType ? "MultiVal-SingleType, nr:%-5u\n" : "MultiVal-MultiType,  nr:%-5u\n", count);
@@ -109,7 +108,7 @@ void eaMultiValue(const BYTE *value, ULONG v, BOOL singleType)
       {
         break;
       }
-      type = eaLe16(value + pos);
+      type = qrnLe16(value + pos);
       pos += 2;
     }
     OvPrint("Ea-value as ");
@@ -127,7 +126,7 @@ struct EaList
   BYTE *list;
   ULONG capacity;
 
-  ULONG length() const { return eaLe32(list); }
+  ULONG length() const { return qrnLe32(list); }
 };
 
 ULONG eaReadAllocTree(ULN64 lsn, ULONG *wanted, BYTE **dest, ULONG depth, std::set<ULN64> &seen)
@@ -147,7 +146,7 @@ ULONG eaReadAllocTree(ULN64 lsn, ULONG *wanted, BYTE **dest, ULONG depth, std::s
   {
     return rc;
   }
-  if (eaLe32(sector) != EA_ALSEC_SIG)
+  if (qrnLe32(sector) != EA_ALSEC_SIG)
   {
     return rc_ok;                            // not an allocation sector: contributes nothing
   }
@@ -164,7 +163,7 @@ ULONG eaReadAllocTree(ULN64 lsn, ULONG *wanted, BYTE **dest, ULONG depth, std::s
     {
       const BYTE *e = sector + EA_ALSEC_FIRST + i * 8;
 
-      if ((rc = eaReadAllocTree(eaLe32(e + 4), wanted, dest, depth + 1, seen)) != rc_ok)
+      if ((rc = eaReadAllocTree(qrnLe32(e + 4), wanted, dest, depth + 1, seen)) != rc_ok)
       {
         return rc;
       }
@@ -172,9 +171,9 @@ ULONG eaReadAllocTree(ULN64 lsn, ULONG *wanted, BYTE **dest, ULONG depth, std::s
     else
     {
       const BYTE *e     = sector + EA_ALSEC_FIRST + i * 12;
-      ULN64       bytes = std::min<ULN64>(*wanted, (ULN64)eaLe32(e + 4) * 512);
+      ULN64       bytes = std::min<ULN64>(*wanted, (ULN64)qrnLe32(e + 4) * 512);
 
-      if ((rc = qrnOs2EaReadData(eaLe32(e + 8), (ULONG)bytes, *dest)) != rc_ok)
+      if ((rc = qrnOs2EaReadData(qrnLe32(e + 8), (ULONG)bytes, *dest)) != rc_ok)
       {
         return rc;
       }
@@ -188,7 +187,7 @@ ULONG eaReadAllocTree(ULN64 lsn, ULONG *wanted, BYTE **dest, ULONG depth, std::s
 
 ULONG qrnEaAtomDisplay(USHORT type, const BYTE *atom)
 {
-  USHORT length = eaLe16(atom);
+  USHORT length = qrnLe16(atom);
 
   OvPrint("%s", eaLabel(type));
   if ((type == QRN_EAT_EANAME) || (type == QRN_EAT_ASCII))
@@ -214,7 +213,7 @@ void qrnEaBlockDisplay(const char *lead, const BYTE *list, ULONG size)
     const BYTE *e     = list + pos;
     BYTE        flags = e[0];
     ULONG       n     = e[1];
-    USHORT      v     = eaLe16(e + 2);
+    USHORT      v     = qrnLe16(e + 2);
     const BYTE *value = e + 5 + n;
     char        name[256];
 
@@ -223,16 +222,16 @@ void qrnEaBlockDisplay(const char *lead, const BYTE *list, ULONG size)
     OvPrint("%s%s%-20.20s%s %2.2X ", "Name ", ansi[QRN_TC_YELLOW], name, ansi[OV_ANSI_RESET], flags);
     if ((flags & QRN_FEA_STORAGE) == 1)
     {
-      qrnDec8("Size: ", eaLe32(value), "");
-      OvPrint(" EA-Data-LSN : %8.8lX\n", (unsigned long)eaLe32(value + 4));
-      nav.xtra = eaLe32(value + 4);
+      qrnDec8("Size: ", qrnLe32(value), "");
+      OvPrint(" EA-Data-LSN : %8.8lX\n", (unsigned long)qrnLe32(value + 4));
+      nav.xtra = qrnLe32(value + 4);
       continue;
     }
     if ((flags & QRN_FEA_STORAGE) != 0)
     {
-      qrnDec8("Size: ", eaLe32(value), "");
-      OvPrint(" EaAlloc-LSN : %8.8lX\n", (unsigned long)eaLe32(value + 4));
-      nav.xtra = eaLe32(value + 4);
+      qrnDec8("Size: ", qrnLe32(value), "");
+      OvPrint(" EaAlloc-LSN : %8.8lX\n", (unsigned long)qrnLe32(value + 4));
+      nav.xtra = qrnLe32(value + 4);
       continue;
     }
     qrnDec4("Size: ", v, " ");
@@ -241,7 +240,7 @@ void qrnEaBlockDisplay(const char *lead, const BYTE *list, ULONG size)
       OvPrint("(no EA type)\n");
       continue;
     }
-    USHORT type = eaLe16(value);
+    USHORT type = qrnLe16(value);
 
     switch (type)
     {
@@ -274,7 +273,7 @@ ULONG qrnEaBlockGetValue(const char *name, const BYTE *list, ULONG size, ULONG *
   {
     const BYTE *e = list + pos;
     ULONG       n = e[1];
-    USHORT      v = eaLe16(e + 2);
+    USHORT      v = qrnLe16(e + 2);
 
     if ((n != want) || (strncasecmp((const char *)e + 4, name, n) != 0))
     {
@@ -285,7 +284,7 @@ ULONG qrnEaBlockGetValue(const char *name, const BYTE *list, ULONG size, ULONG *
       RETURN(rc_not_found);
     }
     const BYTE *val  = e + 5 + n;
-    USHORT      type = (v >= 2) ? eaLe16(val) : 0;
+    USHORT      type = (v >= 2) ? qrnLe16(val) : 0;
 
     switch (type)
     {
@@ -295,11 +294,11 @@ ULONG qrnEaBlockGetValue(const char *name, const BYTE *list, ULONG size, ULONG *
       default:
         RETURN(rc_st_mismatch);
     }
-    if ((v < 4) || (eaLe16(val + 2) > v - 4))
+    if ((v < 4) || (qrnLe16(val + 2) > v - 4))
     {
       RETURN(rc_invalid_data);                // the value's own length runs past the EA
     }
-    ULONG data = eaLe16(val + 2);
+    ULONG data = qrnLe16(val + 2);
 
     if ((*value = (BYTE *)OvAllocMemory(data + 1, 1)) == nullptr)
     {
@@ -356,10 +355,10 @@ ULONG qrnOs2EaReadSingle(const BYTE *fea, ULONG room, ULONG *entryLength, BYTE *
   }
   BYTE   flags   = fea[0];
   ULONG  n       = fea[1];
-  USHORT v       = eaLe16(fea + 2);
+  USHORT v       = qrnLe16(fea + 2);
   BOOL   inlined = ((flags & QRN_FEA_STORAGE) == 0);
-  ULONG  value   = inlined ? v : eaLe32(fea + 5 + n);
-  ULONG  at      = 4 + eaLe32(list);
+  ULONG  value   = inlined ? v : qrnLe32(fea + 5 + n);
+  ULONG  at      = 4 + qrnLe32(list);
 
   if ((value > 0xFFFF) || (capacity < at) || ((ULN64)qrnFea2EntrySize(n, value) > capacity - at))
   {
@@ -379,18 +378,18 @@ ULONG qrnOs2EaReadSingle(const BYTE *fea, ULONG room, ULONG *entryLength, BYTE *
   }
   else if ((flags & QRN_FEA_STORAGE) == 1)
   {
-    rc = qrnOs2EaReadData(eaLe32(fea + 9 + n), value, e + 9 + n);
+    rc = qrnOs2EaReadData(qrnLe32(fea + 9 + n), value, e + 9 + n);
   }
   else
   {
     BYTE *dest   = e + 9 + n;
     ULONG wanted = value;
 
-    rc = qrnOs2EaReadAlloc(eaLe32(fea + 9 + n), &wanted, &dest);
+    rc = qrnOs2EaReadAlloc(qrnLe32(fea + 9 + n), &wanted, &dest);
   }
   if (rc == rc_ok)
   {
-    eaPut32(list, eaLe32(list) + qrnFea2EntrySize(n, value));
+    eaPut32(list, qrnLe32(list) + qrnFea2EntrySize(n, value));
     if (entryLength != nullptr)
     {
       *entryLength = len;
@@ -415,7 +414,7 @@ ULONG qrnOs2EaReadArea(const BYTE *fea, ULONG areaSize, BYTE *list, ULONG capaci
       break;
     }
   }
-  eaPut32(list, eaLe32(list) + 4);
+  eaPut32(list, qrnLe32(list) + 4);
   RETURN(rc);
 }
 

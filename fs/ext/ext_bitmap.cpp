@@ -140,7 +140,7 @@ ULONG qrnExtShowBgBitmap(ULONG group, int mode, ULN64 *bmUsed, ULN64 *gdUsed, UL
             backup ? 'S' : ' ', ansi[OV_ANSI_RESET], ansi[14], group, ansi[OV_ANSI_RESET], qrnExtGdFreeBlocks(d), gdu,
             qrnExtGdUsedDirs(d));
     OvPrint("BlockGroupDescriptor  Free Inodes:%10u   Used:%5u   BGroupFlags:0x%4.4hx\n", qrnExtGdFreeInodes(d),
-            ext->sup->s_inodes_per_group - qrnExtGdFreeInodes(d), d->bg_flags);
+            ext->sup->s_inodes_per_group - qrnExtGdFreeInodes(d), (USHORT)d->bg_flags);
     OvPrint("GdtReserved Size:%4u blocks  @Bl:0x%8.8llx = %10llu = Sector: 0x%8.8llx\n", ext->gdtReserved,
             (unsigned long long)gdtRes, (unsigned long long)gdtRes, (unsigned long long)(gdtRes * ext->sectsPerBlock));
     for (ULN64 b : {qrnExtGdBlockBitmap(d), qrnExtGdInodeBitmap(d)})

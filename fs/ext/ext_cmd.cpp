@@ -308,8 +308,8 @@ static ULONG extFileFind(const char *w)
   if ((hint > ext->maxInode) && (OvaGetOption(OVA_SEL_CURRENT, 'F') == nullptr))
   {
     hint = (ext->maxInode >= EXT_OLD_FIRST_INO) ? EXT_OLD_FIRST_INO : 1;
-    OvPrint("EXT s_first_ino : %u, past the last inode %u: the search starts at inode %u\n", ext->sup->s_first_ino,
-            ext->maxInode, hint);
+    OvPrint("EXT s_first_ino : %u, past the last inode %u: the search starts at inode %u\n",
+            (ULONG)ext->sup->s_first_ino, ext->maxInode, hint);
   }
   ULONG first = (ULONG)OvaOptionNum(OVA_SEL_CURRENT, 'F', "first inode", hint);
 

@@ -2,6 +2,8 @@
 // extent trees turned into sector spaces, with the saving of a file.
 #include "fs/ext/ext_dir.h"
 
+#include "fs/ext/ext_extent.h"
+
 #include "lib/filetime.h"
 #include "lib/memory.h"
 #include "lib/print.h"
@@ -18,9 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-constexpr USHORT EXT_EXT_MAGIC  = 0xF30A;
-constexpr ULONG  EXT_EXT_DEPTH  = 8;
 
 ULN64 qrnExtBlockLsn(ULN64 block)
 {
@@ -231,20 +230,20 @@ ULONG qrnExtInlineData(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, std::ve
   }
   const BYTE *raw  = sec.data() + (size_t)index * ext->inodeSize;
   ULONG       size = ext->inodeSize;
-  ULONG       base = 128 + *(const USHORT *)(raw + 0x80);
+  ULONG       base = 128 + qrnLe16(raw + 0x80);
 
-  if ((base + 8 > size) || (*(const ULONG *)(raw + base) != EXT_XATTR_MAGIC))
+  if ((base + 8 > size) || (qrnLe32(raw + base) != EXT_XATTR_MAGIC))
   {
     return rc_ok;
   }
   ULONG first = base + 4;
 
-  for (ULONG off = first; (off + 16 <= size) && (*(const ULONG *)(raw + off) != 0);)
+  for (ULONG off = first; (off + 16 <= size) && (qrnLe32(raw + off) != 0);)
   {
     ULONG nameLen = raw[off];
-    ULONG valOff  = *(const USHORT *)(raw + off + 2);
-    ULONG valIno  = *(const ULONG *)(raw + off + 4);
-    ULONG valSize = *(const ULONG *)(raw + off + 8);
+    ULONG valOff  = qrnLe16(raw + off + 2);
+    ULONG valIno  = qrnLe32(raw + off + 4);
+    ULONG valSize = qrnLe32(raw + off + 8);
 
     if (off + 16 + nameLen > size)
     {
@@ -328,6 +327,8 @@ struct Mapper
   ULONG    extentType = 0;
   ULN64    tripleBlock = 0;
   ULONG    inode = 0;          // its number, naming a damaged extent once
+  ULN64    path[EXT_EXTENT_DEPTH + 1] = {};  // extent blocks above the node walked
+  ULONG    pathLen = 0;
 
   BOOL block(ULN64 b, ULONG kind)
   {
@@ -404,7 +405,7 @@ struct Mapper
     {
       tripleBlock = b;
     }
-    const ULONG *p = (const ULONG *)buf;
+    const QRN_LE32 *p = (const QRN_LE32 *)buf;
 
     for (ULONG i = 0; (i < ext->blockSize / 4) && (toMap > 0) && (rc == rc_ok); i++)
     {
@@ -414,35 +415,33 @@ struct Mapper
     return rc;
   }
 
-  // An extent node of at most max entries; depth bounds the recursion.
-  ULONG node(const BYTE *n, ULONG max, ULONG parentDepth)
+  // An extent node: its header is checked against what holds it and its
+  // parent, each entry before it is followed; depth bounds the recursion
+  // and the path of blocks above it catches a child that loops back.
+  ULONG node(const BYTE *n, ULN64 at, ULONG room, ULONG parentDepth)
   {
-    USHORT magic   = *(const USHORT *)n;
-    USHORT entries = *(const USHORT *)(n + 2);
-    USHORT depth   = *(const USHORT *)(n + 6);
+    const S_EXT_EXTENT_HEADER *h    = (const S_EXT_EXTENT_HEADER *)n;
+    EXT_EXTENT_NODE            here = {inode, at, room, parentDepth, path, pathLen};
+    EXT_EXTENT_FAULT           f    = qrnExtHeaderCheck(h, &here);
 
-    if ((magic != EXT_EXT_MAGIC) || (entries > max) || (depth > EXT_EXT_DEPTH) || (depth >= parentDepth))
+    if (f != EXT_EXTENT_SOUND)
     {
+      qrnExtExtentFaultShow(f, &here, h, ext->blocks, logical);
       return rc_invalid_data;
     }
-    for (ULONG i = 0; i < entries; i++)
+    for (ULONG i = 0; i < h->eh_entries; i++)
     {
-      const BYTE *e     = n + 12 + i * 12;
-      ULONG       first = *(const ULONG *)e;
-
-      if (depth == 0)
+      if (h->eh_depth == 0)
       {
-        USHORT len   = *(const USHORT *)(e + 4);
-        ULN64  start = ((ULN64)*(const USHORT *)(e + 6) << 32) | *(const ULONG *)(e + 8);
-        ULONG  kind  = KIND_DATA;
+        const S_EXT_EXTENT *e     = (const S_EXT_EXTENT *)(n + sizeof(*h)) + i;
+        ULONG               first = e->ee_block;
+        ULONG               len   = qrnExtExtentLength(e);
+        ULN64               start = qrnExtExtentStart(e);
+        ULONG               kind  = (e->ee_len > EXT_EXTENT_UNINIT) ? KIND_UNINIT : KIND_DATA;
 
-        if (len > 32768)
+        if ((f = qrnExtExtentCheck(e, ext->blocks, logical)) != EXT_EXTENT_SOUND)
         {
-          len -= 32768;
-          kind = KIND_UNINIT;
-        }
-        if ((first < logical) || (start + len > ext->blocks))
-        {
+          qrnExtExtentFaultShow(f, &here, e, ext->blocks, logical);
           return rc_invalid_data;
         }
         // A gap past the file's end that is larger than the volume is no
@@ -472,9 +471,16 @@ struct Mapper
       }
       else
       {
-        ULN64 child = ((ULN64)*(const USHORT *)(e + 8) << 32) | *(const ULONG *)(e + 4);
+        const S_EXT_EXTENT_IDX *x     = (const S_EXT_EXTENT_IDX *)(n + sizeof(*h)) + i;
+        ULN64                   child = qrnExtIndexChild(x);
+
+        if ((f = qrnExtIndexCheck(x, &here, ext->blocks)) != EXT_EXTENT_SOUND)
+        {
+          qrnExtExtentFaultShow(f, &here, x, ext->blocks, logical);
+          return rc_invalid_data;
+        }
         BYTE *buf;
-        ULONG rc    = qrnExtAllocReadBlk(child, 1, &buf);
+        ULONG rc = qrnExtAllocReadBlk(child, 1, &buf);
 
         if (rc != rc_ok)
         {
@@ -482,13 +488,15 @@ struct Mapper
         }
         if (meta)
         {
-          BOOL index = (*(const USHORT *)(buf + 6) != 0);
+          BOOL index = (((const S_EXT_EXTENT_HEADER *)buf)->eh_depth != 0);
 
           TRACES(70, "Add %llu sectors at 0x%llx to META-%c = %s space\n", (unsigned long long)ext->sectsPerBlock,
                   (unsigned long long)qrnExtBlockLsn(child), index ? '2' : '1', index ? "INDEX" : "LEAF");
           (index ? meta2 : meta1).add((LLONG)qrnExtBlockLsn(child), ext->sectsPerBlock, 0);
         }
-        rc = node(buf, (ext->blockSize - 12) / 12, depth);
+        path[pathLen++] = child;
+        rc = node(buf, child, (ext->blockSize - sizeof(*h)) / sizeof(*x), h->eh_depth);
+        pathLen--;
         OvFreeMemory(buf);
         if (rc != rc_ok)
         {
@@ -528,11 +536,11 @@ ULONG qrnExtInodeData2Space(const S_EXT_INODE *inode, QRNISPACE *data, QRNISPACE
   // A size of 0 sets no limit: preallocated blocks are all mapped.
   m.toMap = (size - 1) / ext->blockSize + 1;
   m.unbounded = (size == 0);
-  const ULONG *p = inode->i_block.blocks;
+  const QRN_LE32 *p = inode->i_block.blocks;
 
   if (inode->i_flags & EXT_FL_EXTENTS)
   {
-    rc = m.node(inode->i_block.raw, 4, EXT_EXT_DEPTH + 1);
+    rc = m.node(inode->i_block.raw, EXT_EXTENT_IN_INODE, 4, EXT_EXTENT_DEPTH + 1);
   }
   else if ((number == 7) && (p[12] == 0) && (p[13] != 0) && (p[14] == 0))
   {

@@ -79,7 +79,7 @@ BOOL qrnExtGeometry(USHORT bps)
     if (s->s_inodes_per_group > bsize * 8)
     {
       OvPrint("EXT s_inodes_per_group : %u, more than one bitmap block maps (%u): inodes not used\n",
-              s->s_inodes_per_group, bsize * 8);
+              (ULONG)s->s_inodes_per_group, bsize * 8);
     }
     ext->inodeSize = 0;
   }
@@ -190,7 +190,7 @@ ULONG qrnExtGroupDescriptors(ULONG flags)
               backup ? 'S' : ' ', ansi[OV_ANSI_RESET], g, qrnExtGdFreeInodes(d),
               (unsigned long long)qrnExtGdBlockBitmap(d), (unsigned long long)qrnExtGdInodeBitmap(d),
               (unsigned long long)qrnExtGdInodeTable(d), (unsigned long long)g * ipg, qrnExtGdFreeBlocks(d),
-              qrnExtGdUsedDirs(d), d->bg_flags);
+              qrnExtGdUsedDirs(d), (USHORT)d->bg_flags);
     }
   }
   if (flags != 0)

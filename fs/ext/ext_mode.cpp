@@ -45,9 +45,9 @@ static const char *ext_txt[] =
 // The first block of a directory: "." and ".." at their fixed places.
 static BOOL extIsDirectoryBlock(const BYTE *s)
 {
-  USHORT second = *(const USHORT *)(s + 16);
+  USHORT second = qrnLe16(s + 16);
 
-  return (*(const USHORT *)(s + 4) == 12) && (s[6] == 1) && (s[7] == 2) && (s[8] == '.') && (s[9] == 0) &&
+  return (qrnLe16(s + 4) == 12) && (s[6] == 1) && (s[7] == 2) && (s[8] == '.') && (s[9] == 0) &&
          (s[18] == 2) && (s[19] == 2) && (s[20] == '.') && (s[21] == '.') && (s[22] == 0) &&
          ((second == 12) || (second == (USHORT)(ext->blockSize - 12)));
 }
@@ -284,14 +284,14 @@ ULONG qrnExtInit(const char *)
 
       OvPrint("EXT bigalloc      : block size %u, cluster size %llu, %u blocks and %u clusters per group, "
               "first data block %u: these do not fit together\n", 1024U << ext->sup->s_log_block_size,
-              (unsigned long long)(1024ULL << ((log < 32) ? log : 32)), ext->sup->s_blocks_per_group,
-              ext->sup->s_clusters_per_group, ext->sup->s_first_data_block);
+              (unsigned long long)(1024ULL << ((log < 32) ? log : 32)), (ULONG)ext->sup->s_blocks_per_group,
+              (ULONG)ext->sup->s_clusters_per_group, (ULONG)ext->sup->s_first_data_block);
     }
     else
     {
       OvPrint("EXT geometry      : block size %u, %u blocks per group, descriptor size %u: "
               "not usable on %hu-byte sectors\n", 1024U << ext->sup->s_log_block_size,
-              ext->sup->s_blocks_per_group, ext->gdSize, bps);
+              (ULONG)ext->sup->s_blocks_per_group, ext->gdSize, bps);
     }
   }
   if (accepted)

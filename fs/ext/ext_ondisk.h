@@ -14,6 +14,7 @@
 // Group g covers blocks first data block + g * blocks per group onwards.
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 
 constexpr USHORT EXT_MAGIC          = 0xEF53;
@@ -55,124 +56,177 @@ constexpr USHORT EXT_BG_ITABLE_ZEROED = 0x4;
 #pragma pack(push, 1)
 struct S_EXT_SUPER
 {
-  ULONG  s_inodes_count;          // 0x000
-  ULONG  s_blocks_count_lo;       // 0x004
-  ULONG  s_r_blocks_count_lo;     // 0x008
-  ULONG  s_free_blocks_count_lo;  // 0x00C
-  ULONG  s_free_inodes_count;     // 0x010
-  ULONG  s_first_data_block;      // 0x014
-  ULONG  s_log_block_size;        // 0x018
-  ULONG  s_log_cluster_size;      // 0x01C
-  ULONG  s_blocks_per_group;      // 0x020
-  ULONG  s_clusters_per_group;    // 0x024
-  ULONG  s_inodes_per_group;      // 0x028
-  ULONG  s_mtime;                 // 0x02C
-  ULONG  s_wtime;                 // 0x030
-  USHORT s_mnt_count;             // 0x034
-  USHORT s_max_mnt_count;         // 0x036
-  USHORT s_magic;                 // 0x038
-  USHORT s_state;                 // 0x03A
-  USHORT s_errors;                // 0x03C
-  USHORT s_minor_rev_level;       // 0x03E
-  ULONG  s_lastcheck;             // 0x040
-  ULONG  s_checkinterval;         // 0x044
-  ULONG  s_creator_os;            // 0x048
-  ULONG  s_rev_level;             // 0x04C
-  USHORT s_def_resuid;            // 0x050
-  USHORT s_def_resgid;            // 0x052
-  ULONG  s_first_ino;             // 0x054
-  USHORT s_inode_size;            // 0x058
-  USHORT s_block_group_nr;        // 0x05A
-  ULONG  s_feature_compat;        // 0x05C
-  ULONG  s_feature_incompat;      // 0x060
-  ULONG  s_feature_ro_compat;     // 0x064
-  BYTE   s_uuid[16];              // 0x068
-  char   s_volume_name[16];       // 0x078
-  BYTE   s_skip1[0xCE - 0x88];    // 0x088
-  USHORT s_reserved_gdt_blocks;   // 0x0CE
-  BYTE   s_skip2[0xFE - 0xD0];    // 0x0D0
-  USHORT s_desc_size;             // 0x0FE
-  BYTE   s_skip3[0x150 - 0x100];  // 0x100
-  ULONG  s_blocks_count_hi;       // 0x150
-  BYTE   s_skip4[0x174 - 0x154];  // 0x154
-  BYTE   s_log_groups_per_flex;   // 0x174
-  BYTE   s_skip5[0x24C - 0x175];  // 0x175
-  ULONG  s_backup_bgs[2];         // 0x24C
-  BYTE   s_skip6[0x3FC - 0x254];  // 0x254
-  ULONG  s_checksum;              // 0x3FC
+  QRN_LE32 s_inodes_count;         // 0x000
+  QRN_LE32 s_blocks_count_lo;      // 0x004
+  QRN_LE32 s_r_blocks_count_lo;    // 0x008
+  QRN_LE32 s_free_blocks_count_lo; // 0x00C
+  QRN_LE32 s_free_inodes_count;    // 0x010
+  QRN_LE32 s_first_data_block;     // 0x014
+  QRN_LE32 s_log_block_size;       // 0x018
+  QRN_LE32 s_log_cluster_size;     // 0x01C
+  QRN_LE32 s_blocks_per_group;     // 0x020
+  QRN_LE32 s_clusters_per_group;   // 0x024
+  QRN_LE32 s_inodes_per_group;     // 0x028
+  QRN_LE32 s_mtime;                // 0x02C
+  QRN_LE32 s_wtime;                // 0x030
+  QRN_LE16 s_mnt_count;            // 0x034
+  QRN_LE16 s_max_mnt_count;        // 0x036
+  QRN_LE16 s_magic;                // 0x038
+  QRN_LE16 s_state;                // 0x03A
+  QRN_LE16 s_errors;               // 0x03C
+  QRN_LE16 s_minor_rev_level;      // 0x03E
+  QRN_LE32 s_lastcheck;            // 0x040
+  QRN_LE32 s_checkinterval;        // 0x044
+  QRN_LE32 s_creator_os;           // 0x048
+  QRN_LE32 s_rev_level;            // 0x04C
+  QRN_LE16 s_def_resuid;           // 0x050
+  QRN_LE16 s_def_resgid;           // 0x052
+  QRN_LE32 s_first_ino;            // 0x054
+  QRN_LE16 s_inode_size;           // 0x058
+  QRN_LE16 s_block_group_nr;       // 0x05A
+  QRN_LE32 s_feature_compat;       // 0x05C
+  QRN_LE32 s_feature_incompat;     // 0x060
+  QRN_LE32 s_feature_ro_compat;    // 0x064
+  BYTE     s_uuid[16];             // 0x068
+  char     s_volume_name[16];      // 0x078
+  BYTE     s_skip1[0xCE - 0x88];   // 0x088
+  QRN_LE16 s_reserved_gdt_blocks;  // 0x0CE
+  BYTE     s_skip2[0xFE - 0xD0];   // 0x0D0
+  QRN_LE16 s_desc_size;            // 0x0FE
+  BYTE     s_skip3[0x150 - 0x100]; // 0x100
+  QRN_LE32 s_blocks_count_hi;      // 0x150
+  BYTE     s_skip4[0x174 - 0x154]; // 0x154
+  BYTE     s_log_groups_per_flex;  // 0x174
+  BYTE     s_skip5[0x24C - 0x175]; // 0x175
+  QRN_LE32 s_backup_bgs[2];        // 0x24C
+  BYTE     s_skip6[0x3FC - 0x254]; // 0x254
+  QRN_LE32 s_checksum;             // 0x3FC
 };
 static_assert(sizeof(S_EXT_SUPER) == 1024);
 
+// Group descriptor (see the table at the top):
+//   0x00/0x04/0x08 block bitmap, inode bitmap, inode table (lo)
+//   0x0C/0x0E/0x10 free blocks, free inodes, used dirs (lo)   0x12 flags
+//   0x20.. the high halves with 64-byte descriptors
 struct S_EXT_GROUPDESC
 {
-  ULONG  bg_block_bitmap_lo;      // 0x00
-  ULONG  bg_inode_bitmap_lo;      // 0x04
-  ULONG  bg_inode_table_lo;       // 0x08
-  USHORT bg_free_blocks_count_lo; // 0x0C
-  USHORT bg_free_inodes_count_lo; // 0x0E
-  USHORT bg_used_dirs_count_lo;   // 0x10
-  USHORT bg_flags;                // 0x12
-  BYTE   bg_skip1[0x20 - 0x14];   // 0x14
+  QRN_LE32 bg_block_bitmap_lo;      // 0x00
+  QRN_LE32 bg_inode_bitmap_lo;      // 0x04
+  QRN_LE32 bg_inode_table_lo;       // 0x08
+  QRN_LE16 bg_free_blocks_count_lo; // 0x0C
+  QRN_LE16 bg_free_inodes_count_lo; // 0x0E
+  QRN_LE16 bg_used_dirs_count_lo;   // 0x10
+  QRN_LE16 bg_flags;                // 0x12
+  BYTE     bg_skip1[0x20 - 0x14];   // 0x14
   // Present only in descriptors of 64 bytes or more.
-  ULONG  bg_block_bitmap_hi;      // 0x20
-  ULONG  bg_inode_bitmap_hi;      // 0x24
-  ULONG  bg_inode_table_hi;       // 0x28
-  USHORT bg_free_blocks_count_hi; // 0x2C
-  USHORT bg_free_inodes_count_hi; // 0x2E
-  USHORT bg_used_dirs_count_hi;   // 0x30
-  BYTE   bg_skip2[0x40 - 0x32];   // 0x32
+  QRN_LE32 bg_block_bitmap_hi;      // 0x20
+  QRN_LE32 bg_inode_bitmap_hi;      // 0x24
+  QRN_LE32 bg_inode_table_hi;       // 0x28
+  QRN_LE16 bg_free_blocks_count_hi; // 0x2C
+  QRN_LE16 bg_free_inodes_count_hi; // 0x2E
+  QRN_LE16 bg_used_dirs_count_hi;   // 0x30
+  BYTE     bg_skip2[0x40 - 0x32];   // 0x32
 };
 static_assert(sizeof(S_EXT_GROUPDESC) == 64);
 
 // i_block: 15 block numbers, or an extent-tree header and 4 entries.
 union U_EXT_ALLOC
 {
-  ULONG  blocks[15];
-  BYTE   raw[60];
+  QRN_LE32 blocks[15];
+  BYTE     raw[60];
 };
 static_assert(sizeof(U_EXT_ALLOC) == 60);
 
+// Inode, s_inode_size bytes (128 before revision 1):
+//   0x00 mode   0x04 size lo   0x08/0x0C/0x10/0x14 a/c/m/d time
+//   0x1A links   0x1C 512-byte blocks lo   0x20 flags   0x28 i_block (60)
+//   0x68 attribute block lo   0x6C size hi   0x74 blocks hi
+//   0x80 extra size, then the extra times from 0x84
 struct S_EXT_INODE
 {
-  USHORT i_mode;                  // 0x00
-  USHORT i_uid;                   // 0x02
-  ULONG  i_size_lo;               // 0x04
-  ULONG  i_atime;                 // 0x08
-  ULONG  i_ctime;                 // 0x0C
-  ULONG  i_mtime;                 // 0x10
-  ULONG  i_dtime;                 // 0x14
-  USHORT i_gid;                   // 0x18
-  USHORT i_links_count;           // 0x1A
-  ULONG  i_blocks_lo;             // 0x1C
-  ULONG  i_flags;                 // 0x20
-  ULONG  i_osd1;                  // 0x24
+  QRN_LE16    i_mode;             // 0x00
+  QRN_LE16    i_uid;              // 0x02
+  QRN_LE32    i_size_lo;          // 0x04
+  QRN_LE32    i_atime;            // 0x08
+  QRN_LE32    i_ctime;            // 0x0C
+  QRN_LE32    i_mtime;            // 0x10
+  QRN_LE32    i_dtime;            // 0x14
+  QRN_LE16    i_gid;              // 0x18
+  QRN_LE16    i_links_count;      // 0x1A
+  QRN_LE32    i_blocks_lo;        // 0x1C
+  QRN_LE32    i_flags;            // 0x20
+  QRN_LE32    i_osd1;             // 0x24
   U_EXT_ALLOC i_block;            // 0x28
-  ULONG  i_generation;            // 0x64
-  ULONG  i_file_acl_lo;           // 0x68
-  ULONG  i_size_high;             // 0x6C
-  ULONG  i_obso_faddr;            // 0x70
-  USHORT i_blocks_high;           // 0x74
-  USHORT i_file_acl_high;         // 0x76
-  USHORT i_uid_high;              // 0x78
-  USHORT i_gid_high;              // 0x7A
-  ULONG  i_osd2_rest;             // 0x7C
-  USHORT i_extra_isize;           // 0x80
-  USHORT i_checksum_hi;           // 0x82
-  ULONG  i_ctime_extra;           // 0x84
-  ULONG  i_mtime_extra;           // 0x88
-  ULONG  i_atime_extra;           // 0x8C
-  ULONG  i_crtime;                // 0x90
-  ULONG  i_crtime_extra;          // 0x94
-  BYTE   i_rest[256 - 0x98];      // 0x98
+  QRN_LE32    i_generation;       // 0x64
+  QRN_LE32    i_file_acl_lo;      // 0x68
+  QRN_LE32    i_size_high;        // 0x6C
+  QRN_LE32    i_obso_faddr;       // 0x70
+  QRN_LE16    i_blocks_high;      // 0x74
+  QRN_LE16    i_file_acl_high;    // 0x76
+  QRN_LE16    i_uid_high;         // 0x78
+  QRN_LE16    i_gid_high;         // 0x7A
+  QRN_LE32    i_osd2_rest;        // 0x7C
+  QRN_LE16    i_extra_isize;      // 0x80
+  QRN_LE16    i_checksum_hi;      // 0x82
+  QRN_LE32    i_ctime_extra;      // 0x84
+  QRN_LE32    i_mtime_extra;      // 0x88
+  QRN_LE32    i_atime_extra;      // 0x8C
+  QRN_LE32    i_crtime;           // 0x90
+  QRN_LE32    i_crtime_extra;     // 0x94
+  BYTE        i_rest[256 - 0x98]; // 0x98
 };
 static_assert(sizeof(S_EXT_INODE) == 256);
 
+// Extent tree: the inode's i_block (EXT_FL_EXTENTS) holds a header and 4
+// entries; each tree block below it a header and (block size - 12) / 12.
+// Entries are indexes above depth 0, extents at depth 0.
+//   header  0x00 magic 0xF30A  0x02 entries  0x04 max entries  0x06 depth
+//           0x08 generation
+//   extent  0x00 first logical block  0x04 length, over 32768 an
+//           uninitialised extent of length - 32768  0x06 start high 16 bits
+//           0x08 start low 32 bits
+//   index   0x00 first logical block  0x04 child block low 32 bits
+//           0x08 child block high 16 bits  0x0A unused
+constexpr USHORT EXT_EXTENT_MAGIC   = 0xF30A;
+constexpr USHORT EXT_EXTENT_DEPTH   = 8;        // deeper than any tree the kernel builds
+constexpr USHORT EXT_EXTENT_UNINIT  = 32768;    // lengths above it are uninitialised
+
+struct S_EXT_EXTENT_HEADER
+{
+  QRN_LE16 eh_magic;      // 0x00
+  QRN_LE16 eh_entries;    // 0x02
+  QRN_LE16 eh_max;        // 0x04
+  QRN_LE16 eh_depth;      // 0x06
+  QRN_LE32 eh_generation; // 0x08
+};
+static_assert(sizeof(S_EXT_EXTENT_HEADER) == 12);
+
+struct S_EXT_EXTENT
+{
+  QRN_LE32 ee_block;    // 0x00
+  QRN_LE16 ee_len;      // 0x04
+  QRN_LE16 ee_start_hi; // 0x06
+  QRN_LE32 ee_start_lo; // 0x08
+};
+static_assert(sizeof(S_EXT_EXTENT) == 12);
+
+struct S_EXT_EXTENT_IDX
+{
+  QRN_LE32 ei_block;   // 0x00
+  QRN_LE32 ei_leaf_lo; // 0x04
+  QRN_LE16 ei_leaf_hi; // 0x08
+  QRN_LE16 ei_unused;  // 0x0A
+};
+static_assert(sizeof(S_EXT_EXTENT_IDX) == 12);
+
+// Directory entry: 0x00 inode   0x04 record length   0x06 name length
+//   0x07 file type   0x08 the name, padded to 4 bytes
 struct S_EXT_DIRENTRY
 {
-  ULONG  inode;                   // 0x00
-  USHORT rec_len;                 // 0x04
-  BYTE   name_len;                // 0x06
-  BYTE   file_type;               // 0x07
-  char   name[1];                 // 0x08, name_len bytes, not terminated
+  QRN_LE32 inode;     // 0x00
+  QRN_LE16 rec_len;   // 0x04
+  BYTE     name_len;  // 0x06
+  BYTE     file_type; // 0x07
+  char     name[1];   // 0x08, name_len bytes, not terminated
 };
 #pragma pack(pop)

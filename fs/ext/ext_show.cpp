@@ -88,7 +88,7 @@ ULONG inodeRecord(const S_EXT_INODE *in, ULN64 lsn, ULONG index)
   BOOL  verbose = (OvaGetOption(OVA_SEL_CURRENT, 'v') != nullptr);
   ULONG rc      = rc_ok;
 
-  OvPrint("Hard Links Count  : %10u            Generation : %u\n", in->i_links_count, in->i_generation);
+  OvPrint("Hard Links Count  : %10u            Generation : %u\n", (USHORT)in->i_links_count, (ULONG)in->i_generation);
   qrnPosixUidGidPrint(((ULONG)in->i_uid_high << 16) | in->i_uid, ((ULONG)in->i_gid_high << 16) | in->i_gid);
   OvPrint("File Mode   (%03o) : %s\n", in->i_mode & 0777, qrnPosixMode2String(in->i_mode, 10, text));
   if (qrnExtResolveInodeName(lsn, index, in, &parent, name))
@@ -117,7 +117,7 @@ ULONG inodeRecord(const S_EXT_INODE *in, ULN64 lsn, ULONG index)
   }
   if (in->i_flags != 0)
   {
-    OvPrint("Inode Flag value  : 0x%8.8x\n", in->i_flags);
+    OvPrint("Inode Flag value  : 0x%8.8x\n", (ULONG)in->i_flags);
     for (ULONG b = 0; b < 32; b++)
     {
       if ((in->i_flags & (1U << b)) && (extFlagText[b] != nullptr))
@@ -149,7 +149,8 @@ ULONG inodeRecord(const S_EXT_INODE *in, ULN64 lsn, ULONG index)
   BOOL        extents = (in->i_flags & EXT_FL_EXTENTS) != 0;
   const char *how     = qrnExtInodeInline(in) ? "INLINE DATA"
                       : !extents ? "BLOCK-INDIRECT-MAP"
-                      : (*(const USHORT *)(in->i_block.raw + 6) != 0) ? "EXTENT-TREE INDEX" : "EXTENT-TREE LEAF";
+                      : (((const S_EXT_EXTENT_HEADER *)in->i_block.raw)->eh_depth != 0) ? "EXTENT-TREE INDEX"
+                                                                                         : "EXTENT-TREE LEAF";
 
   OvPrint("\n\nAllocation using  : %s\n", how);
   if (verbose)
@@ -373,8 +374,8 @@ ULONG qrnExtShowDirectory(ULN64 lsn)
   {
     return rc;
   }
-  if ((*(const USHORT *)(first + 4) == 12) && (*(const USHORT *)(first + 16) == ext->blockSize - 12) &&
-      (*(const ULONG *)(first + 24) == 0) && (first[29] == 8) && (first[31] == 0))
+  if ((qrnLe16(first + 4) == 12) && (qrnLe16(first + 16) == ext->blockSize - 12) &&
+      (qrnLe32(first + 24) == 0) && (first[29] == 8) && (first[31] == 0))
   {
     OvPrint("\n INDEX ROOT with %hhu leaf-nodes (DIR-blocks) plus %hhu interior NODE levels, hash: %hhu\n", first[34],
             first[30], first[28]);
@@ -397,7 +398,7 @@ ULONG qrnExtShowDirectory(ULN64 lsn)
       char shown[256 * 3 + 3];
 
       OvPrint("offset: %3u namelen:%3hu type:%d Inode:%8.8x name:'%s'\n", d.offset, (USHORT)d.nameLen,
-              e->file_type, e->inode, OvNameText(shown, sizeof(shown), e->name, d.nameLen, OV_NAME_UTF8));
+              e->file_type, (ULONG)e->inode, OvNameText(shown, sizeof(shown), e->name, d.nameLen, OV_NAME_UTF8));
       rc = r;
       return FALSE;
     }
@@ -436,7 +437,8 @@ ULONG qrnExtShowDirectory(ULN64 lsn)
     {
       OvPrint("%22s", "");
     }
-    OvPrint("%8x%s%s\n", e->inode, ansi[OV_ANSI_CLREOL], ((in.i_file_acl_lo != 0) || (in.i_file_acl_high != 0)) ? "*" : "");
+    OvPrint("%8x%s%s\n", (ULONG)e->inode, ansi[OV_ANSI_CLREOL],
+            ((in.i_file_acl_lo != 0) || (in.i_file_acl_high != 0)) ? "*" : "");
     OvPrint(" \304\304\304\304\304\301\304");
     if ((in.i_atime == cs) && (ax == cx))
     {

@@ -292,18 +292,19 @@ void qrnExtSuperBlock(const BYTE *sector, BOOL navigation)
   USHORT             creator = (USHORT)s->s_creator_os;
 
   OvPrint("Superbl signature : 0x%s%4.4hx%s       in BlockGroup number: %hu\n",
-          ansi[(s->s_magic == EXT_MAGIC) ? 10 : 12], s->s_magic, ansi[OV_ANSI_RESET], s->s_block_group_nr);
-  snprintf(rev, sizeof(rev), "%u.%hu", s->s_rev_level, s->s_minor_rev_level);
+          ansi[(s->s_magic == EXT_MAGIC) ? 10 : 12], (USHORT)s->s_magic, ansi[OV_ANSI_RESET],
+          (USHORT)s->s_block_group_nr);
+  snprintf(rev, sizeof(rev), "%u.%hu", (ULONG)s->s_rev_level, (USHORT)s->s_minor_rev_level);
   OvPrint("Formatted by  EXT : %-10.10s   Creator OS: 0x%4.4hx = %s\n", rev, creator,
           (creator < 5) ? os[creator] : "Unknown");
   extDisplayStatus(s->s_state);
   OvPrint("FS mounted since  : %-24.24s, mount %hu of %hu before FSCK\n", extTime(s->s_mtime, TRUE),
-          s->s_mnt_count, s->s_max_mnt_count);
-  OvPrint("Last check done   : %-24.24s, error mask: 0x%4.4hx\n", extTime(s->s_lastcheck, FALSE), s->s_errors);
+          (USHORT)s->s_mnt_count, (USHORT)s->s_max_mnt_count);
+  OvPrint("Last check done   : %-24.24s, error mask: 0x%4.4hx\n", extTime(s->s_lastcheck, FALSE), (USHORT)s->s_errors);
   OvPrint("Write timestamp   : %-24.24s, Uid: 0x%4.4hx Gid: 0x%4.4hx\n", extTime(s->s_wtime, FALSE),
-          s->s_def_resuid, s->s_def_resgid);
-  OvPrint("Flags, Compatible : 0x%8.8x, Read-Only: 0x%8.8x, InCompatible: 0x%8.8x\n", s->s_feature_compat,
-          s->s_feature_ro_compat, s->s_feature_incompat);
+          (USHORT)s->s_def_resuid, (USHORT)s->s_def_resgid);
+  OvPrint("Flags, Compatible : 0x%8.8x, Read-Only: 0x%8.8x, InCompatible: 0x%8.8x\n", (ULONG)s->s_feature_compat,
+          (ULONG)s->s_feature_ro_compat, (ULONG)s->s_feature_incompat);
   extFeatureLines("CompatibleFeature", s->s_feature_compat, compatNames, 0x23F, "Unknown  COMPATIBLE ");
   extFeatureLines("Read-Only Feature", s->s_feature_ro_compat, roNames, 0x3E7F, "Unknown  READ-ONLY  ");
   extFeatureLines("InCompat. Feature", s->s_feature_incompat, incompatNames, 0x1f7df, "Unknown INCOMPATIBLE");
@@ -319,14 +320,14 @@ void qrnExtSuperBlock(const BYTE *sector, BOOL navigation)
 
     OvPrint("Blocks  / Cluster : %10u   from 2^logClustSize : %10u\n", (log < 32) ? (1U << log) : 0U, log);
   }
-  OvPrint("Clusters  / Group : %10u   Nr. of block groups : %10u = 0x%8.8x\n", s->s_clusters_per_group,
+  OvPrint("Clusters  / Group : %10u   Nr. of block groups : %10u = 0x%8.8x\n", (ULONG)s->s_clusters_per_group,
           ext->groups, ext->groups);
-  OvPrint("Free Inodes count : %10u   Allocated Inodes    : %10u = 0x%8.8x\n", s->s_free_inodes_count,
-          s->s_inodes_count, s->s_inodes_count);
-  OvPrint("Inodes, per Group : %10u   Inode Size in bytes : %10hu = 0x%8.8x\n", s->s_inodes_per_group,
-          s->s_inode_size, (ULONG)s->s_inode_size);
+  OvPrint("Free Inodes count : %10u   Allocated Inodes    : %10u = 0x%8.8x\n", (ULONG)s->s_free_inodes_count,
+          (ULONG)s->s_inodes_count, (ULONG)s->s_inodes_count);
+  OvPrint("Inodes, per Group : %10u   Inode Size in bytes : %10hu = 0x%8.8x\n", (ULONG)s->s_inodes_per_group,
+          (USHORT)s->s_inode_size, (ULONG)s->s_inode_size);
   qrnSz64Bps("Block Group  size : ", (ULN64)s->s_blocks_per_group * spb, qrnExtBps(), "");
-  OvPrint("  blocks : %10u = 0x%8.8x\n", s->s_blocks_per_group, s->s_blocks_per_group);
+  OvPrint("  blocks : %10u = 0x%8.8x\n", (ULONG)s->s_blocks_per_group, (ULONG)s->s_blocks_per_group);
   qrnSz64Bps("FS     total size : ", ext->sectors, qrnExtBps(), "");
   OvPrint("  blocks : %10llu = 0x%8.8llx\n", (unsigned long long)ext->blocks, (unsigned long long)ext->blocks);
   qrnSizeBps("Sect/Block   size : ", spb, qrnExtBps(), "\n");

@@ -38,11 +38,11 @@ ULONG qrnHfsFork2Space(const S_HFS_FORK *fork, ULONG *chunks, S_SPACE **space)
 
   *chunks = 0;
   *space  = nullptr;
-  if (hfsBe64(fork->logicalSize) == 0)
+  if (fork->logicalSize == 0)
   {
     return rc_ok;
   }
-  while ((n < 8) && (hfsBe32(fork->extents[n].blockCount) != 0))
+  while ((n < 8) && (fork->extents[n].blockCount != 0))
   {
     n++;
   }
@@ -50,8 +50,8 @@ ULONG qrnHfsFork2Space(const S_HFS_FORK *fork, ULONG *chunks, S_SPACE **space)
 
   for (ULONG i = 0; i < n; i++)
   {
-    extents.append({(LLONG)qrntAreaP2Disk(store, (ULN64)hfsBe32(fork->extents[i].startBlock) * hfs->sectPerBlock),
-                    (ULN64)hfsBe32(fork->extents[i].blockCount) * hfs->sectPerBlock, 0, 0});
+    extents.append({(LLONG)qrntAreaP2Disk(store, (ULN64)(ULN64)fork->extents[i].startBlock * hfs->sectPerBlock),
+                    (ULN64)(ULN64)fork->extents[i].blockCount * hfs->sectPerBlock, 0, 0});
   }
   return extents.store(chunks, space);
 }
@@ -60,12 +60,12 @@ BOOL qrnHfsForkIncomplete(const S_HFS_FORK *fork)
 {
   ULN64 held = 0;
 
-  for (ULONG i = 0; (i < 8) && (hfsBe32(fork->extents[i].blockCount) != 0); i++)
+  for (ULONG i = 0; (i < 8) && (fork->extents[i].blockCount != 0); i++)
   {
-    held += hfsBe32(fork->extents[i].blockCount);
+    held += fork->extents[i].blockCount;
   }
-  return (held < hfsBe32(fork->totalBlocks)) ||
-         (held * hfs->sectPerBlock * qrnHfsBps() < hfsBe64(fork->logicalSize));
+  return (held < fork->totalBlocks) ||
+         (held * hfs->sectPerBlock * qrnHfsBps() < fork->logicalSize);
 }
 
 ULONG qrnHfsBitMapInit()
@@ -79,7 +79,7 @@ ULONG qrnHfsBitMapInit()
   {
     RETURN(rc_alloc_error);
   }
-  if ((hfs->sup == nullptr) || (hfsBe64(hfs->sup->allocationFile.logicalSize) == 0))
+  if ((hfs->sup == nullptr) || (hfs->sup->allocationFile.logicalSize == 0))
   {
     OvPrint("Bitmap allocation file has ZERO length!\n");
     RETURN(rc_invalid_data);

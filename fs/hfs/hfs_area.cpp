@@ -34,14 +34,14 @@ USHORT qrnHfsBps()
 BOOL qrnHfsValidHeader(const BYTE *a)
 {
   const S_HFS_SUPER *s = (const S_HFS_SUPER *)a;
-  USHORT             v = hfsBe16(s->version);
+  USHORT             v = s->version;
 
   if ((memcmp(s->signature, "H+", 2) != 0) && (memcmp(s->signature, "HX", 2) != 0) &&
       (memcmp(s->signature, "BD", 2) != 0))
   {
     return FALSE;
   }
-  if ((v < 1) || (v > 9) || (hfsBe32(s->createDate) == 0) || (hfsBe32(s->modifyDate) == 0))
+  if ((v < 1) || (v > 9) || (s->createDate == 0) || (s->modifyDate == 0))
   {
     return FALSE;
   }
@@ -104,14 +104,14 @@ BYTE *qrnHfsGetSuperBlock(const QRNPARTINFO *p, BOOL validOnly)
 BOOL qrnHfsGeometry(const S_HFS_SUPER *s)
 {
   USHORT bps = qrnHfsBps();
-  ULONG  bs  = hfsBe32(s->blockSize);
+  ULONG  bs  = s->blockSize;
 
-  if ((bs < bps) || (bs % bps != 0) || (hfsBe32(s->totalBlocks) == 0))
+  if ((bs < bps) || (bs % bps != 0) || (s->totalBlocks == 0))
   {
     return FALSE;
   }
   hfs->sectPerBlock  = bs / bps;
-  hfs->blocks        = (ULONG)qrnClipDiskCount("HFS+", "totalBlocks", hfsBe32(s->totalBlocks),
+  hfs->blocks        = (ULONG)qrnClipDiskCount("HFS+", "totalBlocks", s->totalBlocks,
                                              qrntGetLogicalSize(qrntGetDefaultStore()) / hfs->sectPerBlock,
                                              "blocks");
   if (hfs->blocks == 0)
@@ -171,7 +171,7 @@ BOOL qrnHfsFsIdentify(const BYTE *, QRNPARTINFO *p)
   }
   (void)qrnHfsIdent(HFS_SUPER_OFFSET / bps, 0, &type, buf);
   const S_HFS_SUPER *s  = (const S_HFS_SUPER *)buf;
-  ULONG              bs = hfsBe32(s->blockSize);
+  ULONG              bs = s->blockSize;
 
   if ((type != 's') || (bs < bps) || (bs % bps != 0))
   {
@@ -179,15 +179,15 @@ BOOL qrnHfsFsIdentify(const BYTE *, QRNPARTINFO *p)
     BRETURN(TRUE);
   }
   ULN64 base  = (p != nullptr) ? p->basePsn : qrntAreaP2Disk(store, 0);
-  ULN64 cat   = base + (ULN64)(bs / bps) * hfsBe32(s->catalogFile.extents[0].startBlock);
+  ULN64 cat   = base + (ULN64)(bs / bps) * s->catalogFile.extents[0].startBlock;
   ULONG count = (4096 + bps - 1) / bps;
-  ULONG catBlocks = hfsBe32(s->catalogFile.extents[0].blockCount);
+  ULONG catBlocks = s->catalogFile.extents[0].blockCount;
 
   if ((p != nullptr ? qrntPsnReadCount(store, cat, count, nullptr, buf)
                     : qrntReadLsn(store, cat, count, buf)) == rc_ok)
   {
-    ULONG nsize = hfsBe16(buf + 32);
-    ULONG root  = hfsBe32(buf + 16);
+    ULONG nsize = hfsBtHeader(buf)->nodeSize;
+    ULONG root  = hfsBtHeader(buf)->rootNode;
 
     // The root node is looked for in the first extent only.
     if ((nsize >= 512) && (nsize <= 4096) && (nsize % bps == 0) &&

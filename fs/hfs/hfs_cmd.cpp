@@ -239,8 +239,8 @@ BOOL labelGrowth(const BYTE *node, ULONG newLen, LLONG *grow)
   ULONG d;
   ULONG room;
 
-  if (!qrnHfsRecord(node, 0, &k, &d, &room) || (hfsBe32(node + k + 2) != 1) ||
-      (6 + 2U * hfsBe16(node + k + 6) > hfsBe16(node + k)))
+  if (!qrnHfsRecord(node, 0, &k, &d, &room) || (qrnBe32(node + k + 2) != 1) ||
+      (6 + 2U * qrnBe16(node + k + 6) > qrnBe16(node + k)))
   {
     return FALSE;
   }
@@ -250,15 +250,15 @@ BOOL labelGrowth(const BYTE *node, ULONG newLen, LLONG *grow)
   {
     return FALSE;
   }
-  *grow = 2 * ((LLONG)newLen - hfsBe16(node + k + 6));
+  *grow = 2 * ((LLONG)newLen - qrnBe16(node + k + 6));
   if (((const S_HFS_NODE *)node)->kind == -1)
   {
     const BYTE *rec;
 
     if ((qrnHfsNodeIdx2Rec(node, 1, &rec) == HFS_FOLDER_THREAD) && qrnHfsRecord(node, 1, &k, &d, &room) &&
-        (hfsBe32(node + k + 2) == 2) && (room >= HFS_THR_NAME + 2 + 2U * hfsBe16(rec + HFS_THR_NAME)))
+        (qrnBe32(node + k + 2) == 2) && (room >= HFS_THR_NAME + 2 + 2U * qrnBe16(rec + HFS_THR_NAME)))
     {
-      *grow += 2 * ((LLONG)newLen - hfsBe16(rec + HFS_THR_NAME));
+      *grow += 2 * ((LLONG)newLen - qrnBe16(rec + HFS_THR_NAME));
     }
   }
   return TRUE;
@@ -276,7 +276,7 @@ void applyLabel(BYTE *node, const char *label)
   const BYTE *rec;
 
   if ((((const S_HFS_NODE *)node)->kind == -1) && (qrnHfsNodeIdx2Rec(node, 1, &rec) == HFS_FOLDER_THREAD) &&
-      qrnHfsRecord(node, 1, &k, &d, &room) && (hfsBe32(node + k + 2) == 2))
+      qrnHfsRecord(node, 1, &k, &d, &room) && (qrnBe32(node + k + 2) == 2))
   {
     qrnNodeChangeName(node, d + HFS_THR_NAME, label);
   }
@@ -342,10 +342,10 @@ void qrnNodeChangeName(BYTE *node, ULONG o, const char *name)
   ULONG n     = qrnHfsNodeRecords(node);
   ULONG table = hfs->nodeSize - 2 * (n + 1);
   ULONG end   = qrnHfsRecordOffset(n, node);
-  LLONG d     = 2 * ((LLONG)strlen(name) - hfsBe16(node + o));
+  LLONG d     = 2 * ((LLONG)strlen(name) - qrnBe16(node + o));
 
   // The old name must lie inside the used part of the node.
-  if ((end > table) || (o + 2 + 2 * (ULONG)hfsBe16(node + o) > end))
+  if ((end > table) || (o + 2 + 2 * (ULONG)qrnBe16(node + o) > end))
   {
     return;
   }
@@ -367,7 +367,7 @@ void qrnNodeChangeName(BYTE *node, ULONG o, const char *name)
   for (ULONG i = 0; i <= n; i++)
   {
     BYTE *entry = node + hfs->nodeSize - 2 * i - 2;
-    ULONG v     = hfsBe16(entry);
+    ULONG v     = qrnBe16(entry);
 
     if (v > o)
     {
@@ -432,7 +432,7 @@ ULONG qrnHfsNodeSetLabel(ULONG node, ULONG depth, const char *, const char *newL
       rc = rc_invalid_data;
       break;
     }
-    node = hfsBe32(n.buf + d);
+    node = qrnBe32(n.buf + d);
   }
   if ((rc == rc_ok) && !way.empty() && !qrntCheckWriteAccess(qrntGetDefaultStore(), FALSE))
   {

@@ -85,32 +85,34 @@ void qrnHfsNodeDescr(ULN64 lsn, const BYTE *node, BOOL navigate)
                          : (n->kind == 2) ? "Map   " : "Bad!  ";
 
   OvPrint("%s%s%s Nodeheight :%3hhu #rec:%3hu  This-Node : 0x%8.8x  Next-Node  : 0x%s%8.8x%s  Prev:0x%s%8.8x%s\n",
-          ansi[14], kind, ansi[OV_ANSI_RESET], n->height, hfsBe16(n->numRecords), (unsigned)qrnHfsLsn2Node(lsn),
-          hl(navigate), (unsigned)hfsBe32(n->fLink), rs(navigate), hl(navigate), (unsigned)hfsBe32(n->bLink),
+          ansi[14], kind, ansi[OV_ANSI_RESET], n->height, (USHORT)n->numRecords, (unsigned)qrnHfsLsn2Node(lsn),
+          hl(navigate), (unsigned)n->fLink, rs(navigate), hl(navigate), (unsigned)n->bLink,
           rs(navigate));
   if (navigate)
   {
-    qrnHfsNavTo(&nav.down, hfsBe32(n->fLink));
-    qrnHfsNavTo(&nav.xtra, hfsBe32(n->bLink));
+    qrnHfsNavTo(&nav.down, n->fLink);
+    qrnHfsNavTo(&nav.xtra, n->bLink);
   }
 }
 
 static void hfsCatHeader(ULN64 lsn, const BYTE *h)
 {
+  const S_HFS_BTHDR *t = hfsBtHeader(h);
+
   qrnHfsNodeDescr(lsn, h, FALSE);
-  OvPrint("Catalog node size :%5hu bytes   Root Node : 0x%s%8.8x%s  CompareCase: %ssensitive\n", hfsBe16(h + 32),
-          ansi[14], (unsigned)hfsBe32(h + 16), ansi[OV_ANSI_RESET], (h[51] == HFS_CMP_FOLDING) ? "in" : "");
+  OvPrint("Catalog node size :%5hu bytes   Root Node : 0x%s%8.8x%s  CompareCase: %ssensitive\n", (USHORT)t->nodeSize,
+          ansi[14], (unsigned)t->rootNode, ansi[OV_ANSI_RESET], (t->keyCompareType == HFS_CMP_FOLDING) ? "in" : "");
   OvPrint("  Cat Btree depth :%4hu levels   NodeCount : 0x%8.8x  Free nodes : 0x%8.8x  Used:0x%8.8x\n",
-          hfsBe16(h + 14), (unsigned)hfsBe32(h + 36), (unsigned)hfsBe32(h + 40),
-          (unsigned)(hfsBe32(h + 36) - hfsBe32(h + 40)));
+          (USHORT)t->treeDepth, (unsigned)t->totalNodes, (unsigned)t->freeNodes,
+          (unsigned)(t->totalNodes - t->freeNodes));
   OvPrint("  Tree attributes : 0x%8.8x   LeafCount : 0x%8.8x  First Leaf : 0x%s%8.8x%s  Last:0x%s%8.8x%s\n",
-          (unsigned)hfsBe32(h + 52), (unsigned)hfsBe32(h + 20), ansi[14], (unsigned)hfsBe32(h + 24),
-          ansi[OV_ANSI_RESET], ansi[14], (unsigned)hfsBe32(h + 28), ansi[OV_ANSI_RESET]);
+          (unsigned)t->attributes, (unsigned)t->leafRecords, ansi[14], (unsigned)t->firstLeaf,
+          ansi[OV_ANSI_RESET], ansi[14], (unsigned)t->lastLeaf, ansi[OV_ANSI_RESET]);
   OvPrint("\nStart of node usage bitmap, in the catalog file:\n");
   OvDisplayHex("", h + 248, 64, 248);
-  qrnHfsNavTo(&nav.down, hfsBe32(h + 24));
-  qrnHfsNavTo(&nav.xtra, hfsBe32(h + 28));
-  qrnHfsNavTo(&nav.up, hfsBe32(h + 16));
+  qrnHfsNavTo(&nav.down, t->firstLeaf);
+  qrnHfsNavTo(&nav.xtra, t->lastLeaf);
+  qrnHfsNavTo(&nav.up, t->rootNode);
 }
 
 static void hfsCatUnused(ULN64 lsn, const BYTE *node, ULONG bytes)
@@ -167,7 +169,7 @@ static BOOL hfsIsLink(const BYTE *rec, const char *type, const char *creator)
 // The two lines of a folder or file record; rec is its data, name its key's name.
 static void hfsShowCatRecord(const BYTE *rec, const char *name, int color)
 {
-  short type = (short)hfsBe16(rec);
+  short type = (short)qrnBe16(rec);
   char  date[128];
   char  size[64];
 
@@ -184,7 +186,7 @@ static void hfsShowCatRecord(const BYTE *rec, const char *name, int color)
   {
     OvPrint("     ");
   }
-  if ((hfsBe32(rec + HFS_REC_MODIFIED) != 0) && (hfsBe32(rec + HFS_REC_MODIFIED) != hfsBe32(rec + HFS_REC_CREATED)))
+  if ((qrnBe32(rec + HFS_REC_MODIFIED) != 0) && (qrnBe32(rec + HFS_REC_MODIFIED) != qrnBe32(rec + HFS_REC_CREATED)))
   {
     OvPrint(" %s", qrnHfsTime2str(rec + HFS_REC_MODIFIED, date));
   }
@@ -195,16 +197,16 @@ static void hfsShowCatRecord(const BYTE *rec, const char *name, int color)
   if (type == HFS_FILE)
   {
     size[0] = 0;
-    OvPrint("%s", qrntrUllDot20(size, " ", hfsBe64(rec + HFS_REC_DATAFORK), ""));
-    if (hfsBe64(rec + HFS_REC_RSRCFORK) != 0)
+    OvPrint("%s", qrntrUllDot20(size, " ", qrnBe64(rec + HFS_REC_DATAFORK), ""));
+    if (qrnBe64(rec + HFS_REC_RSRCFORK) != 0)
     {
       size[0] = 0;
-      OvPrint("%s", qrntrUllDot20(size, " ", hfsBe64(rec + HFS_REC_RSRCFORK), ""));
+      OvPrint("%s", qrntrUllDot20(size, " ", qrnBe64(rec + HFS_REC_RSRCFORK), ""));
     }
   }
   OvPrint("%s\n", ansi[OV_ANSI_CLREOL]);
-  OvPrint("          id %8x ", (unsigned)hfsBe32(rec + HFS_REC_CNID));
-  if ((hfsBe32(rec + HFS_REC_ACCESSED) != 0) && (hfsBe32(rec + HFS_REC_ACCESSED) != hfsBe32(rec + HFS_REC_CREATED)))
+  OvPrint("          id %8x ", (unsigned)qrnBe32(rec + HFS_REC_CNID));
+  if ((qrnBe32(rec + HFS_REC_ACCESSED) != 0) && (qrnBe32(rec + HFS_REC_ACCESSED) != qrnBe32(rec + HFS_REC_CREATED)))
   {
     OvPrint("%s", qrnHfsTime2str(rec + HFS_REC_ACCESSED, date));
   }
@@ -212,7 +214,7 @@ static void hfsShowCatRecord(const BYTE *rec, const char *name, int color)
   {
     OvPrint("%19s", "");
   }
-  USHORT mode = hfsBe16(rec + HFS_REC_MODE) & 0777;
+  USHORT mode = qrnBe16(rec + HFS_REC_MODE) & 0777;
 
   if (mode != 0)
   {
@@ -227,7 +229,7 @@ static void hfsShowCatRecord(const BYTE *rec, const char *name, int color)
   {
     char target[QRN_MAXPATH];
 
-    (void)qrnHfsResolveSymLink(qrnHfsCl2Lsn(hfsBe32(rec + HFS_REC_DATAFORK + 16), 0, nullptr, nullptr), target);
+    (void)qrnHfsResolveSymLink(qrnHfsCl2Lsn(qrnBe32(rec + HFS_REC_DATAFORK + 16), 0, nullptr, nullptr), target);
     OvPrint("%*s -> %s", (strlen(name) <= 15) ? (int)(19 - strlen(name)) : 0, "", target);
   }
   OvPrint("%s%s\n", ansi[OV_ANSI_RESET], ansi[OV_ANSI_CLREOL]);
@@ -273,11 +275,11 @@ static void hfsCatIndexNode(ULN64 lsn)
     {
       break;
     }
-    ULONG parent = hfsBe32(node + k + 2);
+    ULONG parent = qrnBe32(node + k + 2);
 
     if ((psel == 0) || (psel == parent))
     {
-      ULONG child = hfsBe32(node + d);
+      ULONG child = qrnBe32(node + d);
 
       OvPrint(".%7.7u %4hu Parent:0x%8.8x => Branch: 0x%8.8x name: '%s'\n", (unsigned)++count, (USHORT)i,
               (unsigned)parent, (unsigned)child, qrnHfsKeyNameText(node, k, name, sizeof(name)));
@@ -358,7 +360,7 @@ static void hfsCatLeafNode(ULN64 lsn)
       {
         continue;
       }
-      ULONG parent = hfsBe32(node + k + 2);
+      ULONG parent = qrnBe32(node + k + 2);
 
       lastParent = parent;
       if (((psel != 0) && (psel != parent)) || !hfsTypeSelected(rsel, type))
@@ -409,10 +411,10 @@ static void hfsCatLeafNode(ULN64 lsn)
       }
       if (thread || verbose)
       {
-        OvPrint("id %8x %s", (unsigned)(thread ? parent : hfsBe32(rec + HFS_REC_CNID)), "");
+        OvPrint("id %8x %s", (unsigned)(thread ? parent : qrnBe32(rec + HFS_REC_CNID)), "");
         if (thread)
         {
-          OvPrint("Fldr %8x", (unsigned)hfsBe32(rec + HFS_THR_PARENT));
+          OvPrint("Fldr %8x", (unsigned)qrnBe32(rec + HFS_THR_PARENT));
         }
         else
         {
@@ -430,7 +432,7 @@ static void hfsCatLeafNode(ULN64 lsn)
         hfsShowCatRecord(rec, name, (listed % 2 == 0) ? 0 : 3);
       }
     }
-    ULONG next = hfsBe32(((const S_HFS_NODE *)node)->fLink);
+    ULONG next = ((const S_HFS_NODE *)node)->fLink;
 
     OvFreeMemory(node);
     if (!follow || ((psel != 0) && (listed != 0) && (lastParent != psel)) || (next == 0) ||
@@ -557,8 +559,8 @@ ULONG qrnHfsDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     OvPrint(" ==================== ====== =========== ============= ============\n");
     qrnX10("   ", lsn, nullptr, "    ");
     OvPrint("%s%4hu%s", ansi[14], (USHORT)index, ansi[OV_ANSI_RESET]);
-    OvPrint(" %s id %8x Fldr %8x %s%s%s\n", hfsCatRecType(type), (unsigned)hfsBe32(node + k + 2),
-            (unsigned)hfsBe32(rec + HFS_THR_PARENT), ansi[14], qrnHfsThreadNameText(node, index, name, sizeof(name)),
+    OvPrint(" %s id %8x Fldr %8x %s%s%s\n", hfsCatRecType(type), (unsigned)qrnBe32(node + k + 2),
+            (unsigned)qrnBe32(rec + HFS_THR_PARENT), ansi[14], qrnHfsThreadNameText(node, index, name, sizeof(name)),
             ansi[OV_ANSI_RESET]);
   }
   else if ((type == HFS_FOLDER) || (type == HFS_FILE))
@@ -571,7 +573,7 @@ ULONG qrnHfsDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     {
       char cmd[64];
 
-      snprintf(cmd, sizeof(cmd), "folder 0x%x", (unsigned)hfsBe32(rec + HFS_REC_CNID));
+      snprintf(cmd, sizeof(cmd), "folder 0x%x", (unsigned)qrnBe32(rec + HFS_REC_CNID));
       OvFreeMemory(node);
       return qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
     }
@@ -579,9 +581,9 @@ ULONG qrnHfsDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     const S_HFS_FORK *rsrc = (const S_HFS_FORK *)(rec + HFS_REC_RSRCFORK);
 
     qrnHfsPrintForkdata("\nStd Datafork size : ", 6, data);
-    if (hfsBe64(rsrc->logicalSize) != 0)
+    if (rsrc->logicalSize != 0)
     {
-      qrnHfsPrintForkdata("\nResourcefork size : ", (hfsBe64(data->logicalSize) != 0) ? 2 : 6, rsrc);
+      qrnHfsPrintForkdata("\nResourcefork size : ", (data->logicalSize != 0) ? 2 : 6, rsrc);
     }
   }
   OvFreeMemory(node);

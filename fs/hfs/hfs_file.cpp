@@ -26,7 +26,7 @@
 
 char *qrnHfsTime2str(const BYTE *date, char *text)
 {
-  ULONG     v  = hfsBe32(date);
+  ULONG     v  = qrnBe32(date);
   time_t    t  = (time_t)((LLONG)v - (LLONG)HFS_EPOCH_DIFF);
   struct tm tm = {};
 
@@ -45,7 +45,7 @@ char *qrnHfsTime2str(const BYTE *date, char *text)
 // they are, or refuses them.
 time_t qrnHfsFileTime2t(const BYTE *date)
 {
-  ULONG     v  = hfsBe32(date);
+  ULONG     v  = qrnBe32(date);
   time_t    t  = (time_t)((LLONG)v - (LLONG)HFS_EPOCH_DIFF);
   struct tm tm = {};
 
@@ -75,7 +75,7 @@ ULONG qrnHfsGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data)
     ULONG             chunks = 0;
     S_SPACE          *space  = nullptr;
 
-    is->bytesize = hfsBe64(fork->logicalSize);
+    is->bytesize = fork->logicalSize;
     if (is->bytesize != 0)
     {
       rc = qrnHfsFork2Space(fork, &chunks, &space);
@@ -159,8 +159,8 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   if (type == HFS_FILE)
   {
     link  = (memcmp(rec + HFS_REC_TYPE, "slnk", 4) == 0) && (memcmp(rec + HFS_REC_CREATOR, "rhap", 4) == 0);
-    first = (ULN64)hfsBe32(rec + HFS_REC_DATAFORK + 16) * hfs->sectPerBlock;
-    bytes = hfsBe64(rec + HFS_REC_DATAFORK) + hfsBe64(rec + HFS_REC_RSRCFORK);
+    first = (ULN64)qrnBe32(rec + HFS_REC_DATAFORK + 16) * hfs->sectPerBlock;
+    bytes = qrnBe64(rec + HFS_REC_DATAFORK) + qrnBe64(rec + HFS_REC_RSRCFORK);
     sects = (bytes + qrnHfsBps() - 1) / qrnHfsBps();
   }
   if (first != 0)
@@ -169,7 +169,7 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   else if (bytes != 0)
   {
-    ULN64 r = (ULN64)hfsBe32(rec + HFS_REC_RSRCFORK + 16) * hfs->sectPerBlock;
+    ULN64 r = (ULN64)qrnBe32(rec + HFS_REC_RSRCFORK + 16) * hfs->sectPerBlock;
 
     if (r != 0)
     {
@@ -276,7 +276,7 @@ static ULN64 hfsForkBlocks(ULN64 lsn, ULONG index)
   if ((qrnHfsReadChkCatNode(lsn, &t, &node) == rc_ok) && (t == ST_HFS_LEAF) &&
       (qrnHfsNodeIdx2Rec(node, index, &rec) == HFS_FILE))
   {
-    blocks = hfsBe32(((const S_HFS_FORK *)(rec + HFS_REC_DATAFORK))->totalBlocks);
+    blocks = ((const S_HFS_FORK *)(rec + HFS_REC_DATAFORK))->totalBlocks;
   }
   OvFreeMemory(node);
   return blocks;
@@ -353,7 +353,7 @@ ULONG qrnHfsFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
     const BYTE *rec;
 
     if ((qrnHfsReadChkCatNode(lsn, &t, &node) == rc_ok) && (qrnHfsNodeIdx2Rec(node, index, &rec) != 0) &&
-        ((hfsBe16(rec) == (USHORT)HFS_FILE) || (hfsBe16(rec) == (USHORT)HFS_FOLDER)))
+        ((qrnBe16(rec) == (USHORT)HFS_FILE) || (qrnBe16(rec) == (USHORT)HFS_FOLDER)))
     {
       time_t crt = qrnHfsFileTime2t(rec + HFS_REC_CREATED);
       time_t acc = qrnHfsFileTime2t(rec + HFS_REC_ACCESSED);
@@ -457,7 +457,7 @@ ULONG qrnHfsMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
       {
         continue;
       }
-      ULONG p    = hfsBe32(buf + k + 2);
+      ULONG p    = qrnBe32(buf + k + 2);
       short type = qrnHfsNodeIdx2Rec(buf, i, &rec);
 
       lastParent = p;
@@ -473,7 +473,7 @@ ULONG qrnHfsMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
         }
       }
     }
-    node = hfsBe32(((const S_HFS_NODE *)buf)->fLink);
+    node = ((const S_HFS_NODE *)buf)->fLink;
     OvFreeMemory(buf);
     if (done || (lastParent != cnid) || (rc != rc_ok))
     {

@@ -92,7 +92,7 @@ ULONG qrnHfsCatalogInit()
   ULONG  rc;
 
   ENTER();
-  if ((hfs->sup == nullptr) || (hfsBe64(hfs->sup->catalogFile.logicalSize) == 0))
+  if ((hfs->sup == nullptr) || (hfs->sup->catalogFile.logicalSize == 0))
   {
     OvPrint("Catalog file has ZERO length!\n");
     RETURN(rc_invalid_data);
@@ -116,7 +116,7 @@ ULONG qrnHfsCatalogInit()
     OvFreeMemory(first);
     RETURN(rc);
   }
-  ULONG size = hfsBe16(first + 32);
+  ULONG size = hfsBtHeader(first)->nodeSize;
 
   OvFreeMemory(first);
   // A node is 512 bytes to 32 KiB and a whole number of sectors; any other
@@ -178,10 +178,10 @@ ULONG qrnHfsInit(const char *)
       qrnHfsGeometry(hfs->sup))
   {
     qrntSetClusterSize(store, (USHORT)hfs->sectPerBlock);
-    qrna->DirtyStatus = (hfsBe32(hfs->sup->attributes) & 0x100) ? QRN_DIRTY_CLEAN : QRN_DIRTY_DIRTY;
-    OvPrint("Number of files   : %10u   Directories: %10u\n", (unsigned)hfsBe32(hfs->sup->fileCount),
-            (unsigned)hfsBe32(hfs->sup->folderCount));
-    OvPrint("Size each  block  : %10u   Bytes, %u sectors/block\n", (unsigned)hfsBe32(hfs->sup->blockSize),
+    qrna->DirtyStatus = (hfs->sup->attributes & 0x100) ? QRN_DIRTY_CLEAN : QRN_DIRTY_DIRTY;
+    OvPrint("Number of files   : %10u   Directories: %10u\n", (unsigned)hfs->sup->fileCount,
+            (unsigned)hfs->sup->folderCount);
+    OvPrint("Size each  block  : %10u   Bytes, %u sectors/block\n", (unsigned)hfs->sup->blockSize,
             (unsigned)hfs->sectPerBlock);
     OvPrint("Blocks on volume  : %10u,  ", (unsigned)hfs->blocks);
     qrnSz64Bps("Size : ", hfs->sectors, bps, "\n");
@@ -199,12 +199,12 @@ ULONG qrnHfsInit(const char *)
       qrnSz64Bps("Bitmap sect range : ", hfs->bmSectors, bps, "\n");
       if (((rc = qrnHfsCatalogInit()) == rc_ok) && (hfs->catHdr != nullptr))
       {
-        const BYTE *h = hfs->catHdr;
+        const S_HFS_BTHDR *t = hfsBtHeader(hfs->catHdr);
 
         OvPrint("Catalog node size :%5hu bytes   Root Node : 0x%8.8x  CompareCase: %ssensitive\n",
-                hfsBe16(h + 32), hfsBe32(h + 16), (h[51] == HFS_CMP_FOLDING) ? "in" : "");
+                (USHORT)t->nodeSize, (ULONG)t->rootNode, (t->keyCompareType == HFS_CMP_FOLDING) ? "in" : "");
         OvPrint("      Btree depth :%4hu levels   NodeCount : 0x%8.8x  Free nodes : 0x%8.8x  Used:0x%8.8x\n",
-                hfsBe16(h + 14), hfsBe32(h + 36), hfsBe32(h + 40), hfsBe32(h + 36) - hfsBe32(h + 40));
+                (USHORT)t->treeDepth, (ULONG)t->totalNodes, (ULONG)t->freeNodes, t->totalNodes - t->freeNodes);
       }
       OVA_OPTION *a = OvaGetOption(OVA_SEL_CURRENT, 'a');
 

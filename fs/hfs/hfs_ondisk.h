@@ -1,30 +1,12 @@
 // HFS+ on-disk records as the module relies on them.  Every value is
-// big-endian: buffers keep the bytes as read, and each field is converted
-// where it is used, so a changed node goes back to disk in disk order.
+// big-endian: buffers keep the bytes as read, and each field converts on
+// access, so a changed node goes back to disk in disk order.
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 
 #include <cstddef>
-
-inline USHORT hfsBe16(const void *p)
-{
-  const BYTE *b = (const BYTE *)p;
-
-  return (USHORT)((b[0] << 8) | b[1]);
-}
-
-inline ULONG hfsBe32(const void *p)
-{
-  const BYTE *b = (const BYTE *)p;
-
-  return ((ULONG)b[0] << 24) | ((ULONG)b[1] << 16) | ((ULONG)b[2] << 8) | b[3];
-}
-
-inline ULN64 hfsBe64(const void *p)
-{
-  return ((ULN64)hfsBe32(p) << 32) | hfsBe32((const BYTE *)p + 4);
-}
 
 inline void hfsPut16(void *p, USHORT v)
 {
@@ -39,18 +21,18 @@ inline void hfsPut16(void *p, USHORT v)
 //  0 start block, 4 block count
 struct S_HFS_EXTENT
 {
-  BYTE startBlock[4];     //  0
-  BYTE blockCount[4];     //  4
+  QRN_BE32 startBlock; //  0
+  QRN_BE32 blockCount; //  4
 };
 static_assert(sizeof(S_HFS_EXTENT) == 8);
 
 //  0 logical size | 8 clump | 12 total blocks | 16 eight extents
 struct S_HFS_FORK
 {
-  BYTE         logicalSize[8];   //  0
-  BYTE         clumpSize[4];     //  8
-  BYTE         totalBlocks[4];   // 12
-  S_HFS_EXTENT extents[8];       // 16
+  QRN_BE64     logicalSize; //  0
+  QRN_BE32     clumpSize;   //  8
+  QRN_BE32     totalBlocks; // 12
+  S_HFS_EXTENT extents[8];  // 16
 };
 static_assert(sizeof(S_HFS_FORK) == 80);
 
@@ -61,32 +43,32 @@ static_assert(sizeof(S_HFS_FORK) == 80);
 // 112 allocation | 192 extents | 272 catalog | 352 attributes | 432 startup
 struct S_HFS_SUPER
 {
-  char       signature[2];       //   0
-  BYTE       version[2];         //   2
-  BYTE       attributes[4];      //   4
-  char       lastMountedBy[4];   //   8
-  BYTE       journalInfo[4];     //  12
-  BYTE       createDate[4];      //  16
-  BYTE       modifyDate[4];      //  20
-  BYTE       backupDate[4];      //  24
-  BYTE       checkedDate[4];     //  28
-  BYTE       fileCount[4];       //  32
-  BYTE       folderCount[4];     //  36
-  BYTE       blockSize[4];       //  40
-  BYTE       totalBlocks[4];     //  44
-  BYTE       freeBlocks[4];      //  48
-  BYTE       nextAllocation[4];  //  52
-  BYTE       rsrcClump[4];       //  56
-  BYTE       dataClump[4];       //  60
-  BYTE       nextCatalogId[4];   //  64
-  BYTE       writeCount[4];      //  68
-  BYTE       encodings[8];       //  72
-  BYTE       finderInfo[32];     //  80
-  S_HFS_FORK allocationFile;     // 112
-  S_HFS_FORK extentsFile;        // 192
-  S_HFS_FORK catalogFile;        // 272
-  S_HFS_FORK attributesFile;     // 352
-  S_HFS_FORK startupFile;        // 432
+  char       signature[2];     //   0
+  QRN_BE16   version;          //   2
+  QRN_BE32   attributes;       //   4
+  char       lastMountedBy[4]; //   8
+  QRN_BE32   journalInfo;      //  12
+  QRN_BE32   createDate;       //  16
+  QRN_BE32   modifyDate;       //  20
+  QRN_BE32   backupDate;       //  24
+  QRN_BE32   checkedDate;      //  28
+  QRN_BE32   fileCount;        //  32
+  QRN_BE32   folderCount;      //  36
+  QRN_BE32   blockSize;        //  40
+  QRN_BE32   totalBlocks;      //  44
+  QRN_BE32   freeBlocks;       //  48
+  QRN_BE32   nextAllocation;   //  52
+  QRN_BE32   rsrcClump;        //  56
+  QRN_BE32   dataClump;        //  60
+  QRN_BE32   nextCatalogId;    //  64
+  QRN_BE32   writeCount;       //  68
+  BYTE       encodings[8];     //  72
+  BYTE       finderInfo[32];   //  80
+  S_HFS_FORK allocationFile;   // 112
+  S_HFS_FORK extentsFile;      // 192
+  S_HFS_FORK catalogFile;      // 272
+  S_HFS_FORK attributesFile;   // 352
+  S_HFS_FORK startupFile;      // 432
 };
 static_assert(sizeof(S_HFS_SUPER) == 512);
 
@@ -94,12 +76,12 @@ static_assert(sizeof(S_HFS_SUPER) == 512);
 //   0 forward link | 4 backward link | 8 kind | 9 height | 10 records
 struct S_HFS_NODE
 {
-  BYTE fLink[4];          //  0
-  BYTE bLink[4];          //  4
-  signed char kind;       //  8  -1 leaf, 0 index, 1 header, 2 map
-  BYTE height;            //  9
-  BYTE numRecords[2];     // 10
-  BYTE reserved[2];       // 12
+  QRN_BE32    fLink;       //  0
+  QRN_BE32    bLink;       //  4
+  signed char kind;        //  8  -1 leaf, 0 index, 1 header, 2 map
+  BYTE        height;      //  9
+  QRN_BE16    numRecords;  // 10
+  BYTE        reserved[2]; // 12
 };
 static_assert(sizeof(S_HFS_NODE) == 14);
 
@@ -108,30 +90,33 @@ static_assert(sizeof(S_HFS_NODE) == 14);
 //  32 node size | 36 total nodes | 40 free nodes | 51 compare type | 52 attributes
 struct S_HFS_BTHDR
 {
-  BYTE treeDepth[2];      // 14
-  BYTE rootNode[4];       // 16
-  BYTE leafRecords[4];    // 20
-  BYTE firstLeaf[4];      // 24
-  BYTE lastLeaf[4];       // 28
-  BYTE nodeSize[2];       // 32
-  BYTE maxKeyLength[2];   // 34
-  BYTE totalNodes[4];     // 36
-  BYTE freeNodes[4];      // 40
-  BYTE reserved1[2];      // 44
-  BYTE clumpSize[4];      // 46
-  BYTE btreeType;         // 50
-  BYTE keyCompareType;    // 51
-  BYTE attributes[4];     // 52
+  QRN_BE16 treeDepth;      // 14
+  QRN_BE32 rootNode;       // 16
+  QRN_BE32 leafRecords;    // 20
+  QRN_BE32 firstLeaf;      // 24
+  QRN_BE32 lastLeaf;       // 28
+  QRN_BE16 nodeSize;       // 32
+  QRN_BE16 maxKeyLength;   // 34
+  QRN_BE32 totalNodes;     // 36
+  QRN_BE32 freeNodes;      // 40
+  BYTE     reserved1[2];   // 44
+  QRN_BE32 clumpSize;      // 46
+  BYTE     btreeType;      // 50
+  BYTE     keyCompareType; // 51
+  QRN_BE32 attributes;     // 52
 };
 static_assert(sizeof(S_HFS_BTHDR) == 42);
+
+// The header record of a B-tree's node 0, right after its descriptor.
+inline const S_HFS_BTHDR *hfsBtHeader(const BYTE *node) { return (const S_HFS_BTHDR *)(node + sizeof(S_HFS_NODE)); }
 
 // Catalog key: 0 key length (not counting itself) | 2 parent CnID | 6 name
 // (u16 count, then UTF-16 big-endian characters)
 struct S_HFS_CATKEY
 {
-  BYTE keyLength[2];      //  0
-  BYTE parentId[4];       //  2
-  BYTE nameLength[2];     //  6
+  QRN_BE16 keyLength;  //  0
+  QRN_BE32 parentId;   //  2
+  QRN_BE16 nameLength; //  6
 };
 static_assert(sizeof(S_HFS_CATKEY) == 8);
 

@@ -19,7 +19,7 @@ BYTE nodeType(const BYTE *s)
 {
   const S_HFS_NODE *n = (const S_HFS_NODE *)s;
 
-  if ((hfsBe32(n->fLink) == 0xFFFFFFFF) || (hfsBe32(n->bLink) == 0xFFFFFFFF))
+  if ((n->fLink == 0xFFFFFFFF) || (n->bLink == 0xFFFFFFFF))
   {
     return ST_HFS_UNUSED;
   }
@@ -28,7 +28,7 @@ BYTE nodeType(const BYTE *s)
     case 2:  return ST_HFS_MAP;
     case 1:  return ST_HFS_HEADER;
     case -1: return ST_HFS_LEAF;
-    default: return ((n->height != 0) && (hfsBe16(n->numRecords) != 0)) ? ST_HFS_INDEX : ST_HFS_UNUSED;
+    default: return ((n->height != 0) && (n->numRecords != 0)) ? ST_HFS_INDEX : ST_HFS_UNUSED;
   }
 }
 
@@ -67,10 +67,9 @@ ULONG qrnHfsIdent(ULN64 lsn, ULN64, char *type, void *sector)
   return (*type == 'H') ? rc_pending : rc_ok;
 }
 
-static void hfsPrintDateTime(const char *label, const BYTE *date)
+static void hfsPrintDateTime(const char *label, ULONG v)
 {
-  ULONG v = hfsBe32(date);
-  char  text[64] = "Never";
+  char text[64] = "Never";
 
   if (v != 0)
   {
@@ -87,8 +86,8 @@ static void hfsPrintDateTime(const char *label, const BYTE *date)
 
 void qrnHfsPrintForkdata(const char *label, ULONG flags, const S_HFS_FORK *fork)
 {
-  qrnUllDot20(label, hfsBe64(fork->logicalSize), " bytes,   ");
-  qrnSz64Bps("Sectors : ", (ULN64)hfsBe32(fork->totalBlocks) * hfs->sectPerBlock, qrnHfsBps(), "\n");
+  qrnUllDot20(label, fork->logicalSize, " bytes,   ");
+  qrnSz64Bps("Sectors : ", (ULN64)fork->totalBlocks * hfs->sectPerBlock, qrnHfsBps(), "\n");
   ULONG    chunks = 0;
   S_SPACE *space  = nullptr;
 
@@ -112,8 +111,8 @@ void qrnHfsPrintForkdata(const char *label, ULONG flags, const S_HFS_FORK *fork)
 void qrnHfsSuperBlock(const S_HFS_SUPER *s, BOOL navigate)
 {
   USHORT      bps  = qrnHfsBps();
-  ULONG       attr = hfsBe32(s->attributes);
-  ULONG       code = hfsBe32(s->lastMountedBy);
+  ULONG       attr = s->attributes;
+  ULONG       code = qrnBe32(s->lastMountedBy);
   const char *sig  = (memcmp(s->signature, "HX", 2) == 0) ? "HFS extended case sensitive\n"
                    : (memcmp(s->signature, "H+", 2) == 0) ? "HFS+, case insensitive\n"
                    : (memcmp(s->signature, "BD", 2) == 0) ? "Classic Apple HFS\n" : "Unknown/invalid signature!\n";
@@ -130,7 +129,7 @@ void qrnHfsSuperBlock(const S_HFS_SUPER *s, BOOL navigate)
     four[i] = ((c >= 0x20) && (c < 0x7F)) ? (char)c : '.';
   }
   four[4] = 0;
-  OvPrint("HFS version value : 0x%4.4hx,      Sig: 0x%4.4hx = %s", hfsBe16(s->version), hfsBe16(s->signature), sig);
+  OvPrint("HFS version value : 0x%4.4hx,      Sig: 0x%4.4hx = %s", (USHORT)s->version, qrnBe16(s->signature), sig);
   OvPrint("Last mounted   by : 0x%8.8x = %s%s%s        = %s", (unsigned)code, ansi[14], four, ansi[OV_ANSI_RESET], who);
   OvPrint("Volume attributes : 0x%8.8x = ", (unsigned)attr);
   if (attr != 0)
@@ -169,13 +168,13 @@ void qrnHfsSuperBlock(const S_HFS_SUPER *s, BOOL navigate)
   hfsPrintDateTime("Last modified  on : ", s->modifyDate);
   hfsPrintDateTime("Last backed up on : ", s->backupDate);
   hfsPrintDateTime("Last checked   on : ", s->checkedDate);
-  OvPrint("Number of files   : %10u   Directories : %10u   Next CnID  :  0x%8.8x\n", (unsigned)hfsBe32(s->fileCount),
-          (unsigned)hfsBe32(s->folderCount), (unsigned)hfsBe32(s->nextCatalogId));
-  OvPrint("Size each  block  : %10u   Bytes\n", (unsigned)hfsBe32(s->blockSize));
-  OvPrint("Blocks on volume  : %10u,       ", (unsigned)hfsBe32(s->totalBlocks));
-  qrnSz64Bps("     Volume    size : ", (ULN64)hfsBe32(s->totalBlocks) * hfs->sectPerBlock, bps, "\n");
-  OvPrint("Blocks still free : %10u,       ", (unsigned)hfsBe32(s->freeBlocks));
-  qrnSz64Bps("     Freespace size : ", (ULN64)hfsBe32(s->freeBlocks) * hfs->sectPerBlock, bps, "\n");
+  OvPrint("Number of files   : %10u   Directories : %10u   Next CnID  :  0x%8.8x\n", (unsigned)s->fileCount,
+          (unsigned)s->folderCount, (unsigned)s->nextCatalogId);
+  OvPrint("Size each  block  : %10u   Bytes\n", (unsigned)s->blockSize);
+  OvPrint("Blocks on volume  : %10u,       ", (unsigned)s->totalBlocks);
+  qrnSz64Bps("     Volume    size : ", (ULN64)s->totalBlocks * hfs->sectPerBlock, bps, "\n");
+  OvPrint("Blocks still free : %10u,       ", (unsigned)s->freeBlocks);
+  qrnSz64Bps("     Freespace size : ", (ULN64)s->freeBlocks * hfs->sectPerBlock, bps, "\n");
   qrnHfsPrintForkdata("\nBoot(loader) file : ", 0, &s->startupFile);
   qrnHfsPrintForkdata("\nAllocation bitmap : ", 0, &s->allocationFile);
   qrnHfsPrintForkdata("\nExtents    B-tree : ", 0, &s->extentsFile);

@@ -27,9 +27,9 @@
 
 constexpr ULONG HFS_SEARCH_READS = 10;
 
-ULONG qrnHfsRootNode()   { return (hfs->catHdr != nullptr) ? hfsBe32(hfs->catHdr + 16) : 0; }
-ULONG qrnHfsFirstLeaf()  { return (hfs->catHdr != nullptr) ? hfsBe32(hfs->catHdr + 24) : 0; }
-ULONG qrnHfsTotalNodes() { return (hfs->catHdr != nullptr) ? hfsBe32(hfs->catHdr + 36) : 0; }
+ULONG qrnHfsRootNode()   { return (hfs->catHdr != nullptr) ? hfsBtHeader(hfs->catHdr)->rootNode : 0; }
+ULONG qrnHfsFirstLeaf()  { return (hfs->catHdr != nullptr) ? hfsBtHeader(hfs->catHdr)->firstLeaf : 0; }
+ULONG qrnHfsTotalNodes() { return (hfs->catHdr != nullptr) ? hfsBtHeader(hfs->catHdr)->totalNodes : 0; }
 
 
 ULN64 qrnHfsNode2Lsn(ULONG node)
@@ -57,7 +57,7 @@ ULONG qrnHfsLsn2Node(ULN64 lsn)
 // Record count as far as the offset table fits in the node.
 static ULONG hfsRecordsIn(const BYTE *node, ULONG size)
 {
-  ULONG n   = hfsBe16(node + 10);
+  ULONG n   = qrnBe16(node + 10);
   ULONG max = (size - sizeof(S_HFS_NODE)) / 2 - 1;
 
   return (n > max) ? max : n;
@@ -74,7 +74,7 @@ ULONG qrnHfsRecordOffset(ULONG index, const BYTE *node)
   {
     return 0;
   }
-  return hfsBe16(node + hfs->nodeSize - 2 * index - 2);
+  return qrnBe16(node + hfs->nodeSize - 2 * index - 2);
 }
 
 ULONG qrnHfsFreeBytes(const BYTE *node)
@@ -95,15 +95,15 @@ BOOL qrnHfsRecordIn(const BYTE *node, ULONG size, ULONG index, ULONG *keyOfs, UL
     return FALSE;
   }
   ULONG table = size - 2 * (n + 1);       // start of the offset table
-  ULONG ofs   = hfsBe16(node + size - 2 * index - 2);
+  ULONG ofs   = qrnBe16(node + size - 2 * index - 2);
 
   if ((ofs < sizeof(S_HFS_NODE)) || (ofs + 2 > table))
   {
     return FALSE;
   }
-  ULONG data = ofs + 2 + hfsBe16(node + ofs);
+  ULONG data = ofs + 2 + qrnBe16(node + ofs);
 
-  if ((hfsBe16(node + ofs) < 6) || (data > table))
+  if ((qrnBe16(node + ofs) < 6) || (data > table))
   {
     return FALSE;
   }
@@ -122,7 +122,7 @@ BOOL qrnHfsRecord(const BYTE *node, ULONG index, ULONG *keyOfs, ULONG *dataOfs, 
 static char *hfsUniName(const BYTE *at, ULONG room, char *name)
 {
   name[0] = 0;
-  if ((room >= 2) && (2 + 2 * (ULONG)hfsBe16(at) <= room) && (hfsBe16(at) <= 255))
+  if ((room >= 2) && (2 + 2 * (ULONG)qrnBe16(at) <= room) && (qrnBe16(at) <= 255))
   {
     (void)OvMacUniStr2Ascii(at, name);
   }
@@ -131,7 +131,7 @@ static char *hfsUniName(const BYTE *at, ULONG room, char *name)
 
 char *qrnHfsKeyNameIn(const BYTE *node, ULONG, ULONG keyOfs, char *name)
 {
-  return hfsUniName(node + keyOfs + 6, hfsBe16(node + keyOfs) - 4, name);
+  return hfsUniName(node + keyOfs + 6, qrnBe16(node + keyOfs) - 4, name);
 }
 
 char *qrnHfsKeyName(const BYTE *node, ULONG keyOfs, char *name)
@@ -149,7 +149,7 @@ char *qrnHfsThreadNameUtf8(const BYTE *node, ULONG index, char *name)
   if (qrnHfsRecord(node, index, &k, &d, &room) && (room > HFS_THR_NAME + 2))
   {
     const BYTE *at    = node + d + HFS_THR_NAME;
-    ULONG       count = hfsBe16(at);
+    ULONG       count = qrnBe16(at);
     BYTE        units[2 * OV_MACUNI_MAXLEN];
 
     if ((count > OV_MACUNI_MAXLEN) || (2 + 2 * count > room - HFS_THR_NAME))
@@ -177,9 +177,9 @@ static char *hfsUniNameText(const BYTE *at, ULONG room, char *text, size_t size)
   BYTE units[2 * OV_MACUNI_MAXLEN];
 
   text[0] = 0;
-  if ((room >= 2) && (2 + 2 * (ULONG)hfsBe16(at) <= room) && (hfsBe16(at) <= OV_MACUNI_MAXLEN))
+  if ((room >= 2) && (2 + 2 * (ULONG)qrnBe16(at) <= room) && (qrnBe16(at) <= OV_MACUNI_MAXLEN))
   {
-    ULONG count = hfsBe16(at);
+    ULONG count = qrnBe16(at);
 
     for (ULONG i = 0; i < count; i++)
     {
@@ -196,7 +196,7 @@ static char *hfsUniNameText(const BYTE *at, ULONG room, char *text, size_t size)
 
 char *qrnHfsKeyNameText(const BYTE *node, ULONG keyOfs, char *text, size_t size)
 {
-  return hfsUniNameText(node + keyOfs + 6, hfsBe16(node + keyOfs) - 4, text, size);
+  return hfsUniNameText(node + keyOfs + 6, qrnBe16(node + keyOfs) - 4, text, size);
 }
 
 char *qrnHfsThreadNameText(const BYTE *node, ULONG index, char *text, size_t size)
@@ -238,7 +238,7 @@ short qrnHfsNodeIdx2Rec(const BYTE *node, ULONG index, const BYTE **data)
   {
     return 0;
   }
-  short type = (short)hfsBe16(node + d);
+  short type = (short)qrnBe16(node + d);
   ULONG need = (type == HFS_FOLDER) ? HFS_FOLDER_SIZE : (type == HFS_FILE) ? HFS_FILE_SIZE
              : ((type == HFS_FOLDER_THREAD) || (type == HFS_FILE_THREAD)) ? HFS_THR_NAME + 2 : 2;
 
@@ -342,11 +342,11 @@ static int hfsNameCompare(const char *a, const char *b, BOOL folding)
 // units, folding ASCII case where the catalog folds it.
 static int hfsUnitsCompare(const BYTE *stored, const USHORT *units, int count, BOOL folding)
 {
-  int len = (int)hfsBe16(stored);
+  int len = (int)qrnBe16(stored);
 
   for (int i = 0; (i < len) && (i < count); i++)
   {
-    int x = hfsBe16(stored + 2 + 2 * i);
+    int x = qrnBe16(stored + 2 + 2 * i);
     int y = units[i];
 
     if (folding)
@@ -364,8 +364,8 @@ static int hfsUnitsCompare(const BYTE *stored, const USHORT *units, int count, B
 
 int qrnHfsCatalogKeyCompare(const BYTE *key, ULONG parent, const char *name)
 {
-  ULONG p   = hfsBe32(key + 2);
-  ULONG len = hfsBe16(key + 6);
+  ULONG p   = qrnBe32(key + 2);
+  ULONG len = qrnBe16(key + 6);
 
   if (p != parent)
   {
@@ -375,14 +375,14 @@ int qrnHfsCatalogKeyCompare(const BYTE *key, ULONG parent, const char *name)
   {
     return (len != 0) ? 1 : 0;
   }
-  if ((len == 0) || (hfsBe16(key + 8) == 0))
+  if ((len == 0) || (qrnBe16(key + 8) == 0))
   {
     return (len != 0) ? 1 : -1;
   }
   BOOL   folding = (hfs->catHdr != nullptr) && (hfs->catHdr[51] == HFS_CMP_FOLDING);
   USHORT units[256];
   int    count   = -1;
-  ULONG  room    = hfsBe16(key) - 4;
+  ULONG  room    = qrnBe16(key) - 4;
   int    c;
 
   // A typed name beyond ASCII comes in UTF-8 and the catalog holds UTF-16;
@@ -459,7 +459,7 @@ ULONG qrnHfsSearchCatalog(ULONG parent, const char *name, ULONG *index, BYTE **o
       {
         break;
       }
-      node = hfsBe32(buf + d);
+      node = qrnBe32(buf + d);
     }
   }
   if ((buf != nullptr) && (((const S_HFS_NODE *)buf)->kind == -1))
@@ -551,7 +551,7 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
     }
     else
     {
-      folder = hfsBe32(rec + HFS_REC_CNID);
+      folder = qrnBe32(rec + HFS_REC_CNID);
       if (loud)
       {
         OvPrint(" - CnID  %8.8X for '%s'\n", (unsigned)folder, OvShown(part));
@@ -562,7 +562,7 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
         find->info     = 0x8000 | index;
         find->flag     = 1;
         find->reserved = 0;
-        find->size     = (type == HFS_FILE) ? hfsBe64(rec + HFS_REC_DATAFORK) + hfsBe64(rec + HFS_REC_RSRCFORK) : 0;
+        find->size     = (type == HFS_FILE) ? qrnBe64(rec + HFS_REC_DATAFORK) + qrnBe64(rec + HFS_REC_RSRCFORK) : 0;
       }
     }
     OvFreeMemory(node);
@@ -602,7 +602,7 @@ ULONG qrnHfsCnId2Parent(ULONG cnid, ULONG *parent, char *name, BOOL *folder, BOO
       }
       if (parent != nullptr)
       {
-        *parent = hfsBe32(rec + HFS_THR_PARENT);
+        *parent = qrnBe32(rec + HFS_THR_PARENT);
       }
       rc = rc_ok;
     }
@@ -624,7 +624,7 @@ ULONG qrnHfsLsnInfo2CnId(ULN64 lsn, ULONG index)
 
     if ((type == HFS_FOLDER) || (type == HFS_FILE))
     {
-      cnid = hfsBe32(rec + HFS_REC_CNID);
+      cnid = qrnBe32(rec + HFS_REC_CNID);
     }
   }
   OvFreeMemory(node);

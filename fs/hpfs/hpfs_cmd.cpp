@@ -9,6 +9,7 @@
 #include "lib/dump.h"
 #include "lib/abort.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -459,14 +460,6 @@ static ULONG hpLoader(const char *word, BOOL restore)
   return qrntMultiCommand(cmd, 0, TRUE, FALSE, TRUE);
 }
 
-static ULONG hpLe32(const BYTE *p)
-{
-  ULONG v;
-
-  memcpy(&v, p, 4);
-  return v;
-}
-
 // Where the volume starts, from a structure found at psn; FALSE when the
 // sector tells nothing usable (the search goes on or, for a single type
 // letter, ends).  The structures' own LSNs and fixed positions give it.
@@ -479,9 +472,9 @@ static BOOL hpBaseFrom(BYTE type, ULN64 psn, const BYTE *sec, ULN64 *base, BOOL 
   {
     case ST_SUPER: lsn = HPFS_LSN_SUPER;                          break;
     case ST_SPARE: lsn = HPFS_LSN_SPARE;                          break;
-    case ST_DIRBL: lsn = hpLe32(sec + 0x10);                     break;
+    case ST_DIRBL: lsn = qrnLe32(sec + 0x10);                     break;
     case ST_ALLOC:
-    case ST_ALDEL: lsn = hpLe32(sec + 4);                        break;
+    case ST_ALDEL: lsn = qrnLe32(sec + 4);                        break;
     case ST_FNODE:
     case ST_FNDDF:
       if ((((const S_FNODE *)sec)->Tree.Flags & HPFS_BT_NODE) != 0)
@@ -489,11 +482,11 @@ static BOOL hpBaseFrom(BYTE type, ULN64 psn, const BYTE *sec, ULN64 *base, BOOL 
         return FALSE;                                // no run of its own to go by
       }
       OvPrint("\nFindbase on FNODE relies on default HPFS allocation and is NOT 100%% reliable!\n\n");
-      if (hpLe32(sec + 0x48) == 0)
+      if (qrnLe32(sec + 0x48) == 0)
       {
         return FALSE;
       }
-      lsn = (ULN64)hpLe32(sec + 0x48) - 1;         // the first run directly follows its fnode
+      lsn = (ULN64)qrnLe32(sec + 0x48) - 1;         // the first run directly follows its fnode
       break;
     default:
       {

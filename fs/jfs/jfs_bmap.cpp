@@ -123,7 +123,7 @@ ULONG qrnJfsSetBlock(ULN64 block, BOOL inUse)
   {
     if (p->nfree > 0)
     {
-      p->nfree--;
+      p->nfree -= 1;
     }
     p->wmap[w] |= bit;
   }
@@ -131,7 +131,7 @@ ULONG qrnJfsSetBlock(ULN64 block, BOOL inUse)
   {
     if (p->nfree < p->nblocks)
     {
-      p->nfree++;
+      p->nfree += 1;
     }
     p->wmap[w] &= ~bit;
   }

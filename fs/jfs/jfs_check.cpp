@@ -214,6 +214,7 @@ ULONG qrnJfsIagMkSummary(const S_IAG *iag, ULONG extSummary[4], ULONG inoSummary
       inoSummary[e / 32] |= bit;
     }
   }
-  *inodes = qrnUlMapBitCount(iag->wmap, JFS_IAG_EXTENTS);
+  // A count of set bits is the same in either byte order.
+  *inodes = qrnUlMapBitCount((const ULONG *)iag->wmap, JFS_IAG_EXTENTS);
   return rc_ok;
 }

@@ -257,7 +257,8 @@ static ULONG jfsSbver(const char *word)
       return RC_READ_ONLY_OBJECT;
     }
     if (!qrna->batch &&
-        !OvConfirm(0, "Set the version in the JFS superblocks from %u to %u ? [Y/N] : ", jfs->sup->version, version))
+        !OvConfirm(0, "Set the version in the JFS superblocks from %u to %u ? [Y/N] : ", (ULONG)jfs->sup->version,
+                   version))
     {
       return rc_no_change;
     }

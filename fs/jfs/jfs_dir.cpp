@@ -405,7 +405,7 @@ static ULONG jfsSlots2List(const JFSDNODE *node, JFSDPATH *path, ULONG dir)
 
       char name[JFS_MAX_UNITS * 3 + 1] = "";
 
-      memcpy(&ino, node->slot + 32 * (e - 1), 4);
+      ino = qrnLe32(node->slot + 32 * (e - 1));
       if (dir != 0)
       {
         (void)qrnJfsFileNameUtf8(node->slot, name, sizeof(name), e - 1, node->maxslot);
@@ -591,7 +591,7 @@ static ULONG jfsSlot2Entry(JFSSEARCH *s, const JFSDNODE *node, JFSDPATH *path, c
     }
     ULONG ino;
 
-    memcpy(&ino, node->slot + 32 * (e - 1), 4);
+    ino = qrnLe32(node->slot + 32 * (e - 1));
     if ((ino >= jfs->fs1Imap.maxInodes) || !jfsEntryName(node->slot, e - 1, node->maxslot, FALSE, &n))
     {
       continue;
@@ -815,7 +815,7 @@ static BOOL jfsFindEntry(const JFSDNODE *node, JFSDPATH *path, ULONG target, cha
     {
       ULONG ino;
 
-      memcpy(&ino, node->slot + 32 * (e - 1), 4);
+      ino = qrnLe32(node->slot + 32 * (e - 1));
       if (ino == target)
       {
         name[0] = 0;
@@ -926,7 +926,7 @@ BOOL qrnJfsResolveInodeName(ULN64 lsn, const S_JINODE *ino, BYTE type, ULONG *pa
   }
   else
   {
-    sprintf(name, "-ino-%8.8x-at-%12.12llx-", ino->number, (unsigned long long)lsn);
+    sprintf(name, "-ino-%8.8x-at-%12.12llx-", (ULONG)ino->number, (unsigned long long)lsn);
   }
   return FALSE;
 }
@@ -993,7 +993,7 @@ static BOOL jfsSubdirsFind(const JFSDNODE *node, JFSDPATH *path, ULONG dir, ULON
     S_JINODE *si = nullptr;
     BYTE      st;
 
-    memcpy(&sub, node->slot + 32 * (e - 1), 4);
+    sub = qrnLe32(node->slot + 32 * (e - 1));
     if ((sub == dir) || (qrnJfsReadChkInode(jfsIno2Lsn(sub), &st, &si) != rc_ok))
     {
       continue;
@@ -1349,7 +1349,7 @@ static ULONG jfsDirWalk(const JFSDWALK *w, const JFSDNODE *node, JFSDPATH *path)
     {
       ULONG m;
 
-      memcpy(&m, node->slot + 32 * (e - 1), 4);
+      m = qrnLe32(node->slot + 32 * (e - 1));
       rc = w->leaf(w->ctx, node, e - 1, m);
     }
     if (w->pollAbort && (rc == rc_ok) && OvAbort())

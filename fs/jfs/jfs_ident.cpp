@@ -19,22 +19,6 @@ static BOOL jfsInTimeRange(ULONG v)
   return (v >= 0x30000001) && (v <= 0x6FFFFFFF);
 }
 
-static ULN64 jfsU64(const BYTE *s, ULONG at)
-{
-  ULN64 v;
-
-  memcpy(&v, s + at, 8);
-  return v;
-}
-
-static USHORT jfsU16(const BYTE *s, ULONG at)
-{
-  USHORT v;
-
-  memcpy(&v, s + at, 2);
-  return v;
-}
-
 // 'd' or 'a' for a B+tree page header at lsn, 0 when the header does not
 // name this place, 'H' when it does but fits neither page kind.
 static BYTE jfsTreePage(ULN64 lsn, const BYTE *s)
@@ -42,7 +26,7 @@ static BYTE jfsTreePage(ULN64 lsn, const BYTE *s)
   const S_PXD *self = (const S_PXD *)(s + 24);
   ULN64        n    = (ULN64)jfsPxdLen(*self) * jfs->sectsPerBlock;
 
-  if ((jfsU64(s, 0) >= (1ULL << 40)) || (jfsU64(s, 8) >= (1ULL << 40)) ||
+  if ((qrnLe64(s) >= (1ULL << 40)) || (qrnLe64(s + 8) >= (1ULL << 40)) ||
       ((ULN64)qrnJfsLsn2Cl(lsn, 0, nullptr, nullptr) != jfsPxdAddr(*self)) ||
       ((n != 1) && (n != 2) && (n != 4) && (n != 8)))
   {
@@ -52,7 +36,7 @@ static BYTE jfsTreePage(ULN64 lsn, const BYTE *s)
   {
     return 'd';
   }
-  if ((jfsU16(s, 20) == n * 32) && (jfsU16(s, 20) >= jfsU16(s, 18)))
+  if ((qrnLe16(s + 20) == n * 32) && (qrnLe16(s + 20) >= qrnLe16(s + 18)))
   {
     return 'a';
   }

@@ -157,7 +157,7 @@ ULONG qrnJfsIagSummary(ULONG level, const char *title, const QRNJFSIMAP *map)
       badIag++;
       if (level & 2)
       {
-        OvPrint("InodeAllocGrp%4u : IagNumber : 0x%8.8x   @Bl 0x%10.10llx : 0x%8.8x\n", k, iag->iagNum,
+        OvPrint("InodeAllocGrp%4u : IagNumber : 0x%8.8x   @Bl 0x%10.10llx : 0x%8.8x\n", k, (ULONG)iag->iagNum,
                 (unsigned long long)iag->agStart, k * JFS_IAG_INODES);
       }
       continue;
@@ -166,7 +166,7 @@ ULONG qrnJfsIagSummary(ULONG level, const char *title, const QRNJFSIMAP *map)
     {
       ULONG inodes = JFS_IAG_INODES - JFS_INODE_EXTENT * iag->nfreeexts;
 
-      OvPrint("InodeAllocGrp%4u :%8u Inodes, used :%8u   @Bl 0x%10.10llx : 0x%8.8x\n", iag->iagNum, inodes,
+      OvPrint("InodeAllocGrp%4u :%8u Inodes, used :%8u   @Bl 0x%10.10llx : 0x%8.8x\n", (ULONG)iag->iagNum, inodes,
               inodes - iag->nfreeinos, (unsigned long long)iag->agStart, k * JFS_IAG_INODES);
     }
     (void)qrnJfsIagAddExtents(iag, 0, JFS_IAG_EXTENTS, nullptr, &bad);

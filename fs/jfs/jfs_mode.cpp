@@ -202,8 +202,8 @@ static ULONG jfsSuperBlocks(ULONG display, BOOL *usable)
   }
   if (!jfsGeometry(jfs->sup))
   {
-    OvPrint("Superblock blocks : %u bytes of %u, not usable; no superblock used\n", jfs->sup->blockSize,
-            jfs->sup->physBlockSize);
+    OvPrint("Superblock blocks : %u bytes of %u, not usable; no superblock used\n", (ULONG)jfs->sup->blockSize,
+            (ULONG)jfs->sup->physBlockSize);
     return rc_ok;
   }
   const S_JFSUP *sup  = jfs->sup;

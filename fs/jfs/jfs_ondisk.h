@@ -3,6 +3,7 @@
 // sectors from the start of the aggregate.
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 
 #include <cstdint>
@@ -29,9 +30,9 @@ constexpr ULONG JFS_RECOVERY_SIG  = 0xFF09DEC0;
 // Extent descriptor: a 24-bit length and a 40-bit block address.
 struct S_PXD
 {
-  BYTE   len[3];
-  BYTE   addr1;                         // high 8 bits of the address
-  ULONG  addr2;                         // low 32 bits
+  BYTE   len[3];                        // 000
+  BYTE   addr1;                         // 003 high 8 bits of the address
+  QRN_LE32 addr2;                       // 004 low 32 bits
 };
 
 inline ULN64 jfsPxdAddr(const S_PXD &p)  { return ((ULN64)p.addr1 << 32) | p.addr2; }
@@ -40,10 +41,10 @@ inline ULONG jfsPxdLen(const S_PXD &p)   { return (ULONG)p.len[0] | ((ULONG)p.le
 // Data extent descriptor.
 struct S_DXD
 {
-  BYTE   flag;
-  BYTE   rsrvd[3];
-  ULONG  size;                          // bytes
-  S_PXD  loc;
+  BYTE   flag;                          // 000
+  BYTE   rsrvd[3];                      // 001
+  QRN_LE32 size;                        // 004 bytes
+  S_PXD  loc;                           // 008
 };
 
 constexpr BYTE JFS_DXD_BTREE   = 0x80;
@@ -54,36 +55,36 @@ constexpr BYTE JFS_DXD_CORRUPT = 0x08;
 
 struct JTIME
 {
-  ULONG  seconds;                       // since 1970-01-01 UTC
-  ULONG  nanoseconds;
+  QRN_LE32 seconds;                     // 000 since 1970-01-01 UTC
+  QRN_LE32 nanoseconds;                 // 004
 };
 
 struct S_JFSUP
 {
   char   signature[4];                  // 000 "JFS1"
-  ULONG  version;                       // 004 1 OS/2, 2 Linux
-  ULN64  aggrSize;                      // 008 sectors
-  ULONG  blockSize;                     // 010 bytes
-  USHORT l2blockSize;                   // 014
-  USHORT l2blockFactor;                 // 016
-  ULONG  physBlockSize;                 // 018 bytes
-  USHORT l2physBlockSize;               // 01C
-  USHORT pad1;                          // 01E
-  ULONG  agSize;                        // 020 blocks per allocation group
-  ULONG  flags;                         // 024
-  ULONG  state;                         // 028
-  ULONG  compress;                      // 02C
+  QRN_LE32 version;                     // 004 1 OS/2, 2 Linux
+  QRN_LE64 aggrSize;                    // 008 sectors
+  QRN_LE32 blockSize;                   // 010 bytes
+  QRN_LE16 l2blockSize;                 // 014
+  QRN_LE16 l2blockFactor;               // 016
+  QRN_LE32 physBlockSize;               // 018 bytes
+  QRN_LE16 l2physBlockSize;             // 01C
+  QRN_LE16 pad1;                        // 01E
+  QRN_LE32 agSize;                      // 020 blocks per allocation group
+  QRN_LE32 flags;                       // 024
+  QRN_LE32 state;                       // 028
+  QRN_LE32 compress;                    // 02C
   S_PXD  ait2;                          // 030 secondary aggregate inode table
   S_PXD  aim2;                          // 038 secondary aggregate inode map
-  ULONG  logDev;                        // 040
-  ULONG  logSerial;                     // 044
+  QRN_LE32 logDev;                      // 040
+  QRN_LE32 logSerial;                   // 044
   S_PXD  logPxd;                        // 048 inline log
   S_PXD  fsckPxd;                       // 050 fsck work area
   JTIME  lastUpdate;                    // 058
-  ULONG  fsckLogLen;                    // 060 blocks
+  QRN_LE32 fsckLogLen;                  // 060 blocks
   BYTE   fsckLog;                       // 064 0 none, 1 first, 2 second
   char   fpackName[11];                 // 065 classic volume name
-  ULN64  xSize;                         // 070
+  QRN_LE64 xSize;                       // 070
   S_PXD  xFsckPxd;                      // 078
   S_PXD  xLogPxd;                       // 080
   BYTE   uuid[16];                      // 088
@@ -114,56 +115,56 @@ constexpr ULONG JFS_FL_DIR_INDEX  = 0x00200000;
 // 32-byte directory slot in its three forms.
 struct S_JDSLOT
 {
-  union
+  union                                 // 000
   {
-    struct
+    struct                              // 000
     {
-      ULONG  inode;
-      signed char next;                 // continuation slot, -1 none
-      BYTE   namlen;
-      USHORT name[11];
-      ULONG  index;                     // directory-index number
+      QRN_LE32 inode;                   // 000
+      signed char next;                 // 004 continuation slot, -1 none
+      BYTE   namlen;                    // 005
+      QRN_LE16 name[11];                // 006
+      QRN_LE32 index;                   // 01C directory-index number
     } leaf;
-    struct
+    struct                              // 000
     {
-      S_PXD  child;
-      signed char next;
-      BYTE   namlen;
-      USHORT name[11];
+      S_PXD  child;                     // 000
+      signed char next;                 // 008
+      BYTE   namlen;                    // 009
+      QRN_LE16 name[11];                // 00A
     } internal;
-    struct
+    struct                              // 000
     {
-      signed char next;
-      signed char cnt;
-      USHORT name[15];
+      signed char next;                 // 000
+      signed char cnt;                  // 001
+      QRN_LE16 name[15];                // 002
     } cont;
-    BYTE raw[32];
+    BYTE   raw[32];                     // 000
   };
 };
 
 // Dtree root inside a directory inode, from offset 224.
 struct S_DTROOT
 {
-  BYTE   dasd[16];
-  BYTE   flag;
-  BYTE   nextindex;
-  signed char freecnt;
-  signed char freelist;
-  ULONG  idotdot;                       // parent inode number
-  BYTE   stbl[8];                       // slot numbers counted from 1
-  S_JDSLOT slot[8];
+  BYTE   dasd[16];                      // 000
+  BYTE   flag;                          // 010
+  BYTE   nextindex;                     // 011
+  signed char freecnt;                  // 012
+  signed char freelist;                 // 013
+  QRN_LE32 idotdot;                     // 014 parent inode number
+  BYTE   stbl[8];                       // 018 slot numbers counted from 1
+  S_JDSLOT slot[8];                     // 020
 };
 
 // Xtree extent entry.
 struct S_XAD
 {
-  BYTE   flag;
-  BYTE   rsrvd[2];
-  BYTE   off1;                          // high 8 bits of the logical offset
-  ULONG  off2;
-  BYTE   len[3];
-  BYTE   addr1;
-  ULONG  addr2;
+  BYTE   flag;                          // 000
+  BYTE   rsrvd[2];                      // 001
+  BYTE   off1;                          // 003 high 8 bits of the logical offset
+  QRN_LE32 off2;                        // 004
+  BYTE   len[3];                        // 008
+  BYTE   addr1;                         // 00B
+  QRN_LE32 addr2;                       // 00C
 };
 
 inline ULN64 jfsXadOffset(const S_XAD &x) { return ((ULN64)x.off1 << 32) | x.off2; }
@@ -173,15 +174,15 @@ inline ULONG jfsXadLen(const S_XAD &x)    { return (ULONG)x.len[0] | ((ULONG)x.l
 // Xtree root inside a file inode, from offset 224.
 struct S_XTROOT
 {
-  ULN64  next;
-  ULN64  prev;
-  BYTE   flag;
-  BYTE   rsrvd1;
-  USHORT nextindex;                     // entries 0 and 1 are the header
-  USHORT maxentry;
-  USHORT rsrvd2;
-  S_PXD  self;
-  S_XAD  xad[16];
+  QRN_LE64 next;                        // 000
+  QRN_LE64 prev;                        // 008
+  BYTE   flag;                          // 010
+  BYTE   rsrvd1;                        // 011
+  QRN_LE16 nextindex;                   // 012 entries 0 and 1 are the header
+  QRN_LE16 maxentry;                    // 014
+  QRN_LE16 rsrvd2;                      // 016
+  S_PXD  self;                          // 018
+  S_XAD  xad[16];                       // 020
 };
 
 constexpr BYTE JFS_BT_ROOT      = 0x01;
@@ -192,40 +193,40 @@ constexpr BYTE JFS_BT_LEFTMOST  = 0x20;
 
 struct S_JINODE
 {
-  ULONG  inoStamp;                      // 000
-  ULONG  fileset;                       // 004 1 aggregate, 16 fileset 1
-  ULONG  number;                        // 008
-  ULONG  gen;                           // 00C
+  QRN_LE32 inoStamp;                    // 000
+  QRN_LE32 fileset;                     // 004 1 aggregate, 16 fileset 1
+  QRN_LE32 number;                      // 008
+  QRN_LE32 gen;                         // 00C
   S_PXD  ixpxd;                         // 010 the inode extent holding this inode
-  ULN64  size;                          // 018 bytes
-  ULN64  nblocks;                       // 020
-  ULONG  nlink;                         // 028
-  ULONG  uid;                           // 02C
-  ULONG  gid;                           // 030
-  ULONG  mode;                          // 034 POSIX low 16 bits, OS/2 attributes from bit 25
+  QRN_LE64 size;                        // 018 bytes
+  QRN_LE64 nblocks;                     // 020
+  QRN_LE32 nlink;                       // 028
+  QRN_LE32 uid;                         // 02C
+  QRN_LE32 gid;                         // 030
+  QRN_LE32 mode;                        // 034 POSIX low 16 bits, OS/2 attributes from bit 25
   JTIME  atime;                         // 038
   JTIME  ctime;                         // 040
   JTIME  mtime;                         // 048
   JTIME  otime;                         // 050 creation
   S_DXD  acl;                           // 058
   S_DXD  ea;                            // 068
-  ULONG  nextIndex;                     // 078
-  ULONG  aclType;                       // 07C
+  QRN_LE32 nextIndex;                   // 078
+  QRN_LE32 aclType;                     // 07C
   union                                 // 080
   {
-    BYTE   extension[96];
-    struct
+    BYTE   extension[96];               // 080
+    struct                              // 080
     {
-      ULONG signature;                  // JFS_RECOVERY_SIG
-      ULONG parent;
-      char  name[88];
+      QRN_LE32 signature;               // 080 JFS_RECOVERY_SIG
+      QRN_LE32 parent;                  // 084
+      char   name[88];                  // 088
     } recovery;
   };
   union                                 // 0E0
   {
-    S_DTROOT dtroot;
-    S_XTROOT xtroot;
-    BYTE     btroot[288];
+    S_DTROOT dtroot;                    // 0E0
+    S_XTROOT xtroot;                    // 0E0
+    BYTE   btroot[288];                 // 0E0
   };
 };
 
@@ -235,69 +236,69 @@ constexpr ULONG JFS_MODE_DIR  = 0x4000;
 // Xtree page.
 struct S_XTPAGE
 {
-  ULN64  next;
-  ULN64  prev;
-  BYTE   flag;
-  BYTE   rsrvd1;
-  USHORT nextindex;
-  USHORT maxentry;
-  USHORT rsrvd2;
-  S_PXD  self;
-  S_XAD  xad[254];
+  QRN_LE64 next;                        // 000
+  QRN_LE64 prev;                        // 008
+  BYTE   flag;                          // 010
+  BYTE   rsrvd1;                        // 011
+  QRN_LE16 nextindex;                   // 012
+  QRN_LE16 maxentry;                    // 014
+  QRN_LE16 rsrvd2;                      // 016
+  S_PXD  self;                          // 018
+  S_XAD  xad[254];                      // 020
 };
 
 // Dtree page: 32-byte slots, slot 0 is this header.
 struct S_DTPAGE
 {
-  ULN64  next;
-  ULN64  prev;
-  BYTE   flag;
-  BYTE   nextindex;
-  signed char freecnt;
-  signed char freelist;
-  BYTE   maxslot;
-  BYTE   stblindex;                     // slot holding the sorted entry table
-  USHORT rsrvd;
-  S_PXD  self;
-  S_JDSLOT slot[127];
+  QRN_LE64 next;                        // 000
+  QRN_LE64 prev;                        // 008
+  BYTE   flag;                          // 010
+  BYTE   nextindex;                     // 011
+  signed char freecnt;                  // 012
+  signed char freelist;                 // 013
+  BYTE   maxslot;                       // 014
+  BYTE   stblindex;                     // 015 slot holding the sorted entry table
+  QRN_LE16 rsrvd;                       // 016
+  S_PXD  self;                          // 018
+  S_JDSLOT slot[127];                   // 020
 };
 
 // Inode allocation group, one page of an inode-map file.
 struct S_IAG
 {
-  ULN64  agStart;                       // 000 first block of the allocation group
-  ULONG  iagNum;                        // 008
-  ULONG  inoFreeFwd;                    // 00C
-  ULONG  inoFreeBack;                   // 010
-  ULONG  extFreeFwd;                    // 014
-  ULONG  extFreeBack;                   // 018
-  ULONG  iagFree;                       // 01C
-  ULONG  inoSmap[4];                    // 020
-  ULONG  extSmap[4];                    // 030 most significant bit first
-  ULONG  nfreeinos;                     // 040
-  ULONG  nfreeexts;                     // 044
-  BYTE   pad[2048 - 72];
-  ULONG  wmap[128];                     // 800
-  ULONG  pmap[128];                     // A00
+  QRN_LE64 agStart;                     // 000 first block of the allocation group
+  QRN_LE32 iagNum;                      // 008
+  QRN_LE32 inoFreeFwd;                  // 00C
+  QRN_LE32 inoFreeBack;                 // 010
+  QRN_LE32 extFreeFwd;                  // 014
+  QRN_LE32 extFreeBack;                 // 018
+  QRN_LE32 iagFree;                     // 01C
+  QRN_LE32 inoSmap[4];                  // 020
+  QRN_LE32 extSmap[4];                  // 030 most significant bit first
+  QRN_LE32 nfreeinos;                   // 040
+  QRN_LE32 nfreeexts;                   // 044
+  BYTE   pad[2048 - 72];                // 048
+  QRN_LE32 wmap[128];                   // 800
+  QRN_LE32 pmap[128];                   // A00
   S_PXD  inoext[128];                   // C00
 };
 
 // Block-map control page, page 0 of the block-map file.
 struct S_BMAP
 {
-  ULN64  mapSize;                       // blocks covered
-  ULN64  nFree;
+  QRN_LE64 mapSize;                     // 000 blocks covered
+  QRN_LE64 nFree;                       // 008
 };
 
 // Dmap page, 8192 blocks; in a word the most significant bit is the lowest block.
 struct S_DMAP
 {
-  ULONG  nblocks;
-  ULONG  nfree;
-  ULN64  start;
-  BYTE   tree[2048 - 16];
-  ULONG  wmap[256];
-  ULONG  pmap[256];
+  QRN_LE32 nblocks;                     // 000
+  QRN_LE32 nfree;                       // 004
+  QRN_LE64 start;                       // 008
+  BYTE   tree[2048 - 16];               // 010
+  QRN_LE32 wmap[256];                   // 800
+  QRN_LE32 pmap[256];                   // C00
 };
 
 #pragma pack(pop)

@@ -151,7 +151,7 @@ void qrnJfsDirEntries(BYTE *slot, ULONG maxslot, const BYTE *sTable, ULONG count
     OvPrint("%20.20s %8x", size, number);
     if (have && (ino->ea.size != 0))
     {
-      OvPrint(" %5u\n", ino->ea.size);
+      OvPrint(" %5u\n", (ULONG)ino->ea.size);
     }
     else
     {
@@ -268,26 +268,26 @@ static void jfsInodeSec(ULN64 lsn, BYTE type, const S_JINODE *ino)
   JTIME stamp = {ino->inoStamp, 0};
 
   nav.up = lsn;
-  OvPrint("Fileset  InoStamp : 0x%8.8x = %s\n", ino->inoStamp, qrnJfsTime2str(&stamp, text));
-  OvPrint("Inode self number : 0x%8.8x = ", ino->number);
+  OvPrint("Fileset  InoStamp : 0x%8.8x = %s\n", (ULONG)ino->inoStamp, qrnJfsTime2str(&stamp, text));
+  OvPrint("Inode self number : 0x%8.8x = ", (ULONG)ino->number);
   if ((ino->number == 2) && (ino->fileset == 16))
   {
-    OvPrint("%s%-2u  (%sroot%s)", "", ino->number, ansi[14], ansi[OV_ANSI_RESET]);
+    OvPrint("%s%-2u  (%sroot%s)", "", (ULONG)ino->number, ansi[14], ansi[OV_ANSI_RESET]);
   }
   else if ((ino->number == 16) && (ino->fileset == 1))
   {
-    OvPrint("%s%-2u (%sSuper%s)  ", "", ino->number, ansi[14], ansi[OV_ANSI_RESET]);
+    OvPrint("%s%-2u (%sSuper%s)  ", "", (ULONG)ino->number, ansi[14], ansi[OV_ANSI_RESET]);
   }
   else
   {
-    OvPrint("%s%-10u", "", ino->number);
+    OvPrint("%s%-10u", "", (ULONG)ino->number);
   }
-  OvPrint("  FileSet : 0x%2.2x  Generation : %u\n", ino->fileset, ino->gen);
+  OvPrint("  FileSet : 0x%2.2x  Generation : %u\n", (ULONG)ino->fileset, (ULONG)ino->gen);
   qrnPosixUidGidPrint(ino->uid, ino->gid);
   OvPrint("File Mode   (%03o) : %s\n", ino->mode & 0x1FF, qrnPosixMode2String(ino->mode, 512, text));
   text[0] = 0;
   OvPrint("FAT style Attrib. : %s%s%s    ", ansi[14], qrntrFatAttrib(text, (BYTE)(ino->mode >> 25)), ansi[OV_ANSI_RESET]);
-  OvPrint("                 Inode Links : %u   %s\n", ino->nlink,
+  OvPrint("                 Inode Links : %u   %s\n", (ULONG)ino->nlink,
           ((ino->nlink == 0) && (ino->fileset == 16)) ? "(Deleted)" : "");
   if (ino->fileset == 16)
   {
@@ -335,8 +335,8 @@ static void jfsInodeSec(ULN64 lsn, BYTE type, const S_JINODE *ino)
   OvPrint("%s\n", qrntr64XiB(text, "Allocated  size   : ", ino->nblocks * bs, ""));
   if (ino->ea.size != 0)
   {
-    OvPrint("Attribute EA Size : 0x%8.8x = %10u   Flags  : 0x%2.2hx %2.2hx %2.2hx %2.2hx\n", ino->ea.size, ino->ea.size,
-            ino->ea.flag, ino->ea.rsrvd[0], ino->ea.rsrvd[1], ino->ea.rsrvd[2]);
+    OvPrint("Attribute EA Size : 0x%8.8x = %10u   Flags  : 0x%2.2hx %2.2hx %2.2hx %2.2hx\n", (ULONG)ino->ea.size,
+            (ULONG)ino->ea.size, ino->ea.flag, ino->ea.rsrvd[0], ino->ea.rsrvd[1], ino->ea.rsrvd[2]);
     if (ino->ea.flag & JFS_DXD_INLINE)
     {
       ULONG size;
@@ -352,8 +352,8 @@ static void jfsInodeSec(ULN64 lsn, BYTE type, const S_JINODE *ino)
   }
   if ((ino->acl.size != 0) && (jfsPxdLen(ino->acl.loc) != 0))
   {
-    OvPrint("Inode ACL   size  : 0x%8.8x = %10u   Flags: 0x%2.2hx %2.2hx %2.2hx %2.2hx\n", ino->acl.size, ino->acl.size,
-            ino->acl.flag, ino->acl.rsrvd[0], ino->acl.rsrvd[1], ino->acl.rsrvd[2]);
+    OvPrint("Inode ACL   size  : 0x%8.8x = %10u   Flags: 0x%2.2hx %2.2hx %2.2hx %2.2hx\n", (ULONG)ino->acl.size,
+            (ULONG)ino->acl.size, ino->acl.flag, ino->acl.rsrvd[0], ino->acl.rsrvd[1], ino->acl.rsrvd[2]);
     qrnSpxd("ACL external  @Bl : ", jfsSpb(), &ino->acl.loc, "\n");
     nav.xtra = jfsPxdAddr(ino->acl.loc) * jfsSpb();
   }
@@ -394,16 +394,16 @@ static void jfsIagPage(ULN64 lsn, const S_IAG *iag)
   ULONG ext[4], inos[4], used = 0, inodes = 0;
 
   OvPrint("Alloc Group   @Bl : 0x%8.8lx  sector LSN : 0x%8.8llx  IAG number : %u\n", (unsigned long)iag->agStart,
-          (unsigned long long)(iag->agStart * jfsSpb()), iag->iagNum);
+          (unsigned long long)(iag->agStart * jfsSpb()), (ULONG)iag->iagNum);
   (void)qrnJfsIagMkSummary(iag, ext, inos, &used, &inodes);
   ULONG freeExt = JFS_IAG_EXTENTS - used;
   ULONG freeIno = JFS_INODE_EXTENT * used - inodes;
 
   if (jfsOpt('v') || (iag->iagNum >= jfs->fs1Imap.chunks) || (iag->nfreeexts != freeExt) || (iag->nfreeinos != freeIno))
   {
-    OvPrint("FreeList pointers : 0x%8.8x, 0x%8.8x,  0x%8.8x, 0x%8.8x, 0x%8.8x\n", iag->inoFreeFwd, iag->inoFreeBack,
-            iag->extFreeFwd, iag->extFreeBack, iag->iagFree);
-    auto words = [](const char *lead, const ULONG *w)
+    OvPrint("FreeList pointers : 0x%8.8x, 0x%8.8x,  0x%8.8x, 0x%8.8x, 0x%8.8x\n", (ULONG)iag->inoFreeFwd,
+            (ULONG)iag->inoFreeBack, (ULONG)iag->extFreeFwd, (ULONG)iag->extFreeBack, (ULONG)iag->iagFree);
+    auto words = [](const char *lead, const auto *w)
     {
       OvPrint("%s", lead);
       for (ULONG i = 0; i < 4; i++)
@@ -418,8 +418,8 @@ static void jfsIagPage(ULN64 lsn, const S_IAG *iag)
     OvPrint("\nCalc free Extents : 0x%4.4x = %3u, used %u    Inodes : 0x%4.4x = %4u, used %u\n", freeExt, freeExt,
             used, freeIno, freeIno, inodes);
   }
-  OvPrint("IAG  free Extents : 0x%4.4x = %3u, used %u    Inodes : 0x%4.4x = %4u, used %u\n", iag->nfreeexts,
-          iag->nfreeexts, JFS_IAG_EXTENTS - iag->nfreeexts, iag->nfreeinos, iag->nfreeinos,
+  OvPrint("IAG  free Extents : 0x%4.4x = %3u, used %u    Inodes : 0x%4.4x = %4u, used %u\n", (ULONG)iag->nfreeexts,
+          (ULONG)iag->nfreeexts, JFS_IAG_EXTENTS - iag->nfreeexts, (ULONG)iag->nfreeinos, (ULONG)iag->nfreeinos,
           JFS_IAG_INODES - JFS_INODE_EXTENT * iag->nfreeexts - iag->nfreeinos);
   S_SPACE *space = (S_SPACE *)OvAllocMemory(JFS_IAG_EXTENTS, sizeof(S_SPACE));
   ULONG    n     = 0;
@@ -466,7 +466,7 @@ static void jfsXtreePage(const BYTE *page)
 
   jfsPageLinks("Xtree Pg Self @Bl : ", page);
   OvPrint("Xtree page flags  : 0x%2.2hx 0x%2.2hx Reserved-2 : 0x%4.4hx  entries: %hu\n", xp->flag, xp->rsrvd1,
-          xp->rsrvd2, xp->nextindex);
+          (USHORT)xp->rsrvd2, (USHORT)xp->nextindex);
   if (xp->nextindex < 3)
   {
     OvPrint("Data file extents : ZERO (empty file)\n");
@@ -488,7 +488,7 @@ static void jfsDtreePage(BYTE *page)
 
   jfsPageLinks("Dtree Pg Self @Bl : ", page);
   OvPrint("Dtree page flags  : 0x%2.2hx  0x%2.2hx  Reserved-2 : 0x%4.4hx      entries: %hu\n", dp->flag, dp->stblindex,
-          dp->rsrvd, dp->nextindex);
+          (USHORT)dp->rsrvd, dp->nextindex);
   if (qrnJfsPageNode(page, &node))
   {
     qrnJfsDirEntries(node.slot, node.maxslot, node.sTable, node.sCount, jfsListFlags(node.internal));

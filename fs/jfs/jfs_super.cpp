@@ -24,7 +24,7 @@ char *qrnJfsTime2str(const JTIME *t, char *text)
   {
     return text;
   }
-  snprintf(text, 128, "-%8.8x-%8.8x-", t->seconds, t->nanoseconds);
+  snprintf(text, 128, "-%8.8x-%8.8x-", (ULONG)t->seconds, (ULONG)t->nanoseconds);
   return text;
 }
 
@@ -111,7 +111,7 @@ void qrnJfsSuperBlock(const S_JFSUP *sup, BOOL navigate)
     OvPrint("Superbl signature : 0x%s%2.2hx%s '%s%4.4s%s', Non-std signature, use 'sbsig fix' to correct!\n",
             ansi[12], (USHORT)raw[3], ansi[OV_ANSI_RESET], ansi[12], sup->signature, ansi[OV_ANSI_RESET]);
   }
-  OvPrint("Fmt by JFS version: %u          = ", sup->version);
+  OvPrint("Fmt by JFS version: %u          = ", (ULONG)sup->version);
   if (sup->version == 2)
   {
     OvPrint("I386 %sLinux%s Open Source (OS/2 compatible)\n", ansi[14], ansi[OV_ANSI_RESET]);
@@ -165,7 +165,7 @@ void qrnJfsSuperBlock(const S_JFSUP *sup, BOOL navigate)
     default: OvPrint("(%sIllegal%s)\n", ansi[12], ansi[OV_ANSI_RESET]); break;
   }
   qrnSpxd("Inline log    @Bl : ", spb, &sup->logPxd, "\n");
-  OvPrint("LOG DeviceAddress : 0x%8.8x   Log serial at mount : 0x%8.8x\n", sup->logDev, sup->logSerial);
+  OvPrint("LOG DeviceAddress : 0x%8.8x   Log serial at mount : 0x%8.8x\n", (ULONG)sup->logDev, (ULONG)sup->logSerial);
   {
     char   text[64] = "Never";
     time_t secs     = (time_t)sup->lastUpdate.seconds;
@@ -175,7 +175,7 @@ void qrnJfsSuperBlock(const S_JFSUP *sup, BOOL navigate)
     {
       (void)strftime(text, sizeof(text), "%a %b %d %H:%M:%S %Y", &tm);
     }
-    OvPrint("Last Update  time : %-24.24s    nsec : 0x%8.8x\n", text, sup->lastUpdate.nanoseconds);
+    OvPrint("Last Update  time : %-24.24s    nsec : 0x%8.8x\n", text, (ULONG)sup->lastUpdate.nanoseconds);
   }
   {
     char name[12];

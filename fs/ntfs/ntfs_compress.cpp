@@ -117,7 +117,7 @@ ULONG qrnNtfsCompUnitClusters(BYTE *rec)
     const S_RESIDENT *r = (const S_RESIDENT *)a;
 
     if (((BYTE *)a - rec) + (ULN64)r->ValueOffset + r->ValueLength <= ntMftBytes() && (r->ValueLength >= 36) &&
-        ((ntLe32((const BYTE *)a + r->ValueOffset + 32) & 0x0800) != 0) && ((ULN64)ntfs->ClustSize * ntBps() <= 4096))
+        ((qrnLe32((const BYTE *)a + r->ValueOffset + 32) & 0x0800) != 0) && ((ULN64)ntfs->ClustSize * ntBps() <= 4096))
     {
       return 16;
     }

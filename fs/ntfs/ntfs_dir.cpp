@@ -78,7 +78,7 @@ static const S_FILENAME *ntEntryName(const S_INDXENTRY *e)
 
 static ULN64 ntSubnodeVcn(const S_INDXENTRY *e)
 {
-  return ntLe64((const BYTE *)e + e->Length - 8);
+  return qrnLe64((const BYTE *)e + e->Length - 8);
 }
 
 // The name as stored, in UTF-8: saves and paths use it, and a path typed
@@ -124,7 +124,7 @@ static BOOL ntRootNode(const BYTE *value, ULONG size, NTNODE *n)
   {
     return FALSE;
   }
-  ULONG used = ntLe32(value + 16 + 4);
+  ULONG used = qrnLe32(value + 16 + 4);
 
   n->base = value;
   n->at   = 32;

@@ -72,7 +72,7 @@ static BYTE *ntReadRecord(ULN64 psn, const BYTE *first, ULONG sectors)
 static void ntFixupLine(const BYTE *rec)
 {
   const S_MSHEAD *h   = (const S_MSHEAD *)rec;
-  USHORT          gen = ((ULONG)h->FixupOffset + 2 <= NTFS_UNIT) ? ntLe16(rec + h->FixupOffset) : 0;
+  USHORT          gen = ((ULONG)h->FixupOffset + 2 <= NTFS_UNIT) ? qrnLe16(rec + h->FixupOffset) : 0;
 
   OvPrint("Fixup-list offset : 0x%4.4X     Fixup areas : %6u  Nr of generations : 0x%4.4x\n", (USHORT)h->FixupOffset,
           (h->FixupCount != 0) ? h->FixupCount - 1 : 0, gen);
@@ -120,10 +120,10 @@ static void ntAttrStandard(const BYTE *v, ULONG len)
     return;
   }
   ntTimes(v, v + 8, v + 16, v + 24, "   ", TRUE);
-  OvPrint("    StdAttributes : 0x%8.8x = %s\n", ntLe32(v + 32), qrntrNtfsAttrib(ntFresh(text), ntLe32(v + 32)));
-  if ((len >= 40) && (ntLe32(v + 36) != 0))
+  OvPrint("    StdAttributes : 0x%8.8x = %s\n", qrnLe32(v + 32), qrntrNtfsAttrib(ntFresh(text), qrnLe32(v + 32)));
+  if ((len >= 40) && (qrnLe32(v + 36) != 0))
   {
-    OvPrint("      ReservedFld : 0x%8.8x\n", ntLe32(v + 36));
+    OvPrint("      ReservedFld : 0x%8.8x\n", qrnLe32(v + 36));
   }
 }
 
@@ -188,7 +188,7 @@ static void ntVolumeInfo(const BYTE *v, ULONG len)
   {
     OvPrint("NEWER than XP (.NET ?), %suntested with Quarn!%s\n", ansi[12], ansi[OV_ANSI_RESET]);
   }
-  qrnNtfsVolFlags("   Dirty / CHKDSK : ", ntLe16(v + 10));
+  qrnNtfsVolFlags("   Dirty / CHKDSK : ", qrnLe16(v + 10));
 }
 
 static void ntValuePart(ULN64 lsn, ULN64 mft, const BYTE *rec, const S_RESIDENT *r)
@@ -208,7 +208,7 @@ static void ntValuePart(ULN64 lsn, ULN64 mft, const BYTE *rec, const S_RESIDENT 
       break;
     case NTFS_A_VOLINFO: ntVolumeInfo(v, len); break;
     case NTFS_A_INDXROOT:
-      if ((len >= 32) && (ntLe32(v) == NTFS_A_NAME))
+      if ((len >= 32) && (qrnLe32(v) == NTFS_A_NAME))
       {
         (void)qrnNtfsDirEntries(mft, v + 32, v + len, len > 64);
         OvPrint("\n");
@@ -493,7 +493,7 @@ ULONG qrnNtfsDirEntries(ULN64 dirMft, const BYTE *first, const BYTE *end, BOOL h
     }
     if ((e->Flags & NTFS_IE_SUBNODE) && (len >= 24))
     {
-      ULN64 vcn = ntLe32(p + len - 8);
+      ULN64 vcn = qrnLe32(p + len - 8);
       ULN64 lsn = qrnNtfsBtree2Lsn(dirMft, vcn);
 
       OvPrint(".%5.5u %s --", lines, qrntrX10(ntFresh(text), "", lsn, (lines == 0) ? ansi[10] : nullptr, ""));
@@ -526,7 +526,7 @@ ULONG qrnNtfsDirEntries(ULN64 dirMft, const BYTE *first, const BYTE *end, BOOL h
         {
           char fat[16];
 
-          snprintf(attr, sizeof(attr), " %s", qrntrFatAttrib(ntFresh(fat), (BYTE)ntLe32(std + 32)));
+          snprintf(attr, sizeof(attr), " %s", qrntrFatAttrib(ntFresh(fat), (BYTE)qrnLe32(std + 32)));
         }
         else
         {
@@ -650,7 +650,7 @@ static ULONG ntIndxBlock(ULN64 psn, BYTE type, const BYTE *sector)
       else
       {
         OvPrint("Part of directory : ");
-        dir = ntLe64(rec + first + sizeof(S_INDXENTRY)) & NTFS_REF_MASK;
+        dir = qrnLe64(rec + first + sizeof(S_INDXENTRY)) & NTFS_REF_MASK;
       }
       path[0] = 0;
       (void)qrnNtfsFindRootMft(qrnNtfsMft2Lsn(dir), FALSE, FALSE, 0, path, nullptr);
@@ -675,7 +675,7 @@ static ULONG ntLogRestart(ULN64 psn, const BYTE *sector)
     return rc_alloc_error;
   }
   const S_MSHEAD *h   = (const S_MSHEAD *)rec;
-  USHORT          gen = ((ULONG)h->FixupOffset + 2 <= NTFS_UNIT) ? ntLe16(rec + h->FixupOffset) : 0;
+  USHORT          gen = ((ULONG)h->FixupOffset + 2 <= NTFS_UNIT) ? qrnLe16(rec + h->FixupOffset) : 0;
 
   OvPrint("Fixup-list offset : %4.4X   ", (USHORT)h->FixupOffset);
   OvPrint("Nr of fixup areas : %4u  ", (h->FixupCount != 0) ? h->FixupCount - 1 : 0);
@@ -689,19 +689,19 @@ static ULONG ntLogRestart(ULN64 psn, const BYTE *sector)
     OvPrint("Error in fixup for RSTR structure at sector: %u\n", (fix == rc_invalid_data) ? 0 : fix - 1);
     rc = rc_st_mismatch;
   }
-  OvPrint("System page size  : 0x%8.8x =%5u bytes\n", ntLe32(rec + 16), ntLe32(rec + 16));
-  OvPrint("LogRec page size  : 0x%8.8x =%5u bytes\n", ntLe32(rec + 20), ntLe32(rec + 20));
-  OvPrint("LogFile version   : %hu.%hu\n", ntLe16(rec + 28), ntLe16(rec + 30));
-  USHORT ra = ntLe16(rec + 24);
+  OvPrint("System page size  : 0x%8.8x =%5u bytes\n", qrnLe32(rec + 16), qrnLe32(rec + 16));
+  OvPrint("LogRec page size  : 0x%8.8x =%5u bytes\n", qrnLe32(rec + 20), qrnLe32(rec + 20));
+  OvPrint("LogFile version   : %hu.%hu\n", qrnLe16(rec + 28), qrnLe16(rec + 30));
+  USHORT ra = qrnLe16(rec + 24);
 
   if ((ULN64)ra + 16 <= ntBps())
   {
     const BYTE *a = rec + ra;
-    USHORT      freeList = ntLe16(a + 10);
-    USHORT      usedList = ntLe16(a + 12);
+    USHORT      freeList = qrnLe16(a + 10);
+    USHORT      usedList = qrnLe16(a + 12);
 
-    qrnNtfsLraFlags(ntLe16(a + 14));
-    OvPrint("# Client records  : %hu\n", ntLe16(a + 8));
+    qrnNtfsLraFlags(qrnLe16(a + 14));
+    OvPrint("# Client records  : %hu\n", qrnLe16(a + 8));
     OvPrint("# in the FreeList : 0x%4.4hx     = %hu %s\n", freeList, freeList, (freeList == 0xFFFF) ? "(empty)" : "");
     OvPrint("# in the UsedList : 0x%4.4hx     = %hu %s\n", usedList, usedList, (usedList == 0xFFFF) ? "(empty)" : "");
   }

@@ -38,8 +38,8 @@ static BOOL ntNeverAFile(const BYTE *s, ULN64 mft, ULONG bps)
 
   while (at + 8 <= bps - 2)          // the last two bytes hold the update sequence
   {
-    ULONG type   = ntLe32(s + at);
-    ULONG length = ntLe32(s + at + 4) & 0xFFFF;
+    ULONG type   = qrnLe32(s + at);
+    ULONG length = qrnLe32(s + at + 4) & 0xFFFF;
 
     if (type == NTFS_ATTR_END)
     {
@@ -126,7 +126,7 @@ ULONG qrnNtfsIdent(ULN64 lsn, ULN64, char *type, void *sector)
     {
       // Only the first sector is sure to be in memory here.
       ULONG key = 24 + x->EntryOffset + 10;
-      ULONG len = (key + 2 <= bps) ? ntLe16(s + key) : 0;
+      ULONG len = (key + 2 <= bps) ? qrnLe16(s + key) : 0;
 
       st = (len == 4) ? ST_NTSII : (len == 8) ? ST_NTSDH : ST_NTDIR;
     }
@@ -222,8 +222,8 @@ char *qrnNtfsTime2str(const void *time, char *text)
   OVWFTIME ft;
 
   memcpy(&ft, time, sizeof(ft));
-  ft.lo = ntLe32((const BYTE *)time);
-  ft.hi = ntLe32((const BYTE *)time + 4);
+  ft.lo = qrnLe32((const BYTE *)time);
+  ft.hi = qrnLe32((const BYTE *)time + 4);
   if ((ft.lo == 0) && (ft.hi == 0))
   {
     sprintf(text, "-%8.8x-%8.8x-", 0U, 0U);
@@ -387,7 +387,7 @@ ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setL
     return rc_invalid_data;
   }
   BYTE  *v   = (BYTE *)a + r->ValueOffset;
-  USHORT old = ntLe16(v + 10);
+  USHORT old = qrnLe16(v + 10);
 
   if (mask != 0)
   {
@@ -484,11 +484,11 @@ static BOOL ntLogRestartPage(BYTE *data, ULONG size, ULONG at, ULONG *page, ULN6
   {
     return FALSE;
   }
-  ULONG sys   = ntLe32(p + 16);
-  ULONG logp  = ntLe32(p + 20);
-  ULONG area  = ntLe16(p + 24);
-  ULONG fixAt = ntLe16(p + 4);
-  ULONG count = ntLe16(p + 6);
+  ULONG sys   = qrnLe32(p + 16);
+  ULONG logp  = qrnLe32(p + 20);
+  ULONG area  = qrnLe16(p + 24);
+  ULONG fixAt = qrnLe16(p + 4);
+  ULONG count = qrnLe16(p + 6);
 
   if (!ntLogPow2(sys) || !ntLogPow2(logp) || (sys > size - at) || ((at != 0) && (at != sys)) ||
       (count != sys / NTFS_UNIT + 1) || (fixAt & 1) || (fixAt < 0x1E) || (fixAt + 2 * count > area) ||
@@ -508,8 +508,8 @@ static BOOL ntLogRestartPage(BYTE *data, ULONG size, ULONG at, ULONG *page, ULN6
     if ((bps != 0) && (sys % bps == 0) && (qrnNtfsFixupStructure(copy, sys / bps) == rc_ok))
     {
       *page  = sys;
-      *lsn   = ntLe64(copy + area);
-      *flags = ntLe16(copy + area + 14);
+      *lsn   = qrnLe64(copy + area);
+      *flags = qrnLe16(copy + area + 14);
       ok     = TRUE;
     }
     OvFreeMemory(copy);

@@ -68,7 +68,7 @@ ULONG qrnNtfsUnfixStructure(BYTE *rec)
     return rc_invalid_data;
   }
   BYTE  *seq = rec + offset;
-  USHORT n   = (USHORT)(ntLe16(seq) + 1);
+  USHORT n   = (USHORT)(qrnLe16(seq) + 1);
 
   seq[0] = (BYTE)n;
   seq[1] = (BYTE)(n >> 8);

@@ -7,6 +7,7 @@
 // words wait in the table.  The unit is 512 bytes whatever the sector size.
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 #include "partition/diskinfo.h"     // QRN_LE16 / QRN_LE32 / QRN_LE64
 #include "store/anchor.h"
@@ -229,10 +230,6 @@ extern NTFSANCHOR *ntfs;
 
 // The boot record of the open volume.
 inline const S_BOOTNT *ntBoot() { return (const S_BOOTNT *)qrna->boot; }
-
-inline USHORT ntLe16(const BYTE *p) { return (USHORT)(p[0] | (p[1] << 8)); }
-inline ULONG  ntLe32(const BYTE *p) { return (ULONG)ntLe16(p) | ((ULONG)ntLe16(p + 2) << 16); }
-inline ULN64  ntLe64(const BYTE *p) { return (ULN64)ntLe32(p) | ((ULN64)ntLe32(p + 4) << 32); }
 
 // Sector size of the default store (512 when unset) and the record size in bytes.
 ULONG ntBps();

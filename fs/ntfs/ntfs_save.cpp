@@ -79,7 +79,7 @@ static BOOL ntStdTime(BYTE *rec, ULONG at, time_t *t)
     return FALSE;
   }
   const BYTE *v  = (const BYTE *)a + r->ValueOffset + at;
-  OVWFTIME    ft = {ntLe32(v), ntLe32(v + 4)};
+  OVWFTIME    ft = {qrnLe32(v), qrnLe32(v + 4)};
 
   if ((ft.lo == 0) && (ft.hi == 0))
   {

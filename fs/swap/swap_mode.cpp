@@ -4,6 +4,7 @@
 #include "fs/swap/swap_ondisk.h"
 #include "lib/args.h"
 #include "lib/dump.h"
+#include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "store/anchor.h"
@@ -61,11 +62,6 @@ static const QRNFSHANDLERS swapHandlers =
   .FsAreaAllocated   = nullptr,
 };
 
-static ULONG swapLe32(const BYTE *p)
-{
-  return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
-}
-
 // Reads the header page; a sector that cannot be read leaves it zero.
 static void swapReadHeader(BYTE *page)
 {
@@ -90,8 +86,8 @@ static void swapCheckHeader(const BYTE *page)
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = qrntGetSectorSize(store);
   ULN64  pages = (bps == 0) ? 0 : qrntGetLogicalSize(store) * bps / SWAP_HEADER_BYTES;
-  ULONG  last  = swapLe32(page + SWAP_OFS_LASTPAGE);
-  ULONG  bad   = swapLe32(page + SWAP_OFS_BADPAGES);
+  ULONG  last  = qrnLe32(page + SWAP_OFS_LASTPAGE);
+  ULONG  bad   = qrnLe32(page + SWAP_OFS_BADPAGES);
 
   if ((pages != 0) && ((ULN64)last >= pages))
   {
@@ -190,7 +186,7 @@ void qrnSwapSuperBlock(const BYTE *page)
   OvPrint("\nLinux SWAP type   : %s = ", sig);
   if (page[SWAP_HEADER_BYTES - 1] == '2')
   {
-    ULONG version = swapLe32(page + SWAP_OFS_VERSION);
+    ULONG version = qrnLe32(page + SWAP_OFS_VERSION);
 
     OvPrint("Linux SWAP Type 2, Version %s", (version == 1) ? "1" : (version == 0) ? "0" : "-Invalid-");
   }
@@ -199,7 +195,7 @@ void qrnSwapSuperBlock(const BYTE *page)
     OvPrint("\nLinux SWAP Type 1  (128 MiB limit)");
   }
   // The last-page figure is 32 bits on disk; its sector count is not.
-  qrnSz64Bps("\nNett SWAP sectors : ", (ULN64)swapLe32(page + SWAP_OFS_LASTPAGE) * SWAP_HEADER_SECTORS, 512, "\n");
+  qrnSz64Bps("\nNett SWAP sectors : ", (ULN64)qrnLe32(page + SWAP_OFS_LASTPAGE) * SWAP_HEADER_SECTORS, 512, "\n");
   swapCheckHeader(page);
 }
 

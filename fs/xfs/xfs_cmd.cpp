@@ -19,15 +19,14 @@
 #include <cstring>
 #include <strings.h>
 
-constexpr ULONG XFS_CRC_OFFSET = 224;
 constexpr ULONG XFS_MAX_SECT   = 32768;   // largest superblock sector mkfs makes
 
 ULONG qrnXfsWriteSuperBlocks()
 {
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = qrntGetSectorSize(store);
-  ULONG  ssize = xfsBe16(xfs->sup->sectSize);
-  BOOL   crc   = ((xfsBe16(xfs->sup->version) & 0xF) >= XFS_VERSION_CRC);
+  ULONG  ssize = xfs->sup->sectSize;
+  BOOL   crc   = ((xfs->sup->version & 0xF) >= XFS_VERSION_CRC);
   ULONG  count = 1;
   BYTE  *sec;
   ULONG  rc;
@@ -55,16 +54,12 @@ ULONG qrnXfsWriteSuperBlocks()
   memcpy(sec, xfs->sup, (bps > 512) ? bps : 512);
   if (crc)
   {
-    ULONG covered = (count > 1) ? ssize : ((ssize != 0) && (ssize <= bps) ? ssize : 512);
-    ULONG value;
+    ULONG    covered = (count > 1) ? ssize : ((ssize != 0) && (ssize <= bps) ? ssize : 512);
+    S_XFSUP *out     = (S_XFSUP *)sec;
 
-    memset(sec + XFS_CRC_OFFSET, 0, 4);
-    value = OvCrc32c(sec, covered);
-    for (int i = 0; i < 4; i++)
-    {
-      sec[XFS_CRC_OFFSET + i] = (BYTE)(value >> (8 * i));
-    }
-    memcpy(xfs->sup->crc, sec + XFS_CRC_OFFSET, 4);
+    out->crc      = 0;
+    out->crc      = OvCrc32c(sec, covered);
+    xfs->sup->crc = out->crc;
   }
   OvPrint("Superblock update : 0x%2.2lx ", 0UL);
   rc = qrntWriteLsn(store, 0, count, sec);

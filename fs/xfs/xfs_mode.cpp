@@ -107,7 +107,7 @@ static const QRNFSHANDLERS xfsHandlers =
 // A block size that is not a whole number of sectors gives no geometry.
 static BOOL xfsGeometry(const S_XFSUP *sup, USHORT bps)
 {
-  ULONG bsize = xfsBe32(sup->blockSize);
+  ULONG bsize = sup->blockSize;
 
   if ((bps == 0) || (bsize < bps) || (bsize % bps != 0) || (bsize > 65536))
   {
@@ -115,7 +115,7 @@ static BOOL xfsGeometry(const S_XFSUP *sup, USHORT bps)
   }
   xfs->sectsPerBlock = bsize / bps;
   // Past the store, the sizes shown and the lookup table's end would wrap.
-  xfs->blocks        = qrnClipDiskCount("XFS", "sb_dblocks", xfsBe64(sup->dataBlocks),
+  xfs->blocks        = qrnClipDiskCount("XFS", "sb_dblocks", sup->dataBlocks,
                                         qrntGetLogicalSize(qrntGetDefaultStore()) / xfs->sectsPerBlock, "blocks");
   xfs->sectors       = xfs->blocks * xfs->sectsPerBlock;
   return TRUE;
@@ -155,7 +155,7 @@ ULONG qrnXfsInit(const char *)
   }
   else
   {
-    OvPrint("XFS block size    : %u bytes, not usable on %hu-byte sectors\n", xfsBe32(xfs->sup->blockSize), bps);
+    OvPrint("XFS block size    : %u bytes, not usable on %hu-byte sectors\n", (ULONG)xfs->sup->blockSize, bps);
   }
   qrntSetClusterSize(store, (USHORT)xfs->sectsPerBlock);
   RETURN(rc);

@@ -19,38 +19,39 @@
 //      224     4  CRC-32C of the superblock sector (version 5), little-endian
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 
 #pragma pack(push, 1)
 struct S_XFSUP
 {
-  char  magic[4];             // 0x00
-  BYTE  blockSize[4];         // 0x04
-  BYTE  dataBlocks[8];        // 0x08
-  BYTE  rtBlocks[8];          // 0x10
-  BYTE  rtExtents[8];         // 0x18
-  BYTE  uuid[16];             // 0x20
-  BYTE  logStart[8];          // 0x30
-  BYTE  rootIno[8];           // 0x38
-  BYTE  rbmIno[8];            // 0x40
-  BYTE  rsumIno[8];           // 0x48
-  BYTE  rtExtSize[4];         // 0x50
-  BYTE  agBlocks[4];          // 0x54
-  BYTE  agCount[4];           // 0x58
-  BYTE  rbmBlocks[4];         // 0x5C
-  BYTE  logBlocks[4];         // 0x60
-  BYTE  version[2];           // 0x64
-  BYTE  sectSize[2];          // 0x66
-  BYTE  inodeSize[2];         // 0x68
-  BYTE  inoPerBlock[2];       // 0x6A
-  char  label[12];            // 0x6C
-  BYTE  logs[8];              // 0x78
-  BYTE  iCount[8];            // 0x80
-  BYTE  iFree[8];             // 0x88
-  BYTE  fdBlocks[8];          // 0x90
-  BYTE  rest1[224 - 152];     // 0x98
-  BYTE  crc[4];               // 0xE0, little-endian
-  BYTE  rest2[512 - 228];     // 0xE4
+  char     magic[4];          // 0x00
+  QRN_BE32 blockSize;         // 0x04
+  QRN_BE64 dataBlocks;        // 0x08
+  QRN_BE64 rtBlocks;          // 0x10
+  QRN_BE64 rtExtents;         // 0x18
+  BYTE     uuid[16];          // 0x20
+  QRN_BE64 logStart;          // 0x30
+  QRN_BE64 rootIno;           // 0x38
+  QRN_BE64 rbmIno;            // 0x40
+  QRN_BE64 rsumIno;           // 0x48
+  QRN_BE32 rtExtSize;         // 0x50
+  QRN_BE32 agBlocks;          // 0x54
+  QRN_BE32 agCount;           // 0x58
+  QRN_BE32 rbmBlocks;         // 0x5C
+  QRN_BE32 logBlocks;         // 0x60
+  QRN_BE16 version;           // 0x64
+  QRN_BE16 sectSize;          // 0x66
+  QRN_BE16 inodeSize;         // 0x68
+  QRN_BE16 inoPerBlock;       // 0x6A
+  char     label[12];         // 0x6C
+  QRN_BE64 logs;              // 0x78
+  QRN_BE64 iCount;            // 0x80
+  QRN_BE64 iFree;             // 0x88
+  QRN_BE64 fdBlocks;          // 0x90
+  BYTE     rest1[224 - 152];  // 0x98
+  QRN_LE32 crc;               // 0xE0, little-endian
+  BYTE     rest2[512 - 228];  // 0xE4
 };
 #pragma pack(pop)
 static_assert(sizeof(S_XFSUP) == 512);
@@ -58,9 +59,3 @@ static_assert(sizeof(S_XFSUP) == 512);
 constexpr ULONG XFS_LABEL_LEN   = 12;
 constexpr ULONG XFS_VERSION_CRC = 5;
 
-inline USHORT xfsBe16(const BYTE *p) { return (USHORT)((p[0] << 8) | p[1]); }
-inline ULONG  xfsBe32(const BYTE *p)
-{
-  return ((ULONG)p[0] << 24) | ((ULONG)p[1] << 16) | ((ULONG)p[2] << 8) | p[3];
-}
-inline ULN64  xfsBe64(const BYTE *p) { return ((ULN64)xfsBe32(p) << 32) | xfsBe32(p + 4); }

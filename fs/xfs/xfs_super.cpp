@@ -28,25 +28,25 @@ void qrnXfsSuperBlock(const BYTE *sector)
 {
   const S_XFSUP *s   = (const S_XFSUP *)sector;
   ULN64          spb = xfs->sectsPerBlock;
-  ULN64          icount = xfsBe64(s->iCount);
-  ULN64          ifree  = xfsBe64(s->iFree);
+  ULN64          icount = s->iCount;
+  ULN64          ifree  = s->iFree;
   char           label[XFS_LABEL_LEN + 1];
 
-  OvPrint("FS  version flags : 0x%4.4hx\n", xfsBe16(s->version));
-  qrnSz64Bps("Block Group  size : ", (ULN64)xfsBe32(s->agBlocks) * spb, 512, "");
-  OvPrint("  blocks : 0x%8.8x", xfsBe32(s->agBlocks));
-  OvPrint("  groups : %u\n", xfsBe32(s->agCount));
+  OvPrint("FS  version flags : 0x%4.4hx\n", (USHORT)s->version);
+  qrnSz64Bps("Block Group  size : ", (ULN64)s->agBlocks * spb, 512, "");
+  OvPrint("  blocks : 0x%8.8x", (ULONG)s->agBlocks);
+  OvPrint("  groups : %u\n", (ULONG)s->agCount);
   qrnSz64Bps("FS     total size : ", xfs->sectors, 512, "");
   qrnX10("  blocks : ", xfs->blocks, "", "\n");
-  qrnSz64Bps("Free data blocks  : ", xfsBe64(s->fdBlocks) * spb, 512, "\n");
+  qrnSz64Bps("Free data blocks  : ", s->fdBlocks * spb, 512, "\n");
   qrnSizeBps("Sectors per Block : ", xfs->sectsPerBlock, 512, "  ");
-  OvPrint(" using : %hu byte sectors\n", xfsBe16(s->sectSize));
+  OvPrint(" using : %hu byte sectors\n", (USHORT)s->sectSize);
   qrnX10("Inodes  allocated : ", icount, "", " ");
   qrnX10("free: ", ifree, "", " ");
   qrnX10("used : ", icount - ifree, "", " =");
   OvPrint(" %llu\n", (unsigned long long)(icount - ifree));
-  OvPrint("Inode size, bytes : %hu, ", xfsBe16(s->inodeSize));
-  OvPrint("with %hu inodes per block\n", xfsBe16(s->inoPerBlock));
+  OvPrint("Inode size, bytes : %hu, ", (USHORT)s->inodeSize);
+  OvPrint("with %hu inodes per block\n", (USHORT)s->inoPerBlock);
   (void)qrnDiskText(label, s->label, XFS_LABEL_LEN);
   OvPrint("Volume label      : %s%s%s\n", ansi[10], (label[0] != 0) ? label : "-none-", ansi[OV_ANSI_RESET]);
   // Stored in text order, as blkid and the XFS tools show it.

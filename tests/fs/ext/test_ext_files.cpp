@@ -706,6 +706,84 @@ TEST(ExtFiles, DeepExtentTreesTypeTheirNodesAndSaveTheData)
   EXPECT_EQ(qrntest::run("cmp " + shellQuote(dir.file("out/f")) + " " + shellQuote(want)).exitCode, 0) << said;
 }
 
+// A damaged node of the two-level tree is named once, with its place and
+// the value that failed, and the save still fails as it did.  {I} is the
+// index block, {L} the first leaf, {N} the file's inode, {E} the entries
+// of the first leaf.
+TEST(ExtFiles, DamagedExtentNodesTellWhatFailedOnce)
+{
+  enum Where { ROOT, INDEX, LEAF };
+  struct Case
+  {
+    const char *name;
+    Where       where;
+    unsigned    offset;        // in the node (the root: in i_block)
+    unsigned    size;
+    long long   value;         // -1: the index block's own number
+    const char *told;
+  } cases[] = {
+    {"leaf_magic_wrong", LEAF, 0, 2, 0x1234, "EXT extent header at block {L}: magic 0x1234, not 0xf30a"},
+    {"leaf_entries_past_the_block", LEAF, 2, 2, 85, "EXT extent header at block {L}: entries 85 exceed the block's 84"},
+    {"leaf_entries_past_its_max", LEAF, 4, 2, 1, "EXT extent header at block {L}: entries {E} exceed its max 1"},
+    {"leaf_depth_not_below_its_parent", LEAF, 6, 2, 1,
+     "EXT extent header at block {L}: depth 1 not below its parent's 1"},
+    {"leaf_extent_past_the_volume", LEAF, 12 + 8, 4, 16384,
+     "EXT extent at block {L}: blocks 16384 up to 16385 past the volume's 16384"},
+    {"leaf_extent_behind_the_one_before", LEAF, 24, 4, 0,
+     "EXT extent at block {L}: logical block 0 before the 1 already mapped"},
+    {"index_child_outside_the_volume", INDEX, 12 + 4, 4, 0xFFFFFF00,
+     "EXT extent index at block {I}: child block 4294967040 outside the volume's 16384 blocks"},
+    {"index_child_is_its_own_block", INDEX, 12 + 4, 4, -1,
+     "EXT extent index at block {I}: child block {I} is an ancestor on its path"},
+    {"root_depth_too_deep", ROOT, 6, 2, 9, "EXT extent header in inode {N}: depth 9 exceeds 8"},
+  };
+  qrntest::TempDir dir;
+  Volume           made   = makeDeepExtents(dir);
+  std::string      layout = debugfs(made, "dump_extents /f");
+  std::smatch      m;
+  unsigned         inode  = inodeOf(made, "/f");
+  auto             at     = where(made, inode);
+
+  // The root's line names the index block, the first line of level 1 the first leaf.
+  ASSERT_TRUE(std::regex_search(layout, m, std::regex("\n *0/ *2 +[0-9]+/ *[0-9]+ +[0-9]+ - +[0-9]+ +([0-9]+) ")))
+    << layout;
+  unsigned long long index = std::stoull(m[1]);
+  ASSERT_TRUE(std::regex_search(layout, m, std::regex("\n *1/ *2 +1/ *[0-9]+ +[0-9]+ - +[0-9]+ +([0-9]+) "))) << layout;
+  unsigned long long leaf = std::stoull(m[1]);
+  unsigned char      entries[2];
+
+  fsvol::readAt(made.img, leaf * 1024 + 2, entries, 2);
+  tool("cp " + shellQuote(made.img) + " " + shellQuote(dir.file("made.img")));
+  for (const Case &c : cases)
+  {
+    unsigned long long value  = (c.value < 0) ? index : (unsigned long long)c.value;
+    unsigned char      bytes[4] = {(unsigned char)value, (unsigned char)(value >> 8), (unsigned char)(value >> 16),
+                                   (unsigned char)(value >> 24)};
+    unsigned long long offset = (c.where == ROOT)  ? at.first * 512 + at.second * made.inodeSize + 0x28 + c.offset
+                              : (c.where == INDEX) ? index * 1024 + c.offset
+                                                   : leaf * 1024 + c.offset;
+    std::string        told   = c.told;
+
+    tool("cp " + shellQuote(dir.file("made.img")) + " " + shellQuote(made.img));
+    fsvol::writeAt(made.img, offset, bytes, c.size);
+    for (auto [mark, text] : {std::pair<std::string, std::string>{"{I}", std::to_string(index)},
+                              {"{L}", std::to_string(leaf)}, {"{N}", std::to_string(inode)},
+                              {"{E}", std::to_string(entries[0] | entries[1] << 8)}})
+    {
+      for (size_t p; (p = told.find(mark)) != std::string::npos;)
+        told.replace(p, mark.size(), text);
+    }
+    tool("rm -rf " + shellQuote(dir.file("out")) + " && mkdir " + shellQuote(dir.file("out")));
+    qrntest::RunResult r     = imgcase::runIn(dir, ("im x.img#saveto out " + hex(at.first) + " -e:" +
+                                                    std::to_string(at.second)).c_str());
+    size_t             first = r.output.find(told);
+
+    EXPECT_NE(first, std::string::npos) << c.name << ": " << told << "\n" << r.output;
+    EXPECT_EQ(r.output.find(told, first + 1), std::string::npos) << c.name << ": told twice\n" << r.output;
+    EXPECT_EQ(r.exitCode, 207) << c.name << ": an inconsistent structure, as before\n" << r.output;
+  }
+}
+
 // A directory unlinked from its parent stays in use: the inode-order walk
 // still names its entries, the tree walk from the root never reaches them.
 TEST(ExtFiles, NameCacheWalksInodesOrTheTree)

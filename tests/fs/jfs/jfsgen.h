@@ -435,7 +435,7 @@ private:
       setPxd(a.inoext[x], blk, 4);
       a.extSmap[x / 32] |= 0x80000000U >> (x % 32);
       a.inoSmap[x / 32] &= ~(0x80000000U >> (x % 32));
-      a.nfreeexts--;
+      a.nfreeexts -= 1;
       a.nfreeinos += 32;
     }
     S_IAG &a = iag(g);
@@ -445,7 +445,7 @@ private:
     }
     if ((a.pmap[x] & (0x80000000U >> (n % 32))) == 0)
     {
-      a.nfreeinos--;
+      a.nfreeinos -= 1;
     }
     a.wmap[x] |= 0x80000000U >> (n % 32);
     a.pmap[x] |= 0x80000000U >> (n % 32);

@@ -306,7 +306,8 @@ TEST_F(JfsMap, XtreeWalksEndAtAPageOnTheirPath)
     p->flag      = JFS_BT_INTERNAL;
     p->nextindex = 3;
     p->maxentry  = 256;
-    p->self      = {{1, 0, 0}, 0, (ULONG)link.first};
+    p->self.len[0] = 1;
+    p->self.addr2  = (ULONG)link.first;
     p->xad[0].len[0] = 1;
     p->xad[0].addr2  = (ULONG)link.second;
     ASSERT_EQ(qrntWriteLsn(1, link.first * 8, 8, page), rc_ok);
@@ -333,7 +334,8 @@ TEST_F(JfsMap, XtreeWalksEndAtAPageOnTheirPath)
   p->flag      = JFS_BT_LEAF;
   p->nextindex = 4;
   p->maxentry  = 256;
-  p->self      = {{1, 0, 0}, 0, (ULONG)a};
+  p->self.len[0] = 1;
+  p->self.addr2  = (ULONG)a;
   p->xad[0].len[0] = 2;
   p->xad[0].addr2  = 100;
   p->xad[1].len[0] = 1;

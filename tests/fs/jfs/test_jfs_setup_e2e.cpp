@@ -63,7 +63,7 @@ const SuperCase superCases[] =
    [](const std::string &img) { primary(img, [](S_JFSUP &s) { s.state = 2; s.logDev = 0x0803; s.logSerial = 9; }); },
    {"Superblocks read  : 2, identical, except Status & LogDev/Serial (OK)"}, {"SUSPICIOUS"}},
   {"secondary_other_field",
-   [](const std::string &img) { secondary(img, [](S_JFSUP &s) { s.agSize *= 2; }); },
+   [](const std::string &img) { secondary(img, [](S_JFSUP &s) { s.agSize = s.agSize * 2; }); },
    {"Superblocks read  : 2, with more differences than expected (SUSPICIOUS)"}, {"(OK)"}},
   {"secondary_zeroed",
    [](const std::string &img) { secondary(img, [](S_JFSUP &s) { memset(&s, 0, sizeof(s)); }); },

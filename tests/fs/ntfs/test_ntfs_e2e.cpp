@@ -161,7 +161,7 @@ TEST(NtfsE2e, SectorTypesOfRecordsAndIndexes)
   // Copies at free clusters near the end: an INDX record with a first key
   // of 4 and one of 8 bytes, and a FILE record outside the MFT.
   std::vector<BYTE> rec = ntimg::bytesAt(c.path, indx * 512, 4096);
-  ULONG             key = 24 + ntLe32(rec.data() + 24) + 10;
+  ULONG             key = 24 + qrnLe32(rec.data() + 24) + 10;
   ULN64             sii = (16383 - 40) * 8ULL, sdh = sii + 8, ghost = sdh + 8;
   rec[key] = 4;
   rec[key + 1] = 0;

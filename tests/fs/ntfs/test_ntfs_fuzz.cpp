@@ -185,15 +185,15 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
     ULN64             lsn  = fv->lsns[pick];
     std::vector<BYTE> orig = getRecord(lsn, 2);
     std::vector<BYTE> rec  = orig;
-    ULONG             first = ntLe16(rec.data() + 20);
+    ULONG             first = qrnLe16(rec.data() + 20);
     ULONG             kind  = round % 6;
     ULONG             at    = first;
 
     // Step to a random attribute of the record.
     for (ULONG k = rng() % 6; k > 0 && at + 8 < 1024; k--)
     {
-      ULONG len = ntLe16(rec.data() + at + 4);
-      if (len == 0 || ntLe32(rec.data() + at) == NTFS_ATTR_END || at + len >= 1024)
+      ULONG len = qrnLe16(rec.data() + at + 4);
+      if (len == 0 || qrnLe32(rec.data() + at) == NTFS_ATTR_END || at + len >= 1024)
       {
         break;
       }
@@ -207,9 +207,9 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
       case 2:                                                                   // runlist cut short
         if (rec[at + 8] != 0 && at + 34 < 1024)
         {
-          ULONG run = at + ntLe16(rec.data() + at + 32);
+          ULONG run = at + qrnLe16(rec.data() + at + 32);
           if (run < 1023) { rec[run] = 0x48; }
-          rec[at + 4] = (BYTE)(ntLe16(rec.data() + at + 32) + 1);
+          rec[at + 4] = (BYTE)(qrnLe16(rec.data() + at + 32) + 1);
           rec[at + 5] = 0;
         }
         break;
@@ -246,11 +246,11 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
     ULN64             lsn  = fv->lsns[pick];
     std::vector<BYTE> orig = getRecord(lsn, 8);
     std::vector<BYTE> rec  = orig;
-    ULONG             e    = 24 + ntLe32(rec.data() + 24);
+    ULONG             e    = 24 + qrnLe32(rec.data() + 24);
 
     for (int hop = rng() % 8; hop > 0 && e + 16 < 4096; hop--)
     {
-      ULONG len = ntLe16(rec.data() + e + 8);
+      ULONG len = qrnLe16(rec.data() + e + 8);
       if (len < 16 || e + len >= 4096) break;
       e += len;
     }
@@ -259,7 +259,7 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
       case 0:                                                                   // sub-node back to this node
         if (e + 16 < 4096)
         {
-          ULONG len = ntLe16(rec.data() + e + 8);
+          ULONG len = qrnLe16(rec.data() + e + 8);
           rec[e + 12] |= NTFS_IE_SUBNODE;
           if (len >= 24 && e + len <= 4096)
           {
@@ -293,9 +293,9 @@ TEST(NtfsFuzz, DamagedRecordsAndIndexesEndWithinBounds)
     ASSERT_LT(pick, records);
     std::vector<BYTE> orig  = getRecord(fv->lsns[pick], 2);
     std::vector<BYTE> rec   = orig;
-    ULONG             first = ntLe16(rec.data() + 20);
+    ULONG             first = qrnLe16(rec.data() + 20);
     ASSERT_LT(first + 96, 1024u);
-    ASSERT_EQ(ntLe64(rec.data() + 32) & NTFS_REF_MASK, base);   // it is an extension of frag.bin
+    ASSERT_EQ(qrnLe64(rec.data() + 32) & NTFS_REF_MASK, base);   // it is an extension of frag.bin
     std::vector<BYTE> list(88, 0);
     list[0] = 0x20; list[4] = 88; list[16] = 64; list[20] = 24;
     for (ULONG e = 0; e < 2; e++)

@@ -75,9 +75,9 @@ TEST(NtfsFixups, UndoIncrementsAndWrapsTheSequence)
 
   ASSERT_EQ(qrnNtfsFixupStructure(r.data(), 2), 0u);
   ASSERT_EQ(qrnNtfsUnfixStructure(r.data()), 0u);
-  EXPECT_EQ(ntLe16(r.data() + 0x30), 0);
-  EXPECT_EQ(ntLe16(r.data() + 510), 0);
-  EXPECT_EQ(ntLe16(r.data() + 1022), 0);
+  EXPECT_EQ(qrnLe16(r.data() + 0x30), 0);
+  EXPECT_EQ(qrnLe16(r.data() + 510), 0);
+  EXPECT_EQ(qrnLe16(r.data() + 1022), 0);
   EXPECT_EQ(r[0x32], 0xA0);
   EXPECT_EQ(qrnNtfsFixupStructure(r.data(), 2), 0u) << "a written record reads back";
   r[4] = 0x20;
