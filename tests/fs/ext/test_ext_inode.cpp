@@ -11,7 +11,7 @@
 #include "tests/identify/identutil.h"
 #include "tests/store/capture.h"
 #include "tests/store/preadfault.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/stores.h"
 
 #include <cerrno>
 #include <cstring>

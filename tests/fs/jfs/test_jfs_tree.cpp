@@ -23,7 +23,7 @@
 #include "tests/fs/jfs/jfstree.h"
 #include "tests/store/capture.h"
 #include "tests/store/preadfault.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/stores.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,18 +83,9 @@ protected:
 
   void openAs(bool readOnly)
   {
-    ULONG files = 0;
-    static std::vector<ULN64>  list(QRN_SN_FALLBACK);
-    static std::vector<USHORT> info(QRN_SN_FALLBACK);
-
-    qrna->batch  = 1;
-    qrna->snSize = QRN_SN_FALLBACK;
-    qrna->snlist = list.data();
-    qrna->sninfo = info.data();
+    qrntest::useFallbackSectorList();
     qrna->snListUpdate = 1;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, img_.c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::openImageStore(img_, TRUE), rc_ok);
     if (readOnly)
     {
       ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);

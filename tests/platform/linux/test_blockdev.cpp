@@ -10,7 +10,7 @@
 #include "store/mediamap.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -72,12 +72,7 @@ class BlockDev : public ::testing::TestWithParam<int>
 protected:
   void SetUp() override
   {
-    OvSetAnsiMode(OV_ANSI_OFF);
-    qrna->readOnly = 0;
-    qrna->batch    = 1;
-    qrna->geoCalc  = 0;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::batchStores(), rc_ok);
     img = tmp.file("loop.img");
     ASSERT_EQ(run("truncate -s 24M " + shellQuote(img)).exitCode, 0);
     // a pattern to read back: every 4 KiB block starts with its number

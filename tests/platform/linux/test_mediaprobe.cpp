@@ -12,7 +12,7 @@
 #include "store/devaccess.h"
 #include "store/store.h"
 #include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
