@@ -11,6 +11,7 @@
 #include "store/store.h"
 #include "tests/command/image_cases.h"
 #include "tests/fs/jfs/jfsimage.h"
+#include "tests/fs/jfs/jfsmode.h"
 #include "tests/store/capture.h"
 #include "tests/support/stores.h"
 
@@ -42,18 +43,7 @@ protected:
       jfsimg::make(img_, mib);
       made_ = true;
     }
-    ASSERT_EQ(qrntest::openImageStore(img_, TRUE), rc_ok);
-    if (readOnly)
-    {
-      ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);
-    }
-    static BYTE boot[512];
-
-    ASSERT_EQ(qrntReadLsn(1, 0, 1, boot), rc_ok);
-    qrna->boot = boot;
-    qrntest::PrintCapture quiet;
-
-    ASSERT_EQ(qrnJfsInit("JFS"), rc_ok);
+    ASSERT_NO_FATAL_FAILURE(jfsimg::openMode(img_, readOnly));
     ASSERT_NE(+jfs->bmSectors, 0u);
   }
   void close()

@@ -20,6 +20,7 @@
 #include "store/store.h"
 #include "tools/slt.h"
 #include "tests/command/image_cases.h"
+#include "tests/fs/jfs/jfsmode.h"
 #include "tests/fs/jfs/jfstree.h"
 #include "tests/store/capture.h"
 #include "tests/store/preadfault.h"
@@ -85,18 +86,7 @@ protected:
   {
     qrntest::useFallbackSectorList();
     qrna->snListUpdate = 1;
-    ASSERT_EQ(qrntest::openImageStore(img_, TRUE), rc_ok);
-    if (readOnly)
-    {
-      ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);
-    }
-    static BYTE boot[512];
-
-    ASSERT_EQ(qrntReadLsn(1, 0, 1, boot), rc_ok);
-    qrna->boot = boot;
-    qrntest::PrintCapture quiet;
-
-    ASSERT_EQ(qrnJfsInit("JFS"), rc_ok);
+    ASSERT_NO_FATAL_FAILURE(jfsimg::openMode(img_, readOnly));
   }
 
   void close()
