@@ -12,7 +12,7 @@
 #include "store/mediamap.h"
 #include "store/memdisk.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 

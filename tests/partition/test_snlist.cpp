@@ -10,7 +10,7 @@
 #include "store/devaccess.h"
 #include "lib/print.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>

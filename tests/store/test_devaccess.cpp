@@ -11,7 +11,7 @@
 #include "store/mediamap.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 

@@ -10,7 +10,7 @@
 #include "lib/anchor.h"
 #include "partition/diskinfo.h"
 #include "tests/fs/fsimage.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <unistd.h>
 

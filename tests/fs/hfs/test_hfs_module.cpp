@@ -10,7 +10,7 @@
 #include "store/geometry.h"
 #include "store/store.h"
 #include "tests/fs/hfs/hfsimage.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 #include "tools/slt.h"
 

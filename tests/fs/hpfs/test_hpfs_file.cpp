@@ -9,7 +9,7 @@
 #include "store/devaccess.h"
 #include "store/store.h"
 #include "tests/fs/hpfs/hpfsgen.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 #include "tools/sspace.h"

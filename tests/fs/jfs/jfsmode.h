@@ -6,7 +6,7 @@
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/sectorio.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/fs/jfs/jfsimage.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 
 #include <cstring>

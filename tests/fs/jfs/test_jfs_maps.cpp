@@ -12,7 +12,7 @@
 #include "tests/command/image_cases.h"
 #include "tests/fs/jfs/jfsimage.h"
 #include "tests/fs/jfs/jfsmode.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 
 #include <cstring>

@@ -22,7 +22,7 @@
 #include "tests/command/image_cases.h"
 #include "tests/fs/jfs/jfsmode.h"
 #include "tests/fs/jfs/jfstree.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/store/preadfault.h"
 #include "tests/support/stores.h"
 

@@ -17,7 +17,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/fs/imagefile.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 

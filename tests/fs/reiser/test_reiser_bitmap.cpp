@@ -4,7 +4,7 @@
 #include "store/anchor.h"
 #include "tests/fs/volumes.h"
 #include "tests/identify/identutil.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 
 #include <vector>

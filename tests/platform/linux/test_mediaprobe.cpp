@@ -11,7 +11,7 @@
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 

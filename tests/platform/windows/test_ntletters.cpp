@@ -10,7 +10,7 @@
 #include "store/anchor.h"
 #include "store/imgdisk.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/stores.h"
 
 // after the library's window header, whose message names Windows' own
