@@ -30,6 +30,10 @@ struct RunResult
 // Runs a shell command line with standard input from /dev/null.
 RunResult run(const std::string &commandLine);
 
+// Group 1 of the pattern's first match in the output of a tool that must
+// succeed; "" and a failure of the test where either does not hold.
+std::string toolValue(const std::string &commandLine, const char *pattern);
+
 // Folder where the fixture builders put their images (QRN_FIXTURES).
 std::string fixtureDir();
 
