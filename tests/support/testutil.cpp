@@ -13,10 +13,13 @@
 
 namespace qrntest
 {
-TempDir::TempDir()
+TempDir::TempDir() : TempDir((getenv("TMPDIR") != nullptr && *getenv("TMPDIR") != 0) ? getenv("TMPDIR") : "/tmp")
 {
-  const char *base = getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/qrntest.XXXXXX";
+}
+
+TempDir::TempDir(const std::string &base)
+{
+  std::string tmpl = base + "/qrntest.XXXXXX";
   if (mkdtemp(tmpl.data()) == nullptr)
   {
     throw std::runtime_error("mkdtemp failed");

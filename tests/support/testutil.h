@@ -5,12 +5,14 @@
 
 namespace qrntest
 {
-// A fresh folder under the system's temporary directory, removed by the
-// destructor with everything in it.
+// A fresh folder under the system's temporary directory, or under base,
+// removed by the destructor with everything in it.  A base of "/tmp" keeps
+// the path short where a path must fit a fixed-size field.
 class TempDir
 {
 public:
   TempDir();
+  explicit TempDir(const std::string &base);
   ~TempDir();
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;
