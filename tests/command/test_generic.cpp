@@ -11,7 +11,7 @@
 #include "store/readdisplay.h"
 #include "store/store.h"
 #include "tests/command/batch_args.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>

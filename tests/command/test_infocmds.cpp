@@ -9,7 +9,7 @@
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "tests/lib/window/paintharness.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>

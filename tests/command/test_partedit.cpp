@@ -10,7 +10,7 @@
 #include "command/partedit.h"
 #include "tests/fdisk/lvm_sectors.h"
 #include "tests/ui/dlgharness.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <cstring>
 #include <fcntl.h>

@@ -8,20 +8,7 @@
 
 namespace
 {
-std::string toolValue(const std::string &command, const char *pattern)
-{
-  qrntest::RunResult r = qrntest::run(command);
-  std::smatch        m;
-  std::regex         re(pattern);
-
-  EXPECT_EQ(r.exitCode, 0) << command << "\n" << r.output;
-  if (std::regex_search(r.output, m, re))
-  {
-    return m[1];
-  }
-  ADD_FAILURE() << pattern << " not in the output of " << command << ":\n" << r.output;
-  return "";
-}
+using qrntest::toolValue;
 
 std::string upper(std::string s)
 {

@@ -15,6 +15,7 @@
 #include "store/mediamap.h"
 #include "store/store.h"
 #include "tests/command/batch_args.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +34,7 @@ protected:
               bool checksum = true)
   {
     ASSERT_EQ(rc_ok, parseBatchArgs());
-    OvSetAnsiMode(OV_ANSI_OFF);
-    qrna->readOnly = 0;
-    qrna->batch    = 1;
-    qrna->geoCalc  = 0;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(batchStores(), rc_ok);
     img_ = dir_.file("disk.img");
     ASSERT_EQ(0, run("truncate -s " + size + " " + shellQuote(img_) + " && " + setup + " " + shellQuote(img_) +
                      (input.empty() ? std::string() : " < " + shellQuote(input)) + " >/dev/null")
@@ -64,14 +60,7 @@ protected:
       (void)OvaDropParsedCommand(FALSE);           // the command a case parsed
     }
     (void)qrnCloseFileSystem();
-    for (ULONG s = 0; s < QRNT_STORES; s++)
-    {
-      (void)qrntClose(s);
-    }
-    while (pMediaMapped != 0)
-    {
-      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
-    }
+    closeStoresAndMappings();
     qrnFreeDiskInfo();
     qrna->batch = 0;
   }

@@ -18,7 +18,8 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/command/batch_args.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -120,14 +121,7 @@ protected:
   void TearDown() override
   {
     (void)qrnCloseFileSystem();
-    for (ULONG s = 0; s < QRNT_STORES; s++)
-    {
-      (void)qrntClose(s);
-    }
-    while (pMediaMapped != 0)
-    {
-      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
-    }
+    qrntest::closeStoresAndMappings();
     qrnFreeDiskInfo();
     qrna->batch = 0;
   }

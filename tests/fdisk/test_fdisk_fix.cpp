@@ -6,7 +6,7 @@
 #include "fdisk/fdskfix.h"
 #include "partition/iterate.h"
 #include "tests/fdisk/attached_image.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <cstring>
 #include <vector>

@@ -18,7 +18,8 @@
 #include "store/readdisplay.h"
 #include "store/store.h"
 #include "tests/command/batch_args.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +62,7 @@ protected:
   void SetUp() override
   {
     ASSERT_EQ(rc_ok, qrntest::parseBatchArgs());
-    OvSetAnsiMode(OV_ANSI_OFF);
-    qrna->readOnly = 0;
-    qrna->batch    = 1;
-    qrna->geoCalc  = 0;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::batchStores(), rc_ok);
     img_ = dir_.file("disk.img");
     ASSERT_EQ(qrntest::run("cp " + qrntest::shellQuote(coreImage()) + " " + qrntest::shellQuote(img_)).exitCode, 0);
     ASSERT_EQ(qrnmCreateImageDisk(img_.c_str()), rc_ok);
@@ -80,14 +76,7 @@ protected:
   void TearDown() override
   {
     (void)qrnCloseFileSystem();
-    for (ULONG s = 0; s < QRNT_STORES; s++)
-    {
-      (void)qrntClose(s);
-    }
-    while (pMediaMapped != 0)
-    {
-      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
-    }
+    qrntest::closeStoresAndMappings();
     qrnFreeDiskInfo();
     qrna->batch = 0;
   }

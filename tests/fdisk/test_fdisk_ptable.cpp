@@ -5,7 +5,7 @@
 #include "partition/iterate.h"
 #include "partition/snlist.h"
 #include "tests/fdisk/attached_image.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <fcntl.h>
 #include <unistd.h>

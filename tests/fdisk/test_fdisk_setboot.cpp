@@ -6,7 +6,7 @@
 #include "partition/iterate.h"
 #include "tests/fdisk/attached_image.h"
 #include "tests/fdisk/disk_images.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/stores.h"
 #include "tests/fs/imagefile.h"
 #include "tests/support/testutil.h"
 
@@ -88,13 +88,8 @@ public:
 private:
   void open(USHORT bps, bool readOnly)
   {
-    ULONG files = 0;
-
     bps_ = bps;
-    qrna->batch = 1;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, path_.c_str(), FALSE, TRUE, FALSE, &files), rc_ok) << path_;
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::openImageStore(path_, TRUE), rc_ok) << path_;
     if (bps != 512)
     {
       qrntSetSectorSize(1, bps);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <unistd.h>
@@ -71,5 +72,40 @@ inline void writeAt(const std::string &path, unsigned long long offset, const vo
   ASSERT_GE(fd, 0) << path;
   EXPECT_EQ(pwrite(fd, buf, size, (off_t)offset), (ssize_t)size);
   close(fd);
+}
+// A command line that must leave the volume byte for byte as it was: the
+// exit code and a text it gives, on the volume as made or with its
+// superblock sector zeroed first.
+struct NoWriteCase
+{
+  const char *name;
+  const char *commands;
+  int         exitCode;
+  const char *said;
+  bool        wipeSuper;
+};
+
+inline void PrintTo(const NoWriteCase &c, std::ostream *os)
+{
+  *os << c.name;
+}
+
+// Runs the case in dir, where img is the volume and its superblock sector
+// starts at superOffset.
+inline void expectNoWrite(const qrntest::TempDir &dir, const std::string &img, const NoWriteCase &c,
+                          unsigned long long superOffset)
+{
+  if (c.wipeSuper)
+  {
+    BYTE zero[512] = {};
+
+    writeAt(img, superOffset, zero, sizeof(zero));
+  }
+  std::string        before = imgcase::sha256(img);
+  qrntest::RunResult r      = imgcase::runIn(dir, c.commands);
+
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+  EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+  EXPECT_EQ(imgcase::sha256(img), before);
 }
 }

@@ -7,7 +7,7 @@
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "store/devaccess.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/stores.h"
 
 #include <algorithm>
 #include <fcntl.h>

@@ -4,6 +4,7 @@
 #include "image/lzw.h"
 
 #include "lib/print.h"
+#include "tests/image/lzw_data.h"
 
 #include <gtest/gtest.h>
 
@@ -57,34 +58,8 @@ std::vector<BYTE> bytes(const std::string &s)
   return std::vector<BYTE>(s.begin(), s.end());
 }
 
-std::vector<BYTE> randomBytes(size_t n, unsigned seed)
-{
-  std::mt19937      gen(seed);
-  std::vector<BYTE> v(n);
-
-  for (BYTE &b : v)
-  {
-    b = (BYTE)gen();
-  }
-  return v;
-}
-
-// Words picked at random from a small vocabulary: compressible text.
-std::vector<BYTE> text(size_t n, unsigned seed)
-{
-  static const char *words[] = {"sector ", "cluster ", "partition ", "boot ", "record ", "table ", "image ",
-                                "restore ", "volume ", "disk ", "chain ", "the ", "of ", "\n"};
-  std::mt19937      gen(seed);
-  std::vector<BYTE> v;
-
-  while (v.size() < n)
-  {
-    const char *w = words[gen() % (sizeof(words) / sizeof(words[0]))];
-    v.insert(v.end(), w, w + strlen(w));
-  }
-  v.resize(n);
-  return v;
-}
+using lzwdata::randomBytes;
+using lzwdata::text;
 }
 
 // Codes MSB first at 9 bits, ending in 257 and three 0 codes; "AAAA" and

@@ -5,6 +5,7 @@
 #include "image/lzw.h"
 
 #include "lib/print.h"
+#include "tests/image/lzw_data.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -16,33 +17,8 @@
 
 namespace
 {
-std::vector<BYTE> randomBytes(size_t n, unsigned seed)
-{
-  std::mt19937      gen(seed);
-  std::vector<BYTE> v(n);
-
-  for (BYTE &b : v)
-  {
-    b = (BYTE)gen();
-  }
-  return v;
-}
-
-std::vector<BYTE> text(size_t n, unsigned seed)
-{
-  static const char *words[] = {"sector ", "cluster ", "partition ", "boot ", "record ", "table ", "image ",
-                                "restore ", "volume ", "disk ", "chain ", "the ", "of ", "\n"};
-  std::mt19937      gen(seed);
-  std::vector<BYTE> v;
-
-  while (v.size() < n)
-  {
-    const char *w = words[gen() % (sizeof(words) / sizeof(words[0]))];
-    v.insert(v.end(), w, w + strlen(w));
-  }
-  v.resize(n);
-  return v;
-}
+using lzwdata::randomBytes;
+using lzwdata::text;
 
 // Text, random bytes, zeros and text again: the random part fills the
 // table and worsens the ratio, so the stream holds a clear code.

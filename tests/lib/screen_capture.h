@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lib/print.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <string>
 

@@ -13,6 +13,7 @@
 #include "lib/args.h"
 #include "lib/paths.h"
 #include "lib/print.h"
+#include "tests/support/capture.h"
 #include "tests/support/testutil.h"
 
 namespace
@@ -71,26 +72,7 @@ private:
   std::string old_;
 };
 
-// Collects what OvPrint sends to its clean hooks.
-class PrintCapture
-{
-public:
-  PrintCapture()
-  {
-    hook_.buffer   = buf_;
-    hook_.size     = sizeof(buf_);
-    hook_.callback = [](char *text, void *self) { static_cast<PrintCapture *>(self)->text += text; };
-    hook_.userdata = this;
-    hook_.active   = TRUE;
-    OvPrintHook(OVH_CLEAN, OVH_REGISTER, &hook_);
-  }
-  ~PrintCapture() { OvPrintHook(OVH_CLEAN, OVH_DEREGISTER, &hook_); }
-  std::string text;
-
-private:
-  OVH_INFO hook_ = {};
-  char     buf_[OV_PRINT_BUFSIZE];
-};
+using qrntest::PrintCapture;
 
 TEST(Make8dot3, ShortNames)
 {
@@ -231,7 +213,7 @@ TEST(MakePath, CreatesTreesAndRefusesFiles)
   {
     PrintCapture capture;
     EXPECT_EQ(80u, OvMakePath(c.path.c_str())) << c.path;
-    EXPECT_EQ("\nCannot create directory, a file '" + c.shown + "' exists  ", capture.text);
+    EXPECT_EQ("\nCannot create directory, a file '" + c.shown + "' exists  ", capture.text());
   }
   EXPECT_FALSE(isDir(dir.file("plain")));
 }

@@ -59,8 +59,7 @@ TEST(TmuxSmoke, LineModeTakesTypedCommandsAndExits)
   qrntest::TempDir dir;
   Tmux tmux(dir.file("sock"), "smoke");
 
-  auto started = tmux.start(dir.path(), program(), "-d- -w-", 100, 30);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), program(), "-d- -w-", 100, 30));
 
   ASSERT_TRUE(tmux.waitFor("Cmd :")) << tmux.capture();
   std::string first = tmux.history();   // the start-up output can scroll the banner off

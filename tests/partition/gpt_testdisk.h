@@ -17,7 +17,7 @@
 #include "store/imgdisk.h"
 #include "store/mediamap.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,8 @@
 #include "store/mediamap.h"
 #include "store/memdisk.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -39,25 +40,13 @@ public:
 protected:
   void SetUp() override
   {
-    OvSetAnsiMode(OV_ANSI_OFF);
-    qrna->readOnly  = 0;
-    qrna->batch     = 1;
-    qrna->geoCalc   = 0;
     qrna->warnLevel = 0;
     qrna->gptAuto   = 1;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(batchStores(), rc_ok);
   }
   void TearDown() override
   {
-    for (ULONG s = 0; s < QRNT_STORES; s++)
-    {
-      (void)qrntClose(s);
-    }
-    while (pMediaMapped != 0)
-    {
-      (void)qrnDelMediaMapping(pMediaMapped, FALSE);
-    }
+    closeStoresAndMappings();
     qrnFreeDiskInfo();
     (void)qrntSwitch2ReadOnly(nullptr, FALSE, FALSE);
     qrna->batch = 0;

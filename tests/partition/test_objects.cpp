@@ -10,7 +10,7 @@
 #include "store/anchor.h"
 #include "store/modecalls.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/withcommand.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/withcommand.h"
 
 #include <gtest/gtest.h>

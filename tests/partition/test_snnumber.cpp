@@ -8,7 +8,7 @@
 #include "store/anchor.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "store/mediamap.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -58,14 +58,9 @@ class DevAccess : public ::testing::Test
 protected:
   void SetUp() override
   {
-    OvSetAnsiMode(OV_ANSI_OFF);
-    qrna->readOnly  = 0;
-    qrna->batch     = 1;
-    qrna->geoCalc   = 0;
     qrna->warnLevel = 0;
-    qrntInitStoreInfo();
+    ASSERT_EQ(qrntest::batchStores(), rc_ok);
     qrntImage.vdiInfo = fakeVdiImageInfo;
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
   }
   void TearDown() override
   {

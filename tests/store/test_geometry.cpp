@@ -6,7 +6,7 @@
 #include "lib/print.h"
 #include "store/anchor.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 

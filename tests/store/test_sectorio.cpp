@@ -13,8 +13,8 @@
 #include "store/mediamap.h"
 #include "store/rctext.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +46,9 @@ class SectorIo : public ::testing::Test
 protected:
   void SetUp() override
   {
-    OvSetAnsiMode(OV_ANSI_OFF);
-    qrna->readOnly     = 0;
-    qrna->batch        = 1;
     qrna->readAttempts = 1;
     qrna->eStrategy    = 'c';
-    qrna->geoCalc      = 0;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::batchStores(), rc_ok);
   }
   void TearDown() override
   {

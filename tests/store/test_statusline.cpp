@@ -9,8 +9,8 @@
 #include "store/mediamap.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -151,10 +151,8 @@ TEST_F(StatusLine, MediumFromTheDriveText)
 TEST_F(StatusLine, DiskOfTheMediaMap)
 {
   // a short folder: a physical disk's path must fit the map's 31 characters
-  char tmpl[] = "/tmp/qs.XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  std::string dir  = tmpl;
-  std::string path = dir + "/disk";
+  qrntest::TempDir dir("/tmp");
+  std::string      path = dir.file("disk");
   int         fd   = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
 
   ASSERT_GE(fd, 0);
@@ -179,6 +177,5 @@ TEST_F(StatusLine, DiskOfTheMediaMap)
   EXPECT_NE(second(text).find("  Base=0x00000800  "), std::string::npos);
 
   qrntest::closeStoresAndMappings();
-  (void)qrntest::run("rm -rf " + qrntest::shellQuote(dir));
 }
 }

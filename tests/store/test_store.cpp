@@ -5,7 +5,7 @@
 #include "lib/print.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 

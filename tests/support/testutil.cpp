@@ -1,8 +1,11 @@
 #include "tests/support/testutil.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -10,10 +13,13 @@
 
 namespace qrntest
 {
-TempDir::TempDir()
+TempDir::TempDir() : TempDir((getenv("TMPDIR") != nullptr && *getenv("TMPDIR") != 0) ? getenv("TMPDIR") : "/tmp")
 {
-  const char *base = getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/qrntest.XXXXXX";
+}
+
+TempDir::TempDir(const std::string &base)
+{
+  std::string tmpl = base + "/qrntest.XXXXXX";
   if (mkdtemp(tmpl.data()) == nullptr)
   {
     throw std::runtime_error("mkdtemp failed");
@@ -61,6 +67,21 @@ RunResult run(const std::string &commandLine)
   int status = pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+std::string toolValue(const std::string &commandLine, const char *pattern)
+{
+  RunResult   r = run(commandLine);
+  std::smatch m;
+  std::regex  re(pattern);
+
+  EXPECT_EQ(r.exitCode, 0) << commandLine << "\n" << r.output;
+  if (std::regex_search(r.output, m, re))
+  {
+    return m[1];
+  }
+  ADD_FAILURE() << pattern << " not in the output of " << commandLine << ":\n" << r.output;
+  return "";
 }
 
 std::string fixtureDir()

@@ -5,12 +5,14 @@
 
 namespace qrntest
 {
-// A fresh folder under the system's temporary directory, removed by the
-// destructor with everything in it.
+// A fresh folder under the system's temporary directory, or under base,
+// removed by the destructor with everything in it.  A base of "/tmp" keeps
+// the path short where a path must fit a fixed-size field.
 class TempDir
 {
 public:
   TempDir();
+  explicit TempDir(const std::string &base);
   ~TempDir();
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;
@@ -29,6 +31,10 @@ struct RunResult
 
 // Runs a shell command line with standard input from /dev/null.
 RunResult run(const std::string &commandLine);
+
+// Group 1 of the pattern's first match in the output of a tool that must
+// succeed; "" and a failure of the test where either does not hold.
+std::string toolValue(const std::string &commandLine, const char *pattern);
 
 // Folder where the fixture builders put their images (QRN_FIXTURES).
 std::string fixtureDir();

@@ -42,6 +42,15 @@ public:
                    session_ + " " + shellQuote(inner)));
   }
 
+  // start, and a failure of the test when tmux could not make the pane.
+  [[nodiscard]] bool launch(const std::string &dir, const std::string &program, const std::string &args, int width,
+                            int height) const
+  {
+    RunResult started = start(dir, program, args, width, height);
+    EXPECT_EQ(started.exitCode, 0) << started.output;
+    return started.exitCode == 0;
+  }
+
   // Runs a shell command line in the pane, in folder dir; whatever it runs
   // is the test's own.
   RunResult startShell(const std::string &dir, const std::string &line, int width, int height) const
@@ -119,9 +128,7 @@ inline void pause(int ms)
 // dir; true once its prompt shows.
 inline bool startProgram(const Tmux &tmux, const std::string &dir, const std::string &args, int width, int height)
 {
-  auto started = tmux.start(dir, qrnProgram(), "-d- -menu- " + args, width, height);
-  EXPECT_EQ(started.exitCode, 0) << started.output;
-  return tmux.waitFor("F1=help F3=quit");
+  return tmux.launch(dir, qrnProgram(), "-d- -menu- " + args, width, height) && tmux.waitFor("F1=help F3=quit");
 }
 
 // Types quit once the last keys had their time; the program must end.

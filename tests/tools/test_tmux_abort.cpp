@@ -15,6 +15,7 @@ namespace
 using qrntest::run;
 using qrntest::shellQuote;
 
+// One run of each mode's table.
 struct AbortCase
 {
   const char *name;
@@ -24,6 +25,39 @@ struct AbortCase
   const char *running;       // shown once the run is under way, nullptr: keys had the Esc
   const char *question;      // the abort question an Esc brings up, nullptr: none
 };
+
+std::string caseName(const ::testing::TestParamInfo<AbortCase> &i)
+{
+  return i.param.name;
+}
+
+// Two sparse 4 GiB disks in dir, a.raw with a partition and random data at
+// its start, so that imaging it takes a while.
+::testing::AssertionResult makeDisks(const qrntest::TempDir &dir)
+{
+  qrntest::RunResult r = run("cd " + shellQuote(dir.path()) +
+                             " && truncate -s 4G a.raw b.raw && printf 'label: dos\\n,,83\\n' | sfdisk -q a.raw"
+                             " && dd if=/dev/urandom of=a.raw bs=1M count=48 seek=1 conv=notrunc status=none");
+  if (r.exitCode == 0)
+  {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << r.output;
+}
+
+// An Esc typed before the run first polls the keyboard can be taken by its
+// start on a loaded machine: a run without a question to answer gets it
+// again until the pane shows the end, so only a run that ignores Esc fails.
+bool waitForTheEnd(const qrntest::Tmux &tmux, const AbortCase &c, const std::string &end)
+{
+  bool ended = tmux.waitFor(end, (c.question == nullptr) ? 2000 : 20000);
+  for (int i = 0; !ended && (c.question == nullptr) && (i < 10); i++)
+  {
+    tmux.send("Escape");
+    ended = tmux.waitFor(end, 2000);
+  }
+  return ended;
+}
 
 class TmuxAbort : public ::testing::TestWithParam<AbortCase>
 {
@@ -40,15 +74,10 @@ TEST_P(TmuxAbort, EscStopsTheRun)
   const AbortCase &c = GetParam();
   qrntest::TempDir dir;
 
-  // random data at the start, so that imaging it takes a while; the rest
-  // stays sparse
-  ASSERT_EQ(run("cd " + shellQuote(dir.path()) +
-                " && truncate -s 4G a.raw b.raw && printf 'label: dos\\n,,83\\n' | sfdisk -q a.raw"
-                " && dd if=/dev/urandom of=a.raw bs=1M count=48 seek=1 conv=notrunc status=none").exitCode, 0);
+  ASSERT_TRUE(makeDisks(dir));
   qrntest::Tmux tmux(dir.file("tmux.sock"), "abort");
   std::string   commands = std::string("attach -i:a.raw#attach -i:b.raw#disk 1#") + c.command;
-  auto started = tmux.start(dir.path(), qrntest::qrnProgram(), "-d- -w- -B- -Q " + shellQuote(commands), 120, 40);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), qrntest::qrnProgram(), "-d- -w- -B- -Q " + shellQuote(commands), 120, 40));
   ASSERT_TRUE(tmux.waitFor(c.ready, 20000)) << tmux.capture();
   tmux.send(c.keys);
   if (c.running != nullptr)
@@ -61,16 +90,7 @@ TEST_P(TmuxAbort, EscStopsTheRun)
     ASSERT_TRUE(tmux.waitFor(c.question)) << tmux.history();
     tmux.send("Escape");
   }
-  // An Esc typed before the run first polls the keyboard can be taken by
-  // its start on a loaded machine: a run without a question to answer gets
-  // it again until it ends, so only a run that ignores Esc fails here.
-  bool ended = tmux.waitFor("EXIT CODE", (c.question == nullptr) ? 2000 : 20000);
-  for (int i = 0; !ended && (c.question == nullptr) && (i < 10); i++)
-  {
-    tmux.send("Escape");
-    ended = tmux.waitFor("EXIT CODE", 2000);
-  }
-  ASSERT_TRUE(ended) << tmux.history();
+  ASSERT_TRUE(waitForTheEnd(tmux, c, "EXIT CODE")) << tmux.history();
   std::string screen = tmux.history();
   EXPECT_NE(screen.find("EXIT CODE 249"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("zqx"), std::string::npos) << screen;
@@ -91,23 +111,12 @@ const AbortCase kCases[] = {
   {"scan", "scan", "Use the <Esc> key", "zqx Escape", nullptr, nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(LineMode, TmuxAbort, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<AbortCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(LineMode, TmuxAbort, ::testing::ValuesIn(kCases), caseName);
 
 // Windowed mode: the command is typed into the entry field, its question
 // is a box whose Yes has the focus, and the abort question is a box that
 // Esc answers.  The status line names the result.
-struct WindowedAbortCase
-{
-  const char *name;
-  const char *command;       // on disk 1 of two attached 4 GiB images
-  const char *ready;         // shown when the run asks (or has begun)
-  const char *keys;          // typed then: the answer, or the Esc
-  const char *running;       // shown once the run is under way, nullptr: keys had the Esc
-  const char *question;      // the abort question an Esc brings up, nullptr: none
-};
-
-class TmuxAbortWindowed : public ::testing::TestWithParam<WindowedAbortCase>
+class TmuxAbortWindowed : public ::testing::TestWithParam<AbortCase>
 {
 };
 
@@ -126,16 +135,13 @@ std::string progressRow(const std::string &pane)
 
 TEST_P(TmuxAbortWindowed, EscStopsTheRun)
 {
-  const WindowedAbortCase &c = GetParam();
+  const AbortCase &c = GetParam();
   qrntest::TempDir dir;
 
-  ASSERT_EQ(run("cd " + shellQuote(dir.path()) +
-                " && truncate -s 4G a.raw b.raw && printf 'label: dos\\n,,83\\n' | sfdisk -q a.raw"
-                " && dd if=/dev/urandom of=a.raw bs=1M count=48 seek=1 conv=notrunc status=none").exitCode, 0);
+  ASSERT_TRUE(makeDisks(dir));
   qrntest::Tmux tmux(dir.file("tmux.sock"), "abortw");
-  auto started = tmux.start(dir.path(), qrntest::qrnProgram(),
-                            "-d- -B- -menu- " + shellQuote("attach -i:a.raw#attach -i:b.raw#disk 1"), 120, 40);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), qrntest::qrnProgram(),
+                          "-d- -B- -menu- " + shellQuote("attach -i:a.raw#attach -i:b.raw#disk 1"), 120, 40));
   ASSERT_TRUE(tmux.waitFor("F1=help F3=quit", 20000)) << tmux.capture();
   ASSERT_TRUE(tmux.waitFor("RC:0 ", 20000)) << tmux.capture();
   tmux.send(shellQuote(c.command) + " Enter");
@@ -166,13 +172,7 @@ TEST_P(TmuxAbortWindowed, EscStopsTheRun)
     qrntest::pause(300);
     tmux.send("Escape");
   }
-  bool ended = tmux.waitFor("RC:249 ", (c.question == nullptr) ? 2000 : 20000);
-  for (int i = 0; !ended && (c.question == nullptr) && (i < 10); i++)
-  {
-    tmux.send("Escape");
-    ended = tmux.waitFor("RC:249 ", 2000);
-  }
-  ASSERT_TRUE(ended) << tmux.capture();
+  ASSERT_TRUE(waitForTheEnd(tmux, c, "RC:249 ")) << tmux.capture();
   std::string screen = tmux.capture();
   EXPECT_NE(screen.find("Msg: 249 "), std::string::npos) << screen;
   EXPECT_EQ(screen.find("zqx"), std::string::npos) << screen;
@@ -187,7 +187,7 @@ TEST_P(TmuxAbortWindowed, EscStopsTheRun)
   EXPECT_TRUE(tmux.waitFor("EXIT CODE")) << tmux.capture();
 }
 
-const WindowedAbortCase kWindowedCases[] = {
+const AbortCase kWindowedCases[] = {
   {"image", "image out -z", "x Yes x", "Enter", "Sectors imaged", "ABORT the imaging ?"},
   {"clone", "clone 0 0 -d:1 -D:2", "x Yes x", "Enter", "Sectors cloned", "ABORT the cloning ?"},
   {"wipe", "disk 2#wipe z", "x Yes x", "Enter Escape", nullptr, nullptr},
@@ -195,8 +195,7 @@ const WindowedAbortCase kWindowedCases[] = {
   {"scan", "scan", "Use the <Esc> key", "z q x Escape", nullptr, nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(WindowedMode, TmuxAbortWindowed, ::testing::ValuesIn(kWindowedCases),
-                         [](const ::testing::TestParamInfo<WindowedAbortCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowedMode, TmuxAbortWindowed, ::testing::ValuesIn(kWindowedCases), caseName);
 
 // What an aborted image leaves: only a file named incomplete, which imzinfo
 // reports and restore refuses.
@@ -207,9 +206,8 @@ TEST(TmuxAbortImage, LeavesNoImageThatPassesAsWhole)
   ASSERT_EQ(run("cd " + shellQuote(dir.path()) + " && truncate -s 1G a.raw"
                 " && dd if=/dev/urandom of=a.raw bs=1M count=48 conv=notrunc status=none").exitCode, 0);
   qrntest::Tmux tmux(dir.file("tmux.sock"), "image");
-  auto started = tmux.start(dir.path(), qrntest::qrnProgram(),
-                            "-d- -w- -B- -Q " + shellQuote("attach -i:a.raw#disk 1#image out -z"), 120, 40);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), qrntest::qrnProgram(),
+                          "-d- -w- -B- -Q " + shellQuote("attach -i:a.raw#disk 1#image out -z"), 120, 40));
   ASSERT_TRUE(tmux.waitFor("[Y/N] :")) << tmux.capture();
   tmux.send("y Escape");
   ASSERT_TRUE(tmux.waitFor("ABORT the imaging ?")) << tmux.history();

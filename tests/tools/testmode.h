@@ -15,7 +15,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/command/batch_args.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/support/testutil.h"
 #include "tests/support/withcommand.h"
 #include "tools/slt.h"

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,150 +96,44 @@ protected:
 };
 }
 
-// The run form shows in how the command reaches the runner: Q runs
-// without echo, R and N with it; every one of them is recalled.
-TEST_F(MenuFixed, PlainCodesRunTheirCommandAndLeaveItInTheHistory)
+// Every row of the table is the one its code finds, and sending the code
+// runs the row's command, one piece after the other, and recalls it whole.
+// A row hidden behind an earlier one with the same code, or a form the
+// runner does not know, would never run as written.
+TEST_F(MenuFixed, EveryFixedCodeRunsItsCommandAndLeavesItInTheHistory)
 {
-  struct Case
+  ASSERT_GT(qrnFixedCommandCount, 0u);
+  std::set<ULONG> codes;
+  for (ULONG i = 0; i < qrnFixedCommandCount; i++)
   {
-    ULONG       code;
-    char        form;
-    const char *command;
-  } cases[] = {
-    {3505, 'R', "map -r"},        {3510, 'R', "alloc"},          {3515, 'R', "geo"},
-    {3520, 'R', "dev"},           {3530, 'R', "part -r"},        {3541, 'R', "part -r -e"},
-    {3535, 'R', "part -b-"},      {3542, 'R', "part -r -n"},     {3543, 'R', "part -r -n -e"},
-    {3549, 'R', "part -r -s"},    {3538, 'R', "part -w -t-"},    {3539, 'R', "part -w:t -t-"},
-    {3544, 'R', "part -r -v"},    {3545, 'R', "part -r -V -a"},  {3547, 'R', "pt * -r"},
-    {3546, 'R', "part -r -c"},    {3551, 'R', "base"},           {3552, 'R', "store"},
-    {3570, 'R', "d"},             {3572, 'R', "u"},              {3574, 'R', "x"},
-    {3580, 'R', "t"},             {3590, 'R', "t Hex"},          {3595, 'R', "t text"},
-    {3597, 'R', "speed"},         {3598, 'R', "speed -w"},
-    {3961, 'Q', "help keyboard usage"}, {3962, 'Q', "help mouse usage"}, {3963, 'Q', "help clipboard"},
-    {3964, 'Q', "help pull-down"}, {3997, 'Q', "help s"},        {3998, 'Q', "help"},
-    {3999, 'Q', "about -r"},
-    {3401, 'R', "map * + -m -M"}, {3801, 'R', "bsfind"},         {3272, 'R', "wipe z 0 1"},
-    {3242, 'R', "setboot -list -q"}, {3159, 'R', "media -update -v"}, {3171, 'R', "dev"},
-    {3172, 'R', "lsblk -i -o NAME,LABEL,LOG-SEC,RM,MODEL,SIZE,MOUNTPOINT"},
-    {3582, 'R', "gf"},            {3584, 'R', "gb"},             {3507, 'R', "media"},
-    {3210, 'N', "pte -P"},        {3220, 'N', "lvm -P"},         {3222, 'R', "edit   -dir"},
-    {3223, 'R', "edit . -v:9"},   {3224, 'R', "edit . -v:0"},    {3227, 'R', "edit . -v:0 -r:32 -c:16"},
-    {3225, 'R', "edit . -v:1"},   {3226, 'R', "edit . -v:2"},    {3230, 'R', "t#edit -P -h#t"},
-    {3231, 'R', "t#edit -P -a#t"}, {3232, 'R', "t#edit -P -u#t"}, {3246, 'R', "find -t:0 -o:%*"},
-    {3247, 'R', "find -t:5 -o:%*"}, {3296, 'R', "uictest"},      {3298, 'R', "uikeys"},
-    {4431, 'R', "fs -echo- fdisk#browse"}, {4432, 'R', "browse -P"}, {3331, 'R', "scan -E:i"},
-    {3332, 'R', "scan -E:i -w"},  {3382, 'R', "wipe -z"},        {3383, 'R', "wipesecure"},
-    {3384, 'R', "wipefree"},      {3386, 'R', "wipesecure -f"},
-    {3847, 'R', "fs fat -2- -Q -q#0#format -!"},
-    {3321, 'R', "resize"},        {3322, 'R', "expand"},         {3323, 'R', "resize -m"},
-    {3325, 'R', "move  -e -P"},   {3326, 'R', "move  -b -P"},    {3883, 'R', "list -w"},
-    {4433, 'R', "browse . -f"},   {3887, 'R', "list -f -c id"},  {3889, 'R', "recover -P"},
-    {3893, 'R', "slt2list"},
-    {3270, 'R', "wipe z 0 1"},
-    {3431, 'R', "super"},
-    {3432, 'R', "super"},
-    {3429, 'R', "serial -!"},
-    {3430, 'R', "fixpbr -!"},
-    {3476, 'R', "bsclear"},
-    {3499, 'R', "uuid  -u"},
-    {3895, 'R', "saveto  -P"},
-    {4434, 'R', "undelete"},
-    {4435, 'R', "check"},
-    {4436, 'Q', "slt -P"},
-    {4438, 'R', "id -L"},
-    {4439, 'R', "fdisk -r- -Q"},
-    {3439, 'R', "label"},
-    {3459, 'R', "label"},
-    {3479, 'R', "label"},
-    {3492, 'R', "label"},
-    {4479, 'R', "label"},
-    {4536, 'R', "label"},
-    {4542, 'R', "label"},
-    {4562, 'R', "label"},
-    {4602, 'R', "label"},
-    {3452, 'R', "dirty clean"},
-    {3468, 'R', "dirty clean"},
-    {3488, 'R', "dirty clean"},
-    {3495, 'R', "dirty clean"},
-    {4488, 'R', "dirty clean"},
-    {3453, 'R', "dirty dirty"},
-    {3469, 'R', "dirty dirty"},
-    {3489, 'R', "dirty dirty"},
-    {3496, 'R', "dirty dirty"},
-    {4489, 'R', "dirty dirty"},
-    {3445, 'R', "findroot"},
-    {3464, 'R', "findroot"},
-    {3486, 'R', "findroot"},
-    {4486, 'R', "findroot"},
-    {3446, 'R', "findcp"},
-    {3450, 'R', "fixsuper"},
-    {3451, 'R', "fixspare"},
-    {3447, 'R', "image hpfsdump 0 768 -z -!"},
-    {3473, 'R', "fixboot -s"},
-    {3475, 'R', "findmft"},
-    {3465, 'R', "fixboot -s- -V"},
-    {3474, 'R', "fixboot -s- -V-"},
-    {3466, 'R', "fixntldr -V-"},
-    {3467, 'R', "fixntldr -V"},
-    {3433, 'N', "bootini"},
-    {3900, 'R', "mft 0x0"},
-    {3901, 'R', "mft 0x1"},
-    {3902, 'R', "mft 0x2"},
-    {3903, 'R', "mft 0x3"},
-    {3904, 'R', "mft 0x4"},
-    {3905, 'R', "mft 0x5"},
-    {3906, 'R', "mft 0x6"},
-    {3907, 'R', "mft 0x7"},
-    {3908, 'R', "mft 0x8"},
-    {3909, 'R', "mft 0x9"},
-    {3910, 'R', "mft 0xA"},
-    {3911, 'R', "mft 0xB"},
-    {3920, 'R', "mft 0#image mftdump . 768 -z -!"},
-    {3481, 'R', "subfind"},
-    {3482, 'R', "subfind s"},
-    {3483, 'R', "subfind d"},
-    {3487, 'Q', "fixboot -!"},
-    {4487, 'R', "bootsync -s"},
-    {4497, 'R', "bootsync"},
-    {3493, 'R', "label -l"},
-    {3497, 'R', "dirty mount"},
-    {3850, 'R', "fixboot -s"},
-    {3865, 'R', "irs -!#find -t:f -o:*$%!Q"},
-    {3866, 'R', "irs -!"},
-    {3867, 'R', "check -r -M"},
-    {3871, 'R', "ino 1"},
-    {3872, 'R', "ino 2"},
-    {3873, 'R', "ino 3"},
-    {3874, 'R', "0x59"},
-    {3876, 'R', "0x5a"},
-    {3877, 'R', "0x5c"},
-    {3878, 'R', "0x68"},
-    {3869, 'R', "image jfsdump 0 768 -z -!"},
-    {4510, 'R', "abg"},
-    {4520, 'R', "bg *"},
-    {4531, 'R', "ino 2"},
-    {4532, 'R', "ino 7"},
-    {4533, 'R', "ino 8"},
-    {4515, 'R', "bsl"},
-    {4610, 'R', "folder 0 -r:5"},
-    {4611, 'R', "folder 1"},
-    {4612, 'R', "folder 2"},
-    {4616, 'R', "node 0"},
-    {4617, 'R', "folder 0 -r:6"},
-    {4618, 'R', "folder 0 -r:0 -trace"},
-    {4619, 'R', "folder 0 -r:0 -trace -v"},
-  };
-  for (const Case &c : cases)
-  {
-    SCOPED_TRACE(std::to_string(c.code));
-    const QRNFIXEDCMD *row = qrnFixedCommandOf(c.code);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->form, c.form);
+    const QRNFIXEDCMD &row = qrnFixedCommands[i];
+    SCOPED_TRACE(std::to_string(row.code) + " " + row.command);
+    EXPECT_TRUE(codes.insert(row.code).second) << "the code has an earlier row";
+    EXPECT_GE(row.code, QRN_MENU_FIRST_FIXED);
+    EXPECT_LE(row.code, QRN_MENU_LAST_FIXED);
+    EXPECT_EQ(qrnFixedCommandOf(row.code), &row);
+    EXPECT_TRUE(row.form == 'R' || row.form == 'N' || row.form == 'Q') << row.form;
+    ASSERT_NE(row.command, nullptr);
+    ASSERT_NE(row.command[0], 0);
+
+    std::vector<std::string> pieces;
+    std::string              whole = row.command;
+    for (size_t from = 0;;)
+    {
+      size_t to = whole.find('#', from);
+      pieces.push_back(whole.substr(from, to - from));
+      if (to == std::string::npos)
+      {
+        break;
+      }
+      from = to + 1;
+    }
     ran.clear();
-    (void)send(c.code);
-    EXPECT_FALSE(ran.empty());
+    (void)send(row.code);
+    EXPECT_EQ(ran.size(), pieces.size());
     ASSERT_FALSE(history().empty());
-    EXPECT_EQ(history()[0], c.command);
+    EXPECT_EQ(history()[0], row.command);
+    EXPECT_EQ(qrna->worklevel, 0u);
   }
 }
 

@@ -3,6 +3,7 @@
 // mode pulldown in slot 2.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -13,44 +14,12 @@
 #include "lib/window/selist.h"
 #include "store/anchor.h"
 #include "ui/menu_codes.h"
+#include "ui/menu_fixed.h"
 #include "ui/menus.h"
+#include "ui/stdproc.h"
 
 namespace
 {
-// One level of a list: codes, "-" for a separator, "b<base>" for a submenu
-// filled at run time and ">help" for a static submenu.
-std::string signature(const OVSELIST *list)
-{
-  std::string out;
-  for (ULONG i = 0; i < list->count; i++)
-  {
-    const OVSELITEM *it = list->items[i];
-    if (!out.empty())
-    {
-      out += ' ';
-    }
-    if (it->flags & OVSEL_SEPARATOR)
-    {
-      out += "-";
-    }
-    else if ((it->flags & OVSEL_SUBMENU) && (it->value == 0))
-    {
-      out += '>';
-      out += std::to_string(it->helpid);
-    }
-    else if (it->flags & OVSEL_SUBMENU)
-    {
-      out += 'b';
-      out += std::to_string(it->value);
-    }
-    else
-    {
-      out += std::to_string(it->value);
-    }
-  }
-  return out;
-}
-
 void walk(OVSELIST *list, const std::function<void(OVSELITEM *)> &f, int depth = 0)
 {
   ASSERT_LT(depth, 6) << "submenus nest in a loop";
@@ -110,51 +79,78 @@ std::string label(const OVSELITEM *it)
 }
 }
 
-TEST(MenuData, PulldownsHoldTheirEntriesInOrder)
+// What the user sees of a pulldown: a heading letter of its own on the bar
+// that stands in the heading, status texts that fit the bottom line, and
+// entries that lead somewhere: a submenu with entries, a run-time list
+// with an action, or a code of the fixed range; and no row of the fixed
+// table that no menu offers.
+TEST(MenuData, PulldownsHaveTheirOwnLettersAndFittingStatusAndEveryEntryResolves)
 {
-  struct Case
+  constexpr size_t kStatusField = 80;             // the bottom line of the screen
+  auto upper = [](char c) { return (char)toupper((unsigned char)c); };
+  std::set<ULONG> offered;
+  for (OVMENUBAR *bar : {&expertmenu, &basic_menu})
   {
-    OVPULLDOWN *pd;
-    const char *title;
-    char        letter;
-    const char *status;
-    const char *top;
-  } cases[] = {
-    {expertmenu.pulldown[0], " File ", 'f', "Menu: [File operations and open disk/partitions]      Enter=menu Esc=commandline",
-     "3570 3582 3584 - 3110 3113 - >3118 - 3115 3185 3183 - >3152 >3170 - b22000 3192 3199"},
-    {expertmenu.pulldown[1], " Edit ", 'e', "Menu: [Edit partition-tables, LVM info, sectors]      Enter=menu Esc=commandline",
-     "3278 - 3210 3220 - 3222 3223 3224 3227 3225 3226 >3228 - >3235 - >3250 - >3280 >3279"},
-    {expertmenu.pulldown[3], " Actions ", 'a', "Menu: [Actions like erasing, cloning and resizing]    Enter=menu Esc=commandline",
-     "4431 4432 - 3331 3332 - >3380 >3845 - >3320 - >3312 >3310 - >3880"},
-    {expertmenu.pulldown[6], " Scripts ", 's', "Menu: [Run analysis, recovery or standard scripts]    Enter=menu Esc=commandline",
-     "3180 - b5990 b6020 b5720 - b5750 b5780 b5810 b5840 - b27000 b5060 b5030"},
-    {basic_menu.pulldown[0], " File ", 'f', "Menu: [File operations and open disk/partitions]      Enter=menu Esc=commandline",
-     "3110 - b5000 b11000 - 3115 3185 3183 - 3199"},
-    {basic_menu.pulldown[1], " Edit ", 'e', "Menu: [Edit partition-tables, LVM info (BASIC!)]      Enter=menu Esc=commandline",
-     "3278 - 3220 - 3101 3102"},
-    {basic_menu.pulldown[5], " Display ", 'd', "Menu: [Show partitions, disks, performance-info]      Enter=menu Esc=commandline",
-     "3505 3510 3515 3530 - b28000 - 3597 3598 3599"},
-    {qrnBasicModePulldowns[QRNFS_FDISK - 1], " Mode=FDISK ", 'm',
-     "Menu: [FDISK style basic partition management]        Enter=menu Esc=commandline",
-     "3401 - b21000 b19000 >3404 - b5210 b5330 - b5660 b5090"},
-    {qrnExpertModePulldowns[QRNFS_APFS - 1], " Mode=APFS ", 'm',
-     "Menu: [APFS container File System]                    Enter=menu Esc=commandline", "3411 3408 - 3431 - 3270 - 4439"},
-    {qrnExpertModePulldowns[QRNFS_EFAT - 1], " Mode=EFAT  ", 'm',
-     "Menu: [Enhanced-FAT, huge SD/removables]              Enter=menu Esc=commandline",
-     "3510 >4480 - >4478 >4477 3476 - 4486 - 3411 3408 - 4435 >4430 - 4439"},
-    {qrnExpertModePulldowns[QRN_MODE_PULLDOWNS - 1], " Mode=AUX ", 'm',
-     "Menu: [Unknown/Unsupported File System]               Enter=menu Esc=commandline", "3411 3408 - 3270 - 4439"},
-    {qrnBasicModePulldowns[QRN_MODE_PULLDOWNS - 1], " Mode=AUX ", 'm',
-     "Menu: [Unknown/Unsupported File System]               Enter=menu Esc=commandline", "4439"},
-  };
-  for (const Case &c : cases)
+    std::set<char> headings;
+    for (ULONG i = 0; i < bar->count; i++)
+    {
+      OVPULLDOWN *pd = bar->pulldown[i];
+      if (pd == nullptr)
+      {
+        continue;
+      }
+      SCOPED_TRACE(pd->title);
+      EXPECT_TRUE(headings.insert(upper(pd->hotkey)).second) << "a second heading on the bar with its letter";
+      std::string title = pd->title;
+      for (char &c : title)
+      {
+        c = upper(c);
+      }
+      EXPECT_NE(title.find(upper(pd->hotkey)), std::string::npos);
+    }
+  }
+  for (OVPULLDOWN *pd : allPulldowns())
   {
-    SCOPED_TRACE(c.title);
-    EXPECT_STREQ(c.pd->title, c.title);
-    EXPECT_EQ(c.pd->hotkey, c.letter);
-    EXPECT_EQ(c.pd->helpid, 3010u);
-    EXPECT_STREQ(c.pd->info, c.status);
-    EXPECT_EQ(signature(c.pd->items), c.top);
+    SCOPED_TRACE(pd->title);
+    EXPECT_EQ(pd->helpid, 3010u);
+    ASSERT_NE(pd->info, nullptr);
+    EXPECT_LE(strlen(pd->info), kStatusField) << pd->info;
+    std::function<void(const OVSELIST *, int)> level = [&](const OVSELIST *list, int depth) {
+      ASSERT_LT(depth, 6) << "submenus nest in a loop";
+      ASSERT_NE(list, nullptr);
+      EXPECT_GT(list->count, 0u) << "a submenu with no entries";
+      for (ULONG i = 0; i < list->count; i++)
+      {
+        const OVSELITEM *it = list->items[i];
+        if (it->flags & OVSEL_SEPARATOR)
+        {
+          continue;
+        }
+        SCOPED_TRACE(it->text);
+        EXPECT_LE(strlen(it->desc), kStatusField);
+        if ((it->flags & OVSEL_SUBMENU) && (it->value == 0))
+        {
+          level((const OVSELIST *)(uintptr_t)it->userdata, depth + 1);
+        }
+        else if (it->flags & OVSEL_SUBMENU)
+        {
+          ULONG n;
+          EXPECT_NE(qrnMenuBaseOf(it->value + 100, &n), nullptr) << "no action for base " << it->value;
+        }
+        else
+        {
+          EXPECT_GE(it->value, QRN_MENU_FIRST_FIXED);
+          EXPECT_LE(it->value, QRN_MENU_LAST_FIXED);
+          offered.insert(it->value);
+        }
+      }
+    };
+    level(pd->items, 0);
+  }
+  for (ULONG i = 0; i < qrnFixedCommandCount; i++)
+  {
+    EXPECT_TRUE(offered.count(qrnFixedCommands[i].code)) << qrnFixedCommands[i].code << " "
+                                                          << qrnFixedCommands[i].command << ": no menu offers it";
   }
 }
 

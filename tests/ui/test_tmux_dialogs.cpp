@@ -16,13 +16,11 @@ TEST(TmuxDialogs, FindOpensItsDialogAndRunsWhatItBuilds)
 {
   qrntest::TempDir dir;
   Tmux             tmux(dir.file("sock"), "dlg");
-  const char      *bin   = getenv("QRN_BIN");
   std::string      image = qrntest::fixtureDir() + "/sample_disk.img";
   std::string      sum   = "sha256sum " + qrntest::shellQuote(image);
   std::string      before = qrntest::run(sum).output;
-  auto started = tmux.start(dir.path(), std::string(bin != nullptr ? bin : ".") + "/qrnlinx",
-                            "-d- -R -menu- " + qrntest::shellQuote("attach -i:\"" + image + "\""), 85, 28);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), qrntest::qrnProgram(),
+                          "-d- -R -menu- " + qrntest::shellQuote("attach -i:\"" + image + "\""), 85, 28));
   ASSERT_TRUE(tmux.waitFor("F1=help F3=quit")) << tmux.capture();
 
   tmux.send("'find' Enter");

@@ -20,12 +20,9 @@ TEST(TmuxHexEdit, ByteWrittenBackThroughTheEditor)
                          " " + qrntest::shellQuote(dir.file("d0.img")))
               .exitCode,
             0);
-  const char *bin = getenv("QRN_BIN");
-  std::string program = std::string(bin != nullptr ? bin : ".") + "/qrnlinx";
-  Tmux        tmux(dir.file("sock"), "hex");
-  auto started = tmux.start(dir.path(), program,
-                            "-d- " + qrntest::shellQuote("attach -i:\"" + img + "\"#disk 1#edit 0"), 100, 30);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  Tmux tmux(dir.file("sock"), "hex");
+  ASSERT_TRUE(tmux.launch(dir.path(), qrntest::qrnProgram(),
+                          "-d- " + qrntest::shellQuote("attach -i:\"" + img + "\"#disk 1#edit 0"), 100, 30));
   ASSERT_TRUE(tmux.waitFor("Sector edit: ")) << tmux.capture();
   ASSERT_TRUE(tmux.waitFor("61 62 63 00")) << tmux.capture();
   tmux.send("4 1 C-w");

@@ -21,9 +21,7 @@ TEST(TmuxReadOnly, ResidentDataWriteBackOnAReadOnlyOpenIsRefusedAndShown)
             0);
   std::string before = qrntest::run(cd + "sha256sum n.img").output;
   Tmux        tmux(dir.file("sock"), "ro");
-  auto started =
-    tmux.start(dir.path(), qrntest::qrnProgram(), "-d- -R " + qrntest::shellQuote("im n.img#browse /"), 100, 30);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), qrntest::qrnProgram(), "-d- -R " + qrntest::shellQuote("im n.img#browse /"), 100, 30));
   ASSERT_TRUE(tmux.waitFor("a.txt")) << tmux.capture();
   tmux.send("F2");
   ASSERT_TRUE(tmux.waitFor("68 65 6c 6c 6f 0a")) << tmux.capture();

@@ -87,8 +87,7 @@ TEST(TmuxWindowed, DesktopMenuEntryFieldResizeAndQuit)
   Tmux tmux(dir.file("sock"), "win");
   std::string sum    = "sha256sum " + qrntest::shellQuote(qrntest::fixtureDir() + "/sample_disk.img");
   std::string before = qrntest::run(sum).output;
-  auto started = tmux.start(dir.path(), program(), sampleArgs(""), 85, 28);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), program(), sampleArgs(""), 85, 28));
 
   // The start-up command ran, the bar is up on File, nothing dropped.
   ASSERT_TRUE(tmux.waitFor(kFileStatus)) << tmux.capture();

@@ -7,7 +7,7 @@
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "tests/fs/volumes.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <random>
 #include <unistd.h>

@@ -15,7 +15,7 @@
 #include "partition/snlist.h"
 #include "tests/fs/exfat/efdecode.h"
 #include "tests/fs/exfat/efimage.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/store/preadfault.h"
 #include "tools/sspace.h"
 

@@ -4,7 +4,7 @@
 #include "fs/exfat/exfat_label.h"
 #include "fs/exfat/exfat_layout.h"
 #include "tests/fs/exfat/efimage.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 namespace
 {

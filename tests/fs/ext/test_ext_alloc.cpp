@@ -5,8 +5,8 @@
 #include "store/anchor.h"
 #include "tests/fs/volumes.h"
 #include "tests/identify/identutil.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 
 #include <algorithm>
 #include <cstdio>

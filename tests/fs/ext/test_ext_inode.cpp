@@ -9,9 +9,9 @@
 #include "tools/sspace.h"
 #include "tests/fs/volumes.h"
 #include "tests/identify/identutil.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/store/preadfault.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/stores.h"
 
 #include <cerrno>
 #include <cstring>

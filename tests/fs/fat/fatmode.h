@@ -10,7 +10,7 @@
 #include "lib/anchor.h"
 #include "partition/diskinfo.h"
 #include "tests/fs/fsimage.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <unistd.h>
 
@@ -54,20 +54,12 @@ protected:
   // Opens v.img as the default store and sets FAT mode up on it.
   void open(bool readOnly = false)
   {
-    static std::vector<ULN64>  list(QRN_SN_FALLBACK);
-    static std::vector<USHORT> info(QRN_SN_FALLBACK);
     static BYTE                boot[QRN_BREC_SECTORS * 512];
-    ULONG                      files = 0;
     qrntest::PrintCapture      cap;
 
-    qrna->batch  = 1;
     qrna->boot   = boot;
-    qrna->snSize = QRN_SN_FALLBACK;
-    qrna->snlist = list.data();
-    qrna->sninfo = info.data();
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, img().c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    qrntest::useFallbackSectorList();
+    ASSERT_EQ(qrntest::openImageStore(img(), TRUE), rc_ok);
     if (readOnly)
     {
       ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);

@@ -8,7 +8,7 @@
 #include "lib/abort.h"
 #include "store/sizefmt.h"
 #include "tests/fs/fsimage.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <algorithm>
 #include <cerrno>

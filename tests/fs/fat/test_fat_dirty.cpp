@@ -4,7 +4,7 @@
 
 #include "fs/fat/fat_cache.h"
 #include "tests/fs/fsimage.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "fs/fat/fat_layout.h"
 #include "tests/fs/fsimage.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 namespace
 {

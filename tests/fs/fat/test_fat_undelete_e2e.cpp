@@ -30,13 +30,28 @@ const Container containers[] = {
 const char *const kinds[] = {"12", "16", "32", "exfat"};
 
 
-// The volume of fat_deleted_volume.sh in dir; 77 where exFAT cannot be written.
-qrntest::RunResult makeVolume(const qrntest::TempDir &dir, const char *kind)
+// The volume a builder beside this file makes for the kind in dir: false,
+// with a note, where the kind cannot be written on this machine (the
+// builder's 77), and a failure of the test where the builder failed.
+bool built(const qrntest::TempDir &dir, const char *builder, const char *kind)
 {
-  std::string source  = __FILE__;
-  std::string builder = source.substr(0, source.rfind('/')) + "/fat_deleted_volume.sh";
+  std::string        source = __FILE__;
+  qrntest::RunResult made   = qrntest::run("bash " + shellQuote(source.substr(0, source.rfind('/')) + "/" + builder) +
+                                           " " + shellQuote(dir.path()) + " " + kind + " 2>&1");
 
-  return qrntest::run("bash " + shellQuote(builder) + " " + shellQuote(dir.path()) + " " + kind);
+  if (made.exitCode == 77)
+  {
+    std::cout << "skipped: " << made.output;
+    return false;
+  }
+  EXPECT_EQ(0, made.exitCode) << made.output;
+  return made.exitCode == 0;
+}
+
+// The program in batch mode on the commands, run in the folder `in` enters.
+qrntest::RunResult quarn(const std::string &in, const std::string &commands)
+{
+  return qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " + shellQuote(commands));
 }
 
 // The saved files that hold a 512-byte block of a live file (all the
@@ -60,15 +75,12 @@ TEST(FatUndeleteE2e, BringsBackWhatThePeerBringsBack)
   for (const char *kind : kinds)
   {
     SCOPED_TRACE(std::string("FAT kind ") + kind);
-    qrntest::TempDir   dir;
-    qrntest::RunResult made = makeVolume(dir, kind);
+    qrntest::TempDir dir;
 
-    if (made.exitCode == 77)
+    if (!built(dir, "fat_deleted_volume.sh", kind))
     {
-      std::cout << "skipped: " << made.output;
       continue;
     }
-    ASSERT_EQ(0, made.exitCode) << made.output;
     std::string in      = "cd " + shellQuote(dir.path()) + " && ";
     int         deleted = number(in + "find deleted -type f | wc -l");
 
@@ -78,9 +90,7 @@ TEST(FatUndeleteE2e, BringsBackWhatThePeerBringsBack)
       qrntest::RunResult peer = qrnundelete::runPeer(in, row);
       ASSERT_EQ(0, peer.exitCode) << peer.output;
 
-      std::string commands = std::string(row.open) + "#delfind#list -f#recover out *";
-      qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
-                                          shellQuote(commands));
+      qrntest::RunResult r = quarn(in, std::string(row.open) + "#delfind#list -f#recover out *");
       std::string text = qrne2e::plainText(r.output);
 
       // The peer by content wherever it puts a file; the program at the
@@ -152,23 +162,16 @@ TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
   for (const char *kind : {"mtools16", "fusefat16", "fusefat32", "exfat500"})
   {
     SCOPED_TRACE(kind);
-    qrntest::TempDir   dir;
-    std::string        source = __FILE__;
-    qrntest::RunResult made   = qrntest::run("bash " + shellQuote(source.substr(0, source.rfind('/')) +
-                                                                  "/fat_named_deletions.sh") +
-                                             " " + shellQuote(dir.path()) + " " + kind + " 2>&1");
+    qrntest::TempDir dir;
 
-    if (made.exitCode == 77)
+    if (!built(dir, "fat_named_deletions.sh", kind))
     {
-      std::cout << "skipped: " << made.output;
       continue;
     }
-    ASSERT_EQ(0, made.exitCode) << made.output;
     std::string in = "cd " + shellQuote(dir.path()) + " && ";
 
     ASSERT_EQ(0, qrntest::run(in + "tsk_recover vol.img tsk >/dev/null").exitCode);
-    qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
-                                        shellQuote("im -R vol.img#delfind -d-#recover out *"));
+    qrntest::RunResult r = quarn(in, "im -R vol.img#delfind -d-#recover out *");
     std::string text = qrne2e::plainText(r.output);
     int         theirs = namedCount(in, "tsk");
 
@@ -190,8 +193,7 @@ TEST(FatUndeleteE2e, LongNamesAsThePeerNamesThem)
       // the default search as well: the folder's first cluster ends without
       // an end entry, so the free clusters it left are read too
       ASSERT_EQ(0, bash(in + "rm -rf out").exitCode);
-      qrntest::RunResult d = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
-                                          shellQuote("im -R vol.img#delfind#recover out *"));
+      qrntest::RunResult d = quarn(in, "im -R vol.img#delfind#recover out *");
 
       std::string dtext = qrne2e::plainText(d.output);
 
@@ -217,24 +219,19 @@ TEST(FatUndeleteE2e, UniqueNamesForOneTail)
   for (const char *kind : kinds)
   {
     SCOPED_TRACE(std::string("FAT kind ") + kind);
-    qrntest::TempDir   dir;
-    qrntest::RunResult made = makeVolume(dir, kind);
+    qrntest::TempDir dir;
 
-    if (made.exitCode == 77)
+    if (!built(dir, "fat_deleted_volume.sh", kind))
     {
-      std::cout << "skipped: " << made.output;
       continue;
     }
-    ASSERT_EQ(0, made.exitCode) << made.output;
     std::string in = "cd " + shellQuote(dir.path()) + " && ";
 
     for (const char *options : {"-u", ""})
     {
       SCOPED_TRACE(options);
       ASSERT_EQ(0, bash(in + "rm -rf out").exitCode);
-      std::string commands = std::string("im -R vol.img#delfind#recover ") + options + " out *";
-      qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
-                                          shellQuote(commands));
+      qrntest::RunResult r = quarn(in, std::string("im -R vol.img#delfind#recover ") + options + " out *");
       std::string text = qrne2e::plainText(r.output);
 
       int whole = number(in + "for i in 1 2 3 4 5 6 7 8; do "
@@ -269,8 +266,7 @@ TEST(FatUndeleteE2e, LaterClusterPlacedByItsSubfolder)
       "mdeltree -i v.img ::/TOP";
 
     ASSERT_EQ(0, bash(in + make).exitCode);
-    qrntest::RunResult r = qrntest::run(in + shellQuote(qrne2e::program()) + " -d- -b -w- -B- -Q -E:i " +
-                                        shellQuote("im -R v.img#delfind -d-#recover out *"));
+    qrntest::RunResult r = quarn(in, "im -R v.img#delfind -d-#recover out *");
 
     SCOPED_TRACE(qrne2e::plainText(r.output));
     EXPECT_EQ(0, r.exitCode);

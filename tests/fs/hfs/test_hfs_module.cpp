@@ -10,8 +10,8 @@
 #include "store/geometry.h"
 #include "store/store.h"
 #include "tests/fs/hfs/hfsimage.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tools/slt.h"
 
 #include <fstream>
@@ -42,17 +42,8 @@ protected:
   }
   void open(USHORT bps = 512)
   {
-    ULONG files = 0;
-    static std::vector<ULN64>  list(QRN_SN_FALLBACK);
-    static std::vector<USHORT> info(QRN_SN_FALLBACK);
-
-    qrna->batch  = 1;
-    qrna->snSize = QRN_SN_FALLBACK;
-    qrna->snlist = list.data();
-    qrna->sninfo = info.data();
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, v.vol.c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    qrntest::useFallbackSectorList();
+    ASSERT_EQ(qrntest::openImageStore(v.vol, TRUE), rc_ok);
     if (bps != 512)
     {
       qrntSetSectorSize(1, bps);

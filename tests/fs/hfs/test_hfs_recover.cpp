@@ -9,8 +9,8 @@
 #include "store/devaccess.h"
 #include "store/store.h"
 #include "tests/fs/hfs/hfsimage.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 
 #include <cstdlib>
 #include <map>
@@ -55,17 +55,8 @@ protected:
   }
   void open()
   {
-    ULONG files = 0;
-    static std::vector<ULN64>  list(QRN_SN_FALLBACK);
-    static std::vector<USHORT> info(QRN_SN_FALLBACK);
-
-    qrna->batch  = 1;
-    qrna->snSize = QRN_SN_FALLBACK;
-    qrna->snlist = list.data();
-    qrna->sninfo = info.data();
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, v.vol.c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    qrntest::useFallbackSectorList();
+    ASSERT_EQ(qrntest::openImageStore(v.vol, TRUE), rc_ok);
     qrntest::PrintCapture out;
     (void)qrnHfsInit("HFS");
   }

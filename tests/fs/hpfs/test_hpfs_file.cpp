@@ -9,8 +9,8 @@
 #include "store/devaccess.h"
 #include "store/store.h"
 #include "tests/fs/hpfs/hpfsgen.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 #include "tools/sspace.h"
 
@@ -29,12 +29,8 @@ protected:
   void open(Writer &w)
   {
     ASSERT_TRUE(w.write(dir_.file("h.img")));
-    ULONG files = 0;
 
-    qrna->batch = 1;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, dir_.file("h.img").c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::openImageStore(dir_.file("h.img"), TRUE), rc_ok);
     ASSERT_EQ(qrnHpfsInit(""), rc_ok);
   }
   void TearDown() override
@@ -383,12 +379,8 @@ TEST(HpfsResize, WritesTheNewCounts)
       Writer::put32(w.at(20) + 4, 2 * HPFS_BAND - 4);
     }
     ASSERT_TRUE(w.write(dir.file("h.img")));
-    ULONG files = 0;
 
-    qrna->batch = 1;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, dir.file("h.img").c_str(), FALSE, FALSE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::openImageStore(dir.file("h.img"), FALSE), rc_ok);
     ASSERT_EQ(qrnHpfsInit(""), rc_ok);
     BYTE boot[HPFS_SECTOR];
 

@@ -7,7 +7,7 @@
 #include "store/devaccess.h"
 #include "store/store.h"
 #include "tests/fs/hpfs/hpfsgen.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -249,12 +249,8 @@ TEST(HpfsAllocated, AnswersFromTheBandBitmaps)
   w.build();
   w.use(20000, 3);                      // in band 1, whose bitmap is its first 4 sectors
   ASSERT_TRUE(w.write(dir.file("h.img")));
-  ULONG files = 0;
 
-  qrna->batch = 1;
-  qrntInitStoreInfo();
-  ASSERT_EQ(qrntOpenImageFile(1, dir.file("h.img").c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
-  ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+  ASSERT_EQ(qrntest::openImageStore(dir.file("h.img"), TRUE), rc_ok);
   ASSERT_EQ(qrnHpfsAreaInit(), rc_ok);
   EXPECT_EQ(qrna->FsAreaAllocated, qrnHpfsAllocated);
 

@@ -8,8 +8,8 @@
 #include "store/devaccess.h"
 #include "store/store.h"
 #include "tests/fs/hpfs/hpfsgen.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 #include "tests/support/withcommand.h"
 #include "tools/slt.h"
@@ -30,12 +30,8 @@ protected:
   void open(Writer &w)
   {
     ASSERT_TRUE(w.write(dir_.file("h.img")));
-    ULONG files = 0;
 
-    qrna->batch = 1;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, dir_.file("h.img").c_str(), FALSE, FALSE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::openImageStore(dir_.file("h.img"), FALSE), rc_ok);
     ASSERT_EQ(qrnHpfsInit(""), rc_ok);
   }
   void build()

@@ -9,8 +9,8 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/fs/jfs/jfsimage.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 
 #include <cstring>
 #include <vector>
@@ -129,14 +129,9 @@ class JfsVolume : public ::testing::Test
 protected:
   void SetUp() override
   {
-    ULONG files = 0;
-
     img_ = dir_.file("j.img");
     jfsimg::make(img_, 32, "QLABEL");
-    qrna->batch = 1;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, img_.c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::openImageStore(img_, TRUE), rc_ok);
   }
   void TearDown() override { qrntest::closeStoresAndMappings(); }
 

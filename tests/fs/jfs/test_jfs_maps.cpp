@@ -11,8 +11,9 @@
 #include "store/store.h"
 #include "tests/command/image_cases.h"
 #include "tests/fs/jfs/jfsimage.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/fs/jfs/jfsmode.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 
 #include <cstring>
 #include <vector>
@@ -36,29 +37,13 @@ class JfsMap : public ::testing::Test
 protected:
   void open(unsigned mib, bool readOnly = false)
   {
-    ULONG files = 0;
-
     img_ = dir_.file("j.img");
     if (!made_)
     {
       jfsimg::make(img_, mib);
       made_ = true;
     }
-    qrna->batch = 1;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, img_.c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
-    if (readOnly)
-    {
-      ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);
-    }
-    static BYTE boot[512];
-
-    ASSERT_EQ(qrntReadLsn(1, 0, 1, boot), rc_ok);
-    qrna->boot = boot;
-    qrntest::PrintCapture quiet;
-
-    ASSERT_EQ(qrnJfsInit("JFS"), rc_ok);
+    ASSERT_NO_FATAL_FAILURE(jfsimg::openMode(img_, readOnly));
     ASSERT_NE(+jfs->bmSectors, 0u);
   }
   void close()

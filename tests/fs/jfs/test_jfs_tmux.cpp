@@ -14,7 +14,6 @@ TEST(JfsTmux, RecoveryNamesRefusedOnADirtyVolume)
   qrntest::TempDir dir;
   qrntest::Tmux    tmux(dir.file("sock"), "jfs");
   std::string      img = dir.file("j.img");
-  const char      *bin = getenv("QRN_BIN");
 
   jfsimg::make(img, 32);
   for (ULN64 at : {JFS_LSN_SUPER1, JFS_LSN_SUPER2})
@@ -22,10 +21,8 @@ TEST(JfsTmux, RecoveryNamesRefusedOnADirtyVolume)
     jfsimg::patchSuper(img, at, [](S_JFSUP &s) { s.state = JFS_STATE_DIRTY; });
   }
   std::string sum     = imgcase::sha256(img);
-  auto        started = tmux.start(dir.path(), std::string(bin != nullptr ? bin : ".") + "/qrnlinx",
-                                   "-d- -menu- " + qrntest::shellQuote("im j.img -R- -a-#slt -M"), 100, 30);
-
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), qrntest::qrnProgram(),
+                          "-d- -menu- " + qrntest::shellQuote("im j.img -R- -a-#slt -M"), 100, 30));
   ASSERT_TRUE(tmux.waitFor(" ERROR: Filesystem mounted ")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("MOUNTED state")) << tmux.capture();
   tmux.send("Enter");

@@ -20,10 +20,11 @@
 #include "store/store.h"
 #include "tools/slt.h"
 #include "tests/command/image_cases.h"
+#include "tests/fs/jfs/jfsmode.h"
 #include "tests/fs/jfs/jfstree.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 #include "tests/store/preadfault.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/stores.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,29 +84,9 @@ protected:
 
   void openAs(bool readOnly)
   {
-    ULONG files = 0;
-    static std::vector<ULN64>  list(QRN_SN_FALLBACK);
-    static std::vector<USHORT> info(QRN_SN_FALLBACK);
-
-    qrna->batch  = 1;
-    qrna->snSize = QRN_SN_FALLBACK;
-    qrna->snlist = list.data();
-    qrna->sninfo = info.data();
+    qrntest::useFallbackSectorList();
     qrna->snListUpdate = 1;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, img_.c_str(), FALSE, TRUE, FALSE, &files), rc_ok);
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
-    if (readOnly)
-    {
-      ASSERT_EQ(qrntSetReadOnly(1, FALSE, TRUE), rc_ok);
-    }
-    static BYTE boot[512];
-
-    ASSERT_EQ(qrntReadLsn(1, 0, 1, boot), rc_ok);
-    qrna->boot = boot;
-    qrntest::PrintCapture quiet;
-
-    ASSERT_EQ(qrnJfsInit("JFS"), rc_ok);
+    ASSERT_NO_FATAL_FAILURE(jfsimg::openMode(img_, readOnly));
   }
 
   void close()

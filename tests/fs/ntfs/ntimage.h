@@ -17,8 +17,8 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tests/fs/imagefile.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -168,19 +168,9 @@ public:
 private:
   void open(USHORT bps)
   {
-    ULONG files = 0;
-
-    static std::vector<ULN64>  list(QRN_SN_FALLBACK);
-    static std::vector<USHORT> info(QRN_SN_FALLBACK);
-
-    qrna->batch  = 1;
     qrna->boot   = bootBuffer();
-    qrna->snSize = QRN_SN_FALLBACK;
-    qrna->snlist = list.data();
-    qrna->sninfo = info.data();
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntOpenImageFile(1, path_.c_str(), FALSE, TRUE, FALSE, &files), rc_ok) << path_;
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    qrntest::useFallbackSectorList();
+    ASSERT_EQ(qrntest::openImageStore(path_, TRUE), rc_ok) << path_;
     if (bps != 512)
     {
       qrntSetSectorSize(1, bps);

@@ -4,8 +4,8 @@
 #include "store/anchor.h"
 #include "tests/fs/volumes.h"
 #include "tests/identify/identutil.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 
 #include <vector>
 

@@ -106,19 +106,7 @@ TEST(ReiserMode, LabelOfSixteenCharactersHasNoTerminator)
   imgcase::expectInOrder(r.output, {"Volume label      : ABCDEFGHIJKLMNOP\n"}, {});
 }
 
-struct NoWriteCase
-{
-  const char *name;
-  const char *commands;
-  int         exitCode;
-  const char *said;
-  bool        wipeSuper;
-};
-
-void PrintTo(const NoWriteCase &c, std::ostream *os)
-{
-  *os << c.name;
-}
+using fsvol::NoWriteCase;
 
 class ReiserNoWrite : public ::testing::TestWithParam<NoWriteCase>
 {
@@ -126,22 +114,9 @@ class ReiserNoWrite : public ::testing::TestWithParam<NoWriteCase>
 
 TEST_P(ReiserNoWrite, ImageStaysTheSame)
 {
-  const NoWriteCase &c = GetParam();
-  qrntest::TempDir   dir;
-  std::string        img = makeReiser(dir);
+  qrntest::TempDir dir;
 
-  if (c.wipeSuper)
-  {
-    BYTE zero[512] = {};
-
-    fsvol::writeAt(img, 65536, zero, sizeof(zero));
-  }
-  std::string        before = imgcase::sha256(img);
-  qrntest::RunResult r      = imgcase::runIn(dir, c.commands);
-
-  EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
-  EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
-  EXPECT_EQ(imgcase::sha256(img), before);
+  fsvol::expectNoWrite(dir, makeReiser(dir), GetParam(), 65536);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReiserNoWrite, ::testing::Values(

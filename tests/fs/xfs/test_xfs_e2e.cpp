@@ -102,19 +102,7 @@ TEST(XfsModeListing, PartitionIsNamedWithItsLabel)
   imgcase::expectInOrder(r.output, {"XFS", "QTEST", "FileSyst. format : XFS"}, {});
 }
 
-struct NoWriteCase
-{
-  const char *name;
-  const char *commands;
-  int         exitCode;
-  const char *said;
-  bool        wipeSuper;
-};
-
-void PrintTo(const NoWriteCase &c, std::ostream *os)
-{
-  *os << c.name;
-}
+using fsvol::NoWriteCase;
 
 class XfsNoWrite : public ::testing::TestWithParam<NoWriteCase>
 {
@@ -122,22 +110,9 @@ class XfsNoWrite : public ::testing::TestWithParam<NoWriteCase>
 
 TEST_P(XfsNoWrite, ImageStaysTheSame)
 {
-  const NoWriteCase &c = GetParam();
-  qrntest::TempDir   dir;
-  std::string        img = makeXfs(dir, Format{"v5", "", true});
+  qrntest::TempDir dir;
 
-  if (c.wipeSuper)
-  {
-    BYTE zero[512] = {};
-
-    fsvol::writeAt(img, 0, zero, sizeof(zero));
-  }
-  std::string        before = imgcase::sha256(img);
-  qrntest::RunResult r      = imgcase::runIn(dir, c.commands);
-
-  EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
-  EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
-  EXPECT_EQ(imgcase::sha256(img), before);
+  fsvol::expectNoWrite(dir, makeXfs(dir, Format{"v5", "", true}), GetParam(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XfsNoWrite, ::testing::Values(

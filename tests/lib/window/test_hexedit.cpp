@@ -12,6 +12,7 @@
 #include "lib/dump.h"
 #include "lib/window/dialog.h"
 #include "lib/window/hexedit.h"
+#include "tests/support/fakeclip.h"
 #include "tests/support/testutil.h"
 
 using namespace wintest;
@@ -707,16 +708,6 @@ protected:
   void SetUp() override
   {
     HexEdit::SetUp();
-    savedPath_ = getenv("PATH");
-    qrntest::writeFile(dir_.file("xclip"),
-                       "#!/bin/sh\n"
-                       "d=\"$(dirname \"$0\")\"\n"
-                       "case \"$*\" in\n"
-                       "  *-o*) cat \"$d/clip\" ;;\n"
-                       "  *) cat > \"$d/clip\" ;;\n"
-                       "esac\n");
-    ASSERT_EQ(0, chmod(dir_.file("xclip").c_str(), 0755));
-    setenv("PATH", (dir_.path() + ":" + savedPath_).c_str(), 1);
     sbuf_ = {};
     sbuf_.vsize = 10;
     sbuf_.width = 200;
@@ -724,17 +715,15 @@ protected:
   }
   void TearDown() override
   {
-    setenv("PATH", savedPath_.c_str(), 1);
     (void)ovwDestroyWindow(out_);
     HexEdit::TearDown();
   }
   // The output window's status line.
   std::string status() { return screenRow(ovwWindowData(out_)->client.bottom); }
-  std::string clip() { return qrntest::readFile(dir_.file("clip")); }
-  void        setClip(const std::string &t) { qrntest::writeFile(dir_.file("clip"), t); }
+  std::string clip() { return clipboard_.text(); }
+  void        setClip(const std::string &t) { clipboard_.set(t); }
 
-  qrntest::TempDir dir_;
-  std::string      savedPath_;
+  qrntest::FakeClipboard clipboard_;
   OVSCROLLBUF      sbuf_;
   OVWHANDLE        out_ = 0;
 };

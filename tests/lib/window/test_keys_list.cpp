@@ -9,6 +9,7 @@
 #include "lib/window/keys_list.h"
 #include "lib/window/selist.h"
 #include "lib/window/selsort.h"
+#include "tests/support/fakeclip.h"
 #include "tests/support/testutil.h"
 
 using namespace wintest;
@@ -213,21 +214,8 @@ TEST_F(ListKeys, SortKeys)
 
 TEST_F(ListKeys, CopySkipsItemZero)
 {
-  qrntest::TempDir tmp;
-  std::string clip = tmp.file("clip");
-  {
-    std::ofstream tool(tmp.file("xclip"));
-    tool << "#!/bin/sh\ncase \"$1\" in -o) cat '" << clip << "' ;; *) cat > '" << clip
-         << "' ;; esac\n";
-  }
-  ASSERT_EQ(chmod(tmp.file("xclip").c_str(), 0755), 0);
-  PathFirst path(tmp.path());
-  auto clipText = [&]() {
-    std::ifstream in(clip);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
+  qrntest::FakeClipboard clipboard;
+  auto                   clipText = [&]() { return clipboard.text(); };
   make({"zero", "one", "two", "three"}, TRUE);
   press(c_C);
   EXPECT_EQ(clipText(), "zero") << "without marks the current item";

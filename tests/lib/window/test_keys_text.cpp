@@ -10,6 +10,7 @@
 
 #include "lib/window/history.h"
 #include "lib/window/keys_text.h"
+#include "tests/support/fakeclip.h"
 #include "tests/support/testutil.h"
 
 using namespace wintest;
@@ -233,23 +234,8 @@ TEST_F(Keys, EntryFieldMessagesAndHistoryList)
 
 TEST_F(Keys, ClipboardCopyCutAndPaste)
 {
-  // A stand-in clipboard tool first on PATH: copies land in a file, pastes
-  // read the file.
-  qrntest::TempDir tmp;
-  std::string clip = tmp.file("clip");
-  {
-    std::ofstream tool(tmp.file("xclip"));
-    tool << "#!/bin/sh\ncase \"$1\" in -o) cat '" << clip << "' ;; *) cat > '" << clip
-         << "' ;; esac\n";
-  }
-  ASSERT_EQ(chmod(tmp.file("xclip").c_str(), 0755), 0);
-  PathFirst path(tmp.path());
-  auto clipText = [&]() {
-    std::ifstream in(clip);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
+  qrntest::FakeClipboard clipboard;
+  auto                   clipText = [&]() { return clipboard.text(); };
 
   struct { const char *text; int16_t pos; int16_t markCol, markSize; ULONG key;
            const char *copied; const char *after; } cases[] = {
@@ -272,7 +258,7 @@ TEST_F(Keys, ClipboardCopyCutAndPaste)
   }
 
   // A paste into a full field is cut to maxLength - 1 characters.
-  { std::ofstream(clip) << "XYZ"; }
+  clipboard.set("XYZ");
   OVWHANDLE ef = field("abcde", 5);
   at(ef, 2);
   press(ef, c_V);

@@ -18,6 +18,7 @@
 #include "lib/window/menubar.h"
 #include "lib/window/menudoc.h"
 #include "lib/window/selist.h"
+#include "tests/support/capture.h"
 #include "tests/support/testutil.h"
 
 namespace
@@ -63,26 +64,7 @@ const char *helpText[] = {
   NULL,
 };
 
-// Collects what OvPrint sends to its clean hooks.
-class PrintCapture
-{
-public:
-  PrintCapture()
-  {
-    hook_.buffer   = buf_;
-    hook_.size     = sizeof(buf_);
-    hook_.callback = [](char *text, void *self) { static_cast<PrintCapture *>(self)->text += text; };
-    hook_.userdata = this;
-    hook_.active   = TRUE;
-    OvPrintHook(OVH_CLEAN, OVH_REGISTER, &hook_);
-  }
-  ~PrintCapture() { OvPrintHook(OVH_CLEAN, OVH_DEREGISTER, &hook_); }
-  std::string text;
-
-private:
-  OVH_INFO hook_ = {};
-  char     buf_[OV_PRINT_BUFSIZE];
-};
+using qrntest::PrintCapture;
 
 class MenuDoc : public ::testing::Test
 {
@@ -162,7 +144,7 @@ TEST_F(MenuDoc, PhpPageNamedAfterTheTitle)
   {
     EXPECT_NE(p.find(expected), std::string::npos) << expected;
   }
-  EXPECT_NE(out.text.find("Generated: qrnmenu-expert-fdisk.php"), std::string::npos) << out.text;
+  EXPECT_NE(out.text().find("Generated: qrnmenu-expert-fdisk.php"), std::string::npos) << out.text();
 }
 
 TEST_F(MenuDoc, HtmlPageIsWellFormed)
@@ -267,7 +249,7 @@ TEST_F(MenuDoc, WriteFailures)
 {
   PrintCapture out;
   EXPECT_EQ(ovPullDownMenu2Html("Quarn", "", "", &pd_, "", "nodir/x.htm", "b", 1), 202u);
-  EXPECT_NE(out.text.find("Destination file 'nodir/x.htm' cannot be created"), std::string::npos);
+  EXPECT_NE(out.text().find("Destination file 'nodir/x.htm' cannot be created"), std::string::npos);
   EXPECT_EQ(ovPullDownMenu2Html("Quarn", "", "", NULL, "", "x.htm", "b", 1), 218u);
 
   // A file-size limit makes the writes fail as a full disk would.
@@ -282,7 +264,7 @@ TEST_F(MenuDoc, WriteFailures)
   (void)setrlimit(RLIMIT_FSIZE, &before);
   (void)signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(rc, 29u);
-  EXPECT_NE(out.text.find("Error writing to 'full.htm', disk might be full"), std::string::npos);
+  EXPECT_NE(out.text().find("Error writing to 'full.htm', disk might be full"), std::string::npos);
 
   // A link planted under the page's name is not written through.
   ASSERT_EQ(0, symlink("/dev/null", tmp_.file("link.htm").c_str()));

@@ -17,6 +17,7 @@
 #include "tests/lib/cmdrun.h"
 #include "tests/lib/window/popupharness.h"
 #include "tests/lib/window/winharness.h"
+#include "tests/support/fakeclip.h"
 #include "tests/support/testutil.h"
 
 using namespace wintest;
@@ -512,16 +513,6 @@ protected:
   void SetUp() override
   {
     Desk::SetUp();
-    savedPath_ = getenv("PATH");
-    qrntest::writeFile(clip_.file("xclip"),
-                       "#!/bin/sh\n"
-                       "d=\"$(dirname \"$0\")\"\n"
-                       "case \"$*\" in\n"
-                       "  *-o*) cat \"$d/clip\" ;;\n"
-                       "  *) cat > \"$d/clip\" ;;\n"
-                       "esac\n");
-    ASSERT_EQ(0, chmod(clip_.file("xclip").c_str(), 0755));
-    setenv("PATH", (clip_.path() + ":" + savedPath_).c_str(), 1);
     desk_ = deskUp();
     ovwa->desktop = desk_;
     view_ = outputView(desk_, sb_);
@@ -538,7 +529,6 @@ protected:
     ovwa->sbview = 0;
     ovwTermPrintfSBHook();
     ovwa->desktop = 0;
-    setenv("PATH", savedPath_.c_str(), 1);
     Desk::TearDown();
   }
   OVWINDOW *w() { return ovwWindowData(view_); }
@@ -564,8 +554,7 @@ protected:
     }
   }
 
-  qrntest::TempDir clip_;
-  std::string      savedPath_;
+  qrntest::FakeClipboard clip_;
   OVWHANDLE        desk_ = 0;
   OVWHANDLE        view_ = 0;
   OVSCROLLBUF      sb_   = {};
@@ -681,7 +670,7 @@ TEST_F(SbView, CopyToTheClipboard)
   lines(1, 8);                          // lines 40..47, the virtual cursor on row 8
   (void)press(c_C);
   EXPECT_NE(status().find("Copied 20 Output-window lines to the clipboard"), std::string::npos) << status();
-  EXPECT_EQ(qrntest::readFile(clip_.file("clip")).substr(0, 14), "line 1\nline 2\n");
+  EXPECT_EQ(clip_.text().substr(0, 14), "line 1\nline 2\n");
 
   (void)press(c_A);
   EXPECT_EQ(sb_.markRel, 0u);
@@ -689,14 +678,14 @@ TEST_F(SbView, CopyToTheClipboard)
   EXPECT_EQ(sb_.markCols, 6u);
   (void)press(a_C);
   EXPECT_NE(status().find("Copied 8 Marked-area lines to the clipboard"), std::string::npos) << status();
-  EXPECT_EQ(qrntest::readFile(clip_.file("clip")),
+  EXPECT_EQ(clip_.text(),
             "line 1\nline 2\nline 3\nline 4\nline 5\nline 6\nline 7\nline 8\n");
 
   sb_.markLines = 1;
   sb_.markCols  = 4;
   (void)press(c_INSERT);
   EXPECT_NE(status().find("Copied 4 Marked-area bytes to the clipboard"), std::string::npos) << status();
-  EXPECT_EQ(qrntest::readFile(clip_.file("clip")), "line\n");
+  EXPECT_EQ(clip_.text(), "line\n");
   (void)press(a_U);
   EXPECT_EQ(sb_.markCols, 0u);
 }
@@ -705,7 +694,7 @@ TEST_F(SbView, TheCopyCommandTakesTheLastLines)
 {
   lines(1, 30);                         // line 30 is buffer line 58, the cursor on 59
   EXPECT_EQ(runStdCommand("cc 3 1"), 0u);
-  EXPECT_EQ(qrntest::readFile(clip_.file("clip")), "line 28\nline 29\nline 30\n");
+  EXPECT_EQ(clip_.text(), "line 28\nline 29\nline 30\n");
   EXPECT_EQ(lineText(58), "Copied 3 lines to the clipboard ...");
   (void)OvaDropParsedCommand(TRUE);
 }

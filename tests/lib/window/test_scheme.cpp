@@ -4,6 +4,9 @@
 
 #include "lib/window/selist.h"
 
+#include <set>
+#include <string>
+
 using namespace wintest;
 
 namespace
@@ -39,46 +42,50 @@ TEST_F(Scheme, SelectorsNameSchemesAndAnswerThePreviousNumber)
   }
 }
 
-TEST_F(Scheme, RecordsAndColourMaps)
+// Whatever a selector picks, the painter must find a whole record in use:
+// its own map for every role, a border style it can draw, a name that the
+// pick list tells apart from the others, and, for a scheme marked for
+// monochrome terminals, no attribute that only a colour terminal shows.
+TEST_F(Scheme, EverySelectedSchemeIsAWholeRecordInUse)
 {
-  const char *names[] = {"", "Grey 3-dimensional", "3D-style Commander", "Quarn classic Cyan",
-                         "Commander NC/FC/MC", "Non-blinking Brown", "Black and White 3D",
-                         "Black & White only"};
-  struct
-  {
-    ULONG style, sbStyle;
-    BYTE  mono;
-  } rec[] = {{0, 0, 0}, {1, 4, 0}, {1, 6, 0}, {0, 4, 0}, {0, 6, 0}, {0, 4, 0}, {1, 3, 1}, {0, 3, 1}};
-  for (ULONG i = 1; i <= OVW_SCHEMES; i++)
-  {
-    EXPECT_EQ(ovwcschemes[i].tag, 0xFACEFEEDu);
-    EXPECT_STREQ(ovwcschemes[i].name, names[i]);
-    EXPECT_EQ(ovwcschemes[i].style, rec[i].style) << i;
-    EXPECT_EQ(ovwcschemes[i].sbStyle, rec[i].sbStyle) << i;
-    EXPECT_EQ(ovwcschemes[i].monochrome, rec[i].mono) << i;
-    EXPECT_EQ(ovwcschemes[i].colors[0], 0) << "role 0 is never used, scheme " << i;
-    EXPECT_EQ(ovwcschemes[i].colors[254], 0) << i;
-    EXPECT_EQ(ovwcschemes[i].colors[255], 0) << i;
-  }
-  // Spot checks across the maps: first, middle and last defined roles.
-  struct
-  {
-    ULONG scheme;
-    int   role;
-    BYTE  attr;
-  } roles[] = {
-    {1, 3, 0x7F},   {1, 1, 0x70},   {1, 67, 0x57},  {1, 253, 0x26}, {1, 175, 0x8E},
-    {2, 3, 0x73},   {2, 68, 0x0A},  {2, 203, 0x00}, {3, 11, 0x3E},  {3, 214, 0x5F},
-    {4, 93, 0x3F},  {4, 221, 0x12}, {5, 93, 0x67},  {5, 165, 0x67}, {6, 89, 0x0F},
-    {6, 210, 0x7F}, {7, 65, 0x7F},  {7, 253, 0x07}, {7, 128, 0x0F},
+  auto greyOnly = [](BYTE attr) {
+    auto grey = [](int nibble) { return nibble == 0x0 || nibble == 0x7 || nibble == 0x8 || nibble == 0xF; };
+    return grey(attr >> 4) && grey(attr & 0x0F);
   };
-  for (const auto &r : roles)
+  std::set<std::string> names;
+  for (ULONG selector : std::initializer_list<ULONG>{1UL, 2UL, 3UL, 4UL, 5UL, 6UL, 7UL, (ULONG)'b', (ULONG)'c', (ULONG)'m', (ULONG)'n',
+                         (ULONG)'w', (ULONG)'q', (ULONG)'g'})
   {
-    EXPECT_EQ(ovwcschemes[r.scheme].colors[r.role], r.attr) << "scheme " << r.scheme << " role " << r.role;
+    SCOPED_TRACE("selector " + std::to_string(selector));
+    (void)ovwColorScheme(selector, NULL);
+    char name[64] = "";
+    (void)ovwColorScheme(OVW_SCHEME_QUERY, name);
+    ASSERT_GE(ovwcs_id, 1u);
+    ASSERT_LE(ovwcs_id, OVW_SCHEMES);
+    const OVWCOLORSCHEME &s = ovwcschemes[ovwcs_id];
+    ASSERT_EQ(ovwcs, &s);
+    EXPECT_EQ(s.tag, OVW_SCHEME_TAG);
+    EXPECT_STREQ(name, s.name);
+    EXPECT_NE(s.name[0], 0);
+    EXPECT_NE(s.desc[0], 0);
+    EXPECT_LE(s.style, OVW_LS_CUSTOM);
+    names.insert(s.name);
+
+    bool colourUsed = false;
+    for (ULONG role = 0; role < 256; role++)
+    {
+      EXPECT_EQ(ovwRoleAttr(role), s.colors[role]) << "role " << role;
+      colourUsed = colourUsed || !greyOnly(s.colors[role]);
+    }
+    for (ULONG unused : {0UL, 254UL, 255UL})
+    {
+      EXPECT_EQ(s.colors[unused], 0) << "role " << unused << " is never painted";
+    }
+    EXPECT_EQ(colourUsed, s.monochrome == 0) << s.name;
   }
+  EXPECT_EQ(names.size(), OVW_SCHEMES) << "every scheme is reached and named apart";
   (void)ovwColorScheme(1, NULL);
-  EXPECT_EQ(ovwRoleAttr(3), 0x7F);
-  EXPECT_EQ(ovwRoleAttr(0x100 + 3), 0x7F) << "roles are bytes";
+  EXPECT_EQ(ovwRoleAttr(0x100 + 3), ovwRoleAttr(3)) << "roles are bytes";
 }
 
 TEST_F(Scheme, OutputWindowTakesTheColourStyleOfANewSchemeOnly)

@@ -17,8 +17,7 @@ TEST(TmuxUiKeys, KeyTestNamesThePressedKeys)
   qrntest::TempDir dir;
   Tmux tmux(dir.file("sock"), "keys");
 
-  auto started = tmux.start(dir.path(), program, "-d- -w- uikeys", 100, 30);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), program, "-d- -w- uikeys", 100, 30));
   ASSERT_TRUE(tmux.waitFor("Type <Esc> to abort the test")) << tmux.capture();
 
   struct Case

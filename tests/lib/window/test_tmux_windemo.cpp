@@ -13,8 +13,7 @@ TEST(TmuxWindemo, KeysAndMouseReachTheWindows)
 {
   qrntest::TempDir dir;
   Tmux tmux(dir.file("sock"), "demo");
-  auto started = tmux.start(dir.path(), QRN_WINDEMO, "-d-", 80, 25);
-  ASSERT_EQ(started.exitCode, 0) << started.output;
+  ASSERT_TRUE(tmux.launch(dir.path(), QRN_WINDEMO, "-d-", 80, 25));
   ASSERT_TRUE(tmux.waitFor("Desktop ready")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor(" Alpha")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("no mouse yet")) << tmux.capture();

@@ -226,20 +226,6 @@ protected:
   int  savedFd_ = 1;
 };
 
-// Puts a folder first on PATH for the life of the object (a fake xclip).
-class PathFirst
-{
-public:
-  explicit PathFirst(const std::string &dir) : old_(getenv("PATH") ? getenv("PATH") : "")
-  {
-    setenv("PATH", (dir + ":" + old_).c_str(), 1);
-  }
-  ~PathFirst() { setenv("PATH", old_.c_str(), 1); }
-
-private:
-  std::string old_;
-};
-
 // The title of the last message box that waited for input.
 inline std::string &boxTitle()
 {

@@ -10,7 +10,8 @@
 #include "store/mediamap.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/loopdev.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -32,33 +33,7 @@ std::string trimmed(std::string s)
   return s;
 }
 
-// A loop device over a file; detached by the destructor whatever happens.
-class LoopDevice
-{
-public:
-  LoopDevice(const std::string &file, int sectorSize, const std::string &extra = "")
-  {
-    auto r = run("losetup -f --show " + extra + " --sector-size " + std::to_string(sectorSize) + " " +
-                 shellQuote(file));
-    if (r.exitCode == 0)
-    {
-      dev_ = trimmed(r.output);
-    }
-  }
-  ~LoopDevice()
-  {
-    if (!dev_.empty())
-    {
-      (void)run("losetup -d " + shellQuote(dev_));
-    }
-  }
-  LoopDevice(const LoopDevice &) = delete;
-  LoopDevice &operator=(const LoopDevice &) = delete;
-  const std::string &path() const { return dev_; }
-
-private:
-  std::string dev_;
-};
+using qrntest::LoopDevice;
 
 ULN64 blockdevValue(const std::string &option, const std::string &dev)
 {
@@ -72,12 +47,7 @@ class BlockDev : public ::testing::TestWithParam<int>
 protected:
   void SetUp() override
   {
-    OvSetAnsiMode(OV_ANSI_OFF);
-    qrna->readOnly = 0;
-    qrna->batch    = 1;
-    qrna->geoCalc  = 0;
-    qrntInitStoreInfo();
-    ASSERT_EQ(qrntSetDefaultStore(1), rc_ok);
+    ASSERT_EQ(qrntest::batchStores(), rc_ok);
     img = tmp.file("loop.img");
     ASSERT_EQ(run("truncate -s 24M " + shellQuote(img)).exitCode, 0);
     // a pattern to read back: every 4 KiB block starts with its number
@@ -111,7 +81,7 @@ protected:
 
 TEST_P(BlockDev, DiskOpenMatchesTheKernelsAnswers)
 {
-  LoopDevice loop(img, GetParam());
+  LoopDevice loop(img, "--sector-size " + std::to_string(GetParam()));
   ASSERT_FALSE(loop.path().empty()) << "losetup could not attach " << img;
   ULN64 bytes = blockdevValue("--getsize64", loop.path());
   ULN64 ss    = blockdevValue("--getss", loop.path());
@@ -141,7 +111,7 @@ TEST_P(BlockDev, PartOfADiskAsVolumeHasItsOwnSize)
 {
   // a loop device over 8 MiB from 1 MiB into the image plays a partition
   // device: the disk's geometry must not become its size
-  LoopDevice part(img, GetParam(), "-o 1048576 --sizelimit 8388608");
+  LoopDevice part(img, "-o 1048576 --sizelimit 8388608 --sector-size " + std::to_string(GetParam()));
   ASSERT_FALSE(part.path().empty());
   ULN64 bytes = blockdevValue("--getsize64", part.path());
   ULN64 ss    = blockdevValue("--getss", part.path());

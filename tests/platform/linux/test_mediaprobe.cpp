@@ -11,8 +11,8 @@
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 #include "tests/support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -8,56 +8,14 @@
 #include <unistd.h>
 
 #include "tests/command/e2e_harness.h"
+#include "tests/support/loopdev.h"
 #include "tests/support/testutil.h"
 
 namespace
 {
 using qrntest::run;
+using qrntest::LoopDevice;
 using qrntest::shellQuote;
-
-// A loop device over the image with its partitions, detached however the
-// test ends.
-class LoopDisk
-{
-public:
-  explicit LoopDisk(const std::string &file, const char *flags = "-P")
-  {
-    qrntest::RunResult r = run("losetup -f --show " + std::string(flags) + " " + shellQuote(file) + " 2>/dev/null");
-
-    if (r.exitCode == 0)
-    {
-      dev_ = r.output.substr(0, r.output.find('\n'));
-    }
-  }
-  ~LoopDisk()
-  {
-    if (!dev_.empty())
-    {
-      (void)run("losetup -d " + shellQuote(dev_));
-    }
-  }
-  LoopDisk(const LoopDisk &) = delete;
-  LoopDisk &operator=(const LoopDisk &) = delete;
-  const std::string &path() const { return dev_; }
-
-  // The partition's device node; the kernel's scan may not have made it
-  // when no device manager runs, partx then adds it.
-  std::string partition(int nr) const
-  {
-    std::string part = dev_ + "p" + std::to_string(nr);
-    struct stat st;
-
-    for (int tries = 0; tries < 20 && stat(part.c_str(), &st) != 0; tries++)
-    {
-      (void)run("partx -a " + shellQuote(dev_) + " 2>/dev/null");
-      usleep(100000);
-    }
-    return part;
-  }
-
-private:
-  std::string dev_;
-};
 
 class Mounted
 {
@@ -97,7 +55,7 @@ TEST(MountedWriteE2e, LabelOnMountedPartitionIsAskedOrRefused)
 
   ASSERT_EQ(run("truncate -s 64M " + shellQuote(img)).exitCode, 0);
   ASSERT_EQ(run("printf 'label: dos\\n,16M,83\\n,,83\\n' | sfdisk -q " + shellQuote(img)).exitCode, 0);
-  LoopDisk loop(img);
+  LoopDevice loop(img, "-P");
   if (loop.path().empty())
   {
     GTEST_SKIP() << "no loop device here (container without /dev/loop-control?)";
@@ -182,8 +140,8 @@ TEST(MountedWriteE2e, ImageFileBehindAMountedLoopDeviceIsRefusedAsTheDevice)
   ASSERT_EQ(run("truncate -s 32M " + shellQuote(whole) + " " + shellQuote(disk)).exitCode, 0);
   ASSERT_EQ(run("mkfs.ext4 -q -F -L ELOOP -E lazy_itable_init=0,lazy_journal_init=0 " + shellQuote(whole)).exitCode, 0);
   ASSERT_EQ(run("printf 'label: dos\\n,8M,83\\n,,83\\n' | sfdisk -q " + shellQuote(disk)).exitCode, 0);
-  LoopDisk wholeLoop(whole);
-  LoopDisk diskLoop(disk);
+  LoopDevice wholeLoop(whole, "-P");
+  LoopDevice diskLoop(disk, "-P");
   if (wholeLoop.path().empty() || diskLoop.path().empty())
   {
     GTEST_SKIP() << "no loop device here (container without /dev/loop-control?)";
@@ -238,7 +196,7 @@ TEST(MountedWriteE2e, ImageFileBehindAMountedLoopDeviceIsRefusedAsTheDevice)
 
   // a loop device over only a partition of the file (an offset and a size)
   {
-    LoopDisk   window(disk, "-o 9437184 --sizelimit 24117248");
+    LoopDevice window(disk, "-o 9437184 --sizelimit 24117248");
     std::string mnt3 = dir.file("mnt3");
 
     ASSERT_FALSE(window.path().empty());
@@ -269,7 +227,7 @@ TEST(MountedWriteE2e, ReadOnlyDeviceSaysSo)
   std::string      img = dir.file("ro.img");
 
   ASSERT_EQ(run("truncate -s 32M " + shellQuote(img) + " && mkfs.ext4 -q -F -L RO " + shellQuote(img)).exitCode, 0);
-  LoopDisk loop(img, "-r");
+  LoopDevice loop(img, "-r");
   if (loop.path().empty())
   {
     GTEST_SKIP() << "no loop device here (container without /dev/loop-control?)";

@@ -14,8 +14,8 @@
 #include "store/mediamap.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 
 // after the library's window header, whose message names Windows' own
 // header would otherwise replace

@@ -10,8 +10,8 @@
 #include "store/anchor.h"
 #include "store/imgdisk.h"
 #include "store/store.h"
-#include "tests/store/capture.h"
-#include "tests/store/store_reset.h"
+#include "tests/support/capture.h"
+#include "tests/support/stores.h"
 
 // after the library's window header, whose message names Windows' own
 // header would otherwise replace
