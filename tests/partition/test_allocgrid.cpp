@@ -6,7 +6,7 @@
 
 #include "lib/args.h"
 #include "store/anchor.h"
-#include "tests/store/capture.h"
+#include "tests/support/capture.h"
 
 #include <gtest/gtest.h>
 
