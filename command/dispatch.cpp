@@ -21,7 +21,7 @@
 #include "lib/print.h"
 #include "lib/script/runner.h"
 #include "lib/extcmd.h"
-#include "lib/stdcmd.h"
+#include "lib/window/stdcmd.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/helpdlg.h"
