@@ -30,7 +30,7 @@
 #include "store/readdisplay.h"              // qrnNavDown
 #include "store/rctext.h"
 #include "store/sectorio.h"                // qrntIgnoreLockErr
-#include "store/statusline.h"
+#include "command/statusline.h"
 #include "store/store.h"
 
 QRN_GENERIC_FUNC qrnGenericSet = qrnGenericCommand;

@@ -2,8 +2,9 @@
 // batch file can test it as a result code; that is why values that grew
 // past a 16-bit figure are cut, while GiB sizes, letters, flags and type
 // bytes, which a caller compares as they are, are not.
-#include "store/query.h"
+#include "command/query.h"
 
+#include "fs/ntfs/ntfs_mode.h"
 #include "lib/dump.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -13,7 +14,6 @@
 #include "partition/partlist.h"           // qrnShowPartQueryList
 #include "partition/snlist_deps.h"      // qrnMultiCommand
 #include "store/anchor.h"
-#include "store/query_ntfs.h"
 #include "store/store.h"
 
 #include <cctype>
