@@ -21,6 +21,7 @@
 #include "partition/snlist.h"               // qrnInitList
 #include "store/anchor.h"
 #include "store/geometry.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
@@ -486,3 +487,9 @@ ULONG qrnCloseFileSystem()
   }
   RETURN(rc_ok);
 }
+
+// The store selects the mode again when its default store changes.
+static const bool qrnModeSelectRegistered = [] {
+  qrntMode.initFileSystem = qrnInitFileSystem;
+  return true;
+}();

@@ -15,6 +15,7 @@
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/rctext.h"
 #include "store/store.h"
 
@@ -211,3 +212,10 @@ ULONG qrnMultiCommand(char *cmd, ULONG lineNr, BOOL echo, BOOL prompt, BOOL outp
   }
   RETURN(rc);
 }
+
+// A memory disk made from a template runs its geometry through the runner,
+// from within the store.
+static const bool qrnMultiCommandRegistered = [] {
+  qrntMode.multiCommand = qrnMultiCommand;
+  return true;
+}();

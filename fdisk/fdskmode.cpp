@@ -18,6 +18,7 @@
 #include "partition/partwarn.h"
 #include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/modecalls.h"
 #include "store/readdisplay.h"
 #include "store/store.h"
 
@@ -372,3 +373,9 @@ ULONG qrnFdskPtableRelated(QRNPARTINFO *p)
   }
   RETURN(rc);
 }
+
+// The store falls back to FDISK mode when a disk it held goes away.
+static const bool qrnFdskModeRegistered = [] {
+  qrntMode.fdskInit = qrnFdskInit;
+  return true;
+}();

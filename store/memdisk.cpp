@@ -7,11 +7,11 @@
 #include "lib/print.h"
 #include "lib/paths.h"
 #include "lib/trace.h"
-#include "partition/snlist_deps.h"      // qrnMultiCommand
 #include "partition/diskinfo.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/mediamap.h"
+#include "store/modecalls.h"
 #include "store/psavehdr.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
@@ -419,7 +419,7 @@ static ULONG mdRun(const char *fmt, const char *file, USHORT disk)
   {
     return rc_invalid_path;
   }
-  return qrnMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
+  return qrntMultiCommand(cmd, 0, FALSE, FALSE, TRUE);
 }
 
 // The template's sectors onto the new disk, then its sector list and
@@ -468,7 +468,7 @@ static ULONG mdFromTemplate(const char *file, USHORT slot, USHORT disk)
   }
   if (qrna->geoCalc)
   {
-    if ((rc = qrnMultiCommand(geo, 0, FALSE, FALSE, TRUE)) == rc_ok)
+    if ((rc = qrntMultiCommand(geo, 0, FALSE, FALSE, TRUE)) == rc_ok)
     {
       OvPrint("\nLogical geometry updated for possibly changed memory disk contents\n");
     }

@@ -11,7 +11,7 @@
 #include "store/devaccess.h"              // qrntClose
 #include "store/mediamap.h"
 #include "store/memdisk.h"                // qrnShowMdiskStatus
-#include "store/modecalls.h"               // qrnInitFileSystem, qrnFdskInit
+#include "store/modecalls.h"
 #include "store/sizefmt.h"
 
 #include <cstdio>
@@ -122,7 +122,7 @@ ULONG qrntRestoreDefaultStore(ULONG store)
   (void)qrntClose(sti_default);
   if (qrntSetDefaultStore(store) == rc_ok)
   {
-    (void)qrnInitFileSystem();
+    (void)qrntInitFileSystem();
   }
   OvScreenState(screen);
   RETURN(rc_ok);
@@ -583,7 +583,7 @@ void qrntUpdateStoreInfo(BOOL verbose)
         }
         if (store == sti_default)
         {
-          (void)qrnInitFileSystem();
+          (void)qrntInitFileSystem();
         }
       }
     }
@@ -592,7 +592,7 @@ void qrntUpdateStoreInfo(BOOL verbose)
       OvPrint("\nDisk with partition %2.2hu may have been ejected, closing disk %hu ...\n",
               si->Fsi.partid, si->Fsi.disknr);
       (void)qrntClose(store);
-      (void)qrnFdskInit();
+      (void)qrntFdskInit();
     }
   }
   VRETURN();
