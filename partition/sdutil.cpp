@@ -386,43 +386,6 @@ ULONG qrnCopySectorData(ULN64 from, ULN64 to, ULONG count)
   RETURN(rc);
 }
 
-ULONG qrnGeoPsn2Chs(ULN64 psn, ULONG heads, ULONG secs, ULONG *cyl, ULONG *head, ULONG *sector)
-{
-  ULN64 rest;
-
-  ENTER();
-  if (psn == QRNT_NO_LIMIT)
-  {
-    *cyl    = 0;
-    *head   = 0;
-    *sector = 1;
-    RETURN(rc_psn_limit);
-  }
-  if (secs == 0)
-  {
-    secs = 63;
-  }
-  if (heads == 0)
-  {
-    heads = 255;
-  }
-  *cyl    = (ULONG)(psn / ((ULN64)heads * secs));
-  rest    = psn % ((ULN64)heads * secs);
-  *head   = (ULONG)(rest / secs);
-  *sector = (ULONG)(rest % secs) + 1;
-  RETURN(rc_ok);
-}
-
-ULONG qrnGeoChs2Psn(ULONG heads, ULONG secs, ULONG cyl, ULONG head, ULONG sector)
-{
-  ENTER();
-  if (sector == 0)
-  {
-    sector = 1;
-  }
-  RETURN((ULONG)(((cyl * heads) + head) * secs + sector - 1));
-}
-
 ULONG qrnOnTrackBoundary(ULN64 psn, ULONG heads, ULONG secs)
 {
   ULONG cyl;

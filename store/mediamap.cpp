@@ -8,8 +8,8 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "store/devaccess.h"
-#include "partition/allocdisp.h"            // qrnGetDisplayMargin
 #include "partition/sdutil.h"               // qrnSelectDisk
+#include "store/anchor.h"
 #include "partition/diskinfo.h"
 #include "store/imgdisk.h"
 #include "store/memdisk.h"
