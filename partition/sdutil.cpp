@@ -12,6 +12,7 @@
 #include "partition/identify.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
+#include "store/diskcalls.h"
 #include "lib/window/paint.h"               // ovwSetSbviewStatus
 #include "store/geometry.h"
 #include "store/sectorio.h"
@@ -476,3 +477,9 @@ USHORT qrnLogarithmicSize(ULONG sectors)
   }
   RETURN((USHORT)(2 * bits + 1));
 }
+
+// The media map selects the first disk after it read the disks again.
+static const bool qrnSelectDiskRegistered = [] {
+  qrntDisks.selectDisk = qrnSelectDisk;
+  return true;
+}();
