@@ -3,6 +3,7 @@
 // past the parameter block), then the kind of BPB from the creator text,
 // which also singles out the IBM Boot Manager and exFAT.
 #include "partition/bootsec_display.h"
+#include "store/sectorviews.h"
 
 #include "lib/dump.h"
 #include "lib/print.h"
@@ -417,3 +418,9 @@ ULONG qrnBootSector(const BYTE *sector)
   }
   RETURN(rc_ok);
 }
+
+// The store's sector display shows boot sectors with this view.
+static const bool bootsecdisplayViewsRegistered = [] {
+  qrntViews.bootSector = qrnBootSector;
+  return true;
+}();

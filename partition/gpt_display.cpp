@@ -2,6 +2,7 @@
 // identified as a GPT header, so every field read from it is bounded
 // before it is used: HeaderSize by the sector, the array by its counts.
 #include "partition/gpt_display.h"
+#include "store/sectorviews.h"
 
 #include "lib/dump.h"
 #include "lib/memory.h"
@@ -185,3 +186,9 @@ ULONG qrnGptHdr(const BYTE *sector)
   OvFreeMemory(pta);
   RETURN(rc);
 }
+
+// The store's sector display shows GPT headers with this view.
+static const bool gptdisplayViewsRegistered = [] {
+  qrntViews.gptHdr = qrnGptHdr;
+  return true;
+}();

@@ -3,6 +3,7 @@
 // handful of compares; the fill tests compute a checksum only when the first
 // byte already matches.
 #include "partition/identify.h"
+#include "store/sectorviews.h"
 
 #include "lib/checksum.h"
 #include "lib/dump.h"
@@ -236,3 +237,10 @@ BOOL qrnValidXbrTableEntries(const BYTE *sector)
   }
   BRETURN(TRUE);
 }
+
+// The store identifies and checksums the sectors it displays.
+static const bool identifyViewsRegistered = [] {
+  qrntViews.identify = qrnIdentifySector;
+  qrntViews.checkSum = qrnCheckSum;
+  return true;
+}();

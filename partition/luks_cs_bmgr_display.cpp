@@ -1,6 +1,7 @@
 // LUKS and CoreStorage headers, shown so that a user who meets one knows
 // what it is and where its payload starts; and the Boot Manager index.
 #include "partition/luks_cs_bmgr_display.h"
+#include "store/sectorviews.h"
 
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -135,3 +136,10 @@ BOOL qrnFdskGetBmiIndex(USHORT disk, const S_PARTENTRY *entry, const BYTE *bmDat
   }
   BRETURN(FALSE);
 }
+
+// The store's sector display shows LUKS and Core Storage headers with these views.
+static const bool lukscsbmgrdisplayViewsRegistered = [] {
+  qrntViews.luksHdr = qrnFdskLuksHdr;
+  qrntViews.coreStg = qrnFdskCoreStg;
+  return true;
+}();

@@ -3,6 +3,8 @@
 // through the shared read buffer, which may be the very buffer being shown,
 // so the view works on a copy and puts the sector back afterwards.
 #include "partition/lvm_display.h"
+#include "partition/mbr_display.h"
+#include "store/sectorviews.h"
 
 #include "lib/checksum.h"
 #include "lib/dump.h"
@@ -428,3 +430,14 @@ ULONG qrnFdskLvmBBt(const BYTE *sector)
   OvPrint(" Nr of links used : %-8u\n", n);
   RETURN(rc_ok);
 }
+
+// The store's sector display shows the LVM sectors with these views.
+static const bool lvmdisplayViewsRegistered = [] {
+  qrntViews.lvmInfo = qrnFdskLvmInfo;
+  qrntViews.lvmSign = qrnFdskLvmSign;
+  qrntViews.lvmDlf  = static_cast<ULONG (*)(const BYTE *)>(qrnFdskLvmDlf);
+  qrntViews.lvmDlt  = qrnFdskLvmDlt;
+  qrntViews.lvmBBf  = qrnFdskLvmBBf;
+  qrntViews.lvmBBt  = qrnFdskLvmBBt;
+  return true;
+}();

@@ -2,6 +2,7 @@
 // view only reads; the GRUB check and the GPT header that follow may read
 // further sectors of the default store.
 #include "partition/mbr_display.h"
+#include "store/sectorviews.h"
 
 #include "lib/dump.h"
 #include "lib/memory.h"
@@ -277,3 +278,9 @@ ULONG qrnFdskGrubStage2(USHORT disk, ULN64 psn)
   OvFreeMemory(area);
   RETURN(rc_ok);
 }
+
+// The store's sector display shows MBR and EBR sectors with this view.
+static const bool mbrdisplayViewsRegistered = [] {
+  qrntViews.partitionRecord = qrnPartitionRecord;
+  return true;
+}();

@@ -1,5 +1,6 @@
 // Boot-code recognition by CRC-32 of the code area and by signature texts.
 #include "partition/newmbr.h"
+#include "store/sectorviews.h"
 
 #include "lib/abort.h"
 #include "lib/anchor.h"
@@ -755,3 +756,9 @@ ULONG qrnSetDriveLetter(QRNPARTINFO *p, const char *letter)
           p->descr, ansi[14], p->drive, ansi[OV_ANSI_RESET]);
   RETURN(rc_ok);
 }
+
+// The store shows the MBR code's checksum line when a disk opens.
+static const bool newmbrViewsRegistered = [] {
+  qrntViews.mbrEbrIdentifyDisplay = qrnMbrEbrIdentifyDisplay;
+  return true;
+}();

@@ -6,7 +6,7 @@
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "partition/identify.h"           // qrnIdentifySector
+#include "store/sectorviews.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
@@ -440,7 +440,7 @@ void qrntGeoAnalyseSectors(ULONG store, const BYTE *buf, BOOL verbose, QRNGEOINF
 
   ENTER();
   geoDefaults(store, geo);
-  type = qrnIdentifySector(0, 0, buf);
+  type = qrntIdentifySector(0, 0, buf);
   snprintf(lead, sizeof(lead), "\n Disk %hu L-Geo from: ", si->DiskId);
   if (verbose)
   {
