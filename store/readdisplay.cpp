@@ -31,12 +31,6 @@ QRNNAVINFO nav = {0, ~0ULL, 0, 0, 0, 0, 0, QRN_NO_HIT};
 extern BYTE *rbuf __attribute__((weak));
 constexpr size_t RD_RBUF_BYTES = 512 * 512;
 
-// The lookup table's queries belong to a layer above; the lookup table is
-// optional here: when it is not linked, it counts as not built.
-ULONG qrnSlTableStatus(ULONG *areas) __attribute__((weak));
-BOOL  qrnSlTableFind(ULN64 lsn, ULN64 *reference, USHORT *info, BYTE *type, ULONG *index)
-      __attribute__((weak));
-
 static inline ULONG rdLe32(const BYTE *p)
 {
   return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
@@ -398,11 +392,11 @@ ULONG qrnDisplaySltIdInfo(ULN64 lsn, ULN64 *previous)
   }
   qrnX10("Alloc-bit for LSN : ", lsn, ansi[OV_ANSI_RESET], " = ");
   OvPrint("%s\n", allocated ? "Allocated" : "Free");
-  if ((qrnSlTableStatus == NULL) || (qrnSlTableFind == NULL) || (qrnSlTableStatus(NULL) != 0))
+  if ((qrntViews.sltStatus == NULL) || (qrntViews.sltFind == NULL) || (qrntViews.sltStatus(NULL) != 0))
   {
     RETURN(rc_ok);
   }
-  if (!qrnSlTableFind(lsn, &reference, &info, &type, &nav.sltPos))
+  if (!qrntViews.sltFind(lsn, &reference, &info, &type, &nav.sltPos))
   {
     qrnX10("Sector ", lsn, "", " not found in SLT, it should be free space.\n");
     RETURN(rc_ok);

@@ -1,8 +1,10 @@
 // The identification and the views of partitioning sectors that the
-// store's sector displays hand a sector to.  They belong to the disk and
-// partition model and to FDISK mode, which fill this table when they are
-// linked in; while a slot is empty a sector is of no known type ('H'), its
-// checksum 0, and its view shows nothing.
+// store's sector displays hand a sector to, and the sector lookup table's
+// answers for the sector information.  They belong to the disk and
+// partition model, FDISK mode and the sector tools, which fill this table
+// when they are linked in; while a slot is empty a sector is of no known
+// type ('H'), its checksum 0, its view shows nothing and the lookup table
+// counts as not built.
 #pragma once
 
 #include "lib/ovtypes.h"
@@ -25,6 +27,8 @@ struct QRNSECTORVIEWS
   ULONG (*lvmBBt)(const BYTE *sector);
   ULONG (*macDDM)(const BYTE *sector);
   ULONG (*macDPM)(const BYTE *sector);
+  ULONG (*sltStatus)(ULONG *areas);                 // 0 once the lookup table is built
+  BOOL  (*sltFind)(ULN64 lsn, ULN64 *reference, USHORT *info, BYTE *type, ULONG *index);
 };
 
 extern QRNSECTORVIEWS qrntViews;
