@@ -3,7 +3,6 @@
 // past the parameter block), then the kind of BPB from the creator text,
 // which also singles out the IBM Boot Manager and exFAT.
 #include "partition/bootsec_display.h"
-#include "store/sectorviews.h"
 
 #include "lib/dump.h"
 #include "lib/print.h"
@@ -13,6 +12,7 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 

@@ -2,7 +2,6 @@
 // identified as a GPT header, so every field read from it is bounded
 // before it is used: HeaderSize by the sector, the array by its counts.
 #include "partition/gpt_display.h"
-#include "store/sectorviews.h"
 
 #include "lib/dump.h"
 #include "lib/memory.h"
@@ -17,6 +16,7 @@
 #include "store/geometry.h"
 #include "store/guidtext.h"
 #include "store/readdisplay.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 

@@ -3,7 +3,6 @@
 // handful of compares; the fill tests compute a checksum only when the first
 // byte already matches.
 #include "partition/identify.h"
-#include "store/sectorviews.h"
 
 #include "lib/checksum.h"
 #include "lib/dump.h"
@@ -12,6 +11,7 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/sectortype.h"
+#include "store/sectorviews.h"
 #include "store/store.h"
 
 #include <cstring>

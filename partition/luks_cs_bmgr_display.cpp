@@ -1,13 +1,13 @@
 // LUKS and CoreStorage headers, shown so that a user who meets one knows
 // what it is and where its payload starts; and the Boot Manager index.
 #include "partition/luks_cs_bmgr_display.h"
-#include "store/sectorviews.h"
 
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/bootsec_display.h"   // qrnDiskText
 #include "store/guidtext.h"
 #include "store/readdisplay.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 
 static inline ULONG lcBe32(const BYTE *p)

@@ -3,8 +3,6 @@
 // through the shared read buffer, which may be the very buffer being shown,
 // so the view works on a copy and puts the sector back afterwards.
 #include "partition/lvm_display.h"
-#include "partition/mbr_display.h"
-#include "store/sectorviews.h"
 
 #include "lib/checksum.h"
 #include "lib/dump.h"
@@ -12,11 +10,13 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/bootsec_display.h"   // qrnDiskText
+#include "partition/mbr_display.h"
 #include "partition/sdutil.h"            // qrnGeoPsn2Chs
 #include "partition/views_fs.h" // qrnLvmSnP2PartId
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/snline.h"
 #include "store/store.h"

@@ -2,7 +2,6 @@
 // view only reads; the GRUB check and the GPT header that follow may read
 // further sectors of the default store.
 #include "partition/mbr_display.h"
-#include "store/sectorviews.h"
 
 #include "lib/dump.h"
 #include "lib/memory.h"
@@ -19,6 +18,7 @@
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 

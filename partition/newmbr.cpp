@@ -1,6 +1,5 @@
 // Boot-code recognition by CRC-32 of the code area and by signature texts.
 #include "partition/newmbr.h"
-#include "store/sectorviews.h"
 
 #include "lib/abort.h"
 #include "lib/anchor.h"
@@ -21,6 +20,7 @@
 #include "partition/snnumber.h"
 #include "store/geometry.h"
 #include "store/sectorio.h"
+#include "store/sectorviews.h"
 #include "store/store.h"
 #include "store/anchor.h"
 
