@@ -20,7 +20,7 @@
 #include "lib/print.h"
 #include "lib/script/runner.h"
 #include "lib/extcmd.h"
-#include "lib/stdcmd.h"
+#include "lib/window/stdcmd.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/helpdlg.h"
@@ -29,7 +29,7 @@
 #include "store/readdisplay.h"              // qrnNavDown
 #include "store/rctext.h"
 #include "store/sectorio.h"                // qrntIgnoreLockErr
-#include "store/statusline.h"
+#include "command/statusline.h"
 #include "store/store.h"
 #include "store/uicalls.h"
 

@@ -9,7 +9,7 @@
 #include "lib/dump.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
-#include "lib/stdcmd.h"
+#include "lib/window/stdcmd.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"

@@ -27,11 +27,11 @@
 #include "store/anchor.h"
 #include "store/imgdisk.h"
 #include "store/devaccess.h"
-#include "store/diskmap.h"
+#include "partition/diskmap.h"
 #include "store/geometry.h"
 #include "store/mediamap.h"
 #include "store/memdisk.h"                // qrnShowMdiskStatus
-#include "store/query.h"
+#include "command/query.h"
 #include "store/readdisplay.h"
 #include "store/sizefmt.h"
 #include "store/snline.h"

@@ -788,6 +788,8 @@ int qrnMain(int argc, char **argv)
   }
   (void)OvScreenInitialize();
   OvLibraryInit(stuGiven('q'));
+  // The script language sits above the library, which cannot register its help.
+  OvsScriptInit();
   if (rc != rc_ok)
   {
     // The switches could not be taken whole: run nothing on a partial set.

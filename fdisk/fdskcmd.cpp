@@ -26,7 +26,7 @@
 #include "partition/gpt_write.h"
 #include "partition/identify.h"
 #ifdef _WIN32
-#include "platform/windows/winhost.h"
+#include "lib/winhost.h"
 #endif
 #include "partition/iterate.h"
 #include "partition/partarg.h"

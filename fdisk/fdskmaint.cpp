@@ -36,8 +36,8 @@
 #include "store/store.h"
 #ifdef _WIN32
 #include "partition/ntletters.h"
-#include "platform/windows/winhost.h"
-#include "platform/windows/winseam.h"
+#include "lib/winhost.h"
+#include "lib/winseam.h"
 #endif
 
 #include <cctype>

@@ -20,7 +20,7 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/sectorio.h"
-#include "store/sectorviews.h"
+#include "partition/bootsec_display.h"
 #include "store/sizefmt.h"
 #include "store/snline.h"
 #include "store/store.h"

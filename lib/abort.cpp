@@ -21,7 +21,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/typeahead.h"
-#include "lib/window/msgbox.h"
+#include "lib/windowcalls.h"
 
 BYTE ovk_Abort = 0;
 BOOL ovkThread = FALSE;
@@ -122,7 +122,7 @@ BOOL OvAbort()
       }
       else if (windowed)
       {
-        ovwSendMsg(ovwa->focus, WM_CHAR, NULL, (void *)(uintptr_t)key);
+        ovFocusChar(key);
       }
       return FALSE;
   }
@@ -234,7 +234,7 @@ static BOOL ovConfirmAsk(ULONG helpid, OVWIDGETGROUP *widgets, char *text, BOOL 
     {
       *choice = 0;
     }
-    ULONG button = ovwMessageBoxWidgets(OVW_DESKTOP, OVW_DESKTOP, widgets, text,
+    ULONG button = ovMessageBox(OVW_DESKTOP, OVW_DESKTOP, widgets, text,
                                         ovConfirmTitle, helpid, OV_STYLE_CONFIRM);
     if (button == OVW_MBID_YES || button == OVW_MBID_OK)
     {
@@ -351,7 +351,7 @@ BOOL OvMessageWidgets(BOOL wait, ULONG helpid, OVWIDGETGROUP *widgets, const cha
   {
     OvStripAnsiCodes(text);
     ovTypedKeysDrop();                   // no key typed before the box is its answer
-    ULONG button = ovwMessageBoxWidgets(OVW_DESKTOP, OVW_DESKTOP, widgets, text, title,
+    ULONG button = ovMessageBox(OVW_DESKTOP, OVW_DESKTOP, widgets, text, title,
                                         helpid, OV_STYLE_MESSAGE);
     OvCancelAbort();
     result = (button == OVW_MBID_OK) ? TRUE : FALSE;
@@ -430,7 +430,7 @@ BOOL OvPrompt(ULONG helpid, ULONG length, char *buffer, const char *fmt, ...)
   {
     OvStripAnsiCodes(text);
     ovTypedKeysDrop();
-    ULONG button = ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, NULL, text, ovMsgPromTitle, helpid,
+    ULONG button = ovPromptBox(OVW_DESKTOP, OVW_DESKTOP, NULL, text, ovMsgPromTitle, helpid,
                                 OV_STYLE_PROMPT, length, buffer);
     if (button == OVW_MBID_CANCEL)
     {

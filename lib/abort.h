@@ -4,7 +4,6 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "lib/window/ovwindow.h"
 
 struct OVWIDGETGROUP;                    // the window system's widget groups, opaque here
 

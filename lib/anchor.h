@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "lib/window/ovwindow.h"
+#include "lib/winrect.h"
 
 struct OVWANCHOR
 {

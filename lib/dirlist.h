@@ -1,12 +1,11 @@
 // Directory listing: find-first/next/close over the host's directories,
 // the file-tree walk with wildcards, attribute conditions, include or
-// exclude filters and recursion, and the selection lists built from it.
+// exclude filters and recursion (lib/window/dirselist.h makes selection
+// lists of it).
 #pragma once
 
 #include "lib/ovtypes.h"
 #include "lib/paths.h"
-
-struct OVSELIST;
 
 constexpr int OV_FIND_NAME_SIZE = 512;
 
@@ -50,12 +49,6 @@ BOOL  ovDirIdentity(const char *path, BOOL follow, ULN64 *dev, ULN64 *ino);
 // callback's result, 225 when aborted, or a find failure.
 ULONG OvFileTree(const char *spec, const char *options, const char *attrs, char **filter,
                  OV_TREE_CALLBACK callback, void *user);
-
-// The entries as a sorted selection list, its first item selected; NULL
-// when the list cannot be made.
-OVSELIST *OvFileDirSelist(const char *spec, const char *options, const char *attrs,
-                          char **filter);
-ULONG ovFileDirAdd2List(const char *fullname, OVFINDDATA *fd, void *list);
 
 // Callbacks of the directory command: one line with date, size, attributes
 // and full name; or the name only.

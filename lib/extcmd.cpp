@@ -10,9 +10,8 @@
 #include "lib/abort.h"
 #include "lib/memory.h"
 #include "lib/print.h"
-#include "lib/stdcmd.h"
 #include "lib/trace.h"
-#include "lib/window/ovwindow.h"
+#include "lib/windowcalls.h"
 
 const char ovcTrustedExternals[] =
   " LS LL CD RM CHMOD CAT CLEAR CP SU MV DU DF WGET UNZIP ZIP  MOUNT UMOUNT LSBLK ";
@@ -164,9 +163,9 @@ ULONG OvExternalRun(const char *command)
       rc       = code;
     }
   }
-  if (ovwIsWindow(OVW_DESKTOP))
+  if (ovIsWindow(OVW_DESKTOP))
   {
-    ovwInvalidateAll();                           // the command may have drawn on the terminal
+    ovInvalidateAll();                           // the command may have drawn on the terminal
   }
   TRACES(70, "Command executed: '%s'   rc: %u\n", command, rc);
   RETURN(rc);

@@ -5,7 +5,7 @@
 #include "lib/anchor.h"
 #include "lib/args.h"
 #include "lib/optvalue.h"
-#include "lib/window/msgbox.h"
+#include "lib/windowcalls.h"
 
 #include <cctype>
 #include <cstdio>
@@ -43,7 +43,7 @@ ULONG OvLabelAsk(BOOL batch, const char *store, ULONG helpid, const char *title,
     (void)labelShown(shown, sizeof(shown), label);
     snprintf(text, sizeof(text), "%s\n\n%s: '%s'\n\nSpecify new %u-character volume label\n",
              store, where, shown, maxLength);
-    if (ovwPromptBox(OVW_DESKTOP, OVW_DESKTOP, nullptr, text, title, helpid, 0, maxLength + 1, entry) == 2)
+    if (ovPromptBox(OVW_DESKTOP, OVW_DESKTOP, nullptr, text, title, helpid, 0, maxLength + 1, entry) == 2)
     {
       return 2;
     }

@@ -8,7 +8,6 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/screen.h"
-#include "lib/script/runner.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
 #include "lib/volume.h"
@@ -126,7 +125,6 @@ void OvLibraryInit(BOOL quiet)
   OvPrintInit(quiet || OvaOptionYes(OVA_SEL_FIRST, 'a') || (!ovPrintToTerminal() && !ovLibSwitchOff('a')),
               OvaOptionYes(OVA_SEL_FIRST, '7'));
   OvInputInitialize();
-  OvsScriptInit();
   VRETURN();
 }
 

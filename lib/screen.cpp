@@ -18,7 +18,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "lib/window/scheme.h"
+#include "lib/windowcalls.h"
 
 OVSCREENBUF virtualScreen = {80, 25, NULL};
 OVSCREENBUF displayScreen = {80, 25, NULL};
@@ -300,7 +300,7 @@ void OvUnixInitializeDisplay()
 
   if (scheme != 0)
   {
-    ovwColorScheme(scheme, NULL);
+    (void)ovColorScheme(scheme, NULL);
   }
   if (OvaGetOption(OVA_SEL_FIRST, 'C') != NULL)
   {

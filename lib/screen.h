@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "lib/ovtypes.h"
-#include "lib/window/ovwindow.h"   // OVRECT
+#include "lib/winrect.h"
 
 // One cell: character, then PC text attribute (bits 0-3 foreground,
 // bits 4-7 background).

@@ -7,7 +7,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/wincon.h"
-#include "lib/window/ovwindow.h"
+#include "lib/winrect.h"
 
 ULONG OvScreenInitialize()
 {

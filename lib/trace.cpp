@@ -2,11 +2,10 @@
 // OvPrint (normally to the log only), or at levels 1 to 9 the name of each
 // function entered shown on the desktop's top line.
 #include "lib/trace.h"
-#include "lib/window/paint.h"
 #include "lib/logfile.h"
 #include "lib/print.h"
 #include "lib/timer.h"
-#include "lib/window/ovwindow.h"
+#include "lib/windowcalls.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -291,7 +290,7 @@ void ovTrFnEntry(const char *name)
   }
   else
   {
-    ovwSetDesktopTopLine(name, 0);
+    ovDesktopTopLine(name, 0);
     ovTrWait(OvTrSlowDown);
   }
   ov_tr_busy = FALSE;

@@ -7,7 +7,7 @@
 
 #include "lib/anchor.h"
 #include "lib/print.h"
-#include "lib/window/ovwindow.h"
+#include "lib/winrect.h"
 
 static const OVWINCONSINK *ovWinConSink = &ovWinConPlatformSink;
 

@@ -23,12 +23,6 @@ static LLONG adMapRows(LLONG rows)
   return (usable < 1) ? 1 : usable;
 }
 
-ULONG qrnGetDisplayMargin()
-{
-  ENTER();
-  RETURN((qrna->margin != 0) ? (ULONG)qrna->margin : (ULONG)qrna->displayWidth);
-}
-
 ULONG qrnAllocCharsPerLine(char option)
 {
   static const ULONG steps[][2] =
@@ -179,12 +173,6 @@ ULONG qrnUlMapBitCount(const ULONG *map, ULONG words)
     count += (ULONG)__builtin_popcount(map[i]);
   }
   RETURN(count);
-}
-
-ULONG qrn16bitCylLimitGiB(ULONG heads, ULONG sectors)
-{
-  ENTER();
-  RETURN((heads * sectors * 65535U) >> 21);
 }
 
 ULONG qrnAlignmentSectors(char style, const QRNPARTINFO *p)

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "lib/ovtypes.h"
+#include "store/anchor.h"             // qrnGetDisplayMargin
+#include "store/geometry.h"           // qrn16bitCylLimitGiB
 
 struct QRNPARTINFO;
 
-// Usable display width: the margin setting, else the stored screen width.
-ULONG  qrnGetDisplayMargin();
 
 // Characters per allocation-map line (option o of the current command).
 ULONG  qrnAllocCharsPerLine(char option);
@@ -25,8 +25,6 @@ char  *qrnDriveDescription(char *buffer);
 // Set bits in an array of 32-bit words.
 ULONG  qrnUlMapBitCount(const ULONG *map, ULONG words);
 
-// GiB reachable with 65,535 cylinders of 512-byte sectors.
-ULONG  qrn16bitCylLimitGiB(ULONG heads, ULONG sectors);
 
 // Alignment unit and default gap before a new partition, in sectors; style
 // 'G' is GPT, anything else MBR-style.

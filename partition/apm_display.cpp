@@ -10,6 +10,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/identify.h"
+#include "partition/mbr_display.h"
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/sectorviews.h"
@@ -234,3 +235,10 @@ ULONG qrnFdskMacDDM(const BYTE *sector)
   }
   RETURN(rc_ok);
 }
+
+// The store's sector display shows the Apple partition-map sectors with these views.
+static const bool fdskapmViewsRegistered = [] {
+  qrntViews.macDDM = qrnFdskMacDDM;
+  qrntViews.macDPM = qrnFdskMacDPM;
+  return true;
+}();

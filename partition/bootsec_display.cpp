@@ -13,6 +13,7 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 
@@ -429,3 +430,9 @@ ULONG qrnBootSector(const BYTE *sector)
   }
   RETURN(rc_ok);
 }
+
+// The store's sector display shows boot sectors with this view.
+static const bool bootsecdisplayViewsRegistered = [] {
+  qrntViews.bootSector = qrnBootSector;
+  return true;
+}();

@@ -6,7 +6,6 @@
 
 #include "lib/ovtypes.h"
 #include "partition/diskinfo.h"     // QRN_LE16 / QRN_LE32 / QRN_LE64
-#include "store/sectorviews.h"      // qrnBootSector
 
 // PC-style BPB boot sector as the view reads it; the FAT12/16, HPFS and
 // JFS fields and the FAT32 and NTFS ones share the bytes from 0x24 on.
@@ -142,3 +141,6 @@ char *qrnDiskText(char *out, const void *in, ULONG length);
 // The same rule in place, over a field of size bytes that need not be
 // terminated: zeros stay, every other control character becomes '.'.
 void qrnDiskTextInPlace(char *field, size_t size);
+
+// The view of a boot sector.
+ULONG qrnBootSector(const BYTE *sector);

@@ -5,6 +5,7 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
+#include "store/diskcalls.h"
 #include "store/store.h"
 
 #include <cstdio>
@@ -482,3 +483,13 @@ ULONG qrnDiskModelVariable(const char *name, LLONG index, QRNHOSTVALUE *value)
   }
   RETURN(rc_pending);
 }
+
+// The store shows a few fields of the records it holds pointers to.
+static const bool qrnDiskInfoRegistered = [] {
+  qrntDisks.diskInfo  = qrnGetDiskInfo;
+  qrntDisks.partInfo  = qrnGetPartInfo;
+  qrntDisks.partType  = qrnStandinPartType;
+  qrntDisks.partDrive = qrnStandinPartDrive;
+  qrntDisks.diskName  = qrnStandinDiskName;
+  return true;
+}();

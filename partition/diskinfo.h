@@ -283,7 +283,8 @@ void         qrnFreeDiskInfo();
 // (qrnFreeDiskInfo zeroes what a model used); nullptr when memory is short.
 QRNPARTINFO *qrnAllocPartRecords();
 
-// The store layer reads these three fields without knowing the record.
+// The store reads these three fields through its table (store/diskcalls.h)
+// without knowing the record.
 BYTE         qrnStandinPartType(const QRNPARTINFO *p);
 const char  *qrnStandinPartDrive(const QRNPARTINFO *p);
 const char  *qrnStandinDiskName(const QRNDISKINFO *d);

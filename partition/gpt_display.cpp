@@ -16,6 +16,7 @@
 #include "store/geometry.h"
 #include "store/guidtext.h"
 #include "store/readdisplay.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 
@@ -185,3 +186,9 @@ ULONG qrnGptHdr(const BYTE *sector)
   OvFreeMemory(pta);
   RETURN(rc);
 }
+
+// The store's sector display shows GPT headers with this view.
+static const bool gptdisplayViewsRegistered = [] {
+  qrntViews.gptHdr = qrnGptHdr;
+  return true;
+}();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "store/sectorviews.h"     // qrnGptHdr
 
 constexpr size_t QRN_GPT_NAMETEXT = 160;   // buffer for an entry's name as 8-bit text
 constexpr size_t QRN_GPT_NAMESHOWN = 4 * 72 + 3;   // buffer for it as terminal text
@@ -18,3 +17,6 @@ char *qrnGptNameShown(const BYTE *entry, char *out, size_t size);
 // Lists the used entries of an array of entries x size bytes; the number
 // of listed entries whose type is a known one.
 ULONG qrnGptShowPta(const BYTE *array, ULONG entries, ULONG size);
+
+// The view of a GPT header sector.
+ULONG qrnGptHdr(const BYTE *sector);

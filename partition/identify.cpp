@@ -12,6 +12,7 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/sectortype.h"
+#include "store/sectorviews.h"
 #include "store/store.h"
 
 #include <cstring>
@@ -227,3 +228,10 @@ BOOL qrnValidXbrTableEntries(const BYTE *sector)
   }
   BRETURN(TRUE);
 }
+
+// The store identifies and checksums the sectors it displays.
+static const bool identifyViewsRegistered = [] {
+  qrntViews.identify = qrnIdentifySector;
+  qrntViews.checkSum = qrnCheckSum;
+  return true;
+}();

@@ -8,6 +8,7 @@
 #include "partition/bootsec_display.h"   // qrnDiskText
 #include "store/guidtext.h"
 #include "store/readdisplay.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 
 ULONG qrnFdskLuksHdr(const BYTE *sector)
@@ -131,3 +132,10 @@ BOOL qrnFdskGetBmiIndex(USHORT disk, const S_PARTENTRY *entry, const BYTE *bmDat
   }
   BRETURN(FALSE);
 }
+
+// The store's sector display shows LUKS and Core Storage headers with these views.
+static const bool lukscsbmgrdisplayViewsRegistered = [] {
+  qrntViews.luksHdr = qrnFdskLuksHdr;
+  qrntViews.coreStg = qrnFdskCoreStg;
+  return true;
+}();

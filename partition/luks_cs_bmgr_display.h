@@ -4,7 +4,6 @@
 
 #include "lib/ovtypes.h"
 #include "partition/diskinfo.h"     // QRN_LE*, S_PARTENTRY
-#include "store/sectorviews.h"      // qrnFdskLuksHdr, qrnFdskCoreStg
 
 // LUKS version 1 header; its numbers are big-endian.
 //   0    6  "LUKS" BA BE        104  4  payload offset (sectors)
@@ -59,3 +58,7 @@ constexpr ULONG  QRN_BMI_NONE       = 0xFFFFFFFF;
 // match, else the first of the disk's entries no primary of the disk uses.
 // TRUE with *index the entry number; FALSE with QRN_BMI_NONE.
 BOOL qrnFdskGetBmiIndex(USHORT disk, const S_PARTENTRY *entry, const BYTE *bmData, ULONG *index);
+
+// The views of a LUKS header and a Core Storage volume header.
+ULONG qrnFdskLuksHdr(const BYTE *sector);
+ULONG qrnFdskCoreStg(const BYTE *sector);

@@ -10,11 +10,13 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/bootsec_display.h"   // qrnDiskText
+#include "partition/mbr_display.h"
 #include "partition/sdutil.h"            // qrnGeoPsn2Chs
 #include "partition/views_fs.h" // qrnLvmSnP2PartId
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/snline.h"
 #include "store/store.h"
@@ -428,3 +430,14 @@ ULONG qrnFdskLvmBBt(const BYTE *sector)
   OvPrint(" Nr of links used : %-8u\n", n);
   RETURN(rc_ok);
 }
+
+// The store's sector display shows the LVM sectors with these views.
+static const bool lvmdisplayViewsRegistered = [] {
+  qrntViews.lvmInfo = qrnFdskLvmInfo;
+  qrntViews.lvmSign = qrnFdskLvmSign;
+  qrntViews.lvmDlf  = static_cast<ULONG (*)(const BYTE *)>(qrnFdskLvmDlf);
+  qrntViews.lvmDlt  = qrnFdskLvmDlt;
+  qrntViews.lvmBBf  = qrnFdskLvmBBf;
+  qrntViews.lvmBBt  = qrnFdskLvmBBt;
+  return true;
+}();

@@ -8,7 +8,6 @@
 
 #include "lib/ovtypes.h"
 #include "partition/diskinfo.h"     // QRN_LE32, QRNPARTINFO
-#include "store/sectorviews.h"      // the one-sector views
 
 // DLAT sector (last sector of the track that starts with an MBR or EBR).
 //   0x00  8  02 "RMBPMFD"        0x1C  4  heads
@@ -201,3 +200,12 @@ ULONG qrnFdskLvmDlf(const BYTE *sector, ULONG length);
 // The partition on disk whose first sector is the entry's start, searched
 // from the highest PID down; NULL when none.  Does not read the disks.
 QRNPARTINFO *qrnFdskDlatEntry2Part(const S_LVPART *entry, USHORT disk);
+
+// The one-sector views of the LVM information, signature, drive-letter
+// and bad-block sectors.
+ULONG qrnFdskLvmInfo(const BYTE *sector);
+ULONG qrnFdskLvmSign(const BYTE *sector);
+ULONG qrnFdskLvmDlf(const BYTE *sector);
+ULONG qrnFdskLvmDlt(const BYTE *sector);
+ULONG qrnFdskLvmBBf(const BYTE *sector);
+ULONG qrnFdskLvmBBt(const BYTE *sector);

@@ -19,6 +19,7 @@
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 
@@ -268,3 +269,9 @@ ULONG qrnFdskGrubStage2(USHORT disk, ULN64 psn)
   OvFreeMemory(area);
   RETURN(rc_ok);
 }
+
+// The store's sector display shows MBR and EBR sectors with this view.
+static const bool mbrdisplayViewsRegistered = [] {
+  qrntViews.partitionRecord = qrnPartitionRecord;
+  return true;
+}();

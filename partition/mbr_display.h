@@ -3,7 +3,6 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "store/sectorviews.h"      // qrnPartitionRecord
 
 // MBR/EBR sector, as far as the view reads it.
 //   0x000   2  "ER" on an Apple disk (driver-descriptor signature)
@@ -41,3 +40,6 @@ ULONG qrnFdskGrubStage1(const BYTE *sector, BOOL details);
 // Checks and describes the stage code at psn of the default store.  0 when
 // valid, 207 when not, 208 without memory (no message), or the read error.
 ULONG qrnFdskGrubStage2(USHORT disk, ULN64 psn);
+
+// The view of an MBR or EBR sector at psn (type 'r' or 'e').
+ULONG qrnPartitionRecord(const BYTE *sector, BYTE type, ULN64 psn);

@@ -20,6 +20,7 @@
 #include "partition/snnumber.h"
 #include "store/geometry.h"
 #include "store/sectorio.h"
+#include "store/sectorviews.h"
 #include "store/store.h"
 #include "store/anchor.h"
 
@@ -755,3 +756,9 @@ ULONG qrnSetDriveLetter(QRNPARTINFO *p, const char *letter)
           p->descr, ansi[14], p->drive, ansi[OV_ANSI_RESET]);
   RETURN(rc_ok);
 }
+
+// The store shows the MBR code's checksum line when a disk opens.
+static const bool newmbrViewsRegistered = [] {
+  qrntViews.mbrEbrIdentifyDisplay = qrnMbrEbrIdentifyDisplay;
+  return true;
+}();

@@ -9,12 +9,12 @@
 #include "lib/print.h"
 #include "lib/files.h"
 #include "lib/trace.h"
+#include "lib/winseam.h"
 #include "partition/diskinfo.h"
 #include "partition/newmbr.h"
 #include "store/geometry.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
-#include "platform/windows/winseam.h"
 
 #include <cctype>
 #include <cstdio>

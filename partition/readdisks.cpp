@@ -26,6 +26,7 @@
 #include "partition/cbinfo.h"
 #include "store/anchor.h"
 #include "store/blockdev.h"
+#include "store/diskcalls.h"
 #include "store/devaccess.h"
 #include "store/mediamap.h"
 #include "store/rctext.h"
@@ -856,3 +857,9 @@ ULONG qrnReadDiskInfo(USHORT verbose)
   RETURN(rc);
 }
 
+
+// The store reads the disks again when the media map changed.
+static const bool qrnReadDisksRegistered = [] {
+  qrntDisks.readDiskInfo = qrnReadDiskInfo;
+  return true;
+}();

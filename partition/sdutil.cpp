@@ -12,6 +12,7 @@
 #include "partition/identify.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
+#include "store/diskcalls.h"
 #include "lib/window/paint.h"               // ovwSetSbviewStatus
 #include "store/geometry.h"
 #include "store/sectorio.h"
@@ -386,43 +387,6 @@ ULONG qrnCopySectorData(ULN64 from, ULN64 to, ULONG count)
   RETURN(rc);
 }
 
-ULONG qrnGeoPsn2Chs(ULN64 psn, ULONG heads, ULONG secs, ULONG *cyl, ULONG *head, ULONG *sector)
-{
-  ULN64 rest;
-
-  ENTER();
-  if (psn == QRNT_NO_LIMIT)
-  {
-    *cyl    = 0;
-    *head   = 0;
-    *sector = 1;
-    RETURN(rc_psn_limit);
-  }
-  if (secs == 0)
-  {
-    secs = 63;
-  }
-  if (heads == 0)
-  {
-    heads = 255;
-  }
-  *cyl    = (ULONG)(psn / ((ULN64)heads * secs));
-  rest    = psn % ((ULN64)heads * secs);
-  *head   = (ULONG)(rest / secs);
-  *sector = (ULONG)(rest % secs) + 1;
-  RETURN(rc_ok);
-}
-
-ULONG qrnGeoChs2Psn(ULONG heads, ULONG secs, ULONG cyl, ULONG head, ULONG sector)
-{
-  ENTER();
-  if (sector == 0)
-  {
-    sector = 1;
-  }
-  RETURN((ULONG)(((cyl * heads) + head) * secs + sector - 1));
-}
-
 ULONG qrnOnTrackBoundary(ULN64 psn, ULONG heads, ULONG secs)
 {
   ULONG cyl;
@@ -513,3 +477,9 @@ USHORT qrnLogarithmicSize(ULONG sectors)
   }
   RETURN((USHORT)(2 * bits + 1));
 }
+
+// The media map selects the first disk after it read the disks again.
+static const bool qrnSelectDiskRegistered = [] {
+  qrntDisks.selectDisk = qrnSelectDisk;
+  return true;
+}();

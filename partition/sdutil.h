@@ -7,6 +7,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
+#include "store/geometry.h"           // qrnGeoPsn2Chs, qrnGeoChs2Psn
 
 // The first sector after first, up to first + count, whose first bytes
 // (at most one sector) equal those of sector first; 0 when none, on a read
@@ -53,13 +54,6 @@ ULONG qrnLvmIdMangle(ULONG serial, const char *text);
 // Copies count sectors of the default store from one LSN to another; safe
 // for overlapping ranges.  0, the first I/O error, or 208.
 ULONG qrnCopySectorData(ULN64 from, ULN64 to, ULONG count);
-
-// CHS of a PSN on a geometry (0 sectors counts as 63, 0 heads as 255);
-// 245 for the invalid PSN, which gives 0/0/1.
-ULONG qrnGeoPsn2Chs(ULN64 psn, ULONG heads, ULONG secs, ULONG *cyl, ULONG *head, ULONG *sector);
-
-// PSN of a CHS address, sector counted from 1 (0 counts as 1).
-ULONG qrnGeoChs2Psn(ULONG heads, ULONG secs, ULONG cyl, ULONG head, ULONG sector);
 
 // The head at which a track starts at psn (0 on a cylinder boundary), or
 // QRN_NOT_ON_TRACK; 0 for the invalid PSN.

@@ -1,6 +1,8 @@
-// The one instance of the mode anchor, the shared buffers and the texts
-// that name the program.
+// The one instance of the mode anchor, the shared buffers, the texts that
+// name the program, and the display width read from the anchor.
 #include "store/anchor.h"
+
+#include "lib/trace.h"
 
 #if defined(_WIN32)
 const char QrnPlatformText[] = "Quarn Win32";
@@ -21,3 +23,9 @@ char qrnRecoverWork[QRN_MAXPATH];
 
 QRNANCHOR  qrn_anchor;
 QRNANCHOR *qrna = &qrn_anchor;
+
+ULONG qrnGetDisplayMargin()
+{
+  ENTER();
+  RETURN((qrna->margin != 0) ? (ULONG)qrna->margin : (ULONG)qrna->displayWidth);
+}

@@ -268,3 +268,6 @@ inline QRNFSHANDLERS *qrnHandlerTable() { return static_cast<QRNFSHANDLERS *>(qr
 
 // Empties every slot of the handler table.
 inline void qrnEmptyHandlerTable() { *qrnHandlerTable() = QRNFSHANDLERS{}; }
+
+// Usable display width: the margin setting, else the stored screen width.
+ULONG qrnGetDisplayMargin();

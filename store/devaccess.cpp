@@ -11,7 +11,7 @@
 #include "lib/trace.h"
 #include "lib/volume.h"
 #include "store/anchor.h"
-#include "partition/newmbr.h"
+#include "store/sectorviews.h"
 #include "store/imgdisk.h"
 #include "store/memdisk.h"
 #include "store/geometry.h"
@@ -374,7 +374,7 @@ static ULONG devCompleteDiskOpen(ULONG store, USHORT diskId, USHORT real, QRNGEO
                      qrntGetSectorSize(store), "\n");
         }
       }
-      (void)qrnMbrEbrIdentifyDisplay(buf, " MBR crc");
+      (void)qrntMbrEbrIdentifyDisplay(buf, " MBR crc");
     }
   }
   OvFreeMemory(buf);

@@ -7,9 +7,7 @@
 #include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "partition/allocdisp.h"          // qrn16bitCylLimitGiB
-#include "partition/identify.h"           // qrnIdentifySector
-#include "partition/sdutil.h"             // qrnGeoPsn2Chs, qrnGeoChs2Psn
+#include "store/sectorviews.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
@@ -438,7 +436,7 @@ void qrntGeoAnalyseSectors(ULONG store, const BYTE *buf, BOOL verbose, QRNGEOINF
 
   ENTER();
   geoDefaults(store, geo);
-  type = qrnIdentifySector(0, 0, buf);
+  type = qrntIdentifySector(0, 0, buf);
   snprintf(lead, sizeof(lead), "\n Disk %hu L-Geo from: ", si->DiskId);
   if (verbose)
   {
@@ -845,4 +843,47 @@ ULONG qrntDiskGeometry(ULONG store, ULN64 base, ULONG cyls, ULONG heads, ULONG s
     }
   }
   RETURN(rc_ok);
+}
+
+ULONG qrnGeoPsn2Chs(ULN64 psn, ULONG heads, ULONG secs, ULONG *cyl, ULONG *head, ULONG *sector)
+{
+  ULN64 rest;
+
+  ENTER();
+  if (psn == QRNT_NO_LIMIT)
+  {
+    *cyl    = 0;
+    *head   = 0;
+    *sector = 1;
+    RETURN(rc_psn_limit);
+  }
+  if (secs == 0)
+  {
+    secs = 63;
+  }
+  if (heads == 0)
+  {
+    heads = 255;
+  }
+  *cyl    = (ULONG)(psn / ((ULN64)heads * secs));
+  rest    = psn % ((ULN64)heads * secs);
+  *head   = (ULONG)(rest / secs);
+  *sector = (ULONG)(rest % secs) + 1;
+  RETURN(rc_ok);
+}
+
+ULONG qrnGeoChs2Psn(ULONG heads, ULONG secs, ULONG cyl, ULONG head, ULONG sector)
+{
+  ENTER();
+  if (sector == 0)
+  {
+    sector = 1;
+  }
+  RETURN((ULONG)(((cyl * heads) + head) * secs + sector - 1));
+}
+
+ULONG qrn16bitCylLimitGiB(ULONG heads, ULONG sectors)
+{
+  ENTER();
+  RETURN((heads * sectors * 65535U) >> 21);
 }

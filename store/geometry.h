@@ -101,3 +101,13 @@ BOOL   qrntChsAgreement(const BYTE *mbr, ULONG keepHeads, ULONG keepSecs, ULONG 
 
 ULONG  qrntDiskGeometry(ULONG store, ULN64 base, ULONG cyls, ULONG heads, ULONG secs,
                         USHORT bps, BOOL sync, BOOL verbose);
+
+// CHS of a PSN on a geometry (0 sectors counts as 63, 0 heads as 255);
+// 245 for the invalid PSN, which gives 0/0/1.
+ULONG qrnGeoPsn2Chs(ULN64 psn, ULONG heads, ULONG secs, ULONG *cyl, ULONG *head, ULONG *sector);
+
+// PSN of a CHS address, sector counted from 1 (0 counts as 1).
+ULONG qrnGeoChs2Psn(ULONG heads, ULONG secs, ULONG cyl, ULONG head, ULONG sector);
+
+// GiB reachable with 65,535 cylinders of 512-byte sectors.
+ULONG qrn16bitCylLimitGiB(ULONG heads, ULONG sectors);

@@ -4,7 +4,7 @@
 #include "lib/abort.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "partition/diskinfo.h"
+#include "store/diskcalls.h"
 #include "store/devaccess.h"
 #include "store/guidtext.h"
 #include "store/imagecalls.h"
@@ -210,7 +210,7 @@ ULONG qrnmDetachMedium(USHORT diskId, ULONG show)
     rc = qrnDelMediaMapping(diskId, show != 0);
     if (pMediaMapped != 0)
     {
-      (void)qrnReadDiskInfo((USHORT)0);
+      (void)qrntReadDiskInfo((USHORT)0);
     }
   }
   else

@@ -8,9 +8,8 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "store/devaccess.h"
-#include "partition/allocdisp.h"            // qrnGetDisplayMargin
-#include "partition/sdutil.h"               // qrnSelectDisk
-#include "partition/diskinfo.h"
+#include "store/anchor.h"
+#include "store/diskcalls.h"
 #include "store/imgdisk.h"
 #include "store/memdisk.h"
 #include "store/geometry.h"
@@ -42,8 +41,8 @@ ULONG qrnInitMediaMap(ULONG maxDisks)
   }
   if (pMediaMapped != 0)
   {
-    (void)qrnReadDiskInfo((USHORT)0);
-    (void)qrnSelectDisk(1, FALSE, FALSE);
+    (void)qrntReadDiskInfo((USHORT)0);
+    (void)qrntSelectDisk(1, FALSE, FALSE);
   }
   RETURN(rc_ok);
 }

@@ -7,7 +7,7 @@
 #include "lib/print.h"
 #include "lib/paths.h"
 #include "lib/trace.h"
-#include "partition/diskinfo.h"
+#include "store/diskcalls.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/mediamap.h"
@@ -555,6 +555,6 @@ ULONG qrnmCreateMemoryDisk(ULONG argc, const char *size, const char *heads, cons
   {
     RETURN(rc);
   }
-  (void)qrnReadDiskInfo((USHORT)0);
+  (void)qrntReadDiskInfo((USHORT)0);
   RETURN((template_[0] != 0) ? mdFromTemplate(template_, slot, disk) : rc_ok);
 }

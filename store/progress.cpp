@@ -12,7 +12,6 @@
 #include "lib/window/ovwindow.h"
 #include "store/anchor.h"
 #include "lib/window/paint.h"               // ovwSetSbviewStatus
-#include "partition/allocdisp.h"            // qrnGetDisplayMargin
 #include "store/rctext.h"
 
 #include <cstdio>

@@ -12,7 +12,6 @@
 #include "lib/trace.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
-#include "partition/identify.h"          // qrnIdentifySector
 #include "store/sectorio.h"
 #include "store/sectortype.h"
 #include "store/sectorviews.h"
@@ -32,13 +31,6 @@ QRNNAVINFO nav = {0, ~0ULL, 0, 0, 0, 0, 0, QRN_NO_HIT};
 // own.
 constexpr size_t RD_RBUF_BYTES = QRN_READ_SECTORS * QRN_SECTOR_BYTES;
 
-// The checksum of Part of the sector identification and the lookup table's
-// queries belong to layers above; the lookup table is optional here: when
-// it is not linked, it counts as not built.
-ULONG qrnCheckSum(const BYTE *sector);
-ULONG qrnSlTableStatus(ULONG *areas) __attribute__((weak));
-BOOL  qrnSlTableFind(ULN64 lsn, ULN64 *reference, USHORT *info, BYTE *type, ULONG *index)
-      __attribute__((weak));
 
 static size_t rdSectorBytes(ULONG store)
 {
@@ -124,7 +116,7 @@ ULONG qrnReadDisplayPhysical(ULN64 psn, BYTE *type)
   lsn       = qrntPsn2LSN(store, psn);
   nav.this_ = lsn;
   nav.down  = lsn + 1;
-  ident     = qrnIdentifySector(lsn, 0, buf);
+  ident     = qrntIdentifySector(lsn, 0, buf);
   if ((request == 0) || (request == '~') || (request == 0xFE))
   {
     used = ident;
@@ -136,7 +128,7 @@ ULONG qrnReadDisplayPhysical(ULN64 psn, BYTE *type)
             ansi[OV_ANSI_RESET], ansi[3], desc, ansi[OV_ANSI_RESET]);
     used = request;
   }
-  snprintf(lead, sizeof(lead), "CRC=%8.8x; LSN : ", qrnCheckSum(buf));
+  snprintf(lead, sizeof(lead), "CRC=%8.8x; LSN : ", qrntCheckSum(buf));
   qrnDisplaySnType(lead, lsn, 0, used & 0x7F);
   *type = used;
   rc    = rc_ok;
@@ -181,13 +173,13 @@ static void rdNonStandardView(const BYTE *sector, BYTE type, ULN64 psn)
 
   OvDisplHexDump(sector, 512);
   OvPrint("\nStandard BootRecord interpretation\n");
-  (void)qrnBootSector(sector);
+  (void)qrntView(qrntViews.bootSector, sector);
   qrnSectorTypeAsAscii('e', desc);
   OvPrint("\nInterpretation as : %s%s%s%s\n", ansi[3], desc, ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET]);
-  (void)qrnPartitionRecord(sector, type, psn);
+  (void)qrntPartitionRecord(sector, type, psn);
   qrnSectorTypeAsAscii('b', desc);
   OvPrint("\nInterpretation as : %s%s%s%s\n", ansi[3], desc, ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET]);
-  (void)qrnBootSector(sector);
+  (void)qrntView(qrntViews.bootSector, sector);
 }
 
 ULONG qrnDisplaySector(ULN64 psn, BYTE type, const BYTE *sector)
@@ -224,21 +216,21 @@ ULONG qrnDisplaySector(ULN64 psn, BYTE type, const BYTE *sector)
       OvDisplHexDump(sector, 64);
       OvPrint("\nStart of Quarn compressed data (IMZ)\n");
       RETURN(rc_ok);
-    case 'A': (void)qrnFdskMacDDM(sector);  RETURN(rc_ok);
-    case 'a': (void)qrnFdskMacDPM(sector);  RETURN(rc_ok);
-    case 'C': (void)qrnFdskLuksHdr(sector); RETURN(rc_ok);
-    case 'G': (void)qrnGptHdr(sector);      RETURN(rc_ok);
+    case 'A': (void)qrntView(qrntViews.macDDM, sector);  RETURN(rc_ok);
+    case 'a': (void)qrntView(qrntViews.macDPM, sector);  RETURN(rc_ok);
+    case 'C': (void)qrntView(qrntViews.luksHdr, sector); RETURN(rc_ok);
+    case 'G': (void)qrntView(qrntViews.gptHdr, sector);      RETURN(rc_ok);
     case 'L':
-    case 'V': (void)qrnFdskLvmSign(sector); RETURN(rc_ok);
-    case 'P': (void)qrnFdskLvmDlt(sector);  RETURN(rc_ok);
-    case 'Q': (void)qrnFdskLvmBBt(sector);  RETURN(rc_ok);
-    case 'l': (void)qrnFdskLvmInfo(sector); RETURN(rc_ok);
-    case 'p': (void)qrnFdskLvmDlf(sector);  RETURN(rc_ok);
-    case 'q': (void)qrnFdskLvmBBf(sector);  RETURN(rc_ok);
-    case 'b': (void)qrnBootSector(sector);  RETURN(rc_ok);
+    case 'V': (void)qrntView(qrntViews.lvmSign, sector); RETURN(rc_ok);
+    case 'P': (void)qrntView(qrntViews.lvmDlt, sector);  RETURN(rc_ok);
+    case 'Q': (void)qrntView(qrntViews.lvmBBt, sector);  RETURN(rc_ok);
+    case 'l': (void)qrntView(qrntViews.lvmInfo, sector); RETURN(rc_ok);
+    case 'p': (void)qrntView(qrntViews.lvmDlf, sector);  RETURN(rc_ok);
+    case 'q': (void)qrntView(qrntViews.lvmBBf, sector);  RETURN(rc_ok);
+    case 'b': (void)qrntView(qrntViews.bootSector, sector);  RETURN(rc_ok);
     case 'r':
-    case 'e': (void)qrnPartitionRecord(sector, type, psn); RETURN(rc_ok);
-    case 'v': (void)qrnFdskCoreStg(sector); RETURN(rc_ok);
+    case 'e': (void)qrntPartitionRecord(sector, type, psn); RETURN(rc_ok);
+    case 'v': (void)qrntView(qrntViews.coreStg, sector); RETURN(rc_ok);
     default:  break;
   }
   switch (type & 0x7F)
@@ -396,11 +388,11 @@ ULONG qrnDisplaySltIdInfo(ULN64 lsn, ULN64 *previous)
   }
   qrnX10("Alloc-bit for LSN : ", lsn, ansi[OV_ANSI_RESET], " = ");
   OvPrint("%s\n", allocated ? "Allocated" : "Free");
-  if ((qrnSlTableStatus == NULL) || (qrnSlTableFind == NULL) || (qrnSlTableStatus(NULL) != 0))
+  if ((qrntViews.sltStatus == NULL) || (qrntViews.sltFind == NULL) || (qrntViews.sltStatus(NULL) != 0))
   {
     RETURN(rc_ok);
   }
-  if (!qrnSlTableFind(lsn, &reference, &info, &type, &nav.sltPos))
+  if (!qrntViews.sltFind(lsn, &reference, &info, &type, &nav.sltPos))
   {
     qrnX10("Sector ", lsn, "", " not found in SLT, it should be free space.\n");
     RETURN(rc_ok);

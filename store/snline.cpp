@@ -5,8 +5,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "store/geometry.h"
-#include "partition/identify.h"          // qrnIdentifySector
-#include "partition/sdutil.h"            // qrnGeoPsn2Chs
+#include "store/sectorviews.h"
 #include "store/sectorio.h"
 #include "store/sectortype.h"
 #include "store/sizefmt.h"
@@ -122,7 +121,7 @@ void qrnGeoDispLsnTypeChsPsn(const char *lead, ULN64 lsn, USHORT sninfo)
   {
     if (qrntReadLsn(store, lsn, 1, buf) == rc_ok)
     {
-      type = qrnIdentifySector(lsn, 0, buf);
+      type = qrntIdentifySector(lsn, 0, buf);
     }
     OvFreeMemory(buf);
   }

@@ -7,7 +7,7 @@
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "lib/abort.h"                   // OvNamedMessage
-#include "partition/diskinfo.h"
+#include "store/diskcalls.h"
 #include "store/devaccess.h"              // qrntClose
 #include "store/mediamap.h"
 #include "store/memdisk.h"                // qrnShowMdiskStatus
@@ -277,7 +277,7 @@ char *qrntStoreDescription1(ULONG store, char *buffer)
       {
         snprintf(body, sizeof(body), "%s %2.2hu type:%2.2hhx %2.2s %-6.6s",
                  (si->Type == QRNST_PHYSDISK) ? "Part." : (si->Type == QRNST_MEMDISK) ? "MdskP" : "Img-P",
-                 fi->partid, qrnStandinPartType(fi->p), fi->drive, fi->mode);
+                 fi->partid, qrntPartType(fi->p), fi->drive, fi->mode);
       }
       else if (si->BasePsn > 0)
       {
@@ -368,11 +368,11 @@ char *qrntStoreDescription2(ULONG store, char *buffer)
   }
   if (disknr != 0)
   {
-    disk = qrnGetDiskInfo(disknr);
+    disk = qrntDiskInfo(disknr);
     if (disk != NULL)
     {
       snprintf(buffer, 512, (base > 0) ? "Area of : disk %2hu name = %s" : "Disk %2hu : name = %s",
-               disknr, qrnStandinDiskName(disk));
+               disknr, qrntDiskName(disk));
     }
     else
     {
@@ -569,11 +569,11 @@ void qrntUpdateStoreInfo(BOOL verbose)
     {
       continue;
     }
-    p = qrnGetPartInfo(si->Fsi.partid);
+    p = qrntPartInfo(si->Fsi.partid);
     si->Fsi.p = p;
     if (p != NULL)
     {
-      drive = qrnStandinPartDrive(p);
+      drive = qrntPartDrive(p);
       if (drive[0] != si->Fsi.drive[0])
       {
         snprintf(si->Fsi.drive, sizeof(si->Fsi.drive), "%s", drive);

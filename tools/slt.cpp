@@ -18,6 +18,7 @@
 #include "store/progress.h"
 #include "store/readdisplay.h"
 #include "store/sectortype.h"
+#include "store/sectorviews.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/sspace.h"
@@ -863,3 +864,10 @@ ULONG qrnSltPrepareNameLookup()
   }
   RETURN(rc);
 }
+
+// The store's sector information shows where the lookup table found a sector.
+static const bool qrnSltViewsRegistered = [] {
+  qrntViews.sltStatus = qrnSlTableStatus;
+  qrntViews.sltFind   = qrnSlTableFind;
+  return true;
+}();

@@ -14,7 +14,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/script/runner.h"
-#include "lib/stdcmd.h"
+#include "lib/window/stdcmd.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/textview_dlg.h"

@@ -18,7 +18,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
-#include "platform/linux/linuxhost.h"
+#include "lib/hostfiles.h"
 #include "store/anchor.h"
 #include "ui/stdproc.h"
 

@@ -11,7 +11,7 @@
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
-#include "store/sectorviews.h"
+#include "partition/bootsec_display.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/modeclose.h"

@@ -18,6 +18,7 @@
 #include "lib/trace.h"
 #include "lib/window/clientpaint.h"
 #include "lib/window/dialog.h"
+#include "lib/window/dirselist.h"
 #include "lib/window/fieldhelp.h"
 #include "lib/window/keys_list.h"
 #include "lib/window/msgbox.h"

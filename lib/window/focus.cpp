@@ -1,5 +1,6 @@
 // Focus, visibility, invalidation, positions and the window words.
 #include "lib/window/ovwindow.h"
+#include "lib/windowcalls.h"
 
 #include "lib/anchor.h"
 #include "lib/memory.h"
@@ -669,3 +670,10 @@ OVWHANDLE ovwWindowFromID(OVWHANDLE parent, USHORT id)
   }
   RETPTR((OVWHANDLE)0);
 }
+
+// The library's command runner repaints after a system command drew on the
+// terminal, from below the window system.
+static const bool ovwFocusCallsRegistered = [] {
+  ovWindowCalls.invalidateAll = ovwInvalidateAll;
+  return true;
+}();

@@ -14,6 +14,7 @@
 #include "lib/window/dialog.h"
 #include "lib/window/helpmgr.h"
 #include "lib/window/ovwindow.h"
+#include "lib/windowcalls.h"
 #include "lib/window/filedlg.h"
 
 char ovwFdOpenPath[OVW_FD_PATH_SIZE];
@@ -524,3 +525,10 @@ ULONG ovwPromptDlgWinProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)
   }
   RETURN(ovwDefDlgProc(hwnd, msg, mp1, mp2));
 }
+
+// The library's questions open these boxes from below the window system.
+static const bool ovwMsgBoxCallsRegistered = [] {
+  ovWindowCalls.messageBox = ovwMessageBoxWidgets;
+  ovWindowCalls.promptBox  = ovwPromptBox;
+  return true;
+}();

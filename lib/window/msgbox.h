@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
+#include "lib/windowcalls.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/widgetdlg.h"
 
@@ -11,9 +12,9 @@ constexpr ULONG OVW_MB_OK = 1, OVW_MB_CANCEL = 2, OVW_MB_ABORT = 3, OVW_MB_RETRY
                 OVW_MB_IGNORE = 5, OVW_MB_YES = 6, OVW_MB_NO = 7, OVW_MB_HELP = 8,
                 OVW_MB_ENTER = 9, OVW_MB_FAIL = 10;
 
-// The same codes by the names the library's questions use.
-constexpr ULONG OVW_MBID_OK = OVW_MB_OK, OVW_MBID_CANCEL = OVW_MB_CANCEL, OVW_MBID_YES = OVW_MB_YES,
-                OVW_MBID_NO = OVW_MB_NO;
+// The same codes by the names the library's questions use (lib/windowcalls.h).
+static_assert(OVW_MBID_OK == OVW_MB_OK && OVW_MBID_CANCEL == OVW_MB_CANCEL && OVW_MBID_YES == OVW_MB_YES &&
+              OVW_MBID_NO == OVW_MB_NO);
 
 // Message-box flags: bits 0-3 the button set, bits 4-7 a wide box.
 constexpr ULONG OVW_MB_SETMASK   = 0x000F;

@@ -15,6 +15,7 @@
 #include "lib/timer.h"
 #include "lib/trace.h"
 #include "lib/typeahead.h"
+#include "lib/windowcalls.h"
 
 // The ring: empty when head equals tail, full one slot before, so it holds 255.
 static OVWQMSG ovwQueueBuf[OVW_QUEUE_SIZE];
@@ -99,10 +100,12 @@ void ovwTypedKeysDrop()
 }
 
 // The library polls for an abort and asks its questions below the windows:
-// it reaches their reader and queue through the table it owns.
+// it reaches their reader and queue, and the window with the focus for
+// what is typed meanwhile, through the tables it owns.
 static const bool ovwTypeAheadRegistered = [] {
   ovTypeAhead = {ovwInputReaderSet, ovwInputWaiting, [] { return ovwReadInputEvent(nullptr); }, ovwTypedKeyAdd,
                  ovwTypedKeysFront, ovwTypedKeysDrop};
+  ovWindowCalls.focusChar = [](ULONG key) { ovwSendMsg(ovwa->focus, WM_CHAR, NULL, (void *)(uintptr_t)key); };
   return true;
 }();
 

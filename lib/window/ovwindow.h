@@ -1,44 +1,18 @@
 // Text window system: window records, classes, styles, window words,
 // messages and the operations on windows, the message queue and the window
-// utilities.  One header for every part of the window system.
-//
-// A handle names a window for the whole of its life and never again: it is
-// a creation serial in the high 32 bits and a slot of the handle table in
-// the low 32 bits, so a record that reuses a freed address (or a slot that
-// is reused) cannot answer to an old handle.  The small values 0 to 4 and
-// 0xDEADBEEF are never issued.
+// utilities.  One header for every part of the window system; the handle
+// and rectangle types are in lib/winrect.h.
 #pragma once
 
 #include <cstdint>
 
 #include "lib/ovtypes.h"
-
-typedef uintptr_t OVWHANDLE;
-static_assert(sizeof(OVWHANDLE) == 8, "handles carry a serial and a slot");
-
-// Rectangle in screen cells, all four edges inclusive.  Where said so the
-// same layout holds a position and a size (left, top, columns, rows).
-struct OVRECT
-{
-  int16_t left;
-  int16_t top;
-  int16_t right;
-  int16_t bottom;
-};
-static_assert(sizeof(OVRECT) == 8);
+#include "lib/winrect.h"
 
 // Results of the window operations beside rc_ok.
 constexpr ULONG OVW_RC_BADHANDLE = 206;           // the handle names no window
 constexpr ULONG OVW_RC_NOTMODAL  = 218;           // focus target outside the modal area
 constexpr ULONG OVW_RC_NOTTAKEN  = 217;           // a mouse press no class action takes
-
-// Special handle values; they resolve through the window list, never by address.
-constexpr OVWHANDLE OVW_NONE      = 0;            // no window (2 as well)
-constexpr OVWHANDLE OVW_DESKTOP   = 1;            // the first window of the list (4 as well)
-constexpr OVWHANDLE OVW_NOWINDOW  = 2;
-constexpr OVWHANDLE OVW_TOPWINDOW = 3;            // the last window of the list
-constexpr OVWHANDLE OVW_DESKTOP4  = 4;
-constexpr OVWHANDLE OVW_ZAPPED    = 0xDEADBEEF;   // a taken or neutralised queue slot
 
 typedef ULONG (*OVWINPROC)(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2);
 
@@ -363,14 +337,11 @@ OVWHANDLE ovwTopWindowAtPos(int16_t row, int16_t col);
 BOOL      ovwInRectangle(int16_t row, int16_t col, const OVRECT *rect);
 BOOL      ovwSetCapture(OVWHANDLE hwnd);
 OVWHANDLE ovwQueryCapture();
-BOOL      ovwNormalRect(BOOL fix, OVRECT *rect);
 BOOL      ovwOverlappingRect(const OVRECT *a, const OVRECT *b);
 void      ovwUniteRect(const OVRECT *a, const OVRECT *b, OVRECT *out);
 BOOL      ovwExclusionRectangles(const OVRECT *oldRect, const OVRECT *newRect, OVRECT *out1,
                                  OVRECT *out2);
 void      ovwMoveSizeRect(const OVRECT *src, const OVRECT *delta, OVRECT *dst);
-int16_t   ovwCalculateStringClip(int16_t row, int16_t col, int16_t length, const OVRECT *clip,
-                                 int16_t *offset);
 // The caller frees every region after the first one (ovwFreeLineRegions).
 void      ovwVisibleLineRegions(OVWHANDLE hwnd, OVWLINEREGION *list);
 void      ovwFreeLineRegions(OVWLINEREGION *list);

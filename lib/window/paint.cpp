@@ -12,6 +12,7 @@
 #include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/trace.h"
+#include "lib/windowcalls.h"
 #include "lib/window/clientpaint.h"
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"
@@ -800,3 +801,9 @@ void ovwSetDesktopTopLine(const char *text, int color)
   ovwScrDrawCharStrCol(d->border.top, (int16_t)(col + 1), &clip, ovwTopLineField, ovwRoleAttr(role));
   ovwRelease();
 }
+
+// The library's tracing shows the function it enters on the desktop's top line.
+static const bool ovwPaintCallsRegistered = [] {
+  ovWindowCalls.desktopTopLine = ovwSetDesktopTopLine;
+  return true;
+}();

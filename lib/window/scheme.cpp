@@ -10,6 +10,7 @@
 #include "lib/memory.h"
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"
+#include "lib/windowcalls.h"
 #include "lib/window/selist.h"
 
 // Attribute bytes by role, background in the high nibble.
@@ -334,3 +335,9 @@ ULONG OvSelistColorPalettes(OVSELIST **list)
   }
   RETURN(rc_ok);
 }
+
+// The library's screen set-up selects the scheme a switch names.
+static const bool ovwSchemeCallsRegistered = [] {
+  ovWindowCalls.colorScheme = ovwColorScheme;
+  return true;
+}();

@@ -1,6 +1,7 @@
 // Windows, classes and the desktop: the handle table, the window list,
 // setup records, creating and destroying windows and the desktop.
 #include "lib/window/ovwindow.h"
+#include "lib/windowcalls.h"
 
 #include <cstring>
 
@@ -544,3 +545,9 @@ void ovwTerminateDesktop()
   OvSetCursorStyle(TRUE);
   VRETURN();
 }
+
+// The library's command runner asks whether the desktop is up from below.
+static const bool ovwWindowCallsRegistered = [] {
+  ovWindowCalls.isWindow = ovwIsWindow;
+  return true;
+}();

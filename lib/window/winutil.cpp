@@ -249,30 +249,6 @@ OVWHANDLE ovwQueryCapture()
   return ovwa->capture;
 }
 
-BOOL ovwNormalRect(BOOL fix, OVRECT *rect)
-{
-  if (rect->top <= rect->bottom && rect->left <= rect->right)
-  {
-    return TRUE;
-  }
-  if (fix)
-  {
-    if (rect->top > rect->bottom)
-    {
-      int16_t t = rect->top;
-      rect->top = rect->bottom;
-      rect->bottom = t;
-    }
-    if (rect->left > rect->right)
-    {
-      int16_t t = rect->left;
-      rect->left = rect->right;
-      rect->right = t;
-    }
-  }
-  return FALSE;
-}
-
 BOOL ovwOverlappingRect(const OVRECT *a, const OVRECT *b)
 {
   if (a->bottom < b->top || a->top > b->bottom || a->right < b->left || a->left > b->right)
@@ -350,33 +326,6 @@ void ovwMoveSizeRect(const OVRECT *src, const OVRECT *delta, OVRECT *dst)
   r.right  = (int16_t)(src->right + delta->left + delta->right);
   r.bottom = (int16_t)(src->bottom + delta->top + delta->bottom);
   *dst = r;
-}
-
-int16_t ovwCalculateStringClip(int16_t row, int16_t col, int16_t length, const OVRECT *clip,
-                               int16_t *offset)
-{
-  *offset = 0;
-  if (clip == NULL)
-  {
-    return length;
-  }
-  if (row < clip->top || row > clip->bottom || col > clip->right)
-  {
-    return 0;
-  }
-  if (col < clip->left)
-  {
-    int d = clip->left - col;
-    *offset = (int16_t)d;
-    if (d >= length)
-    {
-      return 0;
-    }
-    int width = clip->right - clip->left + 1;
-    return (int16_t)((width < length - d) ? width : length - d);
-  }
-  int width = clip->right - col + 1;
-  return (int16_t)((width < length) ? width : length);
 }
 
 void ovwVisibleLineRegions(OVWHANDLE hwnd, OVWLINEREGION *list)

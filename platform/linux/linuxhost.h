@@ -2,21 +2,12 @@
 // prefix under which they read the host's files.
 #pragma once
 
+#include "lib/hostfiles.h"
 #include "lib/ovtypes.h"
-
-constexpr int OV_LX_NAME_SIZE = 128;        // device paths and the root-device text
 
 // Prefix put before /proc, /sys and /etc names; empty on a real run, a
 // fixture folder in tests.
 extern char ovLinuxHostRoot[256];
-
-// The prefixed name of a host file in out (size bytes); returns out.
-char *ovLinuxHostFile(const char *name, char *out, size_t size);
-
-// TRUE when name begins with "/dev/root" and the device mounted on / was
-// found in /etc/fstab: device (128 bytes) receives it.  Otherwise the name
-// is copied (at most 127 characters) unless it is the same buffer; FALSE.
-BOOL  OvLinuxRootDevice(const char *name, char *device);
 
 // Forgets the resolved root device (tests only; a run resolves it once).
 void  ovLinuxForgetRootDevice();

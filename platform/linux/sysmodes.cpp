@@ -1,6 +1,6 @@
 // Linux has no system dialog for critical drive errors and the program
 // changes no scheduling: both platform switches do nothing here.
-#include "lib/stdcmd.h"
+#include "lib/priority.h"
 #include "lib/volume.h"
 
 void ovFsSystemErrorMode(BOOL) {}

@@ -8,7 +8,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "platform/windows/winhost.h"
-#include "platform/windows/winseam.h"
+#include "lib/winseam.h"
 
 #include <winioctl.h>
 

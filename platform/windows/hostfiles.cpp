@@ -1,7 +1,7 @@
 // Windows form of the host-file queries the mount menu asks: Windows has
 // no mount table of its own, so a host file's name is used as given and
 // "/dev/root" names no device.
-#include "platform/linux/linuxhost.h"
+#include "lib/hostfiles.h"
 
 #include <cstdio>
 

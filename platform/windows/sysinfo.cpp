@@ -7,7 +7,7 @@
 #include "lib/keys.h"
 #include "lib/osversion.h"
 #include "lib/print.h"
-#include "lib/stdcmd.h"
+#include "lib/priority.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/volume.h"

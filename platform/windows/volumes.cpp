@@ -10,7 +10,7 @@
 #include "lib/window/selist.h"
 #include "lib/window/selsort.h"
 
-#include "platform/windows/winseam.h"
+#include "lib/winseam.h"
 
 #include <winioctl.h>
 

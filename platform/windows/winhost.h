@@ -3,15 +3,12 @@
 #pragma once
 
 #include "lib/ovtypes.h"
+#include "lib/winhost.h"
 
 // The version number and description for a version record as the system
 // gives it (sp: the service-pack text, already 8-bit); desc may be NULL.
 ULONG ovWinOsVersionOf(ULONG platformId, ULONG major, ULONG minor, ULONG build, const char *sp,
                        char *desc);
-
-// The thread's last system error as "<code> = <message>", without the
-// message's final line feed; valid until the next call.
-const char *OvWinLastErrorText();
 
 // CF_TEXT on the clipboard: 0, or rc_failed when it cannot be set.
 ULONG OvWinSetClipBoardText(const char *text);
@@ -20,11 +17,6 @@ ULONG OvWinSetClipBoardText(const char *text);
 // no handle when there is none.  Release every handle it gave.
 char *OvWinGetClipBoardText(void **handle);
 void  OvWinReleaseClipBoard(void *handle);
-
-// Asks before a command that changes drive letters (FDISK's "setlet" and
-// the "nt" commands) runs on Windows 2000 or later; TRUE to go on.  No
-// question on NT 4 or in batch mode.
-BOOL qrnFdskWarningW2KXP(const char *command);
 
 // The physical disks "\\.\PHYSICALDRIVE0" onwards that open read-write,
 // counted up to the first that does not, at most maxDisks and 32.

@@ -1,4 +1,4 @@
-#include "platform/windows/winseam.h"
+#include "lib/winseam.h"
 
 QRNWINSEAM ovWinSystemSeam = {
   GetLogicalDrives, GetDriveTypeA,   GetVolumeInformationA, GetDiskFreeSpaceA,

@@ -3,7 +3,12 @@
 // dumps of sector runs.
 #include "store/readdisplay.h"
 
+#include "partition/bootsec_display.h"
+#include "partition/gpt_display.h"
+#include "partition/identify.h"
+#include "partition/mbr_display.h"
 #include "store/geometry.h"
+#include "store/sectorviews.h"
 #include "store/snline.h"
 #include "tests/identify/identutil.h"
 
@@ -23,6 +28,14 @@ class Display : public ::testing::Test
 protected:
   void SetUp() override
   {
+    // The displays reach the disk model's identification and views through
+    // the store's table, which the files defining them fill when something
+    // else links them in; here only the displays are called.
+    qrntViews.identify        = qrnIdentifySector;
+    qrntViews.checkSum        = qrnCheckSum;
+    qrntViews.partitionRecord = qrnPartitionRecord;
+    qrntViews.bootSector      = qrnBootSector;
+    qrntViews.gptHdr          = qrnGptHdr;
     qrnid::resetStores();
     qrna->dumpBytes = 256;
     qrna->rootSn    = 0;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lib/args.h"
-#include "lib/stdcmd.h"
+#include "lib/window/stdcmd.h"
 
 inline ULONG runStdCommand(const char *text)
 {

@@ -1,6 +1,6 @@
 // The directory walk on small trees made per test: wildcards, options,
 // attribute masks, filters, recursion order against find, links that lead
-// back up the tree, and the selection lists.
+// back up the tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +16,6 @@
 
 #include "lib/dirlist.h"
 #include "lib/memory.h"
-#include "lib/window/ovwindow.h"
-#include "lib/window/selist.h"
 #include "tests/lib/dump_capture.h"
 #include "tests/support/testutil.h"
 
@@ -198,19 +196,11 @@ TEST_F(Tree, DanglingLinkEndsItsDirectorysListing)
     EXPECT_EQ(std::string::npos, n.find("broken"));
 }
 
-TEST_F(Tree, UnreadableDirectoryIsEmptyAndListsParentItem)
+TEST_F(Tree, UnreadableDirectoryIsEmpty)
 {
   ULONG rc = 99;
   EXPECT_TRUE(walk(dir_->path() + "/missing/*", "", "", nullptr, &rc).empty());
   EXPECT_EQ(0u, rc);
-  long      before = ovMemoryBlocksInUse();
-  OVSELIST *list = OvFileDirSelist((dir_->path() + "/missing/*").c_str(), "D", "", nullptr);
-  ASSERT_NE(nullptr, list);
-  ASSERT_EQ(1u, list->count);
-  EXPECT_STREQ("..", list->items[0]->text);
-  EXPECT_STREQ("Directory is not accessible, contents unknown!", list->items[0]->desc);
-  ovSelDestroy(&list);
-  EXPECT_EQ(before, ovMemoryBlocksInUse());
 }
 
 TEST_F(Tree, CallbackEndsTheWalk)
@@ -244,34 +234,6 @@ TEST_F(Tree, OneFileLineHasUtcTimeSizeAttributesAndName)
   EXPECT_EQ(0u, OvFileTree((dir_->path() + "/ro.*").c_str(), "F", "", nullptr, ovFileTreeNoPath,
                            nullptr));
   EXPECT_EQ("  ro.c\n", cap.text());
-}
-
-TEST_F(Tree, SelectionListGrowsAndDescribesEntries)
-{
-  qrntest::TempDir many;
-  for (int i = 0; i < 650; i++)
-  {
-    char name[16];
-    snprintf(name, sizeof(name), "f%d", i);
-    qrntest::writeFile(many.file(name), "");
-  }
-  long      before = ovMemoryBlocksInUse();
-  OVSELIST *list = OvFileDirSelist((many.path() + "/*").c_str(), "F", "", nullptr);
-  ASSERT_NE(nullptr, list);
-  EXPECT_EQ(650u, list->count);
-  EXPECT_GE(list->asize, 650u);
-  ovSelDestroy(&list);
-
-  list = OvFileDirSelist((dir_->path() + "/*").c_str(), "D", "", nullptr);
-  ASSERT_NE(nullptr, list);
-  ASSERT_EQ(2u, list->count);
-  EXPECT_STREQ("sub", list->items[0]->text);
-  std::string desc = list->items[0]->desc;
-  EXPECT_EQ("-D---", desc.substr(0, 5));
-  EXPECT_EQ("    <directory> sub", desc.substr(26, 19));
-  EXPECT_GE(desc.size(), 26u + 15 + 1 + 56);
-  ovSelDestroy(&list);
-  EXPECT_EQ(before, ovMemoryBlocksInUse());
 }
 
 TEST(Wildcards, SplitIntoFilters)

@@ -4,7 +4,9 @@
 #include "store/geometry.h"
 
 #include "lib/print.h"
+#include "partition/identify.h"
 #include "store/anchor.h"
+#include "store/sectorviews.h"
 #include "store/store.h"
 #include "tests/support/capture.h"
 #include "tests/support/testutil.h"
@@ -22,6 +24,9 @@
 
 namespace
 {
+// The analysis recognises an MBR through the disk model's identification,
+// which the program links in; here it is put in the store's table by hand.
+const bool identifyRegistered = (qrntViews.identify = qrnIdentifySector, true);
 const ULN64 kOnes = ~0ULL;
 
 void resetStores()

@@ -5,7 +5,7 @@
 // reset protocol with a build on a second thread.
 #include "tests/tools/testmode.h"
 
-#include "store/statusline.h"
+#include "command/statusline.h"
 #include "tools/sspace.h"
 
 #include <atomic>

@@ -20,7 +20,7 @@
 // after the library's window header, whose message names Windows' own
 // header would otherwise replace
 #include "platform/windows/winhost.h"
-#include "platform/windows/winseam.h"
+#include "lib/winseam.h"
 
 #include <winioctl.h>
 

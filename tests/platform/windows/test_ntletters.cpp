@@ -15,7 +15,7 @@
 
 // after the library's window header, whose message names Windows' own
 // header would otherwise replace
-#include "platform/windows/winseam.h"
+#include "lib/winseam.h"
 
 #include <algorithm>
 #include <cstdio>

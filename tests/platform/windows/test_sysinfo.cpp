@@ -95,7 +95,7 @@ TEST(WinClipboard, RoundTrip)
 }
 } // namespace
 
-#include "lib/stdcmd.h"
+#include "lib/priority.h"
 #include "lib/volume.h"
 
 namespace

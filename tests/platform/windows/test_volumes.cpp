@@ -4,7 +4,7 @@
 // of this machine lies behind them.
 #include <gtest/gtest.h>
 
-#include "platform/windows/winseam.h"
+#include "lib/winseam.h"
 
 #include "lib/print.h"
 #include "lib/volume.h"

@@ -1,6 +1,8 @@
-// The system calls of the Windows volume and disk bodies, through one
-// table so that tests can answer them with fakes instead of the machine's
-// drives and devices.  A table that leaves a call out has it as nullptr.
+// The system calls of the Windows volume and disk code, through one table
+// so that tests can answer them with fakes instead of the machine's drives
+// and devices.  The Windows platform body defines the system's own table;
+// the drive-letter code of the layers above calls through it too.  A table
+// that leaves a call out has it as nullptr.
 #pragma once
 
 #include "lib/winapi.h"

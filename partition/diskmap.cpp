@@ -3,7 +3,7 @@
 // partition next to a huge data partition still gets room for its text;
 // the widths are kept in the records (mapBoxWidth, mapWidth) so that every
 // line of one disk lines up.
-#include "store/diskmap.h"
+#include "partition/diskmap.h"
 
 #include "lib/memory.h"
 #include "lib/print.h"

@@ -1,7 +1,7 @@
 // The library's standard commands: logging and tracing, help, clipboard,
 // directory listing and changing, date conversion, messages, screen-buffer
 // saving, terminal tests and the set command.
-#include "lib/stdcmd.h"
+#include "lib/window/stdcmd.h"
 #include "lib/wincon.h"
 
 #include <cctype>
@@ -29,7 +29,8 @@
 #include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/screen.h"
-#include "lib/setprop.h"
+#include "lib/priority.h"
+#include "lib/window/setprop.h"
 #include "lib/strings.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
@@ -40,20 +41,6 @@
 
 static constexpr ULONG OV_STD_LINE = 512;
 static constexpr ULONG OV_STD_HELPID_ALL = 0xFFFFFFF0;
-
-static char ovPriority = 'S';
-
-char OvSetPriority(char priority)
-{
-  ENTER();
-  if (priority != 0 && strchr("mlshxMLSHX", priority) != nullptr)
-  {
-    ovPriority = (char)toupper((unsigned char)priority);
-    ovSetThreadPriority(ovPriority);
-  }
-  TRACES(70, "Priority command: %2.2hu\n", (unsigned short)ovPriority);
-  RETURN((ULONG)ovPriority);
-}
 
 // ------------------------------------------------------------- help table
 

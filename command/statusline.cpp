@@ -1,5 +1,5 @@
 // Status lines after each command.
-#include "store/statusline.h"
+#include "command/statusline.h"
 
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -8,16 +8,12 @@
 #include "store/readdisplay.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/slt.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <strings.h>
-
-// The sector lookup table lives in a layer above the store; where it is
-// not linked it counts as not built.
-ULONG qrnSlTableStatus(ULONG *areas) __attribute__((weak));
-void  qrnSlTableStatusString(char *text) __attribute__((weak));
 
 constexpr USHORT SL_INFO_META = 0x8000;    // sninfo: directory or metadata sector
 
@@ -90,7 +86,7 @@ void qrnOvPrintStatusLine(ULONG rc)
   {
     strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S ", &local);
   }
-  if ((qrnSlTableStatus != NULL) && (qrnSlTableStatusString != NULL) && (qrnSlTableStatus(NULL) != rc_pending))
+  if (qrnSlTableStatus(NULL) != rc_pending)
   {
     qrnSlTableStatusString(slt);
   }

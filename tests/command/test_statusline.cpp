@@ -1,7 +1,7 @@
 // The two status lines after a command: the store and what it shows, the
 // mode, the metadata mark, the result (signed and hex) and the navigation
 // sectors, on stores bound to a disk this test maps and to nothing.
-#include "store/statusline.h"
+#include "command/statusline.h"
 
 #include "lib/print.h"
 #include "store/devaccess.h"

@@ -2,7 +2,7 @@
 // output and output-window colours, window scheme and line style, keyboard
 // modes, history filtering, number radix, terminal reset, priority and the
 // X selection of the clipboard.
-#include "lib/setprop.h"
+#include "lib/window/setprop.h"
 
 #include <cstring>
 #include <strings.h>
@@ -12,7 +12,7 @@
 #include "lib/logfile.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
-#include "lib/stdcmd.h"
+#include "lib/priority.h"
 #include "lib/trace.h"
 #include "lib/window/scheme.h"
 #include "lib/window/ovwindow.h"

@@ -2,8 +2,9 @@
 // batch file can test it as a result code; that is why values that grew
 // past a 16-bit figure are cut, while GiB sizes, letters, flags and type
 // bytes, which a caller compares as they are, are not.
-#include "store/query.h"
+#include "command/query.h"
 
+#include "fs/ntfs/ntfs_mode.h"
 #include "lib/dump.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -12,8 +13,6 @@
 #include "partition/partarg.h"
 #include "partition/partlist.h"           // qrnShowPartQueryList
 #include "store/anchor.h"
-#include "store/modecalls.h"
-#include "store/query_ntfs.h"
 #include "store/store.h"
 
 #include <cctype>
