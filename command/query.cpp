@@ -4,6 +4,8 @@
 // bytes, which a caller compares as they are, are not.
 #include "command/query.h"
 
+#include "command/command.h"
+
 #include "fs/ntfs/ntfs_mode.h"
 #include "lib/dump.h"
 #include "lib/print.h"
@@ -104,7 +106,7 @@ ULONG qryRun(const char *fmt, USHORT pid)
   char cmd[128];
 
   snprintf(cmd, sizeof(cmd), fmt, pid);
-  return qrntMultiCommand(cmd, 0, FALSE, FALSE, FALSE);
+  return qrnMultiCommand(cmd, 0, FALSE, FALSE, FALSE);
 }
 
 USHORT qryLvmParts(USHORT disk)
