@@ -114,7 +114,7 @@ static char **hlpMenuText()
                  "#030 Default pulldown", "", "  The pulldown that opens first.", ""};
     done.insert(3010);
     done.insert(3030);
-    for (OVMENUBAR *bar : {&expertmenu, &basic_menu})
+    for (OVMENUBAR *bar : {&qrnMenus().expert, &qrnMenus().basic})
     {
       for (ULONG i = 0; i < bar->count; i++)
       {
@@ -126,7 +126,7 @@ static char **hlpMenuText()
     }
     for (ULONG m = 0; m < QRN_MODE_PULLDOWNS; m++)
     {
-      hlpWalk(qrnExpertModePulldowns[m]->items, done);
+      hlpWalk(qrnMenus().expertModes[m]->items, done);
     }
     for (std::string &s : menuLines)
     {

@@ -68,7 +68,7 @@ void walk(OVSELIST *list, const std::function<void(OVSELITEM *)> &f, int depth =
 std::vector<OVPULLDOWN *> allPulldowns()
 {
   std::vector<OVPULLDOWN *> all;
-  for (OVMENUBAR *bar : {&expertmenu, &basic_menu})
+  for (OVMENUBAR *bar : {&qrnMenus().expert, &qrnMenus().basic})
   {
     for (ULONG i = 0; i < bar->count; i++)
     {
@@ -80,8 +80,8 @@ std::vector<OVPULLDOWN *> allPulldowns()
   }
   for (ULONG m = 0; m < QRN_MODE_PULLDOWNS; m++)
   {
-    all.push_back(qrnExpertModePulldowns[m]);
-    all.push_back(qrnBasicModePulldowns[m]);
+    all.push_back(qrnMenus().expertModes[m]);
+    all.push_back(qrnMenus().basicModes[m]);
   }
   return all;
 }
@@ -120,31 +120,31 @@ TEST(MenuData, PulldownsHoldTheirEntriesInOrder)
     const char *status;
     const char *top;
   } cases[] = {
-    {expertmenu.pulldown[0], " File ", 'f', "Menu: [File operations and open disk/partitions]      Enter=menu Esc=commandline",
+    {qrnMenus().expert.pulldown[0], " File ", 'f', "Menu: [File operations and open disk/partitions]      Enter=menu Esc=commandline",
      "3570 3582 3584 - 3110 3113 - >3118 - 3115 3185 3183 - >3152 >3170 - b22000 3192 3199"},
-    {expertmenu.pulldown[1], " Edit ", 'e', "Menu: [Edit partition-tables, LVM info, sectors]      Enter=menu Esc=commandline",
+    {qrnMenus().expert.pulldown[1], " Edit ", 'e', "Menu: [Edit partition-tables, LVM info, sectors]      Enter=menu Esc=commandline",
      "3278 - 3210 3220 - 3222 3223 3224 3227 3225 3226 >3228 - >3235 - >3250 - >3280 >3279"},
-    {expertmenu.pulldown[3], " Actions ", 'a', "Menu: [Actions like erasing, cloning and resizing]    Enter=menu Esc=commandline",
+    {qrnMenus().expert.pulldown[3], " Actions ", 'a', "Menu: [Actions like erasing, cloning and resizing]    Enter=menu Esc=commandline",
      "4431 4432 - 3331 3332 - >3380 >3845 - >3320 - >3312 >3310 - >3880"},
-    {expertmenu.pulldown[6], " Scripts ", 's', "Menu: [Run analysis, recovery or standard scripts]    Enter=menu Esc=commandline",
+    {qrnMenus().expert.pulldown[6], " Scripts ", 's', "Menu: [Run analysis, recovery or standard scripts]    Enter=menu Esc=commandline",
      "3180 - b5990 b6020 b5720 - b5750 b5780 b5810 b5840 - b27000 b5060 b5030"},
-    {basic_menu.pulldown[0], " File ", 'f', "Menu: [File operations and open disk/partitions]      Enter=menu Esc=commandline",
+    {qrnMenus().basic.pulldown[0], " File ", 'f', "Menu: [File operations and open disk/partitions]      Enter=menu Esc=commandline",
      "3110 - b5000 b11000 - 3115 3185 3183 - 3199"},
-    {basic_menu.pulldown[1], " Edit ", 'e', "Menu: [Edit partition-tables, LVM info (BASIC!)]      Enter=menu Esc=commandline",
+    {qrnMenus().basic.pulldown[1], " Edit ", 'e', "Menu: [Edit partition-tables, LVM info (BASIC!)]      Enter=menu Esc=commandline",
      "3278 - 3220 - 3101 3102"},
-    {basic_menu.pulldown[5], " Display ", 'd', "Menu: [Show partitions, disks, performance-info]      Enter=menu Esc=commandline",
+    {qrnMenus().basic.pulldown[5], " Display ", 'd', "Menu: [Show partitions, disks, performance-info]      Enter=menu Esc=commandline",
      "3505 3510 3515 3530 - b28000 - 3597 3598 3599"},
-    {qrnBasicModePulldowns[QRNFS_FDISK - 1], " Mode=FDISK ", 'm',
+    {qrnMenus().basicModes[QRNFS_FDISK - 1], " Mode=FDISK ", 'm',
      "Menu: [FDISK style basic partition management]        Enter=menu Esc=commandline",
      "3401 - b21000 b19000 >3404 - b5210 b5330 - b5660 b5090"},
-    {qrnExpertModePulldowns[QRNFS_APFS - 1], " Mode=APFS ", 'm',
+    {qrnMenus().expertModes[QRNFS_APFS - 1], " Mode=APFS ", 'm',
      "Menu: [APFS container File System]                    Enter=menu Esc=commandline", "3411 3408 - 3431 - 3270 - 4439"},
-    {qrnExpertModePulldowns[QRNFS_EFAT - 1], " Mode=EFAT  ", 'm',
+    {qrnMenus().expertModes[QRNFS_EFAT - 1], " Mode=EFAT  ", 'm',
      "Menu: [Enhanced-FAT, huge SD/removables]              Enter=menu Esc=commandline",
      "3510 >4480 - >4478 >4477 3476 - 4486 - 3411 3408 - 4435 >4430 - 4439"},
-    {qrnExpertModePulldowns[QRN_MODE_PULLDOWNS - 1], " Mode=AUX ", 'm',
+    {qrnMenus().expertModes[QRN_MODE_PULLDOWNS - 1], " Mode=AUX ", 'm',
      "Menu: [Unknown/Unsupported File System]               Enter=menu Esc=commandline", "3411 3408 - 3270 - 4439"},
-    {qrnBasicModePulldowns[QRN_MODE_PULLDOWNS - 1], " Mode=AUX ", 'm',
+    {qrnMenus().basicModes[QRN_MODE_PULLDOWNS - 1], " Mode=AUX ", 'm',
      "Menu: [Unknown/Unsupported File System]               Enter=menu Esc=commandline", "4439"},
   };
   for (const Case &c : cases)
@@ -167,18 +167,18 @@ TEST(MenuData, LabelsAndSelectionCharacters)
     const char *label;
     char        select;         // 0: none
   } cases[] = {
-    {expertmenu.pulldown[0], 3199, "Exit                        c-Q", 'x'},
-    {expertmenu.pulldown[0], 3570, "Next likely sector      <Enter>", 0},
-    {expertmenu.pulldown[0], 10000, "Device", 'v'},
-    {expertmenu.pulldown[0], 13000, "Freespace, Logical", 'L'},
-    {expertmenu.pulldown[5], 3541, "Part extended view", 'e'},
-    {expertmenu.pulldown[3], 3322, "Expand, make partition larger", 'x'},
-    {expertmenu.pulldown[1], 3295, "Use X selection CLIPBOARD", 0},
-    {basic_menu.pulldown[0], 5000, "Open a whole Disk", 'D'},
-    {basic_menu.pulldown[3], 3340, "Clone Disk to Disk         ...", 'C'},
-    {qrnExpertModePulldowns[QRNFS_NTFS - 1], 3463, "Search Any/all files  => list", 'n'},
-    {qrnExpertModePulldowns[QRNFS_HPFS - 1], 3451, "Fix  spareblock values", 'p'},
-    {qrnExpertModePulldowns[QRNFS_FDISK - 1], 42000, "Fix+Sort GPT Header/Tables", 'r'},
+    {qrnMenus().expert.pulldown[0], 3199, "Exit                        c-Q", 'x'},
+    {qrnMenus().expert.pulldown[0], 3570, "Next likely sector      <Enter>", 0},
+    {qrnMenus().expert.pulldown[0], 10000, "Device", 'v'},
+    {qrnMenus().expert.pulldown[0], 13000, "Freespace, Logical", 'L'},
+    {qrnMenus().expert.pulldown[5], 3541, "Part extended view", 'e'},
+    {qrnMenus().expert.pulldown[3], 3322, "Expand, make partition larger", 'x'},
+    {qrnMenus().expert.pulldown[1], 3295, "Use X selection CLIPBOARD", 0},
+    {qrnMenus().basic.pulldown[0], 5000, "Open a whole Disk", 'D'},
+    {qrnMenus().basic.pulldown[3], 3340, "Clone Disk to Disk         ...", 'C'},
+    {qrnMenus().expertModes[QRNFS_NTFS - 1], 3463, "Search Any/all files  => list", 'n'},
+    {qrnMenus().expertModes[QRNFS_HPFS - 1], 3451, "Fix  spareblock values", 'p'},
+    {qrnMenus().expertModes[QRNFS_FDISK - 1], 42000, "Fix+Sort GPT Header/Tables", 'r'},
   };
   for (const Case &c : cases)
   {
@@ -195,10 +195,10 @@ TEST(MenuData, LabelsAndSelectionCharacters)
 TEST(MenuData, EveryEntryIsWellFormed)
 {
   std::set<const OVSELITEM *> runtime;
-  for (ULONG i = 0; i < qrnMenuRunTimeCount; i++)
+  for (ULONG i = 0; i < qrnMenus().runTimeCount; i++)
   {
-    runtime.insert(qrnMenuRunTime[i].item);
-    EXPECT_LT(qrnMenuRunTime[i].kind, (ULONG)QRN_MK_KINDS);
+    runtime.insert(qrnMenus().runTime[i].item);
+    EXPECT_LT(qrnMenus().runTime[i].kind, (ULONG)QRN_MK_KINDS);
   }
   for (OVPULLDOWN *pd : allPulldowns())
   {
@@ -206,7 +206,7 @@ TEST(MenuData, EveryEntryIsWellFormed)
     walk(pd->items, [&](OVSELITEM *it) {
       if (it->flags & OVSEL_SEPARATOR)
       {
-        EXPECT_EQ(it, &qrnMenuSeparator);
+        EXPECT_EQ(it, &qrnMenus().separator);
         return;
       }
       SCOPED_TRACE(it->text);
@@ -235,10 +235,10 @@ TEST(MenuData, EveryEntryIsWellFormed)
 
 TEST(MenuData, LinuxFormAndSharedLists)
 {
-  EXPECT_EQ(itemsOf(expertmenu.pulldown[1], 3295).size(), 1u);
-  EXPECT_TRUE(itemsOf(expertmenu.pulldown[0], 3173).empty());
-  EXPECT_EQ(itemsOf(expertmenu.pulldown[0], 6050).size(), 1u);
-  EXPECT_EQ(itemsOf(expertmenu.pulldown[0], 6080).size(), 1u);
+  EXPECT_EQ(itemsOf(qrnMenus().expert.pulldown[1], 3295).size(), 1u);
+  EXPECT_TRUE(itemsOf(qrnMenus().expert.pulldown[0], 3173).empty());
+  EXPECT_EQ(itemsOf(qrnMenus().expert.pulldown[0], 6050).size(), 1u);
+  EXPECT_EQ(itemsOf(qrnMenus().expert.pulldown[0], 6080).size(), 1u);
 
   // The basic bar's resize submenu is the expert one, not a copy.
   auto resize = [](OVPULLDOWN *pd) {
@@ -251,18 +251,18 @@ TEST(MenuData, LinuxFormAndSharedLists)
     });
     return list;
   };
-  EXPECT_NE(resize(expertmenu.pulldown[3]), nullptr);
-  EXPECT_EQ(resize(expertmenu.pulldown[3]), resize(basic_menu.pulldown[3]));
+  EXPECT_NE(resize(qrnMenus().expert.pulldown[3]), nullptr);
+  EXPECT_EQ(resize(qrnMenus().expert.pulldown[3]), resize(qrnMenus().basic.pulldown[3]));
 
   // A basic mode pulldown offers only what the expert one of its mode has.
   for (ULONG m = 0; m < QRN_MODE_PULLDOWNS; m++)
   {
-    SCOPED_TRACE(qrnBasicModePulldowns[m]->title);
-    EXPECT_STREQ(qrnBasicModePulldowns[m]->title, qrnExpertModePulldowns[m]->title);
-    walk(qrnBasicModePulldowns[m]->items, [&](OVSELITEM *it) {
+    SCOPED_TRACE(qrnMenus().basicModes[m]->title);
+    EXPECT_STREQ(qrnMenus().basicModes[m]->title, qrnMenus().expertModes[m]->title);
+    walk(qrnMenus().basicModes[m]->items, [&](OVSELITEM *it) {
       if (it->value != 0)
       {
-        EXPECT_FALSE(itemsOf(qrnExpertModePulldowns[m], it->value).empty()) << it->value;
+        EXPECT_FALSE(itemsOf(qrnMenus().expertModes[m], it->value).empty()) << it->value;
       }
     });
   }
@@ -277,9 +277,9 @@ TEST(MenuData, SlotTwoFollowsTheModeAndTheInterface)
     const char *title;
     OVMENUBAR  *bar;
   } cases[] = {
-    {QRNFS_FDISK, 0, " Mode=FDISK ", &basic_menu}, {QRNFS_FDISK, 1, " Mode=FDISK ", &expertmenu},
-    {QRNFS_EFAT, 1, " Mode=EFAT  ", &expertmenu},  {QRNFS_AUX, 0, " Mode=AUX ", &basic_menu},
-    {14, 1, " Mode=AUX ", &expertmenu},            {99, 0, " Mode=AUX ", &basic_menu},
+    {QRNFS_FDISK, 0, " Mode=FDISK ", &qrnMenus().basic}, {QRNFS_FDISK, 1, " Mode=FDISK ", &qrnMenus().expert},
+    {QRNFS_EFAT, 1, " Mode=EFAT  ", &qrnMenus().expert},  {QRNFS_AUX, 0, " Mode=AUX ", &qrnMenus().basic},
+    {14, 1, " Mode=AUX ", &qrnMenus().expert},            {99, 0, " Mode=AUX ", &qrnMenus().basic},
   };
   ULONG mode   = qrna->fsMode;
   ULN64 expert = qrna->expertUi;
