@@ -13,6 +13,7 @@
 #include "lib/window/menubar.h"
 #include "lib/window/selist.h"
 #include "ui/menus.h"
+#include "lib/firstuse.h"
 
 static const char *mainwinhelp[] = {
   "#300 Application and desktop window",
@@ -70,8 +71,8 @@ static const char *confirmhelp[] = {
   nullptr,
 };
 
-static std::vector<std::string> menuLines;
-static std::vector<char *>      menuText;
+static QrnFirstUse<std::vector<std::string>> menuLines;
+static QrnFirstUse<std::vector<char *>>      menuText;
 
 static void hlpWalk(OVSELIST *list, std::set<ULONG> &done)
 {
@@ -92,10 +93,10 @@ static void hlpWalk(OVSELIST *list, std::set<ULONG> &done)
       std::string title = (it->desc != nullptr) ? it->desc : "";
       char        head[16];
       snprintf(head, sizeof(head), "#%03u ", id - 3000);
-      menuLines.push_back(head + title);
-      menuLines.push_back("");
-      menuLines.push_back("  Menu entry '" + title + "'.");
-      menuLines.push_back("");
+      menuLines->push_back(head + title);
+      menuLines->push_back("");
+      menuLines->push_back("  Menu entry '" + title + "'.");
+      menuLines->push_back("");
     }
     if ((it->flags & OVSEL_SUBMENU) && (it->value == 0))
     {
@@ -107,11 +108,11 @@ static void hlpWalk(OVSELIST *list, std::set<ULONG> &done)
 // Built once: the menus are static, the text lives for the whole run.
 static char **hlpMenuText()
 {
-  if (menuText.empty())
+  if (menuText->empty())
   {
     std::set<ULONG> done;
-    menuLines = {"#010 Main menu", "", "  The menu bar of the windowed interface.", "",
-                 "#030 Default pulldown", "", "  The pulldown that opens first.", ""};
+    *menuLines = {"#010 Main menu", "", "  The menu bar of the windowed interface.", "",
+                  "#030 Default pulldown", "", "  The pulldown that opens first.", ""};
     done.insert(3010);
     done.insert(3030);
     for (OVMENUBAR *bar : {&qrnMenus().expert, &qrnMenus().basic})
@@ -128,13 +129,13 @@ static char **hlpMenuText()
     {
       hlpWalk(qrnMenus().expertModes[m]->items, done);
     }
-    for (std::string &s : menuLines)
+    for (std::string &s : *menuLines)
     {
-      menuText.push_back(s.data());
+      menuText->push_back(s.data());
     }
-    menuText.push_back(nullptr);
+    menuText->push_back(nullptr);
   }
-  return menuText.data();
+  return menuText->data();
 }
 
 void qrnRegisterWindowedHelp()

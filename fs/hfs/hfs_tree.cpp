@@ -4,6 +4,7 @@
 #include "fs/hfs/hfs_mode.h"
 
 #include "lib/abort.h"
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/pathsplit.h"
 #include "lib/nametext.h"
@@ -17,6 +18,7 @@
 #include "store/store.h"
 #include "tools/sspace.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -266,13 +268,13 @@ struct HfsNodeSlot
   std::vector<BYTE> data;
 };
 constexpr size_t HFS_NODE_SLOTS = 64;   // 2 MiB at most with 32 KiB nodes
-HfsNodeSlot      hfsNodeSlots[HFS_NODE_SLOTS];
+QrnFirstUse<std::array<HfsNodeSlot, HFS_NODE_SLOTS>> hfsNodeSlots;
 ULN64            hfsNodeTick = 0;
 } // namespace
 
 void qrnHfsForgetNodes()
 {
-  for (HfsNodeSlot &slot : hfsNodeSlots)
+  for (HfsNodeSlot &slot : *hfsNodeSlots)
   {
     slot.lsn = QRN_NO_LSN;
     slot.data.clear();
@@ -299,9 +301,9 @@ ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
   {
     return rc_alloc_error;
   }
-  HfsNodeSlot *victim = &hfsNodeSlots[0];
+  HfsNodeSlot *victim = &(*hfsNodeSlots)[0];
 
-  for (HfsNodeSlot &slot : hfsNodeSlots)
+  for (HfsNodeSlot &slot : *hfsNodeSlots)
   {
     if ((slot.lsn == lsn) && (slot.gen == gen) && (slot.store == store) && (slot.data.size() == bytes))
     {

@@ -9,6 +9,7 @@
 
 #include "fs/hpfs/hpfs_int.h"
 
+#include "lib/firstuse.h"
 #include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -25,6 +26,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 
+#include <array>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -121,7 +123,7 @@ struct HpNodeSlot
   std::vector<BYTE> data;
 };
 constexpr size_t HPFS_NODE_SLOTS = 64;    // 128 KiB at most with 2 KiB blocks
-HpNodeSlot       hpNodeSlots[HPFS_NODE_SLOTS];
+QrnFirstUse<std::array<HpNodeSlot, HPFS_NODE_SLOTS>> hpNodeSlots;
 ULN64            hpNodeTick = 0;
 
 // An fnode holds a name's first 15 characters only: its entry is found by
@@ -140,20 +142,23 @@ struct HpGroup
   std::unordered_map<ULONG, std::vector<BYTE>>  entries;   // the first entry of each fnode met
 };
 constexpr size_t HPFS_GROUP_MAX = 65536;  // entries kept of one group
-HpGroup          hpGroup;
+QrnFirstUse<HpGroup> hpGroup;
 } // namespace
 
 void qrnHpfsForgetNodes()
 {
-  for (HpNodeSlot &slot : hpNodeSlots)
+  for (HpNodeSlot &slot : *hpNodeSlots)
   {
     slot.count = 0;
     slot.data.clear();
     slot.data.shrink_to_fit();
   }
-  hpGroup.valid = FALSE;
-  hpGroup.entries.clear();
-  hpGroup.key.clear();
+  if (hpGroup.made())
+  {
+    hpGroup->valid = FALSE;
+    hpGroup->entries.clear();
+    hpGroup->key.clear();
+  }
 }
 
 // Reads count sectors at lsn of the current store through the cache; a
@@ -163,9 +168,9 @@ static ULONG hpReadNode(ULONG lsn, ULONG count, BYTE *buf)
   ULONG       store = qrntGetDefaultStore();
   ULN64       gen   = qrntWriteGeneration();
   size_t      bytes = (size_t)count * hpBps();
-  HpNodeSlot *victim = &hpNodeSlots[0];
+  HpNodeSlot *victim = &(*hpNodeSlots)[0];
 
-  for (HpNodeSlot &slot : hpNodeSlots)
+  for (HpNodeSlot &slot : *hpNodeSlots)
   {
     if ((slot.count == count) && (slot.lsn == lsn) && (slot.gen == gen) && (slot.store == store) &&
         (slot.data.size() == bytes))
@@ -422,10 +427,10 @@ static BOOL hpCollectGroup(ULONG lsn, const char *key, size_t limit)
   auto               visit = [&](const S_DIRENT *e) {
     const BYTE *from = (const BYTE *)e;
 
-    fits = (hpGroup.entries.size() < HPFS_GROUP_MAX);
+    fits = (hpGroup->entries.size() < HPFS_GROUP_MAX);
     if (fits)
     {
-      (void)hpGroup.entries.emplace(e->Fnode, std::vector<BYTE>(from, from + 0x1F + e->NameLength));
+      (void)hpGroup->entries.emplace(e->Fnode, std::vector<BYTE>(from, from + 0x1F + e->NameLength));
     }
     return fits;
   };
@@ -442,22 +447,22 @@ static S_DIRENT *hpGroupEntry(ULONG dirblock, const char *key, size_t limit, ULO
   ULN64       gen   = qrntWriteGeneration();
   std::string k(key, strnlen(key, limit));
 
-  if (!hpGroup.valid || (hpGroup.dirblock != dirblock) || (hpGroup.store != store) || (hpGroup.gen != gen) ||
-      (hpGroup.limit != limit) || (hpGroup.key != k))
+  if (!hpGroup->valid || (hpGroup->dirblock != dirblock) || (hpGroup->store != store) || (hpGroup->gen != gen) ||
+      (hpGroup->limit != limit) || (hpGroup->key != k))
   {
-    hpGroup.valid = FALSE;
-    hpGroup.entries.clear();
+    hpGroup->valid = FALSE;
+    hpGroup->entries.clear();
     if (!hpCollectGroup(dirblock, key, limit))
     {
       // too large to keep: searched for this fnode alone
-      hpGroup.entries.clear();
+      hpGroup->entries.clear();
       return hpFindFnodeEntry(dirblock, key, limit, fnode);
     }
-    hpGroup = {TRUE, dirblock, store, gen, limit, k, std::move(hpGroup.entries)};
+    *hpGroup = {TRUE, dirblock, store, gen, limit, k, std::move(hpGroup->entries)};
   }
-  auto at = hpGroup.entries.find(fnode);
+  auto at = hpGroup->entries.find(fnode);
 
-  return (at != hpGroup.entries.end()) ? hpCopyEntry(at->second.data(), at->second.size()) : nullptr;
+  return (at != hpGroup->entries.end()) ? hpCopyEntry(at->second.data(), at->second.size()) : nullptr;
 }
 
 S_DIRENT *qrnHpfsDirblockFindEntry(BOOL loud, const char *newName, const char *name, ULONG fnode, ULONG dirblock)

@@ -7,11 +7,13 @@
 
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tools/sspace.h"
 
+#include <array>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -29,7 +31,7 @@ struct JfsRunSlot
 };
 constexpr size_t JFS_RUN_SLOTS = 32;        // 512 KiB at most: extents are 16 KiB
 constexpr ULONG  JFS_RUN_MAX   = 32;        // sectors of the longest run kept
-JfsRunSlot       jfsRunSlots[JFS_RUN_SLOTS];
+QrnFirstUse<std::array<JfsRunSlot, JFS_RUN_SLOTS>> jfsRunSlots;
 ULN64            jfsRunTick = 0;
 
 // The long run of a scan over the whole inode map, kept as the others
@@ -52,23 +54,23 @@ struct JfsExtent
   ULN64 lsn;
   ULONG index;
 };
-std::vector<JfsExtent> jfsExtents;
+QrnFirstUse<std::vector<JfsExtent>> jfsExtents;
 const ULN64           *jfsExtentTable = nullptr;
 ULONG                  jfsExtentCount = 0;        // table entries the index was built from
 
 void jfsIndexExtents(const QRNJFSIMAP *map)
 {
-  jfsExtents.clear();
+  jfsExtents->clear();
   jfsExtentTable = map->extLsn;
   jfsExtentCount = map->maxInodes / JFS_INODE_EXTENT;
   for (ULONG e = 0; (map->extLsn != nullptr) && (e < jfsExtentCount); e++)
   {
     if ((map->extLsn[e] != ~0ULL) && (map->extLsn[e] != 0))
     {
-      jfsExtents.push_back({map->extLsn[e], e});
+      jfsExtents->push_back({map->extLsn[e], e});
     }
   }
-  std::sort(jfsExtents.begin(), jfsExtents.end(), [](const JfsExtent &a, const JfsExtent &b) { return a.lsn < b.lsn; });
+  std::sort(jfsExtents->begin(), jfsExtents->end(), [](const JfsExtent &a, const JfsExtent &b) { return a.lsn < b.lsn; });
 }
 
 // The first LSN of the fileset-1 extent holding lsn, QRN_NO_LSN for none.
@@ -86,10 +88,10 @@ ULN64 jfsExtentOf(ULN64 lsn)
   }
   for (int pass = 0; pass < 2; pass++)
   {
-    auto at = std::upper_bound(jfsExtents.begin(), jfsExtents.end(), lsn,
+    auto at = std::upper_bound(jfsExtents->begin(), jfsExtents->end(), lsn,
                                [](ULN64 v, const JfsExtent &x) { return v < x.lsn; });
 
-    if (at == jfsExtents.begin())
+    if (at == jfsExtents->begin())
     {
       return QRN_NO_LSN;
     }
@@ -119,16 +121,16 @@ long jfsExtentAt(ULN64 lsn)
   }
   for (int pass = 0; pass < 2; pass++)
   {
-    auto at = std::lower_bound(jfsExtents.begin(), jfsExtents.end(), lsn,
+    auto at = std::lower_bound(jfsExtents->begin(), jfsExtents->end(), lsn,
                                [](const JfsExtent &x, ULN64 v) { return x.lsn < v; });
 
-    if ((at == jfsExtents.end()) || (at->lsn != lsn))
+    if ((at == jfsExtents->end()) || (at->lsn != lsn))
     {
       return -1;
     }
     if (map->extLsn[at->index] == at->lsn)
     {
-      return at - jfsExtents.begin();
+      return at - jfsExtents->begin();
     }
     jfsIndexExtents(map);
   }
@@ -141,16 +143,16 @@ ULONG qrnJfsExtentsOnDisk(ULN64 lsn, ULONG max, ULONG *index)
   long  at = jfsExtentAt(lsn);
   ULONG n  = 0;
 
-  for (size_t i = (size_t)at; (at >= 0) && (i < jfsExtents.size()) && (n < max); i++, n++)
+  for (size_t i = (size_t)at; (at >= 0) && (i < jfsExtents->size()) && (n < max); i++, n++)
   {
     // the next one must start where this one ends, and the map must still
     // hold it there
-    if ((jfsExtents[i].lsn != lsn + (ULN64)n * JFS_INODE_EXTENT) ||
-        (jfs->fs1Imap.extLsn[jfsExtents[i].index] != jfsExtents[i].lsn))
+    if (((*jfsExtents)[i].lsn != lsn + (ULN64)n * JFS_INODE_EXTENT) ||
+        (jfs->fs1Imap.extLsn[(*jfsExtents)[i].index] != (*jfsExtents)[i].lsn))
     {
       break;
     }
-    index[n] = jfsExtents[i].index;
+    index[n] = (*jfsExtents)[i].index;
   }
   return n;
 }
@@ -168,7 +170,7 @@ static BOOL jfsKept(ULN64 lsn, ULONG count, BYTE *buf)
     return TRUE;
   }
 
-  for (JfsRunSlot &slot : jfsRunSlots)
+  for (JfsRunSlot &slot : *jfsRunSlots)
   {
     if ((slot.lsn != QRN_NO_LSN) && (slot.gen == gen) && (slot.store == store) && (slot.lsn <= lsn) &&
         (lsn + count <= slot.lsn + slot.sectors))
@@ -198,13 +200,13 @@ ULONG qrnJfsCachedRead(ULN64 lsn, ULONG count, ULN64 runLsn, ULONG runSectors, B
   {
     return rc_ok;
   }
-  JfsRunSlot *victim = &jfsRunSlots[0];
+  JfsRunSlot *victim = &(*jfsRunSlots)[0];
   // an empty or stale slot goes first, else the least recently used
   auto age = [gen, store](const JfsRunSlot &x) {
     return ((x.lsn == QRN_NO_LSN) || (x.gen != gen) || (x.store != store)) ? 0 : x.used;
   };
 
-  for (JfsRunSlot &slot : jfsRunSlots)
+  for (JfsRunSlot &slot : *jfsRunSlots)
   {
     if (age(slot) < age(*victim))
     {
@@ -271,7 +273,7 @@ ULONG qrnJfsReadInodeSector(ULN64 lsn, BYTE *buf, BOOL extent)
 
 void qrnJfsForgetNodes()
 {
-  for (JfsRunSlot &slot : jfsRunSlots)
+  for (JfsRunSlot &slot : *jfsRunSlots)
   {
     slot.lsn = QRN_NO_LSN;
     slot.data.clear();
@@ -280,8 +282,8 @@ void qrnJfsForgetNodes()
   jfsSpan.lsn = QRN_NO_LSN;
   OvFreeAligned(jfsSpan.data);
   jfsSpan.data = nullptr;
-  jfsExtents.clear();
-  jfsExtents.shrink_to_fit();
+  jfsExtents->clear();
+  jfsExtents->shrink_to_fit();
   jfsExtentTable = nullptr;
   jfsExtentCount = 0;
 }

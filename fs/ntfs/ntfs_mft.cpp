@@ -3,6 +3,7 @@
 
 #include "fs/ntfs/ntfs_dir.h"
 
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -11,6 +12,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -182,13 +184,13 @@ struct NtRecSlot
   std::vector<BYTE> data;
 };
 
-NtRecSlot ntRecSlots[NT_REC_SLOTS];
+QrnFirstUse<std::array<NtRecSlot, NT_REC_SLOTS>> ntRecSlots;
 ULN64     ntRecTick = 0;
 
 // The bytes of the record of sectors at lsn in a fresh slot, else null.
 const BYTE *ntRecFind(ULONG store, ULN64 lsn, ULONG sectors, size_t bytes, ULN64 gen)
 {
-  for (NtRecSlot &slot : ntRecSlots)
+  for (NtRecSlot &slot : *ntRecSlots)
   {
     if ((slot.gen == gen) && (slot.store == store) && (slot.sectors == sectors) && (slot.lsn != QRN_NO_LSN) &&
         (lsn >= slot.lsn) && (lsn - slot.lsn < (ULN64)slot.count * sectors) && ((lsn - slot.lsn) % sectors == 0) &&
@@ -206,9 +208,9 @@ const BYTE *ntRecFind(ULONG store, ULN64 lsn, ULONG sectors, size_t bytes, ULN64
 NtRecSlot *ntRecVictim(ULONG store, ULONG sectors, ULONG count, ULN64 gen)
 {
   auto       age    = [gen](const NtRecSlot &x) { return ((x.lsn == QRN_NO_LSN) || (x.gen != gen)) ? 0 : x.used; };
-  NtRecSlot *victim = &ntRecSlots[0];
+  NtRecSlot *victim = &(*ntRecSlots)[0];
 
-  for (NtRecSlot &slot : ntRecSlots)
+  for (NtRecSlot &slot : *ntRecSlots)
   {
     if (age(slot) < age(*victim))
     {
@@ -245,7 +247,7 @@ ULONG ntRecRun(ULN64 mft, ULN64 lsn)
 void qrnNtfsForgetRecords()
 {
   qrnNtfsForgetClimb();
-  for (NtRecSlot &slot : ntRecSlots)
+  for (NtRecSlot &slot : *ntRecSlots)
   {
     slot.lsn   = QRN_NO_LSN;
     slot.count = 0;
