@@ -307,7 +307,7 @@ ULONG OvStripAnsiCodes(char *text)
   return (ULONG)(dst - text);
 }
 
-static std::mutex                                 warnedLock;   // a lookup table build may run on a thread
+OV_STARTUP_DATA static std::mutex                 warnedLock;   // a lookup table build may run on a thread
 static QrnFirstUse<std::set<std::pair<const void *, ULN64>>> warned;
 
 BOOL OvWarnFirst(const void *site, ULN64 key)

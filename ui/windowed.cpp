@@ -48,7 +48,7 @@ constexpr ULONG  WND_SB_STYLE      = 0x422D0A;
 constexpr ULONG  WND_SB_NOSIDES    = 0x422D08;
 constexpr ULONG  WND_ENTRY_STYLE   = 0x8048210a;
 
-char        app_Title[QRN_TITLE_SIZE] = "";
+OV_STARTUP_DATA char app_Title[QRN_TITLE_SIZE] = "";
 // The desktop's own title: the terminal title follows the object worked
 // on, the desktop keeps naming the program.
 static char wndDeskTitle[QRN_TITLE_SIZE] = "";

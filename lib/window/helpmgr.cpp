@@ -26,7 +26,7 @@ static BOOL  ovwh_own_done   = FALSE;
 static constexpr ULONG OVW_HELP_GROW = 20;
 
 static constexpr int OVW_HELP_SETUPS = 8;
-static void (*ovwh_setup[OVW_HELP_SETUPS])();
+OV_STARTUP_DATA static void (*ovwh_setup[OVW_HELP_SETUPS])();
 static int    ovwh_setups = 0;
 
 #ifdef _WIN32
