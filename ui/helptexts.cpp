@@ -14,8 +14,9 @@
 #include "lib/window/selist.h"
 #include "ui/menus.h"
 #include "lib/firstuse.h"
+#include "lib/packedtexts.h"
 
-static const char *mainwinhelp[] = {
+QRN_PACKED_TEXTS(mainwinChars,
   "#300 Application and desktop window",
   "",
   "  The desktop holds the output window and, on its last line, the command",
@@ -59,7 +60,7 @@ static const char *mainwinhelp[] = {
   "",
   "#999 End of main help",
   nullptr,
-};
+);
 
 static const char *confirmhelp[] = {
   "#000 Confirmation questions",
@@ -140,7 +141,7 @@ static char **hlpMenuText()
 
 void qrnRegisterWindowedHelp()
 {
-  (void)ovwRegisterHelpText(2000, "qrnmainhelp", "Quarn main help items", (char **)mainwinhelp);
+  (void)ovwRegisterHelpText(2000, "qrnmainhelp", "Quarn main help items", qrnTextList<mainwinChars>());
   (void)ovwRegisterHelpText(3000, "qrnmenusystem", "Quarn menu system help", hlpMenuText());
   (void)ovwRegisterHelpText(5000, "qrnconfirmation", "Quarn confirmation items", (char **)confirmhelp);
 }
