@@ -28,7 +28,7 @@ static constexpr ULONG OVW_HELP_GROW = 20;
 
 static constexpr int OVW_HELP_SETUPS = 8;
 OV_STARTUP_DATA static void (*ovwh_setup[OVW_HELP_SETUPS])();
-static int    ovwh_setups = 0;
+OV_STARTUP_DATA static int ovwh_setups = 0;
 
 #ifdef _WIN32
 static constexpr char OVW_HELP_SEP = '\\';
