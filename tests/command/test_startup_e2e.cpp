@@ -55,12 +55,12 @@ namespace
 }
 
 // A run that only shows the version builds no help sections, no menus and
-// no module caches, and touches neither the 64 KiB boot-record buffer nor
-// the media map; the functions and variables start-up uses are linked
-// together.  About 130 faults here, 193 before.  Most of what is left are
-// the C library's and the loader's own (some 70, an empty C program takes
-// about 50), the loader's relocation of the pointer tables (some 20 pages),
-// the heap and the large buffers start-up allocates.  The bound catches
+// no module caches, and touches neither the boot-record buffer, the sector
+// list, the partition records nor the media map; the functions and
+// variables start-up uses are linked together.  About 127 faults here, 193
+// before.  Most of what is left are the C library's and the loader's own
+// (some 70, an empty C program takes about 50), the loader's relocation of
+// the pointer tables (some 20 pages) and the heap.  The bound catches
 // start-up work that creeps back in; the sanitizer's runtime and an
 // unoptimised build cost many more.
 TEST(Startup, VersionRunStaysWithinItsPageFaults)
@@ -80,7 +80,7 @@ TEST(Startup, VersionRunStaysWithinItsPageFaults)
     least = (least < 0) ? got : std::min(least, got);
   }
   RecordProperty("minor_faults", (int)least);
-  EXPECT_LE(least, 142) << "minor page faults of 'ver' with -d-";
+  EXPECT_LE(least, 137) << "minor page faults of 'ver' with -d-";
 #endif
 }
 }  // namespace
