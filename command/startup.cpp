@@ -104,10 +104,9 @@ static void stuFreeBootBuffer(BYTE *b)
 // three large heap blocks each was mapped on its own and had its first page
 // written by the allocator at every start, also in runs that never read a
 // sector. The sanitizer build keeps the heap blocks, whose overruns it reports.
-static size_t stuBulkBytes(ULONG entries)
-{
-  return (size_t)QRN_READ_SECTORS * QRN_SECTOR_BYTES + (size_t)entries * (sizeof(ULN64) + sizeof(USHORT));
-}
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+static size_t stuBulkMapped = 0;         // the length given back, whatever snSize says by then
+#endif
 
 static BOOL stuBulkBuffers(ULONG entries)
 {
@@ -123,10 +122,12 @@ static BOOL stuBulkBuffers(ULONG entries)
   OvFreeMemory(qrna->snlist);
   OvFreeMemory(qrna->sninfo);
 #else
-  void *p = mmap(nullptr, stuBulkBytes(entries), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  size_t bytes = (size_t)QRN_READ_SECTORS * QRN_SECTOR_BYTES + (size_t)entries * (sizeof(ULN64) + sizeof(USHORT));
+  void  *p     = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 
   if (p != MAP_FAILED)
   {
+    stuBulkMapped = bytes;
     rbuf         = (BYTE *)p;
     qrna->snlist = (ULN64 *)(rbuf + (size_t)QRN_READ_SECTORS * QRN_SECTOR_BYTES);
     qrna->sninfo = (USHORT *)(qrna->snlist + entries);
@@ -148,8 +149,9 @@ static void stuFreeBulkBuffers()
 #else
   if (rbuf != nullptr)
   {
-    (void)munmap(rbuf, stuBulkBytes(qrna->snSize));
+    (void)munmap(rbuf, stuBulkMapped);
   }
+  stuBulkMapped = 0;
 #endif
   rbuf         = nullptr;
   qrna->snlist = nullptr;
