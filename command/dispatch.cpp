@@ -644,7 +644,7 @@ static ULONG dspPasses(DSPCONTEXT *ctx, const char *callerText)
 
 static void dspSeparatorLine(BOOL prompt)
 {
-  static char underscores[QRN_CMD_SIZE + 1];
+  OV_STARTUP_DATA static char underscores[QRN_CMD_SIZE + 1];
   int         width = qrna->displayWidth;
 
   if (underscores[0] == 0)

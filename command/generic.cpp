@@ -26,7 +26,7 @@
 #include <cstring>
 #include <strings.h>
 
-char qrnRestOfLine[QRN_CMD_SIZE];
+OV_STARTUP_DATA char qrnRestOfLine[QRN_CMD_SIZE];
 
 namespace
 {

@@ -88,6 +88,64 @@ static void stuFreeBootBuffer(BYTE *b)
 #endif
 }
 
+// The read buffer, the sector list and its info share one fresh mapping: as
+// three large heap blocks each was mapped on its own and had its first page
+// written by the allocator at every start, also in runs that never read a
+// sector. The sanitizer build keeps the heap blocks, whose overruns it reports.
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+static size_t stuBulkMapped = 0;         // the length given back, whatever snSize says by then
+#endif
+
+static BOOL stuBulkBuffers(ULONG entries)
+{
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+  rbuf         = (BYTE *)OvAllocMemory(QRN_READ_SECTORS, QRN_SECTOR_BYTES);
+  qrna->snlist = (ULN64 *)OvAllocMemory(entries, sizeof(ULN64));
+  qrna->sninfo = (USHORT *)OvAllocMemory(entries, sizeof(USHORT));
+  if ((rbuf != nullptr) && (qrna->snlist != nullptr) && (qrna->sninfo != nullptr))
+  {
+    return TRUE;
+  }
+  OvFreeMemory(rbuf);                      // each of them may be NULL
+  OvFreeMemory(qrna->snlist);
+  OvFreeMemory(qrna->sninfo);
+#else
+  size_t bytes = (size_t)QRN_READ_SECTORS * QRN_SECTOR_BYTES + (size_t)entries * (sizeof(ULN64) + sizeof(USHORT));
+  void  *p     = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+  if (p != MAP_FAILED)
+  {
+    stuBulkMapped = bytes;
+    rbuf         = (BYTE *)p;
+    qrna->snlist = (ULN64 *)(rbuf + (size_t)QRN_READ_SECTORS * QRN_SECTOR_BYTES);
+    qrna->sninfo = (USHORT *)(qrna->snlist + entries);
+    return TRUE;
+  }
+#endif
+  rbuf         = nullptr;
+  qrna->snlist = nullptr;
+  qrna->sninfo = nullptr;
+  return FALSE;
+}
+
+static void stuFreeBulkBuffers()
+{
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+  OvFreeMemory(rbuf);
+  OvFreeMemory(qrna->snlist);
+  OvFreeMemory(qrna->sninfo);
+#else
+  if (rbuf != nullptr)
+  {
+    (void)munmap(rbuf, stuBulkMapped);
+  }
+  stuBulkMapped = 0;
+#endif
+  rbuf         = nullptr;
+  qrna->snlist = nullptr;
+  qrna->sninfo = nullptr;
+}
+
 constexpr ULONG QRN_MAX_DISKS = 24;
 
 // Option codes of the program's long switch names.
@@ -678,16 +736,14 @@ static ULONG stuSettings(char *command)
     qrna->maxPath = QRN_MAXPATH;
   }
 
-  rbuf = (BYTE *)OvAllocMemory(QRN_READ_SECTORS, QRN_SECTOR_BYTES);
   brec = stuBootBuffer();
   qrna->boot   = brec;
   qrna->snSize = QRN_SN_ENTRIES;
-  if ((qrna->snlist = (ULN64 *)OvAllocMemory(qrna->snSize, sizeof(ULN64))) == nullptr)
+  if (!stuBulkBuffers(qrna->snSize))
   {
     qrna->snSize = QRN_SN_FALLBACK;
-    qrna->snlist = (ULN64 *)OvAllocMemory(qrna->snSize, sizeof(ULN64));
+    (void)stuBulkBuffers(qrna->snSize);
   }
-  qrna->sninfo = (USHORT *)OvAllocMemory(qrna->snSize, sizeof(USHORT));
   qrnListInfoFresh();
   if ((rbuf == nullptr) || (brec == nullptr) || (qrna->snlist == nullptr) || (qrna->sninfo == nullptr))
   {
@@ -747,15 +803,10 @@ static void stuShutDown()
   }
   ovsTermVariablePool();
   qrnFreeDiskInfo();
-  OvFreeMemory(qrna->snlist);
-  qrna->snlist = nullptr;
-  OvFreeMemory(qrna->sninfo);
-  qrna->sninfo = nullptr;
+  stuFreeBulkBuffers();
   stuFreeBootBuffer(brec);
   brec       = nullptr;
   qrna->boot = nullptr;
-  OvFreeMemory(rbuf);
-  rbuf = nullptr;
   VRETURN();
 }
 

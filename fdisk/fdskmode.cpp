@@ -29,7 +29,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-static fdsk_anchor fdskAnchor = {0, 0, 0, ""};
+OV_STARTUP_DATA static fdsk_anchor fdskAnchor = {0, 0, 0, ""};
 fdsk_anchor       *fdsk       = &fdskAnchor;
 
 const char qrnFdskSectorTypes[] = "";

@@ -22,7 +22,7 @@ struct OV_KEPT
   const void *ptr;
   const char *name;
 };
-static OV_KEPT ov_kept[OV_KEPT_MAX];
+OV_STARTUP_DATA static OV_KEPT ov_kept[OV_KEPT_MAX];
 static int     ov_kept_count = 0;
 
 // The block from calloc sits just past the alignment gap; its own address
@@ -37,7 +37,7 @@ constexpr size_t OV_ALIGN = 4096;
 // back the block calloc made; the image writer's threads allocate too.
 constexpr size_t OV_BULK = 64 * 1024;
 
-static std::mutex ov_bulk_lock;
+OV_STARTUP_DATA static std::mutex ov_bulk_lock;
 
 // Made on first use and never destroyed: blocks are taken during static
 // set-up and given back at exit, before and after any destructor order.

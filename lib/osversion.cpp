@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-char ovVersion[OV_VERSION_SIZE];
+OV_STARTUP_DATA char ovVersion[OV_VERSION_SIZE];
 
 char *ovVersionString()
 {

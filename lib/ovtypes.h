@@ -16,6 +16,12 @@ typedef int64_t       LLONG;
 #define FALSE 0
 #endif
 
+// Marks a variable every run touches while starting.  The program is linked
+// with its variables in order of alignment, the largest first, so that the
+// variables marked so lie together on a few pages rather than each on its
+// own page among buffers a short run never uses: each page is a fault.
+#define OV_STARTUP_DATA alignas(64)
+
 // The low 16 bits of a result are the code proper; this bit asks to quit and
 // travels with any code.
 constexpr ULONG RC_QUIT_BIT = 0x100000;

@@ -1,6 +1,7 @@
 // The print routine, its hooks, the output modes and the ansi table.
 #include "lib/print.h"
 #include "lib/anchor.h"
+#include "lib/firstuse.h"
 #include "lib/logfile.h"
 #include "lib/memory.h"
 #include "lib/nametext.h"
@@ -306,19 +307,22 @@ ULONG OvStripAnsiCodes(char *text)
   return (ULONG)(dst - text);
 }
 
-static std::mutex                                 warnedLock;   // a lookup table build may run on a thread
-static std::set<std::pair<const void *, ULN64>>   warned;
+OV_STARTUP_DATA static std::mutex                 warnedLock;   // a lookup table build may run on a thread
+static QrnFirstUse<std::set<std::pair<const void *, ULN64>>> warned;
 
 BOOL OvWarnFirst(const void *site, ULN64 key)
 {
   std::lock_guard<std::mutex> hold(warnedLock);
 
-  return warned.insert({site, key}).second ? TRUE : FALSE;
+  return warned->insert({site, key}).second ? TRUE : FALSE;
 }
 
 void OvForgetWarnings()
 {
   std::lock_guard<std::mutex> hold(warnedLock);
 
-  warned.clear();
+  if (warned.made())
+  {
+    warned->clear();
+  }
 }

@@ -65,11 +65,11 @@ const BYTE chTransConsole[256] = {
 
 const BYTE *ovUxTransTable = chTransGeneric;
 
-char ovUxTermCap_eA[OV_UX_TERMCAP_SIZE];
-char ovUxTermCap_as[OV_UX_TERMCAP_SIZE];
-char ovUxTermCap_ae[OV_UX_TERMCAP_SIZE];
-char ovUxTermCap_My[OV_UX_TERMCAP_SIZE];
-char ovUxTermCap_Mn[OV_UX_TERMCAP_SIZE];
+OV_STARTUP_DATA char ovUxTermCap_eA[OV_UX_TERMCAP_SIZE];
+OV_STARTUP_DATA char ovUxTermCap_as[OV_UX_TERMCAP_SIZE];
+OV_STARTUP_DATA char ovUxTermCap_ae[OV_UX_TERMCAP_SIZE];
+OV_STARTUP_DATA char ovUxTermCap_My[OV_UX_TERMCAP_SIZE];
+OV_STARTUP_DATA char ovUxTermCap_Mn[OV_UX_TERMCAP_SIZE];
 
 static int16_t ovUxVirtRow  = 0;      // where the program wants the cursor
 static int16_t ovUxVirtCol  = 0;

@@ -2,7 +2,7 @@
 // system registers its queue and reader.
 #include "lib/typeahead.h"
 
-OVTYPEAHEADCALLS ovTypeAhead = {};
+OV_STARTUP_DATA OVTYPEAHEADCALLS ovTypeAhead = {};
 
 BOOL ovInputReaderSet()
 {

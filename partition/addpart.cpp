@@ -3,6 +3,7 @@
 #include "partition/addpart.h"
 
 #include "lib/dump.h"
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/ondisk.h"
 #include "lib/print.h"
@@ -81,7 +82,7 @@ struct ApKept
   std::vector<BYTE> used;               // per sector: 1 when not all zeros
   std::vector<BYTE> data;               // those sectors, in order
 };
-std::vector<ApKept> apKept;
+QrnFirstUse<std::vector<ApKept>> apKept;
 int                 apKeepDepth = 0;
 size_t              apKeptBytes = 0;
 constexpr size_t    AP_KEEP_LIMIT = 64u << 20;
@@ -90,7 +91,7 @@ ApKept *apKeptFind(USHORT disk, USHORT diskId, ULN64 psn, ULONG count, USHORT bp
 {
   ULN64 gen = qrntWriteGeneration();
 
-  for (ApKept &k : apKept)
+  for (ApKept &k : *apKept)
   {
     if ((k.disk == disk) && (k.diskId == diskId) && (k.psn == psn) && (k.count == count) && (k.bps == bps) &&
         (k.gen == gen))
@@ -165,7 +166,7 @@ BOOL apPeekWhole(ULONG store, USHORT disk, ULN64 psn, ULONG count, USHORT bps, U
       }
     }
     apKeptBytes += k.data.size() + n;
-    apKept.push_back(std::move(k));
+    apKept->push_back(std::move(k));
   }
   return TRUE;
 }
@@ -179,7 +180,7 @@ void qrnKeepPartPeeks(BOOL on)
   }
   else if ((apKeepDepth > 0) && (--apKeepDepth == 0))
   {
-    std::vector<ApKept>().swap(apKept);
+    std::vector<ApKept>().swap(*apKept);
     apKeptBytes = 0;
   }
 }

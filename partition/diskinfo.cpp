@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#endif
 
 QRNDISKINFO *qrnDiskInfo = nullptr;
 USHORT       qrnDisks    = 0;
@@ -193,8 +196,17 @@ QRNPARTINFO *qrnAllocPartRecords()
 {
   if (diPartBlock == nullptr)
   {
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
     diPartBlock = (QRNPARTINFO *)OvAllocMemory(QRN_PART_SLOTS, sizeof(QRNPARTINFO));
     (void)ovMemoryKeptForRun(diPartBlock, "partition records");
+#else
+    // A mapping of its own: from the allocator, the block's header page was
+    // written at every start, also when the records stay unused.
+    void *p = mmap(nullptr, (size_t)QRN_PART_SLOTS * sizeof(QRNPARTINFO), PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+    diPartBlock = (p == MAP_FAILED) ? nullptr : (QRNPARTINFO *)p;
+#endif
   }
   return diPartBlock;
 }

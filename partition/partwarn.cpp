@@ -5,6 +5,7 @@
 #include "partition/partwarn.h"
 
 #include "lib/args.h"
+#include "lib/firstuse.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -168,22 +169,25 @@ void qrnShowWarnings(USHORT disk)
 }
 
 static BOOL           pwOnceOn = FALSE;
-static std::set<ULN64> pwOnceTold;
+static QrnFirstUse<std::set<ULN64>> pwOnceTold;
 
 void qrnTellOnceScope(BOOL on)
 {
   pwOnceOn = on;
-  pwOnceTold.clear();
+  if (pwOnceTold.made())
+  {
+    pwOnceTold->clear();
+  }
 }
 
 BOOL qrnTellOnce(ULN64 key)
 {
-  return !pwOnceOn || pwOnceTold.insert(key).second;
+  return !pwOnceOn || pwOnceTold->insert(key).second;
 }
 
 BOOL qrnToldOnce(ULN64 key)
 {
-  return pwOnceOn && (pwOnceTold.count(key) != 0);
+  return pwOnceOn && (pwOnceTold->count(key) != 0);
 }
 
 void qrnPrintOnce(const char *fmt, ...)

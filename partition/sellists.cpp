@@ -2,6 +2,7 @@
 // descriptions and title (status 0x3FFFF), so destroying it frees all.
 #include "partition/sellists.h"
 
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -288,7 +289,7 @@ struct SlTextMemo
   char        desc[SL_TEXT];
 };
 
-static std::vector<SlTextMemo> slMemo;
+static QrnFirstUse<std::vector<SlTextMemo>> slMemo;
 
 // The record without its links and its boot-sector copy: no text shows
 // them, and every reading allocates them anew.
@@ -308,9 +309,9 @@ static void slMemoTexts(OVSELITEM *item, USHORT pid, const QRNPARTINFO *p)
   QRNPARTINFO key;
 
   slMemoKey(&key, p);
-  if (pid <= slMemo.size())
+  if (pid <= slMemo->size())
   {
-    const SlTextMemo &m = slMemo[pid - 1];
+    const SlTextMemo &m = (*slMemo)[pid - 1];
 
     if ((m.bps == bps) && (m.media == media) && (memcmp(&m.part, &key, sizeof(key)) == 0))
     {
@@ -327,11 +328,11 @@ static void slMemoTexts(OVSELITEM *item, USHORT pid, const QRNPARTINFO *p)
   slPartTexts(item, p, label, extra);
   try
   {
-    if (pid > slMemo.size())
+    if (pid > slMemo->size())
     {
-      slMemo.resize(pid);
+      slMemo->resize(pid);
     }
-    SlTextMemo &m = slMemo[pid - 1];
+    SlTextMemo &m = (*slMemo)[pid - 1];
 
     memcpy(&m.part, &key, sizeof(key));
     m.bps   = bps;
@@ -341,7 +342,7 @@ static void slMemoTexts(OVSELITEM *item, USHORT pid, const QRNPARTINFO *p)
   }
   catch (const std::bad_alloc &)
   {
-    slMemo.clear();                       // formatting again next time is all it costs
+    slMemo->clear();                       // formatting again next time is all it costs
   }
 }
 

@@ -21,7 +21,7 @@ BYTE *brec = nullptr;
 char qrnSeparatorText[16] = "#";
 char qrnRecoverWork[QRN_MAXPATH];
 
-QRNANCHOR  qrn_anchor;
+OV_STARTUP_DATA QRNANCHOR qrn_anchor;
 QRNANCHOR *qrna = &qrn_anchor;
 
 ULONG qrnGetDisplayMargin()

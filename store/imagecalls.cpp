@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-QRNIMAGECALLS qrntImage = {};
+OV_STARTUP_DATA QRNIMAGECALLS qrntImage = {};
 
 BOOL qrntImzInfo(const char *path, ULONG handle, ULONG fill, ULN64 *totalBytes, ULONG *files, ULN64 *first,
                  ULN64 *sectors, ULONG *bufBytes, ULONG *bps, char *kind)

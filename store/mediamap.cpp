@@ -30,13 +30,23 @@ USHORT        qrnPhysDisks  = 0;
 USHORT        qrnMemDisks   = 0;
 USHORT        qrnImageDisks = 0;
 
+// Whether anything was written into the map since it was last cleared: the
+// start-up clear of a map nothing wrote yet would only fault in its
+// zero pages.
+static BOOL   mmWritten     = FALSE;
+
 ULONG qrnInitMediaMap(ULONG maxDisks)
 {
   ENTER();
   TRACES(30, "maxDisks: %u\n", maxDisks);
-  memset(pMediaMap, 0, sizeof(pMediaMap));
+  if (mmWritten)
+  {
+    memset(pMediaMap, 0, sizeof(pMediaMap));
+    mmWritten = FALSE;
+  }
   if (maxDisks != 0)
   {
+    mmWritten = TRUE;
     qrnUxProbeMedia(maxDisks);
   }
   if (pMediaMapped != 0)
@@ -141,8 +151,9 @@ ULONG qrnAddMediaMapping(BYTE type, USHORT disknr, ULONG value, const char *devi
     OvPrint("\nDevice name too long for the media map: '%s'\n", device);
     RETURN(rc_value_error);
   }
-  id = ++pMediaMapped;
-  e  = &pMediaMap[id];
+  id        = ++pMediaMapped;
+  e         = &pMediaMap[id];
+  mmWritten = TRUE;
   memset(e, 0, sizeof(*e));
   if (type == QRNM_PHYS)
   {

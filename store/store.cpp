@@ -17,10 +17,10 @@
 #include <cstdio>
 #include <cstring>
 
-QRNSTOREINFO sti[QRNT_STORES];
+OV_STARTUP_DATA QRNSTOREINFO sti[QRNT_STORES];
 ULONG        sti_default = 1;             // store A
 BOOL         sti_valid   = FALSE;
-QRNPHYSDISK  PhysDisk[QRNT_PHYSDISKS];
+OV_STARTUP_DATA QRNPHYSDISK PhysDisk[QRNT_PHYSDISKS];
 
 static const char *stoLetter[QRNT_STORES] = {"S", "A", "B"};
 

@@ -3,6 +3,7 @@
 // the result is the one a sector-by-sector walk gives.
 #include "tools/sspace.h"
 
+#include "lib/firstuse.h"
 #include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/files.h"
@@ -70,16 +71,16 @@ BYTE *ssSaveBuffer(size_t bytes)
 // The host folders the saves made: a file goes into a folder made before
 // without asking for it again.  One removed meanwhile is made again when
 // the file cannot be created in it.
-std::unordered_set<std::string> ssFolders;
+QrnFirstUse<std::unordered_set<std::string>> ssFolders;
 
 // The links the saves made: a folder is never made through one, so a
 // tree that holds a link and a folder of one name writes nothing where the
 // link points.
-std::unordered_set<std::string> ssLinks;
+QrnFirstUse<std::unordered_set<std::string>> ssLinks;
 
 BOOL ssThroughLink(const char *path)
 {
-  if (ssLinks.empty())
+  if (ssLinks->empty())
   {
     return FALSE;
   }
@@ -87,7 +88,7 @@ BOOL ssThroughLink(const char *path)
 
   for (size_t at = p.find('/', 1); ; at = p.find('/', at + 1))
   {
-    if (ssLinks.count(p.substr(0, at)) != 0)
+    if (ssLinks->count(p.substr(0, at)) != 0)
     {
       return TRUE;
     }
@@ -105,7 +106,7 @@ ULONG ssMakeFolder(const char *path)
     errno = ELOOP;
     return OvRcFromErrno();
   }
-  if (ssFolders.count(path) != 0)
+  if (ssFolders->count(path) != 0)
   {
     return rc_ok;
   }
@@ -113,11 +114,11 @@ ULONG ssMakeFolder(const char *path)
 
   if (rc == rc_ok)
   {
-    if (ssFolders.size() >= 65536)
+    if (ssFolders->size() >= 65536)
     {
-      ssFolders.clear();
+      ssFolders->clear();
     }
-    ssFolders.insert(path);
+    ssFolders->insert(path);
   }
   return rc;
 }
@@ -794,8 +795,8 @@ ULONG qrnSspaceFileToLink(const char *fullName, time_t accessed, time_t modified
   struct timespec times[2] = {{accessed, 0}, {modified, 0}};
 
   (void)utimensat(AT_FDCWD, fullName, times, AT_SYMLINK_NOFOLLOW);
-  ssFolders.erase(fullName);
-  ssLinks.insert(fullName);
+  ssFolders->erase(fullName);
+  ssLinks->insert(fullName);
   RETURN(rc_ok);
 #endif
 }
@@ -903,13 +904,13 @@ ULONG qrnSspaceFileSaveAs(const QRNISPACE *is, BOOL directory, BOOL deleted, BOO
       }
       RETURN(rc_ok);
     }
-    ssFolders.erase(full);             // asked for: made anew if it went meanwhile
+    ssFolders->erase(full);             // asked for: made anew if it went meanwhile
     RETURN(ssMakeFolder(full));
   }
   // never replaced, never written through a planted link: a name that is
   // taken gets a free one beside it
   fd = open(full, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if ((fd < 0) && (errno == ENOENT) && (ssFolders.erase(dir) != 0))
+  if ((fd < 0) && (errno == ENOENT) && (ssFolders->erase(dir) != 0))
   {
     if (ssMakeFolder(dir) != rc_ok)
     {

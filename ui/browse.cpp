@@ -14,6 +14,7 @@
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/strings.h"
+#include "lib/packedtexts.h"
 #include "lib/trace.h"
 #include "lib/window/dialog.h"
 #include "lib/window/fieldhelp.h"
@@ -39,7 +40,7 @@ OVSELSORT qrn_browse_sort = {
   "",
 };
 
-const char *const browseHelpText[] = {
+QRN_PACKED_TEXTS(browseHelpChars,
   "#002 BROWSE file/directory browser dialog",
   "",
   " The browser lists the files and directories of the sector list, as the",
@@ -106,7 +107,7 @@ const char *const browseHelpText[] = {
   " Keeps only the marked entries in the list and in the sector list.",
   "",
   nullptr,
-};
+);
 
 // The desktop keeps the footer text it is given: a copy of the item's
 // description, which goes with its list.
@@ -559,7 +560,7 @@ ULONG qrnBrowseSaveOriginal(QRNBROWSEDATA *brd)
 
 void qrnBrowseInitHelp()
 {
-  (void)ovwRegisterHelpText(1000, "qrnfilebrowse", "File-BROWSE Dialog help", (char **)browseHelpText);
+  (void)ovwRegisterHelpText(1000, "qrnfilebrowse", "File-BROWSE Dialog help", qrnTextList<browseHelpChars>());
 }
 
 ULONG qrnBrowseDlgProc(OVWHANDLE hwnd, ULONG msg, void *mp1, void *mp2)

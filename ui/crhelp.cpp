@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fdisk/fdisk.h"
+#include "lib/firstuse.h"
 #include "lib/window/helpmgr.h"
 #include "ui/crdlgs.h"
 
@@ -95,15 +96,15 @@ char **helpLines(const char *intro1, const char *intro2, const HelpSection *sect
   return lines.data();
 }
 
-std::vector<std::string> mbrStore, gptStore;
-std::vector<char *>      mbrLines, gptLines;
+QrnFirstUse<std::vector<std::string>> mbrStore, gptStore;
+QrnFirstUse<std::vector<char *>>      mbrLines, gptLines;
 }
 
 void qrnCreateMbrInitHelp()
 {
   char **pcrMbrHelpText = helpLines("  The MBR create dialog collects the properties of a new partition in one",
                                     "  freespace area; OK runs the create command it builds.", mbrSections,
-                                    sizeof(mbrSections) / sizeof(mbrSections[0]), mbrStore, mbrLines);
+                                    sizeof(mbrSections) / sizeof(mbrSections[0]), *mbrStore, *mbrLines);
   (void)ovwRegisterHelpText(6500, "qrnmbrcreate", "MBR-style Partition-Create", pcrMbrHelpText);
 }
 
@@ -111,6 +112,6 @@ void qrnCreateGptInitHelp()
 {
   char **pcrGptHelpText = helpLines("  The GPT create dialog collects the properties of a new GPT partition in",
                                     "  one freespace area; OK runs the create command it builds.", gptSections,
-                                    sizeof(gptSections) / sizeof(gptSections[0]), gptStore, gptLines);
+                                    sizeof(gptSections) / sizeof(gptSections[0]), *gptStore, *gptLines);
   (void)ovwRegisterHelpText(6560, "qrngptcreate", "GPT-style Partition-Create", pcrGptHelpText);
 }

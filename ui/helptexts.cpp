@@ -13,8 +13,10 @@
 #include "lib/window/menubar.h"
 #include "lib/window/selist.h"
 #include "ui/menus.h"
+#include "lib/firstuse.h"
+#include "lib/packedtexts.h"
 
-static const char *mainwinhelp[] = {
+QRN_PACKED_TEXTS(mainwinChars,
   "#300 Application and desktop window",
   "",
   "  The desktop holds the output window and, on its last line, the command",
@@ -58,7 +60,7 @@ static const char *mainwinhelp[] = {
   "",
   "#999 End of main help",
   nullptr,
-};
+);
 
 static const char *confirmhelp[] = {
   "#000 Confirmation questions",
@@ -70,8 +72,8 @@ static const char *confirmhelp[] = {
   nullptr,
 };
 
-static std::vector<std::string> menuLines;
-static std::vector<char *>      menuText;
+static QrnFirstUse<std::vector<std::string>> menuLines;
+static QrnFirstUse<std::vector<char *>>      menuText;
 
 static void hlpWalk(OVSELIST *list, std::set<ULONG> &done)
 {
@@ -92,10 +94,10 @@ static void hlpWalk(OVSELIST *list, std::set<ULONG> &done)
       std::string title = (it->desc != nullptr) ? it->desc : "";
       char        head[16];
       snprintf(head, sizeof(head), "#%03u ", id - 3000);
-      menuLines.push_back(head + title);
-      menuLines.push_back("");
-      menuLines.push_back("  Menu entry '" + title + "'.");
-      menuLines.push_back("");
+      menuLines->push_back(head + title);
+      menuLines->push_back("");
+      menuLines->push_back("  Menu entry '" + title + "'.");
+      menuLines->push_back("");
     }
     if ((it->flags & OVSEL_SUBMENU) && (it->value == 0))
     {
@@ -107,14 +109,14 @@ static void hlpWalk(OVSELIST *list, std::set<ULONG> &done)
 // Built once: the menus are static, the text lives for the whole run.
 static char **hlpMenuText()
 {
-  if (menuText.empty())
+  if (menuText->empty())
   {
     std::set<ULONG> done;
-    menuLines = {"#010 Main menu", "", "  The menu bar of the windowed interface.", "",
-                 "#030 Default pulldown", "", "  The pulldown that opens first.", ""};
+    *menuLines = {"#010 Main menu", "", "  The menu bar of the windowed interface.", "",
+                  "#030 Default pulldown", "", "  The pulldown that opens first.", ""};
     done.insert(3010);
     done.insert(3030);
-    for (OVMENUBAR *bar : {&expertmenu, &basic_menu})
+    for (OVMENUBAR *bar : {&qrnMenus().expert, &qrnMenus().basic})
     {
       for (ULONG i = 0; i < bar->count; i++)
       {
@@ -126,20 +128,20 @@ static char **hlpMenuText()
     }
     for (ULONG m = 0; m < QRN_MODE_PULLDOWNS; m++)
     {
-      hlpWalk(qrnExpertModePulldowns[m]->items, done);
+      hlpWalk(qrnMenus().expertModes[m]->items, done);
     }
-    for (std::string &s : menuLines)
+    for (std::string &s : *menuLines)
     {
-      menuText.push_back(s.data());
+      menuText->push_back(s.data());
     }
-    menuText.push_back(nullptr);
+    menuText->push_back(nullptr);
   }
-  return menuText.data();
+  return menuText->data();
 }
 
 void qrnRegisterWindowedHelp()
 {
-  (void)ovwRegisterHelpText(2000, "qrnmainhelp", "Quarn main help items", (char **)mainwinhelp);
+  (void)ovwRegisterHelpText(2000, "qrnmainhelp", "Quarn main help items", qrnTextList<mainwinChars>());
   (void)ovwRegisterHelpText(3000, "qrnmenusystem", "Quarn menu system help", hlpMenuText());
   (void)ovwRegisterHelpText(5000, "qrnconfirmation", "Quarn confirmation items", (char **)confirmhelp);
 }

@@ -48,9 +48,14 @@ void qrnStdProcReset()
   (void)ovSelDestroy(&moPalettes);
   moVolumes = moRemovable = moSchemes = moPalettes = nullptr;
   slVolumes_count = 0;
-  for (ULONG i = 0; i < qrnMenuRunTimeCount; i++)
+  if (qrnMenusBuilt())
   {
-    qrnMenuRunTime[i].item->userdata = 0;
+    const QRNMENUS &menus = qrnMenus();
+
+    for (ULONG i = 0; i < menus.runTimeCount; i++)
+    {
+      menus.runTime[i].item->userdata = 0;
+    }
   }
 }
 
@@ -272,10 +277,12 @@ static OVSELIST *moListOf(ULONG kind)
 // A submenu without a list cannot open; it shows why instead.
 static void moPlugLists()
 {
-  for (ULONG i = 0; i < qrnMenuRunTimeCount; i++)
+  const QRNMENUS &menus = qrnMenus();
+
+  for (ULONG i = 0; i < menus.runTimeCount; i++)
   {
-    OVSELITEM *item = qrnMenuRunTime[i].item;
-    OVSELIST  *list = moListOf(qrnMenuRunTime[i].kind);
+    OVSELITEM *item = menus.runTime[i].item;
+    OVSELIST  *list = moListOf(menus.runTime[i].kind);
 
     item->userdata = (ULN64)(uintptr_t)list;
     if ((list == nullptr) || (list->count == 0))

@@ -4,10 +4,8 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-
-struct OVMENUBAR;
-struct OVPULLDOWN;
-struct OVSELITEM;
+#include "lib/window/menubar.h"
+#include "lib/window/selist.h"
 
 // Kinds of list a submenu filled at run time takes.
 enum : ULONG
@@ -41,14 +39,24 @@ struct QRNMENURUNTIME
 constexpr ULONG QRN_MENU_SLOT_MODE  = 2;     // slot of the mode pulldown in both bars
 constexpr ULONG QRN_MODE_PULLDOWNS  = 14;    // modes 1 to 13, then AUX
 
-extern OVMENUBAR  expertmenu;
-extern OVMENUBAR  basic_menu;
-extern OVSELITEM  qrnMenuSeparator;
-// Indexed by mode number - 1; the last slot is the AUX pulldown.
-extern OVPULLDOWN *const qrnExpertModePulldowns[QRN_MODE_PULLDOWNS];
-extern OVPULLDOWN *const qrnBasicModePulldowns[QRN_MODE_PULLDOWNS];
-extern const QRNMENURUNTIME qrnMenuRunTime[];
-extern const ULONG          qrnMenuRunTimeCount;
+// Every menu record of the program; the items keep their enabled and
+// marked state and the plugged run-time lists between openings.
+struct QRNMENUS
+{
+  OVMENUBAR       expert;
+  OVMENUBAR       basic;
+  OVSELITEM       separator;           // the one record of every separator line
+  // Indexed by mode number - 1; the last slot is the AUX pulldown.
+  OVPULLDOWN     *expertModes[QRN_MODE_PULLDOWNS];
+  OVPULLDOWN     *basicModes[QRN_MODE_PULLDOWNS];
+  QRNMENURUNTIME *runTime;
+  ULONG           runTimeCount;
+};
+
+// The menus, made on the first call.
+QRNMENUS   &qrnMenus();
+// Whether the menus were made yet: what has no menus has nothing to reset.
+BOOL        qrnMenusBuilt();
 
 // The bar in use: the expert bar while the anchor's expert flag is set.
 OVMENUBAR  *qrnGetMainMenu();
@@ -56,3 +64,5 @@ OVMENUBAR  *qrnGetMainMenu();
 OVPULLDOWN *qrnModePulldown(ULONG mode, BOOL expert);
 // Puts the current mode's pulldown into slot 2 of the bar in use.
 void        qrnAttachFsPulldown();
+// Gives freshly made menus the mode pulldowns attached before they existed.
+void        qrnAttachPendingPulldowns(QRNMENUS &menus);

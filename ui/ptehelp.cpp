@@ -2,6 +2,7 @@
 // MBR/EBR table dialog and the GPT entry dialog.  Each "#NNN" item answers
 // the help id base + NNN that the dialogs' controls carry.
 #include "fdisk/fdisk.h"
+#include "lib/packedtexts.h"
 #include "lib/window/helpmgr.h"
 #include "ui/ptedlg.h"
 
@@ -10,7 +11,7 @@ namespace
 constexpr ULONG PTE_MBR_HELP_BASE = 6600;
 constexpr ULONG PTE_GPT_HELP_BASE = 6650;
 
-const char *pteMbrHelpText[] = {
+QRN_PACKED_TEXTS(pteMbrChars,
   "  The MBR partition-table editor shows the four entries of one table",
   "  sector (the MBR or an EBR) and lets each field of them be changed.",
   "",
@@ -105,9 +106,9 @@ const char *pteMbrHelpText[] = {
   "  Sector (1 to 63) of the last sector as stored in the table.",
   "",
   nullptr,
-};
+);
 
-const char *pteGptHelpText[] = {
+QRN_PACKED_TEXTS(pteGptChars,
   "  The GPT entry editor shows one entry of the GPT partition array and",
   "  lets its type, unique GUID, first and last sector, attributes and name",
   "  be changed.",
@@ -161,15 +162,15 @@ const char *pteGptHelpText[] = {
   "  custom entry.",
   "",
   nullptr,
-};
+);
 }
 
 void qrnFdskPteMbrInitHelp()
 {
-  (void)ovwRegisterHelpText(PTE_MBR_HELP_BASE, "qrnpteditmbr", "PTEdit MBR Dialog help", (char **)pteMbrHelpText);
+  (void)ovwRegisterHelpText(PTE_MBR_HELP_BASE, "qrnpteditmbr", "PTEdit MBR Dialog help", qrnTextList<pteMbrChars>());
 }
 
 void qrnFdskPteGptInitHelp()
 {
-  (void)ovwRegisterHelpText(PTE_GPT_HELP_BASE, "qrnpteditgpt", "PTEdit GPT Dialog help", (char **)pteGptHelpText);
+  (void)ovwRegisterHelpText(PTE_GPT_HELP_BASE, "qrnpteditgpt", "PTEdit GPT Dialog help", qrnTextList<pteGptChars>());
 }

@@ -72,7 +72,7 @@ ULONG qrnMenuDocumentation()
   }
   for (int variant = 0; variant < 2; variant++)
   {
-    OVMENUBAR  *bar  = (variant == 0) ? &expertmenu : &basic_menu;
+    OVMENUBAR  *bar  = (variant == 0) ? &qrnMenus().expert : &qrnMenus().basic;
     const char *base = (variant == 0) ? "qrnmenu-expert" : "qrnmenu-basic";
 
     if (variant == 1)

@@ -48,7 +48,7 @@ constexpr ULONG  WND_SB_STYLE      = 0x422D0A;
 constexpr ULONG  WND_SB_NOSIDES    = 0x422D08;
 constexpr ULONG  WND_ENTRY_STYLE   = 0x8048210a;
 
-char        app_Title[QRN_TITLE_SIZE] = "";
+OV_STARTUP_DATA char app_Title[QRN_TITLE_SIZE] = "";
 // The desktop's own title: the terminal title follows the object worked
 // on, the desktop keeps naming the program.
 static char wndDeskTitle[QRN_TITLE_SIZE] = "";
@@ -213,8 +213,10 @@ ULONG qrnWindowed(char *command)
   snprintf(app_Title, sizeof(app_Title), "%s: %s %s", QrnPlatformText, QrnVersionDate,
            "sector-level disk examination and repair");
   snprintf(wndDeskTitle, sizeof(wndDeskTitle), "%s", app_Title);
-  snprintf(expertmenu.heading, sizeof(expertmenu.heading), "%s %s", QrnPlatformText, QrnVersion);
-  snprintf(basic_menu.heading, sizeof(basic_menu.heading), "%s %s", QrnPlatformText, QrnVersion);
+  QRNMENUS &menus = qrnMenus();
+
+  snprintf(menus.expert.heading, sizeof(menus.expert.heading), "%s %s", QrnPlatformText, QrnVersion);
+  snprintf(menus.basic.heading, sizeof(menus.basic.heading), "%s %s", QrnPlatformText, QrnVersion);
 
   ULONG style = (sides ? WND_DESK_STYLE : WND_DESK_NOSIDES) | (titled ? TITLEBORDER : 0);
   ovwSetupWindowData(0, 0, rows, cols, style, QRN_HELP_DESK, 32, 32, 0, 0, 77, 78, 79, 80, wndDeskTitle,

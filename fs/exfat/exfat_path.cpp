@@ -8,6 +8,7 @@
 #include "fs/exfat/exfat_layout.h"
 #include "fs/exfat/exfat_sectors.h"
 #include "lib/abort.h"
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "store/anchor.h"
@@ -54,7 +55,7 @@ struct Memo
   }
 };
 
-Memo memo;
+QrnFirstUse<Memo> memo;
 
 void noteSpace(ULONG chunks, const S_SPACE *space, DirRef ref)
 {
@@ -67,9 +68,9 @@ void noteSpace(ULONG chunks, const S_SPACE *space, DirRef ref)
       ULONG cl = qrnEfatLsn2Cl((ULN64)space[c].start + s, 0, nullptr, nullptr);
 
       // a live folder's cluster is never a deleted one's
-      if (!ref.deleted || (memo.owner.count(cl) == 0))
+      if (!ref.deleted || (memo->owner.count(cl) == 0))
       {
-        memo.owner[cl] = ref;
+        memo->owner[cl] = ref;
       }
     }
   }
@@ -90,8 +91,8 @@ void walkTree()
   std::vector<BYTE>         sec(qrnEfatBps());
   Todo                      root{0, nullptr, {0, 0}};
 
-  memo.whole = TRUE;
-  memo.gone.clear();
+  memo->whole = TRUE;
+  memo->gone.clear();
   if (qrnEfatDirLsn2Space(efat->Root, &root.chunks, &root.space) != rc_ok)
   {
     return;
@@ -153,7 +154,7 @@ void walkTree()
             {
               if (gone)
               {
-                memo.gone.insert(memo.gone.end(), sub.space, sub.space + sub.chunks);
+                memo->gone.insert(memo->gone.end(), sub.space, sub.space + sub.chunks);
               }
               todo.push_back(sub);
             }
@@ -190,25 +191,25 @@ BOOL inUseDirEntry(const DirRef &ref)
 BOOL ownerOf(ULN64 lsn, DirRef *out)
 {
   ULONG cl  = qrnEfatLsn2Cl(lsn, 0, nullptr, nullptr);
-  auto  hit = memo.owner.find(cl);
+  auto  hit = memo->owner.find(cl);
 
-  if (hit != memo.owner.end())
+  if (hit != memo->owner.end())
   {
     if ((hit->second.sn == 0) || inUseDirEntry(hit->second))
     {
       *out = hit->second;
       return TRUE;
     }
-    memo.owner.clear();      // the disk changed under the map
-    memo.whole = FALSE;
+    memo->owner.clear();      // the disk changed under the map
+    memo->whole = FALSE;
   }
-  if (memo.whole)
+  if (memo->whole)
   {
     return FALSE;
   }
   walkTree();
-  hit = memo.owner.find(cl);
-  if ((hit == memo.owner.end()) || ((hit->second.sn != 0) && !inUseDirEntry(hit->second)))
+  hit = memo->owner.find(cl);
+  if ((hit == memo->owner.end()) || ((hit->second.sn != 0) && !inUseDirEntry(hit->second)))
   {
     return FALSE;
   }
@@ -220,7 +221,7 @@ BOOL ownerOf(ULN64 lsn, DirRef *out)
 
 void qrnEfatNoteDirChain(ULONG chunks, const S_SPACE *space, ULN64 sn, ULONG index)
 {
-  memo.check();
+  memo->check();
   noteSpace(chunks, space, DirRef{sn, index});
 }
 
@@ -228,11 +229,11 @@ ULONG qrnEfatAddDeletedDirs(ULONG *chunks, S_SPACE **space)
 {
   QrnSpaceBuilder add;
 
-  memo.check();
+  memo->check();
   walkTree();
   // A sector twice in the space would send a search over it back to its
   // first place for ever: only what the space lacks is added.
-  for (const S_SPACE &g : memo.gone)
+  for (const S_SPACE &g : memo->gone)
   {
     BOOL known = FALSE;
 
@@ -404,7 +405,7 @@ ULONG qrnEfatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size)
   std::unordered_set<ULN64> seen;
   ULONG                     rc;
 
-  memo.check();
+  memo->check();
   path[0] = 0;
   if ((rc = qrnEfatLsnInfo2Name(lsn, 0x8000 | index, name)) != rc_ok)
   {

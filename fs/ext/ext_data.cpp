@@ -5,6 +5,7 @@
 #include "fs/ext/ext_extent.h"
 
 #include "lib/filetime.h"
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/strings.h"
@@ -69,14 +70,14 @@ struct TableRange
   ULONG group;
 };
 
-std::vector<TableRange> tables;
+QrnFirstUse<std::vector<TableRange>> tables;
 BOOL                    tablesBuilt = FALSE;
 
 const std::vector<TableRange> &inodeTables()
 {
   if (!tablesBuilt)
   {
-    tables.clear();
+    tables->clear();
     for (ULONG g = 0; g < ext->groups; g++)
     {
       const S_EXT_GROUPDESC *d = qrnExtGroupDesc(g);
@@ -85,28 +86,28 @@ const std::vector<TableRange> &inodeTables()
       {
         break;
       }
-      tables.push_back({qrnExtBlockLsn(qrnExtGdInodeTable(d)), g});
+      tables->push_back({qrnExtBlockLsn(qrnExtGdInodeTable(d)), g});
     }
     // Equal starts keep the later group last: it decides, as it would in a pass.
-    std::stable_sort(tables.begin(), tables.end(),
+    std::stable_sort(tables->begin(), tables->end(),
                      [](const TableRange &a, const TableRange &b) { return a.start < b.start; });
     tablesBuilt = TRUE;
   }
-  return tables;
+  return *tables;
 }
 
 // The walks read the inode of every entry of a folder, one record a call,
 // and the inodes of one folder mostly lie in a few blocks of its group's
 // table: they come through kept runs, forgotten with the table index.
-QrnSectorRuns runs(65536);             // a walk of every inode reads the inode tables in runs this large
+QrnFirstUse<QrnSectorRuns, 65536> runs;  // a walk of every inode reads the inode tables in runs this large
 }  // namespace
 
 void qrnExtForgetInodeTables()
 {
-  tables.clear();
-  tables.shrink_to_fit();
+  tables->clear();
+  tables->shrink_to_fit();
   tablesBuilt = FALSE;
-  runs.forget();
+  runs->forget();
 }
 
 ULONG qrnExtLsnIndex2Inode(ULN64 lsn, ULN64 info)
@@ -160,7 +161,7 @@ ULONG qrnExtGetInodeRecord(ULN64 lsn, ULONG index, S_EXT_INODE *inode)
   // of the kept run, a sector that cannot be kept through the stack
   BYTE        local[4096];
   BYTE       *sec  = nullptr;
-  const BYTE *from = runs.at(qrntGetDefaultStore(), lsn);
+  const BYTE *from = runs->at(qrntGetDefaultStore(), lsn);
 
   if (from == nullptr)
   {
@@ -224,7 +225,7 @@ ULONG qrnExtInlineData(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, std::ve
   // what an S_EXT_INODE holds.
   std::vector<BYTE> sec(bps);
 
-  if ((rc = runs.read(qrntGetDefaultStore(), lsn, sec.data())) != rc_ok)
+  if ((rc = runs->read(qrntGetDefaultStore(), lsn, sec.data())) != rc_ok)
   {
     return rc;
   }

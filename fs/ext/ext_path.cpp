@@ -3,6 +3,7 @@
 // the browse list of a directory and the quick search of the inode tables.
 #include "fs/ext/ext_dir.h"
 
+#include "lib/firstuse.h"
 #include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/files.h"
@@ -38,20 +39,20 @@ struct ExtLink
   std::string name;
 };
 
-std::unordered_map<ULONG, std::vector<ExtLink>> extLinks;
+QrnFirstUse<std::unordered_map<ULONG, std::vector<ExtLink>>> extLinks;
 
 // The cache's names; their blocks go back with the cache.
-QrnNameArena extNames;
+QrnFirstUse<QrnNameArena> extNames;
 }  // namespace
 
 char *qrnExtKeepName(const char *name, ULONG len)
 {
-  return extNames.keep(name, len);
+  return extNames->keep(name, len);
 }
 
 void qrnExtForgetLinks()
 {
-  extLinks.clear();
+  extLinks->clear();
 }
 
 void qrnExtFreeNames()
@@ -61,7 +62,10 @@ void qrnExtFreeNames()
     OvFreeMemory(ext->names);
     ext->names = nullptr;
   }
-  extNames.freeAll();
+  if (extNames.made())
+  {
+    extNames->freeAll();
+  }
 }
 
 BOOL qrnExtResolveInodeName(ULN64 lsn, ULONG index, const S_EXT_INODE *inode, ULONG *parent, char *name)
@@ -236,7 +240,7 @@ ULONG qrnExtEntryInfo(ULONG dir, ULONG inode, const char *name, ULONG len, BOOL 
   }
   // Without a cache yet the entry keeps its name here: the cache built
   // later may name the file after another of its links.
-  std::vector<ExtLink> &names = extLinks[inode];
+  std::vector<ExtLink> &names = (*extLinks)[inode];
   ULONG                 link  = 0;
 
   for (size_t i = 0; (i < names.size()) && (link == 0); i++)
@@ -256,9 +260,9 @@ ULONG qrnExtEntryInfo(ULONG dir, ULONG inode, const char *name, ULONG len, BOOL 
 
 BOOL qrnExtLinkName(ULONG inode, ULONG link, ULONG *parent, char *name)
 {
-  auto found = extLinks.find(inode);
+  auto found = extLinks->find(inode);
 
-  if ((link == 0) || (found == extLinks.end()) || (link > found->second.size()))
+  if ((link == 0) || (found == extLinks->end()) || (link > found->second.size()))
   {
     return FALSE;
   }

@@ -7,6 +7,7 @@
 
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_layout.h"
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "partition/identify.h"
@@ -62,7 +63,7 @@ struct Memo
   }
 };
 
-Memo memo;
+QrnFirstUse<Memo> memo;
 
 ULONG rootCluster()
 {
@@ -135,9 +136,9 @@ BOOL chainHolds(ULONG first, ULONG cl)
 
 ULONG chainStart(ULONG cl)
 {
-  auto hit = memo.start.find(cl);
+  auto hit = memo->start.find(cl);
 
-  if ((hit != memo.start.end()) && chainHolds(hit->second, cl))
+  if ((hit != memo->start.end()) && chainHolds(hit->second, cl))
   {
     return hit->second;
   }
@@ -158,7 +159,7 @@ ULONG chainStart(ULONG cl)
   {
     qrnFatNoteDirChain(at);
   }
-  memo.start[cl] = at;       // also for no directory: the search is not made again
+  memo->start[cl] = at;       // also for no directory: the search is not made again
   return at;
 }
 
@@ -170,9 +171,9 @@ constexpr ULONG FAT_LINK_BACK = 1024;     // clusters searched back for a delete
 // deleted entry there in full; 0 when no such cluster is found.
 ULONG deletedPredecessor(ULONG cl)
 {
-  auto hit = memo.follows.find(cl);
+  auto hit = memo->follows.find(cl);
 
-  if (hit != memo.follows.end())
+  if (hit != memo->follows.end())
   {
     return hit->second;
   }
@@ -181,7 +182,7 @@ ULONG deletedPredecessor(ULONG cl)
   ULONG             per   = qrnFatEntriesPerSector();
   std::vector<BYTE> two((size_t)2 * bps, 0);
 
-  memo.follows[cl] = 0;
+  memo->follows[cl] = 0;
   if (validCluster(cl) && (cl >= 2) && (qrnFatValue(cl) == 0) && !opensDirectory(cl) &&
       (qrnFatRuns().read(qrntGetDefaultStore(), qrnFatClusterLsn(cl), two.data() + bps) == rc_ok))
   {
@@ -214,7 +215,7 @@ ULONG deletedPredecessor(ULONG cl)
       }
     }
   }
-  memo.follows[cl] = found;
+  memo->follows[cl] = found;
   return found;
 }
 
@@ -224,9 +225,9 @@ ULONG deletedPredecessor(ULONG cl)
 // subfolder's entry is noted, so that its own files get their path too.
 ULONG ownerBySubfolder(ULONG cl)
 {
-  auto hit = memo.owner.find(cl);
+  auto hit = memo->owner.find(cl);
 
-  if (hit != memo.owner.end())
+  if (hit != memo->owner.end())
   {
     return hit->second;
   }
@@ -237,7 +238,7 @@ ULONG ownerBySubfolder(ULONG cl)
   std::vector<BYTE> sub;
   std::vector<std::pair<ULONG, DirRef>> noted;
 
-  memo.owner[cl] = FAT_NO_DIR;
+  memo->owner[cl] = FAT_NO_DIR;
   if (!validCluster(cl) || (qrnFatValue(cl) != 0) || opensDirectory(cl))
   {
     return FAT_NO_DIR;
@@ -294,9 +295,9 @@ ULONG ownerBySubfolder(ULONG cl)
   }
   for (const auto &n : noted)
   {
-    memo.ref.emplace(n.first, n.second);
+    memo->ref.emplace(n.first, n.second);
   }
-  memo.owner[cl] = found;
+  memo->owner[cl] = found;
   return found;
 }
 
@@ -467,9 +468,9 @@ void entryName(ULONG dir, ULN64 lsn, ULONG index, char *name, ULONG size)
 BOOL dirRef(ULONG dir, DirRef *out)
 {
   std::vector<BYTE> sec;
-  auto              hit = memo.ref.find(dir);
+  auto              hit = memo->ref.find(dir);
 
-  if (hit != memo.ref.end())
+  if (hit != memo->ref.end())
   {
     if (readSector(hit->second.sn, &sec))
     {
@@ -481,7 +482,7 @@ BOOL dirRef(ULONG dir, DirRef *out)
         return TRUE;
       }
     }
-    memo.ref.erase(hit);
+    memo->ref.erase(hit);
   }
   if (!readSector(qrnFatClusterLsn(dir), &sec))
   {
@@ -524,9 +525,9 @@ BOOL dirRef(ULONG dir, DirRef *out)
       ULONG cl = qrnFatDir2Clust(d + i);
 
       if ((b != 0) && (b != '.') && (d[i].Attr != FATTR_VFSLOT) && (d[i].Attr & FATTR_DIRECTORY) &&
-          validCluster(cl) && (live.count(cl) == 0) && ((b != FATDIR_DELETED) || (memo.ref.count(cl) == 0)))
+          validCluster(cl) && (live.count(cl) == 0) && ((b != FATDIR_DELETED) || (memo->ref.count(cl) == 0)))
       {
-        memo.ref[cl] = DirRef{parent, sn, i};
+        memo->ref[cl] = DirRef{parent, sn, i};
         if (b != FATDIR_DELETED)
         {
           live.insert(cl);
@@ -534,19 +535,19 @@ BOOL dirRef(ULONG dir, DirRef *out)
       }
     }
   }
-  hit = memo.ref.find(dir);
+  hit = memo->ref.find(dir);
   // a deleted parent's later clusters, whose chain is gone, may hold the
   // entry: a free cluster after the parent's first that its subfolders own
-  for (ULONG p = parent + 1; (hit == memo.ref.end()) && (parent != 0) && validCluster(p) &&
+  for (ULONG p = parent + 1; (hit == memo->ref.end()) && (parent != 0) && validCluster(p) &&
                              (p - parent <= FAT_LINK_BACK);
        p++)
   {
     if ((qrnFatValue(p) == 0) && (ownerBySubfolder(p) == parent))
     {
-      hit = memo.ref.find(dir);
+      hit = memo->ref.find(dir);
     }
   }
-  if ((hit == memo.ref.end()) || (hit->second.parent != parent))
+  if ((hit == memo->ref.end()) || (hit->second.parent != parent))
   {
     return FALSE;
   }
@@ -560,17 +561,17 @@ void qrnFatNoteDirChain(ULONG first)
 {
   ULONG at = first;
 
-  memo.check();
+  memo->check();
   for (ULONG hops = 0; validCluster(at) && (hops < chainHops()); hops++)
   {
-    memo.start[at] = first;
+    memo->start[at] = first;
     at = qrnFatValue(at);
   }
 }
 
 BOOL qrnFatInDirChain(ULN64 lsn)
 {
-  memo.check();
+  memo->check();
   if (inRootArea(lsn))
   {
     return TRUE;
@@ -582,9 +583,9 @@ BOOL qrnFatInDirChain(ULN64 lsn)
   // Only chains a walk followed: asked of any sector that fails the guess,
   // this must not search the FAT backwards for each of them.
   ULONG cl  = qrnFatLsn2Cl(lsn, 0, nullptr, nullptr);
-  auto  hit = memo.start.find(cl);
+  auto  hit = memo->start.find(cl);
 
-  if ((hit == memo.start.end()) || !chainHolds(hit->second, cl))
+  if ((hit == memo->start.end()) || !chainHolds(hit->second, cl))
   {
     return FALSE;
   }
@@ -593,7 +594,7 @@ BOOL qrnFatInDirChain(ULN64 lsn)
 
 ULONG qrnFatEntryName(ULN64 lsn, ULONG index, char *name, ULONG size)
 {
-  memo.check();
+  memo->check();
   name[0] = 0;
   if (index >= qrnFatEntriesPerSector())
   {
@@ -609,7 +610,7 @@ ULONG qrnFatEntryPath(ULN64 lsn, ULONG index, char *path, ULONG size)
   std::vector<std::string>  parts;
   std::unordered_set<ULONG> seen;
 
-  memo.check();
+  memo->check();
   path[0] = 0;
   if (index >= qrnFatEntriesPerSector())
   {

@@ -4,6 +4,7 @@
 #include "fs/hfs/hfs_mode.h"
 
 #include "lib/abort.h"
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/pathsplit.h"
 #include "lib/nametext.h"
@@ -18,6 +19,7 @@
 #include "tools/runcache.h"
 #include "tools/sspace.h"
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -258,12 +260,15 @@ short qrnHfsNodeIdx2Rec(const BYTE *node, ULONG index, const BYTE **data)
 namespace
 {
 constexpr size_t HFS_NODE_SLOTS = 64;   // 2 MiB at most with 32 KiB nodes
-QrnRunCache<HFS_NODE_SLOTS> hfsNodes;   // a node a slot, its sector type beside it
+QrnFirstUse<QrnRunCache<HFS_NODE_SLOTS>> hfsNodes;   // a node a slot, its sector type beside it
 } // namespace
 
 void qrnHfsForgetNodes()
 {
-  hfsNodes.forget();
+  if (hfsNodes.made())
+  {
+    hfsNodes->forget();
+  }
 }
 
 ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
@@ -285,7 +290,7 @@ ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
   {
     return rc_alloc_error;
   }
-  if (auto *hit = hfsNodes.find(store, lsn, hfs->nodeSectors, bytes, gen); hit != nullptr)
+  if (auto *hit = hfsNodes->find(store, lsn, hfs->nodeSectors, bytes, gen); hit != nullptr)
   {
     memcpy(buf, hit->data.data(), bytes);
     *type = (char)hit->extra;
@@ -310,9 +315,9 @@ ULONG qrnHfsReadChkCatNode(ULN64 lsn, BYTE *type, BYTE **node)
     OvFreeMemory(buf);
     return rc_st_mismatch;
   }
-  auto *slot = hfsNodes.victim(store, gen, FALSE);
+  auto *slot = hfsNodes->victim(store, gen, FALSE);
 
-  hfsNodes.fill(slot, store, lsn, hfs->nodeSectors, 1, gen);
+  hfsNodes->fill(slot, store, lsn, hfs->nodeSectors, 1, gen);
   slot->extra = t;
   slot->data.assign(buf, buf + bytes);
   *node = buf;

@@ -9,6 +9,7 @@
 
 #include "fs/hpfs/hpfs_int.h"
 
+#include "lib/firstuse.h"
 #include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/args.h"
@@ -26,6 +27,7 @@
 #include "store/store.h"
 #include "tools/runcache.h"
 
+#include <array>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -113,7 +115,7 @@ static int hpCompare(const char *a, const char *b, size_t limit)
 namespace
 {
 constexpr size_t HPFS_NODE_SLOTS = 64;    // 128 KiB at most with 2 KiB blocks
-QrnRunCache<HPFS_NODE_SLOTS> hpNodes;     // an fnode or a directory block a slot
+QrnFirstUse<QrnRunCache<HPFS_NODE_SLOTS>> hpNodes;     // an fnode or a directory block a slot
 
 // An fnode holds a name's first 15 characters only: its entry is found by
 // passing every name of the folder that shares them.  Listing a folder of
@@ -131,15 +133,21 @@ struct HpGroup
   std::unordered_map<ULONG, std::vector<BYTE>>  entries;   // the first entry of each fnode met
 };
 constexpr size_t HPFS_GROUP_MAX = 65536;  // entries kept of one group
-HpGroup          hpGroup;
+QrnFirstUse<HpGroup> hpGroup;
 } // namespace
 
 void qrnHpfsForgetNodes()
 {
-  hpNodes.forget();
-  hpGroup.valid = FALSE;
-  hpGroup.entries.clear();
-  hpGroup.key.clear();
+  if (hpNodes.made())
+  {
+    hpNodes->forget();
+  }
+  if (hpGroup.made())
+  {
+    hpGroup->valid = FALSE;
+    hpGroup->entries.clear();
+    hpGroup->key.clear();
+  }
 }
 
 // Reads count sectors at lsn of the current store through the cache; a
@@ -150,7 +158,7 @@ static ULONG hpReadNode(ULONG lsn, ULONG count, BYTE *buf)
   ULN64  gen   = qrntWriteGeneration();
   size_t bytes = (size_t)count * hpBps();
 
-  if (auto *hit = hpNodes.find(store, lsn, count, bytes, gen); hit != nullptr)
+  if (auto *hit = hpNodes->find(store, lsn, count, bytes, gen); hit != nullptr)
   {
     memcpy(buf, hit->data.data(), bytes);
     return rc_ok;
@@ -159,10 +167,10 @@ static ULONG hpReadNode(ULONG lsn, ULONG count, BYTE *buf)
 
   if (rc == rc_ok)
   {
-    auto *slot = hpNodes.victim(store, gen, FALSE);
+    auto *slot = hpNodes->victim(store, gen, FALSE);
 
     slot->data.assign(buf, buf + bytes);
-    hpNodes.fill(slot, store, lsn, count, 1, gen);
+    hpNodes->fill(slot, store, lsn, count, 1, gen);
   }
   return rc;
 }
@@ -393,10 +401,10 @@ static BOOL hpCollectGroup(ULONG lsn, const char *key, size_t limit)
   auto               visit = [&](const S_DIRENT *e) {
     const BYTE *from = (const BYTE *)e;
 
-    fits = (hpGroup.entries.size() < HPFS_GROUP_MAX);
+    fits = (hpGroup->entries.size() < HPFS_GROUP_MAX);
     if (fits)
     {
-      (void)hpGroup.entries.emplace(e->Fnode, std::vector<BYTE>(from, from + 0x1F + e->NameLength));
+      (void)hpGroup->entries.emplace(e->Fnode, std::vector<BYTE>(from, from + 0x1F + e->NameLength));
     }
     return fits;
   };
@@ -413,22 +421,22 @@ static S_DIRENT *hpGroupEntry(ULONG dirblock, const char *key, size_t limit, ULO
   ULN64       gen   = qrntWriteGeneration();
   std::string k(key, strnlen(key, limit));
 
-  if (!hpGroup.valid || (hpGroup.dirblock != dirblock) || (hpGroup.store != store) || (hpGroup.gen != gen) ||
-      (hpGroup.limit != limit) || (hpGroup.key != k))
+  if (!hpGroup->valid || (hpGroup->dirblock != dirblock) || (hpGroup->store != store) || (hpGroup->gen != gen) ||
+      (hpGroup->limit != limit) || (hpGroup->key != k))
   {
-    hpGroup.valid = FALSE;
-    hpGroup.entries.clear();
+    hpGroup->valid = FALSE;
+    hpGroup->entries.clear();
     if (!hpCollectGroup(dirblock, key, limit))
     {
       // too large to keep: searched for this fnode alone
-      hpGroup.entries.clear();
+      hpGroup->entries.clear();
       return hpFindFnodeEntry(dirblock, key, limit, fnode);
     }
-    hpGroup = {TRUE, dirblock, store, gen, limit, k, std::move(hpGroup.entries)};
+    *hpGroup = {TRUE, dirblock, store, gen, limit, k, std::move(hpGroup->entries)};
   }
-  auto at = hpGroup.entries.find(fnode);
+  auto at = hpGroup->entries.find(fnode);
 
-  return (at != hpGroup.entries.end()) ? hpCopyEntry(at->second.data(), at->second.size()) : nullptr;
+  return (at != hpGroup->entries.end()) ? hpCopyEntry(at->second.data(), at->second.size()) : nullptr;
 }
 
 S_DIRENT *qrnHpfsDirblockFindEntry(BOOL loud, const char *newName, const char *name, ULONG fnode, ULONG dirblock)

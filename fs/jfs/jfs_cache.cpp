@@ -7,12 +7,14 @@
 
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tools/runcache.h"
 #include "tools/sspace.h"
 
+#include <array>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -21,7 +23,7 @@ namespace
 {
 constexpr size_t JFS_RUN_SLOTS = 32;        // 512 KiB at most: extents are 16 KiB
 constexpr ULONG  JFS_RUN_MAX   = 32;        // sectors of the longest run kept
-QrnRunCache<JFS_RUN_SLOTS> jfsRuns;         // a run of runSectors sectors a slot
+QrnFirstUse<QrnRunCache<JFS_RUN_SLOTS>> jfsRuns;         // a run of runSectors sectors a slot
 
 // The long run of a scan over the whole inode map, kept as the others
 // are; page-aligned, as bulk reads want their buffers.
@@ -43,23 +45,23 @@ struct JfsExtent
   ULN64 lsn;
   ULONG index;
 };
-std::vector<JfsExtent> jfsExtents;
+QrnFirstUse<std::vector<JfsExtent>> jfsExtents;
 const ULN64           *jfsExtentTable = nullptr;
 ULONG                  jfsExtentCount = 0;        // table entries the index was built from
 
 void jfsIndexExtents(const QRNJFSIMAP *map)
 {
-  jfsExtents.clear();
+  jfsExtents->clear();
   jfsExtentTable = map->extLsn;
   jfsExtentCount = map->maxInodes / JFS_INODE_EXTENT;
   for (ULONG e = 0; (map->extLsn != nullptr) && (e < jfsExtentCount); e++)
   {
     if ((map->extLsn[e] != ~0ULL) && (map->extLsn[e] != 0))
     {
-      jfsExtents.push_back({map->extLsn[e], e});
+      jfsExtents->push_back({map->extLsn[e], e});
     }
   }
-  std::sort(jfsExtents.begin(), jfsExtents.end(), [](const JfsExtent &a, const JfsExtent &b) { return a.lsn < b.lsn; });
+  std::sort(jfsExtents->begin(), jfsExtents->end(), [](const JfsExtent &a, const JfsExtent &b) { return a.lsn < b.lsn; });
 }
 
 // The first LSN of the fileset-1 extent holding lsn, QRN_NO_LSN for none.
@@ -77,10 +79,10 @@ ULN64 jfsExtentOf(ULN64 lsn)
   }
   for (int pass = 0; pass < 2; pass++)
   {
-    auto at = std::upper_bound(jfsExtents.begin(), jfsExtents.end(), lsn,
+    auto at = std::upper_bound(jfsExtents->begin(), jfsExtents->end(), lsn,
                                [](ULN64 v, const JfsExtent &x) { return v < x.lsn; });
 
-    if (at == jfsExtents.begin())
+    if (at == jfsExtents->begin())
     {
       return QRN_NO_LSN;
     }
@@ -110,16 +112,16 @@ long jfsExtentAt(ULN64 lsn)
   }
   for (int pass = 0; pass < 2; pass++)
   {
-    auto at = std::lower_bound(jfsExtents.begin(), jfsExtents.end(), lsn,
+    auto at = std::lower_bound(jfsExtents->begin(), jfsExtents->end(), lsn,
                                [](const JfsExtent &x, ULN64 v) { return x.lsn < v; });
 
-    if ((at == jfsExtents.end()) || (at->lsn != lsn))
+    if ((at == jfsExtents->end()) || (at->lsn != lsn))
     {
       return -1;
     }
     if (map->extLsn[at->index] == at->lsn)
     {
-      return at - jfsExtents.begin();
+      return at - jfsExtents->begin();
     }
     jfsIndexExtents(map);
   }
@@ -132,16 +134,16 @@ ULONG qrnJfsExtentsOnDisk(ULN64 lsn, ULONG max, ULONG *index)
   long  at = jfsExtentAt(lsn);
   ULONG n  = 0;
 
-  for (size_t i = (size_t)at; (at >= 0) && (i < jfsExtents.size()) && (n < max); i++, n++)
+  for (size_t i = (size_t)at; (at >= 0) && (i < jfsExtents->size()) && (n < max); i++, n++)
   {
     // the next one must start where this one ends, and the map must still
     // hold it there
-    if ((jfsExtents[i].lsn != lsn + (ULN64)n * JFS_INODE_EXTENT) ||
-        (jfs->fs1Imap.extLsn[jfsExtents[i].index] != jfsExtents[i].lsn))
+    if (((*jfsExtents)[i].lsn != lsn + (ULN64)n * JFS_INODE_EXTENT) ||
+        (jfs->fs1Imap.extLsn[(*jfsExtents)[i].index] != (*jfsExtents)[i].lsn))
     {
       break;
     }
-    index[n] = jfsExtents[i].index;
+    index[n] = (*jfsExtents)[i].index;
   }
   return n;
 }
@@ -159,7 +161,7 @@ static BOOL jfsKept(ULN64 lsn, ULONG count, BYTE *buf)
     return TRUE;
   }
 
-  if (auto *slot = jfsRuns.covering(store, lsn, count, gen); slot != nullptr)
+  if (auto *slot = jfsRuns->covering(store, lsn, count, gen); slot != nullptr)
   {
     memcpy(buf, slot->data.data() + (size_t)(lsn - slot->lsn) * 512, (size_t)count * 512);
     return TRUE;
@@ -185,7 +187,7 @@ ULONG qrnJfsCachedRead(ULN64 lsn, ULONG count, ULN64 runLsn, ULONG runSectors, B
     return rc_ok;
   }
   // A slot of another store is as good as empty here.
-  auto *victim = jfsRuns.victim(store, gen, TRUE);
+  auto *victim = jfsRuns->victim(store, gen, TRUE);
 
   victim->data.resize((size_t)JFS_RUN_MAX * 512);
   if (qrntReadLsn(store, runLsn, runSectors, victim->data.data()) != rc_ok)
@@ -194,7 +196,7 @@ ULONG qrnJfsCachedRead(ULN64 lsn, ULONG count, ULN64 runLsn, ULONG runSectors, B
     victim->lsn = QRN_NO_LSN;
     return qrntReadLsn(store, lsn, count, buf);
   }
-  jfsRuns.fill(victim, store, runLsn, runSectors, 1, gen);
+  jfsRuns->fill(victim, store, runLsn, runSectors, 1, gen);
   memcpy(buf, victim->data.data() + (size_t)(lsn - runLsn) * 512, (size_t)count * 512);
   return rc_ok;
 }
@@ -243,12 +245,15 @@ ULONG qrnJfsReadInodeSector(ULN64 lsn, BYTE *buf, BOOL extent)
 
 void qrnJfsForgetNodes()
 {
-  jfsRuns.forget();
+  if (jfsRuns.made())
+  {
+    jfsRuns->forget();
+  }
   jfsSpan.lsn = QRN_NO_LSN;
   OvFreeAligned(jfsSpan.data);
   jfsSpan.data = nullptr;
-  jfsExtents.clear();
-  jfsExtents.shrink_to_fit();
+  jfsExtents->clear();
+  jfsExtents->shrink_to_fit();
   jfsExtentTable = nullptr;
   jfsExtentCount = 0;
 }

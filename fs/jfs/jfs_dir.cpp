@@ -12,6 +12,7 @@
 #include "fs/jfs/jfs_space.h"
 #include "lib/abort.h"
 #include "lib/args.h"
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/pathsplit.h"
 #include "lib/nametext.h"
@@ -309,12 +310,15 @@ struct JfsLink
   std::string name;
 };
 
-std::unordered_map<ULONG, std::vector<JfsLink>> jfsLinks;
+QrnFirstUse<std::unordered_map<ULONG, std::vector<JfsLink>>> jfsLinks;
 }  // namespace
 
 void qrnJfsForgetLinks()
 {
-  jfsLinks.clear();
+  if (jfsLinks.made())
+  {
+    jfsLinks->clear();
+  }
 }
 
 // The info of the entry name of directory dir leading to inode m: 0 when
@@ -353,7 +357,7 @@ static ULONG jfsEntryInfo(ULONG dir, ULONG m, const char *name)
   {
     return 0;
   }
-  std::vector<JfsLink> &names = jfsLinks[m];
+  std::vector<JfsLink> &names = (*jfsLinks)[m];
 
   for (size_t i = 0; i < names.size(); i++)
   {
@@ -372,9 +376,9 @@ static ULONG jfsEntryInfo(ULONG dir, ULONG m, const char *name)
 
 BOOL qrnJfsLinkName(ULONG m, ULN64 info, ULONG *parent, char *name, size_t size)
 {
-  auto found = jfsLinks.find(m);
+  auto found = jfsLinks->find(m);
 
-  if ((info == 0) || (found == jfsLinks.end()) || (info > found->second.size()))
+  if ((info == 0) || (found == jfsLinks->end()) || (info > found->second.size()))
   {
     return FALSE;
   }
@@ -1502,11 +1506,11 @@ static const JFSNPKIND *jfsNpKind(JFSNPWALK *w, ULONG m)
 }
 
 // The cache's names; their blocks go back with the cache.
-static QrnNameArena jfsNames;
+static QrnFirstUse<QrnNameArena> jfsNames;
 
 static char *jfsKeepName(const char *name)
 {
-  return jfsNames.keep(name, strlen(name));
+  return jfsNames->keep(name, strlen(name));
 }
 
 static void jfsNpName(ULONG number, const JFSDNODE *node, ULONG index)
@@ -1626,7 +1630,10 @@ static BOOL jfsLongOption(const char *name)
 
 void qrnJfsFreeNames()
 {
-  jfsNames.freeAll();
+  if (jfsNames.made())
+  {
+    jfsNames->freeAll();
+  }
   OvFreeMemory(jfs->names);
   jfs->names = nullptr;
 }

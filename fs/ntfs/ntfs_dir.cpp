@@ -9,6 +9,7 @@
 
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_mft.h"
+#include "lib/firstuse.h"
 #include "lib/nametext.h"
 #include "lib/abort.h"
 #include "lib/memory.h"
@@ -510,12 +511,15 @@ struct NtClimbMemo
   ULN64       root  = 0;
   std::string prefix;
 };
-static NtClimbMemo ntClimb;
+static QrnFirstUse<NtClimbMemo> ntClimb;
 
 void qrnNtfsForgetClimb()
 {
-  ntClimb.from = QRN_NO_LSN;
-  ntClimb.prefix.clear();
+  if (ntClimb.made())
+  {
+    ntClimb->from = QRN_NO_LSN;
+    ntClimb->prefix.clear();
+  }
 }
 
 // The name attribute of a record: the first that fits the wanted parent
@@ -759,14 +763,14 @@ BOOL qrnNtfsFindRootMftOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BOO
       if ((hops == 0) && !verbose && (path != nullptr))
       {
         below = strlen(path);
-        if ((ntClimb.from == at) && (ntClimb.gen == gen) && (ntClimb.store == store) && (ntClimb.dos == dos) &&
-            (ntClimb.prefix.size() + below + 30 < qrna->maxPath))
+        if ((ntClimb->from == at) && (ntClimb->gen == gen) && (ntClimb->store == store) && (ntClimb->dos == dos) &&
+            (ntClimb->prefix.size() + below + 30 < qrna->maxPath))
         {
-          memmove(path + ntClimb.prefix.size(), path, below + 1);
-          memcpy(path, ntClimb.prefix.data(), ntClimb.prefix.size());
+          memmove(path + ntClimb->prefix.size(), path, below + 1);
+          memcpy(path, ntClimb->prefix.data(), ntClimb->prefix.size());
           if (rootLsn != nullptr)
           {
-            *rootLsn = ntClimb.root;
+            *rootLsn = ntClimb->root;
           }
           return TRUE;
         }
@@ -803,12 +807,12 @@ BOOL qrnNtfsFindRootMftOf(ULN64 lsn, BYTE st, const BYTE *rec, BOOL verbose, BOO
     }
     if ((from != QRN_NO_LSN) && !ntNamesFromList && (strlen(path) + 30 < qrna->maxPath))
     {
-      ntClimb.from   = from;
-      ntClimb.gen    = gen;
-      ntClimb.store  = store;
-      ntClimb.dos    = dos;
-      ntClimb.root   = at;
-      ntClimb.prefix.assign(path, strlen(path) - below);
+      ntClimb->from   = from;
+      ntClimb->gen    = gen;
+      ntClimb->store  = store;
+      ntClimb->dos    = dos;
+      ntClimb->root   = at;
+      ntClimb->prefix.assign(path, strlen(path) - below);
     }
     return TRUE;
   }

@@ -3,6 +3,7 @@
 
 #include "fs/ntfs/ntfs_dir.h"
 
+#include "lib/firstuse.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -12,6 +13,7 @@
 #include "store/store.h"
 #include "tools/runcache.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -174,12 +176,12 @@ constexpr ULONG NT_REC_AHEAD = 16;       // MFT records read in one call on a mi
 
 using NtRecCache = QrnRunCache<NT_REC_SLOTS>;
 
-NtRecCache ntRecs;
+QrnFirstUse<NtRecCache> ntRecs;
 
 // The bytes of the record of sectors at lsn in a fresh slot, else null.
 const BYTE *ntRecFind(ULONG store, ULN64 lsn, ULONG sectors, size_t bytes, ULN64 gen)
 {
-  NtRecCache::Slot *s = ntRecs.find(store, lsn, sectors, bytes, gen);
+  NtRecCache::Slot *s = ntRecs->find(store, lsn, sectors, bytes, gen);
 
   return (s != nullptr) ? s->data.data() + (size_t)((lsn - s->lsn) / sectors) * bytes : nullptr;
 }
@@ -188,9 +190,9 @@ const BYTE *ntRecFind(ULONG store, ULN64 lsn, ULONG sectors, size_t bytes, ULN64
 // read into it succeeds.
 NtRecCache::Slot *ntRecVictim(ULONG store, ULONG sectors, ULONG count, ULN64 gen)
 {
-  NtRecCache::Slot *victim = ntRecs.victim(store, gen, FALSE);
+  NtRecCache::Slot *victim = ntRecs->victim(store, gen, FALSE);
 
-  ntRecs.fill(victim, store, QRN_NO_LSN, sectors, count, gen);
+  ntRecs->fill(victim, store, QRN_NO_LSN, sectors, count, gen);
   victim->data.resize((size_t)count * sectors * ntBps());
   return victim;
 }
@@ -215,7 +217,10 @@ ULONG ntRecRun(ULN64 mft, ULN64 lsn)
 void qrnNtfsForgetRecords()
 {
   qrnNtfsForgetClimb();
-  ntRecs.forget();
+  if (ntRecs.made())
+  {
+    ntRecs->forget();
+  }
 }
 
 ULONG qrnNtfsReadRecordSectors(ULN64 lsn, ULONG sectors, BYTE *buf, BOOL ahead)

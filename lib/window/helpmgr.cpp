@@ -11,6 +11,7 @@
 #include "lib/optvalue.h"
 #include "lib/paths.h"
 #include "lib/strings.h"
+#include "lib/packedtexts.h"
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/helpdlg.h"
@@ -26,8 +27,8 @@ static BOOL  ovwh_own_done   = FALSE;
 static constexpr ULONG OVW_HELP_GROW = 20;
 
 static constexpr int OVW_HELP_SETUPS = 8;
-static void (*ovwh_setup[OVW_HELP_SETUPS])();
-static int    ovwh_setups = 0;
+OV_STARTUP_DATA static void (*ovwh_setup[OVW_HELP_SETUPS])();
+OV_STARTUP_DATA static int ovwh_setups = 0;
 
 #ifdef _WIN32
 static constexpr char OVW_HELP_SEP = '\\';
@@ -39,7 +40,7 @@ static constexpr char OVW_HELP_SEP = '/';
 #define P25 P5, P5, P5, P5, P5
 #define OVW_PAGE P25
 
-static const char *ovwHelpSysText[] = {
+QRN_PACKED_TEXTS(ovwHelpSysChars,
   "#000 OVwindows and its help system",
   "",
   " The user interface is made of windows, dialogs and menus drawn in the",
@@ -98,7 +99,7 @@ static const char *ovwHelpSysText[] = {
   " Select one of the lines found to show it in its context.",
   OVW_PAGE,
   NULL,
-};
+);
 
 int ovwSectionBaseid(const void *a, const void *b)
 {
@@ -261,7 +262,7 @@ BOOL ovwInitHelpDialogs()
   if (!ovwh_own_done)
   {
     if (ovwRegisterHelpText(OVW_HELP_HELPSYS, "ovwindows", "OV Userinterface, Help and search",
-                            (char **)ovwHelpSysText) == rc_ok)
+                            qrnTextList<ovwHelpSysChars>()) == rc_ok)
     {
       ovwh_own_done = TRUE;
     }

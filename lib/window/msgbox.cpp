@@ -9,6 +9,7 @@
 #include "lib/args.h"
 #include "lib/keys.h"
 #include "lib/strings.h"
+#include "lib/packedtexts.h"
 #include "lib/trace.h"
 #include "lib/volume.h"
 #include "lib/window/dialog.h"
@@ -40,7 +41,7 @@ static char ovwMbSeparator[117];
 #define P25 P5, P5, P5, P5, P5
 #define OVW_PAGE P25
 
-static const char *ovwControlsHelp[] = {
+QRN_PACKED_TEXTS(ovwControlsChars,
   "#000 OV Windows controls help",
   "",
   " Help for the standard dialogs and controls of the user interface.",
@@ -96,14 +97,14 @@ static const char *ovwControlsHelp[] = {
   " The menu item chosen is not available in the current situation.",
   OVW_PAGE,
   NULL,
-};
+);
 
 BOOL ovwInitStandardDialogs()
 {
   ENTER();
   (void)ovwInitGenericWidgets();
   (void)ovwRegisterHelpText(OVW_HELP_WIDGETS, "ovcontrols", "OV Windows controls help",
-                            (char **)ovwControlsHelp);
+                            qrnTextList<ovwControlsChars>());
   OVA_OPTION *f = OvaGetOption(OVA_SEL_FIRST, 'F');
   if (f != NULL && f->type == OVA_NUMBER && f->value.number == 0)
   {

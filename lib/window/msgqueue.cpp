@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "lib/anchor.h"
+#include "lib/firstuse.h"
 #include "lib/kbd.h"
 #include "lib/keys.h"
 #include "lib/print.h"
@@ -64,39 +65,42 @@ ULONG ovwReadInputEvent(OVWINPUTEVENT *event)
   return ovwReader(FALSE, event);
 }
 
-static std::deque<ULONG> ovwTypedKeys;
+static QrnFirstUse<std::deque<ULONG>> ovwTypedKeys;
 
 BOOL ovwTypedKeyAdd(ULONG key)
 {
-  if (ovwTypedKeys.size() >= OVW_TYPED_KEYS_MAX)
+  if (ovwTypedKeys->size() >= OVW_TYPED_KEYS_MAX)
   {
-    ovwTypedKeys.clear();
+    ovwTypedKeys->clear();
     ssize_t beep = write(STDOUT_FILENO, "\a", 1);
     (void)beep;
     return FALSE;
   }
-  ovwTypedKeys.push_back(key);
+  ovwTypedKeys->push_back(key);
   return TRUE;
 }
 
 BOOL ovwTypedKeysFront(const ULONG *keys, size_t count)
 {
-  if (ovwTypedKeys.size() + count > OVW_TYPED_KEYS_MAX)
+  if (ovwTypedKeys->size() + count > OVW_TYPED_KEYS_MAX)
   {
     return FALSE;
   }
-  ovwTypedKeys.insert(ovwTypedKeys.begin(), keys, keys + count);
+  ovwTypedKeys->insert(ovwTypedKeys->begin(), keys, keys + count);
   return TRUE;
 }
 
 size_t ovwTypedKeysPending()
 {
-  return ovwTypedKeys.size();
+  return ovwTypedKeys->size();
 }
 
 void ovwTypedKeysDrop()
 {
-  ovwTypedKeys.clear();
+  if (ovwTypedKeys.made())
+  {
+    ovwTypedKeys->clear();
+  }
 }
 
 // The library polls for an abort and asks its questions below the windows:
@@ -321,17 +325,17 @@ BOOL ovwGetMsg(OVWQMSG *message)
     ULONG code = 0;
     if (!ovwa->typeahead)
     {
-      ovwTypedKeys.clear();
+      ovwTypedKeys->clear();
       while ((code != OV_KEY_ENDED) && ovwKbhit())
       {
         code = ovwReader(FALSE, NULL);
       }
     }
     OVWINPUTEVENT ev = {};
-    if (!ovwTypedKeys.empty())
+    if (!ovwTypedKeys->empty())
     {
-      code = ovwTypedKeys.front();
-      ovwTypedKeys.pop_front();
+      code = ovwTypedKeys->front();
+      ovwTypedKeys->pop_front();
     }
     else if (code != OV_KEY_ENDED)
     {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/anchor.h"
+#include "lib/packedtexts.h"
 #include "lib/trace.h"
 #include "lib/window/dialog.h"
 #include "lib/window/helpmgr.h"
@@ -20,7 +21,7 @@ static_assert(OVW_WD_FRAMESTYLE == 0x160070F);
 
 #define OVW_MORE "", "Press <F1> again for more help; Some options may require switching to 'Expert mode'"
 
-static const char *ovwWidgetHelp[] = {
+QRN_PACKED_TEXTS(ovwWidgetChars,
   "#000 OV Generic Widget help",
   "",
   " How a control behaves (moving, typing, selecting, scrolling) is defined",
@@ -61,13 +62,13 @@ static const char *ovwWidgetHelp[] = {
   OVW_MORE,
   "#999 End of Generic Widget help",
   NULL,
-};
+);
 
 BOOL ovwInitGenericWidgets()
 {
   ENTER();
   (void)ovwRegisterHelpText(OVW_HELP_WIDGETS, "ovwidget", "OV Generic Widget help",
-                            (char **)ovwWidgetHelp);
+                            qrnTextList<ovwWidgetChars>());
   BRETURN(TRUE);
 }
 

@@ -54,14 +54,15 @@ namespace
   return use.ru_minflt;
 }
 
-// A run that only shows the version builds no help sections and, with
-// nothing open, never touches the 64 KiB boot-record buffer; its
-// relocations are packed: about 193 faults here, 220 before.  Most of what
-// is left is the loader's relocation of the pointer tables (some 42 pages,
-// 17 of them the menu items), the libraries' own set-up, the
-// zero-initialised globals start-up touches and the disk lists of the FDISK
-// set-up.  The bound catches start-up work that creeps back in; the
-// sanitizer's runtime and an unoptimised build cost many more.
+// A run that only shows the version builds no help sections, no menus and
+// no module caches, and touches neither the boot-record buffer, the sector
+// list, the partition records nor the media map; the functions and
+// variables start-up uses are linked together.  About 127 faults here, 193
+// before.  Most of what is left are the C library's and the loader's own
+// (some 70, an empty C program takes about 50), the loader's relocation of
+// the pointer tables (some 20 pages) and the heap.  The bound catches
+// start-up work that creeps back in; the sanitizer's runtime and an
+// unoptimised build cost many more.
 TEST(Startup, VersionRunStaysWithinItsPageFaults)
 {
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
@@ -79,7 +80,7 @@ TEST(Startup, VersionRunStaysWithinItsPageFaults)
     least = (least < 0) ? got : std::min(least, got);
   }
   RecordProperty("minor_faults", (int)least);
-  EXPECT_LE(least, 203) << "minor page faults of 'ver' with -d-";
+  EXPECT_LE(least, 137) << "minor page faults of 'ver' with -d-";
 #endif
 }
 }  // namespace

@@ -78,11 +78,11 @@ std::vector<OVSELITEM *> itemsOf(ULONG code)
       }
     }
   };
-  for (ULONG i = 0; i < expertmenu.count; i++)
+  for (ULONG i = 0; i < qrnMenus().expert.count; i++)
   {
-    if (expertmenu.pulldown[i] != nullptr)
+    if (qrnMenus().expert.pulldown[i] != nullptr)
     {
-      walk(expertmenu.pulldown[i]->items);
+      walk(qrnMenus().expert.pulldown[i]->items);
     }
   }
   return out;
@@ -240,7 +240,7 @@ TEST_F(MenuCodes, EntryStateRulesDisableAndMark)
     SCOPED_TRACE(c.name);
     QRNMENUSTATE s = {};
     c.set(s);
-    qrnMenuApplyRules(&expertmenu, &s);
+    qrnMenuApplyRules(&qrnMenus().expert, &s);
     std::vector<OVSELITEM *> items = itemsOf(c.code);
     ASSERT_FALSE(items.empty());
     for (OVSELITEM *it : items)            // an entry in several lists changes in all
@@ -259,7 +259,7 @@ TEST_F(MenuCodes, EntryStateRulesDisableAndMark)
   for (ULN64 batch : {1, 0})
   {
     qrna->batch = batch;
-    qrnMenuApplyRules(&expertmenu, &s);
+    qrnMenuApplyRules(&qrnMenus().expert, &s);
     EXPECT_EQ((itemsOf(3101)[0]->flags & OVSEL_MARKED) != 0, batch != 0);
   }
   qrna->expertUi = expert;

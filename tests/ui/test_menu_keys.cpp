@@ -37,7 +37,7 @@ ULONG cursorReader(BOOL echo, OVWINPUTEVENT *event)
 std::vector<OVPULLDOWN *> everyPulldown()
 {
   std::vector<OVPULLDOWN *> all;
-  for (OVMENUBAR *bar : {&expertmenu, &basic_menu})
+  for (OVMENUBAR *bar : {&qrnMenus().expert, &qrnMenus().basic})
   {
     for (ULONG i = 0; i < bar->count; i++)
     {
@@ -49,8 +49,8 @@ std::vector<OVPULLDOWN *> everyPulldown()
   }
   for (ULONG m = 0; m < QRN_MODE_PULLDOWNS; m++)
   {
-    all.push_back(qrnExpertModePulldowns[m]);
-    all.push_back(qrnBasicModePulldowns[m]);
+    all.push_back(qrnMenus().expertModes[m]);
+    all.push_back(qrnMenus().basicModes[m]);
   }
   return all;
 }

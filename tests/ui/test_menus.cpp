@@ -37,7 +37,7 @@ void walk(OVSELIST *list, const std::function<void(OVSELITEM *)> &f, int depth =
 std::vector<OVPULLDOWN *> allPulldowns()
 {
   std::vector<OVPULLDOWN *> all;
-  for (OVMENUBAR *bar : {&expertmenu, &basic_menu})
+  for (OVMENUBAR *bar : {&qrnMenus().expert, &qrnMenus().basic})
   {
     for (ULONG i = 0; i < bar->count; i++)
     {
@@ -49,8 +49,8 @@ std::vector<OVPULLDOWN *> allPulldowns()
   }
   for (ULONG m = 0; m < QRN_MODE_PULLDOWNS; m++)
   {
-    all.push_back(qrnExpertModePulldowns[m]);
-    all.push_back(qrnBasicModePulldowns[m]);
+    all.push_back(qrnMenus().expertModes[m]);
+    all.push_back(qrnMenus().basicModes[m]);
   }
   return all;
 }
@@ -89,7 +89,7 @@ TEST(MenuData, PulldownsHaveTheirOwnLettersAndFittingStatusAndEveryEntryResolves
   constexpr size_t kStatusField = 80;             // the bottom line of the screen
   auto upper = [](char c) { return (char)toupper((unsigned char)c); };
   std::set<ULONG> offered;
-  for (OVMENUBAR *bar : {&expertmenu, &basic_menu})
+  for (OVMENUBAR *bar : {&qrnMenus().expert, &qrnMenus().basic})
   {
     std::set<char> headings;
     for (ULONG i = 0; i < bar->count; i++)
@@ -163,18 +163,18 @@ TEST(MenuData, LabelsAndSelectionCharacters)
     const char *label;
     char        select;         // 0: none
   } cases[] = {
-    {expertmenu.pulldown[0], 3199, "Exit                        c-Q", 'x'},
-    {expertmenu.pulldown[0], 3570, "Next likely sector      <Enter>", 0},
-    {expertmenu.pulldown[0], 10000, "Device", 'v'},
-    {expertmenu.pulldown[0], 13000, "Freespace, Logical", 'L'},
-    {expertmenu.pulldown[5], 3541, "Part extended view", 'e'},
-    {expertmenu.pulldown[3], 3322, "Expand, make partition larger", 'x'},
-    {expertmenu.pulldown[1], 3295, "Use X selection CLIPBOARD", 0},
-    {basic_menu.pulldown[0], 5000, "Open a whole Disk", 'D'},
-    {basic_menu.pulldown[3], 3340, "Clone Disk to Disk         ...", 'C'},
-    {qrnExpertModePulldowns[QRNFS_NTFS - 1], 3463, "Search Any/all files  => list", 'n'},
-    {qrnExpertModePulldowns[QRNFS_HPFS - 1], 3451, "Fix  spareblock values", 'p'},
-    {qrnExpertModePulldowns[QRNFS_FDISK - 1], 42000, "Fix+Sort GPT Header/Tables", 'r'},
+    {qrnMenus().expert.pulldown[0], 3199, "Exit                        c-Q", 'x'},
+    {qrnMenus().expert.pulldown[0], 3570, "Next likely sector      <Enter>", 0},
+    {qrnMenus().expert.pulldown[0], 10000, "Device", 'v'},
+    {qrnMenus().expert.pulldown[0], 13000, "Freespace, Logical", 'L'},
+    {qrnMenus().expert.pulldown[5], 3541, "Part extended view", 'e'},
+    {qrnMenus().expert.pulldown[3], 3322, "Expand, make partition larger", 'x'},
+    {qrnMenus().expert.pulldown[1], 3295, "Use X selection CLIPBOARD", 0},
+    {qrnMenus().basic.pulldown[0], 5000, "Open a whole Disk", 'D'},
+    {qrnMenus().basic.pulldown[3], 3340, "Clone Disk to Disk         ...", 'C'},
+    {qrnMenus().expertModes[QRNFS_NTFS - 1], 3463, "Search Any/all files  => list", 'n'},
+    {qrnMenus().expertModes[QRNFS_HPFS - 1], 3451, "Fix  spareblock values", 'p'},
+    {qrnMenus().expertModes[QRNFS_FDISK - 1], 42000, "Fix+Sort GPT Header/Tables", 'r'},
   };
   for (const Case &c : cases)
   {
@@ -191,10 +191,10 @@ TEST(MenuData, LabelsAndSelectionCharacters)
 TEST(MenuData, EveryEntryIsWellFormed)
 {
   std::set<const OVSELITEM *> runtime;
-  for (ULONG i = 0; i < qrnMenuRunTimeCount; i++)
+  for (ULONG i = 0; i < qrnMenus().runTimeCount; i++)
   {
-    runtime.insert(qrnMenuRunTime[i].item);
-    EXPECT_LT(qrnMenuRunTime[i].kind, (ULONG)QRN_MK_KINDS);
+    runtime.insert(qrnMenus().runTime[i].item);
+    EXPECT_LT(qrnMenus().runTime[i].kind, (ULONG)QRN_MK_KINDS);
   }
   for (OVPULLDOWN *pd : allPulldowns())
   {
@@ -202,7 +202,7 @@ TEST(MenuData, EveryEntryIsWellFormed)
     walk(pd->items, [&](OVSELITEM *it) {
       if (it->flags & OVSEL_SEPARATOR)
       {
-        EXPECT_EQ(it, &qrnMenuSeparator);
+        EXPECT_EQ(it, &qrnMenus().separator);
         return;
       }
       SCOPED_TRACE(it->text);
@@ -231,10 +231,10 @@ TEST(MenuData, EveryEntryIsWellFormed)
 
 TEST(MenuData, LinuxFormAndSharedLists)
 {
-  EXPECT_EQ(itemsOf(expertmenu.pulldown[1], 3295).size(), 1u);
-  EXPECT_TRUE(itemsOf(expertmenu.pulldown[0], 3173).empty());
-  EXPECT_EQ(itemsOf(expertmenu.pulldown[0], 6050).size(), 1u);
-  EXPECT_EQ(itemsOf(expertmenu.pulldown[0], 6080).size(), 1u);
+  EXPECT_EQ(itemsOf(qrnMenus().expert.pulldown[1], 3295).size(), 1u);
+  EXPECT_TRUE(itemsOf(qrnMenus().expert.pulldown[0], 3173).empty());
+  EXPECT_EQ(itemsOf(qrnMenus().expert.pulldown[0], 6050).size(), 1u);
+  EXPECT_EQ(itemsOf(qrnMenus().expert.pulldown[0], 6080).size(), 1u);
 
   // The basic bar's resize submenu is the expert one, not a copy.
   auto resize = [](OVPULLDOWN *pd) {
@@ -247,18 +247,18 @@ TEST(MenuData, LinuxFormAndSharedLists)
     });
     return list;
   };
-  EXPECT_NE(resize(expertmenu.pulldown[3]), nullptr);
-  EXPECT_EQ(resize(expertmenu.pulldown[3]), resize(basic_menu.pulldown[3]));
+  EXPECT_NE(resize(qrnMenus().expert.pulldown[3]), nullptr);
+  EXPECT_EQ(resize(qrnMenus().expert.pulldown[3]), resize(qrnMenus().basic.pulldown[3]));
 
   // A basic mode pulldown offers only what the expert one of its mode has.
   for (ULONG m = 0; m < QRN_MODE_PULLDOWNS; m++)
   {
-    SCOPED_TRACE(qrnBasicModePulldowns[m]->title);
-    EXPECT_STREQ(qrnBasicModePulldowns[m]->title, qrnExpertModePulldowns[m]->title);
-    walk(qrnBasicModePulldowns[m]->items, [&](OVSELITEM *it) {
+    SCOPED_TRACE(qrnMenus().basicModes[m]->title);
+    EXPECT_STREQ(qrnMenus().basicModes[m]->title, qrnMenus().expertModes[m]->title);
+    walk(qrnMenus().basicModes[m]->items, [&](OVSELITEM *it) {
       if (it->value != 0)
       {
-        EXPECT_FALSE(itemsOf(qrnExpertModePulldowns[m], it->value).empty()) << it->value;
+        EXPECT_FALSE(itemsOf(qrnMenus().expertModes[m], it->value).empty()) << it->value;
       }
     });
   }
@@ -273,9 +273,9 @@ TEST(MenuData, SlotTwoFollowsTheModeAndTheInterface)
     const char *title;
     OVMENUBAR  *bar;
   } cases[] = {
-    {QRNFS_FDISK, 0, " Mode=FDISK ", &basic_menu}, {QRNFS_FDISK, 1, " Mode=FDISK ", &expertmenu},
-    {QRNFS_EFAT, 1, " Mode=EFAT  ", &expertmenu},  {QRNFS_AUX, 0, " Mode=AUX ", &basic_menu},
-    {14, 1, " Mode=AUX ", &expertmenu},            {99, 0, " Mode=AUX ", &basic_menu},
+    {QRNFS_FDISK, 0, " Mode=FDISK ", &qrnMenus().basic}, {QRNFS_FDISK, 1, " Mode=FDISK ", &qrnMenus().expert},
+    {QRNFS_EFAT, 1, " Mode=EFAT  ", &qrnMenus().expert},  {QRNFS_AUX, 0, " Mode=AUX ", &qrnMenus().basic},
+    {14, 1, " Mode=AUX ", &qrnMenus().expert},            {99, 0, " Mode=AUX ", &qrnMenus().basic},
   };
   ULONG mode   = qrna->fsMode;
   ULN64 expert = qrna->expertUi;

@@ -154,12 +154,16 @@ TEST_F(MediaProbe, CountZeroProbesNothing)
 {
   node("sda");
   node("nvme0n1");
-  strcpy(pMediaMap[3].device, "/dev/sdq");          // left over from before
+  // an entry a mapping left behind after its count was dropped
+  ASSERT_EQ(qrnAddMediaMapping(QRNM_MEM, 0, 0, "/dev/sdq", "left over", FALSE), rc_ok);
+  ASSERT_STREQ(pMediaMap[1].device, "/dev/sdq");
+  pMediaMapped = 0;
   EXPECT_EQ(qrnInitMediaMap(0), rc_ok);
   EXPECT_EQ(pMediaMapped, 0);
   EXPECT_EQ(qrnPhysDisks, 0);
   EXPECT_STREQ(pMediaMap[0].device, "");
-  EXPECT_STREQ(pMediaMap[3].device, "");
+  EXPECT_STREQ(pMediaMap[1].device, "");
+  EXPECT_EQ(pMediaMap[1].type, 0u);
   EXPECT_EQ(sti[1].Type, QRNST_UNUSED);
 }
 
