@@ -80,8 +80,7 @@ ULONG qrnSbModeDispl(ULN64, ULN64, char *type, void *sector)
   {
     return rc_pending;
   }
-  sbMode->display((const BYTE *)sector);
-  return rc_ok;
+  return sbMode->display((const BYTE *)sector);
 }
 
 // Sectors past the volume are marked so the lookup table answers for them;

@@ -17,7 +17,7 @@ struct QRNSBMODE
   const char        *superCmd;        // SUPER's command, one %llx for the LSN; nullptr: no SUPER
   ULN64            (*superLsn)();     // nullptr: LSN 0
   BOOL             (*isSuper)(const BYTE *sector);
-  void             (*display)(const BYTE *sector);
+  ULONG            (*display)(const BYTE *sector);  // the 's' display's result
   ULN64            (*sltEnd)();       // the volume's last sector plus one, for the lookup table
   ULONG            (*command)(const char *word);  // the mode's own words; nullptr: none
 };

@@ -40,6 +40,12 @@ static ULN64 rsrSltEnd()
   return rsr->sectors;
 }
 
+static ULONG rsrDisplay(const BYTE *sector)
+{
+  qrnRsrSuperBlock(sector);
+  return rc_ok;
+}
+
 static const QRNSBMODE rsrMode =
 {
   .fsMode   = QRNFS_REISER,
@@ -49,7 +55,7 @@ static const QRNSBMODE rsrMode =
   .superCmd = "0x0%llx",
   .superLsn = qrnRsrSuperLsn,
   .isSuper  = qrnRsrIsSuperBlock,
-  .display  = qrnRsrSuperBlock,
+  .display  = rsrDisplay,
   .sltEnd   = rsrSltEnd,
   .command  = qrnRsrWords,
 };

@@ -37,6 +37,12 @@ static ULN64 xfsSltEnd()
   return xfs->sectors;
 }
 
+static ULONG xfsDisplay(const BYTE *sector)
+{
+  qrnXfsSuperBlock(sector);
+  return rc_ok;
+}
+
 static const QRNSBMODE xfsMode =
 {
   .fsMode   = QRNFS_XFS,
@@ -46,7 +52,7 @@ static const QRNSBMODE xfsMode =
   .superCmd = "0x0%llx",
   .superLsn = nullptr,
   .isSuper  = qrnXfsIsSuperBlock,
-  .display  = qrnXfsSuperBlock,
+  .display  = xfsDisplay,
   .sltEnd   = xfsSltEnd,
   .command  = qrnXfsWords,
 };
