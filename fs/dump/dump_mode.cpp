@@ -17,9 +17,7 @@
 #include "tools/modeclose.h"
 #include "tools/sbmode.h"
 
-#include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 static const char qrnDumpSectorTypes[] = "s";
 

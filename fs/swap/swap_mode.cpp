@@ -2,7 +2,6 @@
 #include "fs/swap/swap_mode.h"
 
 #include "fs/swap/swap_ondisk.h"
-#include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/ondisk.h"
 #include "lib/print.h"
@@ -15,9 +14,7 @@
 #include "tools/modeclose.h"
 #include "tools/sbmode.h"
 
-#include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 static const char qrnSwapSectorTypes[] = "s";
 
