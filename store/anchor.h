@@ -55,38 +55,39 @@ constexpr ULONG QRN_SN_FALLBACK  = 250000;   // and the one taken when that fail
 
 // The handler table of the current mode, slots in this order.  Slots 0..24
 // are filled by the mode's Init, 25 and 26 by a module's area
-// initialisation for the FDISK allocation map.  An empty slot is NULL and
-// every caller tests it before calling.  A module keeps its list in one
-// static const record of this type and copies it in its Init.
+// initialisation for the FDISK allocation map.  An empty slot is NULL, the
+// default, so a module's one static const record of this type names only
+// the slots it fills; its Init copies it in.  Every caller tests a slot
+// before calling it.
 struct QRNFSHANDLERS
 {
-  QRN_FS_FUNC FsCommand;          //  0  0, 0, command text, 0
-  QRN_FS_FUNC FsClose;            //  1  0, 0, 0, 0; ends in qrnCloseFileSystem
-  QRN_FS_FUNC FsIdent;            //  2  LSN, sninfo, char *type out, sector data
-  QRN_FS_FUNC FsStype;            //  3  0, 0, char *type in/out, char *text out
-  QRN_FS_FUNC FsDisplay;          //  4  PSN, 0, char *type, sector data
-  QRN_FS_FUNC FsAllocated;        //  5  LSN, 0, 0, 0 -> non-zero when in use
-  QRN_FS_FUNC FsSetAlloc;         //  6  LSN, 0, set value, 0
-  QRN_FS_FUNC FsFileInfo;         //  7  LSN, sninfo, select text, char *lead in/out
-  QRN_FS_FUNC FsGetAllocSpace;    //  8  LSN, sninfo, text, QRNISPACE *out
-  QRN_FS_FUNC FsWriteMetaSpace;   //  9  0, 0, 0, QRNISPACE *
-  QRN_FS_FUNC FsFindPath;         // 10  loud, 0, path, QRNFINDINFO *out
-  QRN_FS_FUNC FsUpdateFileName;   // 11  LSN, 0, current name, new name
-  QRN_FS_FUNC FsSetAltBrecLabel;  // 12  0, 0, label, 0
-  QRN_FS_FUNC FsMakeBrowseList;   // 13  LSN, sninfo, text, 0
-  QRN_FS_FUNC FsSltBuild;         // 14  0, 0, 0, module record
-  QRN_FS_FUNC FsNpBuild;          // 15  0, 0, 0, 0
-  QRN_FS_FUNC FsDispError;        // 16  error flags, 0, lead text, 0
-  QRN_FS_FUNC FsDisplayLsnInfo;   // 17  LSN, sninfo, 0, 0
-  QRN_FS_FUNC FsIterator;         // 18  depth, type letter, text, QRNFINDINFO *
-  QRN_FS_FUNC FsFileSaveAs;       // 19  LSN, sninfo, destination path, QRNRECOVOPTS *
-  QRN_FS_FUNC FsResizeFS;         // 20  new size, 0, 0, QRNPARTINFO *
-  QRN_FS_FUNC FsAllocMap;         // 21  0, 0, option text ("@" short form), 0
-  QRN_FS_FUNC FsCl2Lsn;           // 22  cluster or block, 0, 0, 0
-  QRN_FS_FUNC FsLsn2Cl;           // 23  LSN, 0, 0, 0
-  QRN_FS_FUNC FsLsnIterator;      // 24  LSN, 0, 0, u64 *state
-  QRN_FS_FUNC FsAreaClose;        // 25  0, 0, 0, 0; also clears 25 and 26
-  QRN_FS_FUNC FsAreaAllocated;    // 26  LSN, 0, 0, 0
+  QRN_FS_FUNC FsCommand         = nullptr;  //  0  0, 0, command text, 0
+  QRN_FS_FUNC FsClose           = nullptr;  //  1  0, 0, 0, 0; ends in qrnCloseFileSystem
+  QRN_FS_FUNC FsIdent           = nullptr;  //  2  LSN, sninfo, char *type out, sector data
+  QRN_FS_FUNC FsStype           = nullptr;  //  3  0, 0, char *type in/out, char *text out
+  QRN_FS_FUNC FsDisplay         = nullptr;  //  4  PSN, 0, char *type, sector data
+  QRN_FS_FUNC FsAllocated       = nullptr;  //  5  LSN, 0, 0, 0 -> non-zero when in use
+  QRN_FS_FUNC FsSetAlloc        = nullptr;  //  6  LSN, 0, set value, 0
+  QRN_FS_FUNC FsFileInfo        = nullptr;  //  7  LSN, sninfo, select text, char *lead in/out
+  QRN_FS_FUNC FsGetAllocSpace   = nullptr;  //  8  LSN, sninfo, text, QRNISPACE *out
+  QRN_FS_FUNC FsWriteMetaSpace  = nullptr;  //  9  0, 0, 0, QRNISPACE *
+  QRN_FS_FUNC FsFindPath        = nullptr;  // 10  loud, 0, path, QRNFINDINFO *out
+  QRN_FS_FUNC FsUpdateFileName  = nullptr;  // 11  LSN, 0, current name, new name
+  QRN_FS_FUNC FsSetAltBrecLabel = nullptr;  // 12  0, 0, label, 0
+  QRN_FS_FUNC FsMakeBrowseList  = nullptr;  // 13  LSN, sninfo, text, 0
+  QRN_FS_FUNC FsSltBuild        = nullptr;  // 14  0, 0, 0, module record
+  QRN_FS_FUNC FsNpBuild         = nullptr;  // 15  0, 0, 0, 0
+  QRN_FS_FUNC FsDispError       = nullptr;  // 16  error flags, 0, lead text, 0
+  QRN_FS_FUNC FsDisplayLsnInfo  = nullptr;  // 17  LSN, sninfo, 0, 0
+  QRN_FS_FUNC FsIterator        = nullptr;  // 18  depth, type letter, text, QRNFINDINFO *
+  QRN_FS_FUNC FsFileSaveAs      = nullptr;  // 19  LSN, sninfo, destination path, QRNRECOVOPTS *
+  QRN_FS_FUNC FsResizeFS        = nullptr;  // 20  new size, 0, 0, QRNPARTINFO *
+  QRN_FS_FUNC FsAllocMap        = nullptr;  // 21  0, 0, option text ("@" short form), 0
+  QRN_FS_FUNC FsCl2Lsn          = nullptr;  // 22  cluster or block, 0, 0, 0
+  QRN_FS_FUNC FsLsn2Cl          = nullptr;  // 23  LSN, 0, 0, 0
+  QRN_FS_FUNC FsLsnIterator     = nullptr;  // 24  LSN, 0, 0, u64 *state
+  QRN_FS_FUNC FsAreaClose       = nullptr;  // 25  0, 0, 0, 0; also clears 25 and 26
+  QRN_FS_FUNC FsAreaAllocated   = nullptr;  // 26  LSN, 0, 0, 0
 };
 static_assert(sizeof(QRNFSHANDLERS) == QRN_FS_SLOTS * sizeof(QRN_FS_FUNC));
 

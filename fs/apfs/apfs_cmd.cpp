@@ -180,43 +180,20 @@ static ULONG apfsDump(const char *word)
   return rc;
 }
 
-ULONG qrnApfsCommand(ULN64, ULN64, char *, void *)
+ULONG qrnApfsWords(const char *w)
 {
-  const char *w = apArg(0);
-  ULONG       rc;
-
-  ENTER();
-  if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
-  {
-    OvShowTxt((char **)qrna->modeHelp);
-    RETURN(rc_ok);
-  }
   if (((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0)) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
   {
     qrnBlockCmdUsage(w);
-    rc = rc_ok;
+    return rc_ok;
   }
-  else if ((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0))
+  if ((strcasecmp(w, "cl") == 0) || (strcasecmp(w, "bl") == 0))
   {
-    rc = apfsBlockCommand();
+    return apfsBlockCommand();
   }
-  else if (strcasecmp(w, "dump") == 0)
+  if (strcasecmp(w, "dump") == 0)
   {
-    rc = apfsDump(w);
+    return apfsDump(w);
   }
-  else if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
-  {
-    qrnSuperCmdUsage(w);
-    rc = rc_ok;
-  }
-  else if (strcasecmp(w, "super") == 0)
-  {
-    (void)OvaReParseCommand("0x0");
-    rc = rc_pending;
-  }
-  else
-  {
-    rc = rc_cmd_unknown;
-  }
-  RETURN(rc);
+  return rc_cmd_unknown;
 }

@@ -10,6 +10,7 @@
 #include "store/sectorio.h"
 #include "store/store.h"
 #include "tools/modeclose.h"
+#include "tools/sbmode.h"
 #include "tools/slt.h"
 
 #include <cstring>
@@ -55,35 +56,34 @@ static ULONG qrnApfsDispError(ULN64 flags, ULN64, char *lead, void *)
   return rc_ok;
 }
 
+// The superblock's type, display and probe are the mode's own: APFS
+// types every block it can check, not only the superblock.
+static const QRNSBMODE apfsMode =
+{
+  .fsMode   = QRNFS_APFS,
+  .help     = apfs_txt,
+  .types    = qrnApfsSectorTypes,
+  .typeText = nullptr,
+  .superCmd = "0x%llx",
+  .superLsn = nullptr,
+  .isSuper  = nullptr,
+  .display  = nullptr,
+  .sltEnd   = nullptr,
+  .command  = qrnApfsWords,
+};
+
 static const QRNFSHANDLERS apfsHandlers =
 {
-  .FsCommand         = qrnApfsCommand,
-  .FsClose           = qrnApfsClose,
-  .FsIdent           = qrnApfsIdent,
-  .FsStype           = qrnApfsStype,
-  .FsDisplay         = qrnApfsBlockAtPsn,
-  .FsAllocated       = qrnApfsAllocated,
-  .FsSetAlloc        = nullptr,
-  .FsFileInfo        = nullptr,
-  .FsGetAllocSpace   = nullptr,
-  .FsWriteMetaSpace  = nullptr,
-  .FsFindPath        = nullptr,
-  .FsUpdateFileName  = nullptr,
-  .FsSetAltBrecLabel = nullptr,
-  .FsMakeBrowseList  = nullptr,
-  .FsSltBuild        = qrnApfsSltBuild,
-  .FsNpBuild         = nullptr,
-  .FsDispError       = qrnApfsDispError,
-  .FsDisplayLsnInfo  = nullptr,
-  .FsIterator        = nullptr,
-  .FsFileSaveAs      = nullptr,
-  .FsResizeFS        = nullptr,
-  .FsAllocMap        = nullptr,
-  .FsCl2Lsn          = qrnApfsCl2Lsn,
-  .FsLsn2Cl          = qrnApfsLsn2Cl,
-  .FsLsnIterator     = nullptr,
-  .FsAreaClose       = nullptr,
-  .FsAreaAllocated   = nullptr,
+  .FsCommand   = qrnSbModeCommand,
+  .FsClose     = qrnApfsClose,
+  .FsIdent     = qrnApfsIdent,
+  .FsStype     = qrnApfsStype,
+  .FsDisplay   = qrnApfsBlockAtPsn,
+  .FsAllocated = qrnApfsAllocated,
+  .FsSltBuild  = qrnApfsSltBuild,
+  .FsDispError = qrnApfsDispError,
+  .FsCl2Lsn    = qrnApfsCl2Lsn,
+  .FsLsn2Cl    = qrnApfsLsn2Cl,
 };
 
 ULONG qrnApfsCl2Lsn(ULN64 block, ULN64, char *, void *)
@@ -99,13 +99,7 @@ ULONG qrnApfsInit(const char *)
   ULONG  rc;
 
   ENTER();
-  qrnEmptyHandlerTable();
-  *qrnHandlerTable() = apfsHandlers;
-  qrna->fsMode     = QRNFS_APFS;
-  qrna->modeHelp   = apfs_txt;
-  qrna->modeRecord = apfs;
-  qrna->modeTypes  = qrnApfsSectorTypes;
-  qrna->rootSn     = 0;
+  qrnSbModeInstall(&apfsMode, &apfsHandlers, apfs, 0);
   if ((sec = (BYTE *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)
   {
     RETURN(rc_alloc_error);

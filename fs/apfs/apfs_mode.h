@@ -34,7 +34,7 @@ void  qrnApfsGeometry(const BYTE *sector, BOOL found);
 
 ULONG qrnApfsInit(const char *name);
 ULONG qrnApfsClose(ULN64, ULN64, char *, void *);
-ULONG qrnApfsCommand(ULN64, ULN64, char *, void *);
+ULONG qrnApfsWords(const char *word);        // the words past "?" and SUPER
 ULONG qrnApfsIdent(ULN64 lsn, ULN64, char *type, void *sector);
 ULONG qrnApfsStype(ULN64, ULN64, char *type, void *text);
 ULONG qrnApfsBlockAtPsn(ULN64 psn, ULN64, char *type, void *);

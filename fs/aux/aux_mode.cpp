@@ -12,6 +12,7 @@
 #include "store/readdisplay.h"
 #include "store/sizefmt.h"
 #include "tools/modeclose.h"
+#include "tools/sbmode.h"
 
 #include <cstring>
 #include <strings.h>
@@ -36,45 +37,30 @@ static ULONG qrnAuxIdent(ULN64, ULN64, char *type, void *)
   return rc_pending;
 }
 
-static ULONG qrnAuxStype(ULN64, ULN64, char *, void *)
+// No superblock: the "?" text is all the skeleton gives, every word of a
+// filesystem is answered by the mode's own.
+static const QRNSBMODE auxMode =
 {
-  return rc_pending;
-}
-
-static ULONG qrnAuxDispl(ULN64, ULN64, char *, void *)
-{
-  return rc_pending;
-}
+  .fsMode   = QRNFS_AUX,
+  .help     = aux_txt,
+  .types    = qrnAuxSectorTypes,
+  .typeText = nullptr,
+  .superCmd = nullptr,
+  .superLsn = nullptr,
+  .isSuper  = nullptr,
+  .display  = nullptr,
+  .sltEnd   = nullptr,
+  .command  = qrnAuxWords,
+};
 
 static const QRNFSHANDLERS auxHandlers =
 {
-  .FsCommand         = qrnAuxCommand,
-  .FsClose           = qrnAuxClose,
-  .FsIdent           = qrnAuxIdent,
-  .FsStype           = qrnAuxStype,
-  .FsDisplay         = qrnAuxDispl,
-  .FsAllocated       = nullptr,
-  .FsSetAlloc        = nullptr,
-  .FsFileInfo        = nullptr,
-  .FsGetAllocSpace   = nullptr,
-  .FsWriteMetaSpace  = nullptr,
-  .FsFindPath        = nullptr,
-  .FsUpdateFileName  = nullptr,
-  .FsSetAltBrecLabel = nullptr,
-  .FsMakeBrowseList  = nullptr,
-  .FsSltBuild        = nullptr,
-  .FsNpBuild         = nullptr,
-  .FsDispError       = nullptr,
-  .FsDisplayLsnInfo  = nullptr,
-  .FsIterator        = nullptr,
-  .FsFileSaveAs      = nullptr,
-  .FsResizeFS        = qrnAuxTruncate,
-  .FsAllocMap        = nullptr,
-  .FsCl2Lsn          = nullptr,
-  .FsLsn2Cl          = nullptr,
-  .FsLsnIterator     = nullptr,
-  .FsAreaClose       = nullptr,
-  .FsAreaAllocated   = nullptr,
+  .FsCommand  = qrnSbModeCommand,
+  .FsClose    = qrnAuxClose,
+  .FsIdent    = qrnAuxIdent,
+  .FsStype    = qrnSbModeStype,
+  .FsDisplay  = qrnSbModeDispl,
+  .FsResizeFS = qrnAuxTruncate,
 };
 
 static BOOL auxGiven(ULONG code)
@@ -85,14 +71,8 @@ static BOOL auxGiven(ULONG code)
 ULONG qrnAuxInit(const char *name)
 {
   ENTER();
-  qrnEmptyHandlerTable();
-  *qrnHandlerTable() = auxHandlers;
-  qrna->fsMode      = QRNFS_AUX;
-  qrna->modeHelp    = aux_txt;
-  qrna->modeRecord  = nullptr;
-  qrna->modeTypes   = qrnAuxSectorTypes;
+  qrnSbModeInstall(&auxMode, &auxHandlers, nullptr, 0);
   qrna->sltSizeHint = 0;
-  qrna->rootSn      = 0;
   nav.down          = 0;
   OvPrint("\nUsing Quarn generic/auxiliary analysis mode for '%s'\n\n", name);
   if (!auxGiven(OvaLongOptionCode("fs")) && !auxGiven('q'))
@@ -115,20 +95,12 @@ ULONG qrnAuxClose(ULN64, ULN64, char *, void *)
   RETURN(rc_ok);
 }
 
-ULONG qrnAuxCommand(ULN64, ULN64, char *, void *)
+ULONG qrnAuxWords(const char *w)
 {
   static const char *const fsWords[] =
   {
     "delfind", "filefind", "findroot", "fixboot", "bootini", "bsclear", "super", "dirty", "ino"
   };
-  const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
-
-  ENTER();
-  if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
-  {
-    OvShowTxt((char **)aux_txt);
-    RETURN(rc_ok);
-  }
   for (const char *word : fsWords)
   {
     if (strcasecmp(w, word) == 0)
@@ -138,10 +110,10 @@ ULONG qrnAuxCommand(ULN64, ULN64, char *, void *)
               "the menu item: 'Edit -> Force Operation mode xxx'\n\n"
               "In AUX mode, there is NO notion of files, directories, superblocks\n"
               "or anything else that would be associated with a filesystem!\n\n", w);
-      RETURN(rc_ok);
+      return rc_ok;
     }
   }
-  RETURN(rc_cmd_unknown);
+  return rc_cmd_unknown;
 }
 
 ULONG qrnAuxTruncate(ULN64 sectors, ULN64, char *, void *partinfo)

@@ -7,7 +7,7 @@
 
 ULONG qrnAuxInit(const char *name);
 ULONG qrnAuxClose(ULN64, ULN64, char *, void *);
-ULONG qrnAuxCommand(ULN64, ULN64, char *, void *);
+ULONG qrnAuxWords(const char *word);         // the words past "?"
 
 // FsResizeFS: (new size in sectors, 0, 0, QRNPARTINFO *) -> 0 allowed, 250
 // refused; nothing inside the partition is changed.

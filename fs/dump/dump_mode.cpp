@@ -14,12 +14,10 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
-#include "tools/cmdusage.h"
 #include "tools/modeclose.h"
+#include "tools/sbmode.h"
 
-#include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 static const char qrnDumpSectorTypes[] = "s";
 
@@ -33,37 +31,6 @@ static const char *dump_txt[] =
   nullptr
 };
 
-static const QRNFSHANDLERS dumpHandlers =
-{
-  .FsCommand         = qrnDumpCommand,
-  .FsClose           = qrnDumpClose,
-  .FsIdent           = qrnDumpIdent,
-  .FsStype           = qrnDumpStype,
-  .FsDisplay         = qrnDumpDispl,
-  .FsAllocated       = qrnDumpAllocated,
-  .FsSetAlloc        = nullptr,
-  .FsFileInfo        = nullptr,
-  .FsGetAllocSpace   = nullptr,
-  .FsWriteMetaSpace  = nullptr,
-  .FsFindPath        = nullptr,
-  .FsUpdateFileName  = nullptr,
-  .FsSetAltBrecLabel = nullptr,
-  .FsMakeBrowseList  = nullptr,
-  .FsSltBuild        = nullptr,
-  .FsNpBuild         = nullptr,
-  .FsDispError       = nullptr,
-  .FsDisplayLsnInfo  = nullptr,
-  .FsIterator        = nullptr,
-  .FsFileSaveAs      = nullptr,
-  .FsResizeFS        = nullptr,
-  .FsAllocMap        = qrnDumpAllocMap,
-  .FsCl2Lsn          = nullptr,
-  .FsLsn2Cl          = nullptr,
-  .FsLsnIterator     = nullptr,
-  .FsAreaClose       = nullptr,
-  .FsAreaAllocated   = nullptr,
-};
-
 static USHORT dumpBps()
 {
   USHORT bps = qrntGetSectorSize(qrntGetDefaultStore());
@@ -71,19 +38,40 @@ static USHORT dumpBps()
   return (bps != 0) ? bps : 512;
 }
 
+static ULONG dumpDisplay(const BYTE *);
+
+static const QRNSBMODE dumpMode =
+{
+  .fsMode   = QRNFS_DUMPFS,
+  .help     = dump_txt,
+  .types    = qrnDumpSectorTypes,
+  .typeText = "DUMPFS superblock",
+  .superCmd = "0x%llx",
+  .superLsn = nullptr,
+  .isSuper  = nullptr,
+  .display  = dumpDisplay,
+  .sltEnd   = nullptr,
+  .command  = nullptr,
+};
+
+static const QRNFSHANDLERS dumpHandlers =
+{
+  .FsCommand   = qrnSbModeCommand,
+  .FsClose     = qrnDumpClose,
+  .FsIdent     = qrnDumpIdent,
+  .FsStype     = qrnSbModeStype,
+  .FsDisplay   = qrnSbModeDispl,
+  .FsAllocated = qrnDumpAllocated,
+  .FsAllocMap  = qrnDumpAllocMap,
+};
+
 ULONG qrnDumpInit(const char *)
 {
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = dumpBps();
 
   ENTER();
-  qrnEmptyHandlerTable();
-  *qrnHandlerTable() = dumpHandlers;
-  qrna->fsMode     = QRNFS_DUMPFS;
-  qrna->modeHelp   = dump_txt;
-  qrna->modeRecord = nullptr;
-  qrna->modeTypes  = qrnDumpSectorTypes;
-  qrna->rootSn     = 0;
+  qrnSbModeInstall(&dumpMode, &dumpHandlers, nullptr, 0);
   OvFreeMemory(dumpfs->sup);
   if ((dumpfs->sup = (BYTE *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)
   {
@@ -116,52 +104,13 @@ ULONG qrnDumpClose(ULN64, ULN64, char *, void *)
   RETURN(rc_ok);
 }
 
-ULONG qrnDumpCommand(ULN64, ULN64, char *, void *)
-{
-  const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
-
-  ENTER();
-  if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
-  {
-    OvShowTxt((char **)dump_txt);
-    RETURN(rc_ok);
-  }
-  if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
-  {
-    qrnSuperCmdUsage(w);
-    RETURN(rc_ok);
-  }
-  if (strcasecmp(w, "super") == 0)
-  {
-    char cmd[32];
-
-    snprintf(cmd, sizeof(cmd), "0x%lx", 0UL);
-    (void)OvaReParseCommand(cmd);
-    RETURN(rc_pending);
-  }
-  RETURN(rc_cmd_unknown);
-}
-
-ULONG qrnDumpStype(ULN64, ULN64, char *type, void *text)
-{
-  if (*type != 's')
-  {
-    return rc_pending;
-  }
-  strcpy((char *)text, "DUMPFS superblock");
-  return rc_ok;
-}
-
-ULONG qrnDumpDispl(ULN64, ULN64, char *type, void *)
+// The header is read again: the sector handed in may be another one.
+static ULONG dumpDisplay(const BYTE *)
 {
   ULONG  store = qrntGetDefaultStore();
   USHORT bps   = dumpBps();
   BYTE  *sec;
 
-  if (*type != 's')
-  {
-    return rc_pending;
-  }
   if ((sec = (BYTE *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)
   {
     return rc_alloc_error;

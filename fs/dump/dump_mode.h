@@ -26,10 +26,7 @@ void  qrnDumpBarFill(ULONG m, ULONG u, ULONG width, ULN64 cylinder, ULONG *fille
 
 ULONG qrnDumpInit(const char *name);
 ULONG qrnDumpClose(ULN64, ULN64, char *, void *);
-ULONG qrnDumpCommand(ULN64, ULN64, char *, void *);
 ULONG qrnDumpIdent(ULN64 lsn, ULN64, char *type, void *sector);
-ULONG qrnDumpStype(ULN64, ULN64, char *type, void *text);
-ULONG qrnDumpDispl(ULN64, ULN64, char *type, void *);
 ULONG qrnDumpAllocated(ULN64 lsn, ULN64, char *, void *);
 ULONG qrnDumpAllocMap(ULN64, ULN64, char *, void *);
 

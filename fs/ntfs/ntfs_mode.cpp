@@ -53,22 +53,15 @@ static const QRNFSHANDLERS ntHandlers =
   .FsGetAllocSpace  = qrnNtfsGetAllocSpace,
   .FsWriteMetaSpace = qrnNtfsWriteMetaSpace,
   .FsFindPath       = qrnNtfsFindPath,
-  .FsUpdateFileName = nullptr,
-  .FsSetAltBrecLabel = nullptr,
   .FsMakeBrowseList = qrnNtfsMakeBrowseList,
   .FsSltBuild       = qrnNtfsSltBuild,
-  .FsNpBuild        = nullptr,
   .FsDispError      = qrnNtfsDispError,
-  .FsDisplayLsnInfo = nullptr,
-  .FsIterator       = nullptr,
   .FsFileSaveAs     = qrnNtfsFileSaveAs,
   .FsResizeFS       = qrnNtfsResizeFS,
   .FsAllocMap       = qrnNtfsAllocMap,
   .FsCl2Lsn         = qrnNtfsCl2Lsn,
   .FsLsn2Cl         = qrnNtfsLsn2Cl,
   .FsLsnIterator    = qrnNtfsLsnIterator,
-  .FsAreaClose      = nullptr,
-  .FsAreaAllocated  = nullptr,
 };
 
 static BYTE *ntBootW()

@@ -9,7 +9,6 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-#include "tools/cmdusage.h"
 #include "tools/sbfields.h"
 
 #include <cstdio>
@@ -45,31 +44,11 @@ static BOOL rsrWritable()
   return FALSE;
 }
 
-ULONG qrnRsrCommand(ULN64, ULN64, char *, void *)
+ULONG qrnRsrWords(const char *w)
 {
-  const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
-  ULONG       rc;
+  ULONG rc;
 
-  ENTER();
-  if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
-  {
-    OvShowTxt((char **)qrna->modeHelp);
-    RETURN(rc_ok);
-  }
-  if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
-  {
-    qrnSuperCmdUsage(w);
-    rc = rc_ok;
-  }
-  else if (strcasecmp(w, "super") == 0)
-  {
-    char cmd[32];
-
-    snprintf(cmd, sizeof(cmd), "0x0%llx", (unsigned long long)qrnRsrSuperLsn());
-    (void)OvaReParseCommand(cmd);
-    rc = rc_pending;
-  }
-  else if (strcasecmp(w, "label") == 0)
+  if (strcasecmp(w, "label") == 0)
   {
     QRNSBLABEL l = {w, rsr->sup->label, RSR_LABEL_LEN, qrnRsrWriteSuperBlocks};
 
@@ -87,5 +66,5 @@ ULONG qrnRsrCommand(ULN64, ULN64, char *, void *)
   {
     rc = rc_cmd_unknown;
   }
-  RETURN(rc);
+  return rc;
 }

@@ -16,6 +16,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/modeclose.h"
+#include "tools/sbmode.h"
 #include "tools/slt.h"
 
 #include <cstring>
@@ -34,78 +35,46 @@ static const char *rsr_txt[] =
   nullptr
 };
 
-static ULONG qrnRsrStype(ULN64, ULN64, char *type, void *text)
+static ULN64 rsrSltEnd()
 {
-  if (*type != 's')
-  {
-    return rc_pending;
-  }
-  strcpy((char *)text, "RSR  superblock  ");
+  return rsr->sectors;
+}
+
+static ULONG rsrDisplay(const BYTE *sector)
+{
+  qrnRsrSuperBlock(sector);
   return rc_ok;
 }
 
-static ULONG qrnRsrDispl(ULN64, ULN64, char *type, void *sector)
+static const QRNSBMODE rsrMode =
 {
-  if (*type != 's')
-  {
-    return rc_pending;
-  }
-  qrnRsrSuperBlock((const BYTE *)sector);
-  return rc_ok;
-}
-
-static ULONG qrnRsrSltBuild(ULN64, ULN64, char *, void *)
-{
-  qrnSlTableAdd(rsr->sectors, ~0ULL, QRN_SLT_BEYOND, 0, 0, 0);
-  return rc_ok;
-}
-
-static ULONG qrnRsrDispError(ULN64, ULN64, char *, void *)
-{
-  return rc_ok;
-}
+  .fsMode   = QRNFS_REISER,
+  .help     = rsr_txt,
+  .types    = qrnRsrSectorTypes,
+  .typeText = "RSR  superblock  ",
+  .superCmd = "0x0%llx",
+  .superLsn = qrnRsrSuperLsn,
+  .isSuper  = qrnRsrIsSuperBlock,
+  .display  = rsrDisplay,
+  .sltEnd   = rsrSltEnd,
+  .command  = qrnRsrWords,
+};
 
 static const QRNFSHANDLERS rsrHandlers =
 {
-  .FsCommand         = qrnRsrCommand,
-  .FsClose           = qrnRsrClose,
-  .FsIdent           = qrnRsrIdent,
-  .FsStype           = qrnRsrStype,
-  .FsDisplay         = qrnRsrDispl,
-  .FsAllocated       = qrnRsrAllocated,
-  .FsSetAlloc        = nullptr,
-  .FsFileInfo        = nullptr,
-  .FsGetAllocSpace   = nullptr,
-  .FsWriteMetaSpace  = nullptr,
-  .FsFindPath        = nullptr,
-  .FsUpdateFileName  = nullptr,
-  .FsSetAltBrecLabel = nullptr,
-  .FsMakeBrowseList  = nullptr,
-  .FsSltBuild        = qrnRsrSltBuild,
-  .FsNpBuild         = nullptr,
-  .FsDispError       = qrnRsrDispError,
-  .FsDisplayLsnInfo  = nullptr,
-  .FsIterator        = nullptr,
+  .FsCommand   = qrnSbModeCommand,
+  .FsClose     = qrnRsrClose,
+  .FsIdent     = qrnSbModeIdent,
+  .FsStype     = qrnSbModeStype,
+  .FsDisplay   = qrnSbModeDispl,
+  .FsAllocated = qrnRsrAllocated,
+  .FsSltBuild  = qrnSbModeSltBuild,
+  .FsDispError = qrnSbModeDispError,
   // No file saving: the recovery commands answer for a mode without it.
-  .FsFileSaveAs      = nullptr,
-  .FsResizeFS        = nullptr,
-  .FsAllocMap        = qrnRsrAllocMap,
-  .FsCl2Lsn          = qrnRsrCl2Lsn,
-  .FsLsn2Cl          = qrnRsrLsn2Cl,
-  .FsLsnIterator     = nullptr,
-  .FsAreaClose       = nullptr,
-  .FsAreaAllocated   = nullptr,
+  .FsAllocMap  = qrnRsrAllocMap,
+  .FsCl2Lsn    = qrnRsrCl2Lsn,
+  .FsLsn2Cl    = qrnRsrLsn2Cl,
 };
-
-ULONG qrnRsrIdent(ULN64, ULN64, char *type, void *sector)
-{
-  if (!qrnRsrIsSuperBlock((const BYTE *)sector))
-  {
-    return rc_pending;
-  }
-  *type = 's';
-  return rc_ok;
-}
 
 static BOOL rsrOption(char code)
 {
@@ -120,13 +89,7 @@ ULONG qrnRsrInit(const char *)
   ULONG  rc    = rc_ok;
 
   ENTER();
-  qrnEmptyHandlerTable();
-  *qrnHandlerTable() = rsrHandlers;
-  qrna->fsMode     = QRNFS_REISER;
-  qrna->modeHelp   = rsr_txt;
-  qrna->modeRecord = rsr;
-  qrna->modeTypes  = qrnRsrSectorTypes;
-  qrna->rootSn     = lsn;
+  qrnSbModeInstall(&rsrMode, &rsrHandlers, rsr, lsn);
   qrnRsrResetState();
   OvFreeMemory(rsr->sup);
   if ((rsr->sup = (S_RSRSUP *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)

@@ -24,8 +24,7 @@ extern QRNRSRANCHOR *rsr;
 
 ULONG qrnRsrInit(const char *name);
 ULONG qrnRsrClose(ULN64, ULN64, char *, void *);
-ULONG qrnRsrCommand(ULN64, ULN64, char *, void *);
-ULONG qrnRsrIdent(ULN64, ULN64, char *type, void *sector);
+ULONG qrnRsrWords(const char *word);         // the words past "?" and SUPER
 
 // LSN of the superblock: byte 65536 of the partition.
 ULN64 qrnRsrSuperLsn();

@@ -2,7 +2,6 @@
 #include "fs/swap/swap_mode.h"
 
 #include "fs/swap/swap_ondisk.h"
-#include "lib/args.h"
 #include "lib/dump.h"
 #include "lib/ondisk.h"
 #include "lib/print.h"
@@ -12,12 +11,10 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
-#include "tools/cmdusage.h"
 #include "tools/modeclose.h"
+#include "tools/sbmode.h"
 
-#include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 static const char qrnSwapSectorTypes[] = "s";
 
@@ -29,37 +26,6 @@ static const char *swap_txt[] =
   " SUPER           = Display the filesystem SUPERBLOCK (first block)",
   "",
   nullptr
-};
-
-static const QRNFSHANDLERS swapHandlers =
-{
-  .FsCommand         = qrnSwapCommand,
-  .FsClose           = qrnSwapClose,
-  .FsIdent           = qrnSwapIdent,
-  .FsStype           = qrnSwapStype,
-  .FsDisplay         = qrnSwapDispl,
-  .FsAllocated       = qrnSwapAllocated,
-  .FsSetAlloc        = nullptr,
-  .FsFileInfo        = nullptr,
-  .FsGetAllocSpace   = nullptr,
-  .FsWriteMetaSpace  = nullptr,
-  .FsFindPath        = nullptr,
-  .FsUpdateFileName  = nullptr,
-  .FsSetAltBrecLabel = nullptr,
-  .FsMakeBrowseList  = nullptr,
-  .FsSltBuild        = nullptr,
-  .FsNpBuild         = nullptr,
-  .FsDispError       = nullptr,
-  .FsDisplayLsnInfo  = nullptr,
-  .FsIterator        = nullptr,
-  .FsFileSaveAs      = nullptr,
-  .FsResizeFS        = nullptr,
-  .FsAllocMap        = nullptr,
-  .FsCl2Lsn          = nullptr,
-  .FsLsn2Cl          = nullptr,
-  .FsLsnIterator     = nullptr,
-  .FsAreaClose       = nullptr,
-  .FsAreaAllocated   = nullptr,
 };
 
 // Reads the header page; a sector that cannot be read leaves it zero.
@@ -101,54 +67,11 @@ static void swapCheckHeader(const BYTE *page)
   }
 }
 
-ULONG qrnSwapInit(const char *)
-{
-  BYTE page[SWAP_HEADER_BYTES] = {};
-
-  ENTER();
-  qrnEmptyHandlerTable();
-  *qrnHandlerTable() = swapHandlers;
-  qrna->fsMode     = QRNFS_SWAP;
-  qrna->modeHelp   = swap_txt;
-  qrna->modeRecord = nullptr;
-  qrna->modeTypes  = qrnSwapSectorTypes;
-  qrna->rootSn     = SWAP_LSN_SUPER;
-  swapReadHeader(page);
-  swapCheckHeader(page);
-  RETURN(rc_ok);
-}
-
 ULONG qrnSwapClose(ULN64, ULN64, char *, void *)
 {
   ENTER();
   (void)qrnCloseFileSystem();
   RETURN(rc_ok);
-}
-
-ULONG qrnSwapCommand(ULN64, ULN64, char *, void *)
-{
-  const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
-
-  ENTER();
-  if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
-  {
-    OvShowTxt((char **)swap_txt);
-    RETURN(rc_ok);
-  }
-  if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
-  {
-    qrnSuperCmdUsage(w);
-    RETURN(rc_ok);
-  }
-  if (strcasecmp(w, "super") == 0)
-  {
-    char cmd[32];
-
-    snprintf(cmd, sizeof(cmd), "0x%llx", (unsigned long long)SWAP_LSN_SUPER);
-    (void)OvaReParseCommand(cmd);
-    RETURN(rc_pending);
-  }
-  RETURN(rc_cmd_unknown);
 }
 
 ULONG qrnSwapIdent(ULN64 lsn, ULN64, char *type, void *sector)
@@ -161,16 +84,6 @@ ULONG qrnSwapIdent(ULN64 lsn, ULN64, char *type, void *sector)
     return rc_pending;
   }
   *type = 's';
-  return rc_ok;
-}
-
-ULONG qrnSwapStype(ULN64, ULN64, char *type, void *text)
-{
-  if (*type != 's')
-  {
-    return rc_pending;
-  }
-  strcpy((char *)text, "SWAP superblock  ");
   return rc_ok;
 }
 
@@ -199,17 +112,52 @@ void qrnSwapSuperBlock(const BYTE *page)
   swapCheckHeader(page);
 }
 
-ULONG qrnSwapDispl(ULN64, ULN64, char *type, void *)
+// The display shows what is there, also of a header that cannot be read.
+static ULONG swapDisplay(const BYTE *)
 {
   BYTE page[SWAP_HEADER_BYTES] = {};
 
-  if (*type != 's')
-  {
-    return rc_pending;
-  }
-  // The display shows what is there, also of a header that cannot be read.
   swapReadHeader(page);
   qrnSwapSuperBlock(page);
   return rc_ok;
 }
 
+static ULN64 swapSuperLsn()
+{
+  return SWAP_LSN_SUPER;
+}
+
+static const QRNSBMODE swapMode =
+{
+  .fsMode   = QRNFS_SWAP,
+  .help     = swap_txt,
+  .types    = qrnSwapSectorTypes,
+  .typeText = "SWAP superblock  ",
+  .superCmd = "0x%llx",
+  .superLsn = swapSuperLsn,
+  .isSuper  = nullptr,
+  .display  = swapDisplay,
+  .sltEnd   = nullptr,
+  .command  = nullptr,
+};
+
+static const QRNFSHANDLERS swapHandlers =
+{
+  .FsCommand   = qrnSbModeCommand,
+  .FsClose     = qrnSwapClose,
+  .FsIdent     = qrnSwapIdent,
+  .FsStype     = qrnSbModeStype,
+  .FsDisplay   = qrnSbModeDispl,
+  .FsAllocated = qrnSwapAllocated,
+};
+
+ULONG qrnSwapInit(const char *)
+{
+  BYTE page[SWAP_HEADER_BYTES] = {};
+
+  ENTER();
+  qrnSbModeInstall(&swapMode, &swapHandlers, nullptr, SWAP_LSN_SUPER);
+  swapReadHeader(page);
+  swapCheckHeader(page);
+  RETURN(rc_ok);
+}

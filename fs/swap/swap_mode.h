@@ -6,10 +6,7 @@
 
 ULONG qrnSwapInit(const char *name);
 ULONG qrnSwapClose(ULN64, ULN64, char *, void *);
-ULONG qrnSwapCommand(ULN64, ULN64, char *, void *);
 ULONG qrnSwapIdent(ULN64 lsn, ULN64, char *type, void *sector);
-ULONG qrnSwapStype(ULN64, ULN64, char *type, void *text);
-ULONG qrnSwapDispl(ULN64 psn, ULN64, char *type, void *sector);
 ULONG qrnSwapAllocated(ULN64 lsn, ULN64, char *, void *);
 
 // The header page shown from the 4096 bytes given.

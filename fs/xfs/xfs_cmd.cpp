@@ -12,7 +12,6 @@
 #include "store/guidtext.h"
 #include "store/sectorio.h"
 #include "store/store.h"
-#include "tools/cmdusage.h"
 #include "tools/sbfields.h"
 
 #include <cstdio>
@@ -103,41 +102,15 @@ static ULONG xfsUuid(const char *word)
   return rc_ok;
 }
 
-ULONG qrnXfsCommand(ULN64, ULN64, char *, void *)
+ULONG qrnXfsWords(const char *w)
 {
-  const char *w = OvaGetArgv(OVA_SEL_CURRENT, 0);
-  ULONG       rc;
-
-  ENTER();
-  if ((strcmp(w, "?") == 0) || (strcmp(w, "/?") == 0))
+  if (strcasecmp(w, "label") == 0)
   {
-    OvShowTxt((char **)qrna->modeHelp);
-    RETURN(rc_ok);
+    return xfsLabel(w);
   }
-  if ((strcasecmp(w, "super") == 0) && (OvaGetOption(OVA_SEL_CURRENT, '?') != nullptr))
+  if (strcasecmp(w, "uuid") == 0)
   {
-    qrnSuperCmdUsage(w);
-    rc = rc_ok;
+    return xfsUuid(w);
   }
-  else if (strcasecmp(w, "super") == 0)
-  {
-    char cmd[32];
-
-    snprintf(cmd, sizeof(cmd), "0x0%llx", 0ULL);
-    (void)OvaReParseCommand(cmd);
-    rc = rc_pending;
-  }
-  else if (strcasecmp(w, "label") == 0)
-  {
-    rc = xfsLabel(w);
-  }
-  else if (strcasecmp(w, "uuid") == 0)
-  {
-    rc = xfsUuid(w);
-  }
-  else
-  {
-    rc = rc_cmd_unknown;
-  }
-  RETURN(rc);
+  return rc_cmd_unknown;
 }

@@ -15,6 +15,7 @@
 #include "store/store.h"
 #include "tools/diskcount.h"
 #include "tools/modeclose.h"
+#include "tools/sbmode.h"
 #include "tools/slt.h"
 
 #include <cstring>
@@ -31,77 +32,41 @@ static const char *xfs_txt[] =
   nullptr
 };
 
-static ULONG qrnXfsIdent(ULN64, ULN64, char *type, void *sector)
+static ULN64 xfsSltEnd()
 {
-  if (!qrnXfsIsSuperBlock((const BYTE *)sector))
-  {
-    return rc_pending;
-  }
-  *type = 's';
+  return xfs->sectors;
+}
+
+static ULONG xfsDisplay(const BYTE *sector)
+{
+  qrnXfsSuperBlock(sector);
   return rc_ok;
 }
 
-static ULONG qrnXfsStype(ULN64, ULN64, char *type, void *text)
+static const QRNSBMODE xfsMode =
 {
-  if (*type != 's')
-  {
-    return rc_pending;
-  }
-  strcpy((char *)text, "XFS  superblock  ");
-  return rc_ok;
-}
-
-static ULONG qrnXfsDispl(ULN64, ULN64, char *type, void *sector)
-{
-  if (*type != 's')
-  {
-    return rc_pending;
-  }
-  qrnXfsSuperBlock((const BYTE *)sector);
-  return rc_ok;
-}
-
-static ULONG qrnXfsSltBuild(ULN64, ULN64, char *, void *)
-{
-  qrnSlTableAdd(xfs->sectors, ~0ULL, QRN_SLT_BEYOND, 0, 0, 0);
-  return rc_ok;
-}
-
-static ULONG qrnXfsDispError(ULN64, ULN64, char *, void *)
-{
-  return rc_ok;
-}
+  .fsMode   = QRNFS_XFS,
+  .help     = xfs_txt,
+  .types    = qrnXfsSectorTypes,
+  .typeText = "XFS  superblock  ",
+  .superCmd = "0x0%llx",
+  .superLsn = nullptr,
+  .isSuper  = qrnXfsIsSuperBlock,
+  .display  = xfsDisplay,
+  .sltEnd   = xfsSltEnd,
+  .command  = qrnXfsWords,
+};
 
 static const QRNFSHANDLERS xfsHandlers =
 {
-  .FsCommand         = qrnXfsCommand,
-  .FsClose           = qrnXfsClose,
-  .FsIdent           = qrnXfsIdent,
-  .FsStype           = qrnXfsStype,
-  .FsDisplay         = qrnXfsDispl,
-  .FsAllocated       = nullptr,
-  .FsSetAlloc        = nullptr,
-  .FsFileInfo        = nullptr,
-  .FsGetAllocSpace   = nullptr,
-  .FsWriteMetaSpace  = nullptr,
-  .FsFindPath        = nullptr,
-  .FsUpdateFileName  = nullptr,
-  .FsSetAltBrecLabel = nullptr,
-  .FsMakeBrowseList  = nullptr,
-  .FsSltBuild        = qrnXfsSltBuild,
-  .FsNpBuild         = nullptr,
-  .FsDispError       = qrnXfsDispError,
-  .FsDisplayLsnInfo  = nullptr,
-  .FsIterator        = nullptr,
+  .FsCommand   = qrnSbModeCommand,
+  .FsClose     = qrnXfsClose,
+  .FsIdent     = qrnSbModeIdent,
+  .FsStype     = qrnSbModeStype,
+  .FsDisplay   = qrnSbModeDispl,
+  .FsSltBuild  = qrnSbModeSltBuild,
+  .FsDispError = qrnSbModeDispError,
   // No file saving: the recovery commands answer for a mode without it.
-  .FsFileSaveAs      = nullptr,
-  .FsResizeFS        = nullptr,
-  .FsAllocMap        = nullptr,
-  .FsCl2Lsn          = nullptr,
-  .FsLsn2Cl          = nullptr,
-  .FsLsnIterator     = nullptr,
-  .FsAreaClose       = nullptr,
-  .FsAreaAllocated   = nullptr,
 };
 
 // A block size that is not a whole number of sectors gives no geometry.
@@ -128,13 +93,7 @@ ULONG qrnXfsInit(const char *)
   ULONG  rc    = rc_ok;
 
   ENTER();
-  qrnEmptyHandlerTable();
-  *qrnHandlerTable() = xfsHandlers;
-  qrna->fsMode     = QRNFS_XFS;
-  qrna->modeHelp   = xfs_txt;
-  qrna->modeRecord = xfs;
-  qrna->modeTypes  = qrnXfsSectorTypes;
-  qrna->rootSn     = 0;
+  qrnSbModeInstall(&xfsMode, &xfsHandlers, xfs, 0);
   xfs->found       = FALSE;
   OvFreeMemory(xfs->sup);
   if ((xfs->sup = (S_XFSUP *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)

@@ -19,7 +19,7 @@ extern QRNXFSANCHOR *xfs;
 
 ULONG qrnXfsInit(const char *name);
 ULONG qrnXfsClose(ULN64, ULN64, char *, void *);
-ULONG qrnXfsCommand(ULN64, ULN64, char *, void *);
+ULONG qrnXfsWords(const char *word);         // the words past "?" and SUPER
 
 // TRUE when the sector starts with "XFSB".
 BOOL  qrnXfsIsSuperBlock(const BYTE *sector);
