@@ -17,6 +17,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/clusterchain.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
@@ -495,112 +496,18 @@ void efatFreeWindows()
   fatEpoch++;
 }
 
-// Appends a run start for the cluster, growing the array by the factor the
-// FAT walk uses; FALSE without memory.
-static BOOL chainStart(S_SPACE **sp, ULONG *capacity, ULONG n, ULONG cluster)
-{
-  if (n + 1 > *capacity)
-  {
-    ULONG    grown = *capacity * 8 + 16;
-    S_SPACE *more  = (S_SPACE *)OvAllocMemory(grown + 1, sizeof(S_SPACE));
-
-    if (more == nullptr)
-    {
-      return FALSE;
-    }
-    if (*sp != nullptr)
-    {
-      memcpy(more, *sp, (size_t)n * sizeof(S_SPACE));
-      OvFreeMemory(*sp);
-    }
-    *sp       = more;
-    *capacity = grown;
-  }
-  (*sp)[n] = S_SPACE{(LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(cluster)), efat->ClustSize, 0, 0};
-  return TRUE;
-}
-
 ULONG qrnEfatAllocChain(ULONG first, ULONG size, ULONG *errors, ULONG *chunks, S_SPACE **space)
 {
-  ULN64    bpc      = (ULN64)efat->ClustSize * qrnEfatBps();
-  ULONG    limit    = ((size != 0) && (bpc != 0)) ? (ULONG)(size / bpc + 2) : efat->MapClust;
-  ULONG    cl       = 1;
-  ULONG    previous = 0;
-  ULONG    current  = first;
-  ULONG    n        = 0;           // closed runs
-  BOOL     open     = FALSE;
-  ULONG    capacity = 0;
-  ULONG    flags    = 0;
-  S_SPACE *sp       = nullptr;
+  // The heap holds RawClust clusters from cluster 2 on; a FAT shorter than
+  // the heap bounds it too.
+  ULONG          heapEnd = (ULONG)std::min<ULN64>((ULN64)efat->RawClust + 2, efat->MapClust);
+  QrnChainTraits t{efat->ClustSize, (ULONG)qrnEfatBps(), efat->MapClust, heapEnd, QRNEX_EOF, QRNEX_BAD, FALSE, TRUE};
 
   ENTER();
-  *chunks = 0;
-  *space  = nullptr;
-  if (efat->ClustSize == 0)
-  {
-    RETURN(0);
-  }
-  while ((cl <= limit) && (first != 0) && (cl != 0) && !OvAbort())
-  {
-    if (current == QRNEX_EOF)
-    {
-      break;
-    }
-    if ((current < 2) || (current > efat->MapClust))
-    {
-      flags |= (current == QRNEX_BAD) ? QRNFAT_CH_BAD : QRNFAT_CH_INVALID;
-      break;
-    }
-    if (open && (current == previous + 1))
-    {
-      sp[n].size += efat->ClustSize;
-    }
-    else
-    {
-      if (open)
-      {
-        n++;
-      }
-      if (!chainStart(&sp, &capacity, n, current))
-      {
-        open = FALSE;
-        cl   = 0;
-        break;
-      }
-      open = TRUE;
-    }
-    ULONG value = qrnEfatValue(current);
-
-    if ((value <= 1) || (value == QRNEX_BAD))
-    {
-      flags |= (value <= 1) ? QRNFAT_CH_FREE : QRNFAT_CH_BAD;
-      break;
-    }
-    if (cl == limit)
-    {
-      flags |= QRNFAT_CH_LONG;
-      open = FALSE;           // the run still going at the limit is not closed
-    }
-    cl++;
-    previous = current;
-    current  = value;
-  }
-  if (open)
-  {
-    n++;
-  }
-  if (n == 0)
-  {
-    OvFreeMemory(sp);
-    sp = nullptr;
-  }
-  if (errors != nullptr)
-  {
-    *errors |= flags;
-  }
-  *chunks = n;
-  *space  = sp;
-  RETURN((cl == 0) ? 0 : cl - 1);
+  RETURN(qrnClusterChain(
+      t, [](ULONG c) { return qrnEfatValue(c); },
+      [](ULONG c) { return (LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(c)); }, first, size,
+      errors, chunks, space));
 }
 
 BOOL qrnEfatRootGetBmCluster(const S_EFAT *bs, ULN64 base, ULONG which, ULONG *cluster, ULN64 *length)
