@@ -7,6 +7,7 @@
 #include "fs/exfat/exfat_label.h"
 #include "fs/exfat/exfat_layout.h"
 #include "fs/fat/fat_dir.h"        // the chain error flags
+#include "fs/fat/fat_window.h"
 #include "lib/abort.h"
 #include "lib/checksum.h"
 #include "lib/memory.h"
@@ -127,46 +128,9 @@ ULONG storeValues(const QRNFATCACHE *w, ULN64 copy)
   return rc;
 }
 
-// Finds the window holding the cluster or loads one; forWrite prefers to
-// replace a dirty window, reads a clean one.
 ULONG findWindow(ULONG cluster, BOOL forWrite, QRNFATCACHE **found)
 {
-  QRNFATCACHE *a = &efat->CacheA;
-  QRNFATCACHE *b = &efat->CacheB;
-  QRNFATCACHE *victim;
-  ULONG        rc;
-
-  *found = nullptr;
-  for (QRNFATCACHE *w : {a, b})
-  {
-    if ((w->First != QRNFAT_EMPTY) && (cluster >= w->First) && (cluster - w->First < QRNFAT_WINDOW))
-    {
-      *found = w;
-      return rc_ok;
-    }
-  }
-  if ((a->Value == nullptr) || (b->Value == nullptr))
-  {
-    return rc_invalid_data;
-  }
-  if (!forWrite && ((cluster & ~(QRNFAT_WINDOW - 1)) == failedFirst))
-  {
-    return failedRc;
-  }
-  if (a->Dirty != b->Dirty)
-  {
-    victim = (forWrite == a->Dirty) ? a : b;
-  }
-  else
-  {
-    victim = (b->Stamp < a->Stamp) ? b : a;
-  }
-  rc = qrnEfatGetFAT(cluster, victim);
-  if (rc == rc_ok)
-  {
-    *found = victim;
-  }
-  return rc;
+  return qrnFatFindWindow(&efat->CacheA, &efat->CacheB, failedFirst, failedRc, cluster, forWrite, qrnEfatGetFAT, found);
 }
 }  // namespace
 
