@@ -21,6 +21,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/alldirs.h"
 #include "tools/slt.h"
 #include "tools/spacebuild.h"
 #include "tools/sspace.h"
@@ -408,31 +409,17 @@ ULONG qrnFatIterator(ULN64 depth, ULN64 type, char *, void *data)
 
 ULONG qrnFatAllDirs2Space(ULN64 progress, ULONG *chunks, S_SPACE **space)
 {
-  QRNFINDINFO find = {};
-  ULONG       rc;
+  ULONG    n  = 0;
+  S_SPACE *sp = nullptr;
 
   ENTER();
   *chunks = 0;
   *space  = nullptr;
-  if (rootSpace(&find.chunks, &find.space) != rc_ok)
+  if (rootSpace(&n, &sp) != rc_ok)
   {
     RETURN(rc_ok);
   }
-  find.sn       = fat->Root;
-  find.flag     = progress;
-  find.callback = addDir2Space;
-  rc            = qrnFatIterator(0, 'd', nullptr, &find);
-  if (rc == rc_ok)
-  {
-    *chunks = find.chunks;
-    *space  = find.space;
-  }
-  else
-  {
-    // The join may have consumed the root's space already: hand out none.
-    OvFreeMemory(find.space);
-  }
-  RETURN(rc);
+  RETURN(qrnAllDirs2Space(fat->Root, n, sp, qrnFatIterator, addDir2Space, progress, chunks, space));
 }
 
 namespace
