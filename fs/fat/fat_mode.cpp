@@ -1,8 +1,8 @@
 // FAT mode set-up: the boot record is trusted, replaced by its FAT32 spare,
 // or, when both are unusable, a layout is guessed from the FAT signatures
 // and the mode runs restricted.
-#include "fs/fat/fat_init.h"
-#include "fs/fat/fat_init_int.h"
+#include "fs/fat/fat_mode.h"
+#include "fs/fat/fat_mode_int.h"
 
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_cmd.h"
