@@ -2,6 +2,7 @@
 // chain walk into a sector space, and the allocation bitmap with its cache
 // of at least 8 sectors.  A cluster's state is its bitmap bit; the FAT only
 // links the clusters of files that are not contiguous.
+#include "fs/exfat/exfat_cache_int.h"
 #include "fs/exfat/exfat_dir.h"
 
 #include "fs/exfat/exfat_label.h"

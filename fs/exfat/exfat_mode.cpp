@@ -4,6 +4,7 @@
 #include "fs/exfat/exfat_mode.h"
 
 #include "fs/exfat/exfat_bootsum.h"
+#include "fs/exfat/exfat_cache_int.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_dirty.h"
 #include "fs/exfat/exfat_label.h"

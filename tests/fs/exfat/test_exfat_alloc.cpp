@@ -6,6 +6,7 @@
 // rebuilt) and the browse lists' way back up it gives; the command set's
 // answer to words that are not its own.
 #include "command/command.h"
+#include "fs/exfat/exfat_cache_int.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_layout.h"
 #include "fs/exfat/exfat_mode.h"
