@@ -7,7 +7,7 @@
 // process: the row is for scale, without a ratio.
 #include "bench_whole.h"
 #include "command/command.h"
-#include "fs/fat/fat_init.h"
+#include "fs/fat/fat_mode.h"
 #include "fs/fat/fat_resize.h"
 #include "lib/print.h"
 #include "partition/diskinfo.h"

@@ -7,7 +7,7 @@
 #include "fs/dump/dump_mode.h"
 #include "fs/exfat/exfat_mode.h"
 #include "fs/ext/ext_mode.h"
-#include "fs/fat/fat_init.h"
+#include "fs/fat/fat_mode.h"
 #include "fs/hfs/hfs_mode.h"
 #include "fs/hpfs/hpfs_mode.h"
 #include "fs/jfs/jfs_mode.h"

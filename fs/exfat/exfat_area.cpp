@@ -1,6 +1,7 @@
 // The reduced exFAT set-up FDISK mode's allocation map asks for each exFAT
 // partition: the layout from its boot sector, the first FAT window and the
 // allocation bitmap, without switching mode.
+#include "fs/exfat/exfat_cache_int.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_layout.h"
 #include "fs/exfat/exfat_mode.h"

@@ -2,11 +2,13 @@
 // chain walk into a sector space, and the allocation bitmap with its cache
 // of at least 8 sectors.  A cluster's state is its bitmap bit; the FAT only
 // links the clusters of files that are not contiguous.
+#include "fs/exfat/exfat_cache_int.h"
 #include "fs/exfat/exfat_dir.h"
 
 #include "fs/exfat/exfat_label.h"
 #include "fs/exfat/exfat_layout.h"
 #include "fs/fat/fat_dir.h"        // the chain error flags
+#include "fs/fat/fat_window.h"
 #include "lib/abort.h"
 #include "lib/checksum.h"
 #include "lib/memory.h"
@@ -17,6 +19,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/clusterchain.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
@@ -126,46 +129,9 @@ ULONG storeValues(const QRNFATCACHE *w, ULN64 copy)
   return rc;
 }
 
-// Finds the window holding the cluster or loads one; forWrite prefers to
-// replace a dirty window, reads a clean one.
 ULONG findWindow(ULONG cluster, BOOL forWrite, QRNFATCACHE **found)
 {
-  QRNFATCACHE *a = &efat->CacheA;
-  QRNFATCACHE *b = &efat->CacheB;
-  QRNFATCACHE *victim;
-  ULONG        rc;
-
-  *found = nullptr;
-  for (QRNFATCACHE *w : {a, b})
-  {
-    if ((w->First != QRNFAT_EMPTY) && (cluster >= w->First) && (cluster - w->First < QRNFAT_WINDOW))
-    {
-      *found = w;
-      return rc_ok;
-    }
-  }
-  if ((a->Value == nullptr) || (b->Value == nullptr))
-  {
-    return rc_invalid_data;
-  }
-  if (!forWrite && ((cluster & ~(QRNFAT_WINDOW - 1)) == failedFirst))
-  {
-    return failedRc;
-  }
-  if (a->Dirty != b->Dirty)
-  {
-    victim = (forWrite == a->Dirty) ? a : b;
-  }
-  else
-  {
-    victim = (b->Stamp < a->Stamp) ? b : a;
-  }
-  rc = qrnEfatGetFAT(cluster, victim);
-  if (rc == rc_ok)
-  {
-    *found = victim;
-  }
-  return rc;
+  return qrnFatFindWindow(&efat->CacheA, &efat->CacheB, failedFirst, failedRc, cluster, forWrite, qrnEfatGetFAT, found);
 }
 }  // namespace
 
@@ -495,112 +461,18 @@ void efatFreeWindows()
   fatEpoch++;
 }
 
-// Appends a run start for the cluster, growing the array by the factor the
-// FAT walk uses; FALSE without memory.
-static BOOL chainStart(S_SPACE **sp, ULONG *capacity, ULONG n, ULONG cluster)
-{
-  if (n + 1 > *capacity)
-  {
-    ULONG    grown = *capacity * 8 + 16;
-    S_SPACE *more  = (S_SPACE *)OvAllocMemory(grown + 1, sizeof(S_SPACE));
-
-    if (more == nullptr)
-    {
-      return FALSE;
-    }
-    if (*sp != nullptr)
-    {
-      memcpy(more, *sp, (size_t)n * sizeof(S_SPACE));
-      OvFreeMemory(*sp);
-    }
-    *sp       = more;
-    *capacity = grown;
-  }
-  (*sp)[n] = S_SPACE{(LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(cluster)), efat->ClustSize, 0, 0};
-  return TRUE;
-}
-
 ULONG qrnEfatAllocChain(ULONG first, ULONG size, ULONG *errors, ULONG *chunks, S_SPACE **space)
 {
-  ULN64    bpc      = (ULN64)efat->ClustSize * qrnEfatBps();
-  ULONG    limit    = ((size != 0) && (bpc != 0)) ? (ULONG)(size / bpc + 2) : efat->MapClust;
-  ULONG    cl       = 1;
-  ULONG    previous = 0;
-  ULONG    current  = first;
-  ULONG    n        = 0;           // closed runs
-  BOOL     open     = FALSE;
-  ULONG    capacity = 0;
-  ULONG    flags    = 0;
-  S_SPACE *sp       = nullptr;
+  // The heap holds RawClust clusters from cluster 2 on; a FAT shorter than
+  // the heap bounds it too.
+  ULONG          heapEnd = (ULONG)std::min<ULN64>((ULN64)efat->RawClust + 2, efat->MapClust);
+  QrnChainTraits t{efat->ClustSize, (ULONG)qrnEfatBps(), efat->MapClust, heapEnd, QRNEX_EOF, QRNEX_BAD, FALSE, TRUE};
 
   ENTER();
-  *chunks = 0;
-  *space  = nullptr;
-  if (efat->ClustSize == 0)
-  {
-    RETURN(0);
-  }
-  while ((cl <= limit) && (first != 0) && (cl != 0) && !OvAbort())
-  {
-    if (current == QRNEX_EOF)
-    {
-      break;
-    }
-    if ((current < 2) || (current > efat->MapClust))
-    {
-      flags |= (current == QRNEX_BAD) ? QRNFAT_CH_BAD : QRNFAT_CH_INVALID;
-      break;
-    }
-    if (open && (current == previous + 1))
-    {
-      sp[n].size += efat->ClustSize;
-    }
-    else
-    {
-      if (open)
-      {
-        n++;
-      }
-      if (!chainStart(&sp, &capacity, n, current))
-      {
-        open = FALSE;
-        cl   = 0;
-        break;
-      }
-      open = TRUE;
-    }
-    ULONG value = qrnEfatValue(current);
-
-    if ((value <= 1) || (value == QRNEX_BAD))
-    {
-      flags |= (value <= 1) ? QRNFAT_CH_FREE : QRNFAT_CH_BAD;
-      break;
-    }
-    if (cl == limit)
-    {
-      flags |= QRNFAT_CH_LONG;
-      open = FALSE;           // the run still going at the limit is not closed
-    }
-    cl++;
-    previous = current;
-    current  = value;
-  }
-  if (open)
-  {
-    n++;
-  }
-  if (n == 0)
-  {
-    OvFreeMemory(sp);
-    sp = nullptr;
-  }
-  if (errors != nullptr)
-  {
-    *errors |= flags;
-  }
-  *chunks = n;
-  *space  = sp;
-  RETURN((cl == 0) ? 0 : cl - 1);
+  RETURN(qrnClusterChain(
+      t, [](ULONG c) { return qrnEfatValue(c); },
+      [](ULONG c) { return (LLONG)qrntAreaP2Disk(qrntGetDefaultStore(), qrnEfatClusterLsn(c)); }, first, size,
+      errors, chunks, space));
 }
 
 BOOL qrnEfatRootGetBmCluster(const S_EFAT *bs, ULN64 base, ULONG which, ULONG *cluster, ULN64 *length)

@@ -3,6 +3,7 @@
 // repair from the spare region, the bad-cluster reset, the two searches
 // rewritten into find, the root-directory label, the serial number in both
 // boot regions, and the help table.
+#include "fs/exfat/exfat_cache_int.h"
 #include "fs/exfat/exfat_dir.h"
 
 #include "fs/exfat/exfat_bootsum.h"

@@ -32,9 +32,6 @@ void  qrnEfatSetFatInUse(ULN64 fatLsn);
 ULONG qrnEfatFindReference(ULONG cluster);
 ULONG qrnEfatCalculateFatCRC(ULN64 fatLsn);
 void  qrnEfatShowFAT(ULONG count, ULONG first);
-ULONG efatAllocWindows();                   // 0 or 208, both freed on failure
-ULONG efatFlushWindows();
-void  efatFreeWindows();
 
 // The directory sectors the lookups and walks read one at a time come
 // through these runs, forgotten with the FAT windows.

@@ -4,6 +4,7 @@
 #include "fs/exfat/exfat_mode.h"
 
 #include "fs/exfat/exfat_bootsum.h"
+#include "fs/exfat/exfat_cache_int.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_dirty.h"
 #include "fs/exfat/exfat_label.h"
@@ -177,29 +178,41 @@ void summary()
   qrnX10("1st DataClust LSN : ", efat->ClHeap, nullptr, "\n");
 }
 
+const QRNFSHANDLERS efatHandlers =
+{
+  .FsCommand         = qrnEfatCommand,
+  .FsClose           = qrnEfatClose,
+  .FsIdent           = qrnEfatIdent,
+  .FsStype           = qrnEfatStype,
+  .FsDisplay         = qrnEfatDispl,
+  .FsAllocated       = qrnEfatAllocated,
+  .FsSetAlloc        = qrnEfatSetAlloc,
+  .FsFileInfo        = qrnEfatFileInfo,
+  .FsGetAllocSpace   = qrnEfatGetAllocSpace,
+  .FsWriteMetaSpace  = nullptr,
+  .FsFindPath        = qrnEfatFindPath,
+  .FsUpdateFileName  = nullptr,
+  .FsSetAltBrecLabel = nullptr,
+  .FsMakeBrowseList  = qrnEfatMakeBrowseList,
+  .FsSltBuild        = qrnEfatSltBuild,
+  .FsNpBuild         = qrnEfatInitDpCache,
+  .FsDispError       = qrnEfatDispError,
+  .FsDisplayLsnInfo  = qrnEfatDisplayLsnInfo,
+  .FsIterator        = qrnEfatIterator,
+  .FsFileSaveAs      = qrnEfatFileSaveAs,
+  .FsResizeFS        = nullptr,
+  .FsAllocMap        = qrnEfatAllocMap,
+  .FsCl2Lsn          = qrnEfatCl2Lsn,
+  .FsLsn2Cl          = qrnEfatLsn2Cl,
+  .FsLsnIterator     = nullptr,
+  .FsAreaClose       = nullptr,
+  .FsAreaAllocated   = nullptr,
+};
+
 void installHandlers()
 {
   qrnEmptyHandlerTable();
-  qrna->FsCommand        = qrnEfatCommand;
-  qrna->FsAllocMap       = qrnEfatAllocMap;
-  qrna->FsSltBuild       = qrnEfatSltBuild;
-  qrna->FsNpBuild        = qrnEfatInitDpCache;
-  qrna->FsClose          = qrnEfatClose;
-  qrna->FsIdent          = qrnEfatIdent;
-  qrna->FsStype          = qrnEfatStype;
-  qrna->FsDisplay        = qrnEfatDispl;
-  qrna->FsAllocated      = qrnEfatAllocated;
-  qrna->FsSetAlloc       = qrnEfatSetAlloc;
-  qrna->FsFileInfo       = qrnEfatFileInfo;
-  qrna->FsGetAllocSpace  = qrnEfatGetAllocSpace;
-  qrna->FsFindPath       = qrnEfatFindPath;
-  qrna->FsMakeBrowseList = qrnEfatMakeBrowseList;
-  qrna->FsDispError      = qrnEfatDispError;
-  qrna->FsDisplayLsnInfo = qrnEfatDisplayLsnInfo;
-  qrna->FsIterator       = qrnEfatIterator;
-  qrna->FsFileSaveAs     = qrnEfatFileSaveAs;
-  qrna->FsCl2Lsn         = qrnEfatCl2Lsn;
-  qrna->FsLsn2Cl         = qrnEfatLsn2Cl;
+  *qrnHandlerTable() = efatHandlers;
   qrna->fsMode           = QRNFS_EFAT;
   qrna->modeRecord       = efat;
   qrna->modeTypes        = qrnEfatSectorTypes;

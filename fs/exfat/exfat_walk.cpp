@@ -23,6 +23,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/alldirs.h"
 #include "tools/slt.h"
 #include "tools/spacebuild.h"
 #include "tools/sspace.h"
@@ -893,30 +894,17 @@ ULONG qrnEfatIterator(ULN64 depth, ULN64 type, char *, void *data)
 
 ULONG qrnEfatAllDirs2Space(ULN64 progress, ULONG *chunks, S_SPACE **space)
 {
-  QRNFINDINFO find = {};
-  ULONG       rc;
+  ULONG    n  = 0;
+  S_SPACE *sp = nullptr;
 
   ENTER();
   *chunks = 0;
   *space  = nullptr;
-  if (qrnEfatDirLsn2Space(efat->Root, &find.chunks, &find.space) != rc_ok)
+  if (qrnEfatDirLsn2Space(efat->Root, &n, &sp) != rc_ok)
   {
     RETURN(rc_ok);
   }
-  find.sn       = efat->Root;
-  find.flag     = progress;
-  find.callback = addDir2Space;
-  rc            = qrnEfatIterator(0, 'd', nullptr, &find);
-  if (rc == rc_ok)
-  {
-    *chunks = find.chunks;
-    *space  = find.space;
-  }
-  else
-  {
-    OvFreeMemory(find.space);
-  }
-  RETURN(rc);
+  RETURN(qrnAllDirs2Space(efat->Root, n, sp, qrnEfatIterator, addDir2Space, progress, chunks, space));
 }
 
 ULONG qrnEfatDirUsed(ULONG chunks, const S_SPACE *space)

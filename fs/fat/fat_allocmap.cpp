@@ -2,7 +2,7 @@
 // window on the shared map drawing, the boot and system areas on a line of
 // their own, and the free, smart-use, bad and resize figures the rest of the
 // program reads afterwards.
-#include "fs/fat/fat_init.h"
+#include "fs/fat/fat_mode.h"
 
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_layout.h"

@@ -3,9 +3,9 @@
 // FAT window, without switching mode.  Alone in its file, so that a test
 // may put its own area module in its place.
 #include "fs/fat/fat_cache.h"
-#include "fs/fat/fat_init.h"
-#include "fs/fat/fat_init_int.h"
 #include "fs/fat/fat_layout.h"
+#include "fs/fat/fat_mode.h"
+#include "fs/fat/fat_mode_int.h"
 #include "lib/trace.h"
 #include "store/anchor.h"
 #include "store/geometry.h"

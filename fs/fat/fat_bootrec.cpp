@@ -3,8 +3,8 @@
 // and the FAT2OS callback of FDISK mode.
 #include "fs/fat/fat_bootrec.h"
 
-#include "fs/fat/fat_init.h"
 #include "fs/fat/fat_layout.h"
+#include "fs/fat/fat_mode.h"
 #include "fs/fat/fat_ondisk.h"
 #include "lib/abort.h"
 #include "lib/memory.h"

@@ -4,6 +4,7 @@
 #include "fs/fat/fat_cache.h"
 
 #include "fs/fat/fat_layout.h"
+#include "fs/fat/fat_window.h"
 #include "lib/abort.h"
 #include "lib/checksum.h"
 #include "lib/memory.h"
@@ -171,60 +172,9 @@ ULONG loadValues(ULONG first, ULONG *values)
   return rc;
 }
 
-// Finds the window holding the cluster, or makes one hold it; forWrite
-// chooses which window gives way.  found stays NULL on an error.
 ULONG findWindow(ULONG cluster, BOOL forWrite, QRNFATCACHE **found)
 {
-  QRNFATCACHE *a = &fat->CacheA;
-  QRNFATCACHE *b = &fat->CacheB;
-  QRNFATCACHE *older;
-  QRNFATCACHE *victim;
-  ULONG        rc;
-
-  *found = nullptr;
-  for (QRNFATCACHE *w : {a, b})
-  {
-    if ((w->First != QRNFAT_EMPTY) && (cluster >= w->First) && (cluster - w->First < QRNFAT_WINDOW))
-    {
-      *found = w;
-      return rc_ok;
-    }
-  }
-  if ((a->Value == nullptr) || (b->Value == nullptr))
-  {
-    return rc_invalid_data;
-  }
-  if (!forWrite && ((cluster & ~(QRNFAT_WINDOW - 1)) == failedFirst))
-  {
-    return failedRc;
-  }
-  older = (b->Stamp < a->Stamp) ? b : a;
-  if (a->Dirty != b->Dirty)
-  {
-    // Reads keep the window that collects changes, writes the one that
-    // serves reads.
-    victim = ((a->Dirty != 0) == (forWrite != 0)) ? a : b;
-  }
-  else
-  {
-    victim = older;
-  }
-  if ((rc = qrnFatGetFAT(cluster, victim)) == rc_ok)
-  {
-    *found = victim;
-  }
-  else if (victim->Dirty && !forWrite)
-  {
-    // The victim could not be written back; a read may still take the
-    // other window when that one holds nothing unwritten.
-    QRNFATCACHE *other = (victim == a) ? b : a;
-
-    if (!other->Dirty && ((rc = qrnFatGetFAT(cluster, other)) == rc_ok))
-    {
-      *found = other;
-    }
-  }
-  return rc;
+  return qrnFatFindWindow(&fat->CacheA, &fat->CacheB, failedFirst, failedRc, cluster, forWrite, qrnFatGetFAT, found);
 }
 }
 

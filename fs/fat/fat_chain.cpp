@@ -15,6 +15,7 @@
 #include "store/anchor.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/clusterchain.h"
 #include "tools/spacebuild.h"
 #include "tools/sspace.h"
 
@@ -27,59 +28,6 @@
 
 namespace
 {
-
-// Grows the array so that entry n can be written: n chunks to n * 8 + 16.
-BOOL chainRoom(S_SPACE **space, ULONG *capacity, ULONG n)
-{
-  if (n < *capacity)
-  {
-    return TRUE;
-  }
-  ULONG    wanted = *capacity * 8 + 16;
-  S_SPACE *grown  = (S_SPACE *)OvAllocMemory((size_t)wanted + 1, sizeof(S_SPACE));
-
-  if (grown == nullptr)
-  {
-    return FALSE;
-  }
-  if (*space != nullptr)
-  {
-    memcpy(grown, *space, (size_t)n * sizeof(S_SPACE));
-    OvFreeMemory(*space);
-  }
-  *space    = grown;
-  *capacity = wanted;
-  return TRUE;
-}
-
-// Clusters that have data sectors: past RawClust a chunk would lie beyond
-// the volume.
-ULONG chainLimit()
-{
-  return std::min(fat->MapClust, fat->RawClust);
-}
-
-// Appends one cluster to the walk's chunks: the open chunk grows when the
-// cluster follows the previous one.
-BOOL chainAdd(S_SPACE **space, ULONG *capacity, ULONG *n, BOOL *open, ULONG cluster, ULONG previous)
-{
-  if (*open && (cluster == previous + 1) && (cluster >= 2))
-  {
-    (*space)[*n].size += fat->ClustSize;
-    return TRUE;
-  }
-  if (*open)
-  {
-    (*n)++;
-  }
-  if (!chainRoom(space, capacity, *n))
-  {
-    return FALSE;
-  }
-  (*space)[*n] = S_SPACE{(LLONG)qrnFatCl2Lsn(cluster, 0, nullptr, nullptr), fat->ClustSize, 0, 0};
-  *open        = TRUE;
-  return TRUE;
-}
 
 ULONG entriesPerSector()
 {
@@ -95,83 +43,14 @@ BOOL isDirectoryType(BYTE t)
 
 ULONG qrnFatAllocChain(ULONG first, ULONG size, ULONG *errors, ULONG *chunks, S_SPACE **space)
 {
-  ULONG    bpc      = (ULONG)fat->ClustSize * qrnFatBps();
-  ULONG    limit    = ((size != 0) && (bpc != 0)) ? size / bpc + 2 : fat->MapClust;
-  ULONG    counter  = 1;
-  ULONG    cluster  = first;
-  ULONG    previous = 0;
-  ULONG    n        = 0;
-  ULONG    capacity = 0;
-  ULONG    flags    = 0;
-  BOOL     open     = FALSE;
-  S_SPACE *sp       = nullptr;
+  // Past RawClust a chunk would lie beyond the volume.
+  QrnChainTraits t{fat->ClustSize, (ULONG)qrnFatBps(), fat->MapClust, std::min(fat->MapClust, fat->RawClust),
+                   QRNFAT_EOF, QRNFAT_BAD, TRUE, FALSE};
 
   ENTER();
-  *chunks = 0;
-  *space  = nullptr;
-  if (fat->ClustSize == 0)
-  {
-    RETURN(0);
-  }
-  while (counter <= limit)
-  {
-    if (cluster >= QRNFAT_EOF)
-    {
-      break;
-    }
-    if ((cluster < 2) || (cluster >= chainLimit()) || (cluster == QRNFAT_BAD))
-    {
-      flags |= (cluster == QRNFAT_BAD) ? QRNFAT_CH_BAD : QRNFAT_CH_INVALID;
-      // Clusters 0 and 1 stand for the root; any other invalid value has no
-      // sectors to take.
-      if ((cluster < 2) && (counter == 1) && !chainAdd(&sp, &capacity, &n, &open, cluster, previous))
-      {
-        OvFreeMemory(sp);
-        RETURN(0);
-      }
-      break;
-    }
-    if (!chainAdd(&sp, &capacity, &n, &open, cluster, previous))
-    {
-      OvFreeMemory(sp);
-      RETURN(0);
-    }
-    ULONG value = qrnFatValue(cluster);
-
-    if (value <= 1)
-    {
-      flags |= QRNFAT_CH_FREE;
-      break;
-    }
-    if (value == QRNFAT_BAD)
-    {
-      flags |= QRNFAT_CH_BAD;
-      break;
-    }
-    if (counter == limit)
-    {
-      flags |= QRNFAT_CH_LONG;
-    }
-    counter++;
-    previous = cluster;
-    cluster  = value;
-  }
-  if (open)
-  {
-    n++;
-  }
-  if (n == 0)
-  {
-    OvFreeMemory(sp);
-    sp = nullptr;
-  }
-  if (errors != nullptr)
-  {
-    *errors |= flags;
-  }
-  *chunks = n;
-  *space  = sp;
-  RETURN(counter - 1);
+  RETURN(qrnClusterChain(
+      t, [](ULONG c) { return qrnFatValue(c); },
+      [](ULONG c) { return (LLONG)qrnFatCl2Lsn(c, 0, nullptr, nullptr); }, first, size, errors, chunks, space));
 }
 
 ULONG qrnFatDispError(ULN64 flags, ULN64, char *lead, void *)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fs/fat/fat_ondisk.h"
+#include "tools/clusterchain.h"
 #include "tools/sectorruns.h"
 
 struct QRNFINDINFO;
@@ -14,10 +15,10 @@ struct QRNFINDINFO;
 QrnSectorRuns &qrnFatRuns();
 
 // Chain error flags, ORed into the walker's flag word.
-constexpr ULONG QRNFAT_CH_FREE    = 0x04;   // ends in a free cluster
-constexpr ULONG QRNFAT_CH_BAD     = 0x08;   // ends in (or starts at) a bad cluster
-constexpr ULONG QRNFAT_CH_INVALID = 0x10;   // a cluster value the volume cannot hold
-constexpr ULONG QRNFAT_CH_LONG    = 0x20;   // longer than the item's size allows
+constexpr ULONG QRNFAT_CH_FREE    = QRN_CHAIN_FREE;      // ends in a free cluster
+constexpr ULONG QRNFAT_CH_BAD     = QRN_CHAIN_BAD;       // ends in (or starts at) a bad cluster
+constexpr ULONG QRNFAT_CH_INVALID = QRN_CHAIN_INVALID;   // a cluster value the volume cannot hold
+constexpr ULONG QRNFAT_CH_LONG    = QRN_CHAIN_LONG;      // longer than the item's size allows
 
 // Walks tree levels deeper than this are not entered: a damaged entry that
 // points at an ancestor must not recurse without end.

@@ -1,10 +1,10 @@
 // The layout pieces Init and the FDISK map's area set-up share: the cache
 // windows, the positions from the boot record and the cluster counts.
-#include "fs/fat/fat_dir.h"
 #include "fs/fat/fat_cache.h"
-#include "fs/fat/fat_init.h"
-#include "fs/fat/fat_init_int.h"
+#include "fs/fat/fat_dir.h"
 #include "fs/fat/fat_layout.h"
+#include "fs/fat/fat_mode.h"
+#include "fs/fat/fat_mode_int.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "store/store.h"

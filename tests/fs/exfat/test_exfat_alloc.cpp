@@ -6,6 +6,7 @@
 // rebuilt) and the browse lists' way back up it gives; the command set's
 // answer to words that are not its own.
 #include "command/command.h"
+#include "fs/exfat/exfat_cache_int.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_layout.h"
 #include "fs/exfat/exfat_mode.h"
@@ -240,6 +241,7 @@ TEST_F(EfatAlloc, ChainWalkCases)
     {"ends_in_a_free_cluster", {{5, 6}, {6, 0}}, 0, {{5, 2}}, QRNFAT_CH_FREE, 1},
     {"ends_in_a_bad_cluster", {{5, 9}, {9, QRNEX_BAD}}, 0, {{5, 1}, {9, 1}}, QRNFAT_CH_BAD, 1},
     {"link_past_the_map", {{5, 6}, {6, 21}}, 0, {{5, 2}}, QRNFAT_CH_INVALID, 2},
+    {"link_past_the_heap_inside_the_map", {{5, 6}, {6, 20}}, 0, {{5, 2}}, QRNFAT_CH_INVALID, 2},
     {"size_of_exactly_its_clusters", {{5, 6}, {6, QRNEX_EOF}}, 2 * 512, {{5, 2}}, 0, 2},
     {"longer_than_its_size", {{5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, QRNEX_EOF}}, 2 * 512, {}, QRNFAT_CH_LONG, 4},
     {"no_first_cluster", {}, 0, {}, 0, 0},

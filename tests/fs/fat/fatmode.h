@@ -5,7 +5,7 @@
 #pragma once
 
 #include "command/command.h"
-#include "fs/fat/fat_init.h"
+#include "fs/fat/fat_mode.h"
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "partition/diskinfo.h"

@@ -5,6 +5,7 @@
 #include "fs/fat/fat_cache.h"
 
 #include "fs/fat/fat_layout.h"
+#include "fs/fat/fat_window.h"
 #include "lib/abort.h"
 #include "store/sizefmt.h"
 #include "tests/fs/fsimage.h"
@@ -533,4 +534,46 @@ TEST_F(FatCache, SwitchToTheSameCopyKeepsTheWindows)
   EXPECT_FALSE(fat->CacheA.Dirty || fat->CacheB.Dirty);
   EXPECT_EQ(qrnFatValue(3000), 0x0FFFFFFFu);
 }
+}
+
+// Which of the two windows gives way when neither holds the cluster (FAT
+// and exFAT share the choice): the older of two alike, for a read the one
+// without unwritten changes, for a write the one with them; a failed range
+// answers a read with its code again and is loaded anew for a write.
+TEST(FatWindow, WindowThatGivesWay)
+{
+  struct Case
+  {
+    const char *name;
+    BOOL        dirtyA, dirtyB;
+    ULONG       stampA, stampB;
+    BOOL        forWrite;
+    ULONG       failedFirst;
+    char        loaded;    // window found, 0 none
+    ULONG       rc;
+  } cases[] = {
+    {"read_takes_the_older_clean", FALSE, FALSE, 5, 3, FALSE, QRNFAT_EMPTY, 'B', rc_ok},
+    {"write_takes_the_older_dirty", TRUE, TRUE, 2, 7, TRUE, QRNFAT_EMPTY, 'A', rc_ok},
+    {"read_keeps_the_dirty", TRUE, FALSE, 1, 9, FALSE, QRNFAT_EMPTY, 'B', rc_ok},
+    {"write_keeps_the_clean", TRUE, FALSE, 9, 1, TRUE, QRNFAT_EMPTY, 'A', rc_ok},
+    {"read_of_the_failed_range", FALSE, FALSE, 5, 3, FALSE, 5 * QRNFAT_WINDOW, 0, rc_read_fault},
+    {"write_of_the_failed_range", FALSE, FALSE, 5, 3, TRUE, 5 * QRNFAT_WINDOW, 'B', rc_ok},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<ULONG> va(QRNFAT_WINDOW), vb(QRNFAT_WINDOW);
+    QRNFATCACHE        a{0, va.data(), c.stampA, c.dirtyA, 'A'};
+    QRNFATCACHE        b{QRNFAT_WINDOW, vb.data(), c.stampB, c.dirtyB, 'B'};
+    QRNFATCACHE       *found = nullptr;
+    auto               load  = [](ULONG cluster, QRNFATCACHE *w) -> ULONG {
+      w->First = cluster & ~(QRNFAT_WINDOW - 1);
+      w->Dirty = FALSE;
+      return rc_ok;
+    };
+    ULONG rc = qrnFatFindWindow(&a, &b, c.failedFirst, rc_read_fault, 5 * QRNFAT_WINDOW + 7, c.forWrite, load, &found);
+
+    EXPECT_EQ(rc, c.rc);
+    EXPECT_EQ((found != nullptr) ? found->Id : 0, c.loaded);
+  }
 }

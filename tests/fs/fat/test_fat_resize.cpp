@@ -2,7 +2,7 @@
 // every directory entry of a volume mtools filled, read back through the
 // cache and the directory sectors.
 #include "fs/fat/fat_dir.h"
-#include "fs/fat/fat_init.h"
+#include "fs/fat/fat_mode.h"
 #include "fs/fat/fat_resize.h"
 #include "tests/fs/fsimage.h"
 #include "tools/sspace.h"

@@ -1,8 +1,8 @@
 // FAT mode set-up: the boot record is trusted, replaced by its FAT32 spare,
 // or, when both are unusable, a layout is guessed from the FAT signatures
 // and the mode runs restricted.
-#include "fs/fat/fat_init.h"
-#include "fs/fat/fat_init_int.h"
+#include "fs/fat/fat_mode.h"
+#include "fs/fat/fat_mode_int.h"
 
 #include "fs/fat/fat_cache.h"
 #include "fs/fat/fat_cmd.h"
@@ -273,29 +273,41 @@ static BOOL fatTrySpare(ULONG store)
   return TRUE;
 }
 
+static const QRNFSHANDLERS fatHandlers =
+{
+  .FsCommand         = qrnFatCommand,
+  .FsClose           = qrnFatClose,
+  .FsIdent           = qrnFatIdent,
+  .FsStype           = qrnFatStype,
+  .FsDisplay         = qrnFatSectorContents,
+  .FsAllocated       = qrnFatAllocated,
+  .FsSetAlloc        = nullptr,
+  .FsFileInfo        = qrnFatFileInfo,
+  .FsGetAllocSpace   = qrnFatGetAllocSpace,
+  .FsWriteMetaSpace  = nullptr,
+  .FsFindPath        = qrnFatFindPath,
+  .FsUpdateFileName  = nullptr,
+  .FsSetAltBrecLabel = qrnFatSetAltBrecLabel,
+  .FsMakeBrowseList  = qrnFatMakeBrowseList,
+  .FsSltBuild        = qrnFatSltBuild,
+  .FsNpBuild         = nullptr,
+  .FsDispError       = qrnFatDispError,
+  .FsDisplayLsnInfo  = qrnFatDisplayLsnInfo,
+  .FsIterator        = qrnFatIterator,
+  .FsFileSaveAs      = qrnFatFileSaveAs,
+  .FsResizeFS        = qrnFatResizeFS,
+  .FsAllocMap        = qrnFatAllocMap,
+  .FsCl2Lsn          = qrnFatCl2Lsn,
+  .FsLsn2Cl          = qrnFatLsn2Cl,
+  .FsLsnIterator     = nullptr,
+  .FsAreaClose       = nullptr,
+  .FsAreaAllocated   = nullptr,
+};
+
 static void fatInstallHandlers()
 {
   qrnEmptyHandlerTable();
-  qrna->FsCommand         = qrnFatCommand;
-  qrna->FsClose           = qrnFatClose;
-  qrna->FsIdent           = qrnFatIdent;
-  qrna->FsStype           = qrnFatStype;
-  qrna->FsAllocated       = qrnFatAllocated;
-  qrna->FsSetAltBrecLabel = qrnFatSetAltBrecLabel;
-  qrna->FsAllocMap        = qrnFatAllocMap;
-  qrna->FsResizeFS        = qrnFatResizeFS;
-  qrna->FsCl2Lsn          = qrnFatCl2Lsn;
-  qrna->FsLsn2Cl          = qrnFatLsn2Cl;
-  qrna->FsDisplay         = qrnFatSectorContents;
-  qrna->FsFileInfo        = qrnFatFileInfo;
-  qrna->FsGetAllocSpace   = qrnFatGetAllocSpace;
-  qrna->FsFindPath        = qrnFatFindPath;
-  qrna->FsMakeBrowseList  = qrnFatMakeBrowseList;
-  qrna->FsSltBuild        = qrnFatSltBuild;
-  qrna->FsDispError       = qrnFatDispError;
-  qrna->FsDisplayLsnInfo  = qrnFatDisplayLsnInfo;
-  qrna->FsIterator        = qrnFatIterator;
-  qrna->FsFileSaveAs      = qrnFatFileSaveAs;
+  *qrnHandlerTable() = fatHandlers;
   qrna->fsMode            = QRNFS_FAT;
   qrna->modeRecord        = fat;
   qrna->modeTypes         = qrnFatSectorTypes;
