@@ -189,10 +189,7 @@ const QRNFSHANDLERS efatHandlers =
   .FsSetAlloc        = qrnEfatSetAlloc,
   .FsFileInfo        = qrnEfatFileInfo,
   .FsGetAllocSpace   = qrnEfatGetAllocSpace,
-  .FsWriteMetaSpace  = nullptr,
   .FsFindPath        = qrnEfatFindPath,
-  .FsUpdateFileName  = nullptr,
-  .FsSetAltBrecLabel = nullptr,
   .FsMakeBrowseList  = qrnEfatMakeBrowseList,
   .FsSltBuild        = qrnEfatSltBuild,
   .FsNpBuild         = qrnEfatInitDpCache,
@@ -200,13 +197,9 @@ const QRNFSHANDLERS efatHandlers =
   .FsDisplayLsnInfo  = qrnEfatDisplayLsnInfo,
   .FsIterator        = qrnEfatIterator,
   .FsFileSaveAs      = qrnEfatFileSaveAs,
-  .FsResizeFS        = nullptr,
   .FsAllocMap        = qrnEfatAllocMap,
   .FsCl2Lsn          = qrnEfatCl2Lsn,
   .FsLsn2Cl          = qrnEfatLsn2Cl,
-  .FsLsnIterator     = nullptr,
-  .FsAreaClose       = nullptr,
-  .FsAreaAllocated   = nullptr,
 };
 
 void installHandlers()

@@ -281,16 +281,12 @@ static const QRNFSHANDLERS fatHandlers =
   .FsStype           = qrnFatStype,
   .FsDisplay         = qrnFatSectorContents,
   .FsAllocated       = qrnFatAllocated,
-  .FsSetAlloc        = nullptr,
   .FsFileInfo        = qrnFatFileInfo,
   .FsGetAllocSpace   = qrnFatGetAllocSpace,
-  .FsWriteMetaSpace  = nullptr,
   .FsFindPath        = qrnFatFindPath,
-  .FsUpdateFileName  = nullptr,
   .FsSetAltBrecLabel = qrnFatSetAltBrecLabel,
   .FsMakeBrowseList  = qrnFatMakeBrowseList,
   .FsSltBuild        = qrnFatSltBuild,
-  .FsNpBuild         = nullptr,
   .FsDispError       = qrnFatDispError,
   .FsDisplayLsnInfo  = qrnFatDisplayLsnInfo,
   .FsIterator        = qrnFatIterator,
@@ -299,9 +295,6 @@ static const QRNFSHANDLERS fatHandlers =
   .FsAllocMap        = qrnFatAllocMap,
   .FsCl2Lsn          = qrnFatCl2Lsn,
   .FsLsn2Cl          = qrnFatLsn2Cl,
-  .FsLsnIterator     = nullptr,
-  .FsAreaClose       = nullptr,
-  .FsAreaAllocated   = nullptr,
 };
 
 static void fatInstallHandlers()
