@@ -3,6 +3,7 @@
 // EA sizes and lists, and the displays of its sectors.
 #include "fs/fat/fat_ea.h"
 
+#include "fs/fat/fat_damage.h"
 #include "fs/fat/fat_dir.h"
 #include "fs/fat/fat_layout.h"
 #include "lib/memory.h"
@@ -78,7 +79,8 @@ ULONG qrnFatEaInit(QRNFATEA *ea)
   }
   if ((sectors < 2) || (sectors > 0xFFFF))
   {
-    RETURN(rc_invalid_data);
+    RETURN(qrnFatDamage(FatDamage::EaIndexSize, (ULN64)ea->Space[0].start, "EA file, %llu index sectors,",
+                        (unsigned long long)sectors));
   }
   ea->Sectors = (USHORT)sectors;
   ea->MapSize = (USHORT)std::min<ULN64>(((ULN64)sectors - 1) * bps / 2, 0xFFFF);
@@ -90,7 +92,7 @@ ULONG qrnFatEaInit(QRNFATEA *ea)
   }
   rc      = qrnSspaceReadFilePart(ea->Chunks, ea->Space, 0, (ULONG)sectors, ea->Index);
   ea->Map = reinterpret_cast<QRN_LE16 *>(ea->Index + 512);
-  RETURN(signed_ ? rc : rc_invalid_data);
+  RETURN(signed_ ? rc : qrnFatDamage(FatDamage::EaUnsigned, (ULN64)ea->Space[0].start, "EA file"));
 }
 
 ULONG qrnFatEaIndex2Rsn(USHORT index)

@@ -2,6 +2,7 @@
 #include "fs/fat/fat_dir.h"
 
 #include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_damage.h"
 #include "fs/fat/fat_ea.h"
 #include "fs/fat/fat_layout.h"
 #include "lib/nametext.h"
@@ -123,7 +124,8 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
   if (gone && (chunks == 0))
   {
     OvFreeMemory(buf);
-    RETURN(rc_invalid_data);   // no first cluster on the volume to start from
+    // no first cluster on the volume to start from
+    RETURN(qrnFatDamage(FatDamage::DeletedNoCluster, lsn, "entry %u, cluster 0x%X,", (unsigned)index, (unsigned)cl));
   }
   if (!gone && (links == 0) && ((e->Size != 0) || dir))
   {

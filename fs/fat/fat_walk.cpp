@@ -4,6 +4,7 @@
 #include "fs/fat/fat_dir.h"
 
 #include "fs/fat/fat_cache.h"
+#include "fs/fat/fat_damage.h"
 #include "fs/fat/fat_ea.h"
 #include "fs/fat/fat_layout.h"
 #include "lib/nametext.h"
@@ -671,7 +672,7 @@ ULONG qrnFatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
     }
     if ((e.Attr & FATTR_DIRECTORY) == 0)
     {
-      RETURN(rc_invalid_data);
+      RETURN(qrnFatDamage(FatDamage::EntryNotDirectory, lsn, "entry %u", (unsigned)(info & 0x7FFF)));
     }
     ULONG cl = qrnFatDir2Clust(&e);
 
@@ -681,7 +682,8 @@ ULONG qrnFatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
     }
     else if (qrnFatAllocChain(cl, 0, nullptr, &chunks, &space) == 0 && (chunks == 0))
     {
-      RETURN(rc_invalid_data);
+      RETURN(qrnFatDamage(FatDamage::DirNoChain, lsn, "entry %u, cluster 0x%X,", (unsigned)(info & 0x7FFF),
+                          (unsigned)cl));
     }
   }
   else
@@ -755,7 +757,8 @@ ULONG qrnFatGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data)
   }
   else if ((qrnFatAllocChain(cl, 0, nullptr, &chunks, &space) == 0) && (chunks == 0))
   {
-    RETURN(rc_invalid_data);
+    RETURN(qrnFatDamage(((e.Attr & FATTR_DIRECTORY) != 0) ? FatDamage::DirNoChain : FatDamage::FileNoChain, lsn,
+                        "entry %u, cluster 0x%X,", (unsigned)(info & 0x7FFF), (unsigned)cl));
   }
   is->chunks = chunks;
   is->space  = space;
