@@ -1,6 +1,7 @@
 // The rewrite of the exFAT boot-region checksum after a change.
 #include "fs/exfat/exfat_bootsum.h"
 
+#include "fs/exfat/exfat_damage.h"
 #include "fs/exfat/exfat_ondisk.h"
 #include "lib/memory.h"
 #include "lib/print.h"
@@ -49,7 +50,7 @@ ULONG qrnEfatCrcSyncBootAreas(ULN64 source, ULONG area)
     // back as 12 of the store's sectors.
     if (!validShift(region[108]) || ((1U << region[108]) != bps))
     {
-      rc = rc_invalid_data;
+      rc = qrnEfatDamage(EfatDamage::RegionSectorSize, source, "boot region, sector shift %u,", (unsigned)region[108]);
     }
     else
     {

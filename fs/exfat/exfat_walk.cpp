@@ -2,6 +2,7 @@
 // and the path of an entry, the browse list, the space and the host copy
 // of one entry, the iterator behind the find commands and the
 // all-directories space.
+#include "fs/exfat/exfat_damage.h"
 #include "fs/exfat/exfat_dir.h"
 #include "fs/exfat/exfat_sectors.h"
 
@@ -492,16 +493,27 @@ ULONG qrnEfatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)
     }
     const S_EFATDIR *f = inUseFileEntry(t, t.entry((ULONG)(info & 0x7F)));
 
-    if ((f == nullptr) || ((f->File.FileAttributes & 0x10) == 0) || (f[1].Stream.FirstCluster < 2))
+    ULONG at = (ULONG)(info & 0x7F);
+
+    if (f == nullptr)
     {
-      RETURN(rc_invalid_data);
+      RETURN(qrnEfatDamage(EfatDamage::NoFileEntry, lsn, "entry %u", (unsigned)at));
+    }
+    if ((f->File.FileAttributes & 0x10) == 0)
+    {
+      RETURN(qrnEfatDamage(EfatDamage::EntryNotDirectory, lsn, "entry %u", (unsigned)at));
+    }
+    if (f[1].Stream.FirstCluster < 2)
+    {
+      RETURN(qrnEfatDamage(EfatDamage::StreamNoCluster, lsn, "entry %u", (unsigned)at));
     }
     S_EFATDIR stream = f[1];
 
     if ((qrnEfatAllocStream(&stream, nullptr, &chunks, &space) == 0) || (chunks == 0))
     {
       OvFreeMemory(space);
-      RETURN(rc_invalid_data);
+      RETURN(qrnEfatDamage(EfatDamage::StreamNoChain, lsn, "entry %u, cluster 0x%X,", (unsigned)at,
+                           (unsigned)stream.Stream.FirstCluster));
     }
     if (f == t.entry((ULONG)(info & 0x7F)))
     {
@@ -583,16 +595,23 @@ ULONG qrnEfatGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data)
     }
     const S_EFATDIR *f = inUseFileEntry(t, t.entry((ULONG)(info & 0x7F)));
 
-    if ((f == nullptr) || (f[1].Stream.FirstCluster < 2))
+    ULONG at = (ULONG)(info & 0x7F);
+
+    if (f == nullptr)
     {
-      RETURN(rc_invalid_data);
+      RETURN(qrnEfatDamage(EfatDamage::NoFileEntry, lsn, "entry %u", (unsigned)at));
+    }
+    if (f[1].Stream.FirstCluster < 2)
+    {
+      RETURN(qrnEfatDamage(EfatDamage::StreamNoCluster, lsn, "entry %u", (unsigned)at));
     }
     S_EFATDIR stream = f[1];
 
     if ((qrnEfatAllocStream(&stream, nullptr, &chunks, &space) == 0) || (chunks == 0))
     {
       OvFreeMemory(space);
-      RETURN(rc_invalid_data);
+      RETURN(qrnEfatDamage(EfatDamage::StreamNoChain, lsn, "entry %u, cluster 0x%X,", (unsigned)at,
+                           (unsigned)stream.Stream.FirstCluster));
     }
     is->bytesize = stream.Stream.DataLength;
   }
@@ -711,16 +730,21 @@ ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
     case 0x41:
     case 5:
       times = qrnEfatFileEntryOf(t.first(), e);
-      if ((times == nullptr) || (times + 1 >= t.end()))
+      if (times == nullptr)
       {
-        RETURN(rc_invalid_data);
+        RETURN(qrnEfatDamage(EfatDamage::NoFileEntry, lsn, "entry %u", (unsigned)index));
+      }
+      if (times + 1 >= t.end())
+      {
+        RETURN(qrnEfatDamage(EfatDamage::SetTruncated, lsn, "entry %u", (unsigned)index));
       }
       alloc = times + 1;
       dir   = (times->File.FileAttributes & 0x10) != 0;
       gone  = (times->EntryType & EFAT_INUSE) == 0;
       break;
     default:
-      RETURN(rc_invalid_data);
+      RETURN(qrnEfatDamage(EfatDamage::NotInSet, lsn, "entry %u, type 0x%2.2X,", (unsigned)index,
+                           (unsigned)e->EntryType));
   }
   ULONG     errors = 0;
   QRNISPACE is     = {};
@@ -759,7 +783,8 @@ ULONG qrnEfatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
     if (qrnSspaceSectors(FALSE, is.chunks, is.space) * qrnEfatBps() < bytes)
     {
       OvFreeMemory(is.space);
-      RETURN(rc_invalid_data);
+      RETURN(qrnEfatDamage(EfatDamage::ChainShort, lsn, "entry %u, %llu bytes,", (unsigned)index,
+                           (unsigned long long)bytes));
     }
   }
   is.bytesize = bytes;
@@ -871,7 +896,8 @@ ULONG qrnEfatIterator(ULN64 depth, ULN64 type, char *, void *data)
     }
     if ((stream.EntryType & 0x7F) != 0x40)
     {
-      RETURN(rc_invalid_data);
+      RETURN(qrnEfatDamage(EfatDamage::NotStream, find->sn, "entry %u, type 0x%2.2X,",
+                           (unsigned)(find->info & 0x7F), (unsigned)stream.EntryType));
     }
     cl = stream.Stream.FirstCluster;
     rc = streamDirSpace(&stream, &chunks, &space);
