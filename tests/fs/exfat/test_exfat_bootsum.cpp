@@ -137,10 +137,13 @@ TEST_F(EfatBootSum, RefusalsWriteNothing)
     bool        readOnly;
     BYTE        shift;
     ULONG       rc;
+    const char *said;
   } cases[] = {
-    {"sector_shift_13", false, 13, rc_invalid_data},
-    {"sector_shift_of_another_size", false, 12, rc_invalid_data},
-    {"read_only_store", true, 9, RC_READ_ONLY_OBJECT},
+    {"sector_shift_13", false, 13, rc_invalid_data,
+     "exFAT boot region, sector shift 13, at sector 0x0: the boot region's sector size is not the disk's\n"},
+    {"sector_shift_of_another_size", false, 12, rc_invalid_data,
+     "exFAT boot region, sector shift 12, at sector 0x0: the boot region's sector size is not the disk's\n"},
+    {"read_only_store", true, 9, RC_READ_ONLY_OBJECT, ""},
   };
 
   for (const Case &c : cases)
@@ -152,7 +155,10 @@ TEST_F(EfatBootSum, RefusalsWriteNothing)
     std::string sum = fsimg::sha256(img.path());
 
     img.reopen(c.readOnly);
+    qrntest::PrintCapture out;
+
     EXPECT_EQ(qrnEfatCrcSyncBootAreas(0, 0), c.rc);
+    EXPECT_EQ(out.text(), c.said);
     img.close();
     EXPECT_EQ(fsimg::sha256(img.path()), sum);
   }
