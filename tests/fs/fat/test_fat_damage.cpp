@@ -37,6 +37,7 @@ struct DamageCase
   const char                               *label;
   const char                               *entry;     // 8.3 name in the root
   USHORT                                    cluster;   // patched first cluster, 0 keeps it
+  bool                                      deleted;   // the entry marked deleted
   std::function<ULONG(ULN64, ULN64)>        call;
   const char                               *line;      // after "FAT entry N"
 };
@@ -51,12 +52,20 @@ TEST(FatDamage, EachCheckNamesItsPlaceOnce)
     return rc;
   };
   auto browse = [](ULN64 lsn, ULN64 info) { return qrnFatMakeBrowseList(lsn, info, nullptr, nullptr); };
+  qrntest::TempDir into;
+  auto             save = [&into](ULN64 lsn, ULN64 info) {
+    std::string path = into.file("saved");
+
+    return qrnFatFileSaveAs(lsn, info, path.data(), nullptr);
+  };
   const DamageCase cases[] = {
-    {"a file browsed as a directory", "ZEROS   BIN", 0, browse, ": not a directory"},
-    {"a directory past the volume", "LEVEL1     ", 0xFFF0, space,
+    {"a file browsed as a directory", "ZEROS   BIN", 0, false, browse, ": not a directory"},
+    {"a directory past the volume", "LEVEL1     ", 0xFFF0, false, space,
      ", cluster 0xFFF0, at sector 0x%llX: the directory's first cluster leads to no cluster"},
-    {"a file past the volume", "ZEROS   BIN", 0xFFF0, space,
+    {"a file past the volume", "ZEROS   BIN", 0xFFF0, false, space,
      ", cluster 0xFFF0, at sector 0x%llX: the file's first cluster leads to no cluster"},
+    {"a deleted file past the volume saved", "ZEROS   BIN", 0xFFF0, true, save,
+     ", cluster 0xFFF0, at sector 0x%llX: the deleted entry's first cluster is off the volume"},
   };
 
   OvSetAnsiMode(OV_ANSI_OFF);
@@ -76,8 +85,12 @@ TEST(FatDamage, EachCheckNamesItsPlaceOnce)
     {
       sector[index * 32 + 26] = (BYTE)c.cluster;
       sector[index * 32 + 27] = (BYTE)(c.cluster >> 8);
-      ASSERT_EQ(qrntWriteLsn(1, root, 1, sector), rc_ok);
     }
+    if (c.deleted)
+    {
+      sector[index * 32] = 0xE5;
+    }
+    ASSERT_EQ(qrntWriteLsn(1, root, 1, sector), rc_ok);
     qrntest::PrintCapture out;
 
     EXPECT_EQ(c.call(root, 0x8000 | index), (ULONG)rc_invalid_data);
