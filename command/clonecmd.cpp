@@ -12,7 +12,7 @@
 #include "lib/trace.h"
 #include "partition/bootfix.h"
 #include "partition/diskinfo.h"
-#include "partition/objects.h"
+#include "partition/objtarget.h"
 #include "partition/position.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"

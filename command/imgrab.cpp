@@ -21,7 +21,7 @@
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
 #include "partition/parttype.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "store/rctext.h"

@@ -16,7 +16,7 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/identify.h"
-#include "partition/sdutil.h"
+#include "partition/sectordata.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/geometry.h"

@@ -22,7 +22,7 @@
 #include "partition/partlist.h"
 #include "partition/partselect.h"
 #include "partition/position.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/imgdisk.h"

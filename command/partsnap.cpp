@@ -7,7 +7,7 @@
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
 #include "partition/gpt_read.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/sectorio.h"

@@ -11,7 +11,7 @@
 #include "lib/print.h"
 #include "lib/screen.h"
 #include "lib/trace.h"
-#include "partition/objects.h"
+#include "partition/objtarget.h"
 #include "partition/position.h"
 #include "partition/snlist.h"
 #include "partition/snnumber.h"

@@ -13,7 +13,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "partition/objects.h"
+#include "partition/objtarget.h"
 #include "partition/position.h"
 #include "partition/snlist.h"
 #include "partition/snnumber.h"

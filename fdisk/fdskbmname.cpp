@@ -23,7 +23,7 @@
 #include "partition/luks_cs_bmgr_display.h"
 #include "partition/partarg.h"
 #include "partition/ptentry.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/anchor.h"
 
 #include <cstdio>

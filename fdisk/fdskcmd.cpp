@@ -28,11 +28,11 @@
 #ifdef _WIN32
 #include "lib/winhost.h"
 #endif
+#include "partition/extcontainer.h"
 #include "partition/iterate.h"
 #include "partition/partarg.h"
 #include "partition/parttype.h"
 #include "partition/position.h"
-#include "partition/sdutil.h"
 #include "store/anchor.h"
 #include "store/cmdtext.h"
 #include "store/geometry.h"

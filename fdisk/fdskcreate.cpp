@@ -35,7 +35,7 @@
 #include "partition/position.h"
 #include "partition/ptentry.h"
 #include "partition/readchain.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "partition/sellists.h"
 #include "lib/window/listdlg.h"
 #include "lib/window/selist.h"

@@ -23,7 +23,7 @@
 #include "partition/diskinfo.h"
 #include "partition/partarg.h"
 #include "partition/partwarn.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/anchor.h"
 #include "store/cmdtext.h"
 #include "store/geometry.h"

@@ -14,7 +14,6 @@
 #include "lib/window/ovwindow.h"
 #include "partition/diskinfo.h"
 #include "partition/partarg.h"
-#include "partition/sdutil.h"
 #include "store/anchor.h"
 #include "store/cmdtext.h"
 #include "store/uicalls.h"

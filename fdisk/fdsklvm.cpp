@@ -18,7 +18,7 @@
 #include "partition/lvm_display.h"
 #include "partition/partarg.h"
 #include "partition/ptentry.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
 #include "store/cmdtext.h"

@@ -14,7 +14,7 @@
 #include "partition/allocmap.h"
 #include "partition/diskinfo.h"
 #include "partition/partwarn.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/anchor.h"
 #include "store/cmdtext.h"
 #include "store/modecalls.h"

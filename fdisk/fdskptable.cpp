@@ -15,7 +15,6 @@
 #include "partition/iterate.h"
 #include "partition/partdisp.h"
 #include "partition/ptentry.h"
-#include "partition/sdutil.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
 #include "store/geometry.h"

@@ -17,7 +17,7 @@
 #include "partition/identify.h"
 #include "partition/iterate.h"
 #include "partition/partselect.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/anchor.h"
 #include "store/cmdtext.h"
 #include "store/geometry.h"

@@ -15,7 +15,7 @@
 #include "lib/print.h"
 #include "lib/timer.h"
 #include "lib/trace.h"
-#include "partition/sdutil.h"
+#include "partition/medium.h"
 #include "store/anchor.h"
 #include "store/progress.h"
 #include "store/sectorio.h"

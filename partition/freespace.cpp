@@ -5,7 +5,7 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "partition/sdutil.h"               // qrnLogarithmicSize
+#include "partition/sizeclass.h"
 
 #include <cstdio>
 

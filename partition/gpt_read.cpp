@@ -5,7 +5,7 @@
 #include "lib/memory.h"
 #include "lib/trace.h"
 #include "partition/cbinfo.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"

@@ -14,7 +14,7 @@
 #include "partition/gpttypes.h"
 #include "partition/identify.h"
 #include "partition/cbinfo.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/guidtext.h"

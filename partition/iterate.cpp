@@ -10,7 +10,7 @@
 #include "partition/diskinfo.h"
 #include "partition/identify.h"
 #include "partition/newmbr.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"
 #include "store/sectorio.h"

@@ -11,7 +11,6 @@
 #include "lib/trace.h"
 #include "partition/bootsec_display.h"   // qrnDiskText
 #include "partition/mbr_display.h"
-#include "partition/sdutil.h"            // qrnGeoPsn2Chs
 #include "partition/views_fs.h" // qrnLvmSnP2PartId
 #include "store/geometry.h"
 #include "store/readdisplay.h"

@@ -16,7 +16,7 @@
 #include "partition/diskinfo.h"
 #include "partition/gpt_read.h"
 #include "partition/identify.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "partition/snnumber.h"
 #include "store/geometry.h"
 #include "store/sectorio.h"

@@ -12,8 +12,8 @@
 #include "partition/addpart.h"
 #include "partition/allocdisp.h"
 #include "partition/diskinfo.h"
-#include "partition/sdutil.h"
 #include "store/anchor.h"
+#include "store/geometry.h"
 
 #include <cstdarg>
 #include <cstdio>

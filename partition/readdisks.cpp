@@ -22,7 +22,6 @@
 #include "partition/ntletters.h"
 #include "partition/partwarn.h"
 #include "partition/readchain.h"
-#include "partition/sdutil.h"
 #include "partition/cbinfo.h"
 #include "store/anchor.h"
 #include "store/blockdev.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lib/ovtypes.h"
-#include "partition/objects.h"
+#include "partition/fselparse.h"
 
 // What a browse selection ('B') drops for a folder, or clear drops.
 constexpr ULONG QRN_FSEL_NAME     = 0x01;   // the wildcard

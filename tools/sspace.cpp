@@ -11,7 +11,7 @@
 #include "lib/paths.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "partition/sdutil.h"
+#include "partition/allocrange.h"
 #include "partition/snlist.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"

@@ -11,7 +11,7 @@
 #include "lib/timer.h"
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
-#include "partition/objects.h"
+#include "partition/objtarget.h"
 #include "partition/position.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"

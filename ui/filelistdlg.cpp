@@ -9,7 +9,6 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/window/msgbox.h"
-#include "partition/objects.h"
 #include "tools/filesel.h"
 #include "ui/dlgconv.h"
 #include "ui/optdlg.h"

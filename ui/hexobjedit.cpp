@@ -18,7 +18,6 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/identify.h"
-#include "partition/sdutil.h"
 #include "partition/snnumber.h"
 #include "store/anchor.h"
 #include "store/geometry.h"

@@ -18,7 +18,7 @@
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"
 #include "partition/identify.h"
-#include "partition/sdutil.h"
+#include "partition/sectorsearch.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"

@@ -13,7 +13,6 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
-#include "partition/objects.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
 #include "store/progress.h"

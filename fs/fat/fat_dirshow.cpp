@@ -18,7 +18,6 @@
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
 #include "partition/identify.h"
-#include "partition/objects.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
 #include "store/geometry.h"

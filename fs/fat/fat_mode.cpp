@@ -24,7 +24,7 @@
 #include "partition/allocdisp.h"
 #include "partition/diskinfo.h"
 #include "partition/identify.h"
-#include "partition/sdutil.h"
+#include "partition/sectorsearch.h"
 #include "store/anchor.h"
 #include "store/geometry.h"
 #include "store/readdisplay.h"

@@ -15,7 +15,7 @@
 #include "lib/print.h"
 #include "lib/trace.h"
 #include "partition/diskinfo.h"
-#include "partition/sdutil.h"
+#include "partition/sectordata.h"
 #include "store/anchor.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"

@@ -11,7 +11,6 @@
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
-#include "partition/objects.h"
 #include "partition/snlist.h"
 #include "store/anchor.h"
 #include "store/geometry.h"

@@ -19,7 +19,6 @@
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
 #include "partition/identify.h"
-#include "partition/objects.h"
 #include "store/anchor.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"

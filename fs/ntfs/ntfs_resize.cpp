@@ -15,7 +15,7 @@
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "partition/sdutil.h"
+#include "partition/allocrange.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"

@@ -16,7 +16,6 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/allocdisp.h"
-#include "partition/objects.h"
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"

@@ -10,7 +10,7 @@
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "partition/diskinfo.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/imgdisk.h"

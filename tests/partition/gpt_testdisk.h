@@ -11,7 +11,7 @@
 #include "lib/print.h"
 #include "partition/diskinfo.h"
 #include "partition/gpt_read.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/anchor.h"
 #include "store/devaccess.h"
 #include "store/imgdisk.h"

@@ -7,7 +7,7 @@
 #include "lib/args.h"
 #include "partition/diskinfo.h"
 #include "partition/partwarn.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/readdisplay.h"
 #include "tests/partition/readdisks_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "lib/abort.h"
 #include "partition/diskinfo.h"
-#include "partition/sdutil.h"
+#include "partition/selectdisk.h"
 #include "store/imgdisk.h"
 #include "store/mediamap.h"
 #include "store/rctext.h"

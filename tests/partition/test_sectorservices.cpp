@@ -1,7 +1,15 @@
 // Sector and disk services: CHS arithmetic, size classes, word patterns,
 // copies that overlap, allocation over a range through the mode, and the
 // searches and MBR reads on a small image.
-#include "partition/sdutil.h"
+#include "partition/allocrange.h"
+#include "partition/extcontainer.h"
+#include "partition/lvmid.h"
+#include "partition/mapline.h"
+#include "partition/medium.h"
+#include "partition/sectordata.h"
+#include "partition/sectorsearch.h"
+#include "partition/sizeclass.h"
+#include "partition/trackbound.h"
 
 #include "lib/print.h"
 #include "store/anchor.h"

@@ -1,21 +1,11 @@
 // Objects as command targets: the option letters D, P, V and I (either
 // case) name a disk, partition, volume or image that a command works on
-// without opening it first; and the file-selection texts that filter the
-// files of the list and recover commands.
+// without opening it first.
 #pragma once
 
 #include "lib/ovtypes.h"
 
 constexpr ULONG QRN_OBJ_CMD_SIZE   = 512;   // open command built from an object option
-constexpr ULONG QRN_FSEL_WILD_SIZE = 128;   // wildcard out text of a file selection
-
-// Wildcard, then up to five "%" parts: percentage (negative: at most),
-// minimum and maximum size (number with an optional ",unit", KiB when
-// none; out in sectors of the default store), a type letter and a date.
-// TRUE when at least one "%" part was given; type is left alone when
-// absent.
-BOOL  qrnParseFileSelection(const char *selection, char *wildcard, ULN64 *minimum, ULONG *percent,
-                            ULONG *minSize, ULONG *maxSize, LLONG *time, char *type);
 
 // Opens the partition, volume or image that arg, or the current command's
 // -p, -v or -i option, names as the current object, with extra (or NULL)

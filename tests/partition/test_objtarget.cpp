@@ -2,7 +2,8 @@
 // turns into, that a name stays one argument or is refused, and what a
 // selection text filters.  The multi-command runner is replaced by a
 // recorder, so the commands are checked as text without opening anything.
-#include "partition/objects.h"
+#include "partition/fselparse.h"
+#include "partition/objtarget.h"
 
 #include "lib/args.h"
 #include "lib/optvalue.h"
