@@ -1,6 +1,7 @@
 #include "tools/filesel.h"
 
 #include "lib/files.h"
+#include "lib/strings.h"
 
 #include <cstring>
 
@@ -63,4 +64,16 @@ BOOL QrnFileSelection::criteria(ULONG percentage, ULN64 sectors, LLONG modified,
 {
   return ((percentage >= percent) == (minimum != 0)) && after(modified, strict) && (sectors >= minSize) &&
          ((maxSize == 0) || (sectors <= maxSize));
+}
+
+QrnInfoLead::QrnInfoLead(void *arg) : lead(static_cast<char *>(arg))
+{
+  quiet = (lead != nullptr) && (strcmp(lead, "!") == 0);
+  terse = (lead != nullptr) && (strcmp(lead, ":") == 0);
+  give  = (lead == nullptr) || (lead[0] == 0) || quiet;
+  check = !quiet && !terse;
+  if ((lead != nullptr) && !quiet && !terse)
+  {
+    OvCopy(text, lead, sizeof(text));
+  }
 }

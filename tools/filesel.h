@@ -7,6 +7,7 @@
 
 #include "lib/ovtypes.h"
 #include "partition/objects.h"
+#include "store/anchor.h"
 
 // What a browse selection ('B') drops for a folder, or clear drops.
 constexpr ULONG QRN_FSEL_NAME     = 0x01;   // the wildcard
@@ -47,4 +48,20 @@ struct QrnFileSelection
   {
     return name(path) && criteria(percentage, sectors, modified, strict);
   }
+};
+
+// How a file-info call answers, read off its lead argument: NULL or ""
+// hands the line back in the selection text, "!" only counts (the line is
+// handed back too), ":" prints the short line without the allocation
+// check, and any other text leads the printed line.
+struct QrnInfoLead
+{
+  char *lead;                        // the caller's text, NULL allowed
+  BOOL  quiet;
+  BOOL  terse;
+  BOOL  give;                        // the line goes back, nothing is printed
+  BOOL  check;                       // the allocation is checked for its reliability
+  char  text[QRN_MAXPATH] = "";      // what leads a printed line
+
+  explicit QrnInfoLead(void *arg);
 };

@@ -514,16 +514,11 @@ ULONG qrnEfatDispl(ULN64 psn, ULN64, char *type, void *)
 
 ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 {
-  char     *lead    = static_cast<char *>(leadArg);
-  BOOL      quiet   = (lead != nullptr) && (strcmp(lead, "!") == 0);
-  BOOL      terse   = (lead != nullptr) && (strcmp(lead, ":") == 0);
-  BOOL      give    = (lead == nullptr) || (lead[0] == 0) || quiet;
-  BOOL      check   = !quiet && !terse;
+  QrnInfoLead how(leadArg);
   ULONG     index   = (ULONG)(info & 0x7FFF);
   ULONG     bps     = qrnEfatBps();
   QrnFileSelection sel;
   char      text[QRN_MAXPATH] = "";
-  char      leadText[QRN_MAXPATH] = "";
   char      kind;
   ULONG     pct     = 0;
   ULONG     rc;
@@ -535,10 +530,6 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   ULN64     bytes   = 0;
 
   ENTER();
-  if ((lead != nullptr) && !quiet && !terse)
-  {
-    OvCopy(leadText, lead, sizeof(leadText));
-  }
   (void)sel.parse(select);
   if ((lsn <= 2) || ((info & 0x8000) == 0))
   {
@@ -548,24 +539,24 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     char part[128] = "";
 
-    if (!terse)
+    if (!how.terse)
     {
       snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
                (unsigned long long)efat->Root);
       (void)qrntrUlSiz4(part, "", efat->ClustSize, "");
     }
-    if (!give)
+    if (!how.give)
     {
-      OvPrint("%s%s%s/%s\n", leadText, part, ansi[14], ansi[OV_ANSI_RESET]);
+      OvPrint("%s%s%s/%s\n", how.text, part, ansi[14], ansi[OV_ANSI_RESET]);
     }
     else if (select != nullptr)
     {
       (void)OvStripAnsiCodes(part);
       snprintf(select, QRN_MAXPATH, "%s %s", part, "01-12-2006 12:00:00");
     }
-    if (lead != nullptr)
+    if (how.lead != nullptr)
     {
-      OvCopy(lead, "/", QRN_MAXPATH);
+      OvCopy(how.lead, "/", QRN_MAXPATH);
     }
     RETURN(rc_ok);
   }
@@ -612,9 +603,9 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       {
         RETURN(rc_st_mismatch);
       }
-      if (lead != nullptr)
+      if (how.lead != nullptr)
       {
-        OvCopy(lead, "the deleted entry set fails its set checksum: not saved", QRN_MAXPATH);
+        OvCopy(how.lead, "the deleted entry set fails its set checksum: not saved", QRN_MAXPATH);
       }
       RETURN(rc_invalid_data);
     }
@@ -683,7 +674,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       append(text, sizeof(text), "/");
     }
   }
-  if (!terse && (cl >= 2) && (alloc != nullptr))
+  if (!how.terse && (cl >= 2) && (alloc != nullptr))
   {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
@@ -692,7 +683,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     // a deleted file: the run its save writes
     (void)qrnEfatEntryRun(alloc, ((((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0) || isDir, &chunks, &space,
                           &lost);
-    if (check && ((space != nullptr) || (lost != 0)))
+    if (how.check && ((space != nullptr) || (lost != 0)))
     {
       QRNISPACE is    = {};
       ULN64     wrong = lost;
@@ -714,7 +705,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     OvFreeMemory(space);
   }
-  if (!check)
+  if (!how.check)
   {
     sel.clear(QRN_FSEL_PERCENT);
   }
@@ -724,7 +715,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   char part[128] = "";
 
-  if (!terse)
+  if (!how.terse)
   {
     char  column[24] = "";
     ULN64 value      = OvaOptionYes(OVA_SEL_CURRENT, 'C') ? cl : ((cl != 0) ? qrnEfatClusterLsn(cl) : 0);
@@ -735,7 +726,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       snprintf(column, sizeof(column), "%10llX", (unsigned long long)value);
     }
     (void)qrntrUlSiz4(size, "", (ULONG)((sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : sectors), "");
-    if (check)
+    if (how.check)
     {
       snprintf(part, sizeof(part), "%s%c %s%3u%% %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
                (unsigned)pct, ansi[OV_ANSI_RESET], column, size, 0U);
@@ -746,11 +737,11 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
                column, size, 0U);
     }
   }
-  if (!give)
+  if (!how.give)
   {
     char shown[2 * QRN_MAXPATH];
 
-    OvPrint("%s%s%s%s%s\n", leadText, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
+    OvPrint("%s%s%s%s%s\n", how.text, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
     OvPrint("%s", ansi[OV_ANSI_RESET]);
   }
   else if (select != nullptr)
@@ -765,11 +756,11 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     snprintf(select, QRN_MAXPATH, "%s %4.4u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u%s", clean, m.y, m.m, m.d, m.hh, m.mm, m.ss,
              dotted);
   }
-  if (lead != nullptr)
+  if (how.lead != nullptr)
   {
-    OvCopy(lead, text, QRN_MAXPATH);
+    OvCopy(how.lead, text, QRN_MAXPATH);
   }
-  if ((lead != nullptr) && (kind != 'L') && (kind != 'S'))
+  if ((how.lead != nullptr) && (kind != 'L') && (kind != 'S'))
   {
     // What a caller takes back (a save) is the path on the disk, not the display.
     char  full[QRN_MAXPATH];
@@ -786,7 +777,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       {
         append(full, sizeof(full), "/");
       }
-      OvCopy(lead, full, QRN_MAXPATH);
+      OvCopy(how.lead, full, QRN_MAXPATH);
     }
   }
   RETURN(rc_ok);

@@ -570,11 +570,7 @@ ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
 
 ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 {
-  char       *lead   = static_cast<char *>(leadArg);
-  BOOL        quiet  = (lead != nullptr) && (strcmp(lead, "!") == 0);
-  BOOL        terse  = (lead != nullptr) && (strcmp(lead, ":") == 0);
-  BOOL        give   = (lead == nullptr) || (lead[0] == 0) || quiet;
-  BOOL        check  = !quiet && !terse;
+  QrnInfoLead how(leadArg);
   ULONG       index  = (ULONG)(info & 0x7FFF);
   ULONG       bps    = qrnFatBps();
   QrnFileSelection sel;
@@ -582,13 +578,8 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   char        kind;
   ULONG       pct    = 0;
   ULONG       rc;
-  char        leadText[QRN_MAXPATH] = "";
 
   ENTER();
-  if (lead != nullptr && !quiet && !terse)
-  {
-    snprintf(leadText, sizeof(leadText), "%s", lead);
-  }
   if (((info & 0x8000) == 0) && (lsn == fat->Root) && (fat->Root != 0))
   {
     // The root has no entry of its own: a path search gives its first
@@ -600,24 +591,24 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     char part[128] = "";
 
-    if (!terse)
+    if (!how.terse)
     {
       snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
                (unsigned long long)fat->Root);
       (void)qrntrUlSiz4(part, "", fat->Roots, "");
     }
-    if (!give)
+    if (!how.give)
     {
-      OvPrint("%s%s%s/%s\n", leadText, part, ansi[14], ansi[OV_ANSI_RESET]);
+      OvPrint("%s%s%s/%s\n", how.text, part, ansi[14], ansi[OV_ANSI_RESET]);
     }
     else if (select != nullptr)
     {
       (void)OvStripAnsiCodes(part);
       snprintf(select, QRN_MAXPATH, "%s", part);
     }
-    if (lead != nullptr)
+    if (how.lead != nullptr)
     {
-      OvCopy(lead, "/", QRN_MAXPATH);
+      OvCopy(how.lead, "/", QRN_MAXPATH);
     }
     RETURN(rc_ok);
   }
@@ -664,7 +655,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     char n[16];
 
     qrnFatEntry2Name(&e, n);
-    snprintf(text, sizeof(text), "%s%s", give ? "" : "Label: ", n);
+    snprintf(text, sizeof(text), "%s%s", how.give ? "" : "Label: ", n);
     kind = 'L';
   }
   else
@@ -683,9 +674,9 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     kind = isDir ? 'D' : 'f';
   }
-  if (lead != nullptr)
+  if (how.lead != nullptr)
   {
-    snprintf(lead, QRN_MAXPATH, "%s", text);
+    snprintf(how.lead, QRN_MAXPATH, "%s", text);
   }
   if (!sel.name(text))
   {
@@ -701,7 +692,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       snprintf(text, sizeof(text), "/");
       pct   = 100;
-      check = FALSE;
+      how.check = FALSE;
     }
     else if ((text[0] != 0) && (text[strlen(text) - 1] != '.'))
     {
@@ -713,7 +704,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     sectors = (e.Size != 0) ? ((ULN64)e.Size - 1) / bps + 1 : 0;
     pct     = ((cl == 0) && (e.Size == 0)) ? 100 : 0;   // an empty file has nothing to lose
   }
-  if (!terse && !quiet && (cl >= 2))
+  if (!how.terse && !how.quiet && (cl >= 2))
   {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
@@ -728,7 +719,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       (void)qrnFatAllocChain(cl, 0, nullptr, &chunks, &space);
     }
-    if (check && ((space != nullptr) || (lost != 0)))
+    if (how.check && ((space != nullptr) || (lost != 0)))
     {
       QRNISPACE is = {};
       ULN64     wrong = 0;
@@ -742,7 +733,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     OvFreeMemory(space);
   }
-  if (!check && (cl >= 2))
+  if (!how.check && (cl >= 2))
   {
     pct = 0;
     sel.clear(QRN_FSEL_PERCENT);
@@ -761,7 +752,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   char part[128] = "";
 
   // the fast form (no allocation check) keeps the columns of the list
-  if (!terse)
+  if (!how.terse)
   {
     char  column[16] = "";
     ULONG value;
@@ -783,7 +774,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     ULONG eaBytes  = (eaLsn != 0) ? qrnFatEAByteSize(eaLsn) : 0;
 
     (void)qrntrUlSiz4(size, "", (ULONG)sectors, "");
-    if (check)
+    if (how.check)
     {
       snprintf(part, sizeof(part), "%s%c %s%3u%% %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
                (unsigned)pct, ansi[OV_ANSI_RESET], column, size, (unsigned)eaBytes);
@@ -794,11 +785,11 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
                column, size, (unsigned)eaBytes);
     }
   }
-  if (!give)
+  if (!how.give)
   {
     char shown[2 * QRN_MAXPATH];
 
-    OvPrint("%s%s%s%s%s\n", leadText, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
+    OvPrint("%s%s%s%s%s\n", how.text, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
     OvPrint("%s", ansi[OV_ANSI_RESET]);
   }
   else if (select != nullptr)
@@ -817,11 +808,11 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
              (unsigned)d, (unsigned)(e.ModTime >> 11), (unsigned)((e.ModTime >> 5) & 0x3F),
              (unsigned)((e.ModTime & 0x1F) * 2), bytes);
   }
-  if (lead != nullptr)
+  if (how.lead != nullptr)
   {
-    snprintf(lead, QRN_MAXPATH, "%s", text);
+    snprintf(how.lead, QRN_MAXPATH, "%s", text);
   }
-  if ((lead != nullptr) && (kind != 'L') && ((BYTE)e.Name[0] != '.'))
+  if ((how.lead != nullptr) && (kind != 'L') && ((BYTE)e.Name[0] != '.'))
   {
     // What a caller takes back (a save) is the path on the disk, not the display.
     char  full[QRN_MAXPATH];
@@ -838,7 +829,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       {
         append(full, sizeof(full), "/");
       }
-      snprintf(lead, QRN_MAXPATH, "%s", full);
+      snprintf(how.lead, QRN_MAXPATH, "%s", full);
     }
   }
   RETURN(rc_ok);
