@@ -27,6 +27,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/entryinfo.h"
 #include "tools/filesel.h"
 #include "tools/spacebuild.h"
 #include "tools/slt.h"
@@ -837,24 +838,6 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 
 ULONG qrnFatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
 {
-  char path[QRN_MAXPATH];
-
-  if ((info & 0x8000) == 0)
-  {
-    return rc_pending;
-  }
-  if ((info & 0x7FFF) >= qrnFatEntriesPerSector())
-  {
-    return rc_st_mismatch;
-  }
-  if (qrnFatLsnInfo2Path(lsn, info, path) == rc_ok)
-  {
-    char shown[QRN_MAXPATH * 3];
-
-    // the path's long names keep their characters below 256
-    OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], OvNameText(shown, sizeof(shown), path, strlen(path), OV_NAME_LATIN1),
-            ansi[OV_ANSI_RESET]);
-  }
-  nav.xtra = lsn;
-  return qrnFatShowDirectoryEntry(lsn, (ULONG)(info & 0x7FFF));
+  // the path's long names keep their characters below 256
+  return qrnDisplayEntryInfo(lsn, info, {qrnFatEntriesPerSector(), qrnFatLsnInfo2Path, qrnFatShowDirectoryEntry, TRUE});
 }
