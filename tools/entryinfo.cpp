@@ -1,7 +1,9 @@
 #include "tools/entryinfo.h"
 
+#include "lib/memory.h"
 #include "lib/nametext.h"
 #include "lib/print.h"
+#include "partition/snlist.h"
 #include "store/anchor.h"
 #include "store/readdisplay.h"
 
@@ -29,4 +31,21 @@ ULONG qrnDisplayEntryInfo(ULN64 lsn, ULN64 info, const QrnEntryInfoCalls &calls)
   }
   nav.xtra = lsn;
   return calls.show(lsn, (ULONG)(info & 0x7FFF));
+}
+
+BYTE *qrnDirListingStart(ULONG bps, void (*header)(const char *lead, BOOL footer), const char *first, BOOL list)
+{
+  BYTE *sec = (BYTE *)OvAllocMemory(1, bps);
+
+  if (sec == nullptr)
+  {
+    return nullptr;
+  }
+  OvPrint("\n");
+  header(first, FALSE);
+  if (list)
+  {
+    (void)qrnInitList(0, "-f -P", "-d");
+  }
+  return sec;
 }

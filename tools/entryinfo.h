@@ -16,3 +16,9 @@ struct QrnEntryInfoCalls
 // rc_pending without an entry slot, rc_st_mismatch for a slot past the
 // sector; nav.xtra gets the sector.
 ULONG qrnDisplayEntryInfo(ULN64 lsn, ULN64 info, const QrnEntryInfoCalls &calls);
+
+// The start of a folder listing: a sector buffer (general heap, NULL
+// without memory, and then nothing is printed), the header line that
+// header prints with first as its lead, and an empty list for the entries
+// when they are to be listed.
+BYTE *qrnDirListingStart(ULONG bps, void (*header)(const char *lead, BOOL footer), const char *first, BOOL list);

@@ -26,6 +26,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/entryinfo.h"
 #include "tools/filesel.h"
 #include "tools/sspace.h"
 
@@ -300,18 +301,12 @@ ULONG qrnEfatDirectory(ULONG chunks, const S_SPACE *space)
   ULONG     prevIdx  = 0;
   char      name[QRN_MAXPATH] = "";
   char      screen[QRN_MAXPATH];
-  BYTE     *sec      = (BYTE *)OvAllocMemory(1, bps);
+  BYTE     *sec      = nullptr;
 
   ENTER();
-  if (sec == nullptr)
+  if ((sec = qrnDirListingStart(bps, qrnEfatDirHeader, "Nr    Sector-LSN", list)) == nullptr)
   {
     RETURN(0);
-  }
-  OvPrint("\n");
-  qrnEfatDirHeader("Nr    Sector-LSN", FALSE);
-  if (list)
-  {
-    (void)qrnInitList(0, "-f -P", "-d");
   }
   BOOL stop = FALSE;
 

@@ -316,18 +316,12 @@ ULONG qrnFatDirectory(ULONG chunks, const S_SPACE *space)
   BOOL   list    = (OvaGetOption(OVA_SEL_CURRENT, 'l') == nullptr) || OvaOptionYes(OVA_SEL_CURRENT, 'l');
   ULONG  per     = qrnFatEntriesPerSector();
   char   lfn[QRN_MAXPATH] = "";
-  BYTE  *sec     = (BYTE *)OvAllocMemory(1, qrnFatBps());
+  BYTE  *sec     = nullptr;
 
   ENTER();
-  if (sec == nullptr)
+  if ((sec = qrnDirListingStart(qrnFatBps(), qrnFatDirHeader, "Nr      Sector  ", list)) == nullptr)
   {
     RETURN(0);
-  }
-  OvPrint("\n");
-  qrnFatDirHeader("Nr      Sector  ", FALSE);
-  if (list)
-  {
-    (void)qrnInitList(0, "-f -P", "-d");
   }
   BOOL stop = FALSE;
 
