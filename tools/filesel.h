@@ -65,3 +65,8 @@ struct QrnInfoLead
 
   explicit QrnInfoLead(void *arg);
 };
+
+// The line of a root folder that has no entry of its own ("D", its first
+// sector, its size), printed after the lead or handed back in select with
+// stamp after it (NULL: none); the lead then gets "/".
+void qrnInfoRootLine(const QrnInfoLead &how, ULN64 root, ULONG sectors, char *select, const char *stamp);

@@ -532,27 +532,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       RETURN(rc_st_mismatch);
     }
-    char part[128] = "";
-
-    if (!how.terse)
-    {
-      snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
-               (unsigned long long)efat->Root);
-      (void)qrntrUlSiz4(part, "", efat->ClustSize, "");
-    }
-    if (!how.give)
-    {
-      OvPrint("%s%s%s/%s\n", how.text, part, ansi[14], ansi[OV_ANSI_RESET]);
-    }
-    else if (select != nullptr)
-    {
-      (void)OvStripAnsiCodes(part);
-      snprintf(select, QRN_MAXPATH, "%s %s", part, "01-12-2006 12:00:00");
-    }
-    if (how.lead != nullptr)
-    {
-      OvCopy(how.lead, "/", QRN_MAXPATH);
-    }
+    qrnInfoRootLine(how, efat->Root, efat->ClustSize, select, "01-12-2006 12:00:00");
     RETURN(rc_ok);
   }
   if (index >= qrnEfatEntriesPerSector())

@@ -584,27 +584,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       RETURN(rc_st_mismatch);
     }
-    char part[128] = "";
-
-    if (!how.terse)
-    {
-      snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
-               (unsigned long long)fat->Root);
-      (void)qrntrUlSiz4(part, "", fat->Roots, "");
-    }
-    if (!how.give)
-    {
-      OvPrint("%s%s%s/%s\n", how.text, part, ansi[14], ansi[OV_ANSI_RESET]);
-    }
-    else if (select != nullptr)
-    {
-      (void)OvStripAnsiCodes(part);
-      snprintf(select, QRN_MAXPATH, "%s", part);
-    }
-    if (how.lead != nullptr)
-    {
-      OvCopy(how.lead, "/", QRN_MAXPATH);
-    }
+    qrnInfoRootLine(how, fat->Root, fat->Roots, select, nullptr);
     RETURN(rc_ok);
   }
   if (((info & 0x8000) == 0) || (index >= qrnFatEntriesPerSector()))
