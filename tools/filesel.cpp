@@ -1,7 +1,11 @@
 #include "tools/filesel.h"
 
 #include "lib/files.h"
+#include "lib/print.h"
+#include "lib/strings.h"
+#include "store/sizefmt.h"
 
+#include <cstdio>
 #include <cstring>
 
 BOOL QrnFileSelection::parse(const char *text)
@@ -63,4 +67,48 @@ BOOL QrnFileSelection::criteria(ULONG percentage, ULN64 sectors, LLONG modified,
 {
   return ((percentage >= percent) == (minimum != 0)) && after(modified, strict) && (sectors >= minSize) &&
          ((maxSize == 0) || (sectors <= maxSize));
+}
+
+QrnInfoLead::QrnInfoLead(void *arg) : lead(static_cast<char *>(arg))
+{
+  quiet = (lead != nullptr) && (strcmp(lead, "!") == 0);
+  terse = (lead != nullptr) && (strcmp(lead, ":") == 0);
+  give  = (lead == nullptr) || (lead[0] == 0) || quiet;
+  check = !quiet && !terse;
+  if ((lead != nullptr) && !quiet && !terse)
+  {
+    OvCopy(text, lead, sizeof(text));
+  }
+}
+
+void qrnInfoRootLine(const QrnInfoLead &how, ULN64 root, ULONG sectors, char *select, const char *stamp)
+{
+  char part[128] = "";
+
+  if (!how.terse)
+  {
+    snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
+             (unsigned long long)root);
+    (void)qrntrUlSiz4(part, "", sectors, "");
+  }
+  if (!how.give)
+  {
+    OvPrint("%s%s%s/%s\n", how.text, part, ansi[14], ansi[OV_ANSI_RESET]);
+  }
+  else if (select != nullptr)
+  {
+    (void)OvStripAnsiCodes(part);
+    if (stamp != nullptr)
+    {
+      snprintf(select, QRN_MAXPATH, "%s %s", part, stamp);
+    }
+    else
+    {
+      snprintf(select, QRN_MAXPATH, "%s", part);
+    }
+  }
+  if (how.lead != nullptr)
+  {
+    OvCopy(how.lead, "/", QRN_MAXPATH);
+  }
 }

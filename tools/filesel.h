@@ -7,6 +7,7 @@
 
 #include "lib/ovtypes.h"
 #include "partition/fselparse.h"
+#include "store/anchor.h"
 
 // What a browse selection ('B') drops for a folder, or clear drops.
 constexpr ULONG QRN_FSEL_NAME     = 0x01;   // the wildcard
@@ -48,3 +49,24 @@ struct QrnFileSelection
     return name(path) && criteria(percentage, sectors, modified, strict);
   }
 };
+
+// How a file-info call answers, read off its lead argument: NULL or ""
+// hands the line back in the selection text, "!" only counts (the line is
+// handed back too), ":" prints the short line without the allocation
+// check, and any other text leads the printed line.
+struct QrnInfoLead
+{
+  char *lead;                        // the caller's text, NULL allowed
+  BOOL  quiet;
+  BOOL  terse;
+  BOOL  give;                        // the line goes back, nothing is printed
+  BOOL  check;                       // the allocation is checked for its reliability
+  char  text[QRN_MAXPATH] = "";      // what leads a printed line
+
+  explicit QrnInfoLead(void *arg);
+};
+
+// The line of a root folder that has no entry of its own ("D", its first
+// sector, its size), printed after the lead or handed back in select with
+// stamp after it (NULL: none); the lead then gets "/".
+void qrnInfoRootLine(const QrnInfoLead &how, ULN64 root, ULONG sectors, char *select, const char *stamp);

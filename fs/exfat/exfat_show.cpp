@@ -25,6 +25,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/entryinfo.h"
 #include "tools/filesel.h"
 #include "tools/sspace.h"
 
@@ -299,18 +300,12 @@ ULONG qrnEfatDirectory(ULONG chunks, const S_SPACE *space)
   ULONG     prevIdx  = 0;
   char      name[QRN_MAXPATH] = "";
   char      screen[QRN_MAXPATH];
-  BYTE     *sec      = (BYTE *)OvAllocMemory(1, bps);
+  BYTE     *sec      = nullptr;
 
   ENTER();
-  if (sec == nullptr)
+  if ((sec = qrnDirListingStart(bps, qrnEfatDirHeader, "Nr    Sector-LSN", list)) == nullptr)
   {
     RETURN(0);
-  }
-  OvPrint("\n");
-  qrnEfatDirHeader("Nr    Sector-LSN", FALSE);
-  if (list)
-  {
-    (void)qrnInitList(0, "-f -P", "-d");
   }
   BOOL stop = FALSE;
 
@@ -513,16 +508,11 @@ ULONG qrnEfatDispl(ULN64 psn, ULN64, char *type, void *)
 
 ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 {
-  char     *lead    = static_cast<char *>(leadArg);
-  BOOL      quiet   = (lead != nullptr) && (strcmp(lead, "!") == 0);
-  BOOL      terse   = (lead != nullptr) && (strcmp(lead, ":") == 0);
-  BOOL      give    = (lead == nullptr) || (lead[0] == 0) || quiet;
-  BOOL      check   = !quiet && !terse;
+  QrnInfoLead how(leadArg);
   ULONG     index   = (ULONG)(info & 0x7FFF);
   ULONG     bps     = qrnEfatBps();
   QrnFileSelection sel;
   char      text[QRN_MAXPATH] = "";
-  char      leadText[QRN_MAXPATH] = "";
   char      kind;
   ULONG     pct     = 0;
   ULONG     rc;
@@ -534,10 +524,6 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   ULN64     bytes   = 0;
 
   ENTER();
-  if ((lead != nullptr) && !quiet && !terse)
-  {
-    OvCopy(leadText, lead, sizeof(leadText));
-  }
   (void)sel.parse(select);
   if ((lsn <= 2) || ((info & 0x8000) == 0))
   {
@@ -545,27 +531,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       RETURN(rc_st_mismatch);
     }
-    char part[128] = "";
-
-    if (!terse)
-    {
-      snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
-               (unsigned long long)efat->Root);
-      (void)qrntrUlSiz4(part, "", efat->ClustSize, "");
-    }
-    if (!give)
-    {
-      OvPrint("%s%s%s/%s\n", leadText, part, ansi[14], ansi[OV_ANSI_RESET]);
-    }
-    else if (select != nullptr)
-    {
-      (void)OvStripAnsiCodes(part);
-      snprintf(select, QRN_MAXPATH, "%s %s", part, "01-12-2006 12:00:00");
-    }
-    if (lead != nullptr)
-    {
-      OvCopy(lead, "/", QRN_MAXPATH);
-    }
+    qrnInfoRootLine(how, efat->Root, efat->ClustSize, select, "01-12-2006 12:00:00");
     RETURN(rc_ok);
   }
   if (index >= qrnEfatEntriesPerSector())
@@ -611,9 +577,9 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       {
         RETURN(rc_st_mismatch);
       }
-      if (lead != nullptr)
+      if (how.lead != nullptr)
       {
-        OvCopy(lead, "the deleted entry set fails its set checksum: not saved", QRN_MAXPATH);
+        OvCopy(how.lead, "the deleted entry set fails its set checksum: not saved", QRN_MAXPATH);
       }
       RETURN(rc_invalid_data);
     }
@@ -682,7 +648,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       append(text, sizeof(text), "/");
     }
   }
-  if (!terse && (cl >= 2) && (alloc != nullptr))
+  if (!how.terse && (cl >= 2) && (alloc != nullptr))
   {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
@@ -691,7 +657,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     // a deleted file: the run its save writes
     (void)qrnEfatEntryRun(alloc, ((((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0) || isDir, &chunks, &space,
                           &lost);
-    if (check && ((space != nullptr) || (lost != 0)))
+    if (how.check && ((space != nullptr) || (lost != 0)))
     {
       QRNISPACE is    = {};
       ULN64     wrong = lost;
@@ -713,7 +679,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     OvFreeMemory(space);
   }
-  if (!check)
+  if (!how.check)
   {
     sel.clear(QRN_FSEL_PERCENT);
   }
@@ -723,7 +689,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   char part[128] = "";
 
-  if (!terse)
+  if (!how.terse)
   {
     char  column[24] = "";
     ULN64 value      = OvaOptionYes(OVA_SEL_CURRENT, 'C') ? cl : ((cl != 0) ? qrnEfatClusterLsn(cl) : 0);
@@ -734,7 +700,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       snprintf(column, sizeof(column), "%10llX", (unsigned long long)value);
     }
     (void)qrntrUlSiz4(size, "", (ULONG)((sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : sectors), "");
-    if (check)
+    if (how.check)
     {
       snprintf(part, sizeof(part), "%s%c %s%3u%% %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
                (unsigned)pct, ansi[OV_ANSI_RESET], column, size, 0U);
@@ -745,11 +711,11 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
                column, size, 0U);
     }
   }
-  if (!give)
+  if (!how.give)
   {
     char shown[2 * QRN_MAXPATH];
 
-    OvPrint("%s%s%s%s%s\n", leadText, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
+    OvPrint("%s%s%s%s%s\n", how.text, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
     OvPrint("%s", ansi[OV_ANSI_RESET]);
   }
   else if (select != nullptr)
@@ -764,11 +730,11 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     snprintf(select, QRN_MAXPATH, "%s %4.4u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u%s", clean, m.y, m.m, m.d, m.hh, m.mm, m.ss,
              dotted);
   }
-  if (lead != nullptr)
+  if (how.lead != nullptr)
   {
-    OvCopy(lead, text, QRN_MAXPATH);
+    OvCopy(how.lead, text, QRN_MAXPATH);
   }
-  if ((lead != nullptr) && (kind != 'L') && (kind != 'S'))
+  if ((how.lead != nullptr) && (kind != 'L') && (kind != 'S'))
   {
     // What a caller takes back (a save) is the path on the disk, not the display.
     char  full[QRN_MAXPATH];
@@ -785,7 +751,7 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       {
         append(full, sizeof(full), "/");
       }
-      OvCopy(lead, full, QRN_MAXPATH);
+      OvCopy(how.lead, full, QRN_MAXPATH);
     }
   }
   RETURN(rc_ok);

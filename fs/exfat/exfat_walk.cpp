@@ -25,6 +25,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/alldirs.h"
+#include "tools/entryinfo.h"
 #include "tools/slt.h"
 #include "tools/spacebuild.h"
 #include "tools/sspace.h"
@@ -435,22 +436,8 @@ ULONG qrnEfatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
 
 ULONG qrnEfatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
 {
-  char path[QRN_MAXPATH];
-
-  if ((info & 0x8000) == 0)
-  {
-    return rc_pending;
-  }
-  if ((info & 0x7FFF) >= qrnEfatEntriesPerSector())
-  {
-    return rc_st_mismatch;
-  }
-  if (qrnEfatLsnInfo2Path(lsn, info, path) == rc_ok)
-  {
-    OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], path, ansi[OV_ANSI_RESET]);
-  }
-  nav.xtra = lsn;
-  return qrnEfatShowDirectoryEntry(lsn, (ULONG)(info & 0x7FFF));
+  return qrnDisplayEntryInfo(lsn, info,
+                             {qrnEfatEntriesPerSector(), qrnEfatLsnInfo2Path, qrnEfatShowDirectoryEntry, FALSE});
 }
 
 ULONG qrnEfatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)

@@ -26,6 +26,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/entryinfo.h"
 #include "tools/filesel.h"
 #include "tools/spacebuild.h"
 #include "tools/slt.h"
@@ -314,18 +315,12 @@ ULONG qrnFatDirectory(ULONG chunks, const S_SPACE *space)
   BOOL   list    = (OvaGetOption(OVA_SEL_CURRENT, 'l') == nullptr) || OvaOptionYes(OVA_SEL_CURRENT, 'l');
   ULONG  per     = qrnFatEntriesPerSector();
   char   lfn[QRN_MAXPATH] = "";
-  BYTE  *sec     = (BYTE *)OvAllocMemory(1, qrnFatBps());
+  BYTE  *sec     = nullptr;
 
   ENTER();
-  if (sec == nullptr)
+  if ((sec = qrnDirListingStart(qrnFatBps(), qrnFatDirHeader, "Nr      Sector  ", list)) == nullptr)
   {
     RETURN(0);
-  }
-  OvPrint("\n");
-  qrnFatDirHeader("Nr      Sector  ", FALSE);
-  if (list)
-  {
-    (void)qrnInitList(0, "-f -P", "-d");
   }
   BOOL stop = FALSE;
 
@@ -569,11 +564,7 @@ ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
 
 ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 {
-  char       *lead   = static_cast<char *>(leadArg);
-  BOOL        quiet  = (lead != nullptr) && (strcmp(lead, "!") == 0);
-  BOOL        terse  = (lead != nullptr) && (strcmp(lead, ":") == 0);
-  BOOL        give   = (lead == nullptr) || (lead[0] == 0) || quiet;
-  BOOL        check  = !quiet && !terse;
+  QrnInfoLead how(leadArg);
   ULONG       index  = (ULONG)(info & 0x7FFF);
   ULONG       bps    = qrnFatBps();
   QrnFileSelection sel;
@@ -581,13 +572,8 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   char        kind;
   ULONG       pct    = 0;
   ULONG       rc;
-  char        leadText[QRN_MAXPATH] = "";
 
   ENTER();
-  if (lead != nullptr && !quiet && !terse)
-  {
-    snprintf(leadText, sizeof(leadText), "%s", lead);
-  }
   if (((info & 0x8000) == 0) && (lsn == fat->Root) && (fat->Root != 0))
   {
     // The root has no entry of its own: a path search gives its first
@@ -597,27 +583,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       RETURN(rc_st_mismatch);
     }
-    char part[128] = "";
-
-    if (!terse)
-    {
-      snprintf(part, sizeof(part), "%sD%s      %8llX ", ansi[OV_ANSI_RESET], ansi[OV_ANSI_RESET],
-               (unsigned long long)fat->Root);
-      (void)qrntrUlSiz4(part, "", fat->Roots, "");
-    }
-    if (!give)
-    {
-      OvPrint("%s%s%s/%s\n", leadText, part, ansi[14], ansi[OV_ANSI_RESET]);
-    }
-    else if (select != nullptr)
-    {
-      (void)OvStripAnsiCodes(part);
-      snprintf(select, QRN_MAXPATH, "%s", part);
-    }
-    if (lead != nullptr)
-    {
-      OvCopy(lead, "/", QRN_MAXPATH);
-    }
+    qrnInfoRootLine(how, fat->Root, fat->Roots, select, nullptr);
     RETURN(rc_ok);
   }
   if (((info & 0x8000) == 0) || (index >= qrnFatEntriesPerSector()))
@@ -663,7 +629,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     char n[16];
 
     qrnFatEntry2Name(&e, n);
-    snprintf(text, sizeof(text), "%s%s", give ? "" : "Label: ", n);
+    snprintf(text, sizeof(text), "%s%s", how.give ? "" : "Label: ", n);
     kind = 'L';
   }
   else
@@ -682,9 +648,9 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     kind = isDir ? 'D' : 'f';
   }
-  if (lead != nullptr)
+  if (how.lead != nullptr)
   {
-    snprintf(lead, QRN_MAXPATH, "%s", text);
+    snprintf(how.lead, QRN_MAXPATH, "%s", text);
   }
   if (!sel.name(text))
   {
@@ -700,7 +666,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       snprintf(text, sizeof(text), "/");
       pct   = 100;
-      check = FALSE;
+      how.check = FALSE;
     }
     else if ((text[0] != 0) && (text[strlen(text) - 1] != '.'))
     {
@@ -712,7 +678,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     sectors = (e.Size != 0) ? ((ULN64)e.Size - 1) / bps + 1 : 0;
     pct     = ((cl == 0) && (e.Size == 0)) ? 100 : 0;   // an empty file has nothing to lose
   }
-  if (!terse && !quiet && (cl >= 2))
+  if (!how.terse && !how.quiet && (cl >= 2))
   {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
@@ -727,7 +693,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       (void)qrnFatAllocChain(cl, 0, nullptr, &chunks, &space);
     }
-    if (check && ((space != nullptr) || (lost != 0)))
+    if (how.check && ((space != nullptr) || (lost != 0)))
     {
       QRNISPACE is = {};
       ULN64     wrong = 0;
@@ -741,7 +707,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     }
     OvFreeMemory(space);
   }
-  if (!check && (cl >= 2))
+  if (!how.check && (cl >= 2))
   {
     pct = 0;
     sel.clear(QRN_FSEL_PERCENT);
@@ -760,7 +726,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   char part[128] = "";
 
   // the fast form (no allocation check) keeps the columns of the list
-  if (!terse)
+  if (!how.terse)
   {
     char  column[16] = "";
     ULONG value;
@@ -782,7 +748,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     ULONG eaBytes  = (eaLsn != 0) ? qrnFatEAByteSize(eaLsn) : 0;
 
     (void)qrntrUlSiz4(size, "", (ULONG)sectors, "");
-    if (check)
+    if (how.check)
     {
       snprintf(part, sizeof(part), "%s%c %s%3u%% %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
                (unsigned)pct, ansi[OV_ANSI_RESET], column, size, (unsigned)eaBytes);
@@ -793,11 +759,11 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
                column, size, (unsigned)eaBytes);
     }
   }
-  if (!give)
+  if (!how.give)
   {
     char shown[2 * QRN_MAXPATH];
 
-    OvPrint("%s%s%s%s%s\n", leadText, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
+    OvPrint("%s%s%s%s%s\n", how.text, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
     OvPrint("%s", ansi[OV_ANSI_RESET]);
   }
   else if (select != nullptr)
@@ -816,11 +782,11 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
              (unsigned)d, (unsigned)(e.ModTime >> 11), (unsigned)((e.ModTime >> 5) & 0x3F),
              (unsigned)((e.ModTime & 0x1F) * 2), bytes);
   }
-  if (lead != nullptr)
+  if (how.lead != nullptr)
   {
-    snprintf(lead, QRN_MAXPATH, "%s", text);
+    snprintf(how.lead, QRN_MAXPATH, "%s", text);
   }
-  if ((lead != nullptr) && (kind != 'L') && ((BYTE)e.Name[0] != '.'))
+  if ((how.lead != nullptr) && (kind != 'L') && ((BYTE)e.Name[0] != '.'))
   {
     // What a caller takes back (a save) is the path on the disk, not the display.
     char  full[QRN_MAXPATH];
@@ -837,7 +803,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       {
         append(full, sizeof(full), "/");
       }
-      snprintf(lead, QRN_MAXPATH, "%s", full);
+      snprintf(how.lead, QRN_MAXPATH, "%s", full);
     }
   }
   RETURN(rc_ok);
@@ -845,24 +811,6 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 
 ULONG qrnFatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
 {
-  char path[QRN_MAXPATH];
-
-  if ((info & 0x8000) == 0)
-  {
-    return rc_pending;
-  }
-  if ((info & 0x7FFF) >= qrnFatEntriesPerSector())
-  {
-    return rc_st_mismatch;
-  }
-  if (qrnFatLsnInfo2Path(lsn, info, path) == rc_ok)
-  {
-    char shown[QRN_MAXPATH * 3];
-
-    // the path's long names keep their characters below 256
-    OvPrint("\nFound path to root: '%s%s%s'\n", ansi[14], OvNameText(shown, sizeof(shown), path, strlen(path), OV_NAME_LATIN1),
-            ansi[OV_ANSI_RESET]);
-  }
-  nav.xtra = lsn;
-  return qrnFatShowDirectoryEntry(lsn, (ULONG)(info & 0x7FFF));
+  // the path's long names keep their characters below 256
+  return qrnDisplayEntryInfo(lsn, info, {qrnFatEntriesPerSector(), qrnFatLsnInfo2Path, qrnFatShowDirectoryEntry, TRUE});
 }

@@ -88,14 +88,9 @@ ULONG qrnHfsGetAllocSpace(ULN64 lsn, ULN64 info, char *, void *data)
 
 ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 {
-  char       *lead   = static_cast<char *>(leadArg);
-  BOOL        quiet  = (lead != nullptr) && (strcmp(lead, "!") == 0);
-  BOOL        terse  = (lead != nullptr) && (strcmp(lead, ":") == 0);
-  BOOL        give   = (lead == nullptr) || (lead[0] == 0) || quiet;
-  BOOL        check  = !quiet && !terse;
+  QrnInfoLead how(leadArg);
   ULONG       index  = (ULONG)(info & 0x7FFF);
   QrnFileSelection sel;
-  char        leadText[QRN_MAXPATH] = "";
   char        path[QRN_MAXPATH]     = "";
   BYTE        t;
   BYTE       *node   = nullptr;
@@ -105,10 +100,6 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   if ((info & 0x8000) == 0)
   {
     RETURN(rc_pending);
-  }
-  if ((lead != nullptr) && !quiet && !terse)
-  {
-    OvCopy(leadText, lead, sizeof(leadText));
   }
   if ((qrnHfsReadChkCatNode(lsn, &t, &node) != rc_ok) || (t != ST_HFS_LEAF))
   {
@@ -143,9 +134,9 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   (void)qrnHfsLsnInfo2Path(lsn, index, path);
   if (!sel.name(path))
   {
-    if (lead != nullptr)
+    if (how.lead != nullptr)
     {
-      OvCopy(lead, path, QRN_MAXPATH);
+      OvCopy(how.lead, path, QRN_MAXPATH);
     }
     RETURN(rc_st_mismatch);
   }
@@ -190,16 +181,16 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
 
   if (!sel.after((LLONG)qrnHfsFileTime2t(rec + HFS_REC_MODIFIED)))
   {
-    if (lead != nullptr)
+    if (how.lead != nullptr)
     {
-      OvCopy(lead, path, QRN_MAXPATH);
+      OvCopy(how.lead, path, QRN_MAXPATH);
     }
     RETURN(rc_st_mismatch);
   }
   char kind = (type == HFS_FOLDER) ? 'D' : link ? 'S' : 'f';
   char part[256] = "";
 
-  if (!terse)
+  if (!how.terse)
   {
     char size[32] = "";
     char ea[32]   = "";
@@ -213,7 +204,7 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       (void)qrntrS4XiB(size, "", (ULONG)((sects > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : sects), qrnHfsBps(), "");
     }
     (void)qrntrS4XiB(ea, "", 0, 1, "");
-    if (check)
+    if (how.check)
     {
       snprintf(part, sizeof(part), "%s%c %s%3u%%%s %s%s %s ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
                (unsigned)pct, ansi[OV_ANSI_RESET], where, size, ea);
@@ -230,11 +221,11 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     (void)qrnHfsResolveSymLink(qrntAreaP2Disk(qrntGetDefaultStore(), first), target);
   }
-  if (!give)
+  if (!how.give)
   {
     char shown[2 * QRN_MAXPATH];
 
-    OvPrint("%s%s%s%s", leadText, part, ansi[14], OvShownText(shown, sizeof(shown), path));
+    OvPrint("%s%s%s%s", how.text, part, ansi[14], OvShownText(shown, sizeof(shown), path));
     if (link)
     {
       OvPrint("%*s -> %s", (strlen(path) <= 15) ? (int)(19 - strlen(path)) : 0, "", target);
@@ -256,9 +247,9 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     (void)qrntrUllDot20(dotted, "", bytes, "");
     snprintf(select, QRN_MAXPATH, "%s %s%s", clean, qrnHfsTime2str(rec + HFS_REC_MODIFIED, date), dotted);
   }
-  if (lead != nullptr)
+  if (how.lead != nullptr)
   {
-    OvCopy(lead, path, QRN_MAXPATH);
+    OvCopy(how.lead, path, QRN_MAXPATH);
   }
   RETURN(rc_ok);
 }

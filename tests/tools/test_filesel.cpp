@@ -6,6 +6,7 @@
 #include "tools/filesel.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -123,5 +124,45 @@ TEST(FileSelectionClear, DropsOnlyTheNamedBounds)
     EXPECT_EQ(r.size, (sel.minSize == 3) && (sel.maxSize == 9)) << r.what;
     EXPECT_EQ(r.time, sel.since != 0) << r.what;
   }
+}
+
+// The four answers a file-info call gives; a printed lead never takes the
+// "!" or ":" markers for text, and a lead past the path size is cut, not
+// overrun.
+TEST(InfoLead, ModesFromTheLeadArgument)
+{
+  std::string long_(QRN_MAXPATH + 40, 'x');
+  char        empty[] = "";
+  char        bang[]  = "!";
+  char        colon[] = ":";
+  char        text[]  = "  ";
+  struct
+  {
+    char       *arg;
+    BOOL        quiet, terse, give, check;
+    const char *shown;
+  } const rows[] = {
+    {nullptr, FALSE, FALSE, TRUE, TRUE, ""},
+    {empty, FALSE, FALSE, TRUE, TRUE, ""},
+    {bang, TRUE, FALSE, TRUE, FALSE, ""},
+    {colon, FALSE, TRUE, FALSE, FALSE, ""},
+    {text, FALSE, FALSE, FALSE, TRUE, "  "},
+  };
+
+  for (const auto &r : rows)
+  {
+    QrnInfoLead how(r.arg);
+    const char *name = (r.arg != nullptr) ? r.arg : "(null)";
+
+    EXPECT_EQ(r.arg, how.lead) << name;
+    EXPECT_EQ(r.quiet, how.quiet) << name;
+    EXPECT_EQ(r.terse, how.terse) << name;
+    EXPECT_EQ(r.give, how.give) << name;
+    EXPECT_EQ(r.check, how.check) << name;
+    EXPECT_STREQ(r.shown, how.text) << name;
+  }
+  QrnInfoLead cut(long_.data());
+
+  EXPECT_EQ(std::string(QRN_MAXPATH - 1, 'x'), cut.text);
 }
 }  // namespace
