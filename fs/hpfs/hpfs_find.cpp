@@ -18,6 +18,7 @@
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/find.h"
 #include "tools/spacebuild.h"
 #include "tools/sspace.h"
 
@@ -180,20 +181,8 @@ ULONG qrnHpfsFileFind(const char *word, BOOL deleted)
     OvPrint("No relevant Fnode's are present, '%s' aborted\n", word);
     return rc_ok;
   }
-  const char *types;
+  const char *types = qrnFindEntryTypes(opt('D'), opt('f'), all, deleted);
 
-  if (opt('D'))
-  {
-    types = all ? "Dy" : (deleted ? "y" : "D");
-  }
-  else if (opt('f'))
-  {
-    types = all ? "fz" : (deleted ? "z" : "f");
-  }
-  else
-  {
-    types = all ? "fzDy" : (deleted ? "zy" : "fD");
-  }
   char args[400] = "", name[400] = "", cmd[1024];
 
   (void)OvaGetArgString(OVA_SEL_CURRENT, 1, 0, sizeof(args), args);

@@ -28,6 +28,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/cmdusage.h"
+#include "tools/find.h"
 
 #include <cstring>
 #include <strings.h>
@@ -480,20 +481,8 @@ static ULONG ntFileFind(const char *word, BOOL deleted)
     return rc_ok;
   }
   BOOL        all   = ntOpt('a');
-  const char *types;
+  const char *types = qrnFindEntryTypes(ntOpt('D'), ntOpt('f'), all, deleted);
 
-  if (ntOpt('D'))
-  {
-    types = all ? "Dy" : (deleted ? "y" : "D");
-  }
-  else if (ntOpt('f'))
-  {
-    types = all ? "fz" : (deleted ? "z" : "f");
-  }
-  else
-  {
-    types = all ? "fzDy" : (deleted ? "zy" : "fD");
-  }
   char args[NTFS_CMD_SIZE] = "";
   char name[NTFS_CMD_SIZE] = "";
   char cmd[NTFS_CMD_SIZE];
