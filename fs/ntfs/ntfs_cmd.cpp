@@ -470,13 +470,8 @@ static ULONG ntFileFind(const char *word, BOOL deleted)
   {
     OvPrint("\nFind (deleted) files by direct searching the MFT-records\n");
     OvPrint("\n Usage:  %s  [name]  [-a] [-D | -f] [-c] [-d-] [-v]\n\n", word);
-    OvPrint("   name      = part of filename wanted, not a true wildcard,\n"
-            "               but may start and end in a '*' character\n"
-            "   -a        = search ANY/ALL files, deleted and normal\n"
-            "   -D        = search  directories  only, not files+directories\n"
-            "   -f        = search regular files only, not files+directories\n"
-            "   -c        = start from current sector, not start of volume\n"
-            "   -d-       = search outside Master File Table too   (SLOW!)\n"
+    OvPrint("%s", qrnFindEntryOptions);
+    OvPrint("   -d-       = search outside Master File Table too   (SLOW!)\n"
             "   -v        = verbose search, list files while found (SLOW!)\n");
     return rc_ok;
   }
