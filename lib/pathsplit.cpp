@@ -1,4 +1,5 @@
 #include "lib/pathsplit.h"
+#include "lib/abort.h"
 
 #include <cstring>
 
@@ -38,4 +39,13 @@ size_t OvNextPathComponent(const char **path, char *comp, size_t size)
   }
   *path = (*rest == 0) ? rest : p;
   return (len != 0) ? len : size + 1;
+}
+
+OvPathStep OvPathSearchStep(const char **path, char *part, size_t size)
+{
+  if ((**path == 0) || OvAbort())
+  {
+    return OV_PATH_END;
+  }
+  return OvNextPathPart(path, part, size);
 }

@@ -16,6 +16,28 @@
 // it is empty or does not fit (comp is then empty).
 size_t OvNextPathComponent(const char **path, char *comp, size_t size);
 
+// What a path search finds next: a component in part, the end of the
+// path (only separators were left), or a component it cannot look up,
+// empty or longer than part holds.
+enum OvPathStep
+{
+  OV_PATH_PART,
+  OV_PATH_END,
+  OV_PATH_TOO_LONG
+};
+
+// OvNextPathComponent read as the step a path search takes.
+inline OvPathStep OvNextPathPart(const char **path, char *part, size_t size)
+{
+  size_t len = OvNextPathComponent(path, part, size);
+
+  return (len == 0) ? OV_PATH_END : ((len >= size) ? OV_PATH_TOO_LONG : OV_PATH_PART);
+}
+
+// The step of a search that runs to the end of the path unless the user
+// aborts: OV_PATH_END once either happens.
+OvPathStep OvPathSearchStep(const char **path, char *part, size_t size);
+
 // TRUE for either separator.
 inline BOOL OvIsPathSeparator(char c)
 {

@@ -219,23 +219,6 @@ char *qrnFormatEntry(char *at, ULN64 sn, USHORT info)
   return at;
 }
 
-int qrnHexValue(char c)
-{
-  if ((c >= '0') && (c <= '9'))
-  {
-    return c - '0';
-  }
-  if ((c >= 'a') && (c <= 'f'))
-  {
-    return c - 'a' + 10;
-  }
-  if ((c >= 'A') && (c <= 'F'))
-  {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
-
 // A blank-separated hex word with an optional 0x; FALSE when there is no
 // digit.  *text moves past what was read.
 BOOL qrnReadHexWord(const char **text, ULN64 *value)
@@ -249,11 +232,11 @@ BOOL qrnReadHexWord(const char **text, ULN64 *value)
   {
     p++;
   }
-  if ((p[0] == '0') && ((p[1] == 'x') || (p[1] == 'X')) && (qrnHexValue(p[2]) >= 0))
+  if ((p[0] == '0') && ((p[1] == 'x') || (p[1] == 'X')) && (ovaDigitValue(p[2]) < 16))
   {
     p += 2;
   }
-  while ((d = qrnHexValue(*p)) >= 0)
+  while ((d = ovaDigitValue(*p)) < 16)
   {
     v = (v << 4) | (ULN64)d;
     p++;
@@ -289,7 +272,7 @@ BOOL qrnIsPlainDisplayLine(const char *line)
   {
     return FALSE;
   }
-  while (qrnHexValue(*p) >= 0)
+  while (ovaDigitValue(*p) < 16)
   {
     p++;
   }

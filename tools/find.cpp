@@ -1233,3 +1233,23 @@ ULONG qrnFindSectorData(const char *command, const char *defOptions)
   (void)qrnDisplayThroughput(began, (last >= start) ? last - start + 1 : start - last + 1, bps);
   RETURN(aborted ? rc_user_abort : (hits != 0) ? rc_ok : rc_not_found);
 }
+
+const char qrnFindEntryOptions[] = "   name      = part of filename wanted, not a true wildcard,\n"
+                                   "               but may start and end in a '*' character\n"
+                                   "   -a        = search ANY/ALL files, deleted and normal\n"
+                                   "   -D        = search  directories  only, not files+directories\n"
+                                   "   -f        = search regular files only, not files+directories\n"
+                                   "   -c        = start from current sector, not start of volume\n";
+
+const char *qrnFindEntryTypes(BOOL dirsOnly, BOOL filesOnly, BOOL all, BOOL deleted)
+{
+  if (dirsOnly)
+  {
+    return all ? "Dy" : (deleted ? "y" : "D");
+  }
+  if (filesOnly)
+  {
+    return all ? "fz" : (deleted ? "z" : "f");
+  }
+  return all ? "fzDy" : (deleted ? "zy" : "fD");
+}

@@ -37,3 +37,12 @@ BOOL  qrnFtcFilterFatFound(const BYTE *buffer, ULONG pos, USHORT plen, char kind
 // NTFS, HPFS, JFS); NULL, empty or ANY is every kind.  FALSE, with the
 // kind unchanged, for a name that is none of them.
 BOOL  qrnFindSetSuperKind(const char *name);
+
+// The usage lines, from the name to -c, of the file-search words that
+// find files by their name in the directory records.
+extern const char qrnFindEntryOptions[];
+
+// The sector types a file-search word of a module looks for: directories
+// only, regular files only or both, the deleted kinds instead or with
+// them besides.
+const char *qrnFindEntryTypes(BOOL dirsOnly, BOOL filesOnly, BOOL all, BOOL deleted);

@@ -592,10 +592,10 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
   }
   while ((*p != 0) && !OvAbort())
   {
-    char   part[QRN_MAXPATH];
-    size_t len = OvNextPathComponent(&p, part, sizeof(part));
+    char       part[QRN_MAXPATH];
+    OvPathStep step = OvNextPathPart(&p, part, sizeof(part));
 
-    if ((len == 0) || (len >= sizeof(part)))
+    if (step != OV_PATH_PART)
     {
       RETURN(3);
     }

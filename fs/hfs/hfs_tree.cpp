@@ -523,16 +523,14 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
   {
     OvPrint("Root folder  CnID : 0x%8.8X   find path: '%s'\n", 2U, OvShown(p));
   }
-  while ((*p != 0) && !OvAbort())
-  {
-    char   part[QRN_MAXPATH];
-    size_t len = OvNextPathComponent(&p, part, sizeof(part));
 
-    if (len == 0)
-    {
-      break;                                 // separators alone: the folder before them
-    }
-    if (len >= sizeof(part))
+  char       part[QRN_MAXPATH];
+  OvPathStep step;
+
+  // Separators alone at the end stand for the folder before them.
+  while ((step = OvPathSearchStep(&p, part, sizeof(part))) != OV_PATH_END)
+  {
+    if (step == OV_PATH_TOO_LONG)
     {
       RETURN(rc_path_not_found);
     }

@@ -763,13 +763,13 @@ ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record)
     {
       RETURN(rc_ok);
     }
-    size_t len = OvNextPathComponent(&p, component, sizeof(component));
+    OvPathStep step = OvNextPathPart(&p, component, sizeof(component));
 
-    if (len == 0)
+    if (step == OV_PATH_END)
     {
       break;                                 // separators alone: the folder before them
     }
-    if ((len >= sizeof(component)) || !qrnHpfsFnode2Dirblock(current, &dirblock))
+    if ((step != OV_PATH_PART) || !qrnHpfsFnode2Dirblock(current, &dirblock))
     {
       RETURN(rc_path_not_found);
     }

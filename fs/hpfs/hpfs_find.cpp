@@ -18,6 +18,7 @@
 #include "store/readdisplay.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/find.h"
 #include "tools/spacebuild.h"
 #include "tools/sspace.h"
 
@@ -126,13 +127,8 @@ ULONG qrnHpfsFileFind(const char *word, BOOL deleted)
   {
     OvPrint("\nFind (deleted) files by direct searching the file-fnodes\n");
     OvPrint("\n Usage:  %s  [name]  [-a] [-D | -f] [-c] [-d-] [-v]\n\n", word);
-    OvPrint("   name      = part of filename wanted, not a true wildcard,\n"
-            "               but may start and end in a '*' character\n"
-            "   -a        = search ANY/ALL files, deleted and normal\n"
-            "   -D        = search  directories  only, not files+directories\n"
-            "   -f        = search regular files only, not files+directories\n"
-            "   -c        = start from current sector, not start of volume\n"
-            "   -d-       = search outside known FNODE areas too   (SLOW!)\n"
+    OvPrint("%s", qrnFindEntryOptions);
+    OvPrint("   -d-       = search outside known FNODE areas too   (SLOW!)\n"
             "   -v        = verbose search, list files while found (SLOW!)\n");
     return rc_ok;
   }
@@ -180,20 +176,8 @@ ULONG qrnHpfsFileFind(const char *word, BOOL deleted)
     OvPrint("No relevant Fnode's are present, '%s' aborted\n", word);
     return rc_ok;
   }
-  const char *types;
+  const char *types = qrnFindEntryTypes(opt('D'), opt('f'), all, deleted);
 
-  if (opt('D'))
-  {
-    types = all ? "Dy" : (deleted ? "y" : "D");
-  }
-  else if (opt('f'))
-  {
-    types = all ? "fz" : (deleted ? "z" : "f");
-  }
-  else
-  {
-    types = all ? "fzDy" : (deleted ? "zy" : "fD");
-  }
   char args[400] = "", name[400] = "", cmd[1024];
 
   (void)OvaGetArgString(OVA_SEL_CURRENT, 1, 0, sizeof(args), args);

@@ -12,6 +12,7 @@
 #include "store/geometry.h"
 #include "store/sectorio.h"
 #include "store/store.h"
+#include "tools/superprobe.h"
 
 #include <cctype>
 #include <initializer_list>
@@ -128,35 +129,17 @@ ULONG qrnJfsBootSectorDetails(const BYTE *sector)
 
 BOOL qrnJfsFsIdentify(const BYTE *, QRNPARTINFO *p)
 {
-  ULONG  store = qrntGetDefaultStore();
-  // The read fills sectors of the store's size, whatever the record says.
-  USHORT bps   = (qrntGetSectorSize(store) != 0) ? qrntGetSectorSize(store) : 512;
-  BYTE  *sec;
-  BOOL   found = FALSE;
-
   ENTER();
-  if ((sec = (BYTE *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)
+  BYTE *sec = qrnProbeSuperBlock(p, {JFS_SUPER1_BYTE, JFS_SUPER2_BYTE},
+                                 [](const BYTE *s) -> BOOL { return qrnJfsSuperBlockKind(s) != 0; });
+
+  if (sec == nullptr)
   {
     BRETURN(TRUE);
   }
-  for (ULONG at : {JFS_SUPER1_BYTE, JFS_SUPER2_BYTE})
-  {
-    if ((at % bps == 0) && (qrntPsnReadCount(store, p->basePsn + at / bps, 1, nullptr, sec) == rc_ok) &&
-        (qrnJfsSuperBlockKind(sec) != 0))
-    {
-      const S_JFSUP *sup = (const S_JFSUP *)sec;
-      char           name[12];
+  const S_JFSUP *sup = (const S_JFSUP *)sec;
 
-      memcpy(name, sup->fpackName, 11);
-      name[11] = 0;
-      strcpy(p->fsform, "JFS");
-      (void)OvCopy(p->label, name, 12);
-      qrnUuidTextOrderToGuid(p->uuid, sup->uuid);
-      p->uuidPresent = 1;
-      found = TRUE;
-      break;
-    }
-  }
+  qrnProbeSetIdentity(p, "JFS", (const char *)sup->fpackName, 11, sup->uuid);
   OvFreeMemory(sec);
-  BRETURN(!found);
+  BRETURN(FALSE);
 }

@@ -27,6 +27,7 @@
 #include "store/store.h"
 #include "tools/sbfields.h"
 #include "tools/cmdusage.h"
+#include "tools/find.h"
 #include "tools/slt.h"
 #include "tools/sspace.h"
 
@@ -584,18 +585,7 @@ static ULONG jfsFind(const char *word)
             "   -v        = verbose search, list files while found (SLOW!)\n");
     return rc_ok;
   }
-  if (jfsGiven('D'))
-  {
-    snprintf(types, sizeof(types), "%s", any ? "Dy" : (del ? "y" : "D"));
-  }
-  else if (jfsGiven('f'))
-  {
-    snprintf(types, sizeof(types), "%s", any ? "fz" : (del ? "z" : "f"));
-  }
-  else
-  {
-    snprintf(types, sizeof(types), "%s", any ? "fzDy" : (del ? "zy" : "fD"));
-  }
+  snprintf(types, sizeof(types), "%s", qrnFindEntryTypes(jfsGiven('D'), jfsGiven('f'), any, del));
   if (!del && (qrnSlTableStatus(nullptr) != QRN_SLT_READY))
   {
     (void)qrnSltPrepareNameLookup();            // names for the files, from the name cache

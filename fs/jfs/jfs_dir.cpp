@@ -757,13 +757,13 @@ ULONG qrnJfsFindPath(ULN64 loud, ULN64, char *path, void *data)
     {
       RETURN(rc_ok);
     }
-    size_t len = OvNextPathComponent(&p, comp, sizeof(comp));
+    OvPathStep step = OvNextPathPart(&p, comp, sizeof(comp));
 
-    if (len == 0)
+    if (step == OV_PATH_END)
     {
       break;                                 // separators alone: the folder before them
     }
-    if (len >= sizeof(comp))
+    if (step != OV_PATH_PART)
     {
       RETURN(rc_path_not_found);
     }

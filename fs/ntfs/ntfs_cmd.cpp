@@ -28,6 +28,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/cmdusage.h"
+#include "tools/find.h"
 
 #include <cstring>
 #include <strings.h>
@@ -469,31 +470,14 @@ static ULONG ntFileFind(const char *word, BOOL deleted)
   {
     OvPrint("\nFind (deleted) files by direct searching the MFT-records\n");
     OvPrint("\n Usage:  %s  [name]  [-a] [-D | -f] [-c] [-d-] [-v]\n\n", word);
-    OvPrint("   name      = part of filename wanted, not a true wildcard,\n"
-            "               but may start and end in a '*' character\n"
-            "   -a        = search ANY/ALL files, deleted and normal\n"
-            "   -D        = search  directories  only, not files+directories\n"
-            "   -f        = search regular files only, not files+directories\n"
-            "   -c        = start from current sector, not start of volume\n"
-            "   -d-       = search outside Master File Table too   (SLOW!)\n"
+    OvPrint("%s", qrnFindEntryOptions);
+    OvPrint("   -d-       = search outside Master File Table too   (SLOW!)\n"
             "   -v        = verbose search, list files while found (SLOW!)\n");
     return rc_ok;
   }
   BOOL        all   = ntOpt('a');
-  const char *types;
+  const char *types = qrnFindEntryTypes(ntOpt('D'), ntOpt('f'), all, deleted);
 
-  if (ntOpt('D'))
-  {
-    types = all ? "Dy" : (deleted ? "y" : "D");
-  }
-  else if (ntOpt('f'))
-  {
-    types = all ? "fz" : (deleted ? "z" : "f");
-  }
-  else
-  {
-    types = all ? "fzDy" : (deleted ? "zy" : "fD");
-  }
   char args[NTFS_CMD_SIZE] = "";
   char name[NTFS_CMD_SIZE] = "";
   char cmd[NTFS_CMD_SIZE];

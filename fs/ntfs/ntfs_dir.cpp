@@ -338,16 +338,14 @@ ULONG qrnNtfsFindPath(ULN64 verbose, ULN64, char *path, void *data)
   {
     OvPrint("RootDir   MFT  nr : %12.12llX   find path: '%s'\n", (unsigned long long)NTFS_ROOT_MFT, OvShown(path));
   }
-  while ((*p != 0) && !OvAbort())
-  {
-    char   comp[NTFS_NAME_MAX];
-    size_t len = OvNextPathComponent(&p, comp, sizeof(comp));
 
-    if (len == 0)
-    {
-      break;                                 // separators alone: the folder before them
-    }
-    if (len >= sizeof(comp))
+  char       comp[NTFS_NAME_MAX];
+  OvPathStep step;
+
+  // Separators alone at the end stand for the folder before them.
+  while ((step = OvPathSearchStep(&p, comp, sizeof(comp))) != OV_PATH_END)
+  {
+    if (step == OV_PATH_TOO_LONG)
     {
       RETURN(rc_path_not_found);
     }

@@ -16,6 +16,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/diskcount.h"
+#include "tools/superprobe.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -89,7 +90,6 @@ void qrnRsrSuperBlock(const BYTE *sector)
 {
   const S_RSRSUP *s   = (const S_RSRSUP *)sector;
   ULN64           spb = rsr->sectsPerBlock;
-  char            label[RSR_LABEL_LEN + 1];
 
   rsrDisplayStatus("Filesystem status : ", s->umountState);
   OvPrint("Number of blocks  : 0x%8.8x     Free: 0x%8.8x  Blocksize: %hu bytes\n", s->blocks, s->freeBlocks,
@@ -99,10 +99,8 @@ void qrnRsrSuperBlock(const BYTE *sector)
   OvPrint("Bitmap size  is   :%4hu blocks = %7llu sectors\n", s->bitmapBlocks,
           (unsigned long long)(s->bitmapBlocks * spb));
   qrnSz64Bps("Partition size    : ", (ULN64)s->blocks * spb, 512, "         (based on #blocks)\n");
-  (void)qrnDiskText(label, s->label, RSR_LABEL_LEN);
-  OvPrint("Volume label      : %s%s%s\n", ansi[10], (label[0] != 0) ? label : "-none-", ansi[OV_ANSI_RESET]);
-  // Stored in text order, as blkid and the ReiserFS tools show it.
-  OvPrint("Volume UUID       : %s\n", qrnFsUuidValueNoSwap(s->uuid));
+  // The UUID is stored in text order, as blkid and the ReiserFS tools show it.
+  qrnShowLabelAndUuid((const char *)s->label, RSR_LABEL_LEN, s->uuid);
 }
 
 ULONG qrnRsrDisplaySuperBlock(const BYTE *sector)
@@ -113,36 +111,19 @@ ULONG qrnRsrDisplaySuperBlock(const BYTE *sector)
 
 BOOL qrnRsrFsIdentify(const BYTE *, QRNPARTINFO *p)
 {
-  ULONG  store = qrntGetDefaultStore();
-  USHORT bps   = (qrntGetSectorSize(store) != 0) ? qrntGetSectorSize(store) : 512;
-  BYTE  *sec;
-  BOOL   found = FALSE;
-
   ENTER();
-  if ((sec = (BYTE *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)
+  BYTE *sec = qrnProbeSuperBlock(p, {RSR_LSN_SUPER * 512, RSR_LSN_SUPER_OLD * 512}, qrnRsrIsSuperBlock);
+
+  if (sec == nullptr)
   {
     BRETURN(TRUE);
   }
-  for (ULN64 at : {RSR_LSN_SUPER * 512, RSR_LSN_SUPER_OLD * 512})
-  {
-    if ((at % bps == 0) && (qrntPsnReadCount(store, p->basePsn + at / bps, 1, nullptr, sec) == rc_ok) &&
-        qrnRsrIsSuperBlock(sec))
-    {
-      const S_RSRSUP *s = (const S_RSRSUP *)sec;
-      char            label[RSR_LABEL_LEN + 1];
+  const S_RSRSUP *s = (const S_RSRSUP *)sec;
 
-      strcpy(p->fsform, (s->magic[6] == '3') ? "Reiser3" : (s->magic[6] == '2') ? "Reiser2" : "Reiser");
-      memcpy(label, s->label, RSR_LABEL_LEN);
-      label[RSR_LABEL_LEN] = 0;
-      (void)OvCopy(p->label, label, sizeof(p->label));
-      qrnUuidTextOrderToGuid(p->uuid, s->uuid);
-      p->uuidPresent = 1;
-      found = TRUE;
-      break;
-    }
-  }
+  qrnProbeSetIdentity(p, (s->magic[6] == '3') ? "Reiser3" : (s->magic[6] == '2') ? "Reiser2" : "Reiser",
+                      (const char *)s->label, RSR_LABEL_LEN, s->uuid);
   OvFreeMemory(sec);
-  BRETURN(!found);
+  BRETURN(FALSE);
 }
 
 ULONG qrnRsrAreaInit()

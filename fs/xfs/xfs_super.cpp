@@ -13,6 +13,7 @@
 #include "store/sectorio.h"
 #include "store/sizefmt.h"
 #include "store/store.h"
+#include "tools/superprobe.h"
 
 #include <cstring>
 
@@ -30,7 +31,6 @@ void qrnXfsSuperBlock(const BYTE *sector)
   ULN64          spb = xfs->sectsPerBlock;
   ULN64          icount = s->iCount;
   ULN64          ifree  = s->iFree;
-  char           label[XFS_LABEL_LEN + 1];
 
   OvPrint("FS  version flags : 0x%4.4hx\n", (USHORT)s->version);
   qrnSz64Bps("Block Group  size : ", (ULN64)s->agBlocks * spb, 512, "");
@@ -47,10 +47,8 @@ void qrnXfsSuperBlock(const BYTE *sector)
   OvPrint(" %llu\n", (unsigned long long)(icount - ifree));
   OvPrint("Inode size, bytes : %hu, ", (USHORT)s->inodeSize);
   OvPrint("with %hu inodes per block\n", (USHORT)s->inoPerBlock);
-  (void)qrnDiskText(label, s->label, XFS_LABEL_LEN);
-  OvPrint("Volume label      : %s%s%s\n", ansi[10], (label[0] != 0) ? label : "-none-", ansi[OV_ANSI_RESET]);
-  // Stored in text order, as blkid and the XFS tools show it.
-  OvPrint("Volume UUID       : %s\n", qrnFsUuidValueNoSwap(s->uuid));
+  // The UUID is stored in text order, as blkid and the XFS tools show it.
+  qrnShowLabelAndUuid((const char *)s->label, XFS_LABEL_LEN, s->uuid);
 }
 
 ULONG qrnXfsDisplaySuperBlock(const BYTE *sector)
@@ -61,29 +59,16 @@ ULONG qrnXfsDisplaySuperBlock(const BYTE *sector)
 
 BOOL qrnXfsFsIdentify(const BYTE *, QRNPARTINFO *p)
 {
-  ULONG  store = qrntGetDefaultStore();
-  USHORT bps   = (qrntGetSectorSize(store) != 0) ? qrntGetSectorSize(store) : 512;
-  BYTE  *sec;
-  BOOL   found = FALSE;
-
   ENTER();
-  if ((sec = (BYTE *)OvAllocMemory(1, (bps > 512) ? bps : 512)) == nullptr)
+  BYTE *sec = qrnProbeSuperBlock(p, {0}, qrnXfsIsSuperBlock);
+
+  if (sec == nullptr)
   {
     BRETURN(TRUE);
   }
-  if ((qrntPsnReadCount(store, p->basePsn, 1, nullptr, sec) == rc_ok) && qrnXfsIsSuperBlock(sec))
-  {
-    const S_XFSUP *s = (const S_XFSUP *)sec;
-    char           label[XFS_LABEL_LEN + 1];
+  const S_XFSUP *s = (const S_XFSUP *)sec;
 
-    memcpy(label, s->label, XFS_LABEL_LEN);
-    label[XFS_LABEL_LEN] = 0;
-    strcpy(p->fsform, "XFS");
-    (void)OvCopy(p->label, label, sizeof(p->label));
-    qrnUuidTextOrderToGuid(p->uuid, s->uuid);
-    p->uuidPresent = 1;
-    found = TRUE;
-  }
+  qrnProbeSetIdentity(p, "XFS", (const char *)s->label, XFS_LABEL_LEN, s->uuid);
   OvFreeMemory(sec);
-  BRETURN(!found);
+  BRETURN(FALSE);
 }

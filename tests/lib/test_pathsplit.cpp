@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/abort.h"
 #include "lib/pathsplit.h"
 
 namespace
@@ -46,5 +47,57 @@ TEST(PathSplit, EitherSeparatorTrailingOnesIgnored)
   {
     EXPECT_EQ(c.parts, split(c.path)) << c.path;
   }
+}
+
+// The steps a path search takes, a letter each: P a component, L one it
+// cannot look up; the search stops at the first L as the modules do.
+std::string searchSteps(const char *path)
+{
+  std::string steps;
+  const char *p = path;
+  char        part[8];
+  OvPathStep  step;
+
+  while ((step = OvPathSearchStep(&p, part, sizeof(part))) != OV_PATH_END)
+  {
+    steps += (step == OV_PATH_PART) ? std::string("P:") + part + " " : std::string("L");
+    if (step == OV_PATH_TOO_LONG)
+    {
+      break;
+    }
+  }
+  return steps;
+}
+
+TEST(PathSplit, SearchStepsEndAtPathEndAndStopAtUnusableNames)
+{
+  const struct
+  {
+    const char *path;
+    const char *steps;
+  } cases[] = {
+    {"", ""},
+    {"\\\\", ""},
+    {"sub\\deep/", "P:sub P:deep "},
+    {"sub//deep", "P:sub L"},
+    {"12345678\\x", "L"},
+    {"1234567", "P:1234567 "},
+  };
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ(c.steps, searchSteps(c.path)) << c.path;
+  }
+}
+
+TEST(PathSplit, SearchStepEndsOnPendingAbort)
+{
+  const char *p = "sub\\deep";
+  char        part[8];
+
+  OvSetPendingAbort();
+  EXPECT_EQ(OV_PATH_END, OvPathSearchStep(&p, part, sizeof(part)));
+  OvCancelAbort();
+  EXPECT_EQ(OV_PATH_PART, OvPathSearchStep(&p, part, sizeof(part)));
+  EXPECT_STREQ("sub", part);
 }
 }
