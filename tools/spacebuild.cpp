@@ -94,7 +94,13 @@ ULONG QrnSpaceBuilder::store(QRNISPACE *is, BOOL trimHoles)
   {
     chunks_.pop_back();
   }
-  ULONG rc = store(&is->chunks, &is->space);
+  // the record is packed: a pointer to its fields may be misaligned
+  ULONG    n  = 0;
+  S_SPACE *sp = nullptr;
+  ULONG    rc = store(&n, &sp);
+
+  is->chunks = n;
+  is->space  = sp;
 
   if (is->chunks != 0)
   {

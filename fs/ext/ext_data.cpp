@@ -684,7 +684,14 @@ ULONG qrnExtFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *param)
       c.add(QRN_SPARSE_LSN, (size - have + qrnExtBps() - 1) / qrnExtBps());
     }
     OvFreeMemory(is.space);
-    if ((rc = c.store(&is.chunks, &is.space)) != rc_ok)
+    // the record is packed: its fields are set from aligned locals
+    ULONG    n  = 0;
+    S_SPACE *sp = nullptr;
+
+    rc        = c.store(&n, &sp);
+    is.chunks = n;
+    is.space  = sp;
+    if (rc != rc_ok)
     {
       RETURN(rc);
     }

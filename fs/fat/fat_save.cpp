@@ -139,8 +139,14 @@ ULONG qrnFatFileSaveAs(ULN64 lsn, ULN64 info, char *path, void *data)
     }
     // A deleted file's FAT entries are gone: take its data as contiguous.
     OvFreeMemory(is.space);
-    if (QrnSpaceBuilder::one((LLONG)qrnFatClusterLsn(cl), ((ULN64)e->Size + bps - 1) / bps, &is.chunks, &is.space) !=
-        rc_ok)
+    // the record is packed: its fields are set from aligned locals
+    ULONG    n  = 0;
+    S_SPACE *sp = nullptr;
+    ULONG    made = QrnSpaceBuilder::one((LLONG)qrnFatClusterLsn(cl), ((ULN64)e->Size + bps - 1) / bps, &n, &sp);
+
+    is.chunks = n;
+    is.space  = sp;
+    if (made != rc_ok)
     {
       OvFreeMemory(buf);
       RETURN(rc_alloc_error);
