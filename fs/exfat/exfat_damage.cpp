@@ -1,10 +1,9 @@
 // The texts of the exFAT damage kinds and the one line that reports them.
 #include "fs/exfat/exfat_damage.h"
 
-#include "lib/print.h"
+#include "tools/damage.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 const char *qrnEfatDamageText(EfatDamage why)
 {
@@ -25,12 +24,10 @@ const char *qrnEfatDamageText(EfatDamage why)
 
 ULONG qrnEfatDamage(EfatDamage why, ULN64 lsn, const char *fmt, ...)
 {
-  char    what[96];
   va_list args;
 
   va_start(args, fmt);
-  vsnprintf(what, sizeof(what), fmt, args);
+  ULONG rc = qrnDamageLineV("exFAT", qrnEfatDamageText(why), lsn, fmt, args);
   va_end(args);
-  OvPrint("exFAT %s at sector 0x%llX: %s\n", what, (unsigned long long)lsn, qrnEfatDamageText(why));
-  return rc_invalid_data;
+  return rc;
 }

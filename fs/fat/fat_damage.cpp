@@ -1,10 +1,9 @@
 // The texts of the FAT damage kinds and the one line that reports them.
 #include "fs/fat/fat_damage.h"
 
-#include "lib/print.h"
+#include "tools/damage.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 const char *qrnFatDamageText(FatDamage why)
 {
@@ -22,12 +21,10 @@ const char *qrnFatDamageText(FatDamage why)
 
 ULONG qrnFatDamage(FatDamage why, ULN64 lsn, const char *fmt, ...)
 {
-  char    what[96];
   va_list args;
 
   va_start(args, fmt);
-  vsnprintf(what, sizeof(what), fmt, args);
+  ULONG rc = qrnDamageLineV("FAT", qrnFatDamageText(why), lsn, fmt, args);
   va_end(args);
-  OvPrint("FAT %s at sector 0x%llX: %s\n", what, (unsigned long long)lsn, qrnFatDamageText(why));
-  return rc_invalid_data;
+  return rc;
 }
