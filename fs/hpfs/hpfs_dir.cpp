@@ -7,6 +7,7 @@
 // parent steps and names over 511 characters all stop it.
 #include "fs/hpfs/hpfs_dir.h"
 
+#include "fs/hpfs/hpfs_damage.h"
 #include "fs/hpfs/hpfs_int.h"
 
 #include "lib/firstuse.h"
@@ -838,7 +839,7 @@ ULONG qrnHpfsUpdateFileName(ULN64 lsn, ULN64, char *name, void *newName)
   }
   if (!qrnHpfsFnode2Dirblock(parent, &dirblock))
   {
-    RETURN(rc_invalid_data);
+    RETURN(qrnHpfsDamage(HpfsDamage::DirNoBlock, parent, "directory fnode"));
   }
   // The fnode picks the entry, so that a name shared by another file is
   // never the one renamed.
@@ -868,13 +869,13 @@ static ULONG hpBlock2List(ULONG lsn, std::vector<ULONG> *path)
 
   if (path->size() > HPFS_DEPTH_MAX)
   {
-    return rc_invalid_data;
+    return qrnHpfsDamage(HpfsDamage::DirTooDeep, lsn, "directory block");
   }
   for (ULONG p : *path)
   {
     if (p == lsn)
     {
-      return rc_invalid_data;
+      return qrnHpfsDamage(HpfsDamage::DirLoop, lsn, "directory block");
     }
   }
   if ((block = hpAllocBlock()) == nullptr)
@@ -884,7 +885,7 @@ static ULONG hpBlock2List(ULONG lsn, std::vector<ULONG> *path)
   if (!hpReadBlock(lsn, block))
   {
     OvFreeMemory(block);
-    return rc_invalid_data;
+    return qrnHpfsDamage(HpfsDamage::NotDirBlock, lsn, "directory block");
   }
   const S_DIRENT *e;
 
@@ -997,6 +998,8 @@ static ULONG hpIterateBlock(ULONG depth, ULONG lsn, HPWALK *w)
   BYTE *block;
   ULONG rc = rc_ok;
 
+  // The path runs through nested directories too: a sound volume can reach
+  // the bound, so it ends the walk without a damage line.
   if (w->blocks.size() > HPFS_DEPTH_MAX)
   {
     return rc_invalid_data;
@@ -1005,7 +1008,7 @@ static ULONG hpIterateBlock(ULONG depth, ULONG lsn, HPWALK *w)
   {
     if (p == lsn)
     {
-      return rc_invalid_data;               // a block already on the path: a loop
+      return qrnHpfsDamage(HpfsDamage::DirLoop, lsn, "directory block");
     }
   }
   if ((block = hpAllocBlock()) == nullptr)

@@ -6,6 +6,7 @@
 // levels, or more entries than the sector holds stop it.
 #include "fs/hpfs/hpfs_file.h"
 
+#include "fs/hpfs/hpfs_damage.h"
 #include "fs/hpfs/hpfs_dir.h"
 #include "fs/hpfs/hpfs_int.h"
 
@@ -45,7 +46,13 @@ struct HPWALK
   ULN64              covered = 0;          // bytes the runs walked so far reach
   HpfsRunFn          run;
   HpfsAllocFn        alloc;
+  BOOL               tell;                 // damage named in a line
   std::vector<ULONG> path;                 // allocation sectors above
+
+  ULONG damage(HpfsDamage why, ULONG lsn) const
+  {
+    return tell ? qrnHpfsDamage(why, lsn, "allocation sector") : (ULONG)rc_invalid_data;
+  }
 };
 
 ULONG get32(const BYTE *p)
@@ -62,13 +69,13 @@ ULONG hpWalkAlloc(ULONG lsn, ULONG expected, HPWALK *w)
 {
   if (w->path.size() >= HPFS_TREE_MAX)
   {
-    return rc_invalid_data;
+    return w->damage(HpfsDamage::AllocTooDeep, lsn);
   }
   for (ULONG p : w->path)
   {
     if (p == lsn)
     {
-      return rc_invalid_data;              // a tree that leads back into itself
+      return w->damage(HpfsDamage::AllocLoop, lsn);
     }
   }
   BYTE *sec = (BYTE *)OvAllocMemory(1, hpBps());
@@ -88,7 +95,7 @@ ULONG hpWalkAlloc(ULONG lsn, ULONG expected, HPWALK *w)
     }
     if ((st != ST_ALLOC) && (st != ST_ALDEL))
     {
-      rc = rc_invalid_data;
+      rc = w->damage(HpfsDamage::NotAllocSector, lsn);
     }
     else
     {
@@ -134,7 +141,7 @@ ULONG hpWalkEntries(const BYTE *entries, ULONG slots, BOOL node, ULONG expected,
 }
 } // namespace
 
-ULONG qrnHpfsWalkFnode(const BYTE *fnode, HpfsRunFn run, HpfsAllocFn alloc)
+ULONG qrnHpfsWalkFnode(const BYTE *fnode, HpfsRunFn run, HpfsAllocFn alloc, BOOL tell)
 {
   const S_FNODE *fn = (const S_FNODE *)fnode;
   HPWALK         w;
@@ -142,6 +149,7 @@ ULONG qrnHpfsWalkFnode(const BYTE *fnode, HpfsRunFn run, HpfsAllocFn alloc)
   w.length = fn->FileLength;
   w.run    = run;
   w.alloc  = alloc;
+  w.tell   = tell;
   return hpWalkEntries(fn->Entries, (ULONG)fn->Tree.Free + fn->Tree.Used, get32(fn->Entries) != 0, 0, TRUE, &w);
 }
 
@@ -180,7 +188,7 @@ ULONG qrnHpfsReadEaFnode(ULONG lsn, const BYTE *fnode, ULONG *size, BYTE **data)
   // reading it would buffer up to 4 GiB from the disk.
   if ((fn->EaExtSize != 0) && (fn->EaExtSize > HPFS_EA_MAX))
   {
-    return rc_invalid_data;
+    return qrnHpfsDamage(HpfsDamage::EaTooLarge, lsn, "fnode");
   }
   BYTE *list = (BYTE *)OvAllocMemory(1, HPFS_EA_LIST);
 
@@ -208,7 +216,7 @@ static ULONG hpFnodeSpace(const BYTE *fnode, ULONG *chunks, S_SPACE **space)
   {
     runs.add(lsn, count);
     return rc_ok;
-  }, nullptr);
+  }, nullptr, TRUE);
   ULONG           src = runs.store(chunks, space);
 
   return (rc != rc_ok) ? rc : src;

@@ -14,8 +14,10 @@ using HpfsAllocFn = std::function<void(ULONG lsn, BYTE type)>;
 
 // Walks the runs in file order until they cover the file length: all slots
 // of each node are examined, not only the used ones.  207 for a damaged
-// or looping allocation sector, a read's result, or the first run's.
-ULONG qrnHpfsWalkFnode(const BYTE *fnode, HpfsRunFn run, HpfsAllocFn alloc);
+// or looping allocation sector, a read's result, or the first run's; tell
+// names the damaged sector in a line, for callers that do not report the
+// walk's failure in their own words.
+ULONG qrnHpfsWalkFnode(const BYTE *fnode, HpfsRunFn run, HpfsAllocFn alloc, BOOL tell = FALSE);
 
 ULONG qrnHpfsSizeEaFnode(ULONG lsn, const BYTE *fnode);
 // The EAs as a gathered list the caller frees; size 0 and no list for none.
