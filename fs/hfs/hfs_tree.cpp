@@ -526,16 +526,11 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
     OvPrint("Root folder  CnID : 0x%8.8X   find path: '%s'\n", 2U, OvShown(p));
   }
 
-  char       part[QRN_MAXPATH];
-  OvPathStep step;
+  char part[QRN_MAXPATH];
 
   // Separators alone at the end stand for the folder before them.
-  while ((step = OvPathSearchStep(&p, part, sizeof(part))) != OV_PATH_END)
+  while (OvPathSearchNext(&p, part, sizeof(part), &rc))
   {
-    if (step == OV_PATH_TOO_LONG)
-    {
-      RETURN(rc_path_not_found);
-    }
     if (loud)
     {
       OvPrint("Search  folder Id : 0x%8.8X", (unsigned)folder);
@@ -586,7 +581,7 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
       RETURN(rc);
     }
   }
-  RETURN(rc_ok);
+  RETURN(rc);
 }
 
 ULONG qrnHfsCnId2Parent(ULONG cnid, ULONG *parent, char *name, BOOL *folder, BOOL utf8)
