@@ -49,3 +49,22 @@ OvPathStep OvPathSearchStep(const char **path, char *part, size_t size)
   }
   return OvNextPathPart(path, part, size);
 }
+
+BOOL OvPathSearchNext(const char **path, char *part, size_t size, ULONG *rc, ULONG separatorsOnly)
+{
+  if ((**path == 0) || OvAbort())
+  {
+    return FALSE;
+  }
+  switch (OvNextPathPart(path, part, size))
+  {
+    case OV_PATH_PART:
+      return TRUE;
+    case OV_PATH_END:
+      *rc = separatorsOnly;
+      return FALSE;
+    default:
+      *rc = rc_path_not_found;
+      return FALSE;
+  }
+}

@@ -38,6 +38,13 @@ inline OvPathStep OvNextPathPart(const char **path, char *part, size_t size)
 // aborts: OV_PATH_END once either happens.
 OvPathStep OvPathSearchStep(const char **path, char *part, size_t size);
 
+// The head of a path search's loop: TRUE with the next component in part;
+// FALSE when the search stops, with *rc set to its answer: rc_path_not_found
+// for a component it cannot look up, separatorsOnly when only separators
+// were left; *rc stays as it was at the end of the path and when the user
+// aborts, for the search to answer those in its own way.
+BOOL OvPathSearchNext(const char **path, char *part, size_t size, ULONG *rc, ULONG separatorsOnly = rc_ok);
+
 // TRUE for either separator.
 inline BOOL OvIsPathSeparator(char c)
 {

@@ -272,15 +272,12 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
   {
     RETURN(rc_ok);
   }
-  while ((*p != 0) && !OvAbort())
-  {
-    char       part[QRN_MAXPATH];
-    OvPathStep step = OvNextPathPart(&p, part, sizeof(part));
+  char  part[QRN_MAXPATH];
+  ULONG rc = rc_ok;
 
-    if (step != OV_PATH_PART)
-    {
-      RETURN(rc_path_not_found);
-    }
+  // A path of separators alone, after the first, finds nothing.
+  while (OvPathSearchNext(&p, part, sizeof(part), &rc, rc_path_not_found))
+  {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
 
@@ -368,7 +365,7 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
     efat->DirEntry = next;
     dir            = qrnEfatClusterLsn(next.Stream.FirstCluster);
   }
-  RETURN(OvAbort() ? rc_user_abort : rc_ok);
+  RETURN((rc != rc_ok) ? rc : OvAbort() ? rc_user_abort : rc_ok);
 }
 
 ULONG qrnEfatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)

@@ -343,16 +343,12 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
     p++;
   }
 
-  char       part[QRN_MAXPATH];
-  OvPathStep step;
+  char  part[QRN_MAXPATH];
+  ULONG rc = rc_ok;
 
   // Separators alone at the end stand for the folder before them.
-  while ((step = OvPathSearchStep(&p, part, sizeof(part))) != OV_PATH_END)
+  while (OvPathSearchNext(&p, part, sizeof(part), &rc))
   {
-    if (step == OV_PATH_TOO_LONG)
-    {
-      RETURN(rc_path_not_found);
-    }
     if (loud)
     {
       lsn = qrnExtInode2LsnIndex(dir, &index);
@@ -375,12 +371,11 @@ ULONG qrnExtFindPath(ULN64 loud, ULN64, char *path, void *out)
     from = dir;
     dir  = found;
   }
-  if (OvAbort())
+  if ((rc != rc_ok) || OvAbort())
   {
-    RETURN(rc_user_abort);
+    RETURN((rc != rc_ok) ? rc : rc_user_abort);
   }
   S_EXT_INODE rec;
-  ULONG       rc;
 
   if ((lsn = qrnExtInode2LsnIndex(dir, &index)) == QRN_NO_LSN)
   {

@@ -590,15 +590,12 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
   {
     RETURN(rc_ok);
   }
-  while ((*p != 0) && !OvAbort())
-  {
-    char       part[QRN_MAXPATH];
-    OvPathStep step = OvNextPathPart(&p, part, sizeof(part));
+  char  part[QRN_MAXPATH];
+  ULONG rc = rc_ok;
 
-    if (step != OV_PATH_PART)
-    {
-      RETURN(3);
-    }
+  // A path of separators alone, after the first, finds nothing.
+  while (OvPathSearchNext(&p, part, sizeof(part), &rc, rc_path_not_found))
+  {
     ULONG    chunks = 0;
     S_SPACE *space  = nullptr;
     ULN64    lsn;
@@ -651,7 +648,7 @@ ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
     }
     dir = ((cl < 2) && (fat->Root != 0)) ? fat->Root : qrnFatCl2Lsn(cl, 0, nullptr, nullptr);
   }
-  RETURN(OvAbort() ? rc_user_abort : rc_ok);
+  RETURN((rc != rc_ok) ? rc : OvAbort() ? rc_user_abort : rc_ok);
 }
 
 ULONG qrnFatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)

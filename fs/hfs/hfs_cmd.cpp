@@ -3,6 +3,7 @@
 // volume name in the catalog.
 #include "fs/hfs/hfs_mode.h"
 
+#include "fs/hfs/hfs_damage.h"
 #include "lib/abort.h"
 #include "lib/dump.h"
 #include "lib/args.h"
@@ -395,7 +396,11 @@ ULONG qrnHfsNodeSetLabel(ULONG node, ULONG depth, const char *, const char *newL
 
     if (n.lsn == QRN_NO_LSN)
     {
-      rc = rc_invalid_data;
+      // the number came from the header node, or from the index node above
+      ULONG from = way.empty() ? 0 : way.back().number;
+
+      rc = qrnHfsDamage(HfsDamage::NodeOffCatalog, qrnHfsNode2Lsn(from), "catalog node 0x%8.8X, from node 0x%8.8X,",
+                        (unsigned)node, (unsigned)from);
       break;
     }
     if ((rc = qrnHfsReadChkCatNode(n.lsn, &t, &n.buf)) != rc_ok)
@@ -429,7 +434,7 @@ ULONG qrnHfsNodeSetLabel(ULONG node, ULONG depth, const char *, const char *newL
     (void)qrnHfsRecord(n.buf, 0, &k, &d, &room);
     if (room < 4)
     {
-      rc = rc_invalid_data;
+      rc = qrnHfsDamage(HfsDamage::IndexNoChild, n.lsn, "catalog index node 0x%8.8X record 0", (unsigned)n.number);
       break;
     }
     node = qrnBe32(n.buf + d);

@@ -531,7 +531,7 @@ ULONG qrnHfsDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
     return rc_pending;
   }
   OvPrint("\n");
-  if ((qrnHfsLsnInfo2Path(lsn, index, path) == rc_ok) && (path[0] != 0))
+  if ((qrnHfsLsnInfo2Path(lsn, index, path, TRUE) == rc_ok) && (path[0] != 0))
   {
     OvPrint("Found path to root: '%s%s%s'\n\n", ansi[14], path, ansi[OV_ANSI_RESET]);
   }

@@ -131,7 +131,7 @@ ULONG qrnHfsFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   memcpy(record, rec, (type == HFS_FILE) ? HFS_FILE_SIZE : HFS_FOLDER_SIZE);
   OvFreeMemory(node);
   rec = record;
-  (void)qrnHfsLsnInfo2Path(lsn, index, path);
+  (void)qrnHfsLsnInfo2Path(lsn, index, path, !how.give);
   if (!sel.name(path))
   {
     if (how.lead != nullptr)

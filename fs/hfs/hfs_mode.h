@@ -98,7 +98,9 @@ ULONG qrnHfsLsnInfo2CnId(ULN64 lsn, ULONG index);
 // name (when given) in the display's form, or with utf8 as stored in UTF-8
 // (HFS_NAME_UTF8 bytes).
 ULONG qrnHfsCnId2Parent(ULONG cnid, ULONG *parent, char *name, BOOL *folder, BOOL utf8 = FALSE);
-ULONG qrnHfsLsnInfo2Path(ULN64 lsn, ULONG index, char *path);
+// With tell, a loop in the chain of parents is told once per command; the
+// callers that compose a line around the path leave it FALSE.
+ULONG qrnHfsLsnInfo2Path(ULN64 lsn, ULONG index, char *path, BOOL tell = FALSE);
 ULONG qrnHfsResolveSymLink(ULN64 lsn, char *text);
 ULONG qrnHfsRootNode();
 ULONG qrnHfsFirstLeaf();

@@ -3,6 +3,7 @@
 // record, paths to records and back, and symbolic-link targets.
 #include "fs/hfs/hfs_mode.h"
 
+#include "fs/hfs/hfs_damage.h"
 #include "lib/abort.h"
 #include "lib/firstuse.h"
 #include "lib/memory.h"
@@ -19,6 +20,7 @@
 #include "tools/runcache.h"
 #include "tools/sspace.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -524,16 +526,11 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
     OvPrint("Root folder  CnID : 0x%8.8X   find path: '%s'\n", 2U, OvShown(p));
   }
 
-  char       part[QRN_MAXPATH];
-  OvPathStep step;
+  char part[QRN_MAXPATH];
 
   // Separators alone at the end stand for the folder before them.
-  while ((step = OvPathSearchStep(&p, part, sizeof(part))) != OV_PATH_END)
+  while (OvPathSearchNext(&p, part, sizeof(part), &rc))
   {
-    if (step == OV_PATH_TOO_LONG)
-    {
-      RETURN(rc_path_not_found);
-    }
     if (loud)
     {
       OvPrint("Search  folder Id : 0x%8.8X", (unsigned)folder);
@@ -550,7 +547,7 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
     }
     else if (((type = qrnHfsNodeIdx2Rec(node, index, &rec)) != HFS_FOLDER) && (type != HFS_FILE))
     {
-      rc = rc_invalid_data;
+      rc = rc_invalid_data;                  // told below, after the search line
     }
     else
     {
@@ -575,10 +572,16 @@ ULONG qrnHfsFindPath(ULN64 loud, ULN64, char *path, void *data)
       {
         OvPrint(" - Search failed  for '%s'\n", OvShown(part));
       }
+      if (rc == rc_invalid_data)
+      {
+        (void)qrnHfsDamage(HfsDamage::NotFileOrFolder, qrnHfsNode2Lsn(found),
+                           "catalog leaf node 0x%8.8X record %u, type %d,", (unsigned)found, (unsigned)index,
+                           (int)type);
+      }
       RETURN(rc);
     }
   }
-  RETURN(rc_ok);
+  RETURN(rc);
 }
 
 ULONG qrnHfsCnId2Parent(ULONG cnid, ULONG *parent, char *name, BOOL *folder, BOOL utf8)
@@ -634,11 +637,38 @@ ULONG qrnHfsLsnInfo2CnId(ULN64 lsn, ULONG index)
   return cnid;
 }
 
-ULONG qrnHfsLsnInfo2Path(ULN64 lsn, ULONG index, char *path)
+// A chain of parents that returned to again: told once per loop in a
+// command, at the thread record of the loop's lowest CnID, whichever entry
+// of a listing met it first.
+static ULONG hfsTellParentLoop(const std::vector<ULONG> &chain, ULONG again)
+{
+  static const char site = 0;
+  ULONG             lowest = again;
+
+  for (auto it = chain.rbegin(); (it != chain.rend()) && (*it != again); ++it)
+  {
+    lowest = std::min(lowest, *it);
+  }
+  if (!OvWarnFirst(&site, lowest))
+  {
+    return rc_invalid_data;
+  }
+  ULONG index = 0;
+  BYTE *node  = nullptr;
+  ULONG found = qrnHfsSearchCatalog(lowest, nullptr, &index, &node);
+
+  OvFreeMemory(node);
+  return qrnHfsDamage(HfsDamage::ParentLoop, qrnHfsNode2Lsn(found),
+                      "catalog thread of CnID 0x%8.8X, node 0x%8.8X record %u,", (unsigned)lowest, (unsigned)found,
+                      (unsigned)index);
+}
+
+ULONG qrnHfsLsnInfo2Path(ULN64 lsn, ULONG index, char *path, BOOL tell)
 {
   ULONG                     cnid = qrnHfsLsnInfo2CnId(lsn, index);
   std::vector<std::string>  parts;
   std::unordered_set<ULONG> seen;
+  std::vector<ULONG>        chain;
   size_t                    used = 1;
   ULONG                     rc   = rc_ok;
 
@@ -654,11 +684,17 @@ ULONG qrnHfsLsnInfo2Path(ULN64 lsn, ULONG index, char *path)
     BOOL  folder = FALSE;
     char  name[HFS_NAME_UTF8];
 
-    if (!seen.insert(cnid).second || (used >= QRN_MAXPATH - 1))
+    if (!seen.insert(cnid).second)
     {
-      rc = rc_invalid_data;
+      rc = tell ? hfsTellParentLoop(chain, cnid) : rc_invalid_data;
       break;
     }
+    if (used >= QRN_MAXPATH - 1)
+    {
+      rc = rc_invalid_data;                  // the program's own limit, not damage
+      break;
+    }
+    chain.push_back(cnid);
     if ((rc = qrnHfsCnId2Parent(cnid, &parent, name, &folder, TRUE)) != rc_ok)
     {
       break;

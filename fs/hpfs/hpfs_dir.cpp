@@ -755,22 +755,15 @@ ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record)
   {
     OvPrint("RootDir Fnode LSN : 0x%8.8X   find path: '%s'\n", hpfs->root, OvShown(path));
   }
-  while (*p != 0)
+  char  component[HPFS_NAME_MAX + 1];
+  ULONG rc = rc_ok;
+
+  // Separators alone at the end stand for the folder before them.
+  while (OvPathSearchNext(&p, component, sizeof(component), &rc))
   {
-    char  component[HPFS_NAME_MAX + 1];
     ULONG dirblock = 0;
 
-    if (OvAbort())
-    {
-      RETURN(rc_ok);
-    }
-    OvPathStep step = OvNextPathPart(&p, component, sizeof(component));
-
-    if (step == OV_PATH_END)
-    {
-      break;                                 // separators alone: the folder before them
-    }
-    if ((step != OV_PATH_PART) || !qrnHpfsFnode2Dirblock(current, &dirblock))
+    if (!qrnHpfsFnode2Dirblock(current, &dirblock))
     {
       RETURN(rc_path_not_found);
     }
@@ -815,7 +808,7 @@ ULONG qrnHpfsFindPath(ULN64 loud, ULN64, char *path, void *record)
     }
     OvFreeMemory(e);
   }
-  RETURN(rc_ok);
+  RETURN(rc);
 }
 
 ULONG qrnHpfsUpdateFileName(ULN64 lsn, ULN64, char *name, void *newName)

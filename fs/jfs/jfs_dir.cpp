@@ -748,25 +748,14 @@ ULONG qrnJfsFindPath(ULN64 loud, ULN64, char *path, void *data)
   }
   find->sn   = jfsIno2Lsn(JFS_ROOT_INO);
   find->info = 0;
-  while (*p != 0)
+  char  comp[JFS_MAX_UNITS + 1];
+  ULONG rc = rc_ok;
+
+  // Separators alone at the end stand for the folder before them.
+  while (OvPathSearchNext(&p, comp, sizeof(comp), &rc))
   {
-    char   comp[JFS_MAX_UNITS + 1];
-    ULONG  ino = 0;
+    ULONG ino = 0;
 
-    if (OvAbort())
-    {
-      RETURN(rc_ok);
-    }
-    OvPathStep step = OvNextPathPart(&p, comp, sizeof(comp));
-
-    if (step == OV_PATH_END)
-    {
-      break;                                 // separators alone: the folder before them
-    }
-    if (step != OV_PATH_PART)
-    {
-      RETURN(rc_path_not_found);
-    }
     if (loud)
     {
       OvPrint("Directory Inode @ : 0x%8.8llX", (unsigned long long)jfsIno2Lsn(dir));
@@ -799,7 +788,7 @@ ULONG qrnJfsFindPath(ULN64 loud, ULN64, char *path, void *data)
       }
     }
   }
-  RETURN(rc_ok);
+  RETURN(rc);
 }
 
 // -------------------------------------------------------- names and parents

@@ -339,16 +339,12 @@ ULONG qrnNtfsFindPath(ULN64 verbose, ULN64, char *path, void *data)
     OvPrint("RootDir   MFT  nr : %12.12llX   find path: '%s'\n", (unsigned long long)NTFS_ROOT_MFT, OvShown(path));
   }
 
-  char       comp[NTFS_NAME_MAX];
-  OvPathStep step;
+  char  comp[NTFS_NAME_MAX];
+  ULONG rc = rc_ok;
 
   // Separators alone at the end stand for the folder before them.
-  while ((step = OvPathSearchStep(&p, comp, sizeof(comp))) != OV_PATH_END)
+  while (OvPathSearchNext(&p, comp, sizeof(comp), &rc))
   {
-    if (step == OV_PATH_TOO_LONG)
-    {
-      RETURN(rc_path_not_found);
-    }
     if (verbose)
     {
       OvPrint("Directory MFT LSN : 0x%12.12llX", (unsigned long long)qrnNtfsMft2Lsn(dir));
@@ -386,7 +382,7 @@ ULONG qrnNtfsFindPath(ULN64 verbose, ULN64, char *path, void *data)
       find->size = fsz;
     }
   }
-  RETURN(rc_ok);
+  RETURN(rc);
 }
 
 // Appends the entries of one node and its sub-nodes; path holds the VCNs

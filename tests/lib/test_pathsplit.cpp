@@ -100,4 +100,56 @@ TEST(PathSplit, SearchStepEndsOnPendingAbort)
   EXPECT_EQ(OV_PATH_PART, OvPathSearchStep(&p, part, sizeof(part)));
   EXPECT_STREQ("sub", part);
 }
+
+// The parts a search loop over OvPathSearchNext looks up, and the answer it
+// is left with; rc starts as 99 to show where it stays as it was.
+std::string searchLoop(const char *path, ULONG separatorsOnly)
+{
+  std::string parts;
+  const char *p  = path;
+  char        part[8];
+  ULONG       rc = 99;
+
+  while (OvPathSearchNext(&p, part, sizeof(part), &rc, separatorsOnly))
+  {
+    parts += std::string(part) + " ";
+  }
+  return parts + "rc " + std::to_string(rc);
+}
+
+TEST(PathSplit, SearchLoopAnswersUnusableNamesAndSeparatorsAlone)
+{
+  const struct
+  {
+    const char *path;
+    ULONG       separatorsOnly;
+    const char *loop;
+  } cases[] = {
+    {"", rc_ok, "rc 99"},
+    {"sub\\deep/", rc_ok, "sub deep rc 99"},
+    {"sub//deep", rc_ok, "sub rc 3"},
+    {"12345678\\x", rc_ok, "rc 3"},
+    {"1234567", rc_path_not_found, "1234567 rc 99"},
+    {"\\/", rc_ok, "rc 0"},
+    {"\\/", rc_path_not_found, "rc 3"},
+  };
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ(c.loop, searchLoop(c.path, c.separatorsOnly)) << c.path;
+  }
+}
+
+TEST(PathSplit, SearchLoopEndsOnPendingAbortWithItsAnswerUntouched)
+{
+  const char *p  = "sub\\deep";
+  char        part[8];
+  ULONG       rc = 99;
+
+  OvSetPendingAbort();
+  EXPECT_FALSE(OvPathSearchNext(&p, part, sizeof(part), &rc, rc_path_not_found));
+  OvCancelAbort();
+  EXPECT_EQ(99u, rc);
+  EXPECT_TRUE(OvPathSearchNext(&p, part, sizeof(part), &rc));
+  EXPECT_STREQ("sub", part);
+}
 }
