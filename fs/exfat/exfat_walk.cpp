@@ -26,6 +26,7 @@
 #include "store/store.h"
 #include "tools/alldirs.h"
 #include "tools/entryinfo.h"
+#include "tools/pathwalk.h"
 #include "tools/slt.h"
 #include "tools/spacebuild.h"
 #include "tools/sspace.h"
@@ -250,125 +251,78 @@ ULONG qrnEfatDirLsn2Space(ULN64 lsn, ULONG *chunks, S_SPACE **space)
   RETURN(oneCluster(lsn, chunks, space));
 }
 
-ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
+namespace
 {
-  QRNFINDINFO *find = static_cast<QRNFINDINFO *>(data);
-  ULN64        dir  = efat->Root;
-  const char  *p    = (path != nullptr) ? path : "";
+S_EFATDIR pathEntry = {};   // the stream of the last part found, for efat->DirEntry
 
-  ENTER();
-  if (loud)
-  {
-    qrnX10("RootDirectory LSN : ", efat->Root, nullptr, "   ");
-    OvPrint("find path: '%s'\n", OvShown(p));
-  }
-  if (OvIsPathSeparator(*p))
-  {
-    p++;
-  }
-  find->sn   = efat->Root;
-  find->info = (p[0] != 0) ? 0x8000 : 0;
-  if (p[0] == 0)
-  {
-    RETURN(rc_ok);
-  }
-  while ((*p != 0) && !OvAbort())
-  {
-    char       part[QRN_MAXPATH];
-    OvPathStep step = OvNextPathPart(&p, part, sizeof(part));
+BOOL pathSearch(const char *part, ULONG chunks, const S_SPACE *space, QrnPathHit *hit)
+{
+  ULONG per   = qrnEfatEntriesPerSector();
+  BOOL  found = FALSE;
 
-    if (step != OV_PATH_PART)
+  for (ULONG c = 0; (c < chunks) && !found && !OvAbort(); c++)
+  {
+    for (ULN64 s = 0; (s < space[c].size) && !found; s++)
     {
-      RETURN(rc_path_not_found);
-    }
-    ULONG    chunks = 0;
-    S_SPACE *space  = nullptr;
+      ULN64       sn = (ULN64)space[c].start + s;
+      EfatSectors t;
 
-    if (qrnEfatDirLsn2Space(dir, &chunks, &space) != rc_ok)
-    {
-      RETURN(rc_alloc_error);
-    }
-    if (loud)
-    {
-      qrnX10("Base DirBlock LSN : ", (ULN64)space[0].start, nullptr, "");
-    }
-    BOOL      found = FALSE;
-    ULN64     lsn   = 0;
-    ULONG     index = 0;
-    USHORT    attr  = 0;
-    S_EFATDIR next  = {};
-    ULONG     per   = qrnEfatEntriesPerSector();
-
-    for (ULONG c = 0; (c < chunks) && !found && !OvAbort(); c++)
-    {
-      for (ULN64 s = 0; (s < space[c].size) && !found; s++)
+      if (t.read(sn, 0, 2) != rc_ok)
       {
-        ULN64       sn = (ULN64)space[c].start + s;
-        EfatSectors t;
+        continue;
+      }
+      for (ULONG i = 0; (i < per) && !found; i++)
+      {
+        const S_EFATDIR *e    = t.entry(i);
+        BYTE             code = e->EntryType & 0x7F;
+        char             name[QRN_MAXPATH];
 
-        if (t.read(sn, 0, 2) != rc_ok)
+        if ((code != 1) && (code != 2) && (code != 3) && (code != 5))
         {
           continue;
         }
-        for (ULONG i = 0; (i < per) && !found; i++)
+        qrnEfatEntry2Name(t.first(), t.end(), e, name, sizeof(name), TRUE);
+        if (strcasecmp(name, part) == 0)
         {
-          const S_EFATDIR *e    = t.entry(i);
-          BYTE             code = e->EntryType & 0x7F;
-          char             name[QRN_MAXPATH];
-
-          if ((code != 1) && (code != 2) && (code != 3) && (code != 5))
-          {
-            continue;
-          }
-          qrnEfatEntry2Name(t.first(), t.end(), e, name, sizeof(name), TRUE);
-          if (strcasecmp(name, part) == 0)
-          {
-            found = TRUE;
-            lsn   = sn;
-            index = i;
-            attr  = (code == 5) ? (USHORT)e->File.FileAttributes : 0;
-            next  = e[1];
-          }
+          found      = TRUE;
+          hit->lsn   = sn;
+          hit->index = i;
+          hit->isDir = (code == 5) && ((e->File.FileAttributes & 0x10) != 0);
+          pathEntry  = e[1];
         }
       }
     }
-    OvFreeMemory(space);
-    if (!found)
-    {
-      if (loud)
-      {
-        OvPrint(" - Search failed   for '%s'\n", OvShown(part));
-      }
-      RETURN(rc_path_not_found);
-    }
-    if (loud)
-    {
-      qrnX10(" - Lsn ", lsn, nullptr, "");
-      OvPrint(", entry %2u for '%s'\n", (unsigned)index, OvShown(part));
-    }
-    if (*p != 0)
-    {
-      if ((attr & 0x10) == 0)
-      {
-        if (loud)
-        {
-          qrnX10("Object at sector  : ", lsn, nullptr, "");
-          OvPrint(", entry 0x%2lx is not a directory\n", (unsigned long)index);
-        }
-        RETURN(rc_path_not_found);
-      }
-    }
-    else
-    {
-      find->sn   = lsn;
-      find->info = 0x8000 | index;
-      find->flag = 1;
-      find->size = next.Stream.DataLength;
-    }
-    efat->DirEntry = next;
-    dir            = qrnEfatClusterLsn(next.Stream.FirstCluster);
   }
-  RETURN(OvAbort() ? rc_user_abort : rc_ok);
+  if (found)
+  {
+    hit->size = pathEntry.Stream.DataLength;
+    hit->next = qrnEfatClusterLsn(pathEntry.Stream.FirstCluster);
+  }
+  return found;
+}
+
+void pathFound(const QrnPathHit &hit, const char *part)
+{
+  qrnX10(" - Lsn ", hit.lsn, nullptr, "");
+  OvPrint(", entry %2u for '%s'\n", (unsigned)hit.index, OvShown(part));
+}
+
+void pathNotDir(const QrnPathHit &hit)
+{
+  qrnX10("Object at sector  : ", hit.lsn, nullptr, "");
+  OvPrint(", entry 0x%2lx is not a directory\n", (unsigned long)hit.index);
+}
+
+void pathEntered()
+{
+  efat->DirEntry = pathEntry;
+}
+}  // namespace
+
+ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
+{
+  return qrnFindPathWalk(loud, efat->Root, path, static_cast<QRNFINDINFO *>(data),
+                         {qrnEfatDirLsn2Space, pathSearch, pathFound, pathNotDir, pathEntered});
 }
 
 ULONG qrnEfatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
