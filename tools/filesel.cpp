@@ -179,7 +179,7 @@ ULONG qrnFileInfoTail(QrnInfoLead &how, QrnFileSelection &sel, QrnInfoEntry &e, 
 
     if (e.showColumn)
     {
-      snprintf(column, sizeof(column), "%*llX", traits.columnWidth, (unsigned long long)e.column);
+      snprintf(column, sizeof(column), "%llX", (unsigned long long)e.column);
     }
     (void)qrntrUlSiz4(size, "", (ULONG)((e.sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : e.sectors), "");
     if (how.check)

@@ -100,7 +100,6 @@ struct QrnInfoEntry
 // What differs between those modules.
 struct QrnInfoTraits
 {
-  int   columnWidth;   // hex digits of the sector or cluster column
   BOOL  hugeNotice;    // say so before checking a very large file
   ULONG (*eaBytes)(ULN64 lsn);   // NULL: no extended attributes
   ULONG (*path)(ULN64 lsn, ULONG index, char *path, ULONG size);

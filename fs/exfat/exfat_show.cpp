@@ -673,5 +673,5 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   one.stamp[3]   = m.hh;
   one.stamp[4]   = m.mm;
   one.stamp[5]   = m.ss;
-  RETURN(qrnFileInfoTail(how, sel, one, {10, TRUE, nullptr, qrnEfatEntryPath}, lsn, index, text, select));
+  RETURN(qrnFileInfoTail(how, sel, one, {TRUE, nullptr, qrnEfatEntryPath}, lsn, index, text, select));
 }

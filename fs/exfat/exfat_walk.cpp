@@ -327,65 +327,7 @@ ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
 
 ULONG qrnEfatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
 {
-  char   work[1024];
-  char   name[QRN_MAXPATH];
-  ULN64  ref;
-  USHORT refInfo;
-  BYTE   type;
-  ULONG  index;
-  ULONG  rc;
-
-  path[0] = 0;
-  if ((rc = qrnEfatLsnInfo2Name(lsn, info, name)) != rc_ok)
-  {
-    return rc;
-  }
-  OvCopy(path, name, QRN_MAXPATH);
-  if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
-  {
-    return rc_cmd_warning;
-  }
-  if (!qrnSlTableFind(lsn, &ref, &refInfo, &type, &index))
-  {
-    return rc_not_found;
-  }
-  OvCopy(work, name, sizeof(work));
-  for (ULONG level = 0; (level < 20) && !OvAbort(); level++)
-  {
-    if (ref == ~0ULL)
-    {
-      return rc_not_found;
-    }
-    if (ref == 0)
-    {
-      char out[1024 + 2];
-
-      snprintf(out, sizeof(out), "/%s", work);
-      // Too long for the caller: keep the end, the entry's own name.
-      size_t n = strlen(out);
-
-      OvCopy(path, (n >= QRN_MAXPATH) ? out + n - (QRN_MAXPATH - 1) : out, QRN_MAXPATH);
-      return rc_ok;
-    }
-    char joined[1024 + QRN_MAXPATH + 2];
-
-    if ((rc = qrnEfatLsnInfo2Name(ref, refInfo, name)) != rc_ok)
-    {
-      return rc;
-    }
-    snprintf(joined, sizeof(joined), "%s/%s", name, work);
-    size_t n = strlen(joined);
-
-    OvCopy(work, (n >= sizeof(work)) ? joined + n - (sizeof(work) - 1) : joined, sizeof(work));
-    if (!qrnSlTableFind(ref, &ref, &refInfo, &type, &index))
-    {
-      return rc_not_found;
-    }
-  }
-  size_t n = strlen(work);
-
-  OvCopy(path, (n >= QRN_MAXPATH) ? work + n - (QRN_MAXPATH - 1) : work, QRN_MAXPATH);
-  return rc_ok;
+  return qrnEntryPathFromTable(lsn, info, path, {qrnEfatLsnInfo2Name, TRUE, FALSE});
 }
 
 ULONG qrnEfatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)

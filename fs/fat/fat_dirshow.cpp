@@ -501,65 +501,7 @@ ULONG qrnFatLsnInfo2Name(ULN64 lsn, ULN64 info, char *name)
 
 ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
 {
-  char   work[1024];
-  char   name[QRN_MAXPATH];
-  ULN64  ref;
-  USHORT refInfo;
-  BYTE   type;
-  ULONG  index;
-  ULONG  rc;
-
-  path[0] = 0;
-  if ((rc = qrnFatLsnInfo2Name(lsn, info, name)) != rc_ok)
-  {
-    return rc;
-  }
-  snprintf(path, QRN_MAXPATH, "%s", name);
-  if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
-  {
-    return rc_cmd_warning;
-  }
-  if (!qrnSlTableFind(lsn, &ref, &refInfo, &type, &index))
-  {
-    return rc_not_found;
-  }
-  snprintf(work, sizeof(work), "%s", name);
-  for (ULONG level = 0; level < 20; level++)
-  {
-    if (ref == ~0ULL)
-    {
-      return rc_not_found;   // free or lost space: nothing owns it
-    }
-    if (ref == 0)
-    {
-      char out[1024 + 2];
-
-      snprintf(out, sizeof(out), "/%s", work);
-      OvCopy(path, out, QRN_MAXPATH);
-      return rc_ok;
-    }
-    if (strcmp(work, "..") == 0)
-    {
-      work[0] = 0;
-    }
-    else
-    {
-      char joined[1024 + QRN_MAXPATH + 2];
-
-      if ((rc = qrnFatLsnInfo2Name(ref, refInfo, name)) != rc_ok)
-      {
-        return rc;
-      }
-      snprintf(joined, sizeof(joined), "%s/%s", name, work);
-      OvCopy(work, joined, sizeof(work));
-    }
-    if (!qrnSlTableFind(ref, &ref, &refInfo, &type, &index))
-    {
-      return rc_not_found;
-    }
-  }
-  OvCopy(path, work, QRN_MAXPATH);
-  return rc_ok;
+  return qrnEntryPathFromTable(lsn, info, path, {qrnFatLsnInfo2Name, FALSE, TRUE});
 }
 
 ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
@@ -718,7 +660,7 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   one.stamp[3]   = (unsigned)(e.ModTime >> 11);
   one.stamp[4]   = (unsigned)((e.ModTime >> 5) & 0x3F);
   one.stamp[5]   = secs;
-  RETURN(qrnFileInfoTail(how, sel, one, {8, FALSE, qrnFatEAByteSize, qrnFatEntryPath}, lsn, index, text, select));
+  RETURN(qrnFileInfoTail(how, sel, one, {FALSE, qrnFatEAByteSize, qrnFatEntryPath}, lsn, index, text, select));
 }
 
 ULONG qrnFatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)
