@@ -22,3 +22,17 @@ ULONG qrnDisplayEntryInfo(ULN64 lsn, ULN64 info, const QrnEntryInfoCalls &calls)
 // header prints with first as its lead, and an empty list for the entries
 // when they are to be listed.
 BYTE *qrnDirListingStart(ULONG bps, void (*header)(const char *lead, BOOL footer), const char *first, BOOL list);
+
+// How the path of an entry is put together from the sector lookup table.
+struct QrnEntryPathCalls
+{
+  ULONG (*name)(ULN64 lsn, ULN64 info, char *name);   // QRN_MAXPATH bytes
+  BOOL  keepEnd;   // a path too long keeps its end, the entry's own name
+  BOOL  dotDot;    // an entry named ".." stands for the folder above it
+};
+
+// The path from the root to the entry at lsn and info, one folder name a
+// level of the table (20 at the most): rc_cmd_warning with only the
+// entry's name while the table is not ready, rc_not_found when no folder
+// owns the sector.
+ULONG qrnEntryPathFromTable(ULN64 lsn, ULN64 info, char *path, const QrnEntryPathCalls &calls);

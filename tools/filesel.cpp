@@ -1,9 +1,13 @@
 #include "tools/filesel.h"
 
 #include "lib/files.h"
+#include "lib/memory.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
+#include "partition/allocdisp.h"
 #include "store/sizefmt.h"
+#include "tools/sspace.h"
 
 #include <cstdio>
 #include <cstring>
@@ -111,4 +115,125 @@ void qrnInfoRootLine(const QrnInfoLead &how, ULN64 root, ULONG sectors, char *se
   {
     OvCopy(how.lead, "/", QRN_MAXPATH);
   }
+}
+
+namespace
+{
+void appendSlash(char *out, size_t size)
+{
+  size_t have = strnlen(out, size);
+
+  if (have + 1 < size)
+  {
+    snprintf(out + have, size - have, "/");
+  }
+}
+
+// The reliability of the run against the allocation map; a file of more
+// than 128 MiB of 512-byte sectors takes long enough to be announced.
+ULONG checkedPercent(const QrnInfoEntry &e, BOOL hugeNotice)
+{
+  QRNISPACE is    = {};
+  ULN64     wrong = 0;
+  ULN64     n     = qrnSspaceSectors(TRUE, e.chunks, e.space) + e.lost;
+
+  if (hugeNotice && (n > 0x40000))
+  {
+    OvPrint("Checking allocation for a huge file ...\n");
+  }
+  is.chunks   = e.chunks;
+  is.space    = e.space;
+  is.clsize   = e.clsize;
+  is.bytesize = e.bytes;
+  (void)qrnCheckAllocForSpace(&is, 0, e.inUse, &wrong);
+  return qrnAllocationReliability(n, wrong + e.lost);
+}
+}  // namespace
+
+ULONG qrnFileInfoTail(QrnInfoLead &how, QrnFileSelection &sel, QrnInfoEntry &e, const QrnInfoTraits &traits,
+                      ULN64 lsn, ULONG index, char *text, char *select)
+{
+  if (how.check && ((e.space != nullptr) || (e.lost != 0)))
+  {
+    e.pct = checkedPercent(e, traits.hugeNotice);
+  }
+  OvFreeMemory(e.space);
+  e.space = nullptr;
+  if (!how.check && e.dropPct)
+  {
+    e.pct = 0;
+    sel.clear(QRN_FSEL_PERCENT);
+  }
+  if (!sel.criteria(e.pct, e.sectors, e.modified) || e.refused)
+  {
+    return rc_st_mismatch;
+  }
+  char part[128] = "";
+
+  // the fast form (no allocation check) keeps the columns of the list
+  if (!how.terse)
+  {
+    char  column[24] = "";
+    char  size[32]   = "";
+    ULONG eaBytes    = ((e.eaLsn != 0) && (traits.eaBytes != nullptr)) ? traits.eaBytes(e.eaLsn) : 0;
+
+    if (e.showColumn)
+    {
+      snprintf(column, sizeof(column), "%llX", (unsigned long long)e.column);
+    }
+    (void)qrntrUlSiz4(size, "", (ULONG)((e.sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : e.sectors), "");
+    if (how.check)
+    {
+      snprintf(part, sizeof(part), "%s%c %s%3u%% %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], e.kind, ansi[OV_ANSI_RESET],
+               (unsigned)e.pct, ansi[OV_ANSI_RESET], column, size, (unsigned)eaBytes);
+    }
+    else
+    {
+      snprintf(part, sizeof(part), "%s%c      %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], e.kind, ansi[OV_ANSI_RESET],
+               column, size, (unsigned)eaBytes);
+    }
+  }
+  if (!how.give)
+  {
+    char shown[2 * QRN_MAXPATH];
+
+    OvPrint("%s%s%s%s%s\n", how.text, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
+    OvPrint("%s", ansi[OV_ANSI_RESET]);
+  }
+  else if (select != nullptr)
+  {
+    char clean[128];
+    char dotted[32] = "";
+
+    snprintf(clean, sizeof(clean), "%s", part);
+    (void)OvStripAnsiCodes(clean);
+    (void)qrntrUllDot20(dotted, "", e.bytes, "");
+    snprintf(select, QRN_MAXPATH, "%s %4.4u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u%s", clean, e.stamp[0], e.stamp[1],
+             e.stamp[2], e.stamp[3], e.stamp[4], e.stamp[5], dotted);
+  }
+  if (how.lead != nullptr)
+  {
+    OvCopy(how.lead, text, QRN_MAXPATH);
+  }
+  if ((how.lead != nullptr) && !e.pathless)
+  {
+    // What a caller takes back (a save) is the path on the disk, not the display.
+    char  full[QRN_MAXPATH];
+    ULONG prc = traits.path(lsn, index, full, sizeof(full) - 1);
+
+    if (prc == rc_invalid_data)
+    {
+      OvPrint("Path of '%s' is longer than %u bytes\n", full, (unsigned)QRN_MAXPATH);
+      return prc;
+    }
+    if (prc == rc_ok)
+    {
+      if (e.isDir)
+      {
+        appendSlash(full, sizeof(full));
+      }
+      OvCopy(how.lead, full, QRN_MAXPATH);
+    }
+  }
+  return rc_ok;
 }

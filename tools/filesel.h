@@ -70,3 +70,44 @@ struct QrnInfoLead
 // sector, its size), printed after the lead or handed back in select with
 // stamp after it (NULL: none); the lead then gets "/".
 void qrnInfoRootLine(const QrnInfoLead &how, ULN64 root, ULONG sectors, char *select, const char *stamp);
+
+// What the module found out about the one entry a file-info call looks
+// at, for the part all FAT-like modules share: the allocation check, the
+// selection's criteria, the columns, the printed or handed-back line and
+// the path a save takes.
+struct QrnInfoEntry
+{
+  char     kind      = 'f';   // 'f', 'D', 'L' (label), 'S' (system file)
+  BOOL     isDir     = FALSE;
+  BOOL     pathless  = FALSE;   // no path on the disk to hand back for a save
+  BOOL     inUse     = TRUE;    // what the allocation check expects of the run
+  ULONG    pct       = 0;       // the reliability when nothing is checked
+  BOOL     dropPct   = TRUE;    // without the check the reliability bound goes
+  BOOL     refused   = FALSE;   // refused after the criteria (an option of the list)
+  ULN64    sectors   = 0;
+  ULN64    bytes     = 0;
+  LLONG    modified  = 0;       // for the time bound
+  unsigned stamp[6]  = {};      // year, month, day, hours, minutes, seconds
+  ULONG    clsize    = 1;       // sectors a cluster
+  ULONG    chunks    = 0;       // the run a save writes (freed here), when taken
+  S_SPACE *space     = nullptr;
+  ULN64    lost      = 0;       // sectors of the file no run holds
+  ULN64    column    = 0;       // the sector or cluster column
+  BOOL     showColumn = FALSE;
+  ULN64    eaLsn     = 0;       // where its extended attributes are, 0 none
+};
+
+// What differs between those modules.
+struct QrnInfoTraits
+{
+  BOOL  hugeNotice;    // say so before checking a very large file
+  ULONG (*eaBytes)(ULN64 lsn);   // NULL: no extended attributes
+  ULONG (*path)(ULN64 lsn, ULONG index, char *path, ULONG size);
+};
+
+// The tail of a file-info call for the entry at slot index of sector lsn,
+// whose displayed path is text: rc_st_mismatch when the criteria refuse
+// it, rc_invalid_data when the path a save needs is too long.  The space
+// in e is freed whatever the answer.
+ULONG qrnFileInfoTail(QrnInfoLead &how, QrnFileSelection &sel, QrnInfoEntry &e, const QrnInfoTraits &traits,
+                      ULN64 lsn, ULONG index, char *text, char *select);

@@ -514,7 +514,6 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   QrnFileSelection sel;
   char      text[QRN_MAXPATH] = "";
   char      kind;
-  ULONG     pct     = 0;
   ULONG     rc;
   ULN64     sectors = 0;
   ULONG     cl      = 0;
@@ -648,111 +647,31 @@ ULONG qrnEfatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
       append(text, sizeof(text), "/");
     }
   }
+  BOOL         inUse = ((((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0);
+  QrnInfoEntry one;
+
   if (!how.terse && (cl >= 2) && (alloc != nullptr))
   {
-    ULONG    chunks = 0;
-    S_SPACE *space  = nullptr;
-    ULN64    lost   = 0;
-
     // a deleted file: the run its save writes
-    (void)qrnEfatEntryRun(alloc, ((((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0) || isDir, &chunks, &space,
-                          &lost);
-    if (how.check && ((space != nullptr) || (lost != 0)))
-    {
-      QRNISPACE is    = {};
-      ULN64     wrong = lost;
-      ULN64     n     = qrnSspaceSectors(TRUE, chunks, space) + lost;
+    (void)qrnEfatEntryRun(alloc, inUse || isDir, &one.chunks, &one.space, &one.lost);
+  }
+  Stamp m = stamp(mDate, mTime, m10);
 
-      if (n > 0x40000)
-      {
-        OvPrint("Checking allocation for a huge file ...\n");
-      }
-      is.chunks   = chunks;
-      is.space    = space;
-      is.clsize   = efat->ClustSize;
-      is.bytesize = bytes;
-      ULN64 more = 0;
-
-      (void)qrnCheckAllocForSpace(&is, 0, (((f != nullptr) ? f : e)->EntryType & EFAT_INUSE) != 0, &more);
-      wrong += more;
-      pct = qrnAllocationReliability(n, wrong);
-    }
-    OvFreeMemory(space);
-  }
-  if (!how.check)
-  {
-    sel.clear(QRN_FSEL_PERCENT);
-  }
-  if (!sel.criteria(pct, sectors, (LLONG)entryTime(mDate, mTime)))
-  {
-    RETURN(rc_st_mismatch);
-  }
-  char part[128] = "";
-
-  if (!how.terse)
-  {
-    char  column[24] = "";
-    ULN64 value      = OvaOptionYes(OVA_SEL_CURRENT, 'C') ? cl : ((cl != 0) ? qrnEfatClusterLsn(cl) : 0);
-    char  size[32]   = "";
-
-    if ((cl != 0) || (kind == 'D'))
-    {
-      snprintf(column, sizeof(column), "%10llX", (unsigned long long)value);
-    }
-    (void)qrntrUlSiz4(size, "", (ULONG)((sectors > 0xFFFFFFFFULL) ? 0xFFFFFFFFULL : sectors), "");
-    if (how.check)
-    {
-      snprintf(part, sizeof(part), "%s%c %s%3u%% %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
-               (unsigned)pct, ansi[OV_ANSI_RESET], column, size, 0U);
-    }
-    else
-    {
-      snprintf(part, sizeof(part), "%s%c      %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
-               column, size, 0U);
-    }
-  }
-  if (!how.give)
-  {
-    char shown[2 * QRN_MAXPATH];
-
-    OvPrint("%s%s%s%s%s\n", how.text, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
-    OvPrint("%s", ansi[OV_ANSI_RESET]);
-  }
-  else if (select != nullptr)
-  {
-    char  clean[128];
-    char  dotted[32] = "";
-    Stamp m          = stamp(mDate, mTime, m10);
-
-    snprintf(clean, sizeof(clean), "%s", part);
-    (void)OvStripAnsiCodes(clean);
-    (void)qrntrUllDot20(dotted, "", bytes, "");
-    snprintf(select, QRN_MAXPATH, "%s %4.4u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u%s", clean, m.y, m.m, m.d, m.hh, m.mm, m.ss,
-             dotted);
-  }
-  if (how.lead != nullptr)
-  {
-    OvCopy(how.lead, text, QRN_MAXPATH);
-  }
-  if ((how.lead != nullptr) && (kind != 'L') && (kind != 'S'))
-  {
-    // What a caller takes back (a save) is the path on the disk, not the display.
-    char  full[QRN_MAXPATH];
-    ULONG prc = qrnEfatEntryPath(lsn, index, full, sizeof(full) - 1);
-
-    if (prc == rc_invalid_data)
-    {
-      OvPrint("Path of '%s' is longer than %u bytes\n", full, (unsigned)QRN_MAXPATH);
-      RETURN(prc);
-    }
-    if (prc == rc_ok)
-    {
-      if (isDir)
-      {
-        append(full, sizeof(full), "/");
-      }
-      OvCopy(how.lead, full, QRN_MAXPATH);
-    }
-  }
-  RETURN(rc_ok);
+  one.kind       = kind;
+  one.isDir      = isDir;
+  one.pathless   = (kind == 'L') || (kind == 'S');
+  one.inUse      = inUse;
+  one.sectors    = sectors;
+  one.bytes      = bytes;
+  one.modified   = (LLONG)entryTime(mDate, mTime);
+  one.clsize     = efat->ClustSize;
+  one.column     = OvaOptionYes(OVA_SEL_CURRENT, 'C') ? cl : ((cl != 0) ? qrnEfatClusterLsn(cl) : 0);
+  one.showColumn = (cl != 0) || (kind == 'D');
+  one.stamp[0]   = m.y;
+  one.stamp[1]   = m.m;
+  one.stamp[2]   = m.d;
+  one.stamp[3]   = m.hh;
+  one.stamp[4]   = m.mm;
+  one.stamp[5]   = m.ss;
+  RETURN(qrnFileInfoTail(how, sel, one, {TRUE, nullptr, qrnEfatEntryPath}, lsn, index, text, select));
 }

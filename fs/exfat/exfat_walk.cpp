@@ -26,6 +26,7 @@
 #include "store/store.h"
 #include "tools/alldirs.h"
 #include "tools/entryinfo.h"
+#include "tools/pathwalk.h"
 #include "tools/slt.h"
 #include "tools/spacebuild.h"
 #include "tools/sspace.h"
@@ -250,185 +251,83 @@ ULONG qrnEfatDirLsn2Space(ULN64 lsn, ULONG *chunks, S_SPACE **space)
   RETURN(oneCluster(lsn, chunks, space));
 }
 
-ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
+namespace
 {
-  QRNFINDINFO *find = static_cast<QRNFINDINFO *>(data);
-  ULN64        dir  = efat->Root;
-  const char  *p    = (path != nullptr) ? path : "";
+S_EFATDIR pathEntry = {};   // the stream of the last part found, for efat->DirEntry
 
-  ENTER();
-  if (loud)
-  {
-    qrnX10("RootDirectory LSN : ", efat->Root, nullptr, "   ");
-    OvPrint("find path: '%s'\n", OvShown(p));
-  }
-  if (OvIsPathSeparator(*p))
-  {
-    p++;
-  }
-  find->sn   = efat->Root;
-  find->info = (p[0] != 0) ? 0x8000 : 0;
-  if (p[0] == 0)
-  {
-    RETURN(rc_ok);
-  }
-  char  part[QRN_MAXPATH];
-  ULONG rc = rc_ok;
+BOOL pathSearch(const char *part, ULONG chunks, const S_SPACE *space, QrnPathHit *hit)
+{
+  ULONG per   = qrnEfatEntriesPerSector();
+  BOOL  found = FALSE;
 
-  // A path of separators alone, after the first, finds nothing.
-  while (OvPathSearchNext(&p, part, sizeof(part), &rc, rc_path_not_found))
+  for (ULONG c = 0; (c < chunks) && !found && !OvAbort(); c++)
   {
-    ULONG    chunks = 0;
-    S_SPACE *space  = nullptr;
-
-    if (qrnEfatDirLsn2Space(dir, &chunks, &space) != rc_ok)
+    for (ULN64 s = 0; (s < space[c].size) && !found; s++)
     {
-      RETURN(rc_alloc_error);
-    }
-    if (loud)
-    {
-      qrnX10("Base DirBlock LSN : ", (ULN64)space[0].start, nullptr, "");
-    }
-    BOOL      found = FALSE;
-    ULN64     lsn   = 0;
-    ULONG     index = 0;
-    USHORT    attr  = 0;
-    S_EFATDIR next  = {};
-    ULONG     per   = qrnEfatEntriesPerSector();
+      ULN64       sn = (ULN64)space[c].start + s;
+      EfatSectors t;
 
-    for (ULONG c = 0; (c < chunks) && !found && !OvAbort(); c++)
-    {
-      for (ULN64 s = 0; (s < space[c].size) && !found; s++)
+      if (t.read(sn, 0, 2) != rc_ok)
       {
-        ULN64       sn = (ULN64)space[c].start + s;
-        EfatSectors t;
+        continue;
+      }
+      for (ULONG i = 0; (i < per) && !found; i++)
+      {
+        const S_EFATDIR *e    = t.entry(i);
+        BYTE             code = e->EntryType & 0x7F;
+        char             name[QRN_MAXPATH];
 
-        if (t.read(sn, 0, 2) != rc_ok)
+        if ((code != 1) && (code != 2) && (code != 3) && (code != 5))
         {
           continue;
         }
-        for (ULONG i = 0; (i < per) && !found; i++)
+        qrnEfatEntry2Name(t.first(), t.end(), e, name, sizeof(name), TRUE);
+        if (strcasecmp(name, part) == 0)
         {
-          const S_EFATDIR *e    = t.entry(i);
-          BYTE             code = e->EntryType & 0x7F;
-          char             name[QRN_MAXPATH];
-
-          if ((code != 1) && (code != 2) && (code != 3) && (code != 5))
-          {
-            continue;
-          }
-          qrnEfatEntry2Name(t.first(), t.end(), e, name, sizeof(name), TRUE);
-          if (strcasecmp(name, part) == 0)
-          {
-            found = TRUE;
-            lsn   = sn;
-            index = i;
-            attr  = (code == 5) ? (USHORT)e->File.FileAttributes : 0;
-            next  = e[1];
-          }
+          found      = TRUE;
+          hit->lsn   = sn;
+          hit->index = i;
+          hit->isDir = (code == 5) && ((e->File.FileAttributes & 0x10) != 0);
+          pathEntry  = e[1];
         }
       }
     }
-    OvFreeMemory(space);
-    if (!found)
-    {
-      if (loud)
-      {
-        OvPrint(" - Search failed   for '%s'\n", OvShown(part));
-      }
-      RETURN(rc_path_not_found);
-    }
-    if (loud)
-    {
-      qrnX10(" - Lsn ", lsn, nullptr, "");
-      OvPrint(", entry %2u for '%s'\n", (unsigned)index, OvShown(part));
-    }
-    if (*p != 0)
-    {
-      if ((attr & 0x10) == 0)
-      {
-        if (loud)
-        {
-          qrnX10("Object at sector  : ", lsn, nullptr, "");
-          OvPrint(", entry 0x%2lx is not a directory\n", (unsigned long)index);
-        }
-        RETURN(rc_path_not_found);
-      }
-    }
-    else
-    {
-      find->sn   = lsn;
-      find->info = 0x8000 | index;
-      find->flag = 1;
-      find->size = next.Stream.DataLength;
-    }
-    efat->DirEntry = next;
-    dir            = qrnEfatClusterLsn(next.Stream.FirstCluster);
   }
-  RETURN((rc != rc_ok) ? rc : OvAbort() ? rc_user_abort : rc_ok);
+  if (found)
+  {
+    hit->size = pathEntry.Stream.DataLength;
+    hit->next = qrnEfatClusterLsn(pathEntry.Stream.FirstCluster);
+  }
+  return found;
+}
+
+void pathFound(const QrnPathHit &hit, const char *part)
+{
+  qrnX10(" - Lsn ", hit.lsn, nullptr, "");
+  OvPrint(", entry %2u for '%s'\n", (unsigned)hit.index, OvShown(part));
+}
+
+void pathNotDir(const QrnPathHit &hit)
+{
+  qrnX10("Object at sector  : ", hit.lsn, nullptr, "");
+  OvPrint(", entry 0x%2lx is not a directory\n", (unsigned long)hit.index);
+}
+
+void pathEntered()
+{
+  efat->DirEntry = pathEntry;
+}
+}  // namespace
+
+ULONG qrnEfatFindPath(ULN64 loud, ULN64, char *path, void *data)
+{
+  return qrnFindPathWalk(loud, efat->Root, path, static_cast<QRNFINDINFO *>(data),
+                         {qrnEfatDirLsn2Space, pathSearch, pathFound, pathNotDir, pathEntered});
 }
 
 ULONG qrnEfatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
 {
-  char   work[1024];
-  char   name[QRN_MAXPATH];
-  ULN64  ref;
-  USHORT refInfo;
-  BYTE   type;
-  ULONG  index;
-  ULONG  rc;
-
-  path[0] = 0;
-  if ((rc = qrnEfatLsnInfo2Name(lsn, info, name)) != rc_ok)
-  {
-    return rc;
-  }
-  OvCopy(path, name, QRN_MAXPATH);
-  if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
-  {
-    return rc_cmd_warning;
-  }
-  if (!qrnSlTableFind(lsn, &ref, &refInfo, &type, &index))
-  {
-    return rc_not_found;
-  }
-  OvCopy(work, name, sizeof(work));
-  for (ULONG level = 0; (level < 20) && !OvAbort(); level++)
-  {
-    if (ref == ~0ULL)
-    {
-      return rc_not_found;
-    }
-    if (ref == 0)
-    {
-      char out[1024 + 2];
-
-      snprintf(out, sizeof(out), "/%s", work);
-      // Too long for the caller: keep the end, the entry's own name.
-      size_t n = strlen(out);
-
-      OvCopy(path, (n >= QRN_MAXPATH) ? out + n - (QRN_MAXPATH - 1) : out, QRN_MAXPATH);
-      return rc_ok;
-    }
-    char joined[1024 + QRN_MAXPATH + 2];
-
-    if ((rc = qrnEfatLsnInfo2Name(ref, refInfo, name)) != rc_ok)
-    {
-      return rc;
-    }
-    snprintf(joined, sizeof(joined), "%s/%s", name, work);
-    size_t n = strlen(joined);
-
-    OvCopy(work, (n >= sizeof(work)) ? joined + n - (sizeof(work) - 1) : joined, sizeof(work));
-    if (!qrnSlTableFind(ref, &ref, &refInfo, &type, &index))
-    {
-      return rc_not_found;
-    }
-  }
-  size_t n = strlen(work);
-
-  OvCopy(path, (n >= QRN_MAXPATH) ? work + n - (QRN_MAXPATH - 1) : work, QRN_MAXPATH);
-  return rc_ok;
+  return qrnEntryPathFromTable(lsn, info, path, {qrnEfatLsnInfo2Name, TRUE, FALSE});
 }
 
 ULONG qrnEfatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)

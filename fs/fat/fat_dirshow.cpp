@@ -501,65 +501,7 @@ ULONG qrnFatLsnInfo2Name(ULN64 lsn, ULN64 info, char *name)
 
 ULONG qrnFatLsnInfo2Path(ULN64 lsn, ULN64 info, char *path)
 {
-  char   work[1024];
-  char   name[QRN_MAXPATH];
-  ULN64  ref;
-  USHORT refInfo;
-  BYTE   type;
-  ULONG  index;
-  ULONG  rc;
-
-  path[0] = 0;
-  if ((rc = qrnFatLsnInfo2Name(lsn, info, name)) != rc_ok)
-  {
-    return rc;
-  }
-  snprintf(path, QRN_MAXPATH, "%s", name);
-  if (qrnSlTableStatus(nullptr) != QRN_SLT_READY)
-  {
-    return rc_cmd_warning;
-  }
-  if (!qrnSlTableFind(lsn, &ref, &refInfo, &type, &index))
-  {
-    return rc_not_found;
-  }
-  snprintf(work, sizeof(work), "%s", name);
-  for (ULONG level = 0; level < 20; level++)
-  {
-    if (ref == ~0ULL)
-    {
-      return rc_not_found;   // free or lost space: nothing owns it
-    }
-    if (ref == 0)
-    {
-      char out[1024 + 2];
-
-      snprintf(out, sizeof(out), "/%s", work);
-      OvCopy(path, out, QRN_MAXPATH);
-      return rc_ok;
-    }
-    if (strcmp(work, "..") == 0)
-    {
-      work[0] = 0;
-    }
-    else
-    {
-      char joined[1024 + QRN_MAXPATH + 2];
-
-      if ((rc = qrnFatLsnInfo2Name(ref, refInfo, name)) != rc_ok)
-      {
-        return rc;
-      }
-      snprintf(joined, sizeof(joined), "%s/%s", name, work);
-      OvCopy(work, joined, sizeof(work));
-    }
-    if (!qrnSlTableFind(ref, &ref, &refInfo, &type, &index))
-    {
-      return rc_not_found;
-    }
-  }
-  OvCopy(path, work, QRN_MAXPATH);
-  return rc_ok;
+  return qrnEntryPathFromTable(lsn, info, path, {qrnFatLsnInfo2Name, FALSE, TRUE});
 }
 
 ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
@@ -570,7 +512,6 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   QrnFileSelection sel;
   char        text[QRN_MAXPATH] = "";
   char        kind;
-  ULONG       pct    = 0;
   ULONG       rc;
 
   ENTER();
@@ -656,16 +597,18 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   {
     RETURN(rc_st_mismatch);
   }
-  ULONG cl      = qrnFatDir2Clust(&e);
-  ULN64 sectors = 0;
+  ULONG        cl = qrnFatDir2Clust(&e);
+  QrnInfoEntry one;
 
+  one.kind  = kind;
+  one.isDir = isDir;
   if (isDir)
   {
-    sectors = fat->ClustSize;
+    one.sectors = fat->ClustSize;
     if (cl == 0)
     {
       snprintf(text, sizeof(text), "/");
-      pct   = 100;
+      one.pct   = 100;
       how.check = FALSE;
     }
     else if ((text[0] != 0) && (text[strlen(text) - 1] != '.'))
@@ -675,138 +618,49 @@ ULONG qrnFatFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
   }
   else
   {
-    sectors = (e.Size != 0) ? ((ULN64)e.Size - 1) / bps + 1 : 0;
-    pct     = ((cl == 0) && (e.Size == 0)) ? 100 : 0;   // an empty file has nothing to lose
+    one.sectors = (e.Size != 0) ? ((ULN64)e.Size - 1) / bps + 1 : 0;
+    one.pct     = ((cl == 0) && (e.Size == 0)) ? 100 : 0;   // an empty file has nothing to lose
   }
   if (!how.terse && !how.quiet && (cl >= 2))
   {
-    ULONG    chunks = 0;
-    S_SPACE *space  = nullptr;
-    ULN64    lost   = 0;
-
     // a deleted file: the run its save writes
     if (((BYTE)e.Name[0] == FATDIR_DELETED) && ((e.Attr & FATTR_DIRECTORY) == 0) && (e.Size != 0))
     {
-      (void)qrnFatDeletedRun(cl, e.Size, &chunks, &space, &lost);
+      (void)qrnFatDeletedRun(cl, e.Size, &one.chunks, &one.space, &one.lost);
     }
     else
     {
-      (void)qrnFatAllocChain(cl, 0, nullptr, &chunks, &space);
+      (void)qrnFatAllocChain(cl, 0, nullptr, &one.chunks, &one.space);
     }
-    if (how.check && ((space != nullptr) || (lost != 0)))
-    {
-      QRNISPACE is = {};
-      ULN64     wrong = 0;
+  }
+  USHORT   d = e.ModDate;
+  USHORT   t = e.ModTime;
+  ULONG    y;
+  ULONG    m;
+  ULONG    day;
+  unsigned secs = (unsigned)(e.ModTime & 0x1F) * 2;
 
-      is.chunks   = chunks;
-      is.space    = space;
-      is.clsize   = fat->ClustSize;
-      is.bytesize = (ULN64)e.Size;
-      (void)qrnCheckAllocForSpace(&is, 0, (BYTE)e.Name[0] != FATDIR_DELETED, &wrong);
-      pct = qrnAllocationReliability(qrnSspaceSectors(TRUE, chunks, space) + lost, wrong + lost);
-    }
-    OvFreeMemory(space);
-  }
-  if (!how.check && (cl >= 2))
-  {
-    pct = 0;
-    sel.clear(QRN_FSEL_PERCENT);
-  }
-  USHORT d = e.ModDate;
-  USHORT t = e.ModTime;
-
-  if (!sel.criteria(pct, sectors, (LLONG)ovOS2FileTime2t(&d, &t)))
-  {
-    RETURN(rc_st_mismatch);
-  }
-  if (OvaOptionYes(OVA_SEL_CURRENT, 'X') && (e.ClusterHigh == 0))
-  {
-    RETURN(rc_st_mismatch);
-  }
-  char part[128] = "";
-
-  // the fast form (no allocation check) keeps the columns of the list
-  if (!how.terse)
-  {
-    char  column[16] = "";
-    ULONG value;
-
-    if (OvaOptionYes(OVA_SEL_CURRENT, 'C'))
-    {
-      value = cl;
-    }
-    else
-    {
-      value = (cl == 1) && (fat->Root != 0) ? (ULONG)fat->Root : (cl != 0) ? qrnFatCl2Lsn(cl, 0, nullptr, nullptr) : 0;
-    }
-    if (value != 0)
-    {
-      snprintf(column, sizeof(column), "%8X", (unsigned)value);
-    }
-    char  size[32] = "";
-    ULN64 eaLsn    = ((fat->FatBits != 32) && (e.ClusterHigh != 0)) ? qrnFatEaIndex2Lsn(e.ClusterHigh) : 0;
-    ULONG eaBytes  = (eaLsn != 0) ? qrnFatEAByteSize(eaLsn) : 0;
-
-    (void)qrntrUlSiz4(size, "", (ULONG)sectors, "");
-    if (how.check)
-    {
-      snprintf(part, sizeof(part), "%s%c %s%3u%% %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
-               (unsigned)pct, ansi[OV_ANSI_RESET], column, size, (unsigned)eaBytes);
-    }
-    else
-    {
-      snprintf(part, sizeof(part), "%s%c      %s%10.10s %s%8u ", ansi[OV_ANSI_RESET], kind, ansi[OV_ANSI_RESET],
-               column, size, (unsigned)eaBytes);
-    }
-  }
-  if (!how.give)
-  {
-    char shown[2 * QRN_MAXPATH];
-
-    OvPrint("%s%s%s%s%s\n", how.text, part, ansi[14], OvShownText(shown, sizeof(shown), text), ansi[OV_ANSI_CLREOL]);
-    OvPrint("%s", ansi[OV_ANSI_RESET]);
-  }
-  else if (select != nullptr)
-  {
-    char  clean[128];
-    ULONG y;
-    ULONG m;
-    ULONG d;
-    char  bytes[32] = "";
-
-    snprintf(clean, sizeof(clean), "%s", part);
-    (void)OvStripAnsiCodes(clean);
-    fatDate(e.ModDate, &y, &m, &d);
-    (void)qrntrUllDot20(bytes, "", (ULN64)e.Size, "");
-    snprintf(select, QRN_MAXPATH, "%s %4.4u-%2.2u-%2.2u %2.2u:%2.2u:%2.2u%s", clean, (unsigned)y, (unsigned)m,
-             (unsigned)d, (unsigned)(e.ModTime >> 11), (unsigned)((e.ModTime >> 5) & 0x3F),
-             (unsigned)((e.ModTime & 0x1F) * 2), bytes);
-  }
-  if (how.lead != nullptr)
-  {
-    snprintf(how.lead, QRN_MAXPATH, "%s", text);
-  }
-  if ((how.lead != nullptr) && (kind != 'L') && ((BYTE)e.Name[0] != '.'))
-  {
-    // What a caller takes back (a save) is the path on the disk, not the display.
-    char  full[QRN_MAXPATH];
-    ULONG prc = qrnFatEntryPath(lsn, index, full, sizeof(full) - 1);
-
-    if (prc == rc_invalid_data)
-    {
-      OvPrint("Path of '%s' is longer than %u bytes\n", full, (unsigned)QRN_MAXPATH);
-      RETURN(prc);
-    }
-    if (prc == rc_ok)
-    {
-      if (isDir)
-      {
-        append(full, sizeof(full), "/");
-      }
-      snprintf(how.lead, QRN_MAXPATH, "%s", full);
-    }
-  }
-  RETURN(rc_ok);
+  fatDate(e.ModDate, &y, &m, &day);
+  one.pathless   = (kind == 'L') || ((BYTE)e.Name[0] == '.');
+  one.inUse      = (BYTE)e.Name[0] != FATDIR_DELETED;
+  one.dropPct    = cl >= 2;
+  one.refused    = OvaOptionYes(OVA_SEL_CURRENT, 'X') && (e.ClusterHigh == 0);
+  one.bytes      = e.Size;
+  one.modified   = (LLONG)ovOS2FileTime2t(&d, &t);
+  one.clsize     = fat->ClustSize;
+  one.column     = OvaOptionYes(OVA_SEL_CURRENT, 'C') ? cl
+                   : ((cl == 1) && (fat->Root != 0)) ? (ULONG)fat->Root
+                   : (cl != 0)                         ? qrnFatCl2Lsn(cl, 0, nullptr, nullptr)
+                                                       : 0;
+  one.showColumn = one.column != 0;
+  one.eaLsn      = ((fat->FatBits != 32) && (e.ClusterHigh != 0)) ? qrnFatEaIndex2Lsn(e.ClusterHigh) : 0;
+  one.stamp[0]   = (unsigned)y;
+  one.stamp[1]   = (unsigned)m;
+  one.stamp[2]   = (unsigned)day;
+  one.stamp[3]   = (unsigned)(e.ModTime >> 11);
+  one.stamp[4]   = (unsigned)((e.ModTime >> 5) & 0x3F);
+  one.stamp[5]   = secs;
+  RETURN(qrnFileInfoTail(how, sel, one, {FALSE, qrnFatEAByteSize, qrnFatEntryPath}, lsn, index, text, select));
 }
 
 ULONG qrnFatDisplayLsnInfo(ULN64 lsn, ULN64 info, char *, void *)

@@ -23,6 +23,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/alldirs.h"
+#include "tools/pathwalk.h"
 #include "tools/slt.h"
 #include "tools/spacebuild.h"
 #include "tools/sspace.h"
@@ -568,87 +569,41 @@ ULONG qrnFatDirUsed(ULONG chunks, const S_SPACE *space)
   return used;
 }
 
+namespace
+{
+BOOL pathSearch(const char *part, ULONG chunks, const S_SPACE *space, QrnPathHit *hit)
+{
+  S_FATDIR e;
+
+  if (!qrnFatDirSpace2Entry(part, chunks, space, &hit->lsn, &hit->index, &e))
+  {
+    return FALSE;
+  }
+  ULONG cl = qrnFatDir2Clust(&e);
+
+  hit->isDir = (e.Attr & FATTR_DIRECTORY) != 0;
+  hit->size  = e.Size;
+  hit->first = cl;
+  hit->next  = ((cl < 2) && (fat->Root != 0)) ? fat->Root : qrnFatCl2Lsn(cl, 0, nullptr, nullptr);
+  return TRUE;
+}
+
+void pathFound(const QrnPathHit &hit, const char *part)
+{
+  qrnX10(" - Lsn ", hit.lsn, nullptr, " ");
+  OvPrint("entry %2u for '%s'\n", (unsigned)hit.index, OvShown(part));
+}
+
+void pathNotDir(const QrnPathHit &hit)
+{
+  OvPrint("Object at cluster : %8.8X is not a directory\n", (unsigned)hit.first);
+}
+}  // namespace
+
 ULONG qrnFatFindPath(ULN64 loud, ULN64, char *path, void *data)
 {
-  QRNFINDINFO *find = static_cast<QRNFINDINFO *>(data);
-  ULN64        dir  = fat->Root;
-  const char  *p    = (path != nullptr) ? path : "";
-
-  ENTER();
-  if (loud)
-  {
-    qrnX10("RootDirectory LSN : ", fat->Root, nullptr, "   ");
-    OvPrint("find path: '%s'\n", OvShown(p));
-  }
-  if (OvIsPathSeparator(*p))
-  {
-    p++;
-  }
-  find->sn   = fat->Root;
-  find->info = (p[0] != 0) ? 0x8000 : 0;
-  if (p[0] == 0)
-  {
-    RETURN(rc_ok);
-  }
-  char  part[QRN_MAXPATH];
-  ULONG rc = rc_ok;
-
-  // A path of separators alone, after the first, finds nothing.
-  while (OvPathSearchNext(&p, part, sizeof(part), &rc, rc_path_not_found))
-  {
-    ULONG    chunks = 0;
-    S_SPACE *space  = nullptr;
-    ULN64    lsn;
-    ULONG    index;
-    S_FATDIR e;
-
-    if (qrnDirLsn2Space(dir, &chunks, &space) != rc_ok)
-    {
-      RETURN(rc_alloc_error);
-    }
-    if (loud)
-    {
-      qrnX10("Base DirBlock LSN : ", (ULN64)space[0].start, nullptr, "");
-    }
-    BOOL found = qrnFatDirSpace2Entry(part, chunks, space, &lsn, &index, &e);
-
-    OvFreeMemory(space);
-    if (!found)
-    {
-      if (loud)
-      {
-        OvPrint(" - Search failed   for '%s'\n", OvShown(part));
-      }
-      RETURN(3);
-    }
-    if (loud)
-    {
-      qrnX10(" - Lsn ", lsn, nullptr, " ");
-      OvPrint("entry %2u for '%s'\n", (unsigned)index, OvShown(part));
-    }
-    ULONG cl = qrnFatDir2Clust(&e);
-
-    if (*p != 0)
-    {
-      if ((e.Attr & FATTR_DIRECTORY) == 0)
-      {
-        if (loud)
-        {
-          OvPrint("Object at cluster : %8.8X is not a directory\n", (unsigned)cl);
-        }
-        RETURN(3);
-      }
-    }
-    else
-    {
-      find->sn   = lsn;
-      find->info = 0x8000 | index;
-      find->flag = 1;
-      find->size = e.Size;
-    }
-    dir = ((cl < 2) && (fat->Root != 0)) ? fat->Root : qrnFatCl2Lsn(cl, 0, nullptr, nullptr);
-  }
-  RETURN((rc != rc_ok) ? rc : OvAbort() ? rc_user_abort : rc_ok);
+  return qrnFindPathWalk(loud, fat->Root, path, static_cast<QRNFINDINFO *>(data),
+                         {qrnDirLsn2Space, pathSearch, pathFound, pathNotDir, nullptr});
 }
 
 ULONG qrnFatMakeBrowseList(ULN64 lsn, ULN64 info, char *, void *)

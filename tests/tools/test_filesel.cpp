@@ -1,11 +1,15 @@
 // One entry against a file selection as the modules' file information
 // tests it: the type letter against files and folders (with the volumes'
 // own folder and browse rules), then the path, reliability, size and time,
-// each bound on its own and at its edge.
+// each bound on its own and at its edge; and the line and save path the
+// shared tail of a file-info call gives for such an entry.
 #include "lib/optvalue.h"
+#include "tests/support/capture.h"
 #include "tools/filesel.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -164,5 +168,130 @@ TEST(InfoLead, ModesFromTheLeadArgument)
   QrnInfoLead cut(long_.data());
 
   EXPECT_EQ(std::string(QRN_MAXPATH - 1, 'x'), cut.text);
+}
+
+ULONG diskPath(ULN64, ULONG, char *path, ULONG size)
+{
+  snprintf(path, size, "/on/disk");
+  return rc_ok;
+}
+
+ULONG longPath(ULN64, ULONG, char *path, ULONG size)
+{
+  snprintf(path, size, "/cut/short");
+  return rc_invalid_data;
+}
+
+ULONG eaOf(ULN64 lsn)
+{
+  return (ULONG)lsn * 11;
+}
+
+struct TailCase
+{
+  const char *name;
+  const char *lead;        // "" hands the line back, ":" the short form, else printed
+  const char *select;      // the selection text
+  char        kind;
+  BOOL        isDir, pathless, dropPct, refused;
+  ULN64       lost;        // sectors no run holds
+  ULN64       eaLsn;
+  BOOL        huge, ea, tooLong;
+  ULONG       rc;
+  const char *has;         // in the handed-back or printed line (NULL: nothing asked)
+  const char *hasNot;
+  const char *leadAfter;   // the lead buffer afterwards
+  BOOL        noColumn = FALSE;   // the module shows no sector or cluster
+};
+
+// The traits stand for the two modules' differences: a fault there shows
+// as a wrong column, a bound kept or dropped the other way, a folder path
+// without its slash, a label saved by name, or a silent long path.
+TEST(FileInfoTail, LineAndSavePathPerEntry)
+{
+  const TailCase rows[] = {
+    {"file handed back", "", "*", 'f', FALSE, FALSE, TRUE, FALSE, 0, 0, FALSE, FALSE, FALSE, rc_ok,
+     "f 100%       1A2B 0003", nullptr, "/on/disk"},
+    {"time stamp and dotted size", "", "*", 'f', FALSE, FALSE, TRUE, FALSE, 0, 0, FALSE, FALSE, FALSE, rc_ok,
+     " 2020-01-02 03:04:06", nullptr, "/on/disk"},
+    {"no column where the module has none", "", "*", 'f', FALSE, FALSE, TRUE, FALSE, 0, 0, FALSE, FALSE, FALSE,
+     rc_ok, "f 100%            0003", "1A2B", "/on/disk", TRUE},
+    {"folder path takes a slash", "", "*", 'D', TRUE, FALSE, TRUE, FALSE, 0, 0, FALSE, FALSE, FALSE, rc_ok,
+     "D 100%", nullptr, "/on/disk/"},
+    {"label keeps its shown text", "", "*", 'L', FALSE, TRUE, TRUE, FALSE, 0, 0, FALSE, FALSE, FALSE, rc_ok,
+     "L 100%", nullptr, "/A/shown.txt"},
+    {"EA bytes from the module", "", "*", 'f', FALSE, FALSE, TRUE, FALSE, 0, 7, FALSE, TRUE, FALSE, rc_ok,
+     "      77 ", nullptr, "/on/disk"},
+    {"no EA size without the module's call", "", "*", 'f', FALSE, FALSE, TRUE, FALSE, 0, 7, FALSE, FALSE, FALSE,
+     rc_ok, "       0 ", "77", "/on/disk"},
+    {"short form drops the bound", ":", "*%50", 'f', FALSE, FALSE, TRUE, FALSE, 0, 0, FALSE, FALSE, FALSE, rc_ok,
+     "/A/shown.txt", "%", "/on/disk"},
+    {"short form keeps the bound of a clusterless entry", ":", "*%50", 'f', FALSE, FALSE, FALSE, FALSE, 0, 0,
+     FALSE, FALSE, FALSE, rc_st_mismatch, nullptr, "/A/shown.txt", ":"},
+    {"refused after the criteria", "", "*", 'f', FALSE, FALSE, TRUE, TRUE, 0, 0, FALSE, FALSE, FALSE,
+     rc_st_mismatch, nullptr, nullptr, ""},
+    {"lost sectors are unreliable", "> ", "*", 'f', FALSE, FALSE, TRUE, FALSE, 5, 0, FALSE, FALSE, FALSE, rc_ok,
+     "> f   0%", "huge", "/on/disk"},
+    {"huge file announced", "> ", "*", 'f', FALSE, FALSE, TRUE, FALSE, 0x40001, 0, TRUE, FALSE, FALSE, rc_ok,
+     "Checking allocation for a huge file ...\n> f   0%", nullptr, "/on/disk"},
+    {"huge file quiet where the module says so", "> ", "*", 'f', FALSE, FALSE, TRUE, FALSE, 0x40001, 0, FALSE,
+     FALSE, FALSE, rc_ok, "> f   0%", "huge", "/on/disk"},
+    {"path too long is said", "> ", "*", 'f', FALSE, FALSE, TRUE, FALSE, 0, 0, FALSE, FALSE, TRUE,
+     rc_invalid_data, "Path of '/cut/short' is longer than 512 bytes", nullptr, "/A/shown.txt"},
+  };
+
+  for (const auto &r : rows)
+  {
+    char lead[QRN_MAXPATH];
+    char select[QRN_MAXPATH];
+    char text[QRN_MAXPATH] = "/A/shown.txt";
+
+    snprintf(lead, sizeof(lead), "%s", r.lead);
+    snprintf(select, sizeof(select), "%s", r.select);
+    QrnInfoLead      how(lead);
+    QrnFileSelection sel;
+    QrnInfoEntry     e;
+
+    (void)sel.parse(select);
+    e.kind       = r.kind;
+    e.isDir      = r.isDir;
+    e.pathless   = r.pathless;
+    e.dropPct    = r.dropPct;
+    e.refused    = r.refused;
+    e.pct        = 100;
+    e.sectors    = 3;
+    e.bytes      = 1234;
+    e.lost       = r.lost;
+    e.column     = 0x1A2B;
+    e.showColumn = !r.noColumn;
+    e.eaLsn      = r.eaLsn;
+    if (r.dropPct == FALSE)
+    {
+      e.pct = 0;
+    }
+    const unsigned stamp[6] = {2020, 1, 2, 3, 4, 6};
+
+    std::copy(stamp, stamp + 6, e.stamp);
+    const QrnInfoTraits traits = {r.huge, r.ea ? eaOf : nullptr, r.tooLong ? longPath : diskPath};
+    qrntest::PrintCapture out;
+    ULONG rc = qrnFileInfoTail(how, sel, e, traits, 0x84, 1, text, how.give ? select : nullptr);
+    std::string line = how.give ? std::string(select) : out.text();
+
+    EXPECT_EQ(r.rc, rc) << r.name;
+    if (r.has != nullptr)
+    {
+      EXPECT_NE(std::string::npos, line.find(r.has)) << r.name << ": " << line;
+    }
+    if (r.hasNot != nullptr)
+    {
+      EXPECT_EQ(std::string::npos, line.find(r.hasNot)) << r.name << ": " << line;
+    }
+    if (r.rc == rc_ok && how.give)
+    {
+      EXPECT_EQ(std::string::npos, out.text().find("shown")) << r.name << ": handed back, not printed";
+      EXPECT_EQ(" 1.234", line.substr(line.size() - 6)) << r.name << ": the byte size closes the line";
+    }
+    EXPECT_STREQ(r.leadAfter, lead) << r.name;
+  }
 }
 }  // namespace
