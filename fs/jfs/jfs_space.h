@@ -8,7 +8,6 @@
 constexpr ULONG JFS_MAX_TREE_LEVELS = 32;
 
 ULONG qrnJfsXads2Space(const S_XAD *xad, ULONG count, QRNISPACE *is);
-ULONG qrnJfsXtpData2Space(ULN64 block, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace);
 ULONG qrnJfsInodeData2Space(const S_JINODE *ino, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace);
 
 // TRUE when the 4 KiB page read at lsn passes the xtree page header test.
