@@ -1,6 +1,7 @@
 #include "tools/filesel.h"
 
 #include "lib/files.h"
+#include "lib/nametext.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "store/sizefmt.h"
@@ -111,4 +112,14 @@ void qrnInfoRootLine(const QrnInfoLead &how, ULN64 root, ULONG sectors, char *se
   {
     OvCopy(how.lead, "/", QRN_MAXPATH);
   }
+}
+
+void qrnInfoListLine(char *lead, const char *columns, const char *path)
+{
+  size_t used = strlen(lead);
+  char   shown[2 * QRN_MAXPATH];
+
+  snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", columns);
+  OvPrint("%s%s%s%s%s\n", lead, ansi[14], OvShownText(shown, sizeof(shown), path), ansi[OV_ANSI_RESET],
+          ansi[OV_ANSI_CLREOL]);
 }

@@ -70,3 +70,8 @@ struct QrnInfoLead
 // sector, its size), printed after the lead or handed back in select with
 // stamp after it (NULL: none); the lead then gets "/".
 void qrnInfoRootLine(const QrnInfoLead &how, ULN64 root, ULONG sectors, char *select, const char *stamp);
+
+// The printed line of a listed file: columns go behind the text already
+// in lead (a buffer of QRN_MAXPATH bytes, cut there), then the path as
+// shown on a console, in the path colour to the end of the line.
+void qrnInfoListLine(char *lead, const char *columns, const char *path);

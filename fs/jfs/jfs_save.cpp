@@ -9,7 +9,6 @@
 #include "fs/jfs/jfs_mode.h"
 #include "fs/jfs/jfs_space.h"
 #include "fs/jfs/jfs_super.h"
-#include "lib/nametext.h"
 #include "lib/filetime.h"
 #include "lib/files.h"
 #include "lib/memory.h"
@@ -363,13 +362,7 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   }
   if (output)
   {
-    size_t used = strlen(lead);
-
-    snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", text);
-    char shown[2 * QRN_MAXPATH];
-
-    OvPrint("%s%s%s%s%s\n", lead, ansi[14], OvShownText(shown, sizeof(shown), path), ansi[OV_ANSI_RESET],
-            ansi[OV_ANSI_CLREOL]);
+    qrnInfoListLine(lead, text, path);
   }
   else if (selection != nullptr)
   {
