@@ -4,6 +4,7 @@
 #include "fs/jfs/jfs_save.h"
 
 #include "fs/jfs/jfs_check.h"
+#include "fs/jfs/jfs_damage.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
@@ -57,16 +58,18 @@ ULONG jfsCollect(const S_XAD *xad, ULONG n, BOOL internal, ULONG depth, std::vec
       out.push_back({jfsXadOffset(xad[k]), jfsXadAddr(xad[k]), jfsXadLen(xad[k])});
       continue;
     }
-    ULN64 lsn = jfsXadAddr(xad[k]) * jfsSpb();
-    BOOL  seen = (depth >= JFS_MAX_TREE_LEVELS);
+    ULN64 block = jfsXadAddr(xad[k]);
+    ULN64 lsn   = block * jfsSpb();
+    BOOL  seen  = FALSE;
 
     for (ULN64 p : path)
     {
       seen = seen || (p == lsn);
     }
-    if (seen)
+    if (seen || (depth >= JFS_MAX_TREE_LEVELS))
     {
-      return rc_invalid_data;
+      return qrnJfsDamage(seen ? JfsDamage::XtreeLoop : JfsDamage::XtreeTooDeep, lsn, "xtree page, block 0x%llX,",
+                          (unsigned long long)block);
     }
     std::vector<BYTE> page(JFS_PAGE);
     ULONG rc = qrntReadLsn(qrntGetDefaultStore(), qrntAreaP2Disk(qrntGetDefaultStore(), lsn), 8, page.data());
@@ -77,7 +80,7 @@ ULONG jfsCollect(const S_XAD *xad, ULONG n, BOOL internal, ULONG depth, std::vec
     }
     if (qrnIdentifySector(lsn, 0, page.data()) != 'a')
     {
-      return rc_invalid_data;
+      return qrnJfsDamage(JfsDamage::NotXtreePage, lsn, "xtree page, block 0x%llX,", (unsigned long long)block);
     }
     const S_XTPAGE *xp = (const S_XTPAGE *)page.data();
     ULONG           m  = (xp->nextindex > 2) ? std::min<ULONG>(xp->nextindex - 2, 254) : 0;

@@ -2,6 +2,7 @@
 // path or below JFS_MAX_TREE_LEVELS, so a damaged tree cannot loop.
 #include "fs/jfs/jfs_space.h"
 
+#include "fs/jfs/jfs_damage.h"
 #include "fs/jfs/jfs_mode.h"
 #include "lib/memory.h"
 #include "lib/print.h"
@@ -87,7 +88,13 @@ struct JfsWalk
   S_SPACE  *space;
   ULONG    *ipChunks;                   // NULL: the pages are not wanted
   S_SPACE **ipSpace;
+  BOOL      tell;                       // damage gets its line
 };
+
+ULONG jfsPageDamage(const JfsWalk *w, JfsDamage why, ULN64 block, ULN64 lsn)
+{
+  return w->tell ? qrnJfsDamage(why, lsn, "xtree page, block 0x%llX,", (unsigned long long)block) : rc_invalid_data;
+}
 
 ULONG jfsPage(ULN64 block, ULONG depth, JfsWalk *w);
 
@@ -125,12 +132,12 @@ ULONG jfsPage(ULN64 block, ULONG depth, JfsWalk *w)
   {
     if (w->block[l] == block)
     {
-      return rc_invalid_data;                  // a page that leads back to one above it
+      return jfsPageDamage(w, JfsDamage::XtreeLoop, block, lsn);
     }
   }
   if (w->levels >= JFS_MAX_TREE_LEVELS)
   {
-    return rc_invalid_data;
+    return jfsPageDamage(w, JfsDamage::XtreeTooDeep, block, lsn);
   }
   if (depth != 0)
   {
@@ -148,7 +155,7 @@ ULONG jfsPage(ULN64 block, ULONG depth, JfsWalk *w)
 
     if (!qrnJfsIsXtreePage(lsn, page))
     {
-      rc = rc_invalid_data;
+      rc = jfsPageDamage(w, JfsDamage::NotXtreePage, block, lsn);
     }
     else if (p->nextindex > 2)
     {
@@ -178,7 +185,8 @@ ULONG jfsPage(ULN64 block, ULONG depth, JfsWalk *w)
 }
 }
 
-ULONG qrnJfsInodeData2Space(const S_JINODE *ino, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace)
+ULONG qrnJfsInodeData2Space(const S_JINODE *ino, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace,
+                            BOOL tell)
 {
   const S_XTROOT *root = &ino->xtroot;
 
@@ -196,7 +204,7 @@ ULONG qrnJfsInodeData2Space(const S_JINODE *ino, ULONG depth, QRNISPACE *is, ULO
   if (root->flag & JFS_BT_INTERNAL)
   {
     BOOL    pages = (ipChunks != nullptr) && (ipSpace != nullptr);
-    JfsWalk w     = {{}, 0, 0, nullptr, pages ? ipChunks : nullptr, pages ? ipSpace : nullptr};
+    JfsWalk w     = {{}, 0, 0, nullptr, pages ? ipChunks : nullptr, pages ? ipSpace : nullptr, tell};
     ULONG   rc    = jfsChildren(root->xad, root->nextindex - 2, 0, depth, &w);
 
     // the record is packed: its fields are set from the walk's locals
