@@ -282,7 +282,7 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
 
   if (!terse)
   {
-    failed = (qrnJfsInodeCheckAlloc(ino, type, check ? "" : "s", &sectors, &failing, &first) != rc_ok) &&
+    failed = (qrnJfsInodeCheckAlloc(ino, type, check ? "" : "s", &sectors, &failing, &first, FALSE) != rc_ok) &&
              (failing != 0);
   }
   QrnFileSelection sel;

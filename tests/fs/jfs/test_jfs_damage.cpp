@@ -62,13 +62,15 @@ struct OpenVolume
   }
 };
 
-// How a case reaches the damage: the file's data space, its save, or a
-// browse of the file as if it were a directory.
+// How a case reaches the damage: the file's data space, its save, a
+// browse of the file as if it were a directory, or its listing line, which
+// a search prints for every inode it meets and which stays without one.
 enum class Through
 {
   Space,
   Save,
   Browse,
+  Listing,
 };
 
 struct DamageCase
@@ -78,7 +80,7 @@ struct DamageCase
   // NULL leaves the volume sound.
   std::function<ULN64(jfsgen::Volume &, ULN64 leaf)> patch;
   Through                                            through;
-  const char                                        *reason;
+  const char                                        *reason;  // NULL: no line
 };
 
 ULN64 loopingPage(jfsgen::Volume &v, ULN64 leaf)
@@ -126,6 +128,7 @@ TEST(JfsDamage, EachCheckNamesItsPlaceOnce)
     {"a wiped leaf page", wipedPage, Through::Space, "not an xtree page"},
     {"a wiped leaf page, saved", wipedPage, Through::Save, "not an xtree page"},
     {"a file browsed as a directory", nullptr, Through::Browse, "not a directory"},
+    {"a page that points back at itself, listed", loopingPage, Through::Listing, nullptr},
   };
   const jfsgen::Node &file = tree.nodes.at(tree.fourteen);
 
@@ -162,6 +165,13 @@ TEST(JfsDamage, EachCheckNamesItsPlaceOnce)
       {
         return qrnJfsMakeBrowseList(lsn, 0, nullptr, nullptr);
       }
+      if (c.through == Through::Listing)
+      {
+        char lead[QRN_MAXPATH] = "> ";
+        char selection[]       = "*";
+
+        return qrnJfsFileInfo(lsn, 0, selection, lead);
+      }
       QRNISPACE is = {};
       ULONG     rc = qrnJfsGetAllocSpace(lsn, 0, nullptr, &is);
 
@@ -173,6 +183,12 @@ TEST(JfsDamage, EachCheckNamesItsPlaceOnce)
     char                  expect[200];
 
     // The second call is the same command meeting the place again.
+    if (c.reason == nullptr)
+    {
+      EXPECT_EQ(walk(), (ULONG)rc_ok);
+      EXPECT_EQ(out.text().find("at sector"), std::string::npos) << out.text();
+      continue;
+    }
     EXPECT_EQ(walk(), (ULONG)rc_invalid_data);
     EXPECT_EQ(walk(), (ULONG)rc_invalid_data);
     if (c.through == Through::Browse)
