@@ -1865,7 +1865,8 @@ static ULONG jfsSltInode(ULONG depth, BYTE dataType, ULN64 lsn, ULONG parent, UL
     ULONG     ipc   = 0;
     S_SPACE  *ips   = nullptr;
 
-    if (qrnJfsInodeData2Space(ino, 0, &is, &ipc, &ips) != rc_ok)
+    // the table flags the damage on the inode's own entry
+    if (qrnJfsInodeData2Space(ino, 0, &is, &ipc, &ips, FALSE) != rc_ok)
     {
       flags |= 0x008;
     }
