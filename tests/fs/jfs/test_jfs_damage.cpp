@@ -13,6 +13,7 @@
 #include "tests/fs/jfs/jfstree.h"
 #include "tests/support/capture.h"
 #include "tests/support/stores.h"
+#include "tools/slt.h"
 #include "tools/sspace.h"
 
 #include <functional>
@@ -63,14 +64,16 @@ struct OpenVolume
 };
 
 // How a case reaches the damage: the file's data space, its save, a
-// browse of the file as if it were a directory, or its listing line, which
-// a search prints for every inode it meets and which stays without one.
+// browse of the file as if it were a directory, or two walks that stay
+// without a line: the listing line a search prints for every inode it
+// meets, and the lookup table's build, which flags the entry itself.
 enum class Through
 {
   Space,
   Save,
   Browse,
   Listing,
+  Table,
 };
 
 struct DamageCase
@@ -129,6 +132,7 @@ TEST(JfsDamage, EachCheckNamesItsPlaceOnce)
     {"a wiped leaf page, saved", wipedPage, Through::Save, "not an xtree page"},
     {"a file browsed as a directory", nullptr, Through::Browse, "not a directory"},
     {"a page that points back at itself, listed", loopingPage, Through::Listing, nullptr},
+    {"a wiped leaf page, in the lookup table", wipedPage, Through::Table, nullptr},
   };
   const jfsgen::Node &file = tree.nodes.at(tree.fourteen);
 
@@ -171,6 +175,13 @@ TEST(JfsDamage, EachCheckNamesItsPlaceOnce)
         char selection[]       = "*";
 
         return qrnJfsFileInfo(lsn, 0, selection, lead);
+      }
+      if (c.through == Through::Table)
+      {
+        qrnSlTableReset();
+        qrnSlTableCreate(qrna->modeRecord);
+        qrnSlTableReset();
+        return (ULONG)rc_ok;
       }
       QRNISPACE is = {};
       ULONG     rc = qrnJfsGetAllocSpace(lsn, 0, nullptr, &is);
