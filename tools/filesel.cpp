@@ -237,3 +237,13 @@ ULONG qrnFileInfoTail(QrnInfoLead &how, QrnFileSelection &sel, QrnInfoEntry &e, 
   }
   return rc_ok;
 }
+
+void qrnInfoListLine(char *lead, const char *columns, const char *path)
+{
+  size_t used = strlen(lead);
+  char   shown[2 * QRN_MAXPATH];
+
+  snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", columns);
+  OvPrint("%s%s%s%s%s\n", lead, ansi[14], OvShownText(shown, sizeof(shown), path), ansi[OV_ANSI_RESET],
+          ansi[OV_ANSI_CLREOL]);
+}

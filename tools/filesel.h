@@ -111,3 +111,8 @@ struct QrnInfoTraits
 // in e is freed whatever the answer.
 ULONG qrnFileInfoTail(QrnInfoLead &how, QrnFileSelection &sel, QrnInfoEntry &e, const QrnInfoTraits &traits,
                       ULN64 lsn, ULONG index, char *text, char *select);
+
+// The printed line of a listed file: columns go behind the text already
+// in lead (a buffer of QRN_MAXPATH bytes, cut there), then the path as
+// shown on a console, in the path colour to the end of the line.
+void qrnInfoListLine(char *lead, const char *columns, const char *path);

@@ -564,13 +564,7 @@ ULONG qrnHpfsFileInfo(ULN64 lsn, ULN64, char *selection, void *leadIn)
   }
   if (output)
   {
-    size_t used = strlen(lead);
-
-    snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", text);
-    char shown[2 * QRN_MAXPATH];
-
-    OvPrint("%s%s%s%s%s\n", lead, ansi[14], OvShownText(shown, sizeof(shown), path), ansi[OV_ANSI_RESET],
-            ansi[OV_ANSI_CLREOL]);
+    qrnInfoListLine(lead, text, path);
   }
   else
   {

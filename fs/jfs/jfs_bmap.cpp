@@ -182,7 +182,7 @@ ULONG qrnJfsBitMapInit()
   {
     RETURN(rc);
   }
-  if ((rc = qrnJfsInodeData2Space((const S_JINODE *)sec, 0, &jfs->bmapSpace, nullptr, nullptr)) != rc_ok)
+  if ((rc = qrnJfsInodeData2Space((const S_JINODE *)sec, 0, &jfs->bmapSpace, nullptr, nullptr, FALSE)) != rc_ok)
   {
     RETURN(rc);
   }

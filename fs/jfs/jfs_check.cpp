@@ -21,7 +21,7 @@ static ULONG jfsSpb()
 }
 
 ULONG qrnJfsInodeCheckAlloc(const S_JINODE *ino, BYTE type, const char *options, ULN64 *sectors, ULN64 *failing,
-                            ULN64 *firstLsn)
+                            ULN64 *firstLsn, BOOL tell)
 {
   QRNISPACE is = {};
   ULONG     rc;
@@ -40,7 +40,7 @@ ULONG qrnJfsInodeCheckAlloc(const S_JINODE *ino, BYTE type, const char *options,
     *failing = 0;
     return rc_ok;
   }
-  if ((rc = qrnJfsInodeData2Space(ino, 0, &is, nullptr, nullptr)) != rc_ok)
+  if ((rc = qrnJfsInodeData2Space(ino, 0, &is, nullptr, nullptr, tell)) != rc_ok)
   {
     return rc;
   }

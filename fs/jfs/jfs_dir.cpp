@@ -7,6 +7,7 @@
 #include "fs/jfs/jfs_dir.h"
 
 #include "fs/jfs/jfs_cache.h"
+#include "fs/jfs/jfs_damage.h"
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_save.h"
 #include "fs/jfs/jfs_space.h"
@@ -456,8 +457,10 @@ ULONG qrnJfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *)
   }
   if (type != 'D')
   {
+    ULONG number = ino->number;
+
     OvFreeMemory(ino);
-    RETURN(rc_invalid_data);
+    RETURN(qrnJfsDamage(JfsDamage::NotDirectory, lsn, "inode %u", (unsigned)number));
   }
   (void)qrnInitList(0, "-f -P", "-d");
   if (ino->number != JFS_ROOT_INO)
@@ -1851,7 +1854,8 @@ static ULONG jfsSltInode(ULONG depth, BYTE dataType, ULN64 lsn, ULONG parent, UL
     ULONG     ipc   = 0;
     S_SPACE  *ips   = nullptr;
 
-    if (qrnJfsInodeData2Space(ino, 0, &is, &ipc, &ips) != rc_ok)
+    // the table flags the damage on the inode's own entry
+    if (qrnJfsInodeData2Space(ino, 0, &is, &ipc, &ips, FALSE) != rc_ok)
     {
       flags |= 0x008;
     }

@@ -4,12 +4,12 @@
 #include "fs/jfs/jfs_save.h"
 
 #include "fs/jfs/jfs_check.h"
+#include "fs/jfs/jfs_damage.h"
 #include "fs/jfs/jfs_dir.h"
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_mode.h"
 #include "fs/jfs/jfs_space.h"
 #include "fs/jfs/jfs_super.h"
-#include "lib/nametext.h"
 #include "lib/filetime.h"
 #include "lib/files.h"
 #include "lib/memory.h"
@@ -58,16 +58,18 @@ ULONG jfsCollect(const S_XAD *xad, ULONG n, BOOL internal, ULONG depth, std::vec
       out.push_back({jfsXadOffset(xad[k]), jfsXadAddr(xad[k]), jfsXadLen(xad[k])});
       continue;
     }
-    ULN64 lsn = jfsXadAddr(xad[k]) * jfsSpb();
-    BOOL  seen = (depth >= JFS_MAX_TREE_LEVELS);
+    ULN64 block = jfsXadAddr(xad[k]);
+    ULN64 lsn   = block * jfsSpb();
+    BOOL  seen  = FALSE;
 
     for (ULN64 p : path)
     {
       seen = seen || (p == lsn);
     }
-    if (seen)
+    if (seen || (depth >= JFS_MAX_TREE_LEVELS))
     {
-      return rc_invalid_data;
+      return qrnJfsDamage(seen ? JfsDamage::XtreeLoop : JfsDamage::XtreeTooDeep, lsn, "xtree page, block 0x%llX,",
+                          (unsigned long long)block);
     }
     std::vector<BYTE> page(JFS_PAGE);
     ULONG rc = qrntReadLsn(qrntGetDefaultStore(), qrntAreaP2Disk(qrntGetDefaultStore(), lsn), 8, page.data());
@@ -78,7 +80,7 @@ ULONG jfsCollect(const S_XAD *xad, ULONG n, BOOL internal, ULONG depth, std::vec
     }
     if (qrnIdentifySector(lsn, 0, page.data()) != 'a')
     {
-      return rc_invalid_data;
+      return qrnJfsDamage(JfsDamage::NotXtreePage, lsn, "xtree page, block 0x%llX,", (unsigned long long)block);
     }
     const S_XTPAGE *xp = (const S_XTPAGE *)page.data();
     ULONG           m  = (xp->nextindex > 2) ? std::min<ULONG>(xp->nextindex - 2, 254) : 0;
@@ -280,7 +282,7 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
 
   if (!terse)
   {
-    failed = (qrnJfsInodeCheckAlloc(ino, type, check ? "" : "s", &sectors, &failing, &first) != rc_ok) &&
+    failed = (qrnJfsInodeCheckAlloc(ino, type, check ? "" : "s", &sectors, &failing, &first, FALSE) != rc_ok) &&
              (failing != 0);
   }
   QrnFileSelection sel;
@@ -363,13 +365,7 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   }
   if (output)
   {
-    size_t used = strlen(lead);
-
-    snprintf(lead + used, (used < QRN_MAXPATH) ? QRN_MAXPATH - used : 0, "%s", text);
-    char shown[2 * QRN_MAXPATH];
-
-    OvPrint("%s%s%s%s%s\n", lead, ansi[14], OvShownText(shown, sizeof(shown), path), ansi[OV_ANSI_RESET],
-            ansi[OV_ANSI_CLREOL]);
+    qrnInfoListLine(lead, text, path);
   }
   else if (selection != nullptr)
   {

@@ -25,6 +25,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/eainfo.h"
+#include "tools/spacebuild.h"
 #include "tools/sspace.h"
 
 #include <algorithm>
@@ -421,13 +422,9 @@ static void jfsIagPage(ULN64 lsn, const S_IAG *iag)
   OvPrint("IAG  free Extents : 0x%4.4x = %3u, used %u    Inodes : 0x%4.4x = %4u, used %u\n", (ULONG)iag->nfreeexts,
           (ULONG)iag->nfreeexts, JFS_IAG_EXTENTS - iag->nfreeexts, (ULONG)iag->nfreeinos, (ULONG)iag->nfreeinos,
           JFS_IAG_INODES - JFS_INODE_EXTENT * iag->nfreeexts - iag->nfreeinos);
-  S_SPACE *space = (S_SPACE *)OvAllocMemory(JFS_IAG_EXTENTS, sizeof(S_SPACE));
-  ULONG    n     = 0;
+  QrnSpaceBuilder extents;
+  const S_SPACE   none = {};
 
-  if (space == nullptr)
-  {
-    return;
-  }
   for (ULONG e = 0; e < JFS_IAG_EXTENTS; e++)
   {
     ULN64 at = jfsPxdAddr(iag->inoext[e]) * jfsSpb();
@@ -435,13 +432,13 @@ static void jfsIagPage(ULN64 lsn, const S_IAG *iag)
     if ((iag->extSmap[e / 32] & (0x80000000U >> (e % 32))) && (at != 0) && (at < jfs->sectors) &&
         (jfsPxdLen(iag->inoext[e]) == JFS_INODE_EXTENT / jfsSpb()))
     {
-      space[n].start = (LLONG)at;
-      space[n].size  = JFS_INODE_EXTENT;
-      n++;
+      extents.append({(LLONG)at, JFS_INODE_EXTENT, 0, 0});
     }
   }
-  (void)qrnSspaceDisplay((n > 1) ? 0x119 : 0x109, n, space);
-  OvFreeMemory(space);
+  ULONG n = (ULONG)extents.chunks().size();
+
+  // an IAG without extents shows the empty table, not a resident space
+  (void)qrnSspaceDisplay((n > 1) ? 0x119 : 0x109, n, extents.empty() ? &none : extents.chunks().data());
   (void)lsn;
 }
 

@@ -2,6 +2,7 @@
 // path or below JFS_MAX_TREE_LEVELS, so a damaged tree cannot loop.
 #include "fs/jfs/jfs_space.h"
 
+#include "fs/jfs/jfs_damage.h"
 #include "fs/jfs/jfs_mode.h"
 #include "lib/memory.h"
 #include "lib/print.h"
@@ -21,14 +22,13 @@ void qrnJfsFreeSpace(QRNISPACE *is)
   is->chunks = 0;
 }
 
-ULONG qrnJfsXads2Space(const S_XAD *xad, ULONG count, QRNISPACE *is)
+namespace
 {
-  ULONG store = qrntGetDefaultStore();
-
-  *is        = QRNISPACE{};
-  is->clsize = jfs->sectsPerBlock;
-  ULN64           volume = (jfs->volBlocks != 0) ? jfs->volBlocks : jfs->blocks;
-  QrnSpaceBuilder extents;
+// The extents of an xtree leaf (or leaf root), each a chunk as listed.
+void jfsXadsAppend(const S_XAD *xad, ULONG count, QrnSpaceBuilder &extents)
+{
+  ULONG store  = qrntGetDefaultStore();
+  ULN64 volume = (jfs->volBlocks != 0) ? jfs->volBlocks : jfs->blocks;
 
   for (ULONG k = 0; k < count; k++)
   {
@@ -50,6 +50,16 @@ ULONG qrnJfsXads2Space(const S_XAD *xad, ULONG count, QRNISPACE *is)
     }
     extents.append({(LLONG)qrntAreaP2Disk(store, addr * jfs->sectsPerBlock), len * jfs->sectsPerBlock, 0, 0});
   }
+}
+}
+
+ULONG qrnJfsXads2Space(const S_XAD *xad, ULONG count, QRNISPACE *is)
+{
+  QrnSpaceBuilder extents;
+
+  *is        = QRNISPACE{};
+  is->clsize = jfs->sectsPerBlock;
+  jfsXadsAppend(xad, count, extents);
   return extents.store(is);
 }
 
@@ -65,110 +75,69 @@ BOOL qrnJfsIsXtreePage(ULN64 lsn, const BYTE *page)
 
 namespace
 {
-// Pages on the way from the root to the current one.
-struct JfsPath
+// One walk down an xtree: the pages on the way from the root to the
+// current one, the data extents met so far and, when the caller wants
+// them, the tree's own pages.  Each leaf's extents join the data found
+// before them as one space join would, so the chunks are those of joining
+// every page's space in order.
+struct JfsWalk
 {
-  ULN64 block[JFS_MAX_TREE_LEVELS];
-  ULONG levels;
+  ULN64     block[JFS_MAX_TREE_LEVELS];
+  ULONG     levels;
+  ULONG     chunks;
+  S_SPACE  *space;
+  ULONG    *ipChunks;                   // NULL: the pages are not wanted
+  S_SPACE **ipSpace;
+  BOOL      tell;                       // damage gets its line
 };
 
-ULONG jfsAppend(QRNISPACE *is, QRNISPACE *part)
+ULONG jfsPageDamage(const JfsWalk *w, JfsDamage why, ULN64 block, ULN64 lsn)
 {
-  ULONG    chunks = 0;
-  S_SPACE *space  = nullptr;
-  ULONG    rc     = qrnSspaceJoin(is->chunks, is->space, part->chunks, part->space, &chunks, &space);
-
-  part->chunks = 0;
-  part->space  = nullptr;
-  is->chunks   = chunks;
-  is->space    = space;
-  is->maxchunks = chunks;
-  return rc;
+  return w->tell ? qrnJfsDamage(why, lsn, "xtree page, block 0x%llX,", (unsigned long long)block) : rc_invalid_data;
 }
 
-ULONG jfsPage(ULN64 block, ULONG depth, JfsPath *path, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace);
+ULONG jfsPage(ULN64 block, ULONG depth, JfsWalk *w);
 
 // The children of an internal root or page, in order.
-ULONG jfsChildren(const S_XAD *xad, ULONG n, ULONG pageSectors, ULONG depth, JfsPath *path, QRNISPACE *is,
-                  ULONG *ipChunks, S_SPACE **ipSpace)
+ULONG jfsChildren(const S_XAD *xad, ULONG n, ULONG pageSectors, ULONG depth, JfsWalk *w)
 {
   ULONG rc = rc_ok;
 
-  if ((ipChunks != nullptr) && (ipSpace != nullptr))
+  if (w->ipChunks != nullptr)
   {
-    QRNISPACE pages = {};
+    QrnSpaceBuilder pages;
 
-    if ((pages.space = (S_SPACE *)OvAllocMemory(n, sizeof(S_SPACE))) == nullptr)
-    {
-      return rc_alloc_error;
-    }
-    pages.chunks = n;
     for (ULONG k = 0; k < n; k++)
     {
-      pages.space[k].start = (LLONG)(jfsXadAddr(xad[k]) * jfs->sectsPerBlock);
-      pages.space[k].size  = (pageSectors != 0) ? pageSectors : (ULN64)jfsXadLen(xad[k]) * jfs->sectsPerBlock;
+      pages.append({(LLONG)(jfsXadAddr(xad[k]) * jfs->sectsPerBlock),
+                    (pageSectors != 0) ? pageSectors : (ULN64)jfsXadLen(xad[k]) * jfs->sectsPerBlock, 0, 0});
     }
-    QRNISPACE all = {};
-
-    all.chunks = *ipChunks;
-    all.space  = *ipSpace;
-    rc = jfsAppend(&all, &pages);
-    *ipChunks = all.chunks;
-    *ipSpace  = all.space;
+    rc = pages.joinTo(w->ipChunks, w->ipSpace);
   }
   for (ULONG k = 0; (k < n) && (rc == rc_ok); k++)
   {
-    QRNISPACE part     = {};
-    ULONG     pChunks  = 0;
-    S_SPACE  *pSpace   = nullptr;
-    BOOL      wantIp   = (ipChunks != nullptr) && (ipSpace != nullptr);
-
-    rc = jfsPage(jfsXadAddr(xad[k]), depth, path, &part, wantIp ? &pChunks : nullptr, wantIp ? &pSpace : nullptr);
-    if (rc == rc_ok)
-    {
-      rc = jfsAppend(is, &part);
-    }
-    qrnJfsFreeSpace(&part);
-    if ((rc == rc_ok) && wantIp && (pChunks != 0))
-    {
-      QRNISPACE all = {};
-      QRNISPACE sub = {};
-
-      all.chunks = *ipChunks;
-      all.space  = *ipSpace;
-      sub.chunks = pChunks;
-      sub.space  = pSpace;
-      rc = jfsAppend(&all, &sub);
-      *ipChunks = all.chunks;
-      *ipSpace  = all.space;
-    }
-    else
-    {
-      OvFreeMemory(pSpace);
-    }
+    rc = jfsPage(jfsXadAddr(xad[k]), depth, w);
   }
   return rc;
 }
 
-ULONG jfsPage(ULN64 block, ULONG depth, JfsPath *path, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace)
+ULONG jfsPage(ULN64 block, ULONG depth, JfsWalk *w)
 {
   ULONG store = qrntGetDefaultStore();
   ULN64 lsn   = block * jfs->sectsPerBlock;
   BYTE *page;
   ULONG rc;
 
-  *is        = QRNISPACE{};
-  is->clsize = jfs->sectsPerBlock;
-  for (ULONG l = 0; l < path->levels; l++)
+  for (ULONG l = 0; l < w->levels; l++)
   {
-    if (path->block[l] == block)
+    if (w->block[l] == block)
     {
-      return rc_invalid_data;                  // a page that leads back to one above it
+      return jfsPageDamage(w, JfsDamage::XtreeLoop, block, lsn);
     }
   }
-  if (path->levels >= JFS_MAX_TREE_LEVELS)
+  if (w->levels >= JFS_MAX_TREE_LEVELS)
   {
-    return rc_invalid_data;
+    return jfsPageDamage(w, JfsDamage::XtreeTooDeep, block, lsn);
   }
   if (depth != 0)
   {
@@ -186,7 +155,7 @@ ULONG jfsPage(ULN64 block, ULONG depth, JfsPath *path, QRNISPACE *is, ULONG *ipC
 
     if (!qrnJfsIsXtreePage(lsn, page))
     {
-      rc = rc_invalid_data;
+      rc = jfsPageDamage(w, JfsDamage::NotXtreePage, block, lsn);
     }
     else if (p->nextindex > 2)
     {
@@ -198,13 +167,16 @@ ULONG jfsPage(ULN64 block, ULONG depth, JfsPath *path, QRNISPACE *is, ULONG *ipC
       }
       if (p->flag & JFS_BT_LEAF)
       {
-        rc = qrnJfsXads2Space(p->xad, n, is);
+        QrnSpaceBuilder leaf;
+
+        jfsXadsAppend(p->xad, n, leaf);
+        rc = leaf.joinTo(&w->chunks, &w->space);
       }
       else if (p->flag & JFS_BT_INTERNAL)
       {
-        path->block[path->levels++] = block;
-        rc = jfsChildren(p->xad, n, 8, depth, path, is, ipChunks, ipSpace);
-        path->levels--;
+        w->block[w->levels++] = block;
+        rc = jfsChildren(p->xad, n, 8, depth, w);
+        w->levels--;
       }
     }
   }
@@ -213,17 +185,10 @@ ULONG jfsPage(ULN64 block, ULONG depth, JfsPath *path, QRNISPACE *is, ULONG *ipC
 }
 }
 
-ULONG qrnJfsXtpData2Space(ULN64 block, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace)
-{
-  JfsPath path = {};
-
-  return jfsPage(block, depth, &path, is, ipChunks, ipSpace);
-}
-
-ULONG qrnJfsInodeData2Space(const S_JINODE *ino, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace)
+ULONG qrnJfsInodeData2Space(const S_JINODE *ino, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace,
+                            BOOL tell)
 {
   const S_XTROOT *root = &ino->xtroot;
-  JfsPath         path = {};
 
   *is        = QRNISPACE{};
   is->clsize = jfs->sectsPerBlock;
@@ -238,8 +203,14 @@ ULONG qrnJfsInodeData2Space(const S_JINODE *ino, ULONG depth, QRNISPACE *is, ULO
   }
   if (root->flag & JFS_BT_INTERNAL)
   {
-    ULONG rc = jfsChildren(root->xad, root->nextindex - 2, 0, depth, &path, is, ipChunks, ipSpace);
+    BOOL    pages = (ipChunks != nullptr) && (ipSpace != nullptr);
+    JfsWalk w     = {{}, 0, 0, nullptr, pages ? ipChunks : nullptr, pages ? ipSpace : nullptr, tell};
+    ULONG   rc    = jfsChildren(root->xad, root->nextindex - 2, 0, depth, &w);
 
+    // the record is packed: its fields are set from the walk's locals
+    is->chunks    = w.chunks;
+    is->space     = w.space;
+    is->maxchunks = w.chunks;
     if (rc != rc_ok)
     {
       qrnJfsFreeSpace(is);

@@ -8,8 +8,10 @@
 constexpr ULONG JFS_MAX_TREE_LEVELS = 32;
 
 ULONG qrnJfsXads2Space(const S_XAD *xad, ULONG count, QRNISPACE *is);
-ULONG qrnJfsXtpData2Space(ULN64 block, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace);
-ULONG qrnJfsInodeData2Space(const S_JINODE *ino, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace);
+// tell FALSE where the caller only probes (the allocation map's set-up):
+// damage then gives its result code without a line.
+ULONG qrnJfsInodeData2Space(const S_JINODE *ino, ULONG depth, QRNISPACE *is, ULONG *ipChunks, S_SPACE **ipSpace,
+                            BOOL tell = TRUE);
 
 // TRUE when the 4 KiB page read at lsn passes the xtree page header test.
 BOOL  qrnJfsIsXtreePage(ULN64 lsn, const BYTE *page);
