@@ -1,0 +1,42 @@
+// The texts of the NTFS damage kinds and the one line that reports them.
+#include "fs/ntfs/ntfs_damage.h"
+
+#include "lib/print.h"
+#include "tools/damage.h"
+
+#include <cstdarg>
+
+const char *qrnNtfsDamageText(NtfsDamage why)
+{
+  switch (why)
+  {
+    case NtfsDamage::NoIndexRoot:       return "the record has no index root, it is no directory";
+    case NtfsDamage::IndexRootShort:    return "the index root is shorter than its headers";
+    case NtfsDamage::IndexEntryOutside: return "the index entry does not lie inside its node";
+    case NtfsDamage::IndexLoop:         return "the sub-node is already on the path from the index root";
+    case NtfsDamage::IndexTooDeep:      return "the index nests sub-nodes too deep";
+    case NtfsDamage::BadStreamMissing:  return "the $BadClus record has no non-resident $Bad stream";
+    case NtfsDamage::VolumeInfoBad:     return "the volume information value is not resident, short or outside the record";
+    case NtfsDamage::VolumeNameBad:     return "the volume name value is not resident or outside the record";
+    case NtfsDamage::LogShort:          return "the journal is shorter than one restart page";
+    case NtfsDamage::LogNoRestart:      return "no restart page is sound and the journal is not reset";
+    case NtfsDamage::FixupInHeader:     return "the fixup table starts inside the record header";
+  }
+  return "damaged";
+}
+
+ULONG qrnNtfsDamage(NtfsDamage why, ULN64 lsn, const char *fmt, ...)
+{
+  static const char site = 0;
+
+  if (!OvWarnFirst(&site, (lsn << 5) | (ULN64)why))
+  {
+    return rc_invalid_data;
+  }
+  va_list args;
+
+  va_start(args, fmt);
+  ULONG rc = qrnDamageLineV("NTFS", qrnNtfsDamageText(why), lsn, fmt, args);
+  va_end(args);
+  return rc;
+}
