@@ -3,8 +3,11 @@
 
 #include "lib/print.h"
 #include "tools/damage.h"
+#include "tools/sspace.h"
 
 #include <cstdarg>
+
+static thread_local ULN64 ntDamageAt = QRN_NO_LSN;
 
 const char *qrnNtfsDamageText(NtfsDamage why)
 {
@@ -21,6 +24,8 @@ const char *qrnNtfsDamageText(NtfsDamage why)
     case NtfsDamage::LogShort:          return "the journal is shorter than one restart page";
     case NtfsDamage::LogNoRestart:      return "no restart page is sound and the journal is not reset";
     case NtfsDamage::FixupInHeader:     return "the fixup table starts inside the record header";
+    case NtfsDamage::RunlistOutside:    return "the runlist starts past the attribute's end";
+    case NtfsDamage::ListEntryLength:   return "the attribute list entry's length is out of range";
   }
   return "damaged";
 }
@@ -39,4 +44,19 @@ ULONG qrnNtfsDamage(NtfsDamage why, ULN64 lsn, const char *fmt, ...)
   ULONG rc = qrnDamageLineV("NTFS", qrnNtfsDamageText(why), lsn, fmt, args);
   va_end(args);
   return rc;
+}
+
+NtfsDamageRecord::NtfsDamageRecord(ULN64 lsn) : outer_(ntDamageAt)
+{
+  ntDamageAt = lsn;
+}
+
+NtfsDamageRecord::~NtfsDamageRecord()
+{
+  ntDamageAt = outer_;
+}
+
+ULN64 NtfsDamageRecord::lsn()
+{
+  return ntDamageAt;
 }

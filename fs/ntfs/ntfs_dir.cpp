@@ -489,6 +489,8 @@ ULONG qrnNtfsMakeBrowseList(ULN64 lsn, ULN64, char *options, void *)
   {
     RETURN(rc_invalid_data);
   }
+  NtfsDamageRecord named(at);
+
   // A record that does not read told why where it was read, or is none.
   if (qrnNtfsMftLsnAttrData(at, NTFS_A_INDXROOT, NTFS_ID_ANY, nullptr, 512, &size, &root) != rc_ok)
   {

@@ -3,20 +3,28 @@
 #include "fs/ntfs/ntfs_damage.h"
 
 #include "fs/ntfs/ntfs_cmd.h"
+#include "fs/ntfs/ntfs_save.h"
 #include "lib/print.h"
 #include "tests/fs/ntfs/ntimage.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace
 {
 using ntimg::Volume;
+using qrntest::shellQuote;
 
 // A volume of one small file (record 64), or of enough files for the root
-// to hold its entries in INDX records.
+// to hold its entries in INDX records; none: the fixture whose frag.bin has
+// its attribute list outside the record.
 std::string makeVolume(int files)
 {
+  if (files == 0)
+  {
+    return "cp --sparse=always " + shellQuote(std::filesystem::absolute(ntimg::fixture("n.img")).string()) + " \"$IMG\"";
+  }
   return "truncate -s 16M \"$IMG\" && mkntfs -F -Q -q -c 4096 \"$IMG\" >/dev/null 2>&1 && for i in $(seq 1 " +
          std::to_string(files) +
          "); do head -c 3000 /dev/urandom >f$i.bin && ntfscp \"$IMG\" f$i.bin f$i.bin >/dev/null || exit 1; done";
@@ -40,6 +48,16 @@ BYTE *attrOf(BYTE *rec, ULONG type, const char *name = nullptr)
 
   EXPECT_EQ(qrnNtfsGetMftAttrRef(rec, type, NTFS_ID_ANY, name, &a), rc_ok) << std::hex << type;
   return (BYTE *)a;
+}
+
+// Offset of the attribute in record n.
+ULONG attrOffset(ULN64 n, ULONG type)
+{
+  BYTE *rec = ntimg::record(n);
+  ULONG off = (ULONG)(attrOf(rec, type) - rec);
+
+  OvFreeMemory(rec);
+  return off;
 }
 
 // The first entry of the root's index root value.
@@ -87,7 +105,14 @@ ULONG browse(ULN64 mft)
 
 TEST(NtfsDamage, EachCheckNamesItsPlaceOnce)
 {
-  auto at = [](ULN64 mft) { return " at sector " + hex(qrnNtfsMft2Lsn(mft)) + ": "; };
+  auto             at = [](ULN64 mft) { return " at sector " + hex(qrnNtfsMft2Lsn(mft)) + ": "; };
+  qrntest::TempDir into;
+  ULN64            frag = 0;
+  auto             save = [&into](ULN64 mft) {
+    std::string path = into.path();
+
+    return qrnNtfsFileSaveAs(qrnNtfsMft2Lsn(mft), 0, path.data(), nullptr);
+  };
   const DamageCase cases[] = {
     {"a file browsed as a directory", 1, [] {}, [] { return browse(64); },
      [&] { return "NTFS record 0x40" + at(64) + "the record has no index root, it is no directory"; }},
@@ -134,6 +159,40 @@ TEST(NtfsDamage, EachCheckNamesItsPlaceOnce)
        return "NTFS index node VCN 0x0 of record 0x5, entry at offset " + hex(e) + " at sector " + hex(lsn) +
               ": the sub-node is already on the path from the index root";
      }},
+    {"a runlist that starts past its attribute", 1,
+     [] {
+       patchRecord(64, [](BYTE *rec) {
+         S_NONRES *nr = (S_NONRES *)attrOf(rec, NTFS_A_DATA);
+
+         ASSERT_NE(nr->NonResident, 0);
+         nr->RunOffset = (USHORT)nr->Length;
+       });
+     },
+     [&] { return save(64); },
+     [&] {
+       return "NTFS record 0x40, attribute 0x80 at offset " + hex(attrOffset(64, NTFS_A_DATA)) + at(64) +
+              "the runlist starts past the attribute's end";
+     }},
+    {"an attribute list entry shorter than its header", 0,
+     [&] {
+       QRNISPACE s = {};
+       BYTE      sector[512];
+
+       frag = ntimg::mftOf(ntimg::fixture("n.img"), "frag.bin");
+       ASSERT_EQ(qrnNtfsMftLsn2Alloc(qrnNtfsMft2Lsn(frag), NTFS_A_LIST, NTFS_ID_ANY, nullptr, &s), rc_ok);
+       ASSERT_NE(s.chunks, 0u);
+       ASSERT_EQ(qrntReadLsn(1, s.space[0].start, 1, sector), rc_ok);
+       sector[4] = 8;                                   // entry 0's length
+       sector[5] = 0;
+       ASSERT_EQ(qrntWriteLsn(1, s.space[0].start, 1, sector), rc_ok);
+       OvFreeMemory(s.space);
+       qrnNtfsForgetRecords();
+     },
+     [&] { return save(frag); },
+     [&] {
+       return "NTFS record " + hex(frag) + ", attribute list entry 0 at list offset 0x0" + at(frag) +
+              "the attribute list entry's length is out of range";
+     }},
     {"$BadClus without its $Bad stream", 1,
      [] {
        patchRecord(8, [](BYTE *rec) {
@@ -152,11 +211,7 @@ TEST(NtfsDamage, EachCheckNamesItsPlaceOnce)
        return qrnNtfsGetSetVolumeInfo(&flags, 0, nullptr, FALSE, nullptr, 0);
      },
      [&] {
-       BYTE *rec = ntimg::record(3);
-       ULONG off = (ULONG)(attrOf(rec, NTFS_A_VOLINFO) - rec);
-
-       OvFreeMemory(rec);
-       return "NTFS record 0x3, attribute 0x70 at offset " + hex(off) + at(3) +
+       return "NTFS record 0x3, attribute 0x70 at offset " + hex(attrOffset(3, NTFS_A_VOLINFO)) + at(3) +
               "the volume information value is not resident, short or outside the record";
      }},
     {"a journal with no sound restart page", 1,
