@@ -3,8 +3,8 @@
 // Every walk is bounded: at most 30 attributes a record, 1,024 elements an
 // attribute list, and nothing is read outside the record or the list.
 #include "fs/ntfs/ntfs_attr.h"
-#include "fs/ntfs/ntfs_damage.h"
 
+#include "fs/ntfs/ntfs_damage.h"
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
@@ -386,8 +386,9 @@ ULONG qrnNtfsSpAlloc(BYTE *rec, ULONG type, USHORT id, const char *name, QRNISPA
     if ((n >= NTFS_LIST_ELEMENTS) || (at + sizeof(A_ATTRELEM) > size) || (e->Length < sizeof(A_ATTRELEM)) ||
         (e->Length > size - at))
     {
-      rc = (n >= NTFS_LIST_ELEMENTS) ? rc_invalid_data
-                                     : ntAttrDamage(NtfsDamage::ListEntryLength, "attribute list entry %u at list offset 0x%X", n, at);
+      rc = (n >= NTFS_LIST_ELEMENTS)
+             ? rc_invalid_data
+             : ntAttrDamage(NtfsDamage::ListEntryLength, "attribute list entry %u at list offset 0x%X", n, at);
       break;
     }
     at += e->Length;

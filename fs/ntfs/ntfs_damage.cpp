@@ -19,7 +19,8 @@ const char *qrnNtfsDamageText(NtfsDamage why)
     case NtfsDamage::IndexLoop:         return "the sub-node is already on the path from the index root";
     case NtfsDamage::IndexTooDeep:      return "the index nests sub-nodes too deep";
     case NtfsDamage::BadStreamMissing:  return "the $BadClus record has no non-resident $Bad stream";
-    case NtfsDamage::VolumeInfoBad:     return "the volume information value is not resident, short or outside the record";
+    case NtfsDamage::VolumeInfoBad:     return "the volume information value is not resident, short or outside "
+                                               "the record";
     case NtfsDamage::VolumeNameBad:     return "the volume name value is not resident or outside the record";
     case NtfsDamage::LogShort:          return "the journal is shorter than one restart page";
     case NtfsDamage::LogNoRestart:      return "no restart page is sound and the journal is not reset";

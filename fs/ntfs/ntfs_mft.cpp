@@ -344,8 +344,8 @@ ULONG qrnNtfsFixWriteMft(ULN64 lsn, BYTE *rec)
   ENTER();
   if (qrnNtfsUnfixStructure(rec) != rc_ok)
   {
-    RETURN(qrnNtfsDamage(NtfsDamage::FixupInHeader, lsn, "record 0x%llX, fixup table at offset 0x%X", (unsigned long long)mft,
-                         (unsigned)((const S_MSHEAD *)rec)->FixupOffset));
+    RETURN(qrnNtfsDamage(NtfsDamage::FixupInHeader, lsn, "record 0x%llX, fixup table at offset 0x%X",
+                         (unsigned long long)mft, (unsigned)((const S_MSHEAD *)rec)->FixupOffset));
   }
   if (!qrntCheckWriteAccess(store, FALSE))
   {

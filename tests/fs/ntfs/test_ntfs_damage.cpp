@@ -23,7 +23,9 @@ std::string makeVolume(int files)
 {
   if (files == 0)
   {
-    return "cp --sparse=always " + shellQuote(std::filesystem::absolute(ntimg::fixture("n.img")).string()) + " \"$IMG\"";
+    std::string from = std::filesystem::absolute(ntimg::fixture("n.img")).string();
+
+    return "cp --sparse=always " + shellQuote(from) + " \"$IMG\"";
   }
   return "truncate -s 16M \"$IMG\" && mkntfs -F -Q -q -c 4096 \"$IMG\" >/dev/null 2>&1 && for i in $(seq 1 " +
          std::to_string(files) +
@@ -246,7 +248,8 @@ TEST(NtfsDamage, EachCheckNamesItsPlaceOnce)
        return rc;
      },
      [&] {
-       return "NTFS record 0x40, fixup table at offset 0x20" + at(64) + "the fixup table starts inside the record header";
+       return "NTFS record 0x40, fixup table at offset 0x20" + at(64) +
+              "the fixup table starts inside the record header";
      }},
   };
 
