@@ -216,6 +216,18 @@ TEST(NtfsDamage, EachCheckNamesItsPlaceOnce)
        return "NTFS record 0x3, attribute 0x70 at offset " + hex(attrOffset(3, NTFS_A_VOLINFO)) + at(3) +
               "the volume information value is not resident, short or outside the record";
      }},
+    {"a volume name value past the record", 1,
+     [] { patchRecord(3, [](BYTE *rec) { ((S_RESIDENT *)attrOf(rec, NTFS_A_VOLNAME))->ValueLength = 0x400; }); },
+     [] {
+       USHORT flags = 0;
+       char   label[NTFS_LABEL_TEXT];
+
+       return qrnNtfsGetSetVolumeInfo(&flags, 0, label, FALSE, nullptr, 0);
+     },
+     [&] {
+       return "NTFS record 0x3, attribute 0x60 at offset " + hex(attrOffset(3, NTFS_A_VOLNAME)) + at(3) +
+              "the volume name value is not resident or outside the record";
+     }},
     {"a journal with no sound restart page", 1,
      [] {
        QRNISPACE s = {};
