@@ -4,6 +4,7 @@
 // attribute list, and nothing is read outside the record or the list.
 #include "fs/ntfs/ntfs_attr.h"
 
+#include "fs/ntfs/ntfs_damage.h"
 #include "fs/ntfs/ntfs_ident.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
@@ -168,6 +169,21 @@ static ULONG ntChunkType(const BYTE *rec, ULONG type)
   }
 }
 
+// Tells damage in the record a command named (NtfsDamageRecord), what
+// formatted from fmt, a and b; elsewhere the check stays quiet.
+static ULONG ntAttrDamage(NtfsDamage why, const char *fmt, ULONG a, ULONG b)
+{
+  ULN64 lsn = NtfsDamageRecord::lsn();
+  char  what[64];
+
+  if (lsn == QRN_NO_LSN)
+  {
+    return rc_invalid_data;
+  }
+  snprintf(what, sizeof(what), fmt, a, b);
+  return qrnNtfsDamage(why, lsn, "record 0x%llX, %s", (unsigned long long)qrnNtfsLsn2Mft(lsn), what);
+}
+
 // As qrnNtfsSpNonRes; *firstVcn receives the first VCN of the attribute
 // found (0 for a resident one).
 static ULONG ntSpNonRes(BYTE *rec, ULONG type, USHORT id, const char *name, QRNISPACE *out, ULN64 *firstVcn)
@@ -210,7 +226,7 @@ static ULONG ntSpNonRes(BYTE *rec, ULONG type, USHORT id, const char *name, QRNI
       if (nr->RunOffset >= length)
       {
         ntFreeSpace(out);
-        return rc_invalid_data;
+        return ntAttrDamage(NtfsDamage::RunlistOutside, "attribute 0x%X at offset 0x%X", (ULONG)a->Type, at);
       }
       rc = qrnNtfsAllocChain((const BYTE *)a + nr->RunOffset, nr->FirstVcn, nr->LastVcn - nr->FirstVcn + 1,
                              length - nr->RunOffset, ntChunkType(rec, a->Type), &chunks, &space);
@@ -269,6 +285,9 @@ static ULONG ntSpExtern(ULONG mft, ULONG type, USHORT id, QRNISPACE *out, ULN64 
   ULN64 lsn = qrnNtfsMft2Lsn(mft);
   BYTE *rec;
   ULONG rc;
+
+  // Damage in a related record is that record's, where a command names one.
+  NtfsDamageRecord here((NtfsDamageRecord::lsn() == QRN_NO_LSN) ? QRN_NO_LSN : lsn);
 
   out->chunks   = 0;
   out->space    = nullptr;
@@ -367,7 +386,9 @@ ULONG qrnNtfsSpAlloc(BYTE *rec, ULONG type, USHORT id, const char *name, QRNISPA
     if ((n >= NTFS_LIST_ELEMENTS) || (at + sizeof(A_ATTRELEM) > size) || (e->Length < sizeof(A_ATTRELEM)) ||
         (e->Length > size - at))
     {
-      rc = rc_invalid_data;
+      rc = (n >= NTFS_LIST_ELEMENTS)
+             ? rc_invalid_data
+             : ntAttrDamage(NtfsDamage::ListEntryLength, "attribute list entry %u at list offset 0x%X", n, at);
       break;
     }
     at += e->Length;

@@ -5,6 +5,7 @@
 
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_damage.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_fix.h"
 #include "fs/ntfs/ntfs_ident.h"
@@ -389,7 +390,7 @@ ULONG qrnNtfsResetBadClus()
   {
     ntFreeSpace(&s);
     OvFreeMemory(rec);
-    RETURN(rc_invalid_data);
+    RETURN(qrnNtfsDamage(NtfsDamage::BadStreamMissing, lsn, "record 0x8"));
   }
   ULN64 bad = qrnSspaceSectors(TRUE, s.chunks, s.space);
 

@@ -8,6 +8,7 @@
 #include "fs/ntfs/ntfs_dir.h"
 
 #include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_damage.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "lib/firstuse.h"
 #include "lib/nametext.h"
@@ -385,9 +386,22 @@ ULONG qrnNtfsFindPath(ULN64 verbose, ULN64, char *path, void *data)
   RETURN(rc);
 }
 
+// Tells the damage of the entry at node->at; the node is the index root at
+// depth 0, else the INDX record at sector lsn of the path's last VCN.
+static ULONG ntIndexDamage(NtfsDamage why, ULONG depth, ULN64 dirMft, ULN64 lsn, const ULN64 *path, const NTNODE *n)
+{
+  if (depth == 0)
+  {
+    return qrnNtfsDamage(why, lsn, "index root of record 0x%llX, entry at offset 0x%X", (unsigned long long)dirMft,
+                         (unsigned)n->at);
+  }
+  return qrnNtfsDamage(why, lsn, "index node VCN 0x%llX of record 0x%llX, entry at offset 0x%X",
+                       (unsigned long long)path[depth - 1], (unsigned long long)dirMft, (unsigned)n->at);
+}
+
 // Appends the entries of one node and its sub-nodes; path holds the VCNs
-// from the root down to this node.
-static ULONG ntDirEntries2List(ULONG depth, ULN64 dirMft, BOOL dos, NTNODE node, ULN64 *path)
+// from the root down to this node, which lies at sector at.
+static ULONG ntDirEntries2List(ULONG depth, ULN64 dirMft, BOOL dos, NTNODE node, ULN64 *path, ULN64 at)
 {
   while (!OvAbort())
   {
@@ -395,7 +409,7 @@ static ULONG ntDirEntries2List(ULONG depth, ULN64 dirMft, BOOL dos, NTNODE node,
 
     if (e == nullptr)
     {
-      return rc_invalid_data;
+      return ntIndexDamage(NtfsDamage::IndexEntryOutside, depth, dirMft, at, path, &node);
     }
     if (e->Flags & NTFS_IE_SUBNODE)
     {
@@ -408,7 +422,7 @@ static ULONG ntDirEntries2List(ULONG depth, ULN64 dirMft, BOOL dos, NTNODE node,
       }
       if (loop || (depth >= NTFS_DIR_DEPTH))
       {
-        return rc_invalid_data;
+        return ntIndexDamage(loop ? NtfsDamage::IndexLoop : NtfsDamage::IndexTooDeep, depth, dirMft, at, path, &node);
       }
       BYTE  *indx = nullptr;
       NTNODE sub;
@@ -417,7 +431,7 @@ static ULONG ntDirEntries2List(ULONG depth, ULN64 dirMft, BOOL dos, NTNODE node,
       if ((lsn != NTFS_BAD_VCN_LSN) && (qrnNtfsReadFixIndx(lsn, &indx) == rc_ok) && ntIndxNode(indx, &sub))
       {
         path[depth] = vcn;
-        ULONG rc    = ntDirEntries2List(depth + 1, dirMft, dos, sub, path);
+        ULONG rc    = ntDirEntries2List(depth + 1, dirMft, dos, sub, path, lsn);
 
         OvFreeMemory(indx);
         if (rc != rc_ok)
@@ -465,14 +479,29 @@ ULONG qrnNtfsMakeBrowseList(ULN64 lsn, ULN64, char *options, void *)
   ULONG  rc;
 
   ENTER();
-  if ((dir == QRN_NO_LSN) || !qrnNtfsMft2DirEntries(dir, &root, &size))
+  ULN64  at = (dir == QRN_NO_LSN) ? QRN_NO_LSN : qrnNtfsMft2Lsn(dir);
+
+  if (at == QRN_NO_LSN)
   {
     RETURN(rc_invalid_data);
+  }
+  NtfsDamageRecord named(at);
+
+  // A record that does not read told why where it was read, or is none.
+  if (qrnNtfsMftLsnAttrData(at, NTFS_A_INDXROOT, NTFS_ID_ANY, nullptr, 512, &size, &root) != rc_ok)
+  {
+    OvFreeMemory(root);
+    RETURN(rc_invalid_data);
+  }
+  if (root == nullptr)
+  {
+    RETURN(qrnNtfsDamage(NtfsDamage::NoIndexRoot, at, "record 0x%llX", (unsigned long long)dir));
   }
   if (!ntRootNode(root, size, &node))
   {
     OvFreeMemory(root);
-    RETURN(rc_invalid_data);
+    RETURN(qrnNtfsDamage(NtfsDamage::IndexRootShort, at, "index root of record 0x%llX, %u bytes",
+                         (unsigned long long)dir, (unsigned)size));
   }
   (void)qrnInitList(0, "-f -P", "-d");
   if (qrnNtfsMft2Parent(lsn, FALSE, dos, 0, nullptr, &parent) && (parent != QRN_NO_LSN) && (parent != lsn))
@@ -483,7 +512,7 @@ ULONG qrnNtfsMakeBrowseList(ULN64 lsn, ULN64, char *options, void *)
       qrna->sninfo[0] |= 1;
     }
   }
-  rc = ntDirEntries2List(0, dir, dos, node, path);
+  rc = ntDirEntries2List(0, dir, dos, node, path, at);
   OvFreeMemory(root);
   RETURN(rc);
 }

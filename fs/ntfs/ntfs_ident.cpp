@@ -2,6 +2,7 @@
 #include "fs/ntfs/ntfs_ident.h"
 
 #include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_damage.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"
@@ -384,7 +385,7 @@ ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setL
   if ((a->NonResident != 0) || (r->ValueLength < 12) || (end > ntMftBytes()))
   {
     OvFreeMemory(rec);
-    return rc_invalid_data;
+    return qrnNtfsDamage(NtfsDamage::VolumeInfoBad, lsn, "record 0x3, attribute 0x70 at offset 0x%X", (unsigned)at);
   }
   BYTE  *v   = (BYTE *)a + r->ValueOffset;
   USHORT old = qrnLe16(v + 10);
@@ -421,7 +422,7 @@ ULONG qrnNtfsGetSetVolumeInfo(USHORT *flags, USHORT mask, char *label, BOOL setL
       if ((a->NonResident != 0) || (end > ntMftBytes()))
       {
         OvFreeMemory(rec);
-        return rc_invalid_data;
+        return qrnNtfsDamage(NtfsDamage::VolumeNameBad, lsn, "record 0x3, attribute 0x60 at offset 0x%X", (unsigned)at);
       }
       if (setLabel)
       {
@@ -524,8 +525,9 @@ ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT)
   BYTE *data = nullptr;
   ULONG size = 0;
   ULONG rc;
+  ULN64 lsn  = qrnNtfsMft2Lsn(2);
 
-  if ((rc = qrnNtfsReadFixMft(qrnNtfsMft2Lsn(2), &st, &rec)) != rc_ok)
+  if ((rc = qrnNtfsReadFixMft(lsn, &st, &rec)) != rc_ok)
   {
     return rc;
   }
@@ -535,7 +537,7 @@ ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT)
   if ((rc != rc_ok) || (data == nullptr) || (size < NTFS_UNIT))
   {
     OvFreeMemory(data);
-    return (rc != rc_ok) ? rc : rc_invalid_data;
+    return (rc != rc_ok) ? rc : qrnNtfsDamage(NtfsDamage::LogShort, lsn, "record 0x2, %u bytes", (unsigned)size);
   }
   ULONG  page = 0;
   ULN64  lsn1 = 0;
@@ -574,7 +576,7 @@ ULONG qrnNtfsGetSetLogStatus(USHORT *flags, USHORT)
     reset = (data[i] == 0xFF);
   }
   OvFreeMemory(data);
-  return reset ? rc_no_more_files : rc_invalid_data;
+  return reset ? rc_no_more_files : qrnNtfsDamage(NtfsDamage::LogNoRestart, lsn, "record 0x2");
 }
 
 void qrnNtfsDisplayFsStatus()

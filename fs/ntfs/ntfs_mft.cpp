@@ -2,6 +2,7 @@
 #include "fs/ntfs/ntfs_mft.h"
 
 #include "fs/ntfs/ntfs_dir.h"
+#include "fs/ntfs/ntfs_damage.h"
 
 #include "lib/firstuse.h"
 #include "lib/memory.h"
@@ -343,7 +344,8 @@ ULONG qrnNtfsFixWriteMft(ULN64 lsn, BYTE *rec)
   ENTER();
   if (qrnNtfsUnfixStructure(rec) != rc_ok)
   {
-    RETURN(rc_invalid_data);
+    RETURN(qrnNtfsDamage(NtfsDamage::FixupInHeader, lsn, "record 0x%llX, fixup table at offset 0x%X",
+                         (unsigned long long)mft, (unsigned)((const S_MSHEAD *)rec)->FixupOffset));
   }
   if (!qrntCheckWriteAccess(store, FALSE))
   {

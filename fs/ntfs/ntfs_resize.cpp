@@ -20,6 +20,7 @@
 #include "store/sizefmt.h"
 #include "store/store.h"
 #include "tools/slt.h"
+#include "tools/spacebuild.h"
 
 #include <cstring>
 
@@ -110,19 +111,25 @@ ULONG rsPrepareBadClus(ULN64 clusters, RsRecord *r)
   {
     // Lengthening a real last chunk would list good clusters as bad: the
     // volume's new part is a sparse chunk of its own.
-    S_SPACE *more = (S_SPACE *)OvAllocMemory(s.chunks + 1, sizeof(S_SPACE));
+    QrnSpaceBuilder more;
+    ULONG           chunks = 0;
+    S_SPACE        *space  = nullptr;
 
-    if (more == nullptr)
+    for (ULONG i = 0; i < s.chunks; i++)
+    {
+      more.append(s.space[i]);
+    }
+    more.append(S_SPACE{QRN_SPARSE_LSN, want - have, 0, 0});
+    if (more.store(&chunks, &space) != rc_ok)
     {
       ntFreeSpace(&s);
       return rc_alloc_error;
     }
-    memcpy(more, s.space, s.chunks * sizeof(S_SPACE));
-    more[s.chunks] = S_SPACE{QRN_SPARSE_LSN, want - have, 0, 0};
     qrnSspaceForget(s.space);
     OvFreeMemory(s.space);
-    s.space     = more;
-    s.maxchunks = ++s.chunks;
+    s.space     = space;
+    s.chunks    = chunks;
+    s.maxchunks = chunks;
   }
   else
   {
@@ -230,21 +237,22 @@ ULONG rsPrepareBitmap(ULN64 clusters, RsBitmap *b)
     {
       return rc;
     }
-    S_SPACE *extra = (S_SPACE *)OvAllocMemory(b->addCount, sizeof(S_SPACE));
-    ULONG    chunks = 0;
-    S_SPACE *joined = nullptr;
+    QrnSpaceBuilder room;
+    ULONG           count  = 0;
+    S_SPACE        *extra  = nullptr;
+    ULONG           chunks = 0;
+    S_SPACE        *joined = nullptr;
 
-    if (extra == nullptr)
+    for (ULONG i = 0; i < b->addCount; i++)
+    {
+      room.append(S_SPACE{b->add[i].start, b->add[i].size, 0, b->add[i].info});
+    }
+    if (room.store(&count, &extra) != rc_ok)
     {
       return rc_alloc_error;
     }
-    memcpy(extra, b->add, b->addCount * sizeof(S_SPACE));
-    for (ULONG i = 0; i < b->addCount; i++)
-    {
-      extra[i].index = 0;
-    }
     qrnSspaceForget(b->s.space);
-    if ((rc = qrnSspaceJoin(b->s.chunks, b->s.space, b->addCount, extra, &chunks, &joined)) != rc_ok)
+    if ((rc = qrnSspaceJoin(b->s.chunks, b->s.space, count, extra, &chunks, &joined)) != rc_ok)
     {
       b->s.chunks = 0;
       b->s.space  = nullptr;
@@ -264,12 +272,19 @@ ULONG rsPrepareBitmap(ULN64 clusters, RsBitmap *b)
 
   if (!b->grow)
   {
-    cut.space = (S_SPACE *)OvAllocMemory(b->s.chunks, sizeof(S_SPACE));
-    if (cut.space == nullptr)
+    QrnSpaceBuilder copy;
+    ULONG           chunks = 0;
+    S_SPACE        *space  = nullptr;
+
+    for (ULONG i = 0; i < b->s.chunks; i++)
+    {
+      copy.append(b->s.space[i]);
+    }
+    if (copy.store(&chunks, &space) != rc_ok)
     {
       return rc_alloc_error;
     }
-    memcpy(cut.space, b->s.space, b->s.chunks * sizeof(S_SPACE));
+    cut.space = space;
     (void)qrnSspaceUpdateSize(&cut, b->newSectors, FALSE);
   }
   rc = rsSetRunlist(b->r.rec, b->r.a, cut.chunks, cut.space);

@@ -5,6 +5,7 @@
 
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_compress.h"
+#include "fs/ntfs/ntfs_damage.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
@@ -284,6 +285,8 @@ ULONG qrnNtfsFileSaveAs(ULN64 lsn, ULN64 parent, char *destination, void *optsIn
   BYTE         *rec  = nullptr;
   QRNISPACE     s    = {};
   ULONG         rc;
+
+  NtfsDamageRecord named(lsn);
 
   ENTER();
   if ((rc = qrnNtfsReadFixMft(lsn, &st, &rec)) != rc_ok)
