@@ -213,8 +213,8 @@ BOOL icDeserialise(QRNIMZROOT *r, const BYTE *data)
     if (r->files == 1)
     {
       const BYTE *rec  = data + (size_t)(u / IC_GROUP) * IC_SREC;
-      ULN64       base = qrnImzGet32(rec) | ((ULN64)qrnImzGet32(rec + 4) << 32);
-      ULONG       v    = qrnImzGet32(rec + 8 + (u % IC_GROUP) * 4);
+      ULN64       base = qrnLe32(rec) | ((ULN64)qrnLe32(rec + 4) << 32);
+      ULONG       v    = qrnLe32(rec + 8 + (u % IC_GROUP) * 4);
 
       e->file = 1;
       if (v < 0xEEEE0000)
@@ -234,7 +234,7 @@ BOOL icDeserialise(QRNIMZROOT *r, const BYTE *data)
 
       e->file   = (USHORT)(rec[0] | (rec[1] << 8));
       e->code   = (USHORT)(rec[2] | (rec[3] << 8));
-      e->offset = qrnImzGet32(rec + 4);
+      e->offset = qrnLe32(rec + 4);
       if ((e->file == 0) || (e->file > r->files))
       {
         return FALSE;                   // a record that names no file of the set
@@ -260,8 +260,8 @@ BOOL icReadIndex(QRNIMZROOT *r, time_t mtime)
   }
   ok = (pread(fd, head, sizeof(head), 0) == (ssize_t)sizeof(head)) &&
        (memcmp(head, (r->files == 1) ? "ImzS" : "ImzM", 4) == 0) &&
-       ((qrnImzGet32(head + 4) | ((ULN64)qrnImzGet32(head + 8) << 32)) == (ULN64)mtime) &&
-       ((qrnImzGet32(head + 12) | ((ULN64)qrnImzGet32(head + 16) << 32)) == r->totalBytes) &&
+       ((qrnLe32(head + 4) | ((ULN64)qrnLe32(head + 8) << 32)) == (ULN64)mtime) &&
+       ((qrnLe32(head + 12) | ((ULN64)qrnLe32(head + 16) << 32)) == r->totalBytes) &&
        (pread(fd, data.data(), data.size(), sizeof(head)) == (ssize_t)data.size()) &&
        icDeserialise(r, data.data());
   close(fd);
@@ -346,7 +346,7 @@ ULONG icReadLen(int fd, ULN64 pos, BOOL wide, ULONG *value)
   {
     return 1;
   }
-  *value = qrnImzGet32(b);
+  *value = qrnLe32(b);
   return rc_ok;
 }
 
@@ -704,7 +704,7 @@ ULONG icExpand(const QRNIMZROOT *r, const QRNIMZUNIT *e, int fd, BYTE *readBuf, 
       {
         return 1;
       }
-      crc  = qrnImzGet32(c4);
+      crc  = qrnLe32(c4);
       pos += 4;
     }
   }

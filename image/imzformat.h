@@ -3,6 +3,7 @@
 // header probes every image reader starts with.
 #pragma once
 
+#include "lib/ondisk.h"
 #include "lib/ovtypes.h"
 
 // IMZ header, offset 0 of every file of a set (little-endian):
@@ -99,11 +100,6 @@ inline BOOL qrnImzCodeIsData(USHORT code)
 {
   return (code == QRN_IMZ_PLAIN) || (code == QRN_IMZ_PLAINCRC) || (code == QRN_IMZ_LZW) ||
          (code == QRN_IMZ_LZWCRC);
-}
-
-inline ULONG qrnImzGet32(const BYTE *p)
-{
-  return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
 }
 
 inline void qrnImzPut32(BYTE *p, ULONG v)

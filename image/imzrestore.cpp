@@ -103,7 +103,7 @@ BOOL rsReadLength(RsFile *f, ULONG *value)
   {
     return FALSE;
   }
-  *value = qrnImzGet32(b);
+  *value = qrnLe32(b);
   return TRUE;
 }
 
@@ -250,7 +250,7 @@ ULONG rsBlocks(RsSet *s, RsFile *f, USHORT bps)
       {
         return RS_ENDED;
       }
-      crc = qrnImzGet32(c4);
+      crc = qrnLe32(c4);
     }
     if (s->flags & QRN_RST_VERBOSE)
     {

@@ -5,6 +5,7 @@
 
 #include "lib/files.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/args.h"
 #include "lib/print.h"
 #include "lib/trace.h"
@@ -41,11 +42,6 @@ constexpr ULONG VDI_FREE      = 0xFFFFFFFF;   // not allocated in this file
 constexpr ULONG VDI_DISCARDED = 0xFFFFFFFE;   // reads as zeros
 constexpr ULONG VDI_CACHES    = 5;
 constexpr USHORT VDI_NOFILE   = 0xFFFF;
-
-ULONG vdGet32(const BYTE *p)
-{
-  return (ULONG)p[0] | ((ULONG)p[1] << 8) | ((ULONG)p[2] << 16) | ((ULONG)p[3] << 24);
-}
 
 void vdPut32(BYTE *p, ULONG v)
 {
@@ -118,16 +114,16 @@ struct VdiInfo
 BOOL vdReadInfo(int fd, VdiInfo *v)
 {
   if ((pread(fd, v->raw, sizeof(v->raw), 0) != (ssize_t)sizeof(v->raw)) ||
-      (vdGet32(v->raw + VDI_OFS_SIG) != VDI_SIGNATURE))
+      (qrnLe32(v->raw + VDI_OFS_SIG) != VDI_SIGNATURE))
   {
     return FALSE;
   }
-  v->table     = vdGet32(v->raw + VDI_OFS_TABLE);
-  v->data      = vdGet32(v->raw + VDI_OFS_DATA);
-  v->bps       = vdGet32(v->raw + VDI_OFS_BPS);
-  v->blockSize = vdGet32(v->raw + VDI_OFS_BSIZE);
-  v->blocks    = vdGet32(v->raw + VDI_OFS_BLKS);
-  v->allocated = vdGet32(v->raw + VDI_OFS_ALLOC);
+  v->table     = qrnLe32(v->raw + VDI_OFS_TABLE);
+  v->data      = qrnLe32(v->raw + VDI_OFS_DATA);
+  v->bps       = qrnLe32(v->raw + VDI_OFS_BPS);
+  v->blockSize = qrnLe32(v->raw + VDI_OFS_BSIZE);
+  v->blocks    = qrnLe32(v->raw + VDI_OFS_BLKS);
+  v->allocated = qrnLe32(v->raw + VDI_OFS_ALLOC);
   v->fileSize  = 0;
   (void)OvHandle2FileSize((ULONG)fd, &v->fileSize);
   return TRUE;

@@ -59,6 +59,9 @@ void qrnMapGridSetup(QRNMAPGRID *g, const char *param, ULN64 items, ULN64 itemSe
   g->buffer      = qrnGetBufferSize(0x40000 / bps, 0x4000000 / bps);
 }
 
+// The legend above the map: the size of one line and of one character, the
+// grade characters and the smart buffer.  None for a param that starts
+// with off; TRUE when it was printed, so a map can add its own lines.
 static BOOL mgLegend(const QRNMAPGRID *g, const char *param, USHORT bps, char off, const char *grades)
 {
   if ((param != nullptr) && (param[0] == off))
@@ -71,11 +74,6 @@ static BOOL mgLegend(const QRNMAPGRID *g, const char *param, USHORT bps, char of
   OvPrint(" %16.16s = %s", mapchar, grades);
   qrnSz64Bps(" SmartBuf size : ", g->buffer, bps, "\n");
   return TRUE;
-}
-
-BOOL qrnMapGridLegend(const QRNMAPGRID *g, const char *param, USHORT bps)
-{
-  return mgLegend(g, param, bps, '@', MG_GRADES);
 }
 
 void qrnMapGridRun(QRNMAPGRID *g, const QRNMAPRUN *r)

@@ -43,11 +43,6 @@ ULN64 qrnMapGridItemsPerChar(const char *param, ULN64 items, ULONG chars);
 // smart buffer from the -b option.
 void  qrnMapGridSetup(QRNMAPGRID *g, const char *param, ULN64 items, ULN64 itemSectors, USHORT bps);
 
-// The legend above the map: the size of one line and of one character, the
-// grade characters and the smart buffer.  None for a param that starts
-// with '@'; TRUE when it was printed, so a map can add its own lines.
-BOOL  qrnMapGridLegend(const QRNMAPGRID *g, const char *param, USHORT bps);
-
 // Free sectors behind the last item in use lengthen the current free run.
 void  qrnMapGridFree(QRNMAPGRID *g, ULN64 sectors);
 // An item in use ends the free run: a run of at least one smart buffer adds

@@ -252,22 +252,6 @@ void qrnPut64(BYTE *at, ULN64 v)
   }
 }
 
-USHORT qrnGet16(const BYTE *at)
-{
-  return (USHORT)(at[0] | (at[1] << 8));
-}
-
-ULONG qrnGet32(const BYTE *at)
-{
-  ULONG v = 0;
-
-  for (int i = 3; i >= 0; i--)
-  {
-    v = (v << 8) | at[i];
-  }
-  return v;
-}
-
 ULN64 qrnGet64(const BYTE *at)
 {
   ULN64 v = 0;
@@ -307,9 +291,9 @@ void qrnPartPrefixWrite(const QRNPARTINFO *p, BYTE *out)
 
 void qrnPartPrefixRead(const BYTE *in, QRNPARTINFO *p)
 {
-  p->id       = qrnGet16(in + 0);
-  p->diskpart = qrnGet16(in + 2);
-  p->pitype   = qrnGet32(in + 4);
+  p->id       = qrnLe16(in + 0);
+  p->diskpart = qrnLe16(in + 2);
+  p->pitype   = qrnLe32(in + 4);
   memcpy(&p->partent, in + 8, sizeof(S_PARTENTRY));
   p->ebrLink    = nullptr;
   p->next       = nullptr;
@@ -320,13 +304,13 @@ void qrnPartPrefixRead(const BYTE *in, QRNPARTINFO *p)
   p->lastPsn    = qrnGet64(in + 72);
   p->sectors    = qrnGet64(in + 80);
   p->expandSize = qrnGet64(in + 88);
-  p->cylsize    = qrnGet32(in + 96);
-  p->scluster   = qrnGet16(in + 100);
-  p->bpsector   = qrnGet16(in + 102);
-  p->disknr     = qrnGet16(in + 104);
-  p->tablenr    = qrnGet16(in + 106);
-  p->partnr     = qrnGet16(in + 108);
-  p->unixnr     = qrnGet16(in + 110);
+  p->cylsize    = qrnLe32(in + 96);
+  p->scluster   = qrnLe16(in + 100);
+  p->bpsector   = qrnLe16(in + 102);
+  p->disknr     = qrnLe16(in + 104);
+  p->tablenr    = qrnLe16(in + 106);
+  p->partnr     = qrnLe16(in + 108);
+  p->unixnr     = qrnLe16(in + 110);
   memset(p->unixdev, 0, sizeof(p->unixdev));
   memcpy(p->unixdev, in + 112, QRN_PREFIX_DEVNAME);
 }

@@ -3,6 +3,7 @@
 
 #include "lib/dump.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "partition/sizeclass.h"
@@ -42,11 +43,6 @@ const QRNFSPKIND qrnFspKinds[] =
 constexpr ULONG QRN_GPTHDR_ENTRIES   = 80;   // u32 number of entries
 constexpr ULONG QRN_GPTHDR_ENTRYSIZE = 84;   // u32 bytes per entry
 
-ULONG qrnLe32At(const BYTE *at)
-{
-  return (ULONG)at[0] | ((ULONG)at[1] << 8) | ((ULONG)at[2] << 16) | ((ULONG)at[3] << 24);
-}
-
 // Sectors the GPT tables take at each end of the disk: the entry array
 // plus the protective MBR and the header; 0 without a GPT in use.
 ULN64 qrnGptTableSectors(const QRNDISKINFO *d)
@@ -57,8 +53,8 @@ ULN64 qrnGptTableSectors(const QRNDISKINFO *d)
   {
     ULN64 bps = d->bpsector ? d->bpsector : 512;
 
-    pta = (ULN64)qrnLe32At(d->gptHdr + QRN_GPTHDR_ENTRIES) *
-          qrnLe32At(d->gptHdr + QRN_GPTHDR_ENTRYSIZE) / bps + 2;
+    pta = (ULN64)qrnLe32(d->gptHdr + QRN_GPTHDR_ENTRIES) *
+          qrnLe32(d->gptHdr + QRN_GPTHDR_ENTRYSIZE) / bps + 2;
   }
   return pta;
 }
@@ -334,7 +330,7 @@ void qrnLinuxSwapInfo(const BYTE *sectors, QRNPARTINFO *p)
   }
   if (sectors[4095] == '2')
   {
-    ULONG word = qrnLe32At(sectors + 1024);
+    ULONG word = qrnLe32(sectors + 1024);
 
     version = (word == 1) ? "V1" : (word == 0) ? "V0" : "V?";
   }

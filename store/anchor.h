@@ -118,11 +118,10 @@ struct QRNRECOVOPTS
   char        *savedPath;    // 512-byte work buffer: the name used last
 };
 
-// Values private to the NTFS and HPFS modules.
+// The description of the last find that the modules keep (HPFS also its
+// kind), and the NTFS root.
 struct QRNFSPRIVATE
 {
-  ULONG        findChunks;   // the find space: filefind/delfind may be restricted to it
-  S_SPACE     *findSpace;
   USHORT       findKind;     // kind of the cached find result, 0 none
   char         findDesc[512];
   ULN64        ntfsRootLsn;

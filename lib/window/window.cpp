@@ -267,20 +267,17 @@ OVWHANDLE ovwCreateWindow(OVWHANDLE parent, ULONG wclass, OVWHANDLE owner, OVWHA
       base->cursorVisible = TRUE;
       break;
     case OVW_BUTTON:
-      switch (ovwButtonKind(copy->style))
+    {
+      ULONG kind = ovwButtonKind(copy->style);         // radio and check buttons show the cursor on their mark
+
+      if ((kind == OVW_BK_RADIO) || (kind == OVW_BK_CHECK) || (kind == OVW_BK_AUTORADIO) || (kind == OVW_BK_AUTOCHECK))
       {
-        case OVW_BK_RADIO:
-        case OVW_BK_CHECK:
-        case OVW_BK_AUTORADIO:
-        case OVW_BK_AUTOCHECK:
-          base->cursorVisible = TRUE;
-          base->cursorCol     = 1;
-          base->cursorRow     = (int16_t)((copy->client.bottom - copy->client.top) / 2);
-          break;
-        default:
-          break;
+        base->cursorVisible = TRUE;
+        base->cursorCol     = 1;
+        base->cursorRow     = (int16_t)((copy->client.bottom - copy->client.top) / 2);
       }
       break;
+    }
     default:
       break;
   }
