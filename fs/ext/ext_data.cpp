@@ -1,5 +1,6 @@
 // EXT file data: inode locations and records, and the block maps and
 // extent trees turned into sector spaces, with the saving of a file.
+#include "fs/ext/ext_damage.h"
 #include "fs/ext/ext_dir.h"
 
 #include "fs/ext/ext_extent.h"
@@ -330,6 +331,39 @@ struct Mapper
   ULONG    inode = 0;          // its number, naming a damaged extent once
   ULN64    path[EXT_EXTENT_DEPTH + 1] = {};  // extent blocks above the node walked
   ULONG    pathLen = 0;
+  ULN64    holder = 0;         // indirect block whose pointers are followed, 0: i_block
+
+  // Tells a pointer of the block map that leads nowhere once, at the
+  // sector that holds it; without the inode's number the place is unknown.
+  ULONG badPointer(ExtDamage why, ULN64 b)
+  {
+    USHORT index;
+    ULN64  lsn = QRN_NO_LSN;
+
+    if (holder != 0)
+    {
+      lsn = qrnExtBlockLsn(holder);
+    }
+    else if (inode != 0)
+    {
+      lsn = qrnExtInode2LsnIndex(inode, &index);
+    }
+    if (lsn == QRN_NO_LSN)
+    {
+      return rc_invalid_data;
+    }
+    if (why == ExtDamage::MapPastVolume)
+    {
+      return qrnExtDamage(why, lsn, "inode %u, %llu blocks mapped of %llu,", (unsigned)inode, (unsigned long long)mapped,
+                          (unsigned long long)ext->blocks);
+    }
+    if (holder != 0)
+    {
+      return qrnExtDamage(why, lsn, "inode %u, pointer to block %llu in indirect block %llu,", (unsigned)inode,
+                          (unsigned long long)b, (unsigned long long)holder);
+    }
+    return qrnExtDamage(why, lsn, "inode %u, pointer to block %llu in i_block,", (unsigned)inode, (unsigned long long)b);
+  }
 
   BOOL block(ULN64 b, ULONG kind)
   {
@@ -381,7 +415,15 @@ struct Mapper
     if (level == 0)
     {
       toMap--;
-      return block(b, KIND_DATA) ? rc_ok : rc_invalid_data;
+      if (block(b, KIND_DATA))
+      {
+        return rc_ok;
+      }
+      return badPointer((b >= ext->blocks) ? ExtDamage::PointerPastVolume : ExtDamage::MapPastVolume, b);
+    }
+    if (b >= ext->blocks)
+    {
+      return badPointer(ExtDamage::PointerPastVolume, b);
     }
     BYTE *buf;
     ULONG rc = qrnExtAllocReadBlk(b, 1, &buf);
@@ -406,12 +448,15 @@ struct Mapper
     {
       tripleBlock = b;
     }
-    const QRN_LE32 *p = (const QRN_LE32 *)buf;
+    const QRN_LE32 *p     = (const QRN_LE32 *)buf;
+    ULN64           above = holder;
 
+    holder = b;
     for (ULONG i = 0; (i < ext->blockSize / 4) && (toMap > 0) && (rc == rc_ok); i++)
     {
       rc = pointer(p[i], level - 1);
     }
+    holder = above;
     OvFreeMemory(buf);
     return rc;
   }

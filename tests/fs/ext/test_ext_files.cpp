@@ -784,6 +784,97 @@ TEST(ExtFiles, DamagedExtentNodesTellWhatFailedOnce)
   }
 }
 
+// A block map (no extents) that points where no block can be is named once,
+// at the sector holding the pointer, and the save fails as it did.  {N} is
+// the file's inode, {S} its sector, {I} the first indirect block and {IS}
+// its sector.
+TEST(ExtFiles, DamagedBlockMapsTellWhatFailedOnce)
+{
+  enum Where { IBLOCK, INDIRECT, EVERY_DOUBLE };
+  struct Case
+  {
+    const char *name;
+    Where       where;
+    const char *slot;          // debugfs's name of the i_block pointer, or the pointer number in the block
+    const char *told;
+  } cases[] = {
+    {"direct_pointer_past_the_volume", IBLOCK, "0",
+     "EXT inode {N}, pointer to block 99999 in i_block, at sector 0x{S}: the block lies past the volume's end"},
+    {"indirect_pointer_past_the_volume", IBLOCK, "IND",
+     "EXT inode {N}, pointer to block 99999 in i_block, at sector 0x{S}: the block lies past the volume's end"},
+    {"pointer_in_the_indirect_block", INDIRECT, "5",
+     "EXT inode {N}, pointer to block 99999 in indirect block {I}, at sector 0x{IS}: the block lies past the "
+     "volume's end"},
+    {"every_double_pointer_to_one_indirect_block", EVERY_DOUBLE, "",
+     "EXT inode {N}, 16385 blocks mapped of 16384, at sector 0x{IS}: the block map holds more blocks than the "
+     "volume"},
+  };
+  qrntest::TempDir dir;
+  Volume           made{dir.file("x.img"), 1024, 128};
+  std::string      data = dir.file("data");
+
+  tool("truncate -s 16M " + shellQuote(made.img));
+  tool("mke2fs -q -F -t ext2 -b 1024 -I 128 " + shellQuote(made.img));
+  tool("head -c 400000 /dev/urandom > " + shellQuote(data));
+  tool("debugfs -w -R " + shellQuote("write " + data + " f") + " " + shellQuote(made.img) + " >/dev/null 2>&1");
+  std::string        stat     = debugfs(made, "stat /f");
+  unsigned long long indirect = std::stoull(grab(stat, "\\(IND\\):([0-9]+)"));
+  unsigned long long dindir   = std::stoull(grab(stat, "\\(DIND\\):([0-9]+)"));
+  unsigned           inode    = inodeOf(made, "/f");
+  auto               at       = where(made, inode);
+  auto               sector   = [](unsigned long long lsn) {
+    char text[32];
+
+    snprintf(text, sizeof(text), "%llX", lsn);
+    return std::string(text);
+  };
+
+  tool("cp " + shellQuote(made.img) + " " + shellQuote(dir.file("made.img")));
+  for (const Case &c : cases)
+  {
+    std::string told = c.told;
+
+    tool("cp " + shellQuote(dir.file("made.img")) + " " + shellQuote(made.img));
+    if (c.where == IBLOCK)
+    {
+      tool("debugfs -w -R " + shellQuote("sif /f block[" + std::string(c.slot) + "] 99999") + " " +
+           shellQuote(made.img) + " >/dev/null 2>&1");
+    }
+    else if (c.where == INDIRECT)
+    {
+      unsigned char far[4] = {0x9F, 0x86, 0x01, 0x00};   // 99999
+
+      fsvol::writeAt(made.img, indirect * 1024 + 4 * std::stoul(c.slot), far, 4);
+    }
+    else
+    {
+      unsigned char to[4] = {(unsigned char)indirect, (unsigned char)(indirect >> 8), (unsigned char)(indirect >> 16),
+                             (unsigned char)(indirect >> 24)};
+
+      for (unsigned k = 0; k < 256; k++)
+      {
+        fsvol::writeAt(made.img, dindir * 1024 + 4 * k, to, 4);
+      }
+      tool("debugfs -w -R " + shellQuote("sif /f size 0x4000000") + " " + shellQuote(made.img) + " >/dev/null 2>&1");
+    }
+    for (auto [mark, text] : {std::pair<std::string, std::string>{"{IS}", sector(indirect * 2)},
+                              {"{I}", std::to_string(indirect)}, {"{N}", std::to_string(inode)},
+                              {"{S}", sector(at.first)}})
+    {
+      for (size_t p; (p = told.find(mark)) != std::string::npos;)
+        told.replace(p, mark.size(), text);
+    }
+    tool("rm -rf " + shellQuote(dir.file("out")) + " && mkdir " + shellQuote(dir.file("out")));
+    qrntest::RunResult r     = imgcase::runIn(dir, ("im x.img#saveto out " + hex(at.first) + " -e:" +
+                                                    std::to_string(at.second)).c_str());
+    size_t             first = r.output.find(told);
+
+    EXPECT_NE(first, std::string::npos) << c.name << ": " << told << "\n" << r.output;
+    EXPECT_EQ(r.output.find(told, first + 1), std::string::npos) << c.name << ": told twice\n" << r.output;
+    EXPECT_EQ(r.exitCode, 207) << c.name << ": an inconsistent structure, as before\n" << r.output;
+  }
+}
+
 // A directory unlinked from its parent stays in use: the inode-order walk
 // still names its entries, the tree walk from the root never reaches them.
 TEST(ExtFiles, NameCacheWalksInodesOrTheTree)
