@@ -706,6 +706,29 @@ TEST(ExtFiles, DeepExtentTreesTypeTheirNodesAndSaveTheData)
   EXPECT_EQ(qrntest::run("cmp " + shellQuote(dir.file("out/f")) + " " + shellQuote(want)).exitCode, 0) << said;
 }
 
+namespace
+{
+// Saves the inode at (sector, index) of x.img and expects told, its marks
+// filled in, exactly once, with the inconsistent-structure result.
+void expectSaveToldOnce(const qrntest::TempDir &dir, std::pair<unsigned long long, unsigned> at, const char *name,
+                        std::string told, const std::vector<std::pair<std::string, std::string>> &marks)
+{
+  for (const auto &[mark, text] : marks)
+  {
+    for (size_t p; (p = told.find(mark)) != std::string::npos;)
+      told.replace(p, mark.size(), text);
+  }
+  tool("rm -rf " + shellQuote(dir.file("out")) + " && mkdir " + shellQuote(dir.file("out")));
+  qrntest::RunResult r =
+      imgcase::runIn(dir, ("im x.img#saveto out " + hex(at.first) + " -e:" + std::to_string(at.second)).c_str());
+  size_t first = r.output.find(told);
+
+  EXPECT_NE(first, std::string::npos) << name << ": " << told << "\n" << r.output;
+  EXPECT_EQ(r.output.find(told, first + 1), std::string::npos) << name << ": told twice\n" << r.output;
+  EXPECT_EQ(r.exitCode, 207) << name << ": an inconsistent structure, as before\n" << r.output;
+}
+}  // namespace
+
 // A damaged node of the two-level tree is named once, with its place and
 // the value that failed, and the save still fails as it did.  {I} is the
 // index block, {L} the first leaf, {N} the file's inode, {E} the entries
@@ -762,25 +785,14 @@ TEST(ExtFiles, DamagedExtentNodesTellWhatFailedOnce)
     unsigned long long offset = (c.where == ROOT)  ? at.first * 512 + at.second * made.inodeSize + 0x28 + c.offset
                               : (c.where == INDEX) ? index * 1024 + c.offset
                                                    : leaf * 1024 + c.offset;
-    std::string        told   = c.told;
 
     tool("cp " + shellQuote(dir.file("made.img")) + " " + shellQuote(made.img));
     fsvol::writeAt(made.img, offset, bytes, c.size);
-    for (auto [mark, text] : {std::pair<std::string, std::string>{"{I}", std::to_string(index)},
-                              {"{L}", std::to_string(leaf)}, {"{N}", std::to_string(inode)},
-                              {"{E}", std::to_string(entries[0] | entries[1] << 8)}})
-    {
-      for (size_t p; (p = told.find(mark)) != std::string::npos;)
-        told.replace(p, mark.size(), text);
-    }
-    tool("rm -rf " + shellQuote(dir.file("out")) + " && mkdir " + shellQuote(dir.file("out")));
-    qrntest::RunResult r     = imgcase::runIn(dir, ("im x.img#saveto out " + hex(at.first) + " -e:" +
-                                                    std::to_string(at.second)).c_str());
-    size_t             first = r.output.find(told);
-
-    EXPECT_NE(first, std::string::npos) << c.name << ": " << told << "\n" << r.output;
-    EXPECT_EQ(r.output.find(told, first + 1), std::string::npos) << c.name << ": told twice\n" << r.output;
-    EXPECT_EQ(r.exitCode, 207) << c.name << ": an inconsistent structure, as before\n" << r.output;
+    expectSaveToldOnce(dir, at, c.name, c.told,
+                       {{"{I}", std::to_string(index)},
+                        {"{L}", std::to_string(leaf)},
+                        {"{N}", std::to_string(inode)},
+                        {"{E}", std::to_string(entries[0] | entries[1] << 8)}});
   }
 }
 
@@ -832,8 +844,6 @@ TEST(ExtFiles, DamagedBlockMapsTellWhatFailedOnce)
   tool("cp " + shellQuote(made.img) + " " + shellQuote(dir.file("made.img")));
   for (const Case &c : cases)
   {
-    std::string told = c.told;
-
     tool("cp " + shellQuote(dir.file("made.img")) + " " + shellQuote(made.img));
     if (c.where == IBLOCK)
     {
@@ -857,21 +867,11 @@ TEST(ExtFiles, DamagedBlockMapsTellWhatFailedOnce)
       }
       tool("debugfs -w -R " + shellQuote("sif /f size 0x4000000") + " " + shellQuote(made.img) + " >/dev/null 2>&1");
     }
-    for (auto [mark, text] : {std::pair<std::string, std::string>{"{IS}", sector(indirect * 2)},
-                              {"{I}", std::to_string(indirect)}, {"{N}", std::to_string(inode)},
-                              {"{S}", sector(at.first)}})
-    {
-      for (size_t p; (p = told.find(mark)) != std::string::npos;)
-        told.replace(p, mark.size(), text);
-    }
-    tool("rm -rf " + shellQuote(dir.file("out")) + " && mkdir " + shellQuote(dir.file("out")));
-    qrntest::RunResult r     = imgcase::runIn(dir, ("im x.img#saveto out " + hex(at.first) + " -e:" +
-                                                    std::to_string(at.second)).c_str());
-    size_t             first = r.output.find(told);
-
-    EXPECT_NE(first, std::string::npos) << c.name << ": " << told << "\n" << r.output;
-    EXPECT_EQ(r.output.find(told, first + 1), std::string::npos) << c.name << ": told twice\n" << r.output;
-    EXPECT_EQ(r.exitCode, 207) << c.name << ": an inconsistent structure, as before\n" << r.output;
+    expectSaveToldOnce(dir, at, c.name, c.told,
+                       {{"{IS}", sector(indirect * 2)},
+                        {"{I}", std::to_string(indirect)},
+                        {"{N}", std::to_string(inode)},
+                        {"{S}", sector(at.first)}});
   }
 }
 
