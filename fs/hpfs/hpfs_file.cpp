@@ -10,11 +10,11 @@
 #include "fs/hpfs/hpfs_dir.h"
 #include "fs/hpfs/hpfs_int.h"
 
-#include "lib/nametext.h"
 #include "lib/args.h"
 #include "lib/files.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -55,14 +55,6 @@ struct HPWALK
   }
 };
 
-ULONG get32(const BYTE *p)
-{
-  ULONG v;
-
-  memcpy(&v, p, 4);
-  return v;
-}
-
 ULONG hpWalkEntries(const BYTE *entries, ULONG slots, BOOL node, ULONG expected, BOOL top, HPWALK *w);
 
 ULONG hpWalkAlloc(ULONG lsn, ULONG expected, HPWALK *w)
@@ -100,7 +92,7 @@ ULONG hpWalkAlloc(ULONG lsn, ULONG expected, HPWALK *w)
     else
     {
       const S_ALLOC *a     = (const S_ALLOC *)sec;
-      BOOL           node  = (a->Tree.Flags & HPFS_BT_NODE) || (get32(a->Entries) != expected);
+      BOOL           node  = (a->Tree.Flags & HPFS_BT_NODE) || (qrnLe32(a->Entries) != expected);
       ULONG          slots = (ULONG)a->Tree.Free + a->Tree.Used;
 
       w->path.push_back(lsn);
@@ -126,12 +118,12 @@ ULONG hpWalkEntries(const BYTE *entries, ULONG slots, BOOL node, ULONG expected,
     {
       const BYTE *e = entries + 8 * i;
 
-      rc       = hpWalkAlloc(get32(e + 4), (i == 0) ? expected : get32(e - 8), w);
+      rc       = hpWalkAlloc(qrnLe32(e + 4), (i == 0) ? expected : qrnLe32(e - 8), w);
     }
     else
     {
       const BYTE *e   = entries + 12 * i;
-      ULONG       rel = get32(e), count = get32(e + 4), lsn = get32(e + 8);
+      ULONG       rel = qrnLe32(e), count = qrnLe32(e + 4), lsn = qrnLe32(e + 8);
 
       rc         = w->run(rel, count, lsn, top, (i == 0) && (top || (expected == 0)));
       w->covered = ((ULN64)rel + count) * bps;
@@ -150,7 +142,7 @@ ULONG qrnHpfsWalkFnode(const BYTE *fnode, HpfsRunFn run, HpfsAllocFn alloc, BOOL
   w.run    = run;
   w.alloc  = alloc;
   w.tell   = tell;
-  return hpWalkEntries(fn->Entries, (ULONG)fn->Tree.Free + fn->Tree.Used, get32(fn->Entries) != 0, 0, TRUE, &w);
+  return hpWalkEntries(fn->Entries, (ULONG)fn->Tree.Free + fn->Tree.Used, qrnLe32(fn->Entries) != 0, 0, TRUE, &w);
 }
 
 ULONG qrnHpfsSizeEaFnode(ULONG, const BYTE *fnode)
@@ -369,7 +361,7 @@ ULONG qrnHpfsFnodeCheckAlloc(const BYTE *fnode, const char *options, char type, 
 
   if ((type != ST_FNODE) && (type != ST_FNDDF))
   {
-    *first   = get32(fnode + 0x48);
+    *first   = qrnLe32(fnode + 0x48);
     *sectors = HPFS_DIRBLOCK;
     *bad     = 0;
     return rc_ok;

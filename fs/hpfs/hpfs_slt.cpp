@@ -10,6 +10,7 @@
 #include "fs/hpfs/hpfs_mode.h"
 
 #include "lib/memory.h"
+#include "lib/ondisk.h"
 #include "lib/print.h"
 #include "lib/strings.h"
 #include "lib/trace.h"
@@ -56,22 +57,6 @@ struct SLTWALK
 
 SLTWALK *slw = nullptr;
 
-ULONG get32(const BYTE *p)
-{
-  ULONG v;
-
-  memcpy(&v, p, 4);
-  return v;
-}
-
-USHORT get16(const BYTE *p)
-{
-  USHORT v;
-
-  memcpy(&v, p, 2);
-  return v;
-}
-
 // One sector read and identified; 0 type when unreadable.
 ULONG sltRead(ULONG lsn, ULONG count, BYTE *buf, BYTE *type)
 {
@@ -93,17 +78,17 @@ ULONG sltLeaves(const BYTE *entries, ULONG slots, BOOL node, ULONG room, BYTE ty
   {
     if (node)
     {
-      sum += qrnHpfsSltAlloc(get32(entries + 8 * i + 4), type, ref);
+      sum += qrnHpfsSltAlloc(qrnLe32(entries + 8 * i + 4), type, ref);
     }
     else
     {
       const BYTE *e = entries + 12 * i;
 
-      if (get32(e + 4) != 0)
+      if (qrnLe32(e + 4) != 0)
       {
-        qrnSlTableAdd(get32(e + 8), get32(e + 4), type, ref, 0, 0);
+        qrnSlTableAdd(qrnLe32(e + 8), qrnLe32(e + 4), type, ref, 0, 0);
       }
-      sum += get32(e + 4);
+      sum += qrnLe32(e + 4);
     }
   }
   return sum;
@@ -160,7 +145,7 @@ void qrnHpfsSltEaArea(BYTE type, const BYTE *area, ULONG size, ULONG ref)
   {
     BYTE        flags = area[at];
     ULONG       nl    = area[at + 1];
-    ULONG       vl    = get16(area + at + 2);
+    ULONG       vl    = qrnLe16(area + at + 2);
     const BYTE *name  = area + at + 4;
 
     if ((flags & 0x7C) || (nl == 0) || (vl == 0) || (vl > size) || (at + 4 + nl + 1 + vl > size))
@@ -173,8 +158,8 @@ void qrnHpfsSltEaArea(BYTE type, const BYTE *area, ULONG size, ULONG ref)
       {
         break;
       }
-      ULONG length = get32(name + nl + 1);
-      ULONG lsn    = get32(name + nl + 1 + 4);
+      ULONG length = qrnLe32(name + nl + 1);
+      ULONG lsn    = qrnLe32(name + nl + 1 + 4);
 
       if ((flags & 0x03) == 1)
       {
@@ -274,21 +259,21 @@ ULONG qrnHpfsSltFnode(ULONG depth, ULONG lsn, const S_DIRENT *entry, ULONG ref)
   {
     if (node)
     {
-      sum += qrnHpfsSltAlloc(get32(fn->Entries + 8 * i + 4), (BYTE)('I' + 0x80), lsn);
+      sum += qrnHpfsSltAlloc(qrnLe32(fn->Entries + 8 * i + 4), (BYTE)('I' + 0x80), lsn);
     }
     else if (dir)
     {
-      rc = qrnHpfsSltDirblock(depth + 1, get32(fn->Entries + 8), lsn);
+      rc = qrnHpfsSltDirblock(depth + 1, qrnLe32(fn->Entries + 8), lsn);
     }
     else
     {
       const BYTE *e = fn->Entries + 12 * i;
 
-      if (get32(e + 4) != 0)
+      if (qrnLe32(e + 4) != 0)
       {
-        qrnSlTableAdd(get32(e + 8), get32(e + 4), 'I' + 0x80, lsn, 0, 0);
+        qrnSlTableAdd(qrnLe32(e + 8), qrnLe32(e + 4), 'I' + 0x80, lsn, 0, 0);
       }
-      sum += get32(e + 4);
+      sum += qrnLe32(e + 4);
     }
   }
   ULONG need = (fn->FileLength == 0) ? 0 : ((fn->FileLength - 1) >> 9) + 1;
@@ -358,7 +343,7 @@ ULONG qrnHpfsSltDirblock(ULONG depth, ULONG lsn, ULONG ref)
       }
       if (e->Flags & HPFS_DE_DOWN)
       {
-        rc = qrnHpfsSltDirblock(depth + 1, get32(blk + at + e->Length - 4), ref);
+        rc = qrnHpfsSltDirblock(depth + 1, qrnLe32(blk + at + e->Length - 4), ref);
       }
       if ((rc == rc_ok) && !(e->Flags & (HPFS_DE_SPECIAL | HPFS_DE_END)) &&
           (0x1F + (ULONG)e->NameLength <= e->Length))
@@ -453,7 +438,7 @@ void qrnHpfsSltBadSec(ULONG first)
     }
     for (ULONG i = 1; i < 512; i++)
     {
-      ULONG bad = get32(blk + 4 * i);
+      ULONG bad = qrnLe32(blk + 4 * i);
 
       if (bad == 0)
       {
@@ -474,7 +459,7 @@ void qrnHpfsSltBadSec(ULONG first)
         runRef    = first;
       }
     }
-    b = get32(blk);
+    b = qrnLe32(blk);
   }
   if (runLength != 0)
   {
@@ -521,9 +506,9 @@ void qrnHpfsSltBitMaps(const S_SUPER *s)
   {
     ULONG entries = sectors * HPFS_SECTOR / 4;
 
-    for (ULONG i = 0; (i < entries) && (get32(tab + 4 * i) != 0); i++)
+    for (ULONG i = 0; (i < entries) && (qrnLe32(tab + 4 * i) != 0); i++)
     {
-      qrnSlTableAdd(get32(tab + 4 * i), 4, ST_BMDAT, s->BitmapTable, 0, 0);
+      qrnSlTableAdd(qrnLe32(tab + 4 * i), 4, ST_BMDAT, s->BitmapTable, 0, 0);
     }
   }
   OvFreeMemory(tab);
