@@ -5,6 +5,7 @@
 #include "fs/ntfs/ntfs_alloc.h"
 
 #include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_int.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "lib/memory.h"
 #include "lib/print.h"

@@ -1,6 +1,7 @@
 // The NTFS entry points that the disk model and the FDISK allocation map
 // call without switching mode: the loader-sector display, the volume
 // label, the MFT chunk count and the per-partition area state.
+#include "fs/ntfs/ntfs_int.h"
 #include "fs/ntfs/ntfs_mode.h"
 
 #include "fs/ntfs/ntfs_alloc.h"

@@ -6,6 +6,7 @@
 
 #include "fs/ntfs/ntfs_damage.h"
 #include "fs/ntfs/ntfs_ident.h"
+#include "fs/ntfs/ntfs_int.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
 #include "lib/args.h"

@@ -36,10 +36,5 @@ ULONG qrnNtfsUpdateMftAttr(BYTE *rec, const S_MFTATTR *attr);
 // data; the check's result.
 ULONG qrnNtfsSpDisplay(BYTE *rec, ULONG type, USHORT id);
 
-// Gives the attribute a new length: what follows it in the record moves
-// with its end, bytes freed at the end are cleared and the bytes in use
-// follow.  252 when the record has no room or its header does not add up.
-[[nodiscard]] ULONG ntResizeAttr(BYTE *rec, S_MFTATTR *a, ULONG newLen);
-
 // Frees what a space holds (chunks or resident copy) and empties it.
 void  ntFreeSpace(QRNISPACE *s);

@@ -9,6 +9,7 @@
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_fix.h"
 #include "fs/ntfs/ntfs_ident.h"
+#include "fs/ntfs/ntfs_int.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "fs/ntfs/ntfs_slt.h"
 #include "lib/abort.h"

@@ -3,6 +3,7 @@
 #include "fs/ntfs/ntfs_compress.h"
 
 #include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_int.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "tools/sspace.h"

@@ -7,6 +7,7 @@
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_ident.h"
+#include "fs/ntfs/ntfs_int.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "lib/abort.h"
 #include "lib/args.h"

@@ -4,6 +4,7 @@
 #include "fs/ntfs/ntfs_fix.h"
 
 #include "fs/ntfs/ntfs_attr.h"
+#include "fs/ntfs/ntfs_int.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "lib/abort.h"
 #include "lib/args.h"

@@ -3,6 +3,7 @@
 
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_damage.h"
+#include "fs/ntfs/ntfs_int.h"
 #include "fs/ntfs/ntfs_mft.h"
 #include "lib/filetime.h"
 #include "lib/memory.h"

@@ -1,5 +1,6 @@
 // MFT records, fixups and the record / LSN / cluster conversions.
 #include "fs/ntfs/ntfs_mft.h"
+#include "fs/ntfs/ntfs_int.h"
 
 #include "fs/ntfs/ntfs_dir.h"
 #include "fs/ntfs/ntfs_damage.h"

@@ -27,5 +27,4 @@ ULONG qrnNtfsMftMapped(ULN64 mft);
 
 ULONG qrnNtfsCl2Lsn(ULN64 cl, ULN64, char *, void *);    // FsCl2Lsn
 ULONG qrnNtfsLsn2Cl(ULN64 lsn, ULN64, char *, void *);   // FsLsn2Cl
-ULN64 ntCl2Lsn(ULN64 cl);
 ULN64 ntLsn2Cl(ULN64 lsn);

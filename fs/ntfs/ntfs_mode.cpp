@@ -5,6 +5,7 @@
 // wrong are repaired in the boot-record buffer for the analysis; the disk
 // is not written.
 #include "fs/ntfs/ntfs_mode.h"
+#include "fs/ntfs/ntfs_int.h"
 
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_attr.h"

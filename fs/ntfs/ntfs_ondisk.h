@@ -230,7 +230,3 @@ extern NTFSANCHOR *ntfs;
 
 // The boot record of the open volume.
 inline const S_BOOTNT *ntBoot() { return (const S_BOOTNT *)qrna->boot; }
-
-// Sector size of the default store (512 when unset) and the record size in bytes.
-ULONG ntBps();
-inline ULONG ntMftBytes() { return (ULONG)ntfs->MftRecSize * ntBps(); }

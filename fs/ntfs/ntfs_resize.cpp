@@ -7,6 +7,7 @@
 // spare and last the boot record are written, each only after the one before
 // succeeded.
 #include "fs/ntfs/ntfs_resize.h"
+#include "fs/ntfs/ntfs_int.h"
 
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_attr.h"

@@ -2,6 +2,7 @@
 // used by lists and the recover selection, the data space, saving to the
 // host and writing an edited resident value back.
 #include "fs/ntfs/ntfs_save.h"
+#include "fs/ntfs/ntfs_int.h"
 
 #include "fs/ntfs/ntfs_attr.h"
 #include "fs/ntfs/ntfs_compress.h"

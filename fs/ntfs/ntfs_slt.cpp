@@ -3,6 +3,7 @@
 // record; and the allocation check of one file: are its clusters marked in
 // $Bitmap the way its record's state asks (in use: allocated, deleted: free)?
 #include "fs/ntfs/ntfs_slt.h"
+#include "fs/ntfs/ntfs_int.h"
 
 #include "fs/ntfs/ntfs_alloc.h"
 #include "fs/ntfs/ntfs_attr.h"

@@ -3,6 +3,7 @@
 // through the mount are the oracle.
 #include "tests/fs/ntfs/ntcopy.h"
 
+#include "fs/ntfs/ntfs_int.h"
 #include "fs/ntfs/ntfs_save.h"
 #include "fs/ntfs/ntfs_slt.h"
 

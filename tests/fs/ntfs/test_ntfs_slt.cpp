@@ -2,6 +2,7 @@
 // the owner of a cluster is the inode that ntfscluster names.
 #include "tests/fs/ntfs/ntimage.h"
 
+#include "fs/ntfs/ntfs_int.h"
 #include "fs/ntfs/ntfs_slt.h"
 #include "tests/support/withcommand.h"
 #include "tools/slt.h"

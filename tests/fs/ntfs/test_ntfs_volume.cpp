@@ -2,6 +2,7 @@
 // with what ntfsinfo, icat and fls report of the same image.
 #include "tests/fs/ntfs/ntimage.h"
 
+#include "fs/ntfs/ntfs_int.h"
 #include "partition/snlist.h"
 
 #include <algorithm>
