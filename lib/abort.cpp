@@ -12,6 +12,7 @@
 
 #include "lib/anchor.h"
 #include "lib/args.h"
+#include "lib/deskcalls.h"
 #include "lib/dump.h"
 #include "lib/kbd.h"
 #include "lib/keys.h"
@@ -21,7 +22,6 @@
 #include "lib/strings.h"
 #include "lib/trace.h"
 #include "lib/typeahead.h"
-#include "lib/windowcalls.h"
 
 BYTE ovk_Abort = 0;
 BOOL ovkThread = FALSE;

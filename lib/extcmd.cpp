@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "lib/abort.h"
+#include "lib/deskcalls.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "lib/windowcalls.h"
 
 const char ovcTrustedExternals[] =
   " LS LL CD RM CHMOD CAT CLEAR CP SU MV DU DF WGET UNZIP ZIP  MOUNT UMOUNT LSBLK ";

@@ -4,8 +4,8 @@
 #include "lib/abort.h"
 #include "lib/anchor.h"
 #include "lib/args.h"
+#include "lib/deskcalls.h"
 #include "lib/optvalue.h"
-#include "lib/windowcalls.h"
 
 #include <cctype>
 #include <cstdio>

@@ -14,11 +14,11 @@
 
 #include "lib/anchor.h"
 #include "lib/args.h"
+#include "lib/deskcalls.h"
 #include "lib/memory.h"
 #include "lib/optvalue.h"
 #include "lib/print.h"
 #include "lib/trace.h"
-#include "lib/windowcalls.h"
 
 OVSCREENBUF virtualScreen = {80, 25, NULL};
 OVSCREENBUF displayScreen = {80, 25, NULL};

@@ -2,10 +2,10 @@
 // OvPrint (normally to the log only), or at levels 1 to 9 the name of each
 // function entered shown on the desktop's top line.
 #include "lib/trace.h"
+#include "lib/deskcalls.h"
 #include "lib/logfile.h"
 #include "lib/print.h"
 #include "lib/timer.h"
-#include "lib/windowcalls.h"
 
 #include <cctype>
 #include <cstdarg>

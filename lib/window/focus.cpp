@@ -1,6 +1,6 @@
 // Focus, visibility, invalidation, positions and the window words.
+#include "lib/deskcalls.h"
 #include "lib/window/ovwindow.h"
-#include "lib/windowcalls.h"
 
 #include "lib/anchor.h"
 #include "lib/memory.h"

@@ -7,6 +7,7 @@
 
 #include "lib/anchor.h"
 #include "lib/args.h"
+#include "lib/deskcalls.h"
 #include "lib/keys.h"
 #include "lib/strings.h"
 #include "lib/packedtexts.h"
@@ -15,7 +16,6 @@
 #include "lib/window/dialog.h"
 #include "lib/window/helpmgr.h"
 #include "lib/window/ovwindow.h"
-#include "lib/windowcalls.h"
 #include "lib/window/filedlg.h"
 
 char ovwFdOpenPath[OVW_FD_PATH_SIZE];

@@ -2,8 +2,8 @@
 // the program opens with one call, and the set-up of the standard dialogs.
 #pragma once
 
+#include "lib/deskcalls.h"
 #include "lib/ovtypes.h"
-#include "lib/windowcalls.h"
 #include "lib/window/ovwindow.h"
 #include "lib/window/widgetdlg.h"
 
@@ -12,7 +12,7 @@ constexpr ULONG OVW_MB_OK = 1, OVW_MB_CANCEL = 2, OVW_MB_ABORT = 3, OVW_MB_RETRY
                 OVW_MB_IGNORE = 5, OVW_MB_YES = 6, OVW_MB_NO = 7, OVW_MB_HELP = 8,
                 OVW_MB_ENTER = 9, OVW_MB_FAIL = 10;
 
-// The same codes by the names the library's questions use (lib/windowcalls.h).
+// The same codes by the names the library's questions use (lib/deskcalls.h).
 static_assert(OVW_MBID_OK == OVW_MB_OK && OVW_MBID_CANCEL == OVW_MB_CANCEL && OVW_MBID_YES == OVW_MB_YES &&
               OVW_MBID_NO == OVW_MB_NO);
 

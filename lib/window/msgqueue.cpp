@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "lib/anchor.h"
+#include "lib/deskcalls.h"
 #include "lib/firstuse.h"
 #include "lib/kbd.h"
 #include "lib/keys.h"
@@ -16,7 +17,6 @@
 #include "lib/timer.h"
 #include "lib/trace.h"
 #include "lib/typeahead.h"
-#include "lib/windowcalls.h"
 
 // The ring: empty when head equals tail, full one slot before, so it holds 255.
 static OVWQMSG ovwQueueBuf[OVW_QUEUE_SIZE];

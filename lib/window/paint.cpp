@@ -10,9 +10,9 @@
 
 #include "lib/anchor.h"
 #include "lib/args.h"
+#include "lib/deskcalls.h"
 #include "lib/memory.h"
 #include "lib/trace.h"
-#include "lib/windowcalls.h"
 #include "lib/window/clientpaint.h"
 #include "lib/window/scheme.h"
 #include "lib/window/selist.h"

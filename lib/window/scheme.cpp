@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "lib/anchor.h"
+#include "lib/deskcalls.h"
 #include "lib/memory.h"
 #include "lib/trace.h"
 #include "lib/window/ovwindow.h"
-#include "lib/windowcalls.h"
 #include "lib/window/selist.h"
 
 // Attribute bytes by role, background in the high nibble.

@@ -1,7 +1,7 @@
 // Windows, classes and the desktop: the handle table, the window list,
 // setup records, creating and destroying windows and the desktop.
+#include "lib/deskcalls.h"
 #include "lib/window/ovwindow.h"
-#include "lib/windowcalls.h"
 
 #include <cstring>
 

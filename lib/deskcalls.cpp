@@ -1,5 +1,5 @@
 // The library's table of window-system calls and the calls through it.
-#include "lib/windowcalls.h"
+#include "lib/deskcalls.h"
 
 OVWINDOWCALLS ovWindowCalls = {};
 
