@@ -14,6 +14,11 @@ ULONG qrnDamageLineV(const char *fs, const char *reason, ULN64 lsn, const char *
   return rc_invalid_data;
 }
 
+ULONG qrnDamageOnceV(const char *fs, const char *reason, ULN64 lsn, const char *fmt, va_list args)
+{
+  return OvWarnFirst(reason, lsn) ? qrnDamageLineV(fs, reason, lsn, fmt, args) : (ULONG)rc_invalid_data;
+}
+
 ULONG qrnDamageLine(const char *fs, const char *reason, ULN64 lsn, const char *fmt, ...)
 {
   va_list args;

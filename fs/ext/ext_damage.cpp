@@ -1,7 +1,6 @@
 // The texts of the EXT block-map damage kinds and the one line that reports them.
 #include "fs/ext/ext_damage.h"
 
-#include "lib/print.h"
 #include "tools/damage.h"
 
 #include <cstdarg>
@@ -18,17 +17,10 @@ const char *qrnExtDamageText(ExtDamage why)
 
 ULONG qrnExtDamage(ExtDamage why, ULN64 lsn, const char *fmt, ...)
 {
-  static const char site = 0;
-  ULONG             rc   = rc_invalid_data;
+  va_list args;
 
-  // An indirect block full of garbage points past the volume many times.
-  if (OvWarnFirst(&site, (lsn << 8) | (ULN64)why))
-  {
-    va_list args;
-
-    va_start(args, fmt);
-    rc = qrnDamageLineV("EXT", qrnExtDamageText(why), lsn, fmt, args);
-    va_end(args);
-  }
+  va_start(args, fmt);
+  ULONG rc = qrnDamageOnceV("EXT", qrnExtDamageText(why), lsn, fmt, args);
+  va_end(args);
   return rc;
 }

@@ -1,7 +1,6 @@
 // The texts of the HPFS damage kinds and the one line that reports them.
 #include "fs/hpfs/hpfs_damage.h"
 
-#include "lib/print.h"
 #include "tools/damage.h"
 
 #include <cstdarg>
@@ -24,17 +23,10 @@ const char *qrnHpfsDamageText(HpfsDamage why)
 
 ULONG qrnHpfsDamage(HpfsDamage why, ULN64 lsn, const char *fmt, ...)
 {
-  static const char site = 0;
-
-  // A directory walk meets a block once for every path to it.
-  if (!OvWarnFirst(&site, (lsn << 8) | (ULN64)why))
-  {
-    return rc_invalid_data;
-  }
   va_list args;
 
   va_start(args, fmt);
-  ULONG rc = qrnDamageLineV("HPFS", qrnHpfsDamageText(why), lsn, fmt, args);
+  ULONG rc = qrnDamageOnceV("HPFS", qrnHpfsDamageText(why), lsn, fmt, args);
   va_end(args);
   return rc;
 }

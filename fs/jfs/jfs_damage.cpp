@@ -1,7 +1,6 @@
 // The texts of the JFS damage kinds and the one line that reports them.
 #include "fs/jfs/jfs_damage.h"
 
-#include "lib/print.h"
 #include "tools/damage.h"
 
 #include <cstdarg>
@@ -20,17 +19,10 @@ const char *qrnJfsDamageText(JfsDamage why)
 
 ULONG qrnJfsDamage(JfsDamage why, ULN64 lsn, const char *fmt, ...)
 {
-  static const char site = 0;
-  ULONG             rc   = rc_invalid_data;
+  va_list args;
 
-  // Shared pages of a looping tree are met once per file that holds them.
-  if (OvWarnFirst(&site, (lsn << 8) | (ULN64)why))
-  {
-    va_list args;
-
-    va_start(args, fmt);
-    rc = qrnDamageLineV("JFS", qrnJfsDamageText(why), lsn, fmt, args);
-    va_end(args);
-  }
+  va_start(args, fmt);
+  ULONG rc = qrnDamageOnceV("JFS", qrnJfsDamageText(why), lsn, fmt, args);
+  va_end(args);
   return rc;
 }

@@ -1,7 +1,6 @@
 // The texts of the NTFS damage kinds and the one line that reports them.
 #include "fs/ntfs/ntfs_damage.h"
 
-#include "lib/print.h"
 #include "tools/damage.h"
 #include "tools/sspace.h"
 
@@ -33,16 +32,10 @@ const char *qrnNtfsDamageText(NtfsDamage why)
 
 ULONG qrnNtfsDamage(NtfsDamage why, ULN64 lsn, const char *fmt, ...)
 {
-  static const char site = 0;
-
-  if (!OvWarnFirst(&site, (lsn << 5) | (ULN64)why))
-  {
-    return rc_invalid_data;
-  }
   va_list args;
 
   va_start(args, fmt);
-  ULONG rc = qrnDamageLineV("NTFS", qrnNtfsDamageText(why), lsn, fmt, args);
+  ULONG rc = qrnDamageOnceV("NTFS", qrnNtfsDamageText(why), lsn, fmt, args);
   va_end(args);
   return rc;
 }
