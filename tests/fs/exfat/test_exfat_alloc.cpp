@@ -16,6 +16,7 @@
 #include "partition/snlist.h"
 #include "tests/fs/exfat/efdecode.h"
 #include "tests/fs/exfat/efimage.h"
+#include "tests/fs/exfat/efopened.h"
 #include "tests/support/capture.h"
 #include "tests/store/preadfault.h"
 #include "tools/sspace.h"
@@ -64,35 +65,13 @@ private:
   ULN64               savedUpd_  = qrna->snListUpdate;
 };
 
-class EfatAlloc : public ::testing::Test
+class EfatAlloc : public EfatOpened
 {
 protected:
-  void SetUp() override
-  {
-    OvSetAnsiMode(OV_ANSI_OFF);
-    savedBrec_  = brec;
-    savedBoot_  = qrna->boot;
-    brec        = boot_.data();
-    qrna->boot  = brec;
-    record_     = efat_anchor;
-  }
   void TearDown() override
   {
     release();
-    brec        = savedBrec_;
-    qrna->boot  = savedBoot_;
-    efat_anchor = record_;
-  }
-
-  // What Close would release, so that Init can run on the next image.
-  static void release()
-  {
-    (void)qrnEfatBitmapFlush(TRUE);
-    efatFreeWindows();
-    OvFreeMemory(efat->DpCache);
-    efat->DpCache = nullptr;
-    efat->DpCount = 0;
-    efat->DpSize  = 0;
+    EfatOpened::TearDown();
   }
 
   // Init on the image, its output kept.
@@ -123,11 +102,7 @@ protected:
 
   void cacheAgainstTheDecode(const std::string &path, size_t items);
 
-  std::vector<BYTE> boot_ = std::vector<BYTE>(128 * 512);
-  BYTE             *savedBrec_ = nullptr;
-  BYTE             *savedBoot_ = nullptr;
-  QRNEXINFO         record_;
-  std::string       said_;
+  std::string said_;
 };
 
 TEST_F(EfatAlloc, EveryHeapSectorAnswersItsBitmapBit)

@@ -10,6 +10,7 @@
 #include "lib/memory.h"
 #include "store/sectorio.h"
 #include "tests/fs/exfat/efimage.h"
+#include "tests/fs/exfat/efopened.h"
 #include "tests/support/capture.h"
 #include "tools/sspace.h"
 
@@ -43,40 +44,9 @@ struct DamageCase
   const char                                  *said;     // after "exFAT entry N"
 };
 
-// The volume opened by the mode's own Init, so sectors identify as the
-// module knows them; the record and boot buffers come back after.
-class EfatDamage : public ::testing::Test
+// The volume opened by the mode's own Init.
+class EfatDamage : public EfatOpened
 {
-protected:
-  void SetUp() override
-  {
-    OvSetAnsiMode(OV_ANSI_OFF);
-    savedBrec_ = brec;
-    savedBoot_ = qrna->boot;
-    brec       = boot_.data();
-    qrna->boot = brec;
-    record_    = efat_anchor;
-  }
-  void TearDown() override
-  {
-    brec        = savedBrec_;
-    qrna->boot  = savedBoot_;
-    efat_anchor = record_;
-  }
-  static void release()
-  {
-    (void)qrnEfatBitmapFlush(TRUE);
-    efatFreeWindows();
-    OvFreeMemory(efat->DpCache);
-    efat->DpCache = nullptr;
-    efat->DpCount = 0;
-    efat->DpSize  = 0;
-  }
-
-  std::vector<BYTE> boot_ = std::vector<BYTE>(128 * 512);
-  BYTE             *savedBrec_ = nullptr;
-  BYTE             *savedBoot_ = nullptr;
-  QRNEXINFO         record_;
 };
 
 TEST_F(EfatDamage, EachCheckNamesItsPlaceOnce)
