@@ -11,6 +11,7 @@
 #include "store/anchor.h"
 #include "store/modecalls.h"
 #include "store/store.h"
+#include "tests/partition/diskmodel.h"
 #include "tests/support/capture.h"
 #include "tests/support/withcommand.h"
 
@@ -36,7 +37,7 @@ static ULONG objRecordCommand(char *cmd, ULONG, BOOL, BOOL, BOOL)
 namespace
 {
 // Disk 1 holds PIDs 1 and 2, disk 2 PID 3; disk 2 is the current disk.
-class Objects : public testing::Test
+class Objects : public DiskModelTest
 {
 protected:
   void SetUp() override
@@ -51,45 +52,25 @@ protected:
     }
     disks_[1].firstpart = 1;
     disks_[2].firstpart = 3;
-    qrnDiskInfo = disks_;
-    qrnDisks    = 2;
-    qrnPartInfo = parts_;
-    qrnNrPart   = 3;
-    fsi_        = sti[qrntGetDefaultStore()].Fsi;
+    useModel(disks_, 2, parts_, 3);
     sti[qrntGetDefaultStore()].Fsi.disknr = 2;
     sti[qrntGetDefaultStore()].Fsi.partid = 0;
     sti[qrntGetDefaultStore()].Fsi.object = QRNOBJ_DISK;
     strcpy(sti[qrntGetDefaultStore()].Fsi.drive, "--");
     resolve_    = qrna->resolveVars;
-    radix_      = OvGetNumberRadix();
-    OvSetNumberRadix(0);
     ranCommands.clear();
     runnerResult = rc_ok;
   }
 
   void TearDown() override
   {
-    qrnDiskInfo = nullptr;
-    qrnDisks    = 0;
-    qrnPartInfo = nullptr;
-    qrnNrPart   = 0;
-    sti[qrntGetDefaultStore()].Fsi = fsi_;
     qrna->resolveVars = resolve_;
-    OvSetNumberRadix(radix_);
-  }
-
-  // Runs f with cmd as the current command.
-  template <typename F>
-  void withCommand(const char *cmd, F f)
-  {
-    qrntest::withCommand(cmd, f);
+    DiskModelTest::TearDown();
   }
 
   QRNDISKINFO disks_[3];
   QRNPARTINFO parts_[3];
-  QRNFSINFO   fsi_ = {};
   ULN64       resolve_ = 1;
-  ULONG       radix_ = 0;
 };
 
 struct OpenCase

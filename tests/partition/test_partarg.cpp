@@ -9,6 +9,7 @@
 #include "store/anchor.h"
 #include "store/guidtext.h"
 #include "store/store.h"
+#include "tests/partition/diskmodel.h"
 #include "tests/support/capture.h"
 #include "tests/support/withcommand.h"
 
@@ -20,7 +21,7 @@
 namespace
 {
 // Disks 1 to 3; disk 2 holds PIDs 5 to 8.  PID 3 is drive C:, PID 6 D:.
-class Model : public testing::Test
+class Model : public DiskModelTest
 {
 protected:
   void SetUp() override
@@ -37,48 +38,28 @@ protected:
     disks_[1].firstpart = 1;
     disks_[2].firstpart = 5;
     disks_[3].firstpart = 0;
-    qrnDiskInfo = disks_;
-    qrnDisks    = 3;
-    qrnPartInfo = parts_;
-    qrnNrPart   = 8;
-    fsi_        = sti[qrntGetDefaultStore()].Fsi;
+    useModel(disks_, 3, parts_, 8);
     sti[qrntGetDefaultStore()].Fsi.disknr = 2;
     sti[qrntGetDefaultStore()].Fsi.partid = 0;
     bmgr_       = qrna->bmgrDisk;
     autoPid_    = qrna->autoPid;
     batch_      = qrna->batch;
-    radix_      = OvGetNumberRadix();
     qrna->batch = 1;
-    OvSetNumberRadix(0);
   }
 
   void TearDown() override
   {
-    qrnDiskInfo = nullptr;
-    qrnDisks    = 0;
-    qrnPartInfo = nullptr;
-    qrnNrPart   = 0;
-    sti[qrntGetDefaultStore()].Fsi = fsi_;
     qrna->bmgrDisk = bmgr_;
     qrna->autoPid  = autoPid_;
     qrna->batch    = batch_;
-    OvSetNumberRadix(radix_);
-  }
-
-  // Runs f with cmd as the current command.
-  template <typename F>
-  void withCommand(const char *cmd, F f)
-  {
-    qrntest::withCommand(cmd, f);
+    DiskModelTest::TearDown();
   }
 
   QRNDISKINFO disks_[4];
   QRNPARTINFO parts_[8];
-  QRNFSINFO   fsi_ = {};
   USHORT      bmgr_ = 0;
   USHORT      autoPid_ = 0;
   ULN64       batch_ = 0;
-  ULONG       radix_ = 0;
 };
 
 TEST_F(Model, DiskArguments)
