@@ -340,6 +340,15 @@ ULONG qrnExtInodeCheckAlloc(const S_EXT_INODE *inode, const char *options, ULN64
   {
     rc = qrnExtSpaceCheckAlloc(data.chunks, data.space, FALSE, options, total, failing, first);
   }
+  else if ((*size != 0) && (ext->blockSize != 0))
+  {
+    // A map that cannot be walked holds nothing a save can trust: every
+    // sector the size needs fails, and no first sector is known.
+    ULN64 sectors = ((*size - 1) / ext->blockSize + 1) * ext->sectsPerBlock;
+
+    *total   = sectors;
+    *failing = sectors;
+  }
   OvFreeMemory(data.space);
   return rc;
 }

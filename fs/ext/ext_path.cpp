@@ -473,6 +473,10 @@ ULONG qrnExtFileInfo(ULN64 lsn, ULN64 info, char *select, void *leadArg)
     {
       snprintf(column, sizeof(column), "%10llX ", (unsigned long long)first);
     }
+    else if ((verdict != 0) && (failing != 0))
+    {
+      strcpy(column, "           ");   // the map could not be walked: no place to show
+    }
     else
     {
       strcpy(column, (size != 0) ? "    inline " : "     empty ");

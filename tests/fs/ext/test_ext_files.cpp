@@ -875,6 +875,42 @@ TEST(ExtFiles, DamagedBlockMapsTellWhatFailedOnce)
   }
 }
 
+// A file whose block map cannot be walked is no sound file in a listing:
+// its sectors count as failing and no place is shown, where it once read
+// as a fully recoverable inline file.
+TEST(ExtFiles, AnUnwalkableBlockMapListsAsFailing)
+{
+  struct Case
+  {
+    const char *name;
+    const char *patch;   // debugfs request on the copy, "" for none
+    const char *listed;  // the file's listing line from its type on, a pattern
+  } cases[] = {
+    {"sound", "", "f 100% +[0-9A-F]+  391 KiB      0 B /f\n"},
+    {"indirect_pointer_past_the_volume", "sif /f block[IND] 99999", "f   0% {13}391 KiB      0 B /f\n"},
+  };
+  qrntest::TempDir dir;
+  std::string      img  = dir.file("x.img");
+  std::string      data = dir.file("data");
+
+  tool("truncate -s 16M " + shellQuote(img));
+  tool("mke2fs -q -F -t ext2 -b 1024 -I 128 " + shellQuote(img));
+  tool("head -c 400000 /dev/urandom > " + shellQuote(data));
+  tool("debugfs -w -R " + shellQuote("write " + data + " f") + " " + shellQuote(img) + " >/dev/null 2>&1");
+  tool("cp " + shellQuote(img) + " " + shellQuote(dir.file("made.img")));
+  for (const Case &c : cases)
+  {
+    tool("cp " + shellQuote(dir.file("made.img")) + " " + shellQuote(img));
+    if (*c.patch != 0)
+    {
+      tool("debugfs -w -R " + shellQuote(c.patch) + " " + shellQuote(img) + " >/dev/null 2>&1");
+    }
+    qrntest::RunResult r = imgcase::runIn(dir, "im x.img#filefind#list -f");
+
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(c.listed))) << c.name << ": " << c.listed << "\n" << r.output;
+  }
+}
+
 // A directory unlinked from its parent stays in use: the inode-order walk
 // still names its entries, the tree walk from the root never reaches them.
 TEST(ExtFiles, NameCacheWalksInodesOrTheTree)
