@@ -881,13 +881,18 @@ static ULONG hpBlock2List(ULONG lsn, std::vector<ULONG> *path)
     return qrnHpfsDamage(HpfsDamage::NotDirBlock, lsn, "directory block");
   }
   const S_DIRENT *e;
+  ULONG           rc = rc_ok;
 
+  // A damaged lower block loses only its own entries; the list keeps the
+  // rest, and its code stays the walk's result.
   path->push_back(lsn);
   for (ULONG off = 0x14; (e = qrnHpfsEntryAt(block, off)) != nullptr; off += e->Length)
   {
     if (e->Flags & HPFS_DE_DOWN)
     {
-      (void)hpBlock2List(qrnHpfsEntryDown(e), path);
+      ULONG down = hpBlock2List(qrnHpfsEntryDown(e), path);
+
+      rc = (rc == rc_ok) ? down : rc;
     }
     if (e->Flags & HPFS_DE_END)
     {
@@ -900,7 +905,7 @@ static ULONG hpBlock2List(ULONG lsn, std::vector<ULONG> *path)
   }
   path->pop_back();
   OvFreeMemory(block);
-  return rc_ok;
+  return rc;
 }
 
 ULONG qrnHpfsDirblock2List(ULONG, ULONG lsn)
@@ -936,7 +941,7 @@ ULONG qrnHpfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *)
     }
     if ((rc == rc_ok) && qrnHpfsFnode2Dirblock((ULONG)lsn, &dirblock))
     {
-      (void)qrnHpfsDirblock2List(0, dirblock);
+      rc = qrnHpfsDirblock2List(0, dirblock);
     }
   }
   OvFreeMemory(f);
@@ -944,11 +949,15 @@ ULONG qrnHpfsMakeBrowseList(ULN64 lsn, ULN64, char *, void *)
 }
 
 // The iterator's walk state: the directory blocks above the current one.
+// A damaged lower block loses only its own entries, so the walk goes on
+// past it and keeps its code for the end instead of stopping the
+// directories around it.
 struct HPWALK
 {
   char               filter;
   QRNFINDINFO       *fi;
   std::vector<ULONG> blocks;
+  ULONG              failed;                  // the first lower block's failure
 };
 
 static ULONG hpIterateBlock(ULONG depth, ULONG lsn, HPWALK *w);
@@ -1025,7 +1034,9 @@ static ULONG hpIterateBlock(ULONG depth, ULONG lsn, HPWALK *w)
     }
     if (e->Flags & HPFS_DE_DOWN)
     {
-      (void)hpIterateBlock(depth, qrnHpfsEntryDown(e), w);
+      ULONG down = hpIterateBlock(depth, qrnHpfsEntryDown(e), w);
+
+      w->failed = (w->failed == rc_ok) ? down : w->failed;
     }
     if (e->Flags & HPFS_DE_END)
     {
@@ -1046,9 +1057,11 @@ static ULONG hpIterateBlock(ULONG depth, ULONG lsn, HPWALK *w)
 
 ULONG qrnHpfsIterateFnode(ULONG depth, char filter, ULONG lsn, QRNFINDINFO *fi)
 {
-  HPWALK w = {(char)(((filter >= 'A') && (filter <= 'Z')) ? filter + 32 : filter), fi, {}};
+  HPWALK w  = {(char)(((filter >= 'A') && (filter <= 'Z')) ? filter + 32 : filter), fi, {}, rc_ok};
+  ULONG  rc = hpIterateFnode(depth, lsn, &w);
 
-  return hpIterateFnode(depth, lsn, &w);
+  // What ended the walk came after anything kept on the way.
+  return (w.failed != rc_ok) ? w.failed : rc;
 }
 
 ULONG qrnHpfsIterator(ULN64 depth, ULN64 type, char *, void *record)

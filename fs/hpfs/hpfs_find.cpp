@@ -102,13 +102,17 @@ ULONG qrnHpfsRefFnodes2Space(ULONG flag, ULONG *count, S_SPACE **space)
   };
   ULONG rc = qrnHpfsIterator(~0ULL, 'A', nullptr, &fi);
 
-  if (rc != rc_ok)
+  if ((rc != rc_ok) && chunks.empty())
   {
     *count = 0;
     *space = nullptr;
     RETURN(rc);
   }
-  RETURN(chunks.store(count, space));
+  // A damaged directory block below hides only its own entries: the
+  // fnodes reached stay searchable, and the code still tells the caller.
+  ULONG stored = chunks.store(count, space);
+
+  RETURN((rc != rc_ok) ? rc : stored);
 }
 
 void qrnHpfsFreeFindSpace()
@@ -151,7 +155,7 @@ ULONG qrnHpfsFileFind(const char *word, BOOL deleted)
     rc = (kind == 2) ? qrnHpfsRefFnodes2Space(0, &chunks, &space) : qrnHpfsDelFnodes2Space(kind == 1, &chunks, &space);
     qrna->dirChunks = chunks;
     qrna->dirAreas  = space;
-    if (rc == rc_ok)
+    if ((rc == rc_ok) || (space != nullptr))
     {
       ULONG n = (ULONG)qrnSspaceSectors(FALSE, chunks, space);
 

@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -131,13 +133,14 @@ TEST(HpfsDamage, EachCheckNamesItsPlaceOnce)
      },
      [&](const Volume &v) { return space(v.ea); }, rc_invalid_data,
      "HPFS fnode at sector 0x%X: the external EA size exceeds 64 KiB\n"},
-    // The browse list goes on past a damaged block below the top one.
+    // The browse list goes on past a damaged block below the top one, and
+    // its code is the walk's result.
     {"a directory block pointing down to itself, browsed",
      [](Writer &w, Volume &v) {
        pointDown(w, v.subBlock, v.subBlock);
        return v.subBlock;
      },
-     browse, rc_ok, "HPFS directory block at sector 0x%X: the directory tree leads back to a block above it\n"},
+     browse, rc_invalid_data, "HPFS directory block at sector 0x%X: the directory tree leads back to a block above it\n"},
     {"a directory block pointing down to itself, iterated",
      [](Writer &w, Volume &v) {
        pointDown(w, v.subBlock, v.subBlock);
@@ -148,7 +151,7 @@ TEST(HpfsDamage, EachCheckNamesItsPlaceOnce)
 
        return qrnHpfsIterateFnode(0, '*', v.sub, &fi);
      },
-     rc_ok, "HPFS directory block at sector 0x%X: the directory tree leads back to a block above it\n"},
+     rc_invalid_data, "HPFS directory block at sector 0x%X: the directory tree leads back to a block above it\n"},
     {"a directory 102 blocks deep",
      [](Writer &w, Volume &v) {
        ULONG chain = w.alloc(101 * HPFS_DIRBLOCK);
@@ -161,7 +164,7 @@ TEST(HpfsDamage, EachCheckNamesItsPlaceOnce)
        }
        return chain + 100 * HPFS_DIRBLOCK;
      },
-     browse, rc_ok, "HPFS directory block at sector 0x%X: the directory tree is more than 100 levels deep\n"},
+     browse, rc_invalid_data, "HPFS directory block at sector 0x%X: the directory tree is more than 100 levels deep\n"},
     {"a directory fnode naming a file fnode as its block",
      [](Writer &w, Volume &v) {
        Writer::put32(w.at(v.sub) + 0x48, v.in);
@@ -215,6 +218,95 @@ TEST(HpfsDamage, EachCheckNamesItsPlaceOnce)
 
       snprintf(expect, sizeof(expect), c.line, (unsigned)place);
       EXPECT_EQ(out.text(), expect);
+    }
+    (void)qrnHpfsClose(0, 0, nullptr, nullptr);
+    qrntest::closeStoresAndMappings();
+  }
+}
+
+// A loop below a directory's top block: each walk still reaches the file in
+// that directory and the file after it in the root, and reports the damage
+// as its result instead of success.
+TEST(HpfsDamage, WalksGoOnPastADamagedLowerBlockAndFail)
+{
+  static std::vector<ULONG> seen;
+  struct WalkCase
+  {
+    const char *label;
+    ULONG (*walk)(ULONG root, ULONG sub);         // fills seen with the fnodes reached
+    bool        fromRoot;                         // else the walk covers SUB alone
+  };
+  const WalkCase cases[] = {
+    {"browse",
+     [](ULONG, ULONG sub) {
+       ULONG rc = qrnHpfsMakeBrowseList(sub, 0, nullptr, nullptr);
+
+       seen.assign(qrna->snlist + 1, qrna->snlist + 1 + qrna->snlist[0]);
+       return rc;
+     },
+     false},
+    {"iterator",
+     [](ULONG root, ULONG) {
+       QRNFINDINFO fi{};
+
+       fi.sn       = root;
+       fi.callback = [](ULN64 sn, ULN64, char *, void *) -> ULONG {
+         seen.push_back((ULONG)sn);
+         return rc_ok;
+       };
+       return qrnHpfsIterator(0, 'x', nullptr, &fi);
+     },
+     true},
+    {"count of the referenced fnodes",
+     [](ULONG, ULONG) {
+       ULONG    chunks = 0;
+       S_SPACE *space  = nullptr;
+       ULONG    rc     = qrnHpfsRefFnodes2Space(0, &chunks, &space);
+
+       for (ULONG c = 0; c < chunks; c++)
+       {
+         for (ULN64 i = 0; i < space[c].size; i++)
+         {
+           seen.push_back((ULONG)(space[c].start + i));
+         }
+       }
+       OvFreeMemory(space);
+       return rc;
+     },
+     true},
+  };
+
+  OvSetAnsiMode(OV_ANSI_OFF);
+  for (const WalkCase &c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    qrntest::TempDir dir;
+    Writer           w(40000);
+
+    w.build();
+    ULONG sub   = w.addDir("", "SUB");
+    ULONG in    = w.addFile("SUB", "IN.TXT", "i");
+    ULONG after = w.addFile("", "ZZZ.TXT", "z");
+    w.finish();
+    ULONG block = w.manifest().find("SUB")->topBlock;
+    ULONG root  = w.manifest().root;
+
+    pointDown(w, block, block);
+    ASSERT_TRUE(w.write(dir.file("h.img")));
+    ASSERT_EQ(qrntest::openImageStore(dir.file("h.img"), TRUE), rc_ok);
+    ASSERT_EQ(qrnHpfsInit(""), rc_ok);
+    qrntest::useFallbackSectorList();
+    OvForgetWarnings();
+    seen.clear();
+    {
+      qrntest::PrintCapture out;
+
+      EXPECT_EQ(c.walk(root, sub), rc_invalid_data);
+    }
+    EXPECT_NE(std::find(seen.begin(), seen.end(), in), seen.end());
+    if (c.fromRoot)
+    {
+      EXPECT_NE(std::find(seen.begin(), seen.end(), after), seen.end());
     }
     (void)qrnHpfsClose(0, 0, nullptr, nullptr);
     qrntest::closeStoresAndMappings();

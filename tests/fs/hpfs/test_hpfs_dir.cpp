@@ -471,11 +471,12 @@ TEST_F(HpfsDir, CyclicDownPointersEndEveryWalk)
   std::string p  = "MANY/ZZZ";
 
   EXPECT_EQ(qrnHpfsFindPath(0, 0, p.data(), &fi), rc_path_not_found);
-  EXPECT_EQ(qrnHpfsMakeBrowseList(many->fnode, 0, nullptr, nullptr), rc_ok);
+  // Each walk ends and fails: the loop left entries out.
+  EXPECT_EQ(qrnHpfsMakeBrowseList(many->fnode, 0, nullptr, nullptr), rc_invalid_data);
   EXPECT_LT(qrna->snlist[0], 31u);
   fi.sn       = many->fnode;
   fi.callback = [](ULN64, ULN64, char *, void *) -> ULONG { return rc_ok; };
-  EXPECT_EQ(qrnHpfsIterator(0, 'x', nullptr, &fi), rc_ok);
+  EXPECT_EQ(qrnHpfsIterator(0, 'x', nullptr, &fi), rc_invalid_data);
 }
 } // namespace
 
