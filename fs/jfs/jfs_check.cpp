@@ -40,8 +40,15 @@ ULONG qrnJfsInodeCheckAlloc(const S_JINODE *ino, BYTE type, const char *options,
     *failing = 0;
     return rc_ok;
   }
+  ULN64 bs  = ((jfs->sup != nullptr) && (jfs->sup->blockSize != 0)) ? jfs->sup->blockSize : 512ULL * jfsSpb();
+  ULN64 max = (ino->size + bs - 1) / bs * jfsSpb();
+
   if ((rc = qrnJfsInodeData2Space(ino, 0, &is, nullptr, nullptr, tell)) != rc_ok)
   {
+    // A tree that cannot be walked maps none of the file: every sector its
+    // size needs counts as failing, as a chunk that fails the check does.
+    *sectors = max;
+    *failing = max;
     return rc;
   }
   if ((is.chunks == 0) || (is.space == nullptr))
@@ -61,9 +68,6 @@ ULONG qrnJfsInodeCheckAlloc(const S_JINODE *ino, BYTE type, const char *options,
   }
   else
   {
-    ULN64 bs  = ((jfs->sup != nullptr) && (jfs->sup->blockSize != 0)) ? jfs->sup->blockSize : 512ULL * jfsSpb();
-    ULN64 max = (ino->size + bs - 1) / bs * jfsSpb();
-
     if (data > JFS_HUGE_FILE)
     {
       ovwSetSbviewStatus("Checking allocation for a huge file ...", 0);

@@ -326,6 +326,12 @@ ULONG qrnJfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     {
       snprintf(column, sizeof(column), "%10llX ", (unsigned long long)first);
     }
+    else if (failed)
+    {
+      // Space that could not be mapped has no first sector to show, and
+      // is neither empty nor resident.
+      snprintf(column, sizeof(column), "%11s", "");
+    }
     else
     {
       snprintf(column, sizeof(column), "%s", (sectors != 0) ? "  resident " : "     empty ");

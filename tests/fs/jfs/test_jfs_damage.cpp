@@ -7,6 +7,8 @@
 #include "fs/jfs/jfs_imap.h"
 #include "fs/jfs/jfs_save.h"
 #include "fs/jfs/jfs_space.h"
+#include "fs/jfs/jfs_cmd.h"
+#include "lib/args.h"
 #include "lib/memory.h"
 #include "lib/print.h"
 #include "tests/fs/jfs/jfsmode.h"
@@ -213,6 +215,79 @@ TEST(JfsDamage, EachCheckNamesItsPlaceOnce)
                (unsigned long long)named, (unsigned long long)(named * jfs->sectsPerBlock), c.reason);
     }
     EXPECT_EQ(out.text(), expect);
+  }
+}
+
+// A file whose tree cannot be walked maps none of its space: the listing
+// must not call it fully recoverable, and the allocation check must not
+// total it as a file without errors.
+TEST(JfsDamage, AnUnwalkableTreeCountsAsFailingSpace)
+{
+  qrntest::TempDir dir;
+  std::string      base = dir.file("base.img");
+  jfstree::Tree    tree = jfstree::populate(base);
+  struct Case
+  {
+    const char                                        *label;
+    std::function<ULN64(jfsgen::Volume &, ULN64 leaf)> patch;
+  };
+  const Case cases[] = {
+    {"a page that points back at itself", loopingPage},
+    {"a chain of internal pages deeper than a walk follows", deepChain},
+    {"a wiped leaf page", wipedPage},
+    {"a sound tree", nullptr},
+  };
+  const jfsgen::Node &file = tree.nodes.at(tree.fourteen);
+
+  ASSERT_EQ(file.pageBlocks.size(), 1U);
+  OvSetAnsiMode(OV_ANSI_OFF);
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.label);
+    std::string img = dir.file("damaged.img");
+
+    jfsimg::tool("cp --sparse=always " + shellQuote(base) + " " + shellQuote(img));
+    if (c.patch)
+    {
+      jfsgen::Volume v(img);
+
+      (void)c.patch(v, file.pageBlocks[0]);
+    }
+    OpenVolume open(img);
+
+    if (::testing::Test::HasFatalFailure())
+    {
+      return;
+    }
+    ULN64 lsn     = qrnJfsInode2Lsn(tree.fourteen, &jfs->fs1Imap);
+    ULN64 spb     = jfs->sectsPerBlock;
+    ULN64 needed  = (file.size + 512 * spb - 1) / (512 * spb) * spb;
+    char  lead[QRN_MAXPATH] = "> ";
+    char  selection[]       = "*";
+    char  command[64];
+
+    OvForgetWarnings();
+    {
+      qrntest::PrintCapture out;
+
+      EXPECT_EQ(qrnJfsFileInfo(lsn, 0, selection, lead), (ULONG)rc_ok);
+      EXPECT_NE(out.text().find(c.patch ? "> F   0%            " : "> F 100% "), std::string::npos) << out.text();
+    }
+    snprintf(command, sizeof(command), "ca 0x%llX", (unsigned long long)lsn);
+    OVA_ELEMENT *el = nullptr;
+
+    ASSERT_EQ(OvaParseCommandString(command, FALSE, &el), (ULONG)rc_ok);
+    qrntest::PrintCapture out;
+    ULONG                 rc = qrnJfsCommand(0, 0, nullptr, nullptr);
+
+    OvaDropParsedCommand(FALSE);
+    EXPECT_EQ(rc, c.patch ? (ULONG)rc_invalid_data : (ULONG)rc_ok);
+    char totals[96];
+
+    snprintf(totals, sizeof(totals), "Total filesectors : 0x%08llX =", (unsigned long long)needed);
+    EXPECT_NE(out.text().find(totals), std::string::npos) << out.text();
+    snprintf(totals, sizeof(totals), "Allocation errors : 0x%08llX =", (unsigned long long)(c.patch ? needed : 0));
+    EXPECT_NE(out.text().find(totals), std::string::npos) << out.text();
   }
 }
 }
