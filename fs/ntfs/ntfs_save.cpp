@@ -62,6 +62,22 @@ static void ntSizeText(char *text, ULONG sectors)
   strcpy(text, m.text);
 }
 
+// The sectors a record's non-resident $DATA header says are allocated,
+// for a file whose runs cannot be read; 0 when the record gives none.
+static ULN64 ntRecordedSectors(BYTE *rec)
+{
+  S_MFTATTR *a = nullptr;
+
+  if ((qrnNtfsGetMftAttrRef(rec, NTFS_A_DATA, NTFS_ID_ANY, nullptr, &a) != rc_ok) || (a->NonResident == 0) ||
+      ((BYTE *)a - rec) + (ULN64)sizeof(S_NONRES) > ntMftBytes())
+  {
+    return 0;
+  }
+  ULN64 bytes = ((const S_NONRES *)a)->AllocSize;
+
+  return (bytes + ntBps() - 1) / ntBps();
+}
+
 // One of the standard-information times (0 creation, 8 modification, 24
 // access) as seconds since 1970 in UTC; FALSE when the record has none.
 static BOOL ntStdTime(BYTE *rec, ULONG at, time_t *t)
@@ -120,10 +136,22 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
   (void)sel.parse(selection);
   ULN64 total = 0, errors = 0, first = 0;
   BOOL  failed = FALSE;
+  ULONG spaceRc = rc_ok;
 
   if (verbose)
   {
-    failed = (qrnNtfsMftRecCheckAlloc(rec, full ? "" : "s", &total, &errors, &first) != rc_ok) && (errors != 0);
+    ULONG checked = qrnNtfsMftRecCheckAlloc(rec, full ? "" : "s", &total, &errors, &first);
+
+    failed = (checked != rc_ok) && (errors != 0);
+    if ((checked != rc_ok) && (checked != rc_psn_limit) && (errors == 0) && (ntfs->Bm.Size != 0))
+    {
+      // The runs could not be read: no sector of the file is known to be
+      // sound, whatever size its record claims.
+      spaceRc = checked;
+      failed  = TRUE;
+      total   = ntRecordedSectors(rec);
+      errors  = (total != 0) ? total : 1;
+    }
   }
   else
   {
@@ -171,7 +199,11 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     char size[32] = "";
     char zero[32] = "";
 
-    if (first == (ULN64)QRN_SPARSE_LSN)
+    if (spaceRc != rc_ok)
+    {
+      strcpy(lsnCol, "   unknown ");
+    }
+    else if (first == (ULN64)QRN_SPARSE_LSN)
     {
       strcpy(lsnCol, "    sparse ");
     }
@@ -271,7 +303,9 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
     snprintf(selection, NTFS_FI_SELECTION, "%.64s %.19s %.40s", plain, when, bytes);
   }
   OvCopy(lead, path, QRN_MAXPATH);
-  RETURN(rc_ok);
+  // A printed line is the command's answer about this file; a browse or a
+  // selection still lists the file, with its 0%.
+  RETURN(output ? spaceRc : rc_ok);
 }
 
 ULONG qrnNtfsGetAllocSpace(ULN64 lsn, ULN64, char *, void *space)

@@ -285,4 +285,45 @@ TEST(NtfsDamage, EachCheckNamesItsPlaceOnce)
     EXPECT_EQ(twice, line);
   }
 }
+// A file whose runs cannot be read is no resident file and nothing of it is
+// known to be sound: each form of its information line says so, and the
+// printed line, a command's answer about the file, fails as the save does.
+TEST(NtfsDamage, UnreadableRunsListAsNothingSound)
+{
+  struct Form
+  {
+    const char *lead;
+    ULONG       rc;
+    const char *printed;     // the start of the line printed
+    const char *selection;   // the start of the columns a browse receives
+  };
+  const Form forms[] = {
+    {"Rec : ", rc_invalid_data, "Rec : F   0%    unknown  4.0 KiB  0.0 KiB/f1.bin\n", ""},
+    {"", rc_ok, "", "F   0%    unknown  4.0 KiB  0.0 KiB "},
+    {"!", rc_ok, "", "F         unknown  4.0 KiB  0.0 KiB "},
+  };
+
+  OvSetAnsiMode(OV_ANSI_OFF);
+  Volume v("d.img", makeVolume(1));
+
+  patchRecord(64, [](BYTE *rec) {
+    S_NONRES *nr = (S_NONRES *)attrOf(rec, NTFS_A_DATA);
+
+    ASSERT_NE(nr->NonResident, 0);
+    nr->RunOffset = (USHORT)nr->Length;
+  });
+  for (const Form &f : forms)
+  {
+    SCOPED_TRACE(std::string("lead '") + f.lead + "'");
+    char                  sel[QRN_MAXPATH] = "";
+    char                  lead[QRN_MAXPATH];
+    qrntest::PrintCapture out;
+
+    snprintf(lead, sizeof(lead), "%s", f.lead);
+    EXPECT_EQ(qrnNtfsFileInfo(qrnNtfsMft2Lsn(64), 0, sel, lead), f.rc);
+    EXPECT_EQ(out.text(), f.printed);
+    EXPECT_EQ(std::string(sel).substr(0, strlen(f.selection)), f.selection);
+    EXPECT_EQ(std::string(lead), "/f1.bin");
+  }
+}
 }
