@@ -201,7 +201,7 @@ ULONG qrnNtfsFileInfo(ULN64 lsn, ULN64 info, char *selection, void *leadBuffer)
 
     if (spaceRc != rc_ok)
     {
-      strcpy(lsnCol, "   unknown ");
+      strcpy(lsnCol, "           ");   // the runs could not be read: no place to show
     }
     else if (first == (ULN64)QRN_SPARSE_LSN)
     {

@@ -298,9 +298,9 @@ TEST(NtfsDamage, UnreadableRunsListAsNothingSound)
     const char *selection;   // the start of the columns a browse receives
   };
   const Form forms[] = {
-    {"Rec : ", rc_invalid_data, "Rec : F   0%    unknown  4.0 KiB  0.0 KiB/f1.bin\n", ""},
-    {"", rc_ok, "", "F   0%    unknown  4.0 KiB  0.0 KiB "},
-    {"!", rc_ok, "", "F         unknown  4.0 KiB  0.0 KiB "},
+    {"Rec : ", rc_invalid_data, "Rec : F   0%             4.0 KiB  0.0 KiB/f1.bin\n", ""},
+    {"", rc_ok, "", "F   0%             4.0 KiB  0.0 KiB "},
+    {"!", rc_ok, "", "F                  4.0 KiB  0.0 KiB "},
   };
 
   OvSetAnsiMode(OV_ANSI_OFF);
