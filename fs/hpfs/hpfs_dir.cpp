@@ -987,7 +987,9 @@ static ULONG hpIterateFnode(ULONG depth, ULONG lsn, HPWALK *w)
   }
   ULONG dirblock = 0;
 
-  if (!OvAbort() && (dir || (fn->Parent == lsn)) && (depth != 1) && qrnHpfsFnode2Dirblock(lsn, &dirblock))
+  // A callback that fails ends the walk for a directory as for a file.
+  if ((rc == rc_ok) && !OvAbort() && (dir || (fn->Parent == lsn)) && (depth != 1) &&
+      qrnHpfsFnode2Dirblock(lsn, &dirblock))
   {
     rc = hpIterateBlock((depth == 0) ? 0 : depth - 1, dirblock, w);
   }

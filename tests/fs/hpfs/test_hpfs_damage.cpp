@@ -312,4 +312,37 @@ TEST(HpfsDamage, WalksGoOnPastADamagedLowerBlockAndFail)
     qrntest::closeStoresAndMappings();
   }
 }
+// A callback that fails (a full list) ends the walk at a directory as it
+// does at a file: the directory's entries are not walked and the failure
+// is the walk's answer, where the walk into the directory used to replace it.
+TEST(HpfsDamage, AFailingCallbackEndsTheWalkAtADirectory)
+{
+  static std::vector<ULONG> seen;
+  static ULONG              refuse;
+  qrntest::TempDir          dir;
+  Writer                    w(40000);
+
+  w.build();
+  ULONG sub = w.addDir("", "SUB");
+  ULONG in  = w.addFile("SUB", "IN.TXT", "i");
+  w.finish();
+  ASSERT_TRUE(w.write(dir.file("h.img")));
+  ASSERT_EQ(qrntest::openImageStore(dir.file("h.img"), TRUE), rc_ok);
+  ASSERT_EQ(qrnHpfsInit(""), rc_ok);
+  qrntest::useFallbackSectorList();
+  seen.clear();
+  refuse = sub;
+  QRNFINDINFO fi{};
+
+  fi.sn       = w.manifest().root;
+  fi.callback = [](ULN64 sn, ULN64, char *, void *) -> ULONG {
+    seen.push_back((ULONG)sn);
+    return (sn == refuse) ? (ULONG)rc_cmd_failed : (ULONG)rc_ok;
+  };
+  EXPECT_EQ(qrnHpfsIterator(0, 'x', nullptr, &fi), (ULONG)rc_cmd_failed);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), sub), seen.end());
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), in), seen.end());
+  (void)qrnHpfsClose(0, 0, nullptr, nullptr);
+  qrntest::closeStoresAndMappings();
+}
 } // namespace
